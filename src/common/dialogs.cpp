@@ -1,0 +1,30 @@
+#include "common/dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+static DialogResponder *g_responder = nullptr;
+
+void setDialogResponder(DialogResponder *responder) { g_responder = responder; }
+DialogResponder *dialogResponder() { return g_responder; }
+
+void msg(const QString &text)
+{
+    if (g_responder) {
+        g_responder->message(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNOLAB"), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+bool ask(const QString &text)
+{
+    if (g_responder)
+        return g_responder->question(text);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("VARNOLAB"), text,
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}

@@ -1,0 +1,82 @@
+#include "common/screens.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+
+Screen::Screen(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void Screen::closeScreen()
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void Screen::closeEvent(QCloseEvent *e)
+{
+    QWidget::closeEvent(e);
+    if (e->isAccepted()) {
+        emit screenClosed();
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            frame->deleteLater();
+    }
+}
+
+bool Screen::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        formActivate();
+    return QWidget::event(e);
+}
+
+void ScreenRegistry::adopt(std::type_index key, Screen *s)
+{
+    m_screens.insert(key, s);
+    QObject *raw = s;
+    auto forget = [this, key, raw]() {
+        auto it = m_screens.find(key);
+        if (it != m_screens.end() && (it.value().isNull() || it.value().data() == raw))
+            m_screens.erase(it);
+    };
+    QObject::connect(s, &QObject::destroyed, forget);
+    QObject::connect(s, &Screen::screenClosed, forget);
+}
+
+void ScreenRegistry::present(Screen *s)
+{
+    if (s->isChildScreen() && m_mdi) {
+        auto *frame = qobject_cast<QMdiSubWindow *>(s->parentWidget());
+        if (!frame) {
+            frame = m_mdi->addSubWindow(s);
+            frame->setAttribute(Qt::WA_DeleteOnClose);
+            frame->setWindowTitle(s->windowTitle());
+        }
+        frame->show();
+        m_mdi->setActiveSubWindow(frame);
+        s->show();
+    } else {
+        s->show();
+        s->raise();
+        s->activateWindow();
+    }
+    s->formActivate();
+}
+
+void ScreenRegistry::closeAll()
+{
+    const auto list = m_screens.values();
+    for (const QPointer<Screen> &s : list) {
+        if (s)
+            s->closeScreen();
+    }
+}
+
+ScreenRegistry &screens()
+{
+    static ScreenRegistry registry;
+    return registry;
+}

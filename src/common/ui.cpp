@@ -1,0 +1,72 @@
+#include "common/ui.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+const QColor FOCUS_COLOUR(255, 100, 100);
+const QColor SCREEN_BACKGROUND(128, 128, 255);
+
+void placeTwips(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+}
+
+void setBackground(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+namespace {
+
+// 0: not tinted, 1: text boxes, 2: text boxes and buttons
+int tintMode(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget()) {
+        const QVariant v = p->property("vl_focusTint");
+        if (v.isValid())
+            return v.toInt();
+    }
+    return 0;
+}
+
+void paint(QWidget *w, bool focused)
+{
+    if (!w)
+        return;
+    const int mode = tintMode(w);
+    if (mode == 0)
+        return;
+    const bool textBox = qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w)
+                         || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QComboBox *>(w);
+    const bool button = qobject_cast<QAbstractButton *>(w) != nullptr;
+    if (!(textBox || (button && mode == 2)))
+        return;
+    QPalette p = w->palette();
+    const QColor c = focused ? FOCUS_COLOUR : QColor(Qt::white);
+    p.setColor(textBox ? QPalette::Base : QPalette::Button, c);
+    w->setPalette(p);
+    if (button)
+        w->setAutoFillBackground(true);
+}
+
+} // namespace
+
+void enableFocusTint(QWidget *screen, bool buttonsToo)
+{
+    screen->setProperty("vl_focusTint", buttonsToo ? 2 : 1);
+    static bool connected = false;
+    if (!connected && qApp) {
+        connected = true;
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *old, QWidget *now) {
+            paint(old, false);
+            paint(now, true);
+        });
+    }
+}

@@ -1,0 +1,93 @@
+#include "data/app_folder.h"
+
+#include "data/db.h"
+#include "data/passwords.h"
+#include "data/seed.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <functional>
+
+namespace {
+
+bool withDatabase(const QString &path, const std::function<bool(QSqlDatabase &, QString *)> &work, QString *error)
+{
+    const QString name = "vl_init_" + QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = false;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", name);
+        database.setDatabaseName(path);
+        if (!database.open()) {
+            if (error)
+                *error = database.lastError().text();
+        } else {
+            ok = db::createSchema(database, error) && work(database, error);
+            database.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+} // namespace
+
+bool initApplicationFolder(const QString &dir, const QString &password,
+                           const std::vector<NewUser> &extraUsers, QString *error)
+{
+    QDir folder(dir);
+    if (!folder.exists() && !QDir().mkpath(dir)) {
+        if (error)
+            *error = QStringLiteral("cannot create folder %1").arg(dir);
+        return false;
+    }
+    const QString app = folder.absoluteFilePath("VARNODB.db");
+    const QString print = folder.absoluteFilePath("VARNOPRN.db");
+    const QString old = folder.absoluteFilePath("VARNODBF.db");
+    if (QFileInfo::exists(app)) {
+        if (error)
+            *error = QStringLiteral("%1 already exists; nothing was changed").arg(app);
+        return false;
+    }
+    if (password.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the first user's password is empty");
+        return false;
+    }
+    const QString hash = hashPassword(password);
+    std::vector<NewUser> users{{"ADMIN", "SADM"}};
+    users.insert(users.end(), extraUsers.begin(), extraUsers.end());
+
+    auto seedApp = [&](QSqlDatabase &database, QString *err) {
+        QSqlQuery q(database);
+        if (!q.exec("BEGIN"))
+            return false;
+        bool ok = seedApplicationDatabase(database, app, print, err);
+        for (const NewUser &u : users) {
+            if (!ok)
+                break;
+            q.prepare("INSERT INTO USM (USER_NAME, PASS, P_TYPE) VALUES (?, ?, ?)");
+            q.addBindValue(u.name);
+            q.addBindValue(hash);
+            q.addBindValue(u.role);
+            ok = q.exec();
+            if (!ok && err)
+                *err = q.lastError().text();
+        }
+        q.exec(ok ? "COMMIT" : "ROLLBACK");
+        return ok;
+    };
+    if (!withDatabase(app, seedApp, error))
+        return false;
+    auto seedOld = [](QSqlDatabase &database, QString *err) { return seedOldCatalogue(database, err); };
+    if (!withDatabase(old, seedOld, error))
+        return false;
+    auto seedPrint = [](QSqlDatabase &database, QString *err) { return seedPrintDatabase(database, err); };
+    if (!QFileInfo::exists(print) && !withDatabase(print, seedPrint, error))
+        return false;
+    return true;
+}

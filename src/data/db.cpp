@@ -1,0 +1,355 @@
+#include "data/db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlRecord>
+
+static void initDataResources() { Q_INIT_RESOURCE(data); }
+
+namespace db {
+namespace {
+
+struct State {
+    QString appFolder;
+    QString dataPath;
+    QString printPath;
+    QHash<QString, int> savepointDepth;
+    int savepointSerial = 0;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+QString canonical(const QString &path)
+{
+    QFileInfo fi(path);
+    QString c = fi.canonicalFilePath();
+    return c.isEmpty() ? fi.absoluteFilePath() : c;
+}
+
+QString pathOf(File f)
+{
+    switch (f) {
+    case File::App: return appDatabasePath();
+    case File::Old: return oldCatalogPath();
+    case File::Data: return dataPath();
+    case File::Print: return printPath();
+    }
+    return {};
+}
+
+const char *connectionName(File f)
+{
+    switch (f) {
+    case File::App: return "vl_app";
+    case File::Data: return "vl_data";
+    case File::Print: return "vl_print";
+    case File::Old: return "vl_old";
+    }
+    return "vl_app";
+}
+
+// Data and Print share a connection with an earlier file when they name it.
+File effectiveFile(File f)
+{
+    if (f == File::Data && canonical(dataPath()) == canonical(appDatabasePath()))
+        return File::App;
+    if (f == File::Print) {
+        const QString p = canonical(printPath());
+        if (p == canonical(appDatabasePath()))
+            return File::App;
+        if (p == canonical(dataPath()))
+            return effectiveFile(File::Data);
+    }
+    return f;
+}
+
+} // namespace
+
+void setAppFolder(const QString &folder)
+{
+    closeAll();
+    state().appFolder = QDir(folder).absolutePath();
+    state().dataPath.clear();
+    state().printPath.clear();
+}
+
+QString appFolder() { return state().appFolder; }
+QString appDatabasePath() { return QDir(state().appFolder).filePath("VARNODB.db"); }
+QString oldCatalogPath() { return QDir(state().appFolder).filePath("VARNODBF.db"); }
+
+void setDataPath(const QString &path) { state().dataPath = path; }
+void setPrintPath(const QString &path) { state().printPath = path; }
+QString dataPath() { return state().dataPath.trimmed().isEmpty() ? appDatabasePath() : state().dataPath; }
+QString printPath() { return state().printPath; }
+
+QSqlDatabase conn(File f, QString *error)
+{
+    f = effectiveFile(f);
+    const QString path = pathOf(f);
+    const QString name = connectionName(f);
+    if (path.trimmed().isEmpty()) {
+        if (error)
+            *error = f == File::Print ? QStringLiteral("NO PRINT DATABASE IS SET")
+                                      : QStringLiteral("NO DATABASE FILE IS SET");
+        return {};
+    }
+    QSqlDatabase database;
+    if (QSqlDatabase::contains(name)) {
+        database = QSqlDatabase::database(name, false);
+        if (database.databaseName() != path) {
+            database.close();
+            database.setDatabaseName(path);
+        }
+    } else {
+        database = QSqlDatabase::addDatabase("QSQLITE", name);
+        database.setDatabaseName(path);
+    }
+    if (database.isOpen())
+        return database;
+    if (!QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("DATABASE FILE NOT FOUND: %1").arg(QDir::toNativeSeparators(path));
+        return {};
+    }
+    database.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+    if (!database.open()) {
+        if (error)
+            *error = QStringLiteral("CANNOT OPEN DATABASE %1: %2").arg(path, database.lastError().text());
+        return {};
+    }
+    QSqlQuery pragma(database);
+    pragma.exec("PRAGMA foreign_keys=OFF");
+    pragma.exec("PRAGMA synchronous=NORMAL");
+    state().savepointDepth.remove(name);
+    return database;
+}
+
+bool isOpen(File f)
+{
+    const QString name = connectionName(effectiveFile(f));
+    return QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen();
+}
+
+void closeAll()
+{
+    for (File f : {File::App, File::Data, File::Print, File::Old}) {
+        const QString name = connectionName(f);
+        if (QSqlDatabase::contains(name)) {
+            {
+                QSqlDatabase d = QSqlDatabase::database(name, false);
+                d.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+    state().savepointDepth.clear();
+}
+
+bool usePrintDatabaseFromSettings(QString *error)
+{
+    QString err;
+    const QVariant v = scalar(File::Data, "SELECT D_PRINT_FL FROM RPTSS", {}, &err);
+    const QString path = text(v).trimmed();
+    if (path.isEmpty()) {
+        if (error)
+            *error = err.isEmpty() ? QStringLiteral("NO PRINT DATABASE IS SET") : err;
+        return false;
+    }
+    setPrintPath(path);
+    return true;
+}
+
+QSqlQuery run(File f, const QString &sql, const QVariantList &binds, QString *error)
+{
+    QString err;
+    QSqlDatabase database = conn(f, &err);
+    if (!database.isOpen()) {
+        if (error)
+            *error = err;
+        return QSqlQuery();
+    }
+    QSqlQuery q(database);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return QSqlQuery();
+    }
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return QSqlQuery();
+    }
+    return q;
+}
+
+bool exec(File f, const QString &sql, const QVariantList &binds, QString *error)
+{
+    QString err;
+    QSqlQuery q = run(f, sql, binds, &err);
+    if (!q.isActive()) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    return true;
+}
+
+QVariant scalar(File f, const QString &sql, const QVariantList &binds, QString *error)
+{
+    QSqlQuery q = run(f, sql, binds, error);
+    if (q.isActive() && q.next())
+        return q.value(0);
+    return {};
+}
+
+std::vector<Row> rows(File f, const QString &sql, const QVariantList &binds, QString *error)
+{
+    std::vector<Row> out;
+    QSqlQuery q = run(f, sql, binds, error);
+    if (!q.isActive())
+        return out;
+    const int n = q.record().count();
+    while (q.next()) {
+        Row r;
+        r.reserve(n);
+        for (int i = 0; i < n; ++i)
+            r.push_back(q.value(i));
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+QString text(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    return v.toString();
+}
+
+double number(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return 0;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? d : 0;
+}
+
+QString isoDate(const QDate &d) { return d.isValid() ? d.toString("yyyy-MM-dd") : QString(); }
+QDate fromIsoDate(const QString &s) { return QDate::fromString(s.left(10), "yyyy-MM-dd"); }
+QString isoTime(const QTime &t) { return t.isValid() ? t.toString("HH:mm:ss") : QString(); }
+QString showDate(const QDate &d) { return d.isValid() ? d.toString("dd/MM/yyyy") : QString(); }
+
+QString schemaText()
+{
+    initDataResources();
+    QFile f(":/data/schema.sql");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+bool createSchema(QSqlDatabase database, QString *error)
+{
+    QString sql = schemaText();
+    // Drop comment lines, then run statement by statement.
+    QStringList kept;
+    for (const QString &line : sql.split('\n')) {
+        if (!line.trimmed().startsWith("--"))
+            kept << line;
+    }
+    const QStringList statements = kept.join('\n').split(';', Qt::SkipEmptyParts);
+    QSqlQuery q(database);
+    if (!q.exec("BEGIN")) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    for (const QString &s : statements) {
+        if (s.trimmed().isEmpty())
+            continue;
+        if (!q.exec(s)) {
+            if (error)
+                *error = QStringLiteral("%1\n%2").arg(q.lastError().text(), s.trimmed());
+            q.exec("ROLLBACK");
+            return false;
+        }
+    }
+    if (!q.exec("COMMIT")) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+Transaction::Transaction(File f) : m_file(f)
+{
+    QSqlDatabase database = conn(f, &m_error);
+    if (!database.isOpen())
+        return;
+    const QString name = database.connectionName();
+    const int depth = state().savepointDepth.value(name, 0);
+    QSqlQuery q(database);
+    if (!q.exec(QStringLiteral("SAVEPOINT vl_%1").arg(depth))) {
+        m_error = q.lastError().text();
+        return;
+    }
+    state().savepointDepth[name] = depth + 1;
+    m_begun = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_begun && !m_done)
+        rollback();
+}
+
+bool Transaction::commit(QString *error)
+{
+    if (!m_begun || m_done) {
+        if (error)
+            *error = m_error.isEmpty() ? QStringLiteral("NO TRANSACTION") : m_error;
+        return false;
+    }
+    QSqlDatabase database = conn(m_file);
+    const QString name = database.connectionName();
+    const int depth = state().savepointDepth.value(name, 1) - 1;
+    QSqlQuery q(database);
+    if (!q.exec(QStringLiteral("RELEASE vl_%1").arg(depth))) {
+        m_error = q.lastError().text();
+        if (error)
+            *error = m_error;
+        rollback();
+        return false;
+    }
+    state().savepointDepth[name] = depth;
+    m_done = true;
+    return true;
+}
+
+void Transaction::rollback()
+{
+    if (!m_begun || m_done)
+        return;
+    QSqlDatabase database = conn(m_file);
+    const QString name = database.connectionName();
+    const int depth = state().savepointDepth.value(name, 1) - 1;
+    QSqlQuery q(database);
+    q.exec(QStringLiteral("ROLLBACK TO vl_%1").arg(depth));
+    q.exec(QStringLiteral("RELEASE vl_%1").arg(depth));
+    state().savepointDepth[name] = depth;
+    m_done = true;
+}
+
+} // namespace db

@@ -1,0 +1,93 @@
+#pragma once
+// The program's database files and their shared connections.
+//
+//   App   - VARNODB.db in the application folder
+//   Data  - the file named by D_DATA_FL (the application database when empty
+//           or when it names the same file)
+//   Print - the file named by D_PRINT_FL of the data database's RPTSS row
+//   Old   - the older catalogue VARNODBF.db in the application folder
+//
+// Every statement is prepared with bound values. A file that cannot be opened
+// is reported through the error text; nothing here ends the program.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QDate>
+#include <QTime>
+#include <vector>
+
+namespace db {
+
+enum class File { App, Data, Print, Old };
+
+void setAppFolder(const QString &folder);
+QString appFolder();
+QString appDatabasePath();
+QString oldCatalogPath();
+
+// Where Data and Print point. Changing them reopens on next use.
+void setDataPath(const QString &path);
+void setPrintPath(const QString &path);
+QString dataPath();
+QString printPath();
+
+// The shared connection of a file, opened on first use (or reopened when its
+// path changed). Returns an invalid/closed database when it cannot be opened;
+// `error` then says why.
+QSqlDatabase conn(File f, QString *error = nullptr);
+bool isOpen(File f);
+void closeAll();
+
+// Reads D_PRINT_FL from the data database's RPTSS row and points Print at it.
+// Returns false (with a message in error) when none is configured.
+bool usePrintDatabaseFromSettings(QString *error = nullptr);
+
+// Runs a statement with bound values (positional '?' or named ':x').
+// On failure returns a query whose isActive() is false; `error` gets the text.
+QSqlQuery run(File f, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
+bool exec(File f, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
+// First column of the first row, or an invalid QVariant.
+QVariant scalar(File f, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
+
+using Row = std::vector<QVariant>;
+std::vector<Row> rows(File f, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
+
+// Text of a value read from the database: Null gives the empty text.
+QString text(const QVariant &v);
+// Number of a value: Null or non-number gives 0.
+double number(const QVariant &v);
+
+// Dates are stored as ISO text; screens show dd/MM/yyyy.
+QString isoDate(const QDate &d);
+QDate fromIsoDate(const QString &s);
+QString isoTime(const QTime &t);
+QString showDate(const QDate &d);   // dd/MM/yyyy
+
+// Creates every table of the schema in the given connection (idempotent).
+bool createSchema(QSqlDatabase database, QString *error = nullptr);
+// The text of the schema (all areas).
+QString schemaText();
+
+// One unit of work: begun on construction, rolled back on destruction unless
+// commit() succeeded.
+class Transaction {
+public:
+    explicit Transaction(File f);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    bool ok() const { return m_begun; }
+    bool commit(QString *error = nullptr);
+    void rollback();
+    QString error() const { return m_error; }
+
+private:
+    File m_file;
+    bool m_begun = false;
+    bool m_done = false;
+    QString m_error;
+};
+
+} // namespace db

@@ -1,0 +1,45 @@
+#pragma once
+// Values shared by every screen for the whole run: who is logged in and what one
+// screen leaves for the next one it opens.
+#include <QString>
+#include <array>
+
+struct ProcessValues {
+    QString CUR_USER_NAME;
+    QString CUR_USER_PASS;   // never holds the password; kept empty
+    QString CUR_USER_TYPE;
+    QString ADM_USER_NAME;
+    QString ADM_USER_PASS;   // never holds the password; kept empty
+    QString ADM_USER_TYPE;
+    bool CONN_OPEN = false;
+    QString CUR_TEST_NAME;
+    QString PICK_REF_NO;
+    QString PICK_KEY2;
+    QString PICK_RPT_TYPE;
+    bool FROM_RPT_LIST = false;
+    QString CUR_PAT_NAME;
+    QString CUR_PAT_AGE;
+    std::array<QString, 16> WORD_PICK;
+    bool WORD_PICKED = false;
+    QString NOTE_LINE1, NOTE_LINE2, NOTE_LINE3, NOTE_LINE4, NOTE_LINE5;
+    QString NOTE_LINE6, NOTE_LINE7, NOTE_LINE8, NOTE_LINE9, NOTE_LINE10;
+    QString SIG1_LINE1, SIG1_LINE2, SIG1_LINE3, SIG1_LINE4;
+    QString SIG2_LINE1, SIG2_LINE2, SIG2_LINE3, SIG2_LINE4;
+    bool PREVIEW_FLAG = false;
+    QString ACC_RPT_NAME;
+    QString DR_TEXT;
+    QString PICK_DR_NAME;
+    bool RDT_PREFILL = false;
+    QString DPASS;           // hash of RPT.DPASS as loaded
+    QString FIND_CALLER;
+    bool FIND_OPEN = false;
+    QString RPT_FROM_DT;
+    QString RPT_TO_DT;
+    QString COL_CENTER_TEXT;
+
+    // NOTE_LINE1..NOTE_LINE10 by index 1..10.
+    QString &noteLine(int n);
+};
+
+ProcessValues &pv();
+void resetProcessValues();

@@ -1,0 +1,41 @@
+#include "fixture.h"
+
+#include "common/screens.h"
+#include "data/app_folder.h"
+#include "data/db.h"
+#include "data/process_values.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+
+void flushEvents()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+void AppFolderTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    QString error;
+    ASSERT_TRUE(initApplicationFolder(m_dir.path(), PASSWORD, {}, &error)) << error.toStdString();
+    db::setAppFolder(m_dir.path());
+    resetProcessValues();
+    setDialogResponder(&responder);
+}
+
+void AppFolderTest::closeScreens()
+{
+    screens().closeAll();
+    flushEvents();
+}
+
+void AppFolderTest::TearDown()
+{
+    closeScreens();
+    setDialogResponder(nullptr);
+    db::closeAll();
+}

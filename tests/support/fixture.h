@@ -1,0 +1,25 @@
+#pragma once
+// A fresh application folder per test: schema, configuration row, user ADMIN
+// (role SADM, password "secret"), the data layer pointed at it, process-wide
+// values reset and a scripted dialog responder installed.
+#include "common/dialogs.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class AppFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString folder() const { return m_dir.path(); }
+    // Closes every screen and deletes what was closed.
+    void closeScreens();
+
+    QTemporaryDir m_dir;
+    ScriptedResponder responder;
+    static inline const QString PASSWORD = QStringLiteral("secret");
+};
+
+// Runs pending deletes and events.
+void flushEvents();

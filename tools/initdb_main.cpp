@@ -1,0 +1,52 @@
+// varnolab-initdb DIR [--user NAME --role ROLE]...
+// Makes DIR a complete application folder with a first user ADMIN (role SADM).
+#include "data/app_folder.h"
+#include "data/passwords.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments().mid(1);
+    QString dir;
+    std::vector<NewUser> users;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--user" && i + 1 < args.size()) {
+            users.push_back({args[++i], QString()});
+        } else if (args[i] == "--role" && i + 1 < args.size()) {
+            if (users.empty()) {
+                err << "--role must follow --user\n";
+                return 2;
+            }
+            users.back().role = args[++i];
+        } else if (dir.isEmpty() && !args[i].startsWith("--")) {
+            dir = args[i];
+        } else {
+            err << "usage: varnolab-initdb DIR [--user NAME --role ROLE]...\n";
+            return 2;
+        }
+    }
+    if (dir.isEmpty()) {
+        err << "usage: varnolab-initdb DIR [--user NAME --role ROLE]...\n";
+        return 2;
+    }
+    QString password = qEnvironmentVariable("VARNOLAB_ADMIN_PASSWORD");
+    const bool generated = password.isEmpty();
+    if (generated)
+        password = generatePassword();
+    QString error;
+    if (!initApplicationFolder(dir, password, users, &error)) {
+        err << "varnolab-initdb: " << error << "\n";
+        return 1;
+    }
+    out << "Application folder ready: " << dir << "\n";
+    out << "First user: ADMIN";
+    if (generated)
+        out << "  password: " << password << "  (shown once; write it down)";
+    out << "\n";
+    return 0;
+}
