@@ -44,9 +44,12 @@ int main(int argc, char **argv)
         return 1;
     }
     out << "Application folder ready: " << dir << "\n";
-    out << "First user: ADMIN";
+    out << "First user: ADMIN (role SADM)\n";
+    for (const NewUser &u : users)
+        out << "User: " << u.name << " (role \"" << u.role << "\")\n";
     if (generated)
-        out << "  password: " << password << "  (shown once; write it down)";
-    out << "\n";
+        out << "Password of these users: " << password << "  (shown once; write it down)\n";
+    else
+        out << "Password of these users: the one given in VARNOLAB_ADMIN_PASSWORD\n";
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "data/seed.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -15,7 +16,8 @@
 
 namespace {
 
-bool withDatabase(const QString &path, const std::function<bool(QSqlDatabase &, QString *)> &work, QString *error)
+bool withDatabase(const QString &path, const std::function<bool(QSqlDatabase &, QString *)> &work, QString *error,
+                  bool printDatabase = false)
 {
     const QString name = "vl_init_" + QUuid::createUuid().toString(QUuid::Id128);
     bool ok = false;
@@ -26,7 +28,8 @@ bool withDatabase(const QString &path, const std::function<bool(QSqlDatabase &, 
             if (error)
                 *error = database.lastError().text();
         } else {
-            ok = db::createSchema(database, error) && work(database, error);
+            ok = (printDatabase ? db::createPrintSchema(database, error) : db::createSchema(database, error))
+                 && work(database, error);
             database.close();
         }
     }
@@ -48,10 +51,12 @@ bool initApplicationFolder(const QString &dir, const QString &password,
     const QString app = folder.absoluteFilePath("VARNODB.db");
     const QString print = folder.absoluteFilePath("VARNOPRN.db");
     const QString old = folder.absoluteFilePath("VARNODBF.db");
-    if (QFileInfo::exists(app)) {
-        if (error)
-            *error = QStringLiteral("%1 already exists; nothing was changed").arg(app);
-        return false;
+    for (const QString &path : {app, old, print}) {
+        if (QFileInfo::exists(path)) {
+            if (error)
+                *error = QStringLiteral("%1 already exists; nothing was changed").arg(path);
+            return false;
+        }
     }
     if (password.isEmpty()) {
         if (error)
@@ -81,13 +86,13 @@ bool initApplicationFolder(const QString &dir, const QString &password,
         q.exec(ok ? "COMMIT" : "ROLLBACK");
         return ok;
     };
-    if (!withDatabase(app, seedApp, error))
-        return false;
     auto seedOld = [](QSqlDatabase &database, QString *err) { return seedOldCatalogue(database, err); };
-    if (!withDatabase(old, seedOld, error))
-        return false;
     auto seedPrint = [](QSqlDatabase &database, QString *err) { return seedPrintDatabase(database, err); };
-    if (!QFileInfo::exists(print) && !withDatabase(print, seedPrint, error))
-        return false;
-    return true;
+    if (withDatabase(app, seedApp, error) && withDatabase(old, seedOld, error)
+        && withDatabase(print, seedPrint, error, true))
+        return true;
+    // A half-made folder would be refused next time: take back what this run made.
+    for (const QString &path : {app, old, print})
+        QFile::remove(path);
+    return false;
 }

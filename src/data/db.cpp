@@ -250,18 +250,19 @@ QDate fromIsoDate(const QString &s) { return QDate::fromString(s.left(10), "yyyy
 QString isoTime(const QTime &t) { return t.isValid() ? t.toString("HH:mm:ss") : QString(); }
 QString showDate(const QDate &d) { return d.isValid() ? d.toString("dd/MM/yyyy") : QString(); }
 
-QString schemaText()
+namespace {
+
+QString resourceText(const char *name)
 {
     initDataResources();
-    QFile f(":/data/schema.sql");
+    QFile f(QString::fromLatin1(name));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll());
 }
 
-bool createSchema(QSqlDatabase database, QString *error)
+bool runSchema(QSqlDatabase database, const QString &sql, QString *error)
 {
-    QString sql = schemaText();
     // Drop comment lines, then run statement by statement.
     QStringList kept;
     for (const QString &line : sql.split('\n')) {
@@ -291,6 +292,17 @@ bool createSchema(QSqlDatabase database, QString *error)
         return false;
     }
     return true;
+}
+
+} // namespace
+
+QString schemaText() { return resourceText(":/data/schema.sql"); }
+QString printSchemaText() { return resourceText(":/data/print_schema.sql"); }
+
+bool createSchema(QSqlDatabase database, QString *error) { return runSchema(database, schemaText(), error); }
+bool createPrintSchema(QSqlDatabase database, QString *error)
+{
+    return runSchema(database, printSchemaText(), error);
 }
 
 Transaction::Transaction(File f) : m_file(f)

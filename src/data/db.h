@@ -69,6 +69,9 @@ QString showDate(const QDate &d);   // dd/MM/yyyy
 bool createSchema(QSqlDatabase database, QString *error = nullptr);
 // The text of the schema (all areas).
 QString schemaText();
+// The print database's own tables (its SALES differs from the data SALES).
+bool createPrintSchema(QSqlDatabase database, QString *error = nullptr);
+QString printSchemaText();
 
 // One unit of work: begun on construction, rolled back on destruction unless
 // commit() succeeded.

@@ -19,6 +19,9 @@ struct ProcessValues {
     bool FROM_RPT_LIST = false;
     QString CUR_PAT_NAME;
     QString CUR_PAT_AGE;
+    QString CUR_PAT_TITLE;      // title box of the bill screen
+    QString CUR_PAT_UNIT_SEX;   // age unit and sex, "Yrs./M"
+    bool OVERTYPE_FLAG = false; // result screens' overtype typing
     std::array<QString, 16> WORD_PICK;
     bool WORD_PICKED = false;
     QString NOTE_LINE1, NOTE_LINE2, NOTE_LINE3, NOTE_LINE4, NOTE_LINE5;

@@ -2,6 +2,7 @@
 // Rows that come with a new installation's database files.
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // Configuration row (RPTSS), RPT, COMPD and the other rows a new application
 // database holds. `appPath` and `printPath` are the files D_DATA_FL and
@@ -10,3 +11,19 @@ bool seedApplicationDatabase(QSqlDatabase &database, const QString &appPath, con
                              QString *error);
 bool seedOldCatalogue(QSqlDatabase &database, QString *error);
 bool seedPrintDatabase(QSqlDatabase &database, QString *error);
+
+// NUM: the words for 0 to 99 that the amount in words prints (skipped when
+// NUM already holds rows).
+bool seedBilling(QSqlDatabase &database, QString *error);
+// Those words, index = number.
+QStringList numberWords();
+
+// The starter test catalogue (seed_catalogue.cpp): test groups, common tests
+// ready to bill and report, template result lines.
+bool seedCatalogue(QSqlDatabase &database, QString *error);
+// The older catalogue's tests (the starter tests and the template tests).
+bool seedOldCatalogueTests(QSqlDatabase &database, QString *error);
+
+// The reference lists' starter rows (seed_lists.cpp): the one row each of
+// DOCTOR1 and DOCTOR2 (skipped when a row is there).
+bool seedLists(QSqlDatabase &database, QString *error);

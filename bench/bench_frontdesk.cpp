@@ -1,0 +1,252 @@
+// bench_frontdesk DIR [RUNS]
+// Times the front desk's actions on the application folder DIR (made by
+// generate_data) and, beside each, the bare SQLite queries that read or write
+// the same rows. One line per measure: median of the action, median of the
+// bare queries, and their ratio.
+#include "app/bulk_sms.h"
+#include "app/login.h"
+#include "billing/bill_entry.h"
+#include "billing/bill_save.h"
+#include "billing/numbering.h"
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "common/screens.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+int g_runs = 15;
+
+double medianMs(const std::function<void()> &work, int runs = g_runs)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const QString &name, double action, double bare)
+{
+    QTextStream out(stdout);
+    out << qSetFieldWidth(44) << Qt::left << name << qSetFieldWidth(0)
+        << QStringLiteral("%1 ms   bare %2 ms   x%3\n")
+               .arg(action, 9, 'f', 3)
+               .arg(bare, 9, 'f', 3)
+               .arg(bare > 0 ? action / bare : 0, 6, 'f', 1);
+    out.flush();
+}
+
+void bare(const QString &sql, const QVariantList &binds = {})
+{
+    QSqlQuery q = db::run(db::File::Data, sql, binds);
+    while (q.next()) {
+    }
+}
+
+void flush()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+billing::BillDraft sixLineBill(const QString &date, qint64 billNo, qint64 refNo)
+{
+    billing::BillDraft d;
+    d.txtkot = QString::number(billNo);
+    d.TXTRDT = date;
+    d.TXTMDT = date;
+    d.TXTREF = QString::number(refNo);
+    d.txtmob = "9876543210";
+    d.TXTSAMP = "GENERAL";
+    d.txtmr = "Mr. ";
+    d.txtname = "BENCH PATIENT";
+    d.txtage = "40";
+    d.txtyfm = "Yrs./M";
+    d.TXTINV = "SELF";
+    const auto tests = db::rows(db::File::Data,
+                                "SELECT TEST_NAME, PRICE, TS_CODE, GS_CODE, TS_TYPE, T_CODE FROM BNMK "
+                                "WHERE PRICE > 0 ORDER BY TEST_NAME LIMIT 6");
+    double total = 0;
+    int sl = 0;
+    for (const auto &t : tests) {
+        billing::BillLine line;
+        line[0] = QString::number(++sl);
+        line[billing::COL_TEST_NAME] = db::text(t[0]);
+        line[billing::COL_QTY] = "1";
+        line[billing::COL_RATE] = db::text(t[1]);
+        line[billing::COL_AMOUNT] = db::text(t[1]);
+        line[billing::COL_TS_CODE] = db::text(t[2]);
+        line[billing::COL_GS_CODE] = db::text(t[3]);
+        line[billing::COL_TS_TYPE] = db::text(t[4]);
+        line[billing::COL_T_CODE] = db::text(t[5]);
+        total += db::number(t[1]);
+        d.lines.push_back(line);
+    }
+    d.lines.emplace_back();
+    d.LBLTOT = QString::number(total);
+    d.txtdisp = "0";
+    d.lbldisamt = "0";
+    d.TXTCOL_CH = "0";
+    d.LBLDISTOT = QString::number(total);
+    d.txtpay = QString::number(total);
+    d.lbldue = "0";
+    d.lblrefund = "0";
+    d.NET_AMT = qint32(total);
+    return d;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        QTextStream(stderr) << "usage: bench_frontdesk DIR [RUNS]\n";
+        return 2;
+    }
+    if (argc > 2)
+        g_runs = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
+    ScriptedResponder responder;
+    setDialogResponder(&responder);
+
+    // Program start to the login window.
+    {
+        const QString dir = QString::fromLocal8Bit(argv[1]);
+        const double action = medianMs([&] {
+            db::setAppFolder(dir);
+            auto *login = screens().show<frmlogin>();
+            QCoreApplication::processEvents();
+            login->closeScreen();
+            flush();
+        });
+        const double bareTime = medianMs([&] {
+            db::setAppFolder(dir);
+            QSqlQuery q = db::run(db::File::App, "SELECT USER_NAME FROM USM");
+            while (q.next()) {
+            }
+        });
+        report("program start to the login window", action, bareTime);
+    }
+
+    loadSettings();
+    db::setDataPath(settings().D_DATA_FL);
+    pv().CUR_USER_NAME = "ADMIN";
+    pv().CUR_USER_TYPE = "SADM";
+    const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+    const QString todayIso = QDate::currentDate().toString("yyyy-MM-dd");
+
+    {
+        const double action = medianMs([&] {
+            auto *bill = screens().show<FRMBILL>();
+            QCoreApplication::processEvents();
+            bill->closeScreen();
+            flush();
+        });
+        const double bareTime = medianMs([&] {
+            bare("SELECT TEST_NAME FROM BNMK ORDER BY TEST_NAME");
+            bare("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME");
+            bare("SELECT MAX(BILL_NO) FROM SALES");
+            bare("SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES WHERE BILL_DT = ?", {todayIso});
+        });
+        report("opening bill entry", action, bareTime);
+    }
+
+    for (int refDt : {0, 1}) {
+        const double action = medianMs([&] { billing::BILLGEON(today, refDt); });
+        const double bareTime = medianMs([&] {
+            bare("SELECT MAX(BILL_NO) FROM SALES");
+            if (refDt)
+                bare("SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES WHERE BILL_DT = ?", {todayIso});
+            else
+                bare("SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES");
+        });
+        report(QStringLiteral("BILLGEON with D_REF_DT %1").arg(refDt ? "on" : "off"), action, bareTime);
+    }
+
+    {
+        const billing::NextNumbers next = billing::BILLGEON(today, 1);
+        billing::BillDraft draft = sixLineBill(today, next.billNo, next.refNo);
+        const double action = medianMs([&] {
+            billing::BillDraft d = draft;
+            billing::SAVE(d);
+        });
+        const QVariantList line = billing::salesLineValues(draft, next.billNo, QTime::currentTime()).front();
+        QString marks;
+        for (int i = 0; i < line.size(); ++i)
+            marks += i ? ",?" : "?";
+        const double bareTime = medianMs([&] {
+            db::Transaction t(db::File::Data);
+            db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ?", {next.billNo});
+            db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ?", {next.billNo});
+            for (int i = 0; i < 6; ++i)
+                db::exec(db::File::Data, "INSERT INTO SALES VALUES (" + marks + ")", line);
+            db::exec(db::File::Data, "INSERT INTO DSALE (BILL_NO, BILL_DT) VALUES (?, ?)", {next.billNo, todayIso});
+            t.commit();
+        });
+        report("saving a 6-line bill", action, bareTime);
+    }
+
+    {
+        const auto sample = db::rows(db::File::Data,
+                                     "SELECT DREF, BILL_DT, DUHID FROM SALES WHERE BILL_NO = "
+                                     "(SELECT MAX(BILL_NO) / 2 FROM SALES)");
+        const QString ref = sample.empty() ? "1" : db::text(sample[0][0]);
+        const QDate date = sample.empty() ? QDate::currentDate() : db::fromIsoDate(db::text(sample[0][1]));
+        const QString uhid = sample.empty() ? "0" : db::text(sample[0][2]);
+        double action = medianMs([&] { billing::refNoTaken(ref, date.toString("dd/MM/yyyy")); });
+        double bareTime = medianMs([&] {
+            bare("SELECT * FROM SALES WHERE DREF = ? AND BILL_DT = ?", {ref, db::isoDate(date)});
+        });
+        report("bill by reference number and date", action, bareTime);
+        action = medianMs([&] { billing::uhidTaken(uhid); });
+        bareTime = medianMs([&] { bare("SELECT * FROM SALES WHERE DUHID = ?", {uhid}); });
+        report("bill by UHID", action, bareTime);
+    }
+
+    {
+        const int runs = std::max(3, g_runs / 3);
+        const double action = medianMs([&] { mobileLines(); }, runs);
+        const double bareTime = medianMs([&] { bare("SELECT DISTINCT DMBN FROM SALES ORDER BY DMBN"); }, runs);
+        report("bulk-message list of mobile numbers", action, bareTime);
+    }
+
+    {
+        QStringList texts;
+        for (int c = 0; c < 8; ++c)
+            texts << QStringLiteral("CELL %1").arg(c);
+        const double action = medianMs([&] {
+            FlexGrid grid;
+            grid.setCols(8);
+            FlexGrid::Batch batch(&grid);
+            grid.setRows(100001);
+            for (int r = 1; r <= 100000; ++r)
+                grid.setRowTexts(r, texts);
+        }, 5);
+        const double bareTime = medianMs([&] {
+            std::vector<QStringList> rows(100000, texts);
+            (void)rows;
+        }, 5);
+        report("filling a FlexGrid with 100,000 rows", action, bareTime);
+    }
+
+    setDialogResponder(nullptr);
+    return 0;
+}

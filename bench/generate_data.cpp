@@ -1,0 +1,303 @@
+// generate_data DIR YEARS [VISITS_PER_DAY]
+// Fills a new application folder with YEARS years of a busy laboratory:
+// VISITS_PER_DAY visits a day (200 by default), 1 to 8 tests a visit from the
+// starter catalogue, doctors, discounts, part payments, later collections and
+// a few cancelled bills.
+#include "data/app_folder.h"
+#include "data/db.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <random>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Test {
+    std::string name, tsCode, gsCode, tsType, group, heading, place;
+    double price = 0;
+    long tCode = 0;
+    long groupCode = 0;
+};
+
+const char *FIRST[] = {"RAMESH", "SURESH", "ANITA", "SUNITA", "PRIYA", "RAHUL", "AMIT", "NEHA", "POOJA",
+                       "VIKAS", "KAVITA", "MANOJ", "DEEPAK", "SANJAY", "REKHA", "ARUN", "MEENA", "RAJESH",
+                       "LATA", "GEETA", "MOHAN", "KIRAN", "ASHA", "VIJAY", "SEEMA", "ANIL", "USHA", "RAVI"};
+const char *LAST[] = {"SHARMA", "VERMA", "GUPTA", "SINGH", "KUMAR", "PATEL", "YADAV", "JAIN", "MISHRA",
+                      "PANDEY", "REDDY", "NAIR", "IYER", "DAS", "BOSE", "KHAN", "JOSHI", "MEHTA"};
+const char *DOCTORS[] = {"A. K. SHARMA", "S. P. GUPTA", "R. N. SINGH", "MEERA DAS", "V. K. JAIN", "P. MEHTA",
+                         "N. REDDY", "K. IYER", "S. KHAN", "M. JOSHI", "A. BOSE", "R. PANDEY"};
+
+struct Stmt {
+    sqlite3_stmt *s = nullptr;
+    Stmt(sqlite3 *db, const std::string &sql)
+    {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+    }
+    ~Stmt() { sqlite3_finalize(s); }
+    void text(int i, const std::string &v) { sqlite3_bind_text(s, i, v.c_str(), -1, SQLITE_TRANSIENT); }
+    void num(int i, double v) { sqlite3_bind_double(s, i, v); }
+    void integer(int i, long long v) { sqlite3_bind_int64(s, i, v); }
+    void step()
+    {
+        if (sqlite3_step(s) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(s)));
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+};
+
+std::vector<std::string> columnsOf(sqlite3 *db, const char *table)
+{
+    std::vector<std::string> cols;
+    Stmt st(db, std::string("PRAGMA table_info(") + table + ")");
+    while (sqlite3_step(st.s) == SQLITE_ROW)
+        cols.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st.s, 1)));
+    return cols;
+}
+
+// A positional insert of every column, with a column-name to index map.
+struct Insert {
+    std::vector<std::string> cols;
+    std::unique_ptr<Stmt> st;
+    Insert(sqlite3 *db, const char *table) : cols(columnsOf(db, table))
+    {
+        std::string sql = std::string("INSERT INTO ") + table + " VALUES (";
+        for (size_t i = 0; i < cols.size(); ++i)
+            sql += i ? ",?" : "?";
+        st = std::make_unique<Stmt>(db, sql + ")");
+    }
+    int at(const std::string &c) const
+    {
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (cols[i] == c)
+                return int(i) + 1;
+        return 0;   // unknown column: binding index 0 is ignored by sqlite
+    }
+    void text(const std::string &c, const std::string &v)
+    {
+        if (int i = at(c))
+            st->text(i, v);
+    }
+    void num(const std::string &c, double v)
+    {
+        if (int i = at(c))
+            st->num(i, v);
+    }
+    void step() { st->step(); }
+};
+
+void exec(sqlite3 *db, const char *sql)
+{
+    char *err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string e = err ? err : "error";
+        sqlite3_free(err);
+        throw std::runtime_error(e);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (argc < 3) {
+        err << "usage: generate_data DIR YEARS [VISITS_PER_DAY]\n";
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const double years = QString::fromLocal8Bit(argv[2]).toDouble();
+    const int visitsPerDay = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 200;
+    QString error;
+    if (!initApplicationFolder(dir, "bench", {}, &error)) {
+        err << "generate_data: " << error << "\n";
+        return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+
+    sqlite3 *db = nullptr;
+    const QByteArray path = QDir(dir).absoluteFilePath("VARNODB.db").toLocal8Bit();
+    if (sqlite3_open(path.constData(), &db) != SQLITE_OK) {
+        err << "cannot open " << path << "\n";
+        return 1;
+    }
+    try {
+        exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF; PRAGMA cache_size=-200000");
+
+        std::vector<Test> tests;
+        {
+            Stmt st(db, "SELECT TEST_NAME, PRICE, TS_CODE, GS_CODE, TS_TYPE, T_CODE, TEST_GROUP, "
+                        "TEST_HEADING, TEST_GROUP_CODE, TEST_PLACE FROM BNMK WHERE PRICE > 0");
+            auto col = [&](int i) {
+                const unsigned char *t = sqlite3_column_text(st.s, i);
+                return std::string(t ? reinterpret_cast<const char *>(t) : "");
+            };
+            while (sqlite3_step(st.s) == SQLITE_ROW) {
+                Test t;
+                t.name = col(0);
+                t.price = sqlite3_column_double(st.s, 1);
+                t.tsCode = col(2);
+                t.gsCode = col(3);
+                t.tsType = col(4);
+                t.tCode = sqlite3_column_int64(st.s, 5);
+                t.group = col(6);
+                t.heading = col(7);
+                t.groupCode = sqlite3_column_int64(st.s, 8);
+                t.place = col(9);
+                tests.push_back(t);
+            }
+        }
+        if (tests.empty())
+            throw std::runtime_error("the starter catalogue has no priced tests");
+
+        exec(db, "BEGIN");
+        {
+            Insert doctor(db, "DNMK");
+            for (const char *d : DOCTORS) {
+                doctor.text("DR_NAME", d);
+                doctor.text("SN", "DR.");
+                doctor.num("CPER", 10);
+                doctor.step();
+            }
+        }
+        exec(db, "COMMIT");
+
+        std::mt19937 rng(20261212);
+        auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+        Insert sales(db, "SALES");
+        Insert dsale(db, "DSALE");
+        Insert receive(db, "RECEIVE");
+
+        const QDate last = QDate::currentDate().addDays(-1);
+        const QDate first = last.addDays(-qint64(years * 365.25) + 1);
+        long long billNo = 0;
+        long long lines = 0;
+        QString month;
+        exec(db, "BEGIN");
+        for (QDate day = first; day <= last; day = day.addDays(1)) {
+            if (day.toString("yyyy-MM") != month) {
+                exec(db, "COMMIT");
+                exec(db, "BEGIN");
+                month = day.toString("yyyy-MM");
+            }
+            const std::string iso = day.toString("yyyy-MM-dd").toStdString();
+            for (int v = 1; v <= visitsPerDay; ++v) {
+                ++billNo;
+                const std::string ref = std::to_string(v);
+                const std::string name = std::string(FIRST[pick(28)]) + " " + LAST[pick(18)];
+                const bool female = pick(2);
+                const std::string sex = female ? "Yrs./F" : "Yrs./M";
+                const std::string age = std::to_string(1 + pick(85));
+                const std::string mobile = std::to_string(6 + pick(4)) + std::to_string(100000000 + pick(899999999));
+                const std::string doctor = pick(5) == 0 ? "SELF" : std::string("DR. ") + DOCTORS[pick(12)];
+                const std::string time = QStringLiteral("%1:%2:%3").arg(8 + v * 12 / visitsPerDay, 2, 10, QChar('0'))
+                                             .arg(pick(60), 2, 10, QChar('0')).arg(pick(60), 2, 10, QChar('0'))
+                                             .toStdString();
+                const std::string uhid = std::to_string(billNo) + day.toString("ddMMyyyy").toStdString() + ref;
+                const bool cancelled = pick(400) == 0;
+                const int count = 1 + pick(8);
+                double gross = 0;
+                std::vector<const Test *> chosen;
+                for (int i = 0; i < count; ++i) {
+                    chosen.push_back(&tests[pick(int(tests.size()))]);
+                    gross += chosen.back()->price;
+                }
+                const int discp = pick(10) == 0 ? 10 : 0;
+                const double discount = std::round(gross * discp / 100.0);
+                const double net = gross - discount;
+                const int payKind = pick(20);
+                const double paid = payKind < 14 ? net : payKind < 19 ? std::round(net / 2) : 0;
+                const double dues = net - paid;
+                for (int i = 0; i < count; ++i) {
+                    const Test &t = *chosen[i];
+                    sales.num("BILL_NO", double(billNo));
+                    sales.text("BILL_DT", iso);
+                    sales.text("WT_NAME", name);
+                    sales.num("SL", i + 1);
+                    sales.text("ITEM", t.name);
+                    sales.num("QTY", 1);
+                    sales.num("RATE", t.price);
+                    sales.num("AMOUNT", t.price);
+                    sales.text("DR_NAME", doctor);
+                    sales.text("TS_CODE", t.tsCode);
+                    sales.text("GS_CODE", t.gsCode);
+                    sales.text("TS_TYPE", t.tsType);
+                    sales.text("RPT_REM", cancelled ? "CANCELLED" : (pick(3) ? "P" : " "));
+                    sales.num("T_CODE", double(t.tCode));
+                    sales.text("USER_NAME", "ADMIN");
+                    sales.text("USER_PASS", "");
+                    sales.text("USER_TYPE", "SADM");
+                    sales.text("TIME", time);
+                    sales.num("PAYMENT", paid);
+                    sales.num("DISCP", discp);
+                    sales.num("DISCOUNT", discount);
+                    sales.text("DSAMP", "GENERAL");
+                    sales.num("CPER", doctor == "SELF" ? 0 : 10);
+                    sales.text("DREF", ref);
+                    sales.text("S_NAME", female ? "Mrs. " : "Mr. ");
+                    sales.text("AGE", age);
+                    sales.text("SEX", sex);
+                    sales.num("TOT_AMT", gross);
+                    sales.num("DUE_AMT", dues);
+                    sales.text("TEST_GROUP", t.group);
+                    sales.num("TEST_GROUP_CODE", double(t.groupCode));
+                    sales.text("TEST_HEADING", t.heading);
+                    sales.text("DUHID", uhid);
+                    sales.text("DMBN", mobile);
+                    sales.num("D_COL_CH", 0);
+                    sales.text("D_SALES_PER", "");
+                    sales.text("M_DT", iso);
+                    sales.text("TEST_PLACE", t.place);
+                    sales.step();
+                    ++lines;
+                }
+                dsale.num("BILL_NO", double(billNo));
+                dsale.text("BILL_DT", iso);
+                dsale.text("TIME", time);
+                dsale.text("NAME", name);
+                dsale.num("GROSS", gross);
+                dsale.num("DISCOUNT", discount);
+                dsale.num("NET_AMOUNT", net);
+                dsale.num("PAYMENT", paid);
+                dsale.num("DUES", dues);
+                dsale.num("amt_refund", 0);
+                dsale.text("DREF", ref);
+                dsale.text("M_DT", iso);
+                dsale.num("D_OUT_AMT", 0);
+                dsale.step();
+                if (dues > 0 && pick(2) == 0) {
+                    const QDate collected = day.addDays(1 + pick(20));
+                    receive.num("DREC_NO", double(billNo));
+                    receive.text("DREF", ref);
+                    receive.text("REC_DT", collected.toString("yyyy-MM-dd").toStdString());
+                    receive.text("BL_DT", iso);
+                    receive.text("NAME", name);
+                    receive.num("DUES_RECE", dues);
+                    receive.step();
+                }
+            }
+        }
+        exec(db, "COMMIT");
+        exec(db, "ANALYZE");
+        exec(db, "PRAGMA journal_mode=DELETE");
+        out << "generated " << billNo << " bills, " << lines << " bill lines in " << dir << " ("
+            << timer.elapsed() / 1000.0 << " s)\n";
+    } catch (const std::exception &e) {
+        err << "generate_data: " << e.what() << "\n";
+        sqlite3_close(db);
+        return 1;
+    }
+    sqlite3_close(db);
+    return 0;
+}

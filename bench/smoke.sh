@@ -1,0 +1,7 @@
+#!/bin/sh
+# Runs every benchmark once on a tiny generated database.
+set -e
+DIR=$(mktemp -d)
+trap 'rm -rf "$DIR"' EXIT
+"$1" "$DIR/app" 0.02 20
+QT_QPA_PLATFORM=offscreen "$2" "$DIR/app" 1

@@ -1,0 +1,384 @@
+#include "app/backup_restore.h"
+
+#include "common/dialogs.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryFile>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+const QString SUADM = QStringLiteral("SUADM");
+
+QString canonicalPath(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QString c = fi.canonicalFilePath();
+    return c.isEmpty() ? fi.absoluteFilePath() : c;
+}
+
+// A fresh, empty file beside `target` for the copy to be written into.
+QString temporaryBeside(const QString &target, QString *error)
+{
+    QTemporaryFile tmp(QFileInfo(target).absoluteDir().filePath(".varnolab-copy-XXXXXX.tmp"));
+    tmp.setAutoRemove(false);
+    if (!tmp.open()) {
+        if (error)
+            *error = tmp.errorString();
+        return {};
+    }
+    return tmp.fileName();
+}
+
+void removeFileAndJournal(const QString &path)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// SQLite's online backup of the database at `from` into the file `to`.
+bool onlineCopy(const QString &from, const QString &to, QString *error)
+{
+    sqlite3 *src = nullptr;
+    sqlite3 *dst = nullptr;
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        sqlite3_close(src);
+        sqlite3_close(dst);
+        return false;
+    };
+    if (sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return fail(QString::fromUtf8(src ? sqlite3_errmsg(src) : "cannot open the database"));
+    sqlite3_busy_timeout(src, 5000);
+    if (sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        return fail(QString::fromUtf8(dst ? sqlite3_errmsg(dst) : "cannot create the copy"));
+    sqlite3_backup *backup = sqlite3_backup_init(dst, "main", src, "main");
+    if (!backup)
+        return fail(QString::fromUtf8(sqlite3_errmsg(dst)));
+    int rc;
+    do {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(50);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        return fail(QString::fromUtf8(sqlite3_errstr(rc)));
+    const int closed = sqlite3_close(dst);
+    dst = nullptr;
+    sqlite3_close(src);
+    src = nullptr;
+    if (closed != SQLITE_OK)
+        return fail(QStringLiteral("the copy could not be completed"));
+    return true;
+}
+
+// Renames `from` over `to` in one step, keeping the permissions `to` had.
+bool replaceFile(const QString &from, const QString &to, QString *error)
+{
+    if (QFileInfo::exists(to))
+        QFile::setPermissions(from, QFile::permissions(to));
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be replaced").arg(QDir::toNativeSeparators(to));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString backupFileName() { return QFileInfo(db::appDatabasePath()).fileName(); }
+
+QString backupPathInFolder(const QString &folder)
+{
+    return QDir::toNativeSeparators(QDir(folder).filePath(backupFileName()));
+}
+
+bool backupDatabase(const QString &source, const QString &target, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (target.trimmed().isEmpty())
+        return fail(QStringLiteral("NO BACKUP PATH IS GIVEN"));
+    const QFileInfo to(target);
+    if (!to.absoluteDir().exists())
+        return fail(QStringLiteral("THE FOLDER %1 DOES NOT EXIST").arg(QDir::toNativeSeparators(to.absolutePath())));
+    if (to.isDir())
+        return fail(QStringLiteral("%1 IS A FOLDER").arg(QDir::toNativeSeparators(target)));
+    if (!QFileInfo::exists(source))
+        return fail(QStringLiteral("THE DATABASE FILE %1 IS NOT FOUND").arg(QDir::toNativeSeparators(source)));
+    if (canonicalPath(source) == canonicalPath(target))
+        return fail(QStringLiteral("THE BACKUP CANNOT BE WRITTEN OVER THE DATABASE ITSELF"));
+    QString why;
+    const QString tmp = temporaryBeside(target, &why);
+    if (tmp.isEmpty())
+        return fail(why);
+    if (!onlineCopy(source, tmp, &why) || !replaceFile(tmp, target, &why)) {
+        removeFileAndJournal(tmp);
+        return fail(why);
+    }
+    return true;
+}
+
+QStringList expectedTables() { return {"USM", "RPT", "RPTSS", "COMPD"}; }
+
+bool checkDatabaseFile(const QString &path, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return fail(QStringLiteral("THE FILE CANNOT BE OPENED"));
+    }
+    QString problem;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) {
+        problem = QStringLiteral("THE FILE IS NOT A VARNOLAB DATABASE (%1)").arg(QString::fromUtf8(sqlite3_errmsg(handle)));
+    } else {
+        const int rc = sqlite3_step(st);
+        const QString answer = rc == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
+                                                : QString::fromUtf8(sqlite3_errmsg(handle));
+        if (answer != QLatin1String("ok"))
+            problem = QStringLiteral("THE FILE IS NOT A SOUND VARNOLAB DATABASE (%1)").arg(answer);
+    }
+    sqlite3_finalize(st);
+    if (problem.isEmpty()) {
+        QStringList missing;
+        for (const QString &table : expectedTables()) {
+            sqlite3_stmt *q = nullptr;
+            sqlite3_prepare_v2(handle, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                               -1, &q, nullptr);
+            const QByteArray name = table.toUtf8();
+            sqlite3_bind_text(q, 1, name.constData(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(q) != SQLITE_ROW)
+                missing << table;
+            sqlite3_finalize(q);
+        }
+        if (!missing.isEmpty())
+            problem = QStringLiteral("THE FILE IS NOT A VARNOLAB DATABASE (NO TABLE %1)").arg(missing.join(", "));
+    }
+    sqlite3_close(handle);
+    return problem.isEmpty() || fail(problem);
+}
+
+bool restoreDatabase(const QString &source, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString target = db::appDatabasePath();
+    const QFileInfo from(source);
+    if (source.trimmed().isEmpty() || !from.isFile())
+        return fail(QStringLiteral("THE FILE %1 IS NOT FOUND").arg(QDir::toNativeSeparators(source)));
+    if (canonicalPath(source) == canonicalPath(target))
+        return fail(QStringLiteral("THE CHOSEN FILE IS THE DATABASE ITSELF"));
+
+    // Copy first, check the copy, then swap it in.
+    QString why;
+    const QString tmp = temporaryBeside(target, &why);
+    if (tmp.isEmpty())
+        return fail(why);
+    if (!onlineCopy(source, tmp, &why)) {
+        removeFileAndJournal(tmp);
+        return fail(QStringLiteral("THE FILE IS NOT A VARNOLAB DATABASE (%1)").arg(why));
+    }
+    if (!checkDatabaseFile(tmp, &why)) {
+        removeFileAndJournal(tmp);
+        return fail(why);
+    }
+    db::closeAll();
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(target + QLatin1String(suffix));
+    const bool swapped = replaceFile(tmp, target, &why);
+    if (!swapped)
+        removeFileAndJournal(tmp);
+
+    // Reopen, add any table newer than the copy, reload the settings.
+    QString openError;
+    QSqlDatabase app = db::conn(db::File::App, &openError);
+    if (app.isOpen())
+        db::createSchema(app, &openError);
+    loadSettings();
+    db::setDataPath(settings().D_DATA_FL);
+    if (!swapped)
+        return fail(why);
+    if (!app.isOpen())
+        return fail(openError);
+    return true;
+}
+
+QString savedBackupLocation(bool *found, QString *error)
+{
+    const auto rows = db::rows(db::File::Data, "SELECT D_BKP_FL FROM RPTSS", {}, error);
+    const bool have = !rows.empty() && !rows.front()[0].isNull();
+    if (found)
+        *found = have;
+    return have ? rows.front()[0].toString() : QString();
+}
+
+bool saveBackupLocation(const QString &path, QString *error)
+{
+    QString value = path.trimmed();
+    if (value.isEmpty())
+        value = QStringLiteral(" ");
+    QString err;
+    QSqlQuery q = db::run(db::File::Data, "UPDATE RPTSS SET D_BKP_FL = ?", {value}, &err);
+    if (!q.isActive()) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    if (q.numRowsAffected() < 1) {
+        if (error)
+            *error = QStringLiteral("THE CONFIGURATION RECORD IS MISSING");
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+BackupScreenBase::BackupScreenBase(const QString &title, const QString &pathCaption)
+{
+    setWindowTitle(title);
+    setBackground(this, SCREEN_BACKGROUND);
+    auto *label = new QLabel(pathCaption, this);
+    label->setObjectName("Label1");
+    placeTwips(label, 360, 360, 2400, 360);
+    TXTPI = new QLineEdit(this);
+    TXTPI->setObjectName("TXTPI");
+    placeTwips(TXTPI, 360, 840, 7000, 375);
+    Dir1 = new QPushButton(QStringLiteral("CHOOSE FOLDER"), this);
+    Dir1->setObjectName("Dir1");
+    placeTwips(Dir1, 360, 1440, 2400, 450);
+    connect(Dir1, &QPushButton::clicked, this, [this]() { chooseFolder(); });
+    enableFocusTint(this);
+    // The stand-in for a drive's root: the user's home folder.
+    folderChosen(QDir::homePath());
+}
+
+void BackupScreenBase::formActivate()
+{
+    const QPoint at = pos();
+    setGeometry(at.x(), twips(600), twips(8000), twips(6000));
+}
+
+void BackupScreenBase::folderChosen(const QString &folder) { TXTPI->setText(backupPathInFolder(folder)); }
+
+void BackupScreenBase::chooseFolder()
+{
+    const QString start = QFileInfo(TXTPI->text().trimmed()).absolutePath();
+    const QString folder = QFileDialog::getExistingDirectory(this, windowTitle(), start);
+    if (!folder.isEmpty())
+        folderChosen(folder);
+}
+
+FRMBCP::FRMBCP() : BackupScreenBase(QStringLiteral("DATA BACKUP SYSTEM"), QStringLiteral("BACK UP TO"))
+{
+    Command1 = new QPushButton(QStringLiteral("START  BACKUP"), this);
+    Command1->setObjectName("Command1");
+    placeTwips(Command1, 360, 2400, 2400, 495);
+    Command2 = new QPushButton(QStringLiteral("SAVE BACKUP LOCATION"), this);
+    Command2->setObjectName("Command2");
+    placeTwips(Command2, 3000, 2400, 3000, 495);
+    connect(Command1, &QPushButton::clicked, this, [this]() { startBackup(); });
+    connect(Command2, &QPushButton::clicked, this, [this]() { saveLocation(); });
+}
+
+void FRMBCP::formLoad()
+{
+    bool found = false;
+    QString error;
+    const QString saved = savedBackupLocation(&found, &error);
+    if (found)
+        TXTPI->setText(saved);
+    else if (!error.isEmpty())
+        msg(QStringLiteral("THE SAVED BACKUP LOCATION CANNOT BE READ: ") + error);
+    const bool suadm = pv().CUR_USER_TYPE == SUADM;
+    TXTPI->setEnabled(suadm);
+    Command2->setEnabled(suadm);
+    QPalette p = Command1->palette();
+    p.setColor(QPalette::Button, FOCUS_COLOUR);
+    Command1->setPalette(p);
+    Command1->setAutoFillBackground(true);
+}
+
+void FRMBCP::startBackup()
+{
+    QString target = TXTPI->text();
+    while (!target.isEmpty() && target.back().isSpace())
+        target.chop(1);
+    QString error;
+    if (!backupDatabase(db::appDatabasePath(), target, &error)) {
+        msg(QStringLiteral("DATA BACKUP FAILED: ") + error);
+        return;
+    }
+    msg(QStringLiteral("DATA BACKUP TAKEN SUCCESSFULLY"));
+    closeScreen();
+}
+
+void FRMBCP::saveLocation()
+{
+    if (pv().CUR_USER_TYPE != SUADM)
+        return;
+    QString error;
+    if (!saveBackupLocation(TXTPI->text(), &error)) {
+        msg(QStringLiteral("BACKUP LOCATION IS NOT SAVED: ") + error);
+        return;
+    }
+    msg(QStringLiteral("BACK LOCATION IS SAVED SUCCESSFULLY"));
+}
+
+FRMRCP::FRMRCP() : BackupScreenBase(QStringLiteral("DATA RESTORATION"), QStringLiteral("RESTORE  FROM"))
+{
+    Command1 = new QPushButton(QStringLiteral("START  RESTORATION"), this);
+    Command1->setObjectName("Command1");
+    placeTwips(Command1, 360, 2400, 3000, 495);
+    connect(Command1, &QPushButton::clicked, this, [this]() { startRestoration(); });
+}
+
+void FRMRCP::formLoad()
+{
+    const bool suadm = pv().CUR_USER_TYPE == SUADM;
+    TXTPI->setEnabled(suadm);
+    Command1->setEnabled(suadm);
+}
+
+void FRMRCP::startRestoration()
+{
+    if (pv().CUR_USER_TYPE != SUADM)
+        return;
+    QString source = TXTPI->text();
+    while (!source.isEmpty() && source.back().isSpace())
+        source.chop(1);
+    QString error;
+    if (!restoreDatabase(source, &error)) {
+        msg(QStringLiteral("DATA RESTORATION FAILED: ") + error);
+        return;
+    }
+    msg(QStringLiteral("DATA RESTORED SUCCESSFULLY"));
+    closeScreen();
+}

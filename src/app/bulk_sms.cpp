@@ -1,0 +1,232 @@
+#include "app/bulk_sms.h"
+
+#include "common/dialogs.h"
+#include "common/numbers.h"
+#include "common/sms.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "data/settings.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+std::vector<MobileLine> mobileLines(QString *error)
+{
+    std::vector<MobileLine> out;
+    const auto rows = db::rows(db::File::Data, "SELECT WT_NAME, DMBN FROM SALES WHERE DMBN <> '' ORDER BY DMBN", {},
+                               error);
+    for (const db::Row &r : rows) {
+        const QString mobile = db::text(r[1]);
+        if (!out.empty() && out.back().mobile == mobile)
+            continue;
+        out.push_back({db::text(r[0]) + "  " + mobile, mobile});
+    }
+    return out;
+}
+
+bool isMobileNumber(const QString &stored)
+{
+    const QString t = stored.trimmed();
+    if (t.size() != 10)
+        return false;
+    for (const QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+MobileList buildMobileList(const QStringList &tickedNumbers)
+{
+    MobileList m;
+    for (const QString &n : tickedNumbers) {
+        if (!isMobileNumber(n)) {
+            ++m.skipped;
+            continue;
+        }
+        m.mobiles += "91" + n.trimmed() + ",";
+        ++m.sent;
+    }
+    return m;
+}
+
+QString checkRowNumbers(const QString &TXTF, const QString &TXTTO)
+{
+    const double first = num::roundHalfEven(num::Val(TXTF));
+    const double last = num::roundHalfEven(num::Val(TXTTO));
+    for (const double v : {first, last}) {
+        if (v < -32768 || v > 32767)
+            return QStringLiteral("ERROR Overflow");
+    }
+    if (first > last)
+        return QStringLiteral("YOUR TO ROW VALUE IS MUST GREATER THAN FROM ROW VALUE");
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+
+FRMSMS::FRMSMS()
+{
+    setWindowTitle(QStringLiteral("SEND SMS"));
+    setBackground(this, SCREEN_BACKGROUND);
+    auto label = [this](const QString &text, int left, int top, int width) {
+        auto *l = new QLabel(text, this);
+        placeTwips(l, left, top, width, 360);
+        return l;
+    };
+    auto lineBox = [this](const char *name, int left, int top, int width) {
+        auto *b = new QLineEdit(this);
+        b->setObjectName(QString::fromLatin1(name));
+        placeTwips(b, left, top, width, 375);
+        b->installEventFilter(this);
+        return b;
+    };
+
+    List1 = new QListWidget(this);
+    List1->setObjectName("List1");
+    placeTwips(List1, 240, 240, 6000, 8000);
+
+    label(QStringLiteral("FROM EXCEL ROW NO"), 6600, 360, 2400);
+    TXTF = lineBox("TXTF", 9120, 360, 1200);
+    label(QStringLiteral("TO  EXCEL ROW NO"), 6600, 900, 2400);
+    TXTTO = lineBox("TXTTO", 9120, 900, 1200);
+    label(QStringLiteral("LANGWAGE"), 6600, 1440, 2400);
+    TXT_FNT = lineBox("TXT_FNT", 9120, 1440, 2400);
+    FN_LIST = new QListWidget(this);
+    FN_LIST->setObjectName("FN_LIST");
+    placeTwips(FN_LIST, 11640, 1440, 2400, 900);
+    FN_LIST->installEventFilter(this);
+    label(QStringLiteral("MESSAGE"), 6600, 2520, 2400);
+    TXT_MSG = lineBox("TXT_MSG", 6600, 2940, 13000);
+
+    Command1 = new QPushButton(QStringLiteral("SEND"), this);
+    Command1->setObjectName("Command1");
+    placeTwips(Command1, 6600, 3600, 1800, 495);
+    Command3 = new QPushButton(QStringLiteral("CLEAR MESSAGE BOX"), this);
+    Command3->setObjectName("Command3");
+    placeTwips(Command3, 8640, 3600, 2800, 495);
+    Command4 = new QPushButton(QStringLiteral("SELECT ALL"), this);
+    Command4->setObjectName("Command4");
+    placeTwips(Command4, 11680, 3600, 1800, 495);
+    connect(Command1, &QPushButton::clicked, this, [this]() { SEND(); });
+    connect(Command3, &QPushButton::clicked, this, [this]() { clearMessage(); });
+    connect(Command4, &QPushButton::clicked, this, [this]() { selectAll(); });
+    enableFocusTint(this, true);
+}
+
+void FRMSMS::formLoad()
+{
+    TXT_MSG->clear();
+    TXTF->setText(QStringLiteral("1"));
+    TXTTO->setText(QStringLiteral("1"));
+    FN_LIST->clear();
+    FN_LIST->addItems({QStringLiteral("ENGLISH"), QStringLiteral("HINDI")});
+    TXT_FNT->setText(QStringLiteral("ENGLISH"));
+    FN_LIST->hide();
+
+    QString error;
+    const auto lines = mobileLines(&error);
+    List1->clear();
+    for (const MobileLine &m : lines) {
+        auto *item = new QListWidgetItem(m.line, List1);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setData(Qt::UserRole, m.mobile);
+    }
+    if (!error.isEmpty())
+        msg(QStringLiteral("THE MOBILE NUMBERS CANNOT BE READ: ") + error);
+}
+
+void FRMSMS::formActivate() { placeTwips(this, 200, 100, 20500, 9000); }
+
+void FRMSMS::SEND()
+{
+    const QString rowProblem = checkRowNumbers(TXTF->text(), TXTTO->text());
+    if (!rowProblem.isEmpty()) {
+        msg(rowProblem);
+        return;
+    }
+    QStringList ticked;
+    for (int i = 0; i < List1->count(); ++i) {
+        const QListWidgetItem *item = List1->item(i);
+        if (item->checkState() == Qt::Checked)
+            ticked << item->data(Qt::UserRole).toString();
+    }
+    if (ticked.isEmpty()) {
+        msg(QStringLiteral("NO MOBILE NUMBER IS TICKED"));
+        return;
+    }
+    const MobileList list = buildMobileList(ticked);
+    const QString skipped = QStringLiteral("%1 MOBILE NUMBER(S) SKIPPED: NOT 10 DIGITS").arg(list.skipped);
+    if (list.sent == 0) {
+        msg(QStringLiteral("NO MESSAGE SENT: ") + skipped);
+        return;
+    }
+    QString error;
+    const sms::Gateway gateway = sms::loadGateway(&error);
+    if (!gateway.isSet()) {
+        msg(QStringLiteral("ERROR ") + (error.isEmpty() ? QStringLiteral("THE SMS GATEWAY IS NOT SET") : error));
+        return;
+    }
+    const sms::Result r = sms::SMS_SEND(gateway, list.mobiles, TXT_MSG->text(), settings().DMSDR);
+    if (!r.ok) {
+        msg(QStringLiteral("ERROR ") + r.reason);
+        return;
+    }
+    msg(QStringLiteral(" MESSAGE SEND SUCCESSFULLY"));
+    if (list.skipped > 0)
+        msg(skipped);
+}
+
+void FRMSMS::clearMessage()
+{
+    TXT_MSG->clear();
+    TXT_MSG->setFocus();
+}
+
+void FRMSMS::selectAll()
+{
+    for (int i = 0; i < List1->count(); ++i) {
+        QListWidgetItem *item = List1->item(i);
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+bool FRMSMS::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return Screen::eventFilter(watched, e);
+    const int key = static_cast<QKeyEvent *>(e)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if (watched == TXTF) {
+        TXTTO->setFocus();
+    } else if (watched == TXTTO) {
+        TXT_FNT->setFocus();
+    } else if (watched == TXT_FNT) {
+        if (TXT_FNT->text().isEmpty()) {
+            FN_LIST->show();
+            FN_LIST->setCurrentRow(0);
+            FN_LIST->setFocus();
+        } else {
+            const bool english = TXT_FNT->text() == QLatin1String("ENGLISH");
+            QFont f = TXT_MSG->font();
+            f.setFamily(english ? QStringLiteral("TIMES NEW ROMAN") : QStringLiteral("KUNDLI"));
+            TXT_MSG->setFont(f);
+            TXT_MSG->setFocus();
+        }
+    } else if (watched == FN_LIST) {
+        if (const QListWidgetItem *item = FN_LIST->currentItem())
+            TXT_FNT->setText(item->text());
+        FN_LIST->hide();
+        TXT_FNT->setFocus();
+    } else if (watched == TXT_MSG) {
+        Command1->setFocus();
+    } else {
+        return false;
+    }
+    return true;
+}

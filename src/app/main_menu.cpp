@@ -1,0 +1,224 @@
+#include "app/main_menu.h"
+
+#include "app/bulk_sms.h"
+#include "app/main_window.h"
+#include "app/menu_pictures.h"
+#include "app/startup.h"
+#include "app/utilities_list.h"
+#include "billing/bill_entry.h"
+#include "common/dialogs.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "settings/doctors_list.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+const QColor BUTTON_GREEN(192, 255, 192);
+const char *const NOT_AVAILABLE = "SCREEN NOT AVAILABLE YET";
+
+// Screens of other areas: each function gives what shows the screen, or an
+// empty function while that screen is not part of the program yet.
+using Opener = std::function<void()>;
+
+Opener billEntryScreen() { return [] { screens().show<FRMBILL>(); }; }
+Opener resultEntryScreen() { return {}; }
+Opener descriptiveLauncherScreen() { return {}; }
+Opener utilitiesListScreen() { return [] { screens().show<FRMUT>(); }; }
+Opener doctorsListScreen() { return [] { screens().show<FRMDRE>(); }; }
+Opener testNameListScreen() { return {}; }
+Opener reportListScreen() { return {}; }
+Opener bulkSmsScreen() { return [] { screens().show<FRMSMS>(); }; }
+
+} // namespace
+
+bool roleAllowed(const QString &role, std::initializer_list<const char *> allowed)
+{
+    for (const char *a : allowed)
+        if (role == QLatin1String(a))
+            return true;
+    return false;
+}
+
+bool utilityAllowed(const QString &role) { return roleAllowed(role, {"ADM", "SADM", "SUADM"}); }
+bool bulkSmsAllowed(const QString &role) { return roleAllowed(role, {"SADM"}); }
+bool reportButtonShown(int D_RPT_BTN) { return D_RPT_BTN >= 1; }
+
+FRMI::FRMI()
+{
+    setObjectName("FRMI");
+    setWindowTitle("VARNOLAB");
+    setBackground(this, SCREEN_BACKGROUND);
+
+    Image2 = new QLabel(this);
+    Image2->setObjectName("Image2");
+    placeTwips(Image2, 2520, 0, 9465, 8505);
+    Image2->setPixmap(menuBackground(twips(9465), twips(8505)));
+
+    Command1 = button("Command1", "BILL", "bill", 720, 120, 1225, 700);
+    Command2 = button("Command2", "REPORT", "analyser", 720, 1080, 1215, 700);
+    CMDUT = button("CMDUT", "UTILITY", "utility", 720, 2160, 1215, 700);
+    Command4 = button("Command4", "QUIT", "quit", 720, 3120, 1215, 700);
+    Command3 = button("Command3", "DOCTOR DETAILS", "doctor", 12240, 120, 2055, 675);
+    Command5 = button("Command5", "ADD TEST", "addtest", 12240, 1080, 2055, 700);
+    Command6 = button("Command6", "SEARCH", "search", 12240, 2280, 2055, 700);
+    Command7 = button("Command7", "BULK SMS", "sms", 12240, 3360, 2055, 675);
+    QWidget *order[] = {Command1, Command2, CMDUT, Command4, Command3, Command5, Command6, Command7};
+    for (int i = 0; i + 1 < 8; ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    Frame1 = new QGroupBox("Report Type", this);
+    Frame1->setObjectName("Frame1");
+    placeTwips(Frame1, 6000, 8520, 2295, 1215);
+    Option1 = new QRadioButton("On Printed Paper", Frame1);
+    Option1->setObjectName("Option1");
+    placeTwips(Option1, 120, 300, 2000, 300);
+    Option2 = new QRadioButton("On Plain Paper", Frame1);
+    Option2->setObjectName("Option2");
+    placeTwips(Option2, 120, 720, 2000, 300);
+
+    connect(Command1, &QToolButton::clicked, this, &FRMI::Command1_Click);
+    connect(Command2, &QToolButton::clicked, this, &FRMI::Command2_Click);
+    connect(CMDUT, &QToolButton::clicked, this, &FRMI::CMDUT_Click);
+    connect(Command4, &QToolButton::clicked, this, &FRMI::Command4_Click);
+    connect(Command3, &QToolButton::clicked, this, &FRMI::Command3_Click);
+    connect(Command5, &QToolButton::clicked, this, &FRMI::Command5_Click);
+    connect(Command6, &QToolButton::clicked, this, &FRMI::Command6_Click);
+    connect(Command7, &QToolButton::clicked, this, &FRMI::Command7_Click);
+    connect(Option1, &QRadioButton::clicked, this, &FRMI::Option1_Click);
+    connect(Option2, &QRadioButton::clicked, this, &FRMI::Option2_Click);
+}
+
+QToolButton *FRMI::button(const char *name, const QString &label, const QString &picture, int left, int top,
+                          int width, int height)
+{
+    auto *b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setText(label);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const int side = qMax(16, twips(height) - 22);
+    b->setIcon(QIcon(menuPicture(picture, side)));
+    b->setIconSize(QSize(side, side));
+    placeTwips(b, left, top, width, height);
+    QPalette p = b->palette();
+    p.setColor(QPalette::Button, BUTTON_GREEN);
+    b->setPalette(p);
+    b->setAutoFillBackground(true);
+    return b;
+}
+
+void FRMI::formLoad()
+{
+    // The options start on printed paper and stay hidden; the record then
+    // sets the paper type in force.
+    Option1->setChecked(true);
+    Option1_Click();
+    Frame1->hide();
+
+    const SettingsReadResult r = loadSettings();
+    pv().CONN_OPEN = false;
+    db::setDataPath(settings().D_DATA_FL);
+    Command2->setVisible(reportButtonShown(settings().D_RPT_BTN));
+
+    const QString problem = settingsLoadMessage(r);
+    if (!problem.isEmpty())
+        msg(problem);
+    QString error;
+    if (!settings().D_DATA_FL.trimmed().isEmpty() && !db::conn(db::File::Data, &error).isOpen())
+        msg(error);
+}
+
+void FRMI::formActivate()
+{
+    if (auto *frame = qobject_cast<QWidget *>(parentWidget()); frame && frame->inherits("QMdiSubWindow"))
+        frame->setGeometry(twips(100), twips(1), twips(20000), twips(10000));
+}
+
+// Closes the menu, then shows the screen; a screen not built yet is only
+// reported.
+static void closeMenuAndOpen(FRMI *menu, const Opener &open)
+{
+    if (!open) {
+        msg(NOT_AVAILABLE);
+        return;
+    }
+    menu->closeScreen();
+    open();
+}
+
+void FRMI::Command1_Click() { closeMenuAndOpen(this, billEntryScreen()); }
+
+void FRMI::Command2_Click()
+{
+    if (Command2->isHidden())
+        return;
+    Opener open = resultEntryScreen();
+    if (settings().D_RPT_SINGLE >= 1 && ask("DESCRIPTIVE REPORT"))
+        open = descriptiveLauncherScreen();
+    if (!open) {
+        msg(NOT_AVAILABLE);
+        return;
+    }
+    open();
+}
+
+void FRMI::CMDUT_Click()
+{
+    if (!utilityAllowed(pv().CUR_USER_TYPE)) {
+        msg("YOU ARE NOT AUTHORISED");
+        return;
+    }
+    closeMenuAndOpen(this, utilitiesListScreen());
+}
+
+void FRMI::Command4_Click()
+{
+    closeScreen();
+    endProgram();
+}
+
+void FRMI::Command3_Click() { closeMenuAndOpen(this, doctorsListScreen()); }
+
+void FRMI::Command5_Click() { closeMenuAndOpen(this, testNameListScreen()); }
+
+void FRMI::Command6_Click()
+{
+    const Opener open = reportListScreen();
+    if (!open) {
+        msg(NOT_AVAILABLE);
+        return;
+    }
+    open();
+}
+
+void FRMI::Command7_Click()
+{
+    if (!bulkSmsAllowed(pv().CUR_USER_TYPE)) {
+        msg("YOU ARE NOT AUTHORISED");
+        return;
+    }
+    closeMenuAndOpen(this, bulkSmsScreen());
+}
+
+void FRMI::Option1_Click()
+{
+    Option1->setChecked(true);
+    Option2->setChecked(false);
+    settings().D_RPT_TY = 1;
+}
+
+void FRMI::Option2_Click()
+{
+    Option2->setChecked(true);
+    Option1->setChecked(false);
+    settings().D_RPT_TY = 0;
+}

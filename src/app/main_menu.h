@@ -1,0 +1,57 @@
+#pragma once
+// The main menu: the home screen inside the main window. Each load reads the
+// configuration record into the loaded settings.
+#include "common/screens.h"
+
+#include <QString>
+#include <initializer_list>
+
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QToolButton;
+
+// Role test: the logged-in role equals one of the allowed texts exactly.
+bool roleAllowed(const QString &role, std::initializer_list<const char *> allowed);
+bool utilityAllowed(const QString &role);    // "ADM", "SADM", "SUADM"
+bool bulkSmsAllowed(const QString &role);    // "SADM"
+// REPORT is shown at 1 or more.
+bool reportButtonShown(int D_RPT_BTN);
+
+class FRMI : public Screen {
+    Q_OBJECT
+public:
+    FRMI();
+    bool isChildScreen() const override { return true; }
+    void formLoad() override;
+    void formActivate() override;
+
+    // Button handlers.
+    void Command1_Click();   // BILL
+    void Command2_Click();   // REPORT
+    void CMDUT_Click();      // UTILITY
+    void Command4_Click();   // QUIT
+    void Command3_Click();   // DOCTOR DETAILS
+    void Command5_Click();   // ADD TEST
+    void Command6_Click();   // SEARCH
+    void Command7_Click();   // BULK SMS
+    void Option1_Click();    // On Printed Paper
+    void Option2_Click();    // On Plain Paper
+
+private:
+    QToolButton *button(const char *name, const QString &label, const QString &picture, int left, int top,
+                        int width, int height);
+
+    QToolButton *Command1 = nullptr;
+    QToolButton *Command2 = nullptr;
+    QToolButton *CMDUT = nullptr;
+    QToolButton *Command4 = nullptr;
+    QToolButton *Command3 = nullptr;
+    QToolButton *Command5 = nullptr;
+    QToolButton *Command6 = nullptr;
+    QToolButton *Command7 = nullptr;
+    QLabel *Image2 = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QRadioButton *Option1 = nullptr;
+    QRadioButton *Option2 = nullptr;
+};

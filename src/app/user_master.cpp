@@ -1,0 +1,409 @@
+#include "app/user_master.h"
+
+#include "common/dialogs.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "data/passwords.h"
+#include "data/process_values.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString SADM = QStringLiteral("SADM");
+const QString NEW_USER_ROLE = QStringLiteral("    ");
+
+QString dbError(const QString &error) { return QStringLiteral("ERROR") + error; }
+
+} // namespace
+
+IdentifyResult identifyUser(const QString &typedName, const QString &typedPassword)
+{
+    IdentifyResult r;
+    QString error;
+    const auto rows = db::rows(db::File::Data,
+                               "SELECT USER_NAME, PASS, P_TYPE FROM USM WHERE USER_NAME = ? COLLATE NOCASE "
+                               "ORDER BY (USER_NAME = ?) DESC, rowid LIMIT 1",
+                               {typedName, typedName}, &error);
+    if (!error.isEmpty()) {
+        r.message = dbError(error);
+        return r;
+    }
+    if (rows.empty()) {
+        r.outcome = IdentifyOutcome::NotFound;
+        r.message = QStringLiteral("USER NAME NOT FOUND");
+        return r;
+    }
+    const QString name = db::text(rows.front()[0]);
+    const QString hash = db::text(rows.front()[1]);
+    const QString role = db::text(rows.front()[2]);
+    const bool verified = verifyPassword(hash, typedPassword);
+    if (verified) {
+        ProcessValues &p = pv();
+        p.ADM_USER_NAME = name;
+        p.ADM_USER_PASS.clear();
+        p.ADM_USER_TYPE = role;
+    }
+    if (role != SADM) {
+        r.outcome = IdentifyOutcome::NotAuthorised;
+        r.message = QStringLiteral("YOU ARE NOT AUTHORISED");
+        return r;
+    }
+    if (!verified) {
+        r.outcome = IdentifyOutcome::WrongPassword;
+        r.message = QStringLiteral("PASSWORD IS NOT CORRECT");
+        return r;
+    }
+    r.outcome = IdentifyOutcome::Verified;
+    r.rptsTy = db::text(db::scalar(db::File::Data, "SELECT RPTS_TY FROM RPT"));
+    return r;
+}
+
+FieldCheck CHECK_FIELDS(const UserMasterTexts &t)
+{
+    const std::pair<const QString *, const char *> order[] = {
+        {&t.Text1, "Text1"}, {&t.TEXT2, "TEXT2"}, {&t.Text5, "Text5"}, {&t.Text4, "Text4"}, {&t.Text3, "Text3"}};
+    static const QHash<QString, QString> messages{
+        {"Text1", "USER NAME shound not be empty"},
+        {"TEXT2", "PASSWORD is NOT mentioned"},
+        {"Text5", "CHANGE USER NAME IS EMPTY"},
+        {"Text4", "CONFIRMED PASSWORD FIELD is empty"},
+        {"Text3", "CHANGE PASSWORD field is empty"},
+    };
+    for (const auto &[text, name] : order) {
+        if (text->isEmpty())
+            return {QString::fromLatin1(name), messages.value(QString::fromLatin1(name))};
+    }
+    return {};
+}
+
+bool passwordsConfirmed(const QString &Text3, const QString &Text4)
+{
+    return !Text4.isEmpty() && Text4.trimmed() == Text3.trimmed().toUpper();
+}
+
+UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t)
+{
+    UserSaveResult r;
+    const FieldCheck check = CHECK_FIELDS(t);
+    if (!check.box.isEmpty()) {
+        r.message = check.message;
+        r.focusBox = check.box;
+        return r;
+    }
+    if (!passwordsConfirmed(t.Text3, t.Text4)) {
+        r.message = QStringLiteral("CHANGE PASSWORD AND CONFIRMED PASSWORD NOT MATCHING PLEASE CORRECT IT");
+        r.focusBox = QStringLiteral("Text3");
+        return r;
+    }
+    if (t.Text4.trimmed().isEmpty()) {
+        r.message = QStringLiteral("CHANGE PASSWORD field is empty");
+        r.focusBox = QStringLiteral("Text3");
+        return r;
+    }
+
+    QString error;
+    db::Transaction tx(db::File::Data);
+    if (!tx.ok()) {
+        r.message = dbError(tx.error());
+        return r;
+    }
+
+    // Rows that already carry the new name, ignoring case and outer blanks.
+    const auto sameName = db::rows(db::File::Data,
+                                   "SELECT rowid FROM USM WHERE TRIM(USER_NAME) = TRIM(?) COLLATE NOCASE",
+                                   {t.Text5}, &error);
+    if (!error.isEmpty()) {
+        r.message = dbError(error);
+        return r;
+    }
+    const QString hash = hashPassword(t.Text4);
+    if (hash.isEmpty()) {
+        r.message = dbError(QStringLiteral("THE PASSWORD CANNOT BE STORED"));
+        return r;
+    }
+
+    if (newUser) {
+        if (!sameName.empty()) {
+            r.message = QStringLiteral("USER NAME ALREADY EXISTS");
+            r.focusBox = QStringLiteral("Text5");
+            return r;
+        }
+        if (!db::exec(db::File::Data, "INSERT INTO USM (USER_NAME, PASS, P_TYPE) VALUES (?, ?, ?)",
+                      {t.Text5, hash, NEW_USER_ROLE}, &error)) {
+            r.message = dbError(error);
+            return r;
+        }
+    } else {
+        // The identified user: the name typed in Text1 whose password is TEXT2.
+        const auto candidates = db::rows(db::File::Data, "SELECT rowid, PASS FROM USM WHERE USER_NAME = ? COLLATE NOCASE",
+                                         {t.Text1}, &error);
+        if (!error.isEmpty()) {
+            r.message = dbError(error);
+            return r;
+        }
+        QSet<qlonglong> matched;
+        for (const db::Row &row : candidates) {
+            if (verifyPassword(db::text(row[1]), t.TEXT2))
+                matched.insert(row[0].toLongLong());
+        }
+        if (matched.isEmpty()) {
+            r.message = QStringLiteral("USER NAME AND PASSWORD NOT MATCHING: NOTHING IS CHANGED");
+            r.focusBox = QStringLiteral("Text1");
+            return r;
+        }
+        for (const db::Row &row : sameName) {
+            if (!matched.contains(row[0].toLongLong())) {
+                r.message = QStringLiteral("USER NAME ALREADY EXISTS");
+                r.focusBox = QStringLiteral("Text5");
+                return r;
+            }
+        }
+        for (const qlonglong id : matched) {
+            if (!db::exec(db::File::Data, "UPDATE USM SET USER_NAME = ?, PASS = ? WHERE rowid = ?",
+                          {t.Text5, hash, id}, &error)) {
+                r.message = dbError(error);
+                return r;
+            }
+        }
+        if (pv().ADM_USER_TYPE == QLatin1String("ADM")) {
+            if (!db::exec(db::File::Data, "UPDATE RPT SET DPASS = ?, RPTS_TY = ?", {hash, t.TXTRPT}, &error)) {
+                r.message = dbError(error);
+                return r;
+            }
+        }
+    }
+    if (!tx.commit(&error)) {
+        r.message = dbError(error);
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QLineEdit *makeBox(QWidget *parent, const char *name, bool capitals, bool password)
+{
+    auto *b = new QLineEdit(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    if (password)
+        b->setEchoMode(QLineEdit::Password);
+    if (capitals) {
+        QObject::connect(b, &QLineEdit::textEdited, b, [b](const QString &text) {
+            const QString upper = text.toUpper();
+            if (upper != text) {
+                const int pos = b->cursorPosition();
+                b->setText(upper);
+                b->setCursorPosition(pos);
+            }
+        });
+    }
+    // White again whenever the text changes.
+    QObject::connect(b, &QLineEdit::textChanged, b, [b]() {
+        QPalette p = b->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        b->setPalette(p);
+    });
+    return b;
+}
+
+} // namespace
+
+FRMADM::FRMADM()
+{
+    setWindowTitle(QStringLiteral("USER MASTER"));
+    setBackground(this, SCREEN_BACKGROUND);
+
+    Command1 = new QPushButton(QStringLiteral("SAVE"), this);
+    Command1->setObjectName("Command1");
+    Command2 = new QPushButton(QStringLiteral("EXIT"), this);
+    Command2->setObjectName("Command2");
+
+    auto *nameLabel = new QLabel(QStringLiteral("USER NAME"), this);
+    Text1 = makeBox(this, "Text1", true, false);
+    auto *passLabel = new QLabel(QStringLiteral("PASSWORD"), this);
+    TEXT2 = makeBox(this, "TEXT2", false, true);
+
+    Frame1 = new QGroupBox(QStringLiteral("CHOOSE"), this);
+    Frame1->setObjectName("Frame1");
+    Option1 = new QRadioButton(QStringLiteral("CREATENEW USER"), Frame1);
+    Option1->setObjectName("Option1");
+    Option2 = new QRadioButton(QStringLiteral("CHANGE PASSWORD"), Frame1);
+    Option2->setObjectName("Option2");
+    auto *frameLayout = new QVBoxLayout(Frame1);
+    frameLayout->addWidget(Option1);
+    frameLayout->addWidget(Option2);
+
+    Label3 = new QLabel(this);
+    Label3->setObjectName("Label3");
+    Text5 = makeBox(this, "Text5", true, false);
+    Label1 = new QLabel(QStringLiteral("CHANGE PASSWORD"), this);
+    Label1->setObjectName("Label1");
+    Text3 = makeBox(this, "Text3", false, true);
+    Label2 = new QLabel(this);
+    Label2->setObjectName("Label2");
+    Text4 = makeBox(this, "Text4", true, true);
+    TXTRPT = new QLineEdit(this);
+    TXTRPT->setObjectName("TXTRPT");
+    TXTRPT->hide();
+
+    // Rows from top to bottom.
+    placeTwips(Command1, 600, 240, 1500, 450);
+    placeTwips(Command2, 2400, 240, 1500, 450);
+    placeTwips(nameLabel, 600, 1000, 2400, 360);
+    placeTwips(Text1, 3200, 1000, 4000, 360);
+    placeTwips(passLabel, 600, 1600, 2400, 360);
+    placeTwips(TEXT2, 3200, 1600, 4000, 360);
+    placeTwips(Frame1, 600, 2200, 6600, 1100);
+    placeTwips(Label3, 600, 3500, 2500, 360);
+    placeTwips(Text5, 3200, 3500, 4000, 360);
+    placeTwips(Label1, 600, 4100, 2500, 360);
+    placeTwips(Text3, 3200, 4100, 4000, 360);
+    placeTwips(Label2, 600, 4700, 2500, 360);
+    placeTwips(Text4, 3200, 4700, 4000, 360);
+
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Text1);
+    setTabOrder(Text1, TEXT2);
+    setTabOrder(TEXT2, Text5);
+    setTabOrder(Text5, Text3);
+    setTabOrder(Text3, Text4);
+
+    for (QLineEdit *b : {Text1, TEXT2, Text5, Text3, Text4})
+        b->installEventFilter(this);
+    connect(Option1, &QRadioButton::toggled, this, [this]() { showModeCaptions(); });
+    connect(Option2, &QRadioButton::toggled, this, [this]() { showModeCaptions(); });
+    connect(Command1, &QPushButton::clicked, this, [this]() { SAVE(); });
+    connect(Command2, &QPushButton::clicked, this, [this]() { closeScreen(); });
+    enableFocusTint(this);
+    Option2->setChecked(true);
+    showModeCaptions();
+}
+
+void FRMADM::formLoad() { enterIdentifyState(); }
+
+void FRMADM::formActivate()
+{
+    // A message box of this screen closing is no return from another window.
+    if (m_leftForDialog) {
+        m_leftForDialog = false;
+        return;
+    }
+    if (QWidget *w = isWindow() ? this : window())
+        placeTwips(w, 1, 1, 9000, 6500);
+    enterIdentifyState();
+}
+
+bool FRMADM::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowDeactivate)
+        m_leftForDialog = QApplication::activeModalWidget() != nullptr;
+    return Screen::event(e);
+}
+
+void FRMADM::enterIdentifyState()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{Label1, Label2, Text3, Text4, Text5, Frame1})
+        w->hide();
+    Option2->setChecked(true);
+    showModeCaptions();
+    Label3->show();
+}
+
+void FRMADM::showModeCaptions()
+{
+    const bool newUser = Option1->isChecked();
+    Label3->setText(newUser ? QStringLiteral("NEW USER") : QStringLiteral("CHNAGE USER NAME"));
+    Label2->setText(newUser ? QStringLiteral("NEW PASSWORD") : QStringLiteral("CHANGE PASSWORD"));
+}
+
+UserMasterTexts FRMADM::texts() const
+{
+    return {Text1->text(), TEXT2->text(), Text5->text(), Text3->text(), Text4->text(), TXTRPT->text()};
+}
+
+QLineEdit *FRMADM::box(const QString &name) const { return findChild<QLineEdit *>(name); }
+
+void FRMADM::identification()
+{
+    const IdentifyResult r = identifyUser(Text1->text(), TEXT2->text());
+    if (r.outcome != IdentifyOutcome::Verified) {
+        msg(r.message);
+        return;
+    }
+    TXTRPT->setText(r.rptsTy);
+    for (QWidget *w : std::initializer_list<QWidget *>{Label1, Label2, Text3, Text4, Text5, Frame1})
+        w->show();
+    Text5->setFocus();
+}
+
+void FRMADM::SAVE()
+{
+    const UserSaveResult r = saveUserMaster(Option1->isChecked(), texts());
+    if (!r.ok) {
+        msg(r.message);
+        if (QLineEdit *b = box(r.focusBox); b && b->isVisible())
+            b->setFocus();
+        return;
+    }
+    for (QLineEdit *b : {Text1, TEXT2, Text3, Text4, Text5})
+        b->clear();
+    for (QLineEdit *b : {Text3, Text4, Text5})
+        b->hide();
+}
+
+void FRMADM::confirmationTest()
+{
+    if (passwordsConfirmed(Text3->text(), Text4->text()))
+        return;
+    msg(QStringLiteral("CHANGE PASSWORD AND CONFIRMED PASSWORD NOT MATCHING PLEASE CORRECT IT"));
+    Text3->setFocus();
+}
+
+bool FRMADM::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::FocusOut && watched == Text4) {
+        const auto reason = static_cast<QFocusEvent *>(e)->reason();
+        QPalette p = Text4->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        Text4->setPalette(p);
+        if (Text4->isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            confirmationTest();
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress)
+        return Screen::eventFilter(watched, e);
+    const int key = static_cast<QKeyEvent *>(e)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if (watched == Text1) {
+        if (!Text1->text().trimmed().isEmpty())
+            TEXT2->setFocus();
+    } else if (watched == TEXT2) {
+        if (!Text1->text().trimmed().isEmpty())
+            identification();
+    } else if (watched == Text5) {
+        QPalette p = Text5->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        Text5->setPalette(p);
+        Text3->setFocus();
+    } else if (watched == Text3) {
+        Text4->setFocus();
+    } else if (watched == Text4) {
+        if (!TEXT2->text().trimmed().isEmpty() && passwordsConfirmed(Text3->text(), Text4->text()))
+            Command1->setFocus();
+    }
+    return true;
+}

@@ -1,0 +1,188 @@
+#include "app/utilities_dispatch.h"
+
+#include "app/backup_restore.h"
+#include "app/bulk_sms.h"
+#include "app/main_window.h"
+#include "app/older_launcher.h"
+#include "app/user_master.h"
+#include "app/utilities_list.h"
+#include "catalogue/test_editor.h"
+#include "catalogue/test_name_list.h"
+#include "common/dialogs.h"
+#include "common/screens.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "settings/config_screen.h"
+#include "settings/doctors_list.h"
+#include "settings/genders_list.h"
+#include "settings/printer_setup.h"
+#include "settings/signatories.h"
+#include "settings/specimens_list.h"
+
+#include <QHash>
+
+namespace {
+
+enum class Setting { None, DataClear, Configuration, Backup };
+
+// The utilities list's dispatch, in the order its rows are tried. A row
+// without a target closes the list and opens nothing.
+struct DispatchRow {
+    const char *name;
+    const char *otherName;     // a second name for the same row
+    Setting setting;           // checked first; off ends the choice silently
+    const char *role;          // then the exact role, when one is needed
+    const char *refusal;       // refused role: this message, or nothing
+    const char *target;        // the screen opened
+    const char *typedTarget;   // the screen a typed key opens for `name`
+};
+
+constexpr const char *REFUSED = "YOU ARE NOT AUTHORISED";
+
+const DispatchRow DISPATCH[] = {
+    {"BILL EDIT/MODIFY", "BILL CANCILLATION", Setting::None, "SADM", REFUSED, "FRMBILLed", "FRMBILLE"},
+    {"HISTOPATH", nullptr, Setting::None, nullptr, nullptr, nullptr, nullptr},
+    {"DUES COLLECTION", nullptr, Setting::None, "SADM", REFUSED, "FRMDUECOL", nullptr},
+    {"BILL DELETE", nullptr, Setting::None, nullptr, nullptr, "FRMBILLD", nullptr},
+    {"UTILITY", nullptr, Setting::None, nullptr, nullptr, "FRMUT", nullptr},
+    {"EXIT", nullptr, Setting::None, nullptr, nullptr, "FRMI", nullptr},
+    {"DOCTOR DETAILS", nullptr, Setting::None, nullptr, nullptr, "FRMDRE", nullptr},
+    {"PATHOLOGIST DETAILS", nullptr, Setting::None, nullptr, nullptr, "FRMDR", nullptr},
+    {"USER CHECK LIST", nullptr, Setting::None, nullptr, nullptr, "FRMRPL", nullptr},
+    {"ADD TEST NAME", nullptr, Setting::None, nullptr, nullptr, "FRMTADD", nullptr},
+    {"PRODUCT MASTER", nullptr, Setting::None, nullptr, nullptr, "FRMRMA", nullptr},
+    {"FORMULATION", nullptr, Setting::None, nullptr, nullptr, "FRMNM", nullptr},
+    {"PURCHASE", nullptr, Setting::None, nullptr, nullptr, "FRMPUR", nullptr},
+    {"STOCK", nullptr, Setting::None, nullptr, nullptr, "FRMSTOCK", nullptr},
+    {"DUES LIST", nullptr, Setting::None, nullptr, nullptr, "FRMDULIST", nullptr},
+    {"CANCEL BILL", nullptr, Setting::None, nullptr, nullptr, nullptr, nullptr},
+    {"SALE REGISTER", nullptr, Setting::None, "SADM", " YOU ARE NOT AUTHORISED", "FRMSLR", nullptr},
+    {"USER MASTER", nullptr, Setting::None, "SADM", nullptr, "FRMADM", nullptr},
+    {"DELETE RECORDS", nullptr, Setting::None, nullptr, nullptr, "FRMDELREC", nullptr},
+    {"COLLECTION CENTER", nullptr, Setting::None, nullptr, nullptr, "frmuna", nullptr},
+    {"SPECI MEN", nullptr, Setting::None, nullptr, nullptr, "FRMSPD", nullptr},
+    {"GENDER ADD", nullptr, Setting::None, nullptr, nullptr, "FRM_GNAD", nullptr},
+    {"TEST GROUP ADD", nullptr, Setting::None, nullptr, nullptr, nullptr, nullptr},
+    {"PRINTER SETUP", nullptr, Setting::None, "SUADM", REFUSED, "FRMPRINTER", nullptr},
+    {"DATA CLEAR", nullptr, Setting::DataClear, "SADM", REFUSED, "FRMCLEAN", nullptr},
+    {"CONFIGURATION", nullptr, Setting::Configuration, "SUADM", REFUSED, "FRM_CONFO", nullptr},
+    {"BACKUP DATA", nullptr, Setting::Backup, "SUADM", REFUSED, "FRMBCP", nullptr},
+    {"RESTORE DATA", nullptr, Setting::Backup, "SUADM", REFUSED, "FRMRCP", nullptr},
+};
+
+// Every other name: the test editor on that test.
+constexpr const char *TEST_EDITOR = "FRMTEJE";
+
+bool settingOn(Setting s, const UtilityContext &ctx)
+{
+    switch (s) {
+    case Setting::None: return true;
+    case Setting::DataClear: return dataClearOn(ctx.D_FRM_CL_SHOW);
+    case Setting::Configuration: return ctx.D_CNFG_SHOW >= 1;
+    case Setting::Backup: return ctx.D_BCP_SHOW >= 1;
+    }
+    return false;
+}
+
+template <class T> void showScreen() { screens().show<T>(); }
+
+// The screens that can be opened by name. A target missing here is not
+// available yet.
+const QHash<QString, void (*)()> &openers()
+{
+    static const QHash<QString, void (*)()> table{
+        {"FRMI", &showMainMenu},
+        {"FRMUT", &showScreen<FRMUT>},
+        {"FRMADM", &showScreen<FRMADM>},
+        {"FRMBCP", &showScreen<FRMBCP>},
+        {"FRMRCP", &showScreen<FRMRCP>},
+        {"FRMSMS", &showScreen<FRMSMS>},
+        {"Form1", &showScreen<Form1>},
+        {"FRMDRE", &showScreen<FRMDRE>},
+        {"FRMDR", &showScreen<FRMDR>},
+        {"FRMSPD", &showScreen<FRMSPD>},
+        {"FRM_GNAD", &showScreen<FRM_GNAD>},
+        {"FRM_CONFO", &showScreen<FRM_CONFO>},
+        {"FRMPRINTER", &showScreen<FRMPRINTER>},
+        {"FRMTEJE", &showScreen<FRMTEJE>},
+        {"FRMTADD", &showScreen<FRMTADD>},
+
+    };
+    return table;
+}
+
+} // namespace
+
+UtilityContext UtilityContext::current()
+{
+    UtilityContext c;
+    c.role = pv().CUR_USER_TYPE;
+    const Settings &s = settings();
+    c.D_EDFM = s.D_EDFM;
+    c.D_CNFG_SHOW = s.D_CNFG_SHOW;
+    c.D_BCP_SHOW = s.D_BCP_SHOW;
+    c.D_FRM_CL_SHOW = s.D_FRM_CL_SHOW;
+    return c;
+}
+
+bool dataClearOn(const QString &D_FRM_CL_SHOW)
+{
+    bool isNumber = false;
+    const double v = D_FRM_CL_SHOW.trimmed().toDouble(&isNumber);
+    return !isNumber || v > 0;
+}
+
+UtilityDecision decideUtility(const QString &name, const UtilityContext &ctx, ChoiceVia via)
+{
+    const QString n = name.trimmed();
+    UtilityDecision d;
+    for (const DispatchRow &row : DISPATCH) {
+        const bool first = n == QLatin1String(row.name);
+        if (!first && !(row.otherName && n == QLatin1String(row.otherName)))
+            continue;
+        if (!settingOn(row.setting, ctx))
+            return d;
+        if (row.role && ctx.role != QLatin1String(row.role)) {
+            if (row.refusal) {
+                d.kind = UtilityDecision::Refuse;
+                d.message = QString::fromLatin1(row.refusal);
+            }
+            return d;
+        }
+        const char *target = (via == ChoiceVia::TypedKey && first && row.typedTarget) ? row.typedTarget : row.target;
+        if (target) {
+            d.kind = UtilityDecision::Open;
+            d.target = QString::fromLatin1(target);
+        }
+        return d;
+    }
+    d.kind = UtilityDecision::Open;
+    d.target = QString::fromLatin1(TEST_EDITOR);
+    return d;
+}
+
+QString launcherTarget(const QString &name)
+{
+    if (name == QLatin1String("UTILITY"))
+        return QStringLiteral("FRMUT");
+    if (name == QLatin1String("EXIT"))
+        return QStringLiteral("EXIT");
+    if (name == QLatin1String("HISTOPATH"))
+        return QStringLiteral("FRMHIST");
+    if (name == QLatin1String("GENERAL"))
+        return QStringLiteral("FRMGN");
+    return QStringLiteral("FRMRP");
+}
+
+bool screenAvailable(const QString &target) { return openers().contains(target); }
+
+bool openScreenByName(const QString &target)
+{
+    const auto open = openers().value(target);
+    if (!open) {
+        msg(QStringLiteral("SCREEN NOT AVAILABLE YET"));
+        return false;
+    }
+    open();
+    return true;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// NTOWORD: an amount in words, Indian grouping (Crore, lakh, Thousand,
+// Hundred), the words for 0 to 99 taken from the table NUM of the data
+// database. Without "Rupees " and " Only.".
+#include <QString>
+#include <QtGlobal>
+
+namespace billing {
+
+// 1250 -> "One Thousand Two Hundred Fifty"; 0 -> "Zero";
+// 10.50 -> "Ten and Fifty Paise"; negative amounts start with "Minus ".
+QString NTOWORD(double amount);
+
+} // namespace billing

@@ -1,0 +1,408 @@
+#include "billing/bill_entry.h"
+
+#include "billing/bill_message.h"
+#include "billing/numbering.h"
+#include "common/dialogs.h"
+#include "common/numbers.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+
+#include <QDate>
+#include <QTime>
+
+using namespace billing;
+
+namespace {
+
+template <class T> T *make(QWidget *parent, const char *name, int l, int t, int w = 0, int h = 0)
+{
+    auto *c = new T(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    if (w > 0)
+        placeTwips(c, l, t, w, h);
+    else
+        c->move(twips(l), twips(t));
+    return c;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, int l, int t, int w = 1200)
+{
+    auto *c = make<QLabel>(parent, name, l, t, w, 300);
+    c->setText(text);
+    return c;
+}
+
+QListWidget *list(QWidget *parent, const char *name, int l, int t, int w = 1800, int h = 1500)
+{
+    auto *c = make<QListWidget>(parent, name, l, t, w, h);
+    c->hide();
+    return c;
+}
+
+} // namespace
+
+FRMBILL::FRMBILL()
+{
+    setObjectName(QStringLiteral("FRMBILL"));
+    setWindowTitle(QStringLiteral("BILL"));
+    buildControls();
+    wire();
+}
+
+void FRMBILL::buildControls()
+{
+    placeTwips(this, 15, 15, 18000, 12000);
+    setBackground(this, SCREEN_BACKGROUND);
+
+    label(this, "Label4", QStringLiteral("Bill No"), 120, 300, 900);
+    txtkot = make<QLineEdit>(this, "txtkot", 1080, 240, 1095, 492);
+    LBL_DT = label(this, "LBL_DT", QStringLiteral("Date"), 2760, 300, 900);
+    TXTRDT = make<MaskedDateBox>(this, "TXTRDT", 3720, 240, 1575, 405);
+    LBL_MED_DT = label(this, "LBL_MED_DT", QStringLiteral("Med Date"), 5640, 300, 1100);
+    TXTMDT = make<MaskedDateBox>(this, "TXTMDT", 6840, 240, 1575, 405);
+    TXTRDTW = new QuickDateBox(TXTRDT, this);
+    TXTRDTW->setObjectName(QStringLiteral("TXTRDTW"));
+    placeTwips(TXTRDTW, 1920, 10440, 1215, 375);
+    TXTRDTW->hide();
+    label(this, "Label17", QStringLiteral("Ref No."), 8640, 300, 1000);
+    TXTREF = make<QLineEdit>(this, "TXTREF", 9720, 240, 1695, 492);
+    LBL_MOB = label(this, "LBL_MOB", QStringLiteral("Perposal No."), 11760, 300, 1500);
+    txtmob = make<QLineEdit>(this, "txtmob", 13320, 240, 2535, 492);
+
+    label(this, "Label16", QStringLiteral("Patient Type"), 120, 900, 1080);
+    TXTSAMP = make<QLineEdit>(this, "TXTSAMP", 1200, 840, 1935, 492);
+    SAMPLIST = list(this, "SAMPLIST", 1200, 1440, 1935, 900);
+    txtmr = make<QLineEdit>(this, "txtmr", 3240, 840, 1815, 492);
+    List4 = list(this, "List4", 3240, 1440, 1815, 1800);
+    label(this, "Label6", QStringLiteral("Name"), 5160, 600, 900);
+    txtname = make<QLineEdit>(this, "txtname", 5160, 840, 4575, 492);
+    label(this, "Label18", QStringLiteral("Age/Serx"), 9840, 900, 900);
+    txtage = make<QLineEdit>(this, "txtage", 10800, 840, 555, 492);
+    List2 = list(this, "List2", 10800, 1440, 1000, 1200);
+    List3 = list(this, "List3", 11640, 1440, 800, 700);
+    txtyfm = make<QLineEdit>(this, "txtyfm", 11400, 840, 1335, 492);
+    LBL_EXFL = label(this, "LBL_EXFL", QStringLiteral("UHID"), 12840, 900, 1000);
+    LBL_EXFL->hide();
+    TXTUHID = make<QLineEdit>(this, "TXTUHID", 13920, 840, 2295, 492);
+    TXTUHID->hide();
+
+    label(this, "Label7", QStringLiteral("Doctor Name"), 120, 1500, 1800);
+    TXTINV = make<QLineEdit>(this, "TXTINV", 2520, 1440, 7215, 492);
+    label(this, "Label20", QStringLiteral("F3 TO ADD"), 9840, 1500, 1200);
+    DLIST = list(this, "DLIST", 9840, 3120, 4000, 3000);
+    lbl_ts_gp = label(this, "lbl_ts_gp", QStringLiteral("Test Group"), 120, 1980, 1800);
+    lbl_ts_gp->hide();
+    TXTGP = make<QLineEdit>(this, "TXTGP", 2520, 1920, 4000, 492);
+    List6 = list(this, "List6", 2520, 3120, 4000, 2500);
+    List5 = list(this, "List5", 11790, 3180, 3000, 2500);
+    label(this, "LBLINV", QStringLiteral("Investigation"), 120, 2580, 1800);
+    TXTINVD = make<QLineEdit>(this, "TXTINVD", 2520, 2520, 9735, 492);
+
+    BillGridOptions opts;
+    grid = new BILL_GRID(this, opts);
+    placeTwips(grid->MF2, 960, 3240, 10935, 3855);
+    grid->List1->resize(twips(7215), twips(2700));
+    grid->shareMatchIndex(&MATCH_INDEX);
+    label(this, "Label23", QStringLiteral("PRESS F2 TO QUIT FROM SELECTION OF ITEM"), 960, 7140, 5000);
+    label(this, "Label24", QStringLiteral("FOR DELETE A SELECTED ITEM  FIRST HIGH LIGHT  ITEM AND PRESS F7"), 960,
+          7440, 7000);
+
+    label(this, "Label3", QStringLiteral("TOTAL"), 8880, 7860, 1100);
+    LBLTOT = make<QLineEdit>(this, "LBLTOT", 10080, 7800, 1815, 405);
+    LBLDIS_C = label(this, "LBLDIS_C", QStringLiteral("Disc. %"), 7680, 8400, 1100);
+    txtdisp = make<QLineEdit>(this, "txtdisp", 8880, 8350, 1095, 405);
+    lbldisamt = label(this, "lbldisamt", QString(), 10080, 8400, 1815);
+    label(this, "Label27", QStringLiteral("Collection Charge"), 7080, 8850, 1700);
+    TXTCOL_CH = make<QLineEdit>(this, "TXTCOL_CH", 8880, 8800, 1095, 405);
+    LBLCOL_CH = label(this, "LBLCOL_CH", QString(), 10080, 8850, 1815);
+    label(this, "Label15", QStringLiteral("TOTAL"), 8880, 9250, 1100);
+    LBLDISTOT = label(this, "LBLDISTOT", QString(), 10080, 9250, 1815);
+    label(this, "Label9", QStringLiteral("Amount Paid"), 8880, 9700, 1200);
+    txtpay = make<QLineEdit>(this, "txtpay", 10080, 9645, 1815, 405);
+    label(this, "Label12", QStringLiteral("Amount Due"), 8880, 10150, 1200);
+    lbldue = label(this, "lbldue", QString(), 10080, 10150, 1815);
+    label(this, "Label14", QStringLiteral("Amount to be Refund"), 8400, 10600, 1700);
+    lblrefund = label(this, "lblrefund", QString(), 10080, 10600, 1815);
+    for (QLineEdit *b : {txtdisp, TXTCOL_CH, txtpay, LBLTOT})
+        b->setAlignment(Qt::AlignRight);
+    for (QLabel *l : {lbldisamt, LBLCOL_CH, LBLDISTOT, lbldue, lblrefund})
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    TXT_MSG = make<QTextEdit>(this, "TXT_MSG", 12240, 7800, 4215, 1815);
+    SEND = make<QPushButton>(this, "SEND", 14880, 9840, 1575, 495);
+    SEND->setText(QStringLiteral("SEND SMS"));
+    cmd_clear = make<QPushButton>(this, "cmd_clear", 12360, 9840, 2415, 495);
+    cmd_clear->setText(QStringLiteral("CLEAR MESSAGE BOX"));
+
+    Frame1 = make<QFrame>(this, "Frame1", 9840, 6480, 2400, 900);
+    label(Frame1, "Label_PASSWORD", QStringLiteral("PASSWORD"), 120, 60, 1800);
+    TXTPASS = make<QLineEdit>(Frame1, "TXTPASS", 120, 360, 2100, 405);
+    TXTPASS->setEchoMode(QLineEdit::Password);
+    Frame1->hide();
+    Frame2 = make<QFrame>(this, "Frame2", 13680, 1680, 2400, 700);
+    lblrefpp = label(Frame2, "lblrefpp", QString(), 120, 300, 2000);
+    Frame2->hide();
+    P_FILE = make<QLineEdit>(this, "P_FILE", 360, 9240, 2000, 405);
+    P_FILE->setText(QStringLiteral("d:\\sl2.text"));
+    P_FILE->hide();
+    TEXTA = make<QLineEdit>(this, "TEXTA", 3120, 9240, 1500, 405);
+    TEXTA->hide();
+
+    Command6 = make<QPushButton>(this, "Command6", 120, 7920, 1575, 495);
+    Command6->setText(QStringLiteral("PRINT PREVIEW"));
+    Command3 = make<QPushButton>(this, "Command3", 1800, 7920, 1000, 495);
+    Command3->setText(QStringLiteral("PRINT"));
+    Command2 = make<QPushButton>(this, "Command2", 2880, 7920, 855, 495);
+    Command2->setText(QStringLiteral("QUIT"));
+    Command4 = make<QPushButton>(this, "Command4", 3840, 7920, 1215, 495);
+    Command4->setText(QStringLiteral("REPORT"));
+    Command4->hide();
+    CMDUT = make<QPushButton>(this, "CMDUT", 5160, 7920, 1215, 495);
+    CMDUT->hide();
+    label(this, "LBL_SL_PR_C", QStringLiteral("COLLECTION CENTER"), 120, 8700, 1560);
+    TXT_SALES_PER = make<QLineEdit>(this, "TXT_SALES_PER", 1680, 8640, 5055, 492);
+
+    // Tab order of the design.
+    QWidget *order[] = {txtkot, TXTRDT, TXTMDT, TXTREF, TXTCOL_CH, TXTRDTW, txtmob, TXTSAMP, txtmr, List4,
+                        txtname, txtage, List2, txtyfm, List3, DLIST, TXTUHID, grid->MF2, grid->List1,
+                        txtdisp, txtpay, Command6, Command3, Command2};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    enableFocusTint(this);
+}
+
+// ---------------------------------------------------------------- load
+
+void FRMBILL::LB_TX_PO()
+{
+    const Settings &s = settings();
+    LBL_MED_DT->setVisible(s.D_MED_DT >= 1);
+    TXTMDT->setVisible(s.D_MED_DT >= 1);
+    TXTGP->setVisible(s.D_TEST_GP >= 1);
+    lbl_ts_gp->setVisible(s.D_TEST_GP >= 1);
+    if (s.D_LIC_MOD < 1) {
+        LBL_DT->setText(QStringLiteral("Date"));
+        LBL_MOB->setText(QStringLiteral("Mobile No"));
+        TXTMDT->setEnabled(false);
+    }
+}
+
+void FRMBILL::loadLists()
+{
+    List4->clear();
+    List4->addItem(QStringLiteral(" "));
+    List2->clear();
+    List2->addItems({QStringLiteral("Yrs."), QStringLiteral("Months"), QStringLiteral("Day"), QStringLiteral("Hours")});
+    List3->clear();
+    List3->addItems({QStringLiteral("/M"), QStringLiteral("/F")});
+
+    const QVariant printFile = db::scalar(db::File::Data, QStringLiteral("SELECT D_PRINT_FL FROM RPTSS"));
+    if (printFile.isValid() && !printFile.isNull())
+        P_FILE->setText(printFile.toString());
+    for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT GN_NAME FROM GN_MAST ORDER BY GN_SL")))
+        if (!r[0].isNull())
+            List4->addItem(r[0].toString());
+    const QVariant dpass = db::scalar(db::File::Data, QStringLiteral("SELECT DPASS FROM RPT"));
+    if (dpass.isValid() && !dpass.isNull())
+        pv().DPASS = dpass.toString();
+    docPick->load();
+    SAMPLIST->clear();
+    SAMPLIST->addItems({QStringLiteral("GENERAL"), QStringLiteral("CGS"), QStringLiteral("LAB")});
+    List6->clear();
+    for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT TEST_GROUP FROM TMGP ORDER BY TEST_GROUP")))
+        if (!r[0].isNull())
+            List6->addItem(r[0].toString().trimmed());
+    grid->loadTests();
+    List5->clear();
+    for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT TEST_NAME FROM TNMK ORDER BY T_CODE")))
+        if (!r[0].isNull())
+            List5->addItem(r[0].toString());
+}
+
+void FRMBILL::formLoad()
+{
+    const Settings &s = settings();
+    TXTRDT->setDate(QDate::currentDate());
+    TXTMDT->setDate(QDate::currentDate());
+    grid->options.percentDiscount = s.D_DIS_PER >= 1;
+    LB_TX_PO();
+    loadLists();
+    pv().CUR_TEST_NAME.clear();
+    txtkot->setEnabled(false);
+    if (s.D_OTH_FLD_RPT > 0) {
+        LBL_EXFL->setText(s.D_EXF);
+        LBL_EXFL->show();
+        TXTUHID->show();
+    }
+    pv().COL_CENTER_TEXT.clear();
+    sampPick->lastMatch.clear();
+    pv().DR_TEXT.clear();
+    pv().PICK_DR_NAME.clear();
+    TXT_MSG->setPlainText(QStringLiteral("Hi "));
+    TXTINV->setEnabled(true);
+    CLEAR_FIELDS();
+    BILLGEON();
+}
+
+void FRMBILL::formActivate()
+{
+    LBLDIS_C->setText(settings().D_DIS_PER < 1 ? QStringLiteral("DISCOUNT") : QStringLiteral("DIS. % "));
+}
+
+// ---------------------------------------------------------------- reset and numbers
+
+void FRMBILL::CLEAR_FIELDS()
+{
+    txtkot->setText(QStringLiteral("0"));
+    docPick->resetForBill();   // doctor, cut percent and sales person belong to one bill
+    txtname->clear();
+    TXTSAMP->clear();
+    TXTUHID->clear();
+    sampPick->EMPTY_ENTER_SEEN = false;
+    grid->CLEAR_FIELDS();
+    LBLTOT->setText(amountText(0));
+    txtdisp->setText(QStringLiteral("0"));
+    lbldisamt->clear();
+    txtpay->setText(QStringLiteral("0"));
+    LBLDISTOT->clear();
+    lbldue->clear();
+    lblrefund->clear();
+    txtmob->clear();
+    TXT_MSG->setPlainText(QStringLiteral("Hi "));
+    draft = BillDraft{};
+}
+
+void FRMBILL::BILLGEON()
+{
+    const NextNumbers n = billing::BILLGEON(TXTRDT->text());
+    txtkot->setText(QString::number(n.billNo));
+    TXTREF->setText(QString::number(n.refNo));
+    lblrefpp->setText(TXTREF->text());
+    draft.proposedBillNo = n.billNo;
+    draft.proposedRefNo = n.refNo;
+    pv().CUR_PAT_AGE.clear();
+    pv().CUR_PAT_UNIT_SEX.clear();
+    txtage->clear();
+    txtyfm->clear();
+    grid->MF2->setEnabled(true);
+    if (isVisible())
+        TXTRDT->setFocus();
+}
+
+bool FRMBILL::ES_CALL2()
+{
+    for (QListWidget *l : {DLIST, grid->List1, List2, List3}) {
+        if (l->isVisible()) {
+            l->hide();
+            break;
+        }
+    }
+    if (!ask(QStringLiteral("DO WANT TO QUIT ")))
+        return false;
+    m_closing = true;
+    closeScreen();
+    if (showMainMenu)
+        showMainMenu();
+    return true;
+}
+
+void FRMBILL::quitToUtilities()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    closeScreen();
+    if (showUtilities)
+        showUtilities();
+}
+
+// ---------------------------------------------------------------- money and commands
+
+MoneyBoxes FRMBILL::moneyBoxes() const
+{
+    MoneyBoxes b;
+    b.LBLTOT = LBLTOT;
+    b.txtdisp = txtdisp;
+    b.TXTCOL_CH = TXTCOL_CH;
+    b.txtpay = txtpay;
+    b.lbldisamt = lbldisamt;
+    b.LBLCOL_CH = LBLCOL_CH;
+    b.LBLDISTOT = LBLDISTOT;
+    b.lbldue = lbldue;
+    b.lblrefund = lblrefund;
+    b.LBLDIS_C = LBLDIS_C;
+    return b;
+}
+
+bool FRMBILL::SUNCAL()
+{
+    MoneyResult r;
+    if (!grid->SUNCAL(moneyBoxes(), &r))
+        return false;
+    draft.DIS_AMT = r.DIS_AMT;
+    draft.NET_AMT = r.NET_AMT;
+    return true;
+}
+
+void FRMBILL::fillDraft()
+{
+    BillDraft &d = draft;
+    d.txtkot = txtkot->text();
+    d.TXTRDT = TXTRDT->text();
+    d.TXTMDT = TXTMDT->text();
+    d.TXTREF = TXTREF->text();
+    d.txtmob = txtmob->text();
+    d.TXTSAMP = TXTSAMP->text();
+    d.txtmr = txtmr->text();
+    d.txtname = txtname->text();
+    d.txtage = txtage->text();
+    d.txtyfm = txtyfm->text();
+    d.TXTUHID = TXTUHID->text();
+    d.TXTINV = TXTINV->text();
+    d.TXTINVD = TXTINVD->text();
+    d.TXT_SALES_PER = TXT_SALES_PER->text();
+    d.LBLTOT = LBLTOT->text();
+    d.txtdisp = txtdisp->text();
+    d.lbldisamt = lbldisamt->text();
+    d.TXTCOL_CH = TXTCOL_CH->text();
+    d.LBLDISTOT = LBLDISTOT->text();
+    d.txtpay = txtpay->text();
+    d.lbldue = lbldue->text();
+    d.lblrefund = lblrefund->text();
+    d.OUT_AMT = grid->OUT_AMT;
+    d.TXT_MSG = TXT_MSG->toPlainText();
+    d.lines = grid->lines();
+}
+
+void FRMBILL::printCommand(PrintCommand command, bool quietDate)
+{
+    if (!TXTRDT->hasValidDate()) {
+        if (!quietDate) {
+            msg(QStringLiteral("DATE IS NOT CORRECT"));
+            TXTRDT->setFocus();
+        }
+        return;
+    }
+    // The stored figures follow the grid as it stands.
+    if (!SUNCAL()) {
+        txtdisp->setFocus();
+        return;
+    }
+    fillDraft();
+    grid->MF2->setEnabled(false);
+    const CommandResult r = runPrintCommand(command, draft);
+    if (r.save.status == SaveStatus::Saved) {
+        sampPick->lastMatch.clear();
+        MATCH_INDEX = 1;
+    }
+    if (r.clearScreen) {
+        CLEAR_FIELDS();
+        BILLGEON();
+    } else {
+        txtkot->setText(draft.txtkot);
+        TXTREF->setText(draft.TXTREF);
+        grid->MF2->setEnabled(true);
+    }
+}

@@ -1,0 +1,506 @@
+// The keys and field chain of the new-bill screen.
+#include "billing/bill_entry.h"
+
+#include "billing/bill_message.h"
+#include "billing/numbering.h"
+#include "common/dialogs.h"
+#include "common/numbers.h"
+#include "data/db.h"
+#include "data/passwords.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+
+#include "settings/doctor_quick_add.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QTimer>
+
+using namespace billing;
+
+namespace {
+
+bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool isCharacter(const QKeyEvent *k) { return !k->text().isEmpty() && k->text()[0].isPrint(); }
+
+void showListFirst(QListWidget *l)
+{
+    l->show();
+    l->raise();
+    if (l->count() > 0)
+        l->setCurrentRow(0);
+}
+
+} // namespace
+
+void FRMBILL::wire()
+{
+    docPick = new DOC_PICK(DLIST, TXTINV, TXT_SALES_PER, this);
+    docPick->shareMatchIndex(&MATCH_INDEX);
+    docPick->setDateCheck([this] { return TXTRDT->hasValidDate(); });
+    connect(docPick, &DOC_PICK::doctorTaken, this, &FRMBILL::gridStepA);
+    connect(docPick, &DOC_PICK::salesTaken, this, &FRMBILL::discountStep);
+    connect(docPick, &DOC_PICK::salesSaveAndPrint, this, [this] { printCommand(PrintCommand::SalesPersonEnter, true); });
+    connect(docPick, &DOC_PICK::salesPrintPreview, this, [this] { printCommand(PrintCommand::Preview, true); });
+    connect(docPick, &DOC_PICK::quickAddRequested, this, &FRMBILL::quickAdd);
+    connect(docPick, &DOC_PICK::quitAsked, this, [this] { ES_CALL2(); });
+
+    sampPick = new SAMP_PICK(TXTSAMP, SAMPLIST, &pv().COL_CENTER_TEXT, {}, this);
+    sampPick->shareMatchIndex(&MATCH_INDEX);
+    connect(sampPick, &SAMP_PICK::taken, this, [this] { txtmr->setFocus(); });
+    connect(sampPick, &SAMP_PICK::f3Pressed, this, &FRMBILL::collectionCentre);
+    connect(sampPick, &SAMP_PICK::quitAsked, this, [this] { ES_CALL2(); });
+
+    SampPickOptions groupOptions;
+    groupOptions.typeAhead = {MatchMode::Prefix, 0, Unmatched::DropKey};
+    groupOptions.enterTakesEntry = false;
+    groupPick = new SAMP_PICK(TXTGP, List6, &GROUP_TEXT, groupOptions, this);
+    groupPick->shareMatchIndex(&MATCH_INDEX);
+    connect(groupPick, &SAMP_PICK::enterPressed, this, [this] { pickGroup(List6->hasFocus()); });
+
+    grid->patientType = [this] { return TXTSAMP->text(); };
+    grid->drCper = [this] { return docPick->DR_CPER; };
+    grid->askQuit = [this] { return ES_CALL2(); };
+    connect(grid, &BILL_GRID::totalChanged, this, [this](int32_t total, const QString &inv) {
+        LBLTOT->setText(amountText(total));
+        TXTINVD->setText(inv);
+    });
+    connect(grid, &BILL_GRID::testAdded, this, [this](int row, const QString &shortDes) {
+        TXT_MSG->setPlainText(TXT_MSG->toPlainText() + (row == 1 ? shortDes : QStringLiteral(", ") + shortDes));
+    });
+    connect(grid, &BILL_GRID::f2Pressed, this, [this] {
+        QPalette p = TXT_SALES_PER->palette();
+        p.setColor(QPalette::Base, QColor(255, 100, 100));
+        TXT_SALES_PER->setPalette(p);
+        if (settings().D_LIC_MOD >= 1)
+            TXT_SALES_PER->setFocus();
+        else
+            txtdisp->setFocus();
+    });
+    connect(grid, &BILL_GRID::noEntered, this, [this] { LBLTOT->setFocus(); });
+    connect(grid->MF2, &FlexGrid::gotFocus, this, [this] { DLIST->hide(); });
+
+    connect(Command3, &QPushButton::clicked, this, [this] { printCommand(PrintCommand::Print); });
+    connect(Command6, &QPushButton::clicked, this, [this] { printCommand(PrintCommand::Preview); });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        if (m_closing)
+            return;
+        m_closing = true;
+        closeScreen();
+    });
+    connect(cmd_clear, &QPushButton::clicked, this, [this] {
+        grid->SHORT_DES_TEXT.clear();
+        TXT_MSG->clear();
+        TXT_MSG->setFocus();
+    });
+    connect(SEND, &QPushButton::clicked, this, [this] { SMS_SEND(txtmob->text(), TXT_MSG->toPlainText()); });
+
+    connect(txtage, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_AGE = t; });
+    connect(txtyfm, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_UNIT_SEX = t; });
+    connect(txtmr, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_TITLE = t; });
+
+    TXTRDTW->setNext(txtname);
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             txtkot, TXTRDT, TXTMDT, TXTREF, txtmob, txtmr, List4, txtname, txtage, List2, txtyfm, TXTUHID,
+             LBLTOT, txtdisp, TXTCOL_CH, txtpay, TXTPASS, Command6, Command3, Command2, List6})
+        w->installEventFilter(this);
+}
+
+// ---------------------------------------------------------------- steps
+
+void FRMBILL::dateNext()
+{
+    const Settings &s = settings();
+    if (s.D_LIC_MOD >= 1 || s.D_BILL_NETWORK < 1)
+        TXTREF->setFocus();
+    else
+        txtmob->setFocus();
+}
+
+void FRMBILL::takeTitle()
+{
+    const QString title = List4->currentItem() ? List4->currentItem()->text() : QString();
+    txtmr->setText(title);
+    List4->hide();
+    const QVariant code =
+        db::scalar(db::File::Data, QStringLiteral("SELECT GN_CODE FROM GN_MAST WHERE GN_NAME = ?"), {title});
+    if (code.isValid() && !code.isNull())
+        txtyfm->setText(QStringLiteral("/") + code.toString());
+    txtname->setFocus();
+}
+
+void FRMBILL::titleShortcut()
+{
+    const QString t = txtmr->text();
+    QString marker;
+    if (t == QLatin1String("Mr. ") || t == QLatin1String("Master") || t == QLatin1String("Md. ")) {
+        marker = QStringLiteral("/M");
+    } else if (t == QLatin1String("Mrs. ") || t == QLatin1String("Miss ") || t == QLatin1String("Baby ")) {
+        marker = QStringLiteral("/F");
+    } else if (!t.trimmed().isEmpty()) {
+        // The titles of the title list carry their own gender code.
+        const QVariant code =
+            db::scalar(db::File::Data, QStringLiteral("SELECT GN_CODE FROM GN_MAST WHERE GN_NAME = ?"), {t});
+        if (code.isValid() && !code.isNull() && !code.toString().trimmed().isEmpty())
+            marker = QStringLiteral("/") + code.toString().trimmed();
+    }
+    if (!marker.isEmpty()) {
+        const QString current = txtyfm->text();
+        const int slash = current.indexOf(QLatin1Char('/'));
+        const QString unit = slash >= 0 ? current.left(slash) : current.trimmed();
+        txtyfm->setText(unit + marker);
+    }
+    txtname->setFocus();
+}
+
+void FRMBILL::takeUnit()
+{
+    if (txtyfm->text().trimmed().size() <= 2 && List2->currentItem())
+        txtyfm->setText(List2->currentItem()->text().trimmed() + txtyfm->text());
+    List2->hide();
+    txtyfm->setFocus();
+}
+
+void FRMBILL::greeting()
+{
+    TXT_MSG->setPlainText(QStringLiteral("Hi ") + txtname->text() + QStringLiteral(" ")
+                          + QStringLiteral("thanks for choosing") + QStringLiteral(" ") + settings().D_COMP_NAME
+                          + QStringLiteral(" your Lab Id/ Ref. No.") + QStringLiteral(" ") + TXTREF->text()
+                          + QStringLiteral(" - "));
+}
+
+void FRMBILL::amountSentence()
+{
+    TXT_MSG->setPlainText(TXT_MSG->toPlainText() + QStringLiteral(" ") + QStringLiteral("RS. ") + LBLDISTOT->text()
+                          + QStringLiteral(" ") + QStringLiteral("You will get a message when the report is ready"));
+}
+
+void FRMBILL::unlockByPassword()
+{
+    // The stored unlock password is a hash; an empty one unlocks nothing.
+    if (verifyPassword(pv().DPASS, TXTPASS->text())) {
+        Frame1->hide();
+        txtkot->setEnabled(true);
+        txtkot->setFocus();
+    } else {
+        msg(QStringLiteral("YOUR ARE NOT AUTHORISED"));
+    }
+}
+
+bool FRMBILL::uhidCheck()
+{
+    if (TXTUHID->text().isEmpty() || !uhidTaken(TXTUHID->text()))
+        return true;
+    msg(QStringLiteral("BARCODE IS ALREADY EXSIST"));
+    TXTUHID->setFocus();
+    return false;
+}
+
+bool FRMBILL::refCheck()
+{
+    if (TXTREF->text().isEmpty()) {
+        msg(QStringLiteral("REF NO SHOULD NOT EMPTY"));
+        TXTREF->setFocus();
+        return false;
+    }
+    if (refNoTaken(TXTREF->text(), TXTRDT->text())) {
+        msg(QStringLiteral("REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO"));
+        TXTREF->setFocus();
+        return false;
+    }
+    const int barcode = static_cast<int>(settings().D_BARCODE_EN);
+    if (barcode > 0) {
+        const QString uhid =
+            BAR_CODE_CAL(txtkot->text(), TXTRDT->text(), TXTREF->text(), QTime::currentTime(), barcode);
+        if (!uhid.isEmpty())
+            TXTUHID->setText(uhid);
+    }
+    return true;
+}
+
+void FRMBILL::pickGroup(bool fromList)
+{
+    if (!fromList && TXTGP->text().isEmpty() && !sampPick->EMPTY_ENTER_SEEN) {
+        showListFirst(List6);
+        sampPick->EMPTY_ENTER_SEEN = true;
+        return;
+    }
+    GROUP_TEXT = List6->currentItem() ? List6->currentItem()->text() : QString();
+    groupPick->refreshBox();
+    const QStringList tests = billableTestsOfGroup(GROUP_TEXT);
+    grid->setTests(tests);
+    if (!tests.isEmpty())
+        List6->hide();
+    grid->MF2->setFocus();
+}
+
+void FRMBILL::gridStepA(bool showGroups)
+{
+    DLIST->hide();
+    grid->readyFirstLine();
+    if (showGroups && settings().TGP >= 1)
+        showListFirst(List6);
+    grid->MF2->setFocus();
+}
+
+void FRMBILL::discountStep()
+{
+    DLIST->hide();
+    if (settings().D_P_P < 1) {
+        txtdisp->setFocus();
+        return;
+    }
+    txtdisp->setText(QStringLiteral("0"));
+    TXTCOL_CH->setText(QStringLiteral("0"));
+    txtpay->setText(QStringLiteral("0"));
+    SUNCAL();
+    Command6->setFocus();
+}
+
+void FRMBILL::quickAdd()
+{
+    auto *da = screens().show<FRMDA>();
+    const QString before = pv().DR_TEXT;
+    connect(da, &Screen::screenClosed, this, [this, before] {
+        if (!pv().DR_TEXT.trimmed().isEmpty() && pv().DR_TEXT != before)
+            docPick->takeQuickAdd();
+    });
+}
+
+void FRMBILL::collectionCentre()
+{
+    if (pv().ADM_USER_TYPE != QLatin1String("ADM")) {
+        msg(QStringLiteral("You  are not Authorised"));
+        return;
+    }
+    docPick->PICK_ACCEPTED = true;
+    if (showCollectionCentres)
+        showCollectionCentres();
+}
+
+// ---------------------------------------------------------------- keys
+
+bool FRMBILL::eventFilter(QObject *obj, QEvent *e)
+{
+    if (m_closing)
+        return false;
+    if (e->type() == QEvent::KeyPress)
+        return keyOf(obj, static_cast<QKeyEvent *>(e)) || Screen::eventFilter(obj, e);
+    if (e->type() == QEvent::KeyRelease && obj == TXTRDT) {
+        // The logged-in administrator may change the bill number.
+        if (static_cast<QKeyEvent *>(e)->key() == Qt::Key_Up && pv().CUR_USER_TYPE == QLatin1String("ADM")) {
+            txtkot->setEnabled(true);
+            txtkot->setFocus();
+        }
+        return false;
+    }
+    if (e->type() == QEvent::KeyRelease && obj == TXTMDT && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Up) {
+        TXTRDT->setFocus();
+        return false;
+    }
+    if (e->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent *>(e)->reason();
+        if (obj == Command2 && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+            QTimer::singleShot(0, this, &FRMBILL::quitToUtilities);
+        } else if (obj == List4 || obj == List2) {
+            auto *l = static_cast<QListWidget *>(obj);
+            if (l->count() > 0)
+                l->setCurrentRow(0);
+        }
+        return false;
+    }
+    if (e->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(e)->reason();
+        const bool byOperator = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
+                                || reason == Qt::BacktabFocusReason;
+        if (obj == TXTRDT && byOperator)
+            QTimer::singleShot(0, this, &FRMBILL::dateNext);
+        else if (obj == TXTMDT && byOperator)
+            QTimer::singleShot(0, this, [this] { TXTREF->setFocus(); });
+        else if (obj == LBLTOT)
+            grid->BILL_TOTAL = wholeRupees(num::Val(LBLTOT->text()));
+        else if (obj == TXTUHID && byOperator)
+            QTimer::singleShot(0, this, [this] { uhidCheck(); });
+    }
+    return false;
+}
+
+bool FRMBILL::keyOf(QObject *obj, QKeyEvent *k)
+{
+    const int key = k->key();
+    const bool enter = isEnter(k);
+    const bool esc = key == Qt::Key_Escape;
+    const Settings &s = settings();
+
+    if (obj == txtkot && enter) {
+        TXTRDT->setFocus();
+        return true;
+    }
+    if (obj == TXTRDT || obj == TXTMDT) {
+        if (esc) {
+            ES_CALL2();
+            return true;
+        }
+        if (enter) {
+            if (obj == TXTRDT)
+                dateNext();
+            else
+                TXTREF->setFocus();
+            return true;
+        }
+        return false;
+    }
+    if (obj == TXTREF) {
+        if (key == Qt::Key_Up) {
+            TXTRDT->setFocus();
+            return true;
+        }
+        if (enter) {
+            if (refCheck())
+                txtmob->setFocus();
+            return true;
+        }
+    }
+    if (obj == txtmob) {
+        if (key == Qt::Key_Up) {
+            TXTREF->setFocus();
+            return true;
+        }
+        if (enter) {
+            TXTSAMP->setFocus();
+            return true;
+        }
+    }
+    if (obj == txtmr) {
+        if (enter) {
+            titleShortcut();
+            return true;
+        }
+        if (isCharacter(k) || esc) {
+            showListFirst(List4);
+            List4->setFocus();
+            return true;
+        }
+        return false;
+    }
+    if (obj == List4 && enter) {
+        takeTitle();
+        return true;
+    }
+    if (obj == txtname) {
+        if (enter) {
+            greeting();
+            txtage->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_F10) {
+            Frame1->show();
+            Frame1->raise();
+            TXTPASS->show();
+            TXTPASS->setFocus();
+            return true;
+        }
+        if (s.D_NM_CP >= 1 && isCharacter(k) && k->text() != k->text().toUpper()) {
+            txtname->insert(k->text().toUpper());
+            return true;
+        }
+    }
+    if (obj == txtage && enter) {
+        showListFirst(List2);
+        List2->setFocus();
+        return true;
+    }
+    if (obj == txtage && pv().OVERTYPE_FLAG && !txtage->hasSelectedText() && !k->text().isEmpty()
+        && k->text()[0].unicode() >= 33 && txtage->cursorPosition() < txtage->text().size()) {
+        // Overtype: the typed character replaces the one after the caret.
+        txtage->setSelection(txtage->cursorPosition(), 1);
+        return false;
+    }
+    if (obj == List2) {
+        if (enter) {
+            takeUnit();
+            return true;
+        }
+        if (key == Qt::Key_Up && List2->currentRow() <= 0) {
+            txtyfm->setFocus();
+            return true;
+        }
+        if (esc) {
+            ES_CALL2();
+            return true;
+        }
+        return false;
+    }
+    if (obj == txtyfm) {
+        if (enter) {
+            pv().CUR_PAT_UNIT_SEX = txtyfm->text();
+            if (s.D_OTH_FLD_RPT >= 1)
+                TXTUHID->setFocus();
+            else
+                TXTINV->setFocus();
+            return true;
+        }
+        if (isCharacter(k) || esc) {
+            showListFirst(List2);
+            List2->setFocus();
+            return true;
+        }
+        return false;
+    }
+    if (obj == TXTUHID && enter) {
+        if (uhidCheck())
+            TXTINV->setFocus();
+        return true;
+    }
+    if (obj == LBLTOT && enter) {
+        grid->BILL_TOTAL = wholeRupees(num::Val(LBLTOT->text()));
+        LBLTOT->setText(amountText(grid->BILL_TOTAL));
+        txtdisp->setFocus();
+        return true;
+    }
+    if (obj == txtdisp || obj == TXTCOL_CH || obj == txtpay) {
+        if (esc) {
+            ES_CALL2();
+            return true;
+        }
+        if (obj == txtdisp && key == Qt::Key_F2) {
+            printCommand(PrintCommand::Preview, true);
+            return true;
+        }
+        if (!enter)
+            return false;
+        if (!SUNCAL()) {
+            txtdisp->setFocus();
+            return true;
+        }
+        if (obj == txtdisp) {
+            TXTCOL_CH->setFocus();
+        } else if (obj == TXTCOL_CH) {
+            amountSentence();
+            txtpay->setFocus();
+        } else {
+            Command6->setFocus();
+        }
+        return true;
+    }
+    if (obj == TXTPASS && enter) {
+        unlockByPassword();
+        return true;
+    }
+    if (obj == Command6 || obj == Command3) {
+        if (esc) {
+            ES_CALL2();
+            return true;
+        }
+        if (enter) {
+            static_cast<QPushButton *>(obj)->click();
+            return true;
+        }
+    }
+    // Esc in the boxes of the chain asks to leave.
+    if (esc && (obj == TXTREF || obj == txtmob || obj == txtname || obj == txtage || obj == TXTUHID)) {
+        ES_CALL2();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,653 @@
+#include "billing/bill_grid.h"
+
+#include "common/dialogs.h"
+#include "common/numbers.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "data/process_values.h"
+
+#include <QKeyEvent>
+
+namespace billing {
+
+namespace {
+
+const QColor LIGHT_RED(255, 100, 100);
+const QColor PICK_RED(225, 100, 100);
+const QColor PALE_YELLOW(255, 255, 200);
+const QColor GRID_BACK(255, 255, 192);
+
+const char *TEST_COLUMNS =
+    "TEST_NAME, TEST_CODE, PRICE, PRICE_CGS, PRICE_LAB, TS_CODE, GS_CODE, TS_TYPE, T_CODE, DLINE, "
+    "TEST_HEADING, TEST_GROUP, TEST_GROUP_CODE, DSHORT_DES, TEST_PLACE";
+
+BillableTest testFromRow(const db::Row &r)
+{
+    BillableTest t;
+    QVariant *cols[] = {&t.TEST_NAME, &t.TEST_CODE, &t.PRICE,   &t.PRICE_CGS,    &t.PRICE_LAB,
+                        &t.TS_CODE,   &t.GS_CODE,   &t.TS_TYPE, &t.T_CODE,       &t.DLINE,
+                        &t.TEST_HEADING, &t.TEST_GROUP, &t.TEST_GROUP_CODE, &t.DSHORT_DES, &t.TEST_PLACE};
+    for (size_t i = 0; i < std::size(cols) && i < r.size(); ++i)
+        *cols[i] = r[i].isNull() ? QVariant() : r[i];
+    return t;
+}
+
+QStringList names(const std::vector<db::Row> &rows)
+{
+    QStringList out;
+    for (const auto &r : rows)
+        if (!r[0].isNull())
+            out << r[0].toString();
+    return out;
+}
+
+// Text of a column, or the given text when it is Null or empty.
+QString orDefault(const QVariant &v, const QString &fallback)
+{
+    const QString t = db::text(v);
+    return t.isEmpty() ? fallback : t;
+}
+
+QString numberCell(const QVariant &v, const QString &fallback)
+{
+    const auto n = num::toSingle(v);
+    return n ? plainNumber(*n) : fallback;
+}
+
+// The grid's cells as a cell table.
+class GridTable : public CellTable {
+public:
+    explicit GridTable(FlexGrid *g) : m_g(g) {}
+    int rowCount() const override { return m_g->rows(); }
+    int colCount() const override { return m_g->cols(); }
+    QString cell(int r, int c) const override { return m_g->textMatrix(r, c); }
+    void setCell(int r, int c, const QString &t) override { m_g->setTextMatrix(r, c, t); }
+
+private:
+    FlexGrid *m_g;
+};
+
+} // namespace
+
+QVariant BillableTest::price(const QString &column) const
+{
+    if (column == QLatin1String("PRICE"))
+        return PRICE;
+    if (column == QLatin1String("PRICE_CGS"))
+        return PRICE_CGS;
+    if (column == QLatin1String("PRICE_LAB"))
+        return PRICE_LAB;
+    return {};
+}
+
+std::optional<BillableTest> findBillableTest(const QString &text, bool byCode)
+{
+    const QString base = QStringLiteral("SELECT %1 FROM BNMK WHERE %2 = ? ORDER BY rowid LIMIT 1")
+                             .arg(QLatin1String(TEST_COLUMNS));
+    auto rows = db::rows(db::File::Data, base.arg(QStringLiteral("TEST_NAME")), {text});
+    if (rows.empty() && byCode)
+        rows = db::rows(db::File::Data, base.arg(QStringLiteral("TEST_CODE")), {text});
+    if (rows.empty())
+        return std::nullopt;
+    return testFromRow(rows.front());
+}
+
+QStringList billableTestNames()
+{
+    return names(db::rows(db::File::Data, QStringLiteral("SELECT TEST_NAME FROM BNMK ORDER BY TEST_NAME")));
+}
+
+QStringList billableTestsOfGroup(const QString &group)
+{
+    return names(db::rows(db::File::Data,
+                          QStringLiteral("SELECT TEST_NAME FROM BNMK WHERE TEST_GROUP = ? ORDER BY TEST_NAME"),
+                          {group}));
+}
+
+QStringList billableTestsOfCatalogueTest(const QString &testName)
+{
+    const QVariant code =
+        db::scalar(db::File::Data, QStringLiteral("SELECT T_CODE FROM TNMK WHERE TEST_NAME = ?"), {testName});
+    if (!code.isValid() || code.isNull())
+        return {};
+    return names(db::rows(db::File::Data,
+                          QStringLiteral("SELECT TEST_NAME FROM BNMK WHERE TS_CODE = ? ORDER BY TEST_NAME"),
+                          {db::text(code)}));
+}
+
+LineResult billLineFromTest(const BillableTest &t, const QString &priceColumn, const QString &patientType,
+                            int16_t drCper)
+{
+    LineResult res;
+    if (priceColumn.isEmpty()) {
+        res.warning = QStringLiteral("PATIENT TYPE \"%1\" HAS NO PRICE: RATE IS 0").arg(patientType.trimmed());
+    } else if (const auto p = num::toSingle(t.price(priceColumn))) {
+        res.rate = *p;
+    } else {
+        res.warning = QStringLiteral("NO %1 PRICE FOR THIS TEST: RATE IS 0").arg(patientType.trimmed());
+    }
+    BillLine &l = res.line;
+    l[COL_TEST_NAME] = db::text(t.TEST_NAME);
+    l[COL_QTY] = QStringLiteral("1");
+    l[COL_RATE] = plainNumber(res.rate);
+    l[COL_AMOUNT] = plainNumber(1.0f * res.rate);
+    l[COL_TS_CODE] = db::text(t.TS_CODE);
+    l[COL_GS_CODE] = db::text(t.GS_CODE);
+    l[COL_TS_TYPE] = db::text(t.TS_TYPE);
+    l[COL_T_CODE] = numberCell(t.T_CODE, QString());
+    l[COL_DRCP] = QString::number(drCper);
+    l[COL_DLINE] = numberCell(t.DLINE, QStringLiteral("0"));
+    l[COL_TEST_HEADING] = db::text(t.TEST_HEADING);
+    l[COL_TEST_GROUP] = orDefault(t.TEST_GROUP, QStringLiteral(" "));
+    l[COL_T_G_CODE] = orDefault(t.TEST_GROUP_CODE, QStringLiteral("0"));
+    l[COL_SHORT_DES] = orDefault(t.DSHORT_DES, QStringLiteral(" "));
+    l[COL_TEST_PLACE] = orDefault(t.TEST_PLACE, QStringLiteral(" "));
+    return res;
+}
+
+// ---------------------------------------------------------------- the grid
+
+BILL_GRID::BILL_GRID(QWidget *screen, const BillGridOptions &opts) : QObject(screen), options(opts)
+{
+    MF2 = new FlexGrid(screen);
+    MF2->setObjectName(QStringLiteral("MF2"));
+    MF2->setRows(options.rows);
+    MF2->setCols(options.cols);
+    MF2->setFixedRows(1);
+    MF2->setFixedCols(1);
+    {
+        FlexGrid::Batch batch(MF2);
+        QStringList numbers;
+        numbers << QString();
+        for (int r = 1; r < options.rows; ++r)
+            numbers << QStringLiteral(" %1").arg(r);
+        MF2->setColumnTexts(0, numbers);
+        MF2->setRowTexts(0, options.headings, 1);
+    }
+    for (const auto &[c, w] : options.widths)
+        MF2->setColWidthTwips(c, w);
+    QPalette p = MF2->palette();
+    p.setColor(QPalette::Base, GRID_BACK);
+    MF2->setPalette(p);
+
+    TEXT2 = MF2->editor();
+    TEXT2->setObjectName(QStringLiteral("TEXT2"));
+
+    List1 = new QListWidget(screen);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->hide();
+    List1->installEventFilter(this);
+
+    connect(MF2, &FlexGrid::keyDown, this, &BILL_GRID::gridKeyDown);
+    connect(MF2, &FlexGrid::keyPress, this, &BILL_GRID::gridKeyPress);
+    connect(MF2, &FlexGrid::editorKeyDown, this, &BILL_GRID::editorKeyDown);
+    connect(MF2, &FlexGrid::editorKeyPress, this, &BILL_GRID::editorKeyPress);
+    connect(MF2, &FlexGrid::enterCell, this, [this](int r, int c) {
+        if (r >= 1 && c >= 1)
+            MF2->setCellBackColour(r, c, LIGHT_RED);
+    });
+    connect(MF2, &FlexGrid::leaveCell, this, [this](int r, int c) {
+        if (r >= 1 && c >= 1)
+            MF2->setCellBackColour(r, c, PALE_YELLOW);
+    });
+    connect(MF2, &FlexGrid::lostFocus, this, [this] {
+        if (MF2->editorOpen() && TEXT2->hasFocus())
+            return;
+        GRID_ROW = MF2->row();
+        GRID_COL = MF2->col();
+    });
+}
+
+void BILL_GRID::loadTests() { setTests(billableTestNames()); }
+
+void BILL_GRID::setTests(const QStringList &names)
+{
+    List1->clear();
+    List1->addItems(names);
+}
+
+void BILL_GRID::readyFirstLine()
+{
+    MF2->closeEditor(false);
+    MF2->setCurrentCell(1, 1);
+    MF2->setCellBackColour(1, 1, LIGHT_RED);
+    GRID_ROW = 1;
+    GRID_COL = 1;
+}
+
+void BILL_GRID::placeListUnderCell()
+{
+    const QRect cell = MF2->cellRect(MF2->row(), MF2->col());
+    const QPoint at = MF2->geometry().topLeft() + cell.topLeft();
+    List1->move(at.x(), at.y() + twips(350));
+    List1->resize(std::max(cell.width(), 200), List1->height());
+    List1->show();
+    List1->raise();
+}
+
+void BILL_GRID::openNameEditor()
+{
+    placeListUnderCell();
+    MF2->openEditor(pv().CUR_TEST_NAME);
+}
+
+bool BILL_GRID::lastLineRefused()
+{
+    if (GRID_ROW < lastRow())
+        return false;
+    msg(QStringLiteral("THE BILL IS FULL: NO MORE TESTS CAN BE ADDED"));
+    List1->hide();
+    MF2->closeEditor(true);
+    return true;
+}
+
+bool BILL_GRID::ADD_TEST_LINE(const BillableTest &t)
+{
+    const QString type = patientType ? patientType() : QString();
+    LineResult lr = billLineFromTest(t, priceColumn(type), type, drCper ? drCper() : 0);
+    if (!lr.warning.isEmpty())
+        msg(lr.warning);
+    WORK_RATE = lr.rate;
+    pv().CUR_TEST_NAME = lr.line[COL_TEST_NAME];
+    SHORT_DES_TEXT = db::text(t.DSHORT_DES);
+    {
+        FlexGrid::Batch batch(MF2);
+        for (int c = 1; c < std::min<int>(BILL_COLS, MF2->cols()); ++c)
+            MF2->setTextMatrix(GRID_ROW, c, lr.line[c]);
+    }
+    GRID_COL = 15;
+    emit testAdded(GRID_ROW, SHORT_DES_TEXT);
+    MF2->closeEditor(false);
+    MF2->setCurrentCell(GRID_ROW, std::min(15, MF2->cols() - 1));
+    MF2->setCellBackColour(GRID_ROW, std::min(15, MF2->cols() - 1), LIGHT_RED);
+    TOTCAL();
+    return true;
+}
+
+void BILL_GRID::finishPick(bool nextRow)
+{
+    GRID_COL = 1;
+    if (nextRow && GRID_ROW < lastRow())
+        ++GRID_ROW;
+    MF2->setCurrentCell(GRID_ROW, 1);
+    MF2->setCellBackColour(GRID_ROW, 1, PICK_RED);
+    pv().CUR_TEST_NAME.clear();
+    LAST_MATCH_TEXT.clear();
+    MF2->closeEditor(true);
+    List1->hide();
+}
+
+bool BILL_GRID::listEnter()
+{
+    if (lastLineRefused())
+        return false;
+    const QString entry = List1->currentItem() ? List1->currentItem()->text() : QString();
+    const auto t = findBillableTest(entry, options.lookupByCode);
+    if (!t) {
+        WORK_RATE = 0;
+        msg(QStringLiteral("BARCODE NOT FOUND"));
+        List1->hide();
+        MF2->closeEditor(true);
+        return false;
+    }
+    ADD_TEST_LINE(*t);
+    finishPick(true);
+    return true;
+}
+
+void BILL_GRID::TOTCAL()
+{
+    GridTable table(MF2);
+    const TotalResult r = billing::TOTCAL(table, options.totalRule, options.columns);
+    BILL_TOTAL = r.billTotal;
+    OUT_AMT = r.outAmt;
+    investigations = r.investigations;
+    for (int row : r.unpricedRows)
+        MF2->setCellBackColour(row, options.columns.amount, LIGHT_RED);
+    emit totalChanged(BILL_TOTAL, investigations);
+}
+
+void BILL_GRID::ROWDEL()
+{
+    GridTable table(MF2);
+    const RowDeleteResult r = billing::ROWDEL(table, MF2->row(), options.columns);
+    GRID_ROW = r.gridRow;
+    GRID_COL = 1;
+    WORK_RATE = r.workRate;
+    TOTCAL();
+}
+
+void BILL_GRID::ROWCH()
+{
+    GridTable table(MF2);
+    const RowCheckResult r = billing::ROWCH(table, GRID_ROW, options.columns);
+    GRID_ROW = r.gridRow;
+    ROW_OK = r.ROW_OK;
+    GRID_COL = 1;
+    MF2->setCurrentCell(GRID_ROW, 1);
+}
+
+void BILL_GRID::CLEAR_FIELDS()
+{
+    BILL_TOTAL = 0;
+    OUT_AMT = 0;
+    investigations.clear();
+    SHORT_DES_TEXT.clear();
+    FlexGrid::Batch batch(MF2);
+    for (int r = 1; r <= lastRow(); ++r) {
+        if (MF2->textMatrix(r, 1).isEmpty()) {
+            MF2->setCellBackColour(r, 1, PALE_YELLOW);
+            break;
+        }
+        for (int c = 1; c <= 8 && c < MF2->cols(); ++c)
+            MF2->setTextMatrix(r, c, QString());
+    }
+}
+
+bool BILL_GRID::SUNCAL(const MoneyBoxes &b, MoneyResult *result)
+{
+    MoneyInput in;
+    in.billTotal = BILL_TOTAL;
+    in.percentDiscount = options.percentDiscount;
+    in.useDiscount = options.useDiscount && b.txtdisp;
+    in.useCollectionCharge = options.useCollectionCharge && b.TXTCOL_CH;
+    in.discount = b.txtdisp ? b.txtdisp->text() : QString();
+    in.collectionCharge = b.TXTCOL_CH ? b.TXTCOL_CH->text() : QString();
+    in.paid = b.txtpay ? b.txtpay->text() : QString();
+    const MoneyResult r = billing::SUNCAL(in);
+    if (result)
+        *result = r;
+    if (r.refused != DiscountRefusal::None) {
+        msg(refusalText(r.refused));
+        return false;
+    }
+    if (in.useDiscount && !options.percentDiscount && num::Val(in.discount) > 0 && b.LBLDIS_C)
+        b.LBLDIS_C->setText(QStringLiteral("DISCOUNT"));
+    auto set = [](auto *w, const QString &t) {
+        if (w)
+            w->setText(t);
+    };
+    if (in.useDiscount)
+        set(b.txtdisp, r.discountBox);
+    if (in.useCollectionCharge)
+        set(b.TXTCOL_CH, r.collectionBox);
+    set(b.txtpay, r.paidBox);
+    set(b.lbldisamt, r.lbldisamt);
+    set(b.LBLCOL_CH, r.LBLCOL_CH);
+    set(b.LBLDISTOT, r.LBLDISTOT);
+    set(b.lbldue, r.lbldue);
+    set(b.lblrefund, r.lblrefund);
+    return true;
+}
+
+std::vector<BillLine> BILL_GRID::lines() const
+{
+    std::vector<BillLine> out;
+    for (int r = 1; r <= lastRow(); ++r) {
+        BillLine l;
+        for (int c = 1; c < std::min<int>(BILL_COLS, MF2->cols()); ++c)
+            l[c] = MF2->textMatrix(r, c);
+        out.push_back(l);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- keys
+
+void BILL_GRID::gridKeyDown(int key, Qt::KeyboardModifiers, bool *handled)
+{
+    switch (key) {
+    case Qt::Key_F2:
+        *handled = true;
+        emit f2Pressed();
+        break;
+    case Qt::Key_F7:
+        *handled = true;
+        ROWDEL();
+        break;
+    case Qt::Key_F12: {
+        *handled = true;
+        const int r = MF2->row();
+        const bool marked = num::Val(MF2->textMatrix(r, COL_DRCP)) == 1;
+        MF2->setCellForeColour(r, 1, marked ? QColor(Qt::black) : LIGHT_RED);
+        MF2->setCellBold(r, 1, true);
+        MF2->setTextMatrix(r, COL_DRCP, marked ? QStringLiteral("0") : QStringLiteral("1"));
+        MF2->setCurrentCell(r, COL_DRCP);
+        break;
+    }
+    case Qt::Key_F3:
+        *handled = true;   // no window behind it
+        break;
+    default:
+        break;
+    }
+}
+
+void BILL_GRID::moveRight()
+{
+    ++GRID_COL;
+    MF2->setCurrentCell(GRID_ROW, GRID_COL);
+    MF2->closeEditor(true);
+}
+
+void BILL_GRID::nextLine()
+{
+    GRID_ROW = MF2->row() + 1;
+    TOTCAL();
+    if (GRID_ROW > lastRow())
+        GRID_ROW = lastRow();
+    GRID_COL = 1;
+    MF2->setCurrentCell(GRID_ROW, 1);
+    MF2->closeEditor(true);
+}
+
+void BILL_GRID::gridKeyPress(int code, bool *handled)
+{
+    *handled = true;
+    GRID_COL = MF2->col();
+    GRID_ROW = MF2->row();
+    if (code == 27) {
+        if (askQuit)
+            askQuit();
+        return;   // Esc is not typed into a cell
+    }
+    const int C = MF2->cols();
+    if (GRID_COL == 1) {
+        ROWCH();
+        if (MF2->textMatrix(MF2->row(), 1) == QLatin1String("NO"))
+            emit noEntered();
+        if (!ROW_OK) {
+            msg(QStringLiteral("INVALID SL.NO") + QString::number(MF2->row() - 1));
+            return;
+        }
+        if (code == 13) {
+            if (MF2->textMatrix(GRID_ROW, 1).isEmpty()) {
+                placeListUnderCell();
+                List1->setCurrentRow(0);
+                MF2->openEditor(pv().CUR_TEST_NAME);
+            } else {
+                GRID_COL = 2;
+                MF2->setCurrentCell(GRID_ROW, 2);
+            }
+            return;
+        }
+        if (code == 8) {
+            TypeAheadState st{pv().CUR_TEST_NAME, LAST_MATCH_TEXT, *m_matchIndex};
+            typeAheadBackspace(st, true);
+            pv().CUR_TEST_NAME = st.typed;
+            LAST_MATCH_TEXT = st.lastMatch;
+            return;
+        }
+        if (code < 32)
+            return;
+        QStringList entries;
+        for (int i = 0; i < List1->count(); ++i)
+            entries << List1->item(i)->text();
+        TypeAheadState st{pv().CUR_TEST_NAME, LAST_MATCH_TEXT, *m_matchIndex};
+        const TypeAheadResult r =
+            typeAheadKey(entries, st, QChar(code),
+                         {options.firstKeyMode, options.firstSearchIndex,
+                          options.keepUnmatchedKeys ? Unmatched::KeepKey : Unmatched::DropKey});
+        pv().CUR_TEST_NAME = st.typed;
+        LAST_MATCH_TEXT = st.lastMatch;
+        *m_matchIndex = st.matchIndex;
+        openNameEditor();
+        if (r.select >= 0)
+            List1->setCurrentRow(r.select);
+        return;
+    }
+    if (code == 13) {
+        const int limit = GRID_COL == options.columns.qty ? C - 9 : C - 8;
+        if (GRID_COL < limit)
+            moveRight();
+        else
+            nextLine();
+        return;
+    }
+    if (code < 32)
+        return;
+    MF2->openEditor(QString(QChar(code)));
+}
+
+void BILL_GRID::editorKeyDown(int key, Qt::KeyboardModifiers, bool *handled)
+{
+    if (key == Qt::Key_Down && GRID_COL == 1) {
+        *handled = true;
+        if (*m_matchIndex + 1 < List1->count())
+            List1->setCurrentRow(*m_matchIndex + 1);
+        List1->setFocus();
+    }
+}
+
+void BILL_GRID::editorKeyPress(int code, bool *handled)
+{
+    if (code == 27) {
+        *handled = true;
+        List1->hide();
+        MF2->closeEditor(false);
+        MF2->setCurrentCell(GRID_ROW, GRID_COL);
+        MF2->setFocus();
+        return;
+    }
+    if (code == 13) {
+        *handled = true;
+        if (GRID_COL == 1)
+            nameBoxEnter();
+        else
+            commitEdit();
+        return;
+    }
+    if (GRID_COL != 1)
+        return;   // the editor takes the character
+    *handled = true;
+    placeListUnderCell();
+    if (code == 8) {
+        TypeAheadState st{pv().CUR_TEST_NAME, LAST_MATCH_TEXT, *m_matchIndex};
+        typeAheadBackspace(st, true);
+        pv().CUR_TEST_NAME = st.typed;
+        LAST_MATCH_TEXT = st.lastMatch;
+    } else if (code >= 32) {
+        QStringList entries;
+        for (int i = 0; i < List1->count(); ++i)
+            entries << List1->item(i)->text();
+        TypeAheadState st{pv().CUR_TEST_NAME, LAST_MATCH_TEXT, *m_matchIndex};
+        const TypeAheadResult r =
+            typeAheadKey(entries, st, QChar(code),
+                         {options.nameBoxMode, options.firstSearchIndex,
+                          options.keepUnmatchedKeys ? Unmatched::KeepKey : Unmatched::DropKey});
+        pv().CUR_TEST_NAME = st.typed;
+        LAST_MATCH_TEXT = st.lastMatch;
+        *m_matchIndex = st.matchIndex;
+        if (r.select >= 0)
+            List1->setCurrentRow(r.select);
+    }
+    TEXT2->setText(pv().CUR_TEST_NAME);
+    TEXT2->setCursorPosition(TEXT2->text().size());
+}
+
+void BILL_GRID::nameBoxEnter()
+{
+    if (lastLineRefused())
+        return;
+    const QString typed = pv().CUR_TEST_NAME.trimmed();
+    const bool unmatchedKeys = !typed.isEmpty() && typed != LAST_MATCH_TEXT.trimmed();
+    // A typed or scanned text that is a test name or code is taken as it is.
+    std::optional<BillableTest> t;
+    if (!typed.isEmpty())
+        t = findBillableTest(typed, options.lookupByCode);
+    if (!t && unmatchedKeys) {
+        msg(QStringLiteral("BARCODE NOT FOUND"));
+        List1->hide();
+        return;
+    }
+    if (!t) {
+        const QString entry = List1->currentItem() ? List1->currentItem()->text() : QString();
+        t = findBillableTest(entry, false);
+        if (!t) {
+            msg(QStringLiteral("TEST NOT FOUND"));
+            List1->hide();
+            moveOn();
+            return;
+        }
+        if (entry == QLatin1String("NO")) {
+            MF2->setTextMatrix(GRID_ROW, 1, QStringLiteral("NO"));
+            List1->hide();
+            MF2->closeEditor(true);
+            return;
+        }
+    }
+    ADD_TEST_LINE(*t);
+    pv().CUR_TEST_NAME.clear();
+    LAST_MATCH_TEXT.clear();
+    List1->hide();
+    finishPick(false);
+}
+
+void BILL_GRID::commitEdit()
+{
+    const int r = MF2->row();
+    const int c = MF2->col();
+    MF2->setTextMatrix(r, c, TEXT2->text());
+    const LineColumns &lc = options.columns;
+    if (c == lc.qty || c == lc.rate) {
+        WORK_RATE = static_cast<float>(num::Val(MF2->textMatrix(r, lc.rate)));
+        MF2->setTextMatrix(r, lc.amount,
+                           QString::number(editedLineAmount(MF2->textMatrix(r, lc.qty), MF2->textMatrix(r, lc.rate))));
+        TOTCAL();
+        MF2->setCurrentCell(r, lc.qty);
+    }
+    moveOn();
+}
+
+void BILL_GRID::moveOn()
+{
+    GRID_ROW = MF2->row();
+    GRID_COL = MF2->col();
+    if (GRID_COL < MF2->cols() - 1) {
+        ++GRID_COL;
+        MF2->setCurrentCell(GRID_ROW, GRID_COL);
+        MF2->setCellBackColour(GRID_ROW, GRID_COL, PICK_RED);
+    } else if (GRID_ROW < lastRow()) {
+        ++GRID_ROW;
+        GRID_COL = 1;
+        MF2->setCurrentCell(GRID_ROW, 1);
+    } else {
+        GRID_COL = 1;
+        MF2->setCurrentCell(GRID_ROW, 1);
+    }
+    MF2->closeEditor(true);
+}
+
+bool BILL_GRID::eventFilter(QObject *obj, QEvent *e)
+{
+    if (obj == List1 && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            listEnter();
+            return true;
+        }
+    }
+    return QObject::eventFilter(obj, e);
+}
+
+} // namespace billing

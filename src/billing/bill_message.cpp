@@ -1,0 +1,34 @@
+#include "billing/bill_message.h"
+
+#include "common/dialogs.h"
+#include "common/sms.h"
+#include "data/settings.h"
+
+namespace billing {
+
+bool SMS_SEND(const QString &txtmob, const QString &message)
+{
+    const QString mobile = txtmob.trimmed();
+    bool digits = mobile.size() == 10;
+    for (const QChar c : mobile)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!digits) {
+        msg(QStringLiteral("MOBILE NO SHOULD BE OF 10 DIGITS"));
+        return false;
+    }
+    QString error;
+    const sms::Gateway gateway = sms::loadGateway(&error);
+    if (!gateway.isSet()) {
+        msg(QStringLiteral("ERROR ") + (error.isEmpty() ? QStringLiteral("THE SMS GATEWAY IS NOT SET") : error));
+        return false;
+    }
+    const sms::Result r = sms::SMS_SEND(gateway, QStringLiteral("91") + mobile, message, settings().DMSDR);
+    if (!r.ok) {
+        msg(QStringLiteral("ERROR ") + r.reason);
+        return false;
+    }
+    msg(QStringLiteral(" MESSAGE SEND SUCCESSFULLY"));
+    return true;
+}
+
+} // namespace billing

@@ -1,0 +1,392 @@
+#include "billing/bill_print.h"
+
+#include "billing/amount_words.h"
+#include "billing/bill_arithmetic.h"
+#include "billing/bill_save.h"
+#include "billing/online_report.h"
+#include "common/dialogs.h"
+#include "common/numbers.h"
+#include "common/printers.h"
+#include "data/db.h"
+#include "data/settings.h"
+#include "layouts/report.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace billing {
+namespace {
+
+struct PdfOutput {
+    QString folder;
+    QStringList written;
+    int serial = 0;
+};
+
+PdfOutput &pdfOutput()
+{
+    static PdfOutput o;
+    return o;
+}
+
+// Sends a dressed layout out: to the PDF folder when one is set, else to the
+// preview window or at once to the current printer.
+PrintOutcome sendOut(std::unique_ptr<rpt::Report> rep, bool preview, const QString &printer)
+{
+    QString error;
+    PdfOutput &o = pdfOutput();
+    if (!o.folder.isEmpty()) {
+        QDir().mkpath(o.folder);
+        const QString path =
+            QDir(o.folder).filePath(QStringLiteral("%1-%2.pdf").arg(rep->name()).arg(++o.serial));
+        if (!rep->toPdf(path, &error)) {
+            msg(QStringLiteral("BILL IS NOT PRINTED. ERROR ") + error);
+            return PrintOutcome::Failed;
+        }
+        o.written << path;
+        return PrintOutcome::Done;
+    }
+    if (preview) {
+        rpt::showPreview(std::move(rep), printer);
+        return PrintOutcome::Done;
+    }
+    if (printer.isEmpty()) {
+        msg(QStringLiteral("NO PRINTER IS INSTALLED"));
+        return PrintOutcome::Failed;
+    }
+    if (!rep->print(printer, &error)) {
+        msg(QStringLiteral("BILL IS NOT PRINTED. ERROR ") + error);
+        return PrintOutcome::Failed;
+    }
+    return PrintOutcome::Done;
+}
+
+std::unique_ptr<rpt::Report> loadLayout(const QString &name)
+{
+    QString error;
+    auto rep = rpt::Report::load(name, &error);
+    if (!rep)
+        msg(QStringLiteral("BILL IS NOT PRINTED. ERROR ") + error);
+    return rep;
+}
+
+// The stored lines of the bill on the screen; nothing for a bill number that
+// is not a number.
+bool storedLines(const BillDraft &d, rpt::RowSet *rows)
+{
+    qint64 billNo = 0;
+    if (!parseBillNo(d.txtkot, &billNo))
+        return false;
+    QString error;
+    *rows = rpt::RowSet::select(db::File::Data, "SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY SL", {billNo},
+                                &error);
+    if (!error.isEmpty()) {
+        msg(QStringLiteral("BILL IS NOT PRINTED. ERROR ") + error);
+        return false;
+    }
+    return rows->size() > 0;
+}
+
+void placePicture(rpt::Report &rep, const char *control, const QString &file, int top, int left, int width,
+                  int height)
+{
+    rpt::ControlRef c = rep.control(2, QLatin1String(control));
+    if (file.trimmed().isEmpty()) {
+        c.setVisible(false);
+        return;
+    }
+    c.setVisible(true);
+    c.setTop(top).setLeft(left).setWidth(width).setHeight(height);
+    c.setPicture(file);
+}
+
+struct BillFields {
+    QString txtkot, TXTREF, TXTUHID, TXTRDT, txtname, txtage, txtyfm, TXTINV, LBLTOT, lbldisamt, LBLDISTOT,
+        txtpay, lbldue, lblrefund, TXTCOL_CH;
+    QString compName, compAd1, compAd2, compAd3;
+};
+
+BillFields fieldsOf(const BillDraft &d)
+{
+    const Settings &s = settings();
+    return {d.txtkot, d.TXTREF, d.TXTUHID, d.TXTRDT, d.txtname, d.txtage, d.txtyfm, d.TXTINV, d.LBLTOT,
+            d.lbldisamt, d.LBLDISTOT, d.txtpay, d.lbldue, d.lblrefund, d.TXTCOL_CH,
+            s.D_COMP_NAME, s.D_COMP_AD1, s.D_COMP_AD2, s.D_COMP_AD3};
+}
+
+QString leftTrimmed(const QString &s)
+{
+    int i = 0;
+    while (i < s.size() && s[i].isSpace())
+        ++i;
+    return s.mid(i);
+}
+
+// Dresses RPTBILL (letterhead) or RPTBILL2 (image letterhead) as the bill screen does.
+void dressBill(rpt::Report &rep, const BillFields &f, bool imageLetterhead)
+{
+    const Settings &s = settings();
+    placePicture(rep, "IMG1", s.D_LOGO_FL, s.D_LOGO_TOP, s.D_LOGO_LEFT, s.D_LOGO_WD, s.D_LOGO_HT);
+    if (!imageLetterhead) {
+        placePicture(rep, "IMG2", s.D_DIGIT_SIG_FL, s.D_DG_TOP, s.D_DG_LEFT, s.D_DG_WD, s.D_DG_HT);
+        rep.control(2, "LBLHD1").setCaption(f.compName).setFontSize(s.D_HD_FNT_SZ).setTop(s.D_BL_HD_TOP)
+            .setHeight(s.D_BL_HD_H);
+        rep.control(2, "LBLHD2").setCaption(f.compAd1).setFontSize(s.D_HD2_FNT_SZ);
+        rep.control(2, "LBLHD3").setCaption(f.compAd2).setFontSize(s.D_HD3_FNT_SZ);
+        rep.control(2, "LBLHD4").setCaption(f.compAd3).setFontSize(s.D_HD4_FNT_SZ);
+        rep.control(2, "LBL_BARCODE").setCaption(f.TXTUHID.trimmed());
+    }
+    if (!(num::Val(f.txtkot) < 0))
+        rep.control(2, "lblref").setCaption(f.TXTREF.trimmed());
+    rep.control(2, "lbldt").setCaption(db::showDate(QDate::currentDate()));
+    if (!f.TXTRDT.isEmpty())
+        rep.control(2, "lbldt").setCaption(f.TXTRDT);
+    rep.control(2, "lbln").setCaption(f.txtname);
+    rep.control(2, "LBLAGE").setCaption(QStringLiteral("AGE : ") + f.txtage.trimmed() + QLatin1Char(' ')
+                                        + f.txtyfm.trimmed());
+    rep.control(2, "lblinv").setCaption(f.TXTINV);
+    rep.control(5, "LBLAMT").setCaption(f.LBLTOT);
+    if (num::Val(f.lbldisamt) > 0) {
+        rep.control(5, "lbldisamt").setCaption(f.lbldisamt);
+        rep.control(5, "lbldistot").setCaption(f.LBLDISTOT);
+    } else {
+        for (const char *name : {"lbldis", "lbldist", "lbldisamt", "lbldistot"})
+            rep.control(5, QLatin1String(name)).setCaption(QString());
+    }
+    rep.control(5, "lblpay").setCaption(f.txtpay);
+    if (num::Val(f.lbldue) > 0) {
+        rep.control(5, "lbldr").setCaption(QStringLiteral("Amount Due"));
+        rep.control(5, "lbldrm").setCaption(f.lbldue);
+    } else if (num::Val(f.lblrefund) > 0) {
+        rep.control(5, "lbldr").setCaption(QStringLiteral("Amount to be Refund"));
+        rep.control(5, "lbldrm").setCaption(f.lblrefund);
+    }
+    const double colCh = num::Val(f.TXTCOL_CH);
+    if (colCh > 0)
+        rep.control(5, "LBL_COL_CH_AMT").setCaption(plainNumber(colCh));
+    rep.control(5, "LBLFOR").setCaption(QStringLiteral("For ") + leftTrimmed(f.compName));
+}
+
+PrintOutcome printBill(const BillDraft &d, bool imageLetterhead)
+{
+    rpt::RowSet rows;
+    if (!storedLines(d, &rows)) {
+        msg(QStringLiteral("NO BILL LINES TO PRINT"));
+        return PrintOutcome::Nothing;
+    }
+    auto rep = loadLayout(imageLetterhead ? QStringLiteral("RPTBILL2") : QStringLiteral("RPTBILL"));
+    if (!rep)
+        return PrintOutcome::Failed;
+    const Settings &s = settings();
+    rep->bind(std::move(rows));
+    if (imageLetterhead)
+        rep->setMargins(0, s.DlFM, 500, 0);
+    else
+        rep->setMargins(0, s.D_BILL_LEFTM, 0, 0);
+    dressBill(*rep, fieldsOf(d), imageLetterhead);
+    return sendOut(std::move(rep), s.D_BILL_PP >= 1, printers::current());
+}
+
+PrintOutcome printSlip(const BillDraft &d, bool longSlip)
+{
+    rpt::RowSet rows;
+    if (!storedLines(d, &rows)) {
+        msg(QStringLiteral("NO BILL LINES TO PRINT"));
+        return PrintOutcome::Nothing;
+    }
+    auto rep = loadLayout(longSlip ? QStringLiteral("RPTSALES") : QStringLiteral("RPTSALES2"));
+    if (!rep)
+        return PrintOutcome::Failed;
+    rep->bind(std::move(rows));
+    rep->control(2, "lblkot").setCaption(d.TXTREF.trimmed());
+    rep->control(2, "lbldt").setCaption(d.TXTRDT);
+    rep->control(2, "lbltm").setCaption(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    rep->control(2, "lbln").setCaption(d.txtmr.trimmed() + QLatin1Char(' ') + d.txtname.trimmed());
+    if (!longSlip)
+        rep->control(2, "LBL_TEST_D").setCaption(d.TXTINVD);
+    return sendOut(std::move(rep), true, printers::current());
+}
+
+// The print database, when it is set and is a file of its own.
+bool printDatabaseReady(QString *why)
+{
+    if (!db::usePrintDatabaseFromSettings(why))
+        return false;
+    const QString print = QFileInfo(db::printPath()).absoluteFilePath();
+    for (const QString &other : {db::dataPath(), db::appDatabasePath()}) {
+        const QFileInfo a(print), b(other);
+        if (a.exists() && b.exists() ? a.canonicalFilePath() == b.canonicalFilePath()
+                                     : a.absoluteFilePath() == b.absoluteFilePath()) {
+            *why = QStringLiteral("THE PRINT DATABASE IS THE DATA DATABASE");
+            return false;
+        }
+    }
+    QString err;
+    QSqlDatabase database = db::conn(db::File::Print, &err);
+    if (!database.isOpen()) {
+        *why = err;
+        return false;
+    }
+    if (database.record(QStringLiteral("SALES")).count() != 48) {
+        *why = QStringLiteral("THE PRINT DATABASE HAS NO BILL TABLE");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void setPrintToPdfFolder(const QString &folder)
+{
+    pdfOutput() = PdfOutput{folder, {}, 0};
+}
+QString printToPdfFolder() { return pdfOutput().folder; }
+QStringList printedPdfFiles() { return pdfOutput().written; }
+
+PrintOutcome PRT(const BillDraft &draft) { return printBill(draft, false); }
+PrintOutcome PRTBL(const BillDraft &draft) { return printBill(draft, true); }
+PrintOutcome prt2(const BillDraft &draft) { return printSlip(draft, true); }
+PrintOutcome prt3(const BillDraft &draft) { return printSlip(draft, false); }
+
+PrintOutcome SAVEP(BillDraft &draft)
+{
+    QString why;
+    if (!printDatabaseReady(&why)) {
+        msg(QStringLiteral("BILL IS NOT PRINTED. ") + why);
+        return PrintOutcome::Failed;
+    }
+    qint64 billNo = 0;
+    if (!parseBillNo(draft.txtkot, &billNo)) {
+        msg(QStringLiteral("BILL NO IS NOT CORRECT"));
+        return PrintOutcome::Failed;
+    }
+    const Settings &s = settings();
+    draft.AMT_WORDS = QStringLiteral("Rupees ") + draft.AMT_WORDS + QStringLiteral(" Only.");
+
+    std::vector<QVariantList> lines = salesLineValues(draft, billNo, QTime::currentTime());
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < 48; ++i)
+        marks += QStringLiteral(",?");
+    const QString insert = QStringLiteral("INSERT INTO SALES VALUES(") + marks + QStringLiteral(")");
+    QString err;
+    db::Transaction t(db::File::Print);
+    bool ok = t.ok() && db::exec(db::File::Print, "DELETE FROM SALES", {}, &err);
+    for (QVariantList &v : lines) {
+        if (!ok)
+            break;
+        v << s.D_COMP_NAME << s.D_COMP_AD1 << s.D_COMP_AD2 << s.D_COMP_AD3 << draft.NET_AMT << draft.AMT_WORDS;
+        ok = db::exec(db::File::Print, insert, v, &err);
+    }
+    if (ok)
+        ok = t.commit(&err);
+    if (!ok) {
+        msg(QStringLiteral("BILL IS NOT PRINTED. ERROR ") + (err.isEmpty() ? t.error() : err));
+        return PrintOutcome::Failed;
+    }
+    return SelectPrinter3(s.d_kot_printer);
+}
+
+PrintOutcome SelectPrinter3(const QString &d_kot_printer)
+{
+    QString error;
+    rpt::RowSet rows = rpt::RowSet::select(db::File::Print, "SELECT * FROM SALES ORDER BY SL", {}, &error);
+    if (!error.isEmpty()) {
+        msg(QStringLiteral("BILL IS NOT PRINTED. ERROR ") + error);
+        return PrintOutcome::Failed;
+    }
+    if (rows.size() == 0) {
+        msg(QStringLiteral("NO BILL LINES TO PRINT"));
+        return PrintOutcome::Nothing;
+    }
+    auto rep = loadLayout(QStringLiteral("RPTBILL"));
+    if (!rep)
+        return PrintOutcome::Failed;
+    const Settings &s = settings();
+    // The header of the copy: its first row, as SAVEP wrote it.
+    auto v = [&](const char *column) { return db::text(rows.value(0, QLatin1String(column))); };
+    BillFields f;
+    f.txtkot = v("BILL_NO");
+    f.TXTREF = v("DREF");
+    f.TXTUHID = v("DUHID");
+    f.TXTRDT = db::showDate(db::fromIsoDate(v("BILL_DT")));
+    f.txtname = v("WT_NAME");
+    f.txtage = v("AGE");
+    f.txtyfm = v("SEX");
+    f.TXTINV = v("DR_NAME");
+    f.LBLTOT = amountText(rows.value(0, "TOT_AMT").toDouble());
+    const double discount = rows.value(0, "DISCOUNT").toDouble();
+    f.lbldisamt = discount > 0 ? amountText(discount) : QString();
+    f.LBLDISTOT = amountText(rows.value(0, "NET_AMT").toDouble());
+    f.txtpay = v("PAYMENT");
+    const double due = rows.value(0, "DUE_AMT").toDouble();
+    f.lbldue = due > 0 ? amountText(due) : QString();
+    const double refund = rows.value(0, "PAYMENT").toDouble() - rows.value(0, "NET_AMT").toDouble();
+    f.lblrefund = due <= 0 && refund > 0 ? amountText(refund) : QString();
+    f.TXTCOL_CH = v("D_COL_CH");
+    f.compName = v("COMP_NAME");
+    f.compAd1 = v("COMP_AD1");
+    f.compAd2 = v("COMP_AD2");
+    f.compAd3 = v("COMP_AD3");
+    const QString words = v("AMT_WORDS");
+    rep->bind(std::move(rows));
+    // The bill alignment margins; the left one is held so the bill stays on the paper.
+    const int paperWidth = static_cast<int>(rep->pageSize().size(QPageSize::Point).width() * 20);
+    const int left = std::clamp<int>(s.D_DG_LEFT, 0, std::max(0, paperWidth - rep->width()));
+    rep->setMargins(s.D_DG_TOP, left, 0, s.D_DG_HT);
+    dressBill(*rep, f, false);
+    // The copy carries the amount in words: one line above "For ...".
+    if (rpt::Section *footer = rep->section(5)) {
+        rpt::Control line;
+        line.kind = rpt::ControlKind::Label;
+        line.name = QStringLiteral("AMT_WORDS");
+        line.left = 0;
+        line.top = 1950;
+        line.width = 8000;
+        line.height = 250;
+        line.font = rpt::FontSpec{QStringLiteral("Arial"), 9, 700, true, false};
+        line.canGrow = true;
+        line.caption = words;
+        footer->controls.push_back(line);
+    }
+
+    const bool named = printers::select(d_kot_printer);
+    const QString printer = named ? d_kot_printer : printers::reportPrinter();
+    return sendOut(std::move(rep), false, printer);
+}
+
+CommandResult runPrintCommand(PrintCommand command, BillDraft &draft)
+{
+    CommandResult r;
+    const Settings &s = settings();
+    if (command == PrintCommand::Preview)
+        draft.AMT_WORDS = NTOWORD(draft.NET_AMT);
+    r.save = SAVE(draft);
+    if (r.save.status != SaveStatus::Saved)
+        return r;   // the screen keeps the bill; SAVE told the operator why
+    if (command != PrintCommand::SalesPersonEnter)
+        QR_GEN(draft.TXTREF);
+
+    auto note = [&r](PrintOutcome o) {
+        if (o == PrintOutcome::Done)
+            r.printed = true;
+        else if (o == PrintOutcome::Failed)
+            r.printFailed = true;
+    };
+    if (ask(QStringLiteral("PRINT BILL"))) {
+        if (command == PrintCommand::Print)
+            note(s.D_BILL_IMG < 1 ? PRT(draft) : PRTBL(draft));
+        else if (command == PrintCommand::Preview && s.D_BILL_NETWORK >= 1)
+            note(SAVEP(draft));
+        else
+            note(PRT(draft));
+    }
+    if (command == PrintCommand::Print && s.D_REQ_P > 0 && ask(QStringLiteral("PRINT Requisition Slip")))
+        note(ask(QStringLiteral("LONG REQUISITION")) ? prt2(draft) : prt3(draft));
+    r.clearScreen = !r.printFailed;
+    return r;
+}
+
+} // namespace billing

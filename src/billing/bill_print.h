@@ -1,0 +1,34 @@
+#pragma once
+// Printing a saved bill: the bill layouts (PRT on RPTBILL, PRTBL on RPTBILL2),
+// the requisition slips (prt2 long on RPTSALES, prt3 short on RPTSALES2) and
+// the print-database route (SAVEP, SelectPrinter3). The print commands that
+// call these are declared in bill_save.h.
+#include "billing/bill_draft.h"
+#include <QString>
+
+namespace billing {
+
+enum class PrintOutcome {
+    Done,       // went to the printer, the preview window or a PDF
+    Nothing,    // no stored lines for the bill number: nothing to print (told)
+    Failed      // refused or failed; the operator was told why
+};
+
+PrintOutcome PRT(const BillDraft &draft);
+PrintOutcome PRTBL(const BillDraft &draft);
+PrintOutcome prt2(const BillDraft &draft);
+PrintOutcome prt3(const BillDraft &draft);
+
+// Copies the stored bill into the print database's SALES (one transaction:
+// emptied, then one row per line with letterhead, net amount and words) and
+// prints it there. Makes draft.AMT_WORDS "Rupees " + words + " Only.".
+// Refused with a message when no print database is set, or when it is the
+// data database itself.
+PrintOutcome SAVEP(BillDraft &draft);
+
+// Prints the print database's SALES on the RPTBILL layout, on d_kot_printer
+// when it is installed (it becomes the current printer), else the default,
+// with the bill margins D_DG_TOP, D_DG_HT, D_DG_LEFT.
+PrintOutcome SelectPrinter3(const QString &d_kot_printer);
+
+} // namespace billing

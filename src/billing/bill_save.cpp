@@ -1,0 +1,198 @@
+#include "billing/bill_save.h"
+
+#include "common/dialogs.h"
+#include "common/numbers.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+
+namespace billing {
+namespace {
+
+const QString BLANK = QStringLiteral(" ");
+
+QString orBlank(const QString &s) { return s.isEmpty() ? BLANK : s; }
+qint64 whole(const QString &s) { return static_cast<qint64>(num::roundHalfEven(num::Val(s))); }
+
+// An empty box is stored as one blank; a mobile number loses its leading blanks.
+void blankEmptyBoxes(BillDraft &d)
+{
+    for (QString *box : {&d.TXTREF, &d.TXTSAMP, &d.TXTUHID, &d.txtmr, &d.txtmob, &d.txtage, &d.txtyfm,
+                         &d.TXT_SALES_PER}) {
+        if (box->isEmpty())
+            *box = BLANK;
+    }
+    if (d.txtmob != BLANK) {
+        int i = 0;
+        while (i < d.txtmob.size() && d.txtmob[i] == QLatin1Char(' '))
+            ++i;
+        d.txtmob = orBlank(d.txtmob.mid(i));
+    }
+}
+
+bool isEndRow(const BillLine &l) { return l[COL_TEST_NAME] == QLatin1String("END") || l[COL_TEST_NAME] == QLatin1String("end"); }
+
+QString storedDate(const QString &boxText)
+{
+    const QDate d = billDate(boxText);
+    return db::isoDate(d.isValid() ? d : QDate::currentDate());
+}
+
+bool billExists(qint64 billNo)
+{
+    return db::scalar(db::File::Data,
+                      "SELECT 1 FROM SALES WHERE BILL_NO = ? UNION ALL SELECT 1 FROM DSALE WHERE BILL_NO = ? LIMIT 1",
+                      {billNo, billNo})
+        .isValid();
+}
+
+bool refTakenByOther(const QString &ref, const QString &isoDay, qint64 billNo)
+{
+    return db::scalar(db::File::Data,
+                      "SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? AND BILL_NO <> ? LIMIT 1",
+                      {ref, isoDay, billNo})
+        .isValid();
+}
+
+} // namespace
+
+std::vector<QVariantList> salesLineValues(const BillDraft &d, qint64 billNo, const QTime &time)
+{
+    std::vector<QVariantList> out;
+    const ProcessValues &p = pv();
+    const QString billDt = storedDate(d.TXTRDT);
+    const QString medDt = storedDate(d.TXTMDT);
+    int sl = 1;
+    for (const BillLine &l : d.lines) {
+        if (isEndRow(l))
+            break;
+        const QString name = l[COL_TEST_NAME];
+        const double amount = num::Val(l[COL_AMOUNT]);
+        if (amount == 0 || name.trimmed().isEmpty())
+            continue;
+        out.push_back(QVariantList{
+            billNo, billDt, d.txtname, sl, name,
+            num::Val(l[COL_QTY]), num::Val(l[COL_RATE]), amount,
+            d.TXTINV, orBlank(l[COL_TS_CODE]), orBlank(l[COL_GS_CODE]), orBlank(l[COL_TS_TYPE]),
+            BLANK, orBlank(l[COL_T_CODE]),
+            p.CUR_USER_NAME, QString(""), p.CUR_USER_TYPE, db::isoTime(time),
+            whole(d.txtpay), whole(d.txtdisp), static_cast<double>(d.DIS_AMT),
+            orBlank(d.TXTSAMP), whole(l[COL_DRCP]), d.TXTREF, d.txtmr, d.txtage, d.txtyfm,
+            whole(d.LBLTOT), num::Val(d.lbldue),
+            num::Val(l[COL_DLINE]), orBlank(l[COL_TEST_HEADING]), orBlank(l[COL_TEST_GROUP]),
+            whole(l[COL_T_G_CODE]), d.TXTINVD, orBlank(l[COL_SHORT_DES]),
+            d.TXTUHID, d.txtmob, num::Val(d.TXTCOL_CH), d.TXT_SALES_PER, medDt,
+            orBlank(l[COL_TEST_PLACE]), d.QR_IMG});
+        ++sl;
+    }
+    return out;
+}
+
+SaveResult SAVE(BillDraft &draft)
+{
+    SaveResult result;
+    qint64 billNo = 0;
+    const bool isNumber = parseBillNo(draft.txtkot, &billNo);
+    if (!(isNumber && billNo > 0) && draft.txtname.isEmpty() && !(num::Val(draft.LBLTOT) > 0)) {
+        result.status = SaveStatus::Refused;
+        result.error = QStringLiteral("CHECK BILL NO, DATE, NAME,TOTAL AMOUNT");
+        msg(result.error);
+        return result;
+    }
+    if (!isNumber) {
+        result.status = SaveStatus::Refused;
+        result.error = QStringLiteral("BILL NO IS NOT CORRECT");
+        msg(result.error);
+        return result;
+    }
+
+    blankEmptyBoxes(draft);
+    const QString billDt = storedDate(draft.TXTRDT);
+    const QTime now = QTime::currentTime();
+
+    db::Transaction t(db::File::Data);
+    QString err;
+    // Take the write lock first: the number check below and the writes then
+    // see one state, whatever another workstation does meanwhile.
+    if (!t.ok() || !db::exec(db::File::Data, "UPDATE DSALE SET BILL_NO = BILL_NO WHERE 0", {}, &err)) {
+        result.error = t.ok() ? err : t.error();
+        result.status = SaveStatus::Failed;
+        msg(QStringLiteral("BILL IS NOT SAVED. ERROR ") + result.error);
+        return result;
+    }
+
+    const qint64 typedBillNo = billNo;
+    const QString typedRef = draft.TXTREF;
+    if (billNo == draft.proposedBillNo && billNo != draft.savedBillNo && billExists(billNo)) {
+        billNo = nextFreeBillNo();
+        result.renumbered = true;
+    }
+    if (draft.proposedRefNo > 0 && draft.TXTREF.trimmed() == QString::number(draft.proposedRefNo)
+        && refTakenByOther(draft.TXTREF, billDt, billNo)) {
+        draft.TXTREF = QString::number(nextRefNo(draft.TXTRDT, settings().D_REF_DT));
+        result.renumbered = true;
+    }
+    draft.QR_IMG = settings().D_QR_LO.trimmed() + draft.TXTREF.trimmed() + QStringLiteral(".jpg");
+
+    bool ok = db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ?", {billNo}, &err)
+              && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ?", {billNo}, &err);
+
+    const std::vector<QVariantList> lines = salesLineValues(draft, billNo, now);
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < 42; ++i)
+        marks += QStringLiteral(",?");
+    const QString insertLine = QStringLiteral("INSERT INTO SALES VALUES(") + marks + QStringLiteral(")");
+    for (const QVariantList &v : lines) {
+        if (!ok)
+            break;
+        ok = db::exec(db::File::Data, insertLine, v, &err);
+    }
+
+    // The summary takes the group of the last grid row read (an "END" row ends the reading).
+    BillLine lastRow;
+    for (const BillLine &l : draft.lines) {
+        lastRow = l;
+        if (isEndRow(l))
+            break;
+    }
+    if (ok) {
+        ok = db::exec(db::File::Data,
+                      "INSERT INTO DSALE VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                      {billNo, billDt, db::isoTime(now), draft.txtname, num::Val(draft.LBLTOT),
+                       whole(draft.txtdisp), whole(draft.LBLDISTOT), whole(draft.txtpay), num::Val(draft.lbldue),
+                       num::Val(draft.lblrefund), draft.TXTREF, orBlank(lastRow[COL_TEST_GROUP]),
+                       whole(lastRow[COL_T_G_CODE]), draft.TXT_SALES_PER, storedDate(draft.TXTMDT),
+                       draft.OUT_AMT},
+                      &err);
+    }
+    if (ok)
+        ok = t.commit(&err);
+    if (!ok) {
+        t.rollback();
+        draft.TXTREF = typedRef;
+        result.status = SaveStatus::Failed;
+        result.error = err;
+        msg(QStringLiteral("BILL IS NOT SAVED. ERROR ") + err);
+        return result;
+    }
+
+    draft.txtkot = QString::number(billNo);
+    draft.savedBillNo = billNo;
+    draft.NET_AMT = static_cast<qint32>(whole(draft.LBLDISTOT));
+    pv().DR_TEXT.clear();
+    pv().PICK_DR_NAME.clear();
+    pv().COL_CENTER_TEXT.clear();
+
+    result.status = SaveStatus::Saved;
+    result.billNo = billNo;
+    result.refNo = draft.TXTREF;
+    result.linesWritten = static_cast<int>(lines.size());
+    if (result.renumbered) {
+        msg(QStringLiteral("BILL NO %1 / REF NO %2 WAS SAVED FROM ANOTHER COUNTER. THIS BILL IS SAVED AS BILL NO %3, REF NO %4")
+                .arg(typedBillNo)
+                .arg(typedRef.trimmed(), QString::number(billNo), draft.TXTREF.trimmed()));
+    }
+    return result;
+}
+
+} // namespace billing

@@ -1,0 +1,73 @@
+#pragma once
+// Storing, printing and announcing a bill of the new-bill screen. The screen
+// fills a BillDraft from its controls and calls these; they show their own
+// messages and questions (common/dialogs.h).
+#include "billing/bill_draft.h"
+#include "billing/numbering.h"
+#include "billing/bill_message.h"
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariantList>
+#include <vector>
+
+namespace billing {
+
+enum class SaveStatus {
+    Saved,     // SALES lines and DSALE row stored
+    Refused,   // "CHECK BILL NO, DATE, NAME,TOTAL AMOUNT" or an unusable value; nothing written
+    Failed     // the database refused; nothing changed, the operator was told why
+};
+
+struct SaveResult {
+    SaveStatus status = SaveStatus::Failed;
+    qint64 billNo = 0;         // number the bill is stored under
+    QString refNo;             // reference number stored
+    bool renumbered = false;   // the proposed number was taken meanwhile; stored under the next free one
+    int linesWritten = 0;
+    QString error;             // why, when not saved
+};
+
+// SAVE: one transaction that replaces the bill's SALES lines and its DSALE
+// row. Writes the blanks of empty header boxes back into the draft, and on a
+// renumbered save the new bill/reference number into txtkot/TXTREF (the
+// operator is told). An "END" grid row ends the lines, the summary row is
+// still written. Keeps draft.QR_IMG and draft.NET_AMT (rounded LBLDISTOT).
+// Afterwards the caller empties DR_TEXT, PICK_DR_NAME, COL_CENTER_TEXT and its
+// type-ahead texts and sets MATCH_INDEX to 1 (SAVE empties the pv() ones).
+SaveResult SAVE(BillDraft &draft);
+
+// The 42 SALES values of each line SAVE stores from the draft as it stands
+// (after SAVE: with its blanks and numbers), in table order. The print-
+// database copy appends its six columns to these.
+std::vector<QVariantList> salesLineValues(const BillDraft &draft, qint64 billNo, const QTime &time);
+
+// The print commands of the new-bill screen, run after the screen has checked
+// the bill date ("DATE IS NOT CORRECT" is the screen's) and, for Preview and
+// SalesPersonEnter, after SUNCAL has filled the money texts and NET_AMT.
+enum class PrintCommand {
+    Print,             // Command3 "PRINT": SAVE, QR_GEN, "PRINT BILL" -> PRT/PRTBL by D_BILL_IMG, slips by D_REQ_P
+    Preview,           // Command6 "PRINT PREVIEW", F2 in txtdisp / TXT_SALES_PER: NTOWORD, SAVE, QR_GEN, "PRINT BILL" -> PRT or SAVEP by D_BILL_NETWORK
+    SalesPersonEnter   // Enter in TXT_SALES_PER: SAVE, "PRINT BILL" -> PRT
+};
+
+struct CommandResult {
+    SaveResult save;
+    bool printed = false;      // a bill or slip went out (printer, preview or PDF)
+    bool printFailed = false;  // a print was asked for and failed (the operator was told)
+    // true: CLEAR_FIELDS and BILLGEON now. false: the save was refused or failed,
+    // or a print failed - the screen keeps the bill (and the draft's numbers).
+    bool clearScreen = false;
+};
+
+CommandResult runPrintCommand(PrintCommand command, BillDraft &draft);
+
+// Where printed layouts go. Empty (the default): as the settings say - the
+// printer at once or the preview window. A folder: each layout run is written
+// there as a PDF named "<LAYOUT>-<n>.pdf" (tests, and machines without a printer).
+void setPrintToPdfFolder(const QString &folder);
+QString printToPdfFolder();
+// PDF files written since the folder was set, in order.
+QStringList printedPdfFiles();
+
+} // namespace billing

@@ -1,0 +1,103 @@
+#include "billing/numbering.h"
+
+#include "data/db.h"
+#include "data/settings.h"
+
+#include <limits>
+
+namespace billing {
+
+QDate billDate(const QString &text)
+{
+    return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+bool parseBillNo(const QString &text, qint64 *out)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 18)
+        return false;
+    for (const QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    if (!ok)
+        return false;
+    if (out)
+        *out = n;
+    return true;
+}
+
+qint64 nextFreeBillNo()
+{
+    // A bill is stored in both tables; a summary without lines still holds its number.
+    const QVariant v = db::scalar(db::File::Data,
+                                  "SELECT MAX(n) FROM (SELECT MAX(CAST(BILL_NO AS INTEGER)) AS n FROM SALES "
+                                  "UNION ALL SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM DSALE)");
+    const qint64 highest = v.isNull() ? 0 : v.toLongLong();
+    return highest < 0 ? 1 : highest + 1;
+}
+
+qint64 nextRefNo(const QString &billDateText, int D_REF_DT)
+{
+    QVariant v;
+    if (D_REF_DT < 1) {
+        // "+ 0" drops DREF's collation so that the expression index serves the maximum.
+        v = db::scalar(db::File::Data, "SELECT MAX(CAST(DREF AS INTEGER) + 0) FROM SALES");
+    } else {
+        const QDate d = billDate(billDateText);
+        if (!d.isValid())
+            return 1;
+        v = db::scalar(db::File::Data, "SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES WHERE BILL_DT = ?",
+                       {db::isoDate(d)});
+    }
+    const qint64 highest = v.isNull() ? 0 : v.toLongLong();
+    return highest < 0 ? 1 : highest + 1;
+}
+
+NextNumbers BILLGEON(const QString &billDateText, int D_REF_DT)
+{
+    NextNumbers n;
+    n.billNo = nextFreeBillNo();
+    n.refNo = nextRefNo(billDateText, D_REF_DT);
+    return n;
+}
+
+NextNumbers BILLGEON(const QString &billDateText) { return BILLGEON(billDateText, settings().D_REF_DT); }
+
+bool refNoTaken(const QString &ref, const QString &billDateText)
+{
+    const QDate d = billDate(billDateText);
+    if (!d.isValid())
+        return false;
+    return db::scalar(db::File::Data, "SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? LIMIT 1",
+                      {ref, db::isoDate(d)})
+        .isValid();
+}
+
+bool uhidTaken(const QString &uhid)
+{
+    const QString u = uhid.trimmed();
+    if (u.isEmpty())
+        return false;
+    return db::scalar(db::File::Data, "SELECT 1 FROM SALES WHERE TRIM(DUHID) = ? LIMIT 1", {u}).isValid();
+}
+
+QString BAR_CODE_CAL(const QString &txtkot, const QString &TXTRDT, const QString &TXTREF, const QTime &now,
+                     double D_BARCODE_EN)
+{
+    if (D_BARCODE_EN <= 0 || D_BARCODE_EN > 1)
+        return {};
+    auto leftTrim = [](const QString &s) {
+        int i = 0;
+        while (i < s.size() && s[i] == QLatin1Char(' '))
+            ++i;
+        return s.mid(i);
+    };
+    return txtkot.trimmed() + leftTrim(TXTRDT.left(2)) + leftTrim(TXTRDT.mid(3, 2)) + leftTrim(TXTRDT.right(4))
+           + TXTREF.trimmed() + now.toString(QStringLiteral("HH:mm:ss"));
+}
+
+} // namespace billing

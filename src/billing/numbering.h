@@ -1,0 +1,47 @@
+#pragma once
+// Bill numbers, reference numbers and the UHID text of the new-bill screen.
+#include <QString>
+#include <QDate>
+#include <QTime>
+#include <QtGlobal>
+
+namespace billing {
+
+struct NextNumbers {
+    qint64 billNo = 1;   // highest stored BILL_NO + 1
+    qint64 refNo = 1;    // highest DREF (over all bills, or of the bill date) + 1
+};
+
+// BILLGEON: the next bill and reference numbers for the bill date typed in
+// TXTRDT ("dd/MM/yyyy"). With D_REF_DT 1 or more reference numbers restart
+// every day; a bill date that is not a date then gives reference 1.
+// The first form reads D_REF_DT from the loaded settings.
+NextNumbers BILLGEON(const QString &billDateText);
+NextNumbers BILLGEON(const QString &billDateText, int D_REF_DT);
+
+// The next free bill number and the next reference number of a date, read
+// inside an open transaction of the data database (used by SAVE).
+qint64 nextFreeBillNo();
+qint64 nextRefNo(const QString &billDateText, int D_REF_DT);
+
+// TXTREF_LostFocus check: true when SALES holds a row with this DREF (compared
+// exactly as typed) on the bill date.
+bool refNoTaken(const QString &ref, const QString &billDateText);
+
+// TXTUHID_LostFocus check: true when the UHID is already stored in SALES.DUHID.
+bool uhidTaken(const QString &uhid);
+
+// BAR_CODE_CAL: the UHID made of bill number, day, month, year, reference
+// number and time; an empty (null) text when D_BARCODE_EN is above 1 or at 0
+// and below (then the box keeps what it holds).
+QString BAR_CODE_CAL(const QString &txtkot, const QString &TXTRDT, const QString &TXTREF,
+                     const QTime &now, double D_BARCODE_EN);
+
+// A bill number as typed: digits only (blanks around allowed), at least 0,
+// 64-bit. Anything else is not a bill number.
+bool parseBillNo(const QString &text, qint64 *out);
+
+// "dd/MM/yyyy" of the date boxes as a date (invalid when it is not one).
+QDate billDate(const QString &text);
+
+} // namespace billing

@@ -1,0 +1,29 @@
+#pragma once
+// The bill's online-report page (QR_GEN): opened in the browser program named
+// by D_CROM_FL, and its QR picture written where the bill's lines say it is
+// (D_QR_LO + reference number + ".jpg").
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace billing {
+
+// The page's address: base address + "/hms/chop.php?id=" + reference +
+// "&fol=" + trimmed D_QR_FL, the two values percent-encoded. Empty when no
+// base address is set (ONLINE_REPORT.BASE_URL).
+QString onlineReportAddress(const QString &TXTREF);
+
+// The file the bill's QR picture goes to (relative names are in the
+// application folder); empty when D_QR_LO is not set.
+QString qrPicturePath(const QString &TXTREF);
+
+// QR_GEN: writes the QR picture of the address and starts D_CROM_FL (split
+// into program and arguments, the address appended as one more argument).
+// Does nothing without an address; returns whether the browser started.
+bool QR_GEN(const QString &TXTREF);
+
+// Tests: replaces the start of a detached program. nullptr restores it.
+using ProgramStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
+void setProgramStarter(ProgramStarter starter);
+
+} // namespace billing

@@ -1,0 +1,153 @@
+#pragma once
+// Reading and writing the test catalogue (TNMK, BNMK, TSDT, TSDT1, DNOTE, TMGP)
+// of the data database, without any window: the test editor, the template
+// copy and the test-name list call these.
+#include "data/db.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace catalogue {
+
+// Result-line grid: row 0 headings, rows 1..999 lines; column 0 the line
+// number, columns 1..12 the data columns.
+constexpr int LINE_ROWS = 999;
+constexpr int LINE_COLS = 13;
+using LineRow = std::array<QString, LINE_COLS>;
+
+const QStringList &lineHeadings();        // columns 1..12
+const std::array<int, LINE_COLS> &lineColumnWidths();   // twips, column 0 included
+bool isPriceColumn(int col);              // 9, 11, 12
+
+// Messages of the save.
+inline const QString MSG_CODE_NOT_POSITIVE = QStringLiteral("TEST CODE MUST BE GREATER THAN ZERO");
+inline const QString MSG_CODE_NOT_NUMBER = QStringLiteral("TEST CODE MUST BE A NUMBER");
+inline const QString MSG_REPORT_NAME_EMPTY = QStringLiteral("REPORT NAME IS EMPTY ");
+inline const QString MSG_CODE_TAKEN = QStringLiteral(" THIS TEST CODE IS ALREADY FOR OTHER TEST");
+
+// The editor's header boxes.
+struct TestHeader {
+    QString TCODE, TESTDT, TXTTY, txtpr, TXTPR_CG, TXTPR_LAB, TXTLINE, TXT_RPT_NM, txtrpty, txt_test_place,
+        Txt_u_gp, TXT_GP_CODE, TXTTEST_HD;
+};
+
+// Values the editor keeps from the test's TNMK row.
+struct TestKeep {
+    qint32 TSL = 0;
+    QString TAKEY, TDV, tpv, tgn;
+    bool found = false;        // the name had a TNMK row
+    QString loadedCode;        // TCODE as loaded
+};
+
+struct LoadedTest {
+    TestHeader header;
+    TestKeep keep;
+    std::vector<LineRow> lines;   // column 0 left empty
+    std::array<QString, 10> notes;   // the stored notes under the loaded code
+};
+
+// Loads the test of that name (a name with no rows gives an empty test).
+LoadedTest loadTest(const QString &name);
+// TEST_NAME of every BNMK row in name order, of the data database or the older catalogue.
+QStringList billableNames(db::File f);
+// Every TMGP group name, as stored.
+QStringList groupNames();
+// Looks a group up by name: its stored name and code.
+bool findGroup(const QString &name, QString *storedName, QString *code);
+// The ten stored notes of a test code (compared unchanged); empty lines when none.
+std::array<QString, 10> readNotes(const QString &code);
+
+// ---- save
+
+enum class SaveStatus { Saved, CodeNotPositive, CodeNotNumber, ReportNameEmpty, CodeTaken, Failed };
+
+struct SaveRequest {
+    TestHeader header;
+    TestKeep keep;
+    std::vector<LineRow> rows;   // grid rows 1..n (column 0 the row number)
+    std::array<QString, 10> notes;
+    QString userName, userType;  // entered-by
+    QTime time;
+};
+
+struct SaveResult {
+    SaveStatus status = SaveStatus::Failed;
+    QString message;             // the refusal or failure text
+    bool endFound = false;       // the walk stopped at an END line
+    TestHeader header;           // boxes as the save leaves them
+    std::array<QString, 10> notesWritten;
+};
+
+// The per-line value of one cell as the save writes it (text or number text).
+QString lineValue(int col, const QString &cell);
+// True when a description ends the lines ("END", "End", "end").
+bool isEndLine(const QString &description);
+// Plain decimal text of a number (150, 12.5); single: through single precision.
+QString plainNumber(double v);
+QString singleNumber(double v);
+
+// Writes the test as one transaction: checks, deletes under name and code,
+// then the TNMK, BNMK, TSDT and DNOTE rows. Nothing changes unless it is Saved.
+SaveResult saveTest(const SaveRequest &request);
+
+// ---- copying lines from another test
+
+struct CopiedLines {
+    std::vector<LineRow> lines;   // column 0 empty
+    std::optional<QString> TS_TYPE, TEST_GROUP, TEST_GROUP_CODE;   // from the first row; unset when Null
+};
+// Lines of the test of that name, else the lines of that description.
+CopiedLines copyLines(db::File source, const QString &name);
+
+// ---- template copy
+
+enum class TemplateStatus { Copied, NoTemplate, Kept, Failed };
+struct TemplateResult {
+    TemplateStatus status = TemplateStatus::Failed;
+    int count = 0;
+    QString error;
+};
+// Appends TSDT1's lines of the code to TSDT. When the test already has lines,
+// `replace` is asked; Yes replaces them, No keeps them and copies nothing.
+TemplateResult templateCopy(const QString &code, const std::function<bool()> &replace);
+
+// ---- test-name list
+
+struct NameLine {
+    QString code, name, key, dv, pv;   // grid columns 1..5
+};
+// A TNMK row as loaded (15 values in table order).
+struct StoredTest {
+    QVariantList values;
+    QString name() const;
+    QString code() const;
+};
+std::vector<StoredTest> loadTestNames(QString *error = nullptr);
+bool isNameListEnd(const QString &name);   // "END" or "end"
+
+struct NameSaveResult {
+    bool ok = false;
+    bool endFound = false;
+    int written = 0;
+    QString error;
+};
+// Empties TNMK and writes one row per named line up to the end line, as one
+// transaction. Lines keep the editor-owned values of the stored test they came
+// from (matched by name, else by code).
+NameSaveResult saveTestNames(const std::vector<NameLine> &lines, const std::vector<StoredTest> &stored,
+                             const QString &userName, const QString &userType, const QTime &time);
+
+// ---- price list
+
+struct PriceRow {
+    QString name;
+    QVariant price;
+};
+std::vector<PriceRow> priceListRows(QString *error = nullptr);
+
+} // namespace catalogue

@@ -1,0 +1,386 @@
+#include "catalogue/test_editor.h"
+
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "common/numbers.h"
+#include "common/ui.h"
+#include "data/process_values.h"
+#include "settings/list_grid.h"
+#include "settings/notes_window.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace catalogue;
+
+namespace {
+
+const QColor WHITE(255, 255, 255);
+const QString NOTES_OWNER = QStringLiteral("FRMTEJE");
+
+void paintBox(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+}
+
+QLabel *label(QWidget *parent, const QString &text, int left, int top, int width, int height)
+{
+    auto *l = new QLabel(text, parent);
+    placeTwips(l, left, top, width, height);
+    return l;
+}
+
+} // namespace
+
+void openTestEditor(const QString &testName)
+{
+    pv().CUR_TEST_NAME = testName;
+    screens().show<FRMTEJE>();
+}
+
+FRMTEJE::FRMTEJE()
+{
+    setObjectName("FRMTEJE");
+    setWindowTitle(QStringLiteral("UTILITY"));
+    setBackground(this, SCREEN_BACKGROUND);
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 10));
+
+    auto box = [this](const char *name, const QString &caption, int left, int top, int width, int height) {
+        auto *b = new QLineEdit(this);
+        b->setObjectName(name);
+        placeTwips(b, left, top, width, height);
+        if (!caption.isEmpty())
+            label(this, caption, left - 1200, top, 1150, 375);
+        b->installEventFilter(this);
+        return b;
+    };
+    auto list = [this](const char *name, const QStringList &items, int left, int top, int width, int height) {
+        auto *l = new QListWidget(this);
+        l->setObjectName(name);
+        l->addItems(items);
+        placeTwips(l, left, top, width, height);
+        l->hide();
+        l->installEventFilter(this);
+        return l;
+    };
+
+    // Tab order follows creation: TCODE first.
+    TCODE = box("TCODE", "T CODE", 1320, 240, 1095, 375);
+    TESTDT = box("TESTDT", "TEST NAME", 3840, 240, 3732, 492);
+    TXTTY = box("TXTTY", "TEST TYPE", 9000, 240, 1095, 375);
+    txtpr = box("txtpr", "RATE (GEN)", 11640, 240, 1095, 375);
+    TXTPR_CG = box("TXTPR_CG", "RATE (CGS)", 11640, 720, 1095, 375);
+    TXTPR_LAB = box("TXTPR_LAB", "RATE (LAB)", 11640, 1200, 1095, 375);
+    TXTLINE = box("TXTLINE", "LINES", 14160, 240, 1095, 375);
+    txtrpty = box("txtrpty", "Report Type", 14160, 720, 1695, 492);
+    txt_test_place = box("txt_test_place", "Test Done In", 17640, 720, 1695, 492);
+    Txt_u_gp = box("Txt_u_gp", "Under Group", 1320, 1080, 3495, 375);
+    TXT_GP_CODE = box("TXT_GP_CODE", QString(), 5040, 1080, 1095, 375);
+    TXT_RPT_NM = box("TXT_RPT_NM", "RPT NM", 16800, 240, 2535, 375);
+    {
+        QPalette p = TESTDT->palette();
+        p.setColor(QPalette::Base, WHITE);
+        TESTDT->setPalette(p);
+    }
+
+    List1 = list("List1", {"Single", "Multi"}, 9000, 720, 1095, 540);
+    rptlist = list("rptlist", {}, 14160, 1275, 1695, 2220);
+    List3 = list("List3", {}, 17640, 1320, 1695, 2220);
+    list_u_gp = list("list_u_gp", {}, 1320, 1560, 3495, 3900);
+
+    CMDNT = new QPushButton(QStringLiteral("NOTES"), this);
+    CMDNT->setObjectName("CMDNT");
+    placeTwips(CMDNT, 5040, 1680, 735, 495);
+    {
+        QPalette p = CMDNT->palette();
+        p.setColor(QPalette::Button, QColor(255, 192, 128));
+        CMDNT->setPalette(p);
+        CMDNT->setAutoFillBackground(true);
+    }
+    connect(CMDNT, &QPushButton::clicked, this, &FRMTEJE::CMDNT_Click);
+
+    Frame2 = new QGroupBox(QStringLiteral("COPY FROM DATA BASE"), this);
+    Frame2->setObjectName("Frame2");
+    placeTwips(Frame2, 6240, 1320, 3975, 855);
+    Option3 = new QRadioButton(QStringLiteral("OLD  DATA"), Frame2);
+    Option3->setObjectName("Option3");
+    placeTwips(Option3, 120, 300, 1300, 375);
+    Option4 = new QRadioButton(QStringLiteral("CURRENT DATA"), Frame2);
+    Option4->setObjectName("Option4");
+    placeTwips(Option4, 1440, 300, 1600, 375);
+    TXTMFRTO = new QLineEdit(Frame2);
+    TXTMFRTO->setObjectName("TXTMFRTO");
+    placeTwips(TXTMFRTO, 3120, 300, 735, 375);
+    connect(Option3, &QRadioButton::clicked, this, [this] { fillTestList(true); });
+    connect(Option4, &QRadioButton::clicked, this, [this] { fillTestList(false); });
+
+    TXTF = box("TXTF", "COPY FROM", 11520, 1800, 3495, 375);
+    List2 = list("List2", {}, 11520, 2280, 3495, 3900);
+
+    MF3 = new FlexGrid(this);
+    MF3->setObjectName("MF3");
+    placeTwips(MF3, 120, 2280, 18615, 5775);
+    TEXT2 = MF3->editor();
+    TEXT2->setObjectName("TEXT2");
+    connect(MF3, &FlexGrid::gotFocus, this, &FRMTEJE::MF3_GotFocus);
+    connect(MF3, &FlexGrid::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers, bool *handled) { MF3_KeyDown(key, handled); });
+    connect(MF3, &FlexGrid::keyPress, this, &FRMTEJE::MF3_KeyPress);
+    connect(MF3, &FlexGrid::editorKeyPress, this, &FRMTEJE::TEXT2_KeyPress);
+    connect(MF3, &FlexGrid::enterCell, this, [this](int r, int c) {
+        if (r >= 1 && c >= 1)
+            MF3->setCellBackColour(r, c, FOCUS_COLOUR);
+    });
+    connect(MF3, &FlexGrid::leaveCell, this, [this](int r, int c) {
+        if (r >= 1 && c >= 1)
+            MF3->setCellBackColour(r, c, WHITE);
+    });
+
+    TXTTEST_HD = new QLineEdit(this);
+    TXTTEST_HD->setObjectName("TXTTEST_HD");
+    placeTwips(TXTTEST_HD, 600, 8160, 8415, 495);
+
+    Frame1 = new QGroupBox(QStringLiteral("ADD"), this);
+    Frame1->setObjectName("Frame1");
+    placeTwips(Frame1, 9240, 8160, 4815, 735);
+    Option1 = new QRadioButton(QStringLiteral("DIRECT"), Frame1);
+    Option1->setObjectName("Option1");
+    placeTwips(Option1, 120, 300, 1800, 375);
+    Option2 = new QRadioButton(QStringLiteral("FROM EXISTING TEST"), Frame1);
+    Option2->setObjectName("Option2");
+    placeTwips(Option2, 2040, 300, 2600, 375);
+    connect(Option2, &QRadioButton::clicked, this, [this] { List1->show(); });
+
+    int left = 120;
+    for (const char *hint : {"PRESS F9 TO DELETE A LINE", "PRESS F5 to INSERT A LINE", "PRESS F10 TO SAVE"}) {
+        QLabel *l = label(this, QString::fromLatin1(hint), left, 840, 2800, 240);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, Qt::red);
+        l->setPalette(p);
+        left += 2880;
+    }
+
+    // Boxes turn white as soon as their text changes (not the report type and place).
+    for (QLineEdit *b : {TCODE, TESTDT, TXTTY, txtpr, TXTPR_CG, TXTPR_LAB, TXTLINE, TXT_RPT_NM, TXTF})
+        connect(b, &QLineEdit::textChanged, this, [b] { paintBox(b, WHITE); });
+    connect(Txt_u_gp, &QLineEdit::textChanged, this, [this] {
+        paintBox(Txt_u_gp, WHITE);
+        if (m_settingGroup || Txt_u_gp->text() == m_keep.tgn)
+            return;
+        // The group box always shows the group text.
+        m_settingGroup = true;
+        Txt_u_gp->setText(m_keep.tgn);
+        Txt_u_gp->setCursorPosition(Txt_u_gp->text().size());
+        m_settingGroup = false;
+    });
+    buildGrid();
+}
+
+void FRMTEJE::buildGrid()
+{
+    FlexGrid::Batch batch(MF3);
+    MF3->setFixedRows(1);
+    MF3->setFixedCols(1);
+    MF3->setCols(LINE_COLS);
+    MF3->setRows(LINE_ROWS + 1);
+}
+
+void FRMTEJE::formLoad()
+{
+    const QString name = pv().CUR_TEST_NAME;
+    Option1->setChecked(true);
+    List1->clear();
+    List1->addItems({"Single", "Multi"});
+    rptlist->clear();
+    rptlist->addItems({"Value Based", "Descriptive"});
+    List3->clear();
+    List3->addItems({"IN SIDE", "OUTSIDE"});
+
+    const LoadedTest t = loadTest(name);
+    List2->clear();
+    List2->addItems(billableNames(db::File::Data));
+    list_u_gp->clear();
+    list_u_gp->addItems(groupNames());
+    fillFromLoad(t);
+
+    pv().CUR_TEST_NAME.clear();
+    for (QListWidget *l : {List1, rptlist, List3, List2, list_u_gp})
+        l->hide();
+    m_gridEntered = false;
+    MF3->closeEditor(false);
+    TCODE->setFocus();
+}
+
+void FRMTEJE::fillFromLoad(const LoadedTest &t)
+{
+    m_keep = t.keep;
+    m_notes = t.notes;
+    const TestHeader &h = t.header;
+    TESTDT->setText(h.TESTDT);
+    TCODE->setText(h.TCODE);
+    TXTTY->setText(h.TXTTY);
+    txtpr->setText(h.txtpr);
+    TXTPR_CG->setText(h.TXTPR_CG);
+    TXTPR_LAB->setText(h.TXTPR_LAB);
+    TXTLINE->setText(h.TXTLINE);
+    TXT_RPT_NM->setText(h.TXT_RPT_NM);
+    txtrpty->setText(h.txtrpty);
+    txt_test_place->setText(h.txt_test_place);
+    setGroupText(h.Txt_u_gp);
+    m_keep.tgn = t.keep.tgn;   // the group box shows it when it gets the focus
+    TXT_GP_CODE->setText(h.TXT_GP_CODE);
+    TXTTEST_HD->setText(h.TXTTEST_HD);
+
+    // A test longer than the grid makes the grid longer: nothing is dropped.
+    const int rows = std::max(LINE_ROWS, int(t.lines.size()) + 1) + 1;
+    FlexGrid::Batch batch(MF3);
+    MF3->clearAll();
+    MF3->setRows(rows);
+    QStringList numbers;
+    for (int r = 1; r < rows; ++r)
+        numbers << " " + QString::number(r);
+    MF3->setColumnTexts(0, numbers, 1);
+    MF3->setRowTexts(0, lineHeadings(), 1);
+    for (int c = 0; c < LINE_COLS; ++c)
+        MF3->setColWidthTwips(c, lineColumnWidths()[size_t(c)]);
+    for (size_t i = 0; i < t.lines.size(); ++i) {
+        QStringList cells;
+        for (int c = 1; c < LINE_COLS; ++c)
+            cells << t.lines[i][size_t(c)];
+        MF3->setRowTexts(int(i) + 1, cells, 1);
+    }
+}
+
+void FRMTEJE::formActivate() { setGeometry(twips(1), twips(1), twips(20500), twips(10000)); }
+
+void FRMTEJE::setGroupText(const QString &name)
+{
+    m_keep.tgn = name;
+    m_settingGroup = true;
+    Txt_u_gp->setText(name);
+    m_settingGroup = false;
+}
+
+void FRMTEJE::focusGrid(int row, int col)
+{
+    MF3->setCurrentCell(row, col);
+    MF3->setFocus();
+}
+
+// ---------------------------------------------------------------- save
+
+std::array<QString, 10> FRMTEJE::notesToSave() const
+{
+    FRMNT *w = screens().find<FRMNT>();
+    if (w && w->isVisible())
+        return FRMNT::readFor(NOTES_OWNER);
+    return m_notes;
+}
+
+bool FRMTEJE::SAVE()
+{
+    if (MF3->editorOpen())
+        MF3->closeEditor(false);
+    SaveRequest req;
+    TestHeader &h = req.header;
+    h.TCODE = TCODE->text();
+    h.TESTDT = TESTDT->text();
+    h.TXTTY = TXTTY->text();
+    h.txtpr = txtpr->text();
+    h.TXTPR_CG = TXTPR_CG->text();
+    h.TXTPR_LAB = TXTPR_LAB->text();
+    h.TXTLINE = TXTLINE->text();
+    h.TXT_RPT_NM = TXT_RPT_NM->text();
+    h.txtrpty = txtrpty->text();
+    h.txt_test_place = txt_test_place->text();
+    h.Txt_u_gp = Txt_u_gp->text();
+    h.TXT_GP_CODE = TXT_GP_CODE->text();
+    h.TXTTEST_HD = TXTTEST_HD->text();
+    req.keep = m_keep;
+    for (int r = 1; r < MF3->rows(); ++r) {
+        const QStringList cells = MF3->rowTexts(r);
+        LineRow row;
+        for (int c = 0; c < LINE_COLS; ++c)
+            row[size_t(c)] = c < cells.size() ? cells[c] : QString();
+        req.rows.push_back(row);
+    }
+    req.notes = notesToSave();
+    req.userName = pv().ADM_USER_NAME;
+    req.userType = pv().ADM_USER_TYPE;
+    req.time = QTime::currentTime();
+
+    const SaveResult res = saveTest(req);
+    if (res.status != SaveStatus::Saved) {
+        if (res.status == SaveStatus::Failed)
+            msg(QStringLiteral("TEST IS NOT SAVED\nERROR ") + res.message);
+        else
+            msg(res.message);
+        return false;
+    }
+    setGroupText(res.header.Txt_u_gp);
+    txtpr->setText(res.header.txtpr);
+    TXTPR_CG->setText(res.header.TXTPR_CG);
+    TXTPR_LAB->setText(res.header.TXTPR_LAB);
+    m_notes = res.notesWritten;
+    for (int k = 1; k <= 10; ++k)
+        pv().noteLine(k) = res.notesWritten[size_t(k - 1)];
+    return true;
+}
+
+void FRMTEJE::EX()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    closeScreen();
+    if (listScreenExits().showMainMenu)
+        listScreenExits().showMainMenu();
+}
+
+void FRMTEJE::saveSequence()
+{
+    if (txt_test_place->text().isEmpty()) {
+        msg(QStringLiteral("TEST DONE IN IS FIELD IS EMPTY"));
+        txt_test_place->setFocus();
+        return;
+    }
+    if (ask(QStringLiteral("SAVE TEST"))) {
+        // A save refused or failed keeps the editor open with the lines typed.
+        if (SAVE())
+            EX();
+        return;
+    }
+    m_closing = true;
+    closeScreen();
+    if (listScreenExits().showUtilities)
+        listScreenExits().showUtilities();
+}
+
+// ---------------------------------------------------------------- notes
+
+void FRMTEJE::CMDNT_Click()
+{
+    const std::array<QString, 10> stored = readNotes(TCODE->text());
+    m_notes = stored;
+    for (int k = 1; k <= 10; ++k)
+        pv().noteLine(k) = stored[size_t(k - 1)];
+    FRMNT::fillFor(NOTES_OWNER, stored);
+    FRMNT *w = FRMNT::showFor(NOTES_OWNER);
+    disconnect(w, nullptr, this, nullptr);
+    connect(w, &FRMNT::lastLineEntered, this, [this] {
+        window()->activateWindow();
+        focusGrid(1, 3);
+    });
+    // What the window holds when it closes is what this editor saves.
+    connect(w, &Screen::screenClosed, this, [this, w] {
+        for (int k = 1; k <= 10; ++k)
+            m_notes[size_t(k - 1)] = w->boxText(k);
+    });
+}

@@ -1,0 +1,464 @@
+// FRMTEJE: header entry and group choice, the result-line grid's keys, and
+// copying lines from another test.
+#include "catalogue/test_editor.h"
+
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "common/numbers.h"
+#include "common/ui.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+using namespace catalogue;
+
+namespace {
+
+const QColor WHITE(255, 255, 255);
+
+void paintBox(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+}
+
+bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+// The character a key types (Backspace 8, Esc 27), or 0.
+int characterOf(const QKeyEvent *k)
+{
+    if (k->key() == Qt::Key_Backspace)
+        return 8;
+    if (k->key() == Qt::Key_Escape)
+        return 27;
+    const QString t = k->text();
+    return t.size() == 1 && (t[0].unicode() >= 32 || t[0].unicode() == 8) ? t[0].unicode() : 0;
+}
+
+void showListSelecting(QListWidget *list, int index)
+{
+    list->show();
+    list->raise();
+    if (index >= 0 && index < list->count())
+        list->setCurrentRow(index);
+}
+
+} // namespace
+
+bool FRMTEJE::eventFilter(QObject *obj, QEvent *e)
+{
+    auto *box = qobject_cast<QLineEdit *>(obj);
+    auto *list = qobject_cast<QListWidget *>(obj);
+    if (e->type() == QEvent::FocusIn) {
+        if (box && box != TXT_GP_CODE)
+            paintBox(box, FOCUS_COLOUR);
+        if (box == Txt_u_gp) {
+            setGroupText(m_keep.tgn);
+            Txt_u_gp->setCursorPosition(Txt_u_gp->text().size());
+        }
+        if (list == List1 && List1->count() > 0)
+            List1->setCurrentRow(0);
+    } else if (e->type() == QEvent::FocusOut) {
+        if (box && box != TXT_GP_CODE)
+            paintBox(box, WHITE);
+    } else if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (box == Txt_u_gp) {
+            bool consumed = false;
+            groupKey(k, &consumed);
+            return consumed;
+        }
+        if (box == TXTF) {
+            bool consumed = false;
+            TXTF_Key(k, &consumed);
+            return consumed;
+        }
+        if (box)
+            return headerKey(box, k);
+        if (list && isEnter(k)) {
+            if (list == List1)
+                pickFromList(List1, TXTTY);
+            else if (list == rptlist)
+                pickFromList(rptlist, txtrpty);
+            else if (list == List3)
+                pickFromList(List3, txt_test_place);
+            else if (list == list_u_gp)
+                groupLookup(false);
+            else if (list == List2)
+                copySelected(false);
+            return true;
+        }
+    }
+    return Screen::eventFilter(obj, e);
+}
+
+// ---------------------------------------------------------------- header entry
+
+bool FRMTEJE::headerKey(QLineEdit *box, QKeyEvent *k)
+{
+    if (!isEnter(k)) {
+        if (box == TXTTY && characterOf(k)) {
+            // The type comes from its list; the key still reaches the box.
+            showListSelecting(List1, 0);
+            List1->setFocus();
+        }
+        return false;
+    }
+    if (box == TCODE)
+        TESTDT->setFocus();
+    else if (box == TESTDT)
+        TXTTY->setFocus();
+    else if (box == TXTTY) {
+        const QString type = TXTTY->text().trimmed();
+        if (type == QLatin1String("Single"))
+            txtpr->setFocus();
+        else if (type == QLatin1String("Multi")) {
+            MF3->setFocus();
+            MF3->setCurrentCell(1, 1);
+        }
+    } else if (box == txtpr)
+        TXTPR_CG->setFocus();
+    else if (box == TXTPR_CG)
+        TXTPR_LAB->setFocus();
+    else if (box == TXTPR_LAB)
+        TXTLINE->setFocus();
+    else if (box == TXTLINE)
+        TXT_RPT_NM->setFocus();
+    else if (box == TXT_RPT_NM)
+        txtrpty->setFocus();
+    else if (box == txtrpty) {
+        if (txtrpty->text().isEmpty()) {
+            showListSelecting(rptlist, 0);
+            rptlist->setFocus();
+        } else {
+            txt_test_place->setFocus();
+        }
+    } else if (box == txt_test_place) {
+        if (txt_test_place->text().isEmpty()) {
+            showListSelecting(List3, 0);
+            List3->setFocus();
+        } else {
+            Txt_u_gp->setFocus();
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void FRMTEJE::pickFromList(QListWidget *list, QLineEdit *box)
+{
+    if (QListWidgetItem *item = list->currentItem())
+        box->setText(item->text());
+    list->hide();
+    box->setFocus();
+}
+
+void FRMTEJE::groupKey(QKeyEvent *k, bool *consumed)
+{
+    if (isEnter(k)) {
+        *consumed = true;
+        groupLookup(true);
+        return;
+    }
+    if (k->key() == Qt::Key_Up) {
+        *consumed = true;
+        const int pos = m_groupSearch.matchIndex;
+        list_u_gp->setCurrentRow(pos <= 1 ? 0 : pos - 1);
+        if (list_u_gp->isVisible())
+            list_u_gp->setFocus();
+        return;
+    }
+    if (k->key() == Qt::Key_Down) {
+        *consumed = true;
+        showListSelecting(list_u_gp, m_groupSearch.matchIndex + 1);
+        list_u_gp->setFocus();
+        return;
+    }
+    const int code = characterOf(k);
+    if (!code)
+        return;
+    *consumed = true;
+    list_u_gp->show();
+    list_u_gp->raise();
+    m_groupSearch.typed = m_keep.tgn;
+    m_groupSearch.lastMatch = tgnx;
+    if (code == 8) {
+        typeAheadBackspace(m_groupSearch);
+    } else {
+        QStringList entries;
+        for (int i = 0; i < list_u_gp->count(); ++i)
+            entries << list_u_gp->item(i)->text();
+        TypeAheadOptions opts;
+        opts.mode = MatchMode::Prefix;
+        opts.unmatched = Unmatched::DropKey;
+        const TypeAheadResult r = typeAheadKey(entries, m_groupSearch, QChar(code), opts);
+        if (r.select >= 0)
+            list_u_gp->setCurrentRow(r.select);
+    }
+    tgnx = m_groupSearch.lastMatch;
+    setGroupText(m_groupSearch.typed);
+    paintBox(Txt_u_gp, WHITE);
+    Txt_u_gp->setCursorPosition(Txt_u_gp->text().size());
+}
+
+bool FRMTEJE::groupLookup(bool fromBox)
+{
+    if (fromBox) {
+        paintBox(Txt_u_gp, WHITE);
+        if (Txt_u_gp->text().trimmed().isEmpty())
+            showListSelecting(list_u_gp, 0);
+    }
+    QString stored, code;
+    const QListWidgetItem *item = list_u_gp->currentItem();
+    bool found = item && findGroup(item->text(), &stored, &code);
+    if (!found)
+        found = findGroup(m_keep.tgn, &stored, &code);
+    if (found) {
+        setGroupText(stored);
+        TXT_GP_CODE->setText(code);
+        list_u_gp->addItem(stored);
+    } else if (!fromBox) {
+        return false;
+    }
+    list_u_gp->hide();
+    MF3->setCurrentCell(1, 1);
+    MF3->setFocus();
+    return found;
+}
+
+// ---------------------------------------------------------------- grid
+
+void FRMTEJE::MF3_GotFocus()
+{
+    if (m_gridEntered)
+        return;
+    m_gridEntered = true;
+    MF3->setCurrentCell(1, 3);
+}
+
+void FRMTEJE::moveOn(int r, int c)
+{
+    const int last = MF3->rows() - 1;
+    if (c < MF3->cols() - MF3->fixedCols())
+        MF3->setCurrentCell(r, c + 1);
+    else if (r < last)
+        MF3->setCurrentCell(r + 1, 1);
+    else
+        MF3->setCurrentCell(r, 1);
+}
+
+void FRMTEJE::MF3_KeyDown(int key, bool *handled)
+{
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
+        return;
+    const QString type = TXTTY->text().trimmed();
+    if (type != QLatin1String("Single") && type != QLatin1String("Multi")) {
+        *handled = true;
+        msg(QStringLiteral("Test Type Must be Single or Multi"));
+        TXTTY->setFocus();
+        return;
+    }
+    switch (key) {
+    case Qt::Key_F10:
+    case Qt::Key_F2:
+        *handled = true;
+        saveSequence();
+        break;
+    case Qt::Key_F9:
+        *handled = true;
+        ROWDEL();
+        break;
+    case Qt::Key_F6:
+        *handled = true;
+        MF3->setText(QString());
+        break;
+    case Qt::Key_F5:
+        *handled = true;
+        rowins();
+        break;
+    default:
+        break;
+    }
+}
+
+void FRMTEJE::MF3_KeyPress(int code, bool *handled)
+{
+    *handled = true;
+    if (code == 13) {
+        moveOn(MF3->row(), MF3->col());
+        return;
+    }
+    if (MF3->row() < 1 || MF3->col() < 1)
+        return;
+    QString text = MF3->text();
+    if (code == 8)
+        text.chop(1);
+    else if (code >= 32)
+        text += QChar(code);
+    MF3->openEditor(text);
+}
+
+void FRMTEJE::TEXT2_KeyPress(int code, bool *handled)
+{
+    if (code != 13)
+        return;
+    *handled = true;
+    const int r = MF3->editorRow() >= 0 ? MF3->editorRow() : MF3->row();
+    const int c = MF3->editorCol() >= 0 ? MF3->editorCol() : MF3->col();
+    MF3->setTextMatrix(r, c, TEXT2->text());
+    MF3->closeEditor();
+    moveOn(r, c);
+}
+
+// Line `from` into line `to`: texts as they are, prices in plain number form.
+void FRMTEJE::moveLine(int from, int to)
+{
+    QStringList cells;
+    for (int c = 1; c < LINE_COLS; ++c) {
+        const QString t = MF3->textMatrix(from, c);
+        // A price that reads as no number keeps its own text.
+        cells << (isPriceColumn(c) && num::strictNumber(t) ? singleNumber(num::Val(t)) : t);
+    }
+    MF3->setRowTexts(to, cells, 1);
+}
+
+void FRMTEJE::ROWDEL()
+{
+    const int r = MF3->row();
+    const int last = MF3->rows() - 1;
+    if (r < 1)
+        return;
+    {
+        FlexGrid::Batch batch(MF3);
+        const QStringList empty(LINE_COLS - 1, QString());
+        MF3->setRowTexts(r, empty, 1);
+        for (int j = r + 1; j <= last; ++j)
+            moveLine(j, j - 1);
+        if (r < last)
+            MF3->setRowTexts(last, empty, 1);
+    }
+    MF3->setCurrentCell(r, 2);
+}
+
+void FRMTEJE::rowins()
+{
+    const int r = MF3->row();
+    const int last = MF3->rows() - 1;
+    if (r < 1)
+        return;
+    {
+        FlexGrid::Batch batch(MF3);
+        // A filled last line makes the grid longer instead of being pushed out.
+        bool lastFilled = false;
+        for (int c = 1; c < LINE_COLS && !lastFilled; ++c)
+            lastFilled = !MF3->textMatrix(last, c).trimmed().isEmpty();
+        if (lastFilled && r < last) {
+            MF3->setRows(last + 2);
+            MF3->setTextMatrix(last + 1, 0, " " + QString::number(last + 1));
+            moveLine(last, last + 1);
+        }
+        for (int i = last - 1; i >= r; --i)
+            moveLine(i, i + 1);
+        MF3->setRowTexts(r, QStringList(LINE_COLS - 1, QString()), 1);
+    }
+    MF3->setCurrentCell(r, 1);
+}
+
+// ---------------------------------------------------------------- copying lines
+
+db::File FRMTEJE::copySource() const { return Option3->isChecked() ? db::File::Old : db::File::Data; }
+
+void FRMTEJE::fillTestList(bool older)
+{
+    List2->clear();
+    List2->addItems(billableNames(older ? db::File::Old : db::File::Data));
+}
+
+void FRMTEJE::copySelected(bool fromSearchBox)
+{
+    const QListWidgetItem *item = List2->currentItem();
+    const QString name = item ? item->text() : QString();
+    const double from = num::Val(TXTMFRTO->text());
+    const int start = from > 0 ? int(from) : 1;
+    const CopiedLines copied = name.isEmpty() ? CopiedLines{} : copyLines(copySource(), name);
+    List2->hide();
+    if (copied.lines.empty()) {
+        focusGrid(fromSearchBox ? start : 1, 1);
+        return;
+    }
+    if (copied.TS_TYPE)
+        TXTTY->setText(*copied.TS_TYPE);
+    if (copied.TEST_GROUP)
+        setGroupText(*copied.TEST_GROUP);
+    if (copied.TEST_GROUP_CODE)
+        TXT_GP_CODE->setText(*copied.TEST_GROUP_CODE);
+    {
+        FlexGrid::Batch batch(MF3);
+        // Lines that would fall below the last row make the grid longer.
+        const int needed = start + int(copied.lines.size());
+        if (needed > MF3->rows()) {
+            const int old = MF3->rows();
+            MF3->setRows(needed);
+            for (int r = old; r < needed; ++r)
+                MF3->setTextMatrix(r, 0, " " + QString::number(r));
+        }
+        int row = start;
+        for (const LineRow &l : copied.lines) {
+            QStringList cells;
+            for (int c = 1; c < LINE_COLS; ++c)
+                cells << l[size_t(c)];
+            MF3->setRowTexts(row++, cells, 1);
+        }
+    }
+    focusGrid(1, 1);
+}
+
+void FRMTEJE::TXTF_Key(QKeyEvent *k, bool *consumed)
+{
+    if (k->key() == Qt::Key_Down) {
+        *consumed = true;
+        const int next = m_copySearch.matchIndex + 1;
+        if (next < List2->count())
+            List2->setCurrentRow(next);
+        if (List2->isVisible())
+            List2->setFocus();
+        return;
+    }
+    if (isEnter(k)) {
+        *consumed = true;
+        if (TXTF->text().isEmpty()) {
+            List2->hide();
+            focusGrid(1, 1);
+        } else {
+            copySelected(true);
+        }
+        return;
+    }
+    const int code = characterOf(k);
+    if (!code)
+        return;
+    List2->show();
+    List2->raise();
+    if (code == 8) {
+        typeAheadBackspace(m_copySearch, false);
+        return;   // the box takes the Backspace itself
+    }
+    QStringList entries;
+    for (int i = 0; i < List2->count(); ++i)
+        entries << List2->item(i)->text();
+    TypeAheadOptions opts;
+    opts.mode = MatchMode::Prefix;
+    opts.unmatched = Unmatched::DropKey;
+    const TypeAheadResult r = typeAheadKey(entries, m_copySearch, QChar(code), opts);
+    if (r.select >= 0)
+        List2->setCurrentRow(r.select);
+    if (!r.matched) {
+        // The character is dropped: the box shows the search text.
+        *consumed = true;
+        TXTF->setText(m_copySearch.typed);
+    }
+}

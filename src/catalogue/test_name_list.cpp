@@ -1,0 +1,198 @@
+#include "catalogue/test_name_list.h"
+
+#include "catalogue/price_list.h"
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "common/ui.h"
+#include "data/process_values.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace catalogue;
+
+namespace {
+
+constexpr int DATA_COLS = 5;   // code, name, key, default value, print value
+
+ListGridSetup testNameSetup()
+{
+    ListGridSetup s;
+    s.title = QStringLiteral("TEST ADD");
+    s.dataRows = 499;
+    s.dataCols = 6;   // column 6 is a spare: editable, never loaded or saved
+    s.headings = {QStringLiteral("T CODE"), QStringLiteral("TEST NAME"), QStringLiteral("ACCESS KEY"),
+                  QStringLiteral("DEFAULT VALUE"), QStringLiteral("PRINT VALUE"), QString()};
+    s.widths = {500, 700, 2000, 1000, 3000, 3000, -1};
+    s.decidingCol = 2;
+    s.firstFocusCol = 2;
+    s.f9Cols = {};   // F9 is the line delete below
+    s.f9Col = 2;
+    s.endMarker = true;
+    s.label1 = QRect(0, 360, 2800, 375);
+    s.label2 = QRect(2880, 360, 3000, 375);
+    s.label3 = QRect(6000, 360, 3000, 375);
+    s.grid = QRect(240, 840, 11295, 7815);
+    s.save = QRect(840, 9000, 1095, 495);
+    s.quit = QRect(2160, 9000, 975, 495);
+    return s;
+}
+
+} // namespace
+
+FRMTADD::FRMTADD() : LIST_GRID(testNameSetup())
+{
+    setObjectName("FRMTADD");
+    Label2->setText(QStringLiteral("PRESS F5 to INSERT A LINE"));
+    Label3->setText(QStringLiteral("PRESS F10 TO SAVE"));
+    for (QLabel *l : {Label1, Label2, Label3}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    Command1->setText(QStringLiteral("SAVE "));
+    // The list's own save: the button runs this screen's SAVE.
+    disconnect(Command1, &QPushButton::clicked, this, nullptr);
+    connect(Command1, &QPushButton::clicked, this, [this] { SAVE(); });
+
+    Command3 = new QPushButton(QStringLiteral("PRICE LIST"), this);
+    Command3->setObjectName("Command3");
+    placeTwips(Command3, 3480, 9000, 1815, 495);
+    connect(Command3, &QPushButton::clicked, this, &FRMTADD::PRICE_LIST);
+    TEXTA = new QLineEdit(this);
+    TEXTA->setObjectName("TEXTA");
+    TEXTA->hide();
+    setTabOrder(Command2, TEXT2);
+    setTabOrder(TEXT2, Command3);
+    setTabOrder(Command3, TEXTA);
+
+    connect(MF3, &FlexGrid::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers, bool *handled) { keyDown(key, handled); });
+}
+
+std::vector<QStringList> FRMTADD::readTable(QString *error)
+{
+    m_stored = loadTestNames(error);
+    std::vector<QStringList> rows;
+    rows.reserve(m_stored.size());
+    for (const StoredTest &t : m_stored) {
+        const auto cell = [&](int i) {
+            const QVariant v = t.values.value(i);
+            return v.isNull() && (i == 3 || i == 4) ? QStringLiteral(" ") : db::text(v);
+        };
+        rows.push_back({cell(1), cell(0), cell(2), cell(3), cell(4)});
+    }
+    return rows;
+}
+
+std::vector<NameLine> FRMTADD::nameLines() const
+{
+    std::vector<NameLine> lines;
+    for (int r = 1; r < MF3->rows(); ++r)
+        lines.push_back({MF3->textMatrix(r, 1), MF3->textMatrix(r, 2), MF3->textMatrix(r, 3),
+                         MF3->textMatrix(r, 4), MF3->textMatrix(r, 5)});
+    return lines;
+}
+
+bool FRMTADD::writeTable(const std::vector<QStringList> &rows, QString *error, int *)
+{
+    std::vector<NameLine> lines;
+    for (const QStringList &r : rows)
+        lines.push_back({r.value(0), r.value(1), r.value(2), r.value(3), r.value(4)});
+    const NameSaveResult res =
+        saveTestNames(lines, m_stored, pv().ADM_USER_NAME, pv().ADM_USER_TYPE, QTime::currentTime());
+    if (!res.ok && error)
+        *error = QStringLiteral("TEST NAMES ARE NOT SAVED\nERROR ") + res.error;
+    return res.ok;
+}
+
+bool FRMTADD::SAVE()
+{
+    if (m_done)
+        return false;
+    if (MF3->editorOpen())
+        MF3->closeEditor(false);
+    const NameSaveResult res =
+        saveTestNames(nameLines(), m_stored, pv().ADM_USER_NAME, pv().ADM_USER_TYPE, QTime::currentTime());
+    if (!res.ok) {
+        msg(QStringLiteral("TEST NAMES ARE NOT SAVED\nERROR ") + res.error);
+        return false;
+    }
+    // What is stored now is what a later save carries.
+    m_stored = loadTestNames();
+    if (res.endFound)
+        return true;
+    m_done = true;
+    closeScreen();
+    if (listScreenExits().showMainMenu)
+        listScreenExits().showMainMenu();
+    return true;
+}
+
+void FRMTADD::keyDown(int key, bool *handled)
+{
+    if (key == Qt::Key_F9) {
+        ROWDEL();
+        *handled = true;
+    } else if (key == Qt::Key_F4) {
+        rowins();
+        *handled = true;
+    }
+}
+
+void FRMTADD::moveLine(int from, int to)
+{
+    QStringList cells;
+    for (int c = 1; c <= DATA_COLS; ++c)
+        cells << MF3->textMatrix(from, c);
+    MF3->setRowTexts(to, cells, 1);
+}
+
+void FRMTADD::ROWDEL()
+{
+    const int r = MF3->row();
+    const int last = MF3->rows() - 1;
+    if (r < 1)
+        return;
+    {
+        FlexGrid::Batch batch(MF3);
+        const QStringList empty(DATA_COLS, QString());
+        MF3->setRowTexts(r, empty, 1);
+        for (int j = r + 1; j <= last; ++j)
+            moveLine(j, j - 1);
+        if (r < last)
+            MF3->setRowTexts(last, empty, 1);
+    }
+    MF3->setCurrentCell(r, 2);
+}
+
+void FRMTADD::rowins()
+{
+    const int r = MF3->row();
+    const int last = MF3->rows() - 1;
+    if (r < 1)
+        return;
+    {
+        FlexGrid::Batch batch(MF3);
+        // A filled last row makes the grid longer instead of being pushed out.
+        bool lastFilled = false;
+        for (int c = 1; c <= DATA_COLS && !lastFilled; ++c)
+            lastFilled = !MF3->textMatrix(last, c).isEmpty();
+        if (lastFilled && r < last) {
+            MF3->setRows(last + 2);
+            MF3->setTextMatrix(last + 1, 0, " " + QString::number(last + 1));
+            moveLine(last, last + 1);
+        }
+        for (int i = last - 1; i >= r; --i)
+            moveLine(i, i + 1);
+        MF3->setRowTexts(r, QStringList(DATA_COLS, QString()), 1);
+    }
+    MF3->setCurrentCell(r, 1);
+}
+
+void FRMTADD::PRICE_LIST()
+{
+    TEXTA->setText(QStringLiteral("BNMK"));
+    catalogue::PRICE_LIST();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// FRMTADD "TEST ADD": every test of TNMK as one line (code, name, access key,
+// default value, print value) on the list grid, with line delete (F9), line
+// insert (F4), SAVE, QUIT and the PRICE LIST workbook.
+#include "catalogue/catalogue_store.h"
+#include "settings/list_grid.h"
+
+class QLineEdit;
+
+class FRMTADD : public LIST_GRID {
+    Q_OBJECT
+public:
+    FRMTADD();
+    bool isChildScreen() const override { return true; }
+
+    // Rewrites TNMK from the grid (one transaction). A save that meets the
+    // end line leaves the screen open; one without an end line closes it and
+    // shows the main menu. False (with a message) when nothing was written.
+    bool SAVE();
+    void ROWDEL();
+    void rowins();
+    void PRICE_LIST();
+
+    // The grid's lines (columns 1..5) from row 1 to the last row.
+    std::vector<catalogue::NameLine> nameLines() const;
+
+    QPushButton *Command3 = nullptr;
+    QLineEdit *TEXTA = nullptr;
+
+protected:
+    std::vector<QStringList> readTable(QString *error) override;
+    bool writeTable(const std::vector<QStringList> &rows, QString *error, int *badRow) override;
+
+private:
+    void keyDown(int key, bool *handled);
+    void moveLine(int from, int to);
+
+    std::vector<catalogue::StoredTest> m_stored;   // TNMK as loaded
+    bool m_done = false;
+};

@@ -1,0 +1,179 @@
+#pragma once
+// FlexGrid: the program's flex grid. Every cell is a real cell addressed by
+// (row, col) from (0, 0); the first fixedRows() rows and fixedCols() columns are
+// the fixed (heading / row-number) cells: shown in the fixed colours, never
+// reached by the arrow keys or the mouse, but read and written like any other
+// cell. Every cell holds text.
+//
+// Keys: every key pressed on the grid is first offered to keyDown(), then a key
+// that produces a character (Enter 13, Backspace 8, Esc 27 included) to
+// keyPress(); a handler that sets *handled stops the grid's own action (arrow
+// moves and the like). The grid itself never edits a cell from the keyboard.
+//
+// The floating cell editor is one QLineEdit laid over the current cell,
+// hidden until openEditor(). Its keys go to editorKeyDown()/editorKeyPress()
+// the same way; keys it does not use never reach the grid.
+//
+// The fixed rows stay at the top and the fixed columns at the left while the
+// rest scrolls; topRow() is the first scrolling row in view.
+//
+// Filling many cells: wrap the work in a FlexGrid::Batch (or use the row and
+// column setters), so that the view is told once at the end.
+#include <QColor>
+#include <QStringList>
+#include <QTableView>
+
+class QLineEdit;
+class FlexGridModel;
+
+class FlexGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget *parent = nullptr);
+    ~FlexGrid() override;
+
+    // ---- shape (contents of the cells that stay are kept)
+    int rows() const;
+    void setRows(int n);
+    int cols() const;
+    void setCols(int n);
+    int fixedRows() const { return m_fixedRows; }
+    void setFixedRows(int n);
+    int fixedCols() const { return m_fixedCols; }
+    void setFixedCols(int n);
+    // Inserts an empty row before r (r == rows() appends); removes row r.
+    void insertRow(int r);
+    void removeRow(int r);
+    // Appends a row whose cells take the given texts from column 0.
+    void addRow(const QStringList &texts = {});
+
+    // ---- current cell (any cell may be made current by code)
+    int row() const;
+    int col() const;
+    void setRow(int r);
+    void setCol(int c);
+    void setCurrentCell(int r, int c);
+    // First row shown at the top of the scrolling area; scrolls to it.
+    int topRow() const;
+    void setTopRow(int r);
+
+    // ---- text
+    QString textMatrix(int r, int c) const;        // "" outside the grid
+    void setTextMatrix(int r, int c, const QString &text);   // ignored outside
+    QString text() const { return textMatrix(row(), col()); }   // current cell
+    void setText(const QString &t) { setTextMatrix(row(), col(), t); }
+    // Bulk setters: one view update each.
+    void setRowTexts(int r, const QStringList &texts, int firstCol = 0);
+    void setColumnTexts(int c, const QStringList &texts, int firstRow = 0);
+    QStringList rowTexts(int r) const;
+    // Empties the text (and cell styles) of rows from..to, all columns.
+    void clearRows(int from, int to);
+    // Empties every cell's text and style; the shape stays.
+    void clearAll();
+
+    // ---- cell look (fixed cells too)
+    QColor cellBackColour(int r, int c) const;     // invalid: the default
+    void setCellBackColour(int r, int c, const QColor &colour);
+    QColor cellForeColour(int r, int c) const;
+    void setCellForeColour(int r, int c, const QColor &colour);
+    bool cellBold(int r, int c) const;
+    void setCellBold(int r, int c, bool bold);
+    void setCellAlignment(int r, int c, Qt::Alignment a);
+    // Every cell of row r from the first non-fixed column.
+    void setRowBackColour(int r, const QColor &colour);
+    void setRowForeColour(int r, const QColor &colour);
+    void setRowBold(int r, bool bold);
+    void setColAlignment(int c, Qt::Alignment a);
+    void setFixedBackColour(const QColor &colour);
+    void setFixedForeColour(const QColor &colour);
+
+    // ---- sizes in twips (a width of 0 hides the column)
+    int colWidthTwips(int c) const;
+    void setColWidthTwips(int c, int twipsWidth);
+    int rowHeightTwips(int r) const;
+    void setRowHeightTwips(int r, int twipsHeight);
+    void setDefaultRowHeightTwips(int twipsHeight);   // every row
+    // A cell's rectangle in the grid's own coordinates (empty when not shown).
+    QRect cellRect(int r, int c) const;
+
+    // ---- floating cell editor
+    QLineEdit *editor();   // created on first use, hidden
+    // Lays the editor over the current cell with `text`, cursor at the end,
+    // shows it and gives it the focus.
+    void openEditor(const QString &text);
+    QString editorText() const;
+    bool editorOpen() const;
+    // The cell the editor was opened over (-1 when closed).
+    int editorRow() const;
+    int editorCol() const;
+    // Hides and empties the editor; the focus returns to the grid when asked.
+    void closeEditor(bool focusGrid = true);
+    // Lays an open editor over the current cell again.
+    void placeEditor();
+
+    // Suppresses view updates while many cells change; one update at the end.
+    class Batch {
+    public:
+        explicit Batch(FlexGrid *grid);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        FlexGrid *m_grid;
+    };
+
+signals:
+    void keyDown(int key, Qt::KeyboardModifiers mods, bool *handled);
+    void keyPress(int code, bool *handled);
+    void editorKeyDown(int key, Qt::KeyboardModifiers mods, bool *handled);
+    void editorKeyPress(int code, bool *handled);
+    // The current cell changes: leaveCell with the old cell, then enterCell
+    // with the new one.
+    void leaveCell(int r, int c);
+    void enterCell(int r, int c);
+    void gotFocus();
+    void lostFocus();
+    void cellClicked(int r, int c);
+    void cellDoubleClicked(int r, int c);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers mods) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject *obj, QEvent *e) override;
+
+    void changeEvent(QEvent *e) override;
+
+public:
+    void keyboardSearch(const QString &) override {}   // typing never jumps
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
+private:
+    friend class Batch;
+    void beginBatch();
+    void endBatch();
+    QModelIndex clampToScrollable(QModelIndex index) const;
+    // The fixed rows and columns stay in view on panes laid over the grid.
+    QTableView *makePane();
+    void layoutPanes();
+    int fixedHeight() const;
+    int fixedWidth() const;
+
+    FlexGridModel *m_model;
+    QLineEdit *m_editor = nullptr;
+    int m_editRow = -1;
+    int m_editCol = -1;
+    QTableView *m_top = nullptr;
+    QTableView *m_left = nullptr;
+    QTableView *m_corner = nullptr;
+    bool m_ownRowHeight = false;
+    int m_fixedRows = 1;
+    int m_fixedCols = 1;
+};

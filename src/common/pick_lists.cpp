@@ -1,0 +1,444 @@
+#include "common/pick_lists.h"
+
+#include "common/numbers.h"
+#include "data/db.h"
+#include "data/process_values.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+bool isEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+
+// A typed character (not a control key).
+bool isCharacter(const QKeyEvent *e)
+{
+    return !e->text().isEmpty() && e->text()[0].isPrint();
+}
+
+void selectEntry(QListWidget *list, int i)
+{
+    if (list && i >= 0 && i < list->count())
+        list->setCurrentRow(i);
+}
+
+QString rtrim(QString s)
+{
+    while (!s.isEmpty() && s.back().isSpace())
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+std::optional<DoctorRow> findDoctor(const QString &name)
+{
+    const auto rows = db::rows(db::File::Data, QStringLiteral("SELECT SN, DR_NAME, CPER FROM DNMK WHERE RTRIM(DR_NAME) = RTRIM(?)"),
+                               {name});
+    if (rows.empty())
+        return std::nullopt;
+    const auto &r = rows.front();
+    DoctorRow d;
+    d.name = rtrim(db::text(r[1]));
+    const QString title = rtrim(db::text(r[0]));
+    d.fullName = title.isEmpty() ? d.name : title + QLatin1Char(' ') + d.name;
+    d.cper = num::toInt16(r[2]).value_or(0);
+    return d;
+}
+
+QStringList doctorListEntries()
+{
+    QStringList out{QStringLiteral(" SELF")};
+    for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME"))) {
+        if (r[0].isNull())
+            continue;
+        out << rtrim(r[0].toString());
+    }
+    return out;
+}
+
+void placeListUnder(QListWidget *list, QWidget *box)
+{
+    if (!list || !box)
+        return;
+    list->move(box->x(), box->y() + box->height());
+    list->resize(box->width(), list->height());
+}
+
+// ---------------------------------------------------------------- DOC_PICK
+
+DOC_PICK::DOC_PICK(QListWidget *list, QLineEdit *doctorBox, QLineEdit *salesBox, QObject *parent)
+    : QObject(parent), m_list(list), m_doctor(doctorBox), m_sales(salesBox)
+{
+    for (QObject *o : {static_cast<QObject *>(list), static_cast<QObject *>(doctorBox),
+                       static_cast<QObject *>(salesBox)})
+        if (o)
+            o->installEventFilter(this);
+}
+
+void DOC_PICK::load()
+{
+    if (!m_list)
+        return;
+    m_list->clear();
+    m_list->addItems(doctorListEntries());
+}
+
+QStringList DOC_PICK::entries() const
+{
+    QStringList out;
+    if (m_list)
+        for (int i = 0; i < m_list->count(); ++i)
+            out << m_list->item(i)->text();
+    return out;
+}
+
+QString DOC_PICK::currentEntry() const
+{
+    if (!m_list || !m_list->currentItem())
+        return {};
+    return m_list->currentItem()->text();
+}
+
+void DOC_PICK::showList()
+{
+    if (m_list) {
+        m_list->show();
+        m_list->raise();
+    }
+}
+
+void DOC_PICK::showText(QLineEdit *box, const QString &value)
+{
+    if (!box)
+        return;
+    box->setText(value);
+    box->setCursorPosition(value.size());
+}
+
+void DOC_PICK::refreshBoxes()
+{
+    showText(m_doctor, pv().DR_TEXT);
+    showText(m_sales, SALES_PER_TEXT);
+}
+
+void DOC_PICK::resetForBill()
+{
+    pv().DR_TEXT.clear();
+    DR_CPER = 0;
+    PICK_ACCEPTED = false;
+    SALES_PER_TEXT.clear();
+    refreshBoxes();
+}
+
+void DOC_PICK::takeQuickAdd()
+{
+    if (m_list)
+        m_list->hide();
+    showText(m_doctor, pv().DR_TEXT);
+    PICK_ACCEPTED = true;
+    if (m_doctor)
+        m_doctor->setFocus();
+}
+
+void DOC_PICK::typeAhead(QString &value, QLineEdit *box, QKeyEvent *e)
+{
+    showList();
+    TypeAheadState st{value, value, *m_matchIndex};
+    if (e->key() == Qt::Key_Backspace) {
+        typeAheadBackspace(st, false);
+    } else {
+        const TypeAheadResult r = typeAheadKey(entries(), st, e->text()[0],
+                                               {MatchMode::Contains, 0, Unmatched::DropKey});
+        selectEntry(m_list, r.select);
+        *m_matchIndex = st.matchIndex;
+    }
+    value = st.typed;
+    showText(box, value);
+}
+
+bool DOC_PICK::eventFilter(QObject *obj, QEvent *e)
+{
+    if (e->type() == QEvent::FocusIn) {
+        if (obj == m_doctor)
+            showText(m_doctor, pv().DR_TEXT);
+        else if (obj == m_sales)
+            showText(m_sales, SALES_PER_TEXT);
+    } else if (e->type() == QEvent::FocusOut && obj == m_sales) {
+        PICK_OWNER = QStringLiteral("SALE");
+    } else if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (obj == m_doctor)
+            return doctorKey(k);
+        if (obj == m_sales)
+            return salesKey(k);
+        if (obj == m_list)
+            return listKey(k);
+    }
+    return QObject::eventFilter(obj, e);
+}
+
+bool DOC_PICK::doctorKey(QKeyEvent *e)
+{
+    QString &text = pv().DR_TEXT;
+    if (e->key() == Qt::Key_Down) {
+        PICK_OWNER = QStringLiteral("DOCTOR");
+        showList();
+        selectEntry(m_list, *m_matchIndex + 1);
+        if (m_list)
+            m_list->setFocus();
+        return true;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        if (m_list && m_list->currentItem())
+            text = currentEntry();
+        showText(m_doctor, text);
+        if (m_list)
+            m_list->hide();
+        PICK_ACCEPTED = true;
+        emit doctorTaken(false);
+        return true;
+    }
+    if (isEnter(e)) {
+        if (!m_doctor->text().isEmpty() && PICK_ACCEPTED) {
+            emit doctorTaken(false);
+            return true;
+        }
+        if (m_doctor->text().isEmpty()) {
+            showList();
+            selectEntry(m_list, 0);
+            PICK_ACCEPTED = true;
+            text = currentEntry();
+            pv().PICK_DR_NAME = text;
+            DR_CPER = 0;
+            showText(m_doctor, text);
+            return true;
+        }
+        auto row = findDoctor(currentEntry());
+        if (!row)
+            row = findDoctor(text);
+        if (!row)
+            return true;   // nothing taken; the operator types on
+        text = row->fullName;
+        pv().PICK_DR_NAME = row->name;
+        DR_CPER = row->cper;
+        showText(m_doctor, text);
+        if (m_list)
+            m_list->hide();
+        emit doctorTaken(true);
+        return true;
+    }
+    if (e->key() == Qt::Key_Backspace || isCharacter(e)) {
+        if (e->key() != Qt::Key_Backspace)
+            PICK_ACCEPTED = false;
+        typeAhead(text, m_doctor, e);
+        return true;
+    }
+    if (e->key() == Qt::Key_Delete || e->matches(QKeySequence::Paste))
+        return true;   // the box shows the typed text only
+    return false;
+}
+
+bool DOC_PICK::salesKey(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F2) {
+        if (!m_dateValid || m_dateValid())
+            emit salesPrintPreview();
+        return true;
+    }
+    if (isEnter(e)) {
+        if (m_dateValid && !m_dateValid())
+            return true;
+        PICK_OWNER = QStringLiteral("SALE");
+        if (SALES_PER_TEXT.trimmed().isEmpty()) {
+            showList();
+            selectEntry(m_list, 0);
+            SALES_PER_TEXT = currentEntry();
+            showText(m_sales, SALES_PER_TEXT);
+            if (m_list)
+                m_list->hide();
+            emit salesSaveAndPrint();
+            return true;
+        }
+        if (auto row = findDoctor(currentEntry())) {
+            SALES_PER_TEXT = row->fullName;
+            showText(m_sales, SALES_PER_TEXT);
+            if (m_list)
+                m_list->hide();
+            emit salesSaveAndPrint();
+            return true;
+        }
+        if (auto row = findDoctor(SALES_PER_TEXT)) {
+            SALES_PER_TEXT = row->fullName;
+            showText(m_sales, SALES_PER_TEXT);
+            if (m_list)
+                m_list->hide();
+        }
+        return true;
+    }
+    if (e->key() == Qt::Key_Backspace || isCharacter(e)) {
+        PICK_OWNER = QStringLiteral("SALE");
+        typeAhead(SALES_PER_TEXT, m_sales, e);
+        return true;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        emit quitAsked();
+        return true;
+    }
+    if (e->key() == Qt::Key_Delete || e->matches(QKeySequence::Paste))
+        return true;
+    return false;
+}
+
+bool DOC_PICK::listKey(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F3) {
+        PICK_ACCEPTED = true;
+        emit quickAddRequested();
+        return true;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        emit quitAsked();
+        return true;
+    }
+    if (!isEnter(e))
+        return false;
+    const QString entry = currentEntry();
+    const bool self = entry.trimmed() == QLatin1String("SELF");
+    const auto row = self ? std::nullopt : findDoctor(entry);
+    if (PICK_OWNER != QLatin1String("SALE")) {
+        pv().DR_TEXT = row ? row->fullName : entry;
+        pv().PICK_DR_NAME = row ? row->name : entry;
+        DR_CPER = row ? row->cper : 0;
+        showText(m_doctor, pv().DR_TEXT);
+        if (m_list)
+            m_list->hide();
+        emit doctorTaken(row.has_value() || self);
+    } else {
+        SALES_PER_TEXT = row ? row->fullName : entry;
+        showText(m_sales, SALES_PER_TEXT);
+        if (m_list)
+            m_list->hide();
+        emit salesTaken();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- SAMP_PICK
+
+SAMP_PICK::SAMP_PICK(QLineEdit *box, QListWidget *list, QString *text, const SampPickOptions &options,
+                     QObject *parent)
+    : QObject(parent), m_box(box), m_list(list), m_text(text), m_options(options)
+{
+    if (box)
+        box->installEventFilter(this);
+    if (list)
+        list->installEventFilter(this);
+}
+
+void SAMP_PICK::refreshBox()
+{
+    if (!m_box)
+        return;
+    m_box->setText(*m_text);
+    m_box->setCursorPosition(m_text->size());
+}
+
+void SAMP_PICK::takeCurrent()
+{
+    *m_text = (m_list && m_list->currentItem()) ? m_list->currentItem()->text() : QString();
+    refreshBox();
+    if (m_list)
+        m_list->hide();
+}
+
+bool SAMP_PICK::eventFilter(QObject *obj, QEvent *e)
+{
+    if (e->type() == QEvent::FocusIn && obj == m_box) {
+        refreshBox();
+        return QObject::eventFilter(obj, e);
+    }
+    if (e->type() != QEvent::KeyPress)
+        return QObject::eventFilter(obj, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (obj == m_list) {
+        if (k->key() == Qt::Key_Escape) {
+            emit quitAsked();
+            return true;
+        }
+        if (isEnter(k)) {
+            if (m_options.enterTakesEntry) {
+                takeCurrent();
+                emit taken();
+            } else {
+                emit enterPressed();
+            }
+            return true;
+        }
+        return false;
+    }
+    // the box
+    if (k->key() == Qt::Key_F3) {
+        emit f3Pressed();
+        return true;
+    }
+    if (k->key() == Qt::Key_Down) {
+        if (m_options.enterTakesEntry) {
+            *m_matchIndex = *m_matchIndex >= 2 ? 1 : 0;
+            selectEntry(m_list, *m_matchIndex);
+        } else {
+            selectEntry(m_list, *m_matchIndex + 1);
+        }
+        if (m_list && m_list->isVisible())
+            m_list->setFocus();
+        return true;
+    }
+    if (isEnter(k)) {
+        if (!m_options.enterTakesEntry) {
+            emit enterPressed();
+            return true;
+        }
+        if (m_text->isEmpty() && m_box->text().isEmpty()) {
+            if (m_list) {
+                m_list->show();
+                m_list->raise();
+            }
+            selectEntry(m_list, 0);
+            EMPTY_ENTER_SEEN = true;
+        }
+        takeCurrent();
+        emit taken();
+        return true;
+    }
+    if (k->key() == Qt::Key_Escape && m_options.enterTakesEntry) {
+        emit quitAsked();
+        return true;
+    }
+    if (k->key() == Qt::Key_Backspace || isCharacter(k)) {
+        if (m_list) {
+            m_list->show();
+            m_list->raise();
+        }
+        TypeAheadState st{*m_text, lastMatch, *m_matchIndex};
+        if (k->key() == Qt::Key_Backspace) {
+            typeAheadBackspace(st, true);
+        } else {
+            QStringList entries;
+            for (int i = 0; m_list && i < m_list->count(); ++i)
+                entries << m_list->item(i)->text();
+            const TypeAheadResult r = typeAheadKey(entries, st, k->text()[0], m_options.typeAhead);
+            if (r.select >= 0)
+                selectEntry(m_list, r.select);
+            else if (!r.matched && m_list && m_list->count() > 0)
+                m_list->setCurrentRow(m_list->count() - 1);
+            *m_matchIndex = st.matchIndex;
+        }
+        *m_text = st.typed;
+        lastMatch = st.lastMatch;
+        refreshBox();
+        return true;
+    }
+    if (k->key() == Qt::Key_Delete || k->matches(QKeySequence::Paste))
+        return true;
+    return false;
+}

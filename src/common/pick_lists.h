@@ -1,0 +1,129 @@
+#pragma once
+// The pick lists of the bill screens.
+//
+// DOC_PICK: the referring-doctor box and the sales-person (collection centre)
+// box over one list of " SELF" and the DNMK names; Enter looks the entry up in
+// DNMK and takes title, name and cut percent; F3 in the list asks for the
+// doctor quick add.
+//
+// SAMP_PICK: a box over a short list (patient types, collection centres, test
+// groups) with a prefix type-ahead; Enter takes the list's current entry.
+//
+// Both keep the box showing the typed text and nothing else.
+#include "common/type_ahead.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// One DNMK row as the pickers take it.
+struct DoctorRow {
+    QString fullName;   // title, one blank, name (the name alone without a title)
+    QString name;       // DR_NAME
+    int16_t cper = 0;   // CPER rounded; 0 when empty or no number
+};
+
+// "SELECT ... FROM DNMK WHERE DR_NAME = ?": the first row, or nothing (also
+// when the query cannot run).
+std::optional<DoctorRow> findDoctor(const QString &name);
+// " SELF" and every DNMK name (trailing blanks cut) in name order.
+QStringList doctorListEntries();
+
+// Shows `list` under `box` (same left edge and width, its own height).
+void placeListUnder(QListWidget *list, QWidget *box);
+
+class DOC_PICK : public QObject {
+    Q_OBJECT
+public:
+    DOC_PICK(QListWidget *list, QLineEdit *doctorBox, QLineEdit *salesBox, QObject *parent = nullptr);
+
+    // Fills the list afresh from DNMK.
+    void load();
+    // The screen's one match index (shared with its other pick lists).
+    void shareMatchIndex(int *matchIndex) { m_matchIndex = matchIndex; }
+    // The sales-person Enter and F2 act only while this says the bill date holds.
+    void setDateCheck(std::function<bool()> check) { m_dateValid = std::move(check); }
+
+    // Doctor side (DR_TEXT and PICK_DR_NAME are the process-wide ones).
+    int16_t DR_CPER = 0;
+    bool PICK_ACCEPTED = false;
+    QString PICK_OWNER;        // "SALE" or "DOCTOR"
+    QString SALES_PER_TEXT;
+    QString SALE_LAST_TEXT;
+
+    // A new bill: no doctor, no cut percent, no sales person.
+    void resetForBill();
+    // The doctor quick add finished: DR_TEXT holds the new doctor.
+    void takeQuickAdd();
+    // Writes the values into the boxes.
+    void refreshBoxes();
+
+signals:
+    void doctorTaken(bool showGroups);   // the grid takes over (line 1)
+    void salesTaken();                   // the discount step
+    void salesSaveAndPrint();            // Enter in the sales-person box
+    void salesPrintPreview();            // F2 in the sales-person box
+    void quickAddRequested();            // F3 in the list
+    void quitAsked();                    // Esc
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override;
+
+private:
+    bool doctorKey(QKeyEvent *e);
+    bool salesKey(QKeyEvent *e);
+    bool listKey(QKeyEvent *e);
+    void typeAhead(QString &value, QLineEdit *box, QKeyEvent *e);
+    void showText(QLineEdit *box, const QString &value);
+    QString currentEntry() const;
+    QStringList entries() const;
+    void showList();
+
+    QPointer<QListWidget> m_list;
+    QPointer<QLineEdit> m_doctor;
+    QPointer<QLineEdit> m_sales;
+    int m_ownMatchIndex = 0;
+    int *m_matchIndex = &m_ownMatchIndex;
+    std::function<bool()> m_dateValid;
+};
+
+struct SampPickOptions {
+    TypeAheadOptions typeAhead{MatchMode::Prefix, 1, Unmatched::RestoreLastMatch};
+    bool enterTakesEntry = true;   // false: the screen handles Enter (enterPressed)
+};
+
+class SAMP_PICK : public QObject {
+    Q_OBJECT
+public:
+    // `text` is the typed text the box shows (COL_CENTER_TEXT for the
+    // patient-type box).
+    SAMP_PICK(QLineEdit *box, QListWidget *list, QString *text, const SampPickOptions &options,
+              QObject *parent = nullptr);
+    void shareMatchIndex(int *matchIndex) { m_matchIndex = matchIndex; }
+    QString lastMatch;
+    bool EMPTY_ENTER_SEEN = false;
+    // Takes the list's current entry as the typed text.
+    void takeCurrent();
+    void refreshBox();
+
+signals:
+    void taken();           // Enter took an entry: move on
+    void enterPressed();    // Enter, when the screen handles it
+    void f3Pressed();
+    void quitAsked();
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override;
+
+private:
+    QPointer<QLineEdit> m_box;
+    QPointer<QListWidget> m_list;
+    QString *m_text;
+    SampPickOptions m_options;
+    int m_ownMatchIndex = 0;
+    int *m_matchIndex = &m_ownMatchIndex;
+};

@@ -1,0 +1,175 @@
+#include "common/sms.h"
+
+#include "data/db.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+namespace sms {
+
+QString URLEncode(const QString &text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QString out;
+    const QByteArray bytes = text.toUtf8();
+    out.reserve(bytes.size() * 3);
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            out += QChar(c);
+        } else if (c == ' ') {
+            out += QChar('+');
+        } else {
+            out += QChar('%');
+            out += QChar(hex[c >> 4]);
+            out += QChar(hex[c & 0x0F]);
+        }
+    }
+    return out;
+}
+
+Gateway loadGateway(QString *error)
+{
+    Gateway g;
+    const auto rows = db::rows(db::File::Data, "SELECT GW_URL, GW_KEY FROM SMS_GATEWAY", {}, error);
+    if (!rows.empty()) {
+        g.url = db::text(rows.front()[0]).trimmed();
+        g.key = db::text(rows.front()[1]).trimmed();
+    }
+    return g;
+}
+
+QString sendAddress(const QString &gatewayUrl)
+{
+    QString address = gatewayUrl.trimmed();
+    if (!address.contains("://"))
+        address.prepend("http://");
+    const QUrl url(address);
+    if (url.path().isEmpty() || url.path() == "/") {
+        while (address.endsWith('/'))
+            address.chop(1);
+        address += "/api/sendhttp.php?";
+    }
+    return address;
+}
+
+QByteArray formBody(const QString &key, const QString &mobiles, const QString &message,
+                       const QString &sender, const QString &route)
+{
+    const QString body = "authkey=" + key + "&mobiles=" + mobiles + "&message=" + URLEncode(message)
+                         + "&sender=" + sender + "&route=" + route;
+    return body.toUtf8();
+}
+
+bool replyIsError(const QString &reply, QString *reason)
+{
+    const QString t = reply.trimmed();
+    auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return true;
+    };
+    if (t.isEmpty())
+        return fail(QStringLiteral("NO ANSWER FROM THE SMS GATEWAY"));
+    const QJsonDocument doc = QJsonDocument::fromJson(t.toUtf8());
+    if (doc.isObject()) {
+        const QJsonObject o = doc.object();
+        for (const char *field : {"type", "status"}) {
+            const QString v = o.value(QLatin1String(field)).toVariant().toString().trimmed().toLower();
+            if (v == "error" || v == "failed" || v == "failure") {
+                const QString m = o.value("message").toVariant().toString().trimmed();
+                return fail(m.isEmpty() ? t : m);
+            }
+        }
+        return false;
+    }
+    if (t.startsWith(QLatin1String("error"), Qt::CaseInsensitive))
+        return fail(t);
+    return false;
+}
+
+namespace {
+
+size_t collect(char *data, size_t size, size_t count, void *user)
+{
+    static_cast<QByteArray *>(user)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+QString scrub(QString text, const QString &secret)
+{
+    if (!secret.isEmpty())
+        text.replace(secret, QStringLiteral("****"));
+    return text;
+}
+
+} // namespace
+
+Result postForm(const QString &address, const QByteArray &body, const QString &secret, Timeouts timeouts)
+{
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Result r;
+    CURL *curl = ready ? curl_easy_init() : nullptr;
+    if (!curl) {
+        r.reason = QStringLiteral("THE HTTP CLIENT CANNOT BE STARTED");
+        return r;
+    }
+    const QByteArray url = address.toUtf8();
+    QByteArray answer;
+    char errorText[CURL_ERROR_SIZE] = {0};
+    curl_slist *headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeouts.connectSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeouts.totalSeconds);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    const CURLcode code = curl_easy_perform(curl);
+    if (code == CURLE_OK)
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.httpStatus);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+
+    if (code != CURLE_OK) {
+        const QString detail = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code));
+        r.reason = scrub(detail, secret);
+        return r;
+    }
+    r.reply = scrub(QString::fromUtf8(answer), secret);
+    if (r.httpStatus < 200 || r.httpStatus > 299) {
+        const QString text = r.reply.trimmed().left(200);
+        r.reason = QStringLiteral("THE SMS GATEWAY ANSWERED HTTP %1").arg(r.httpStatus)
+                   + (text.isEmpty() ? QString() : ": " + text);
+        return r;
+    }
+    QString why;
+    if (replyIsError(r.reply, &why)) {
+        r.reason = why.left(200);
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+Result SMS_SEND(const Gateway &gateway, const QString &mobiles, const QString &message,
+                   const QString &sender, Timeouts timeouts)
+{
+    if (!gateway.isSet()) {
+        Result r;
+        r.reason = QStringLiteral("THE SMS GATEWAY IS NOT SET");
+        return r;
+    }
+    return postForm(sendAddress(gateway.url), formBody(gateway.key, mobiles, message, sender),
+                    gateway.key, timeouts);
+}
+
+} // namespace sms

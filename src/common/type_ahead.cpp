@@ -1,0 +1,75 @@
+#include "common/type_ahead.h"
+
+namespace {
+
+QString withoutTrailingBlanks(const QString &s)
+{
+    int n = s.size();
+    while (n > 0 && s[n - 1] == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+// Keeps the first (length without blanks around) - 1 characters.
+QString dropLast(const QString &s)
+{
+    const int len = s.trimmed().size();
+    return len > 0 ? s.left(len - 1) : QString();
+}
+
+} // namespace
+
+int findEntry(const QStringList &entries, const QString &text, MatchMode mode, int first)
+{
+    const QString search = withoutTrailingBlanks(text).toLower();
+    for (int i = std::max(0, first); i < entries.size(); ++i) {
+        const QString e = entries[i].toLower();
+        if (mode == MatchMode::Prefix) {
+            if (e.startsWith(search))
+                return i;
+        } else if (search.isEmpty() ? !e.isEmpty() : e.contains(search)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+TypeAheadResult typeAheadKey(const QStringList &entries, TypeAheadState &state, QChar key,
+                             const TypeAheadOptions &options)
+{
+    TypeAheadResult res;
+    state.typed += key;
+    const int found = findEntry(entries, state.typed, options.mode, options.firstIndex);
+    if (found >= 0) {
+        res.matched = true;
+        res.select = found;
+        state.matchIndex = found;
+        state.lastMatch = state.typed.left(withoutTrailingBlanks(state.typed).size());
+        return res;
+    }
+    if (state.matchIndex >= 0 && state.matchIndex < entries.size())
+        res.select = state.matchIndex;
+    switch (options.unmatched) {
+    case Unmatched::DropKey:
+        if (state.typed.trimmed().isEmpty()) {
+            state.typed = state.lastMatch;
+        } else {
+            state.typed = dropLast(state.typed);
+            state.lastMatch = state.typed;
+        }
+        break;
+    case Unmatched::RestoreLastMatch:
+        state.typed = state.lastMatch;
+        break;
+    case Unmatched::KeepKey:
+        break;
+    }
+    return res;
+}
+
+void typeAheadBackspace(TypeAheadState &state, bool followLastMatch)
+{
+    state.typed = dropLast(state.typed);
+    if (followLastMatch)
+        state.lastMatch = state.typed;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// Workbooks written in place of filling a spreadsheet template.
+//
+// The template's name ("ASPR.xlsx", "AS29.xlsx" ...) picks a workbook
+// definition of ours: sheet name, column widths, the default font of the
+// cells the template leaves as it has them, and the heading cells the template
+// holds. The caller then writes cells by row and column (from 1, as a
+// spreadsheet counts them), each with its own font where the screen gives one,
+// and saves: the file goes to "<documents>/VARNOLAB/<template>-<timestamp>.xlsx"
+// and is opened with the desktop's spreadsheet program.
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace wb {
+
+// The text shown when a workbook would have no rows.
+inline const QString NO_DATA_FOUND = QStringLiteral("NO DATA FOUND");
+
+struct CellFont {
+    QString name;        // empty: the definition's default
+    double size = 0;     // 0: the definition's default
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const CellFont &o) const = default;
+};
+
+// Font from the spreadsheet style words: FontStyle "BOLD", "ITALIC", "BOLD ITALIC", "REGULAR".
+CellFont font(const QString &name, double size, const QString &style);
+
+class Workbook;
+
+struct Definition {
+    QString sheetName = QStringLiteral("Sheet1");
+    CellFont defaultFont{QStringLiteral("Arial"), 10, false, false};
+    std::vector<std::pair<int, double>> columnWidths;   // column (from 1), width in characters
+    std::function<void(Workbook &)> headings;           // the cells the template holds
+};
+
+// Registers (or replaces) the definition of a template name.
+void defineTemplate(const QString &templateName, const Definition &definition);
+bool hasTemplate(const QString &templateName);
+
+class Workbook {
+public:
+    // An unknown template gives a plain sheet; ok() then is false.
+    explicit Workbook(const QString &templateName);
+
+    bool ok() const { return m_known; }
+    QString templateName() const { return m_template; }
+
+    // Cells from row 1, column 1. A value of a number type is written as a number.
+    void setCell(int row, int col, const QVariant &value);
+    void setCell(int row, int col, const QVariant &value, const CellFont &font);
+    void setFont(int row, int col, const CellFont &font);
+    QVariant cell(int row, int col) const;
+    int lastRow() const;
+
+    // Writes the file; `path` gets where. False with `error` set on failure.
+    bool save(QString *path, QString *error);
+
+private:
+    struct Cell {
+        QVariant value;
+        std::optional<CellFont> font;
+    };
+    QString m_template;
+    Definition m_definition;
+    bool m_known = false;
+    std::map<std::pair<int, int>, Cell> m_cells;
+};
+
+// Where workbooks are saved: "<documents>/VARNOLAB" unless set (tests).
+QString outputFolder();
+void setOutputFolder(const QString &folder);   // empty: back to the default
+
+// Opens a written workbook with the desktop's spreadsheet program. Tests
+// replace the opener; an empty opener restores the desktop one.
+bool openWorkbook(const QString &path);
+void setOpener(std::function<bool(const QString &)> opener);
+
+// Saves and opens; shows "ERROR " and the reason when either fails.
+bool saveAndOpen(Workbook &book, QString *path = nullptr);
+
+} // namespace wb

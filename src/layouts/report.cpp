@@ -1,0 +1,270 @@
+#include "layouts/report.h"
+
+#include "common/printers.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace rpt {
+
+// ---- rows ----
+
+int RowSet::column(const QString &name) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant RowSet::value(int row, const QString &name) const
+{
+    const int c = column(name);
+    if (c < 0 || row < 0 || row >= size())
+        return {};
+    const auto &r = rows[static_cast<size_t>(row)];
+    return c < static_cast<int>(r.size()) ? r[static_cast<size_t>(c)] : QVariant();
+}
+
+RowSet RowSet::fromQuery(QSqlQuery &query)
+{
+    RowSet set;
+    const QSqlRecord rec = query.record();
+    for (int i = 0; i < rec.count(); ++i)
+        set.columns << rec.fieldName(i);
+    while (query.next()) {
+        std::vector<QVariant> row;
+        row.reserve(static_cast<size_t>(rec.count()));
+        for (int i = 0; i < rec.count(); ++i)
+            row.push_back(query.value(i));
+        set.rows.push_back(std::move(row));
+    }
+    return set;
+}
+
+RowSet RowSet::select(db::File f, const QString &sql, const QVariantList &binds, QString *error)
+{
+    QSqlQuery q = db::run(f, sql, binds, error);
+    if (!q.isActive())
+        return {};
+    return fromQuery(q);
+}
+
+// ---- controls ----
+
+ControlRef &ControlRef::setCaption(const QString &text)
+{
+    if (m_control)
+        m_control->caption = text;
+    return *this;
+}
+
+ControlRef &ControlRef::setVisible(bool on)
+{
+    if (m_control)
+        m_control->visible = on;
+    return *this;
+}
+
+ControlRef &ControlRef::setLeft(int twips)
+{
+    if (m_control)
+        m_control->left = twips;
+    return *this;
+}
+
+ControlRef &ControlRef::setTop(int twips)
+{
+    if (m_control)
+        m_control->top = twips;
+    return *this;
+}
+
+ControlRef &ControlRef::setWidth(int twips)
+{
+    if (m_control && twips >= 0)
+        m_control->width = twips;
+    return *this;
+}
+
+ControlRef &ControlRef::setHeight(int twips)
+{
+    if (m_control && twips >= 0)
+        m_control->height = twips;
+    return *this;
+}
+
+ControlRef &ControlRef::setBox(int left, int top, int width, int height)
+{
+    return setTop(top).setLeft(left).setWidth(width).setHeight(height);
+}
+
+ControlRef &ControlRef::setAlignment(int code)
+{
+    if (m_control && code >= 0 && code <= 2)
+        m_control->align = static_cast<Align>(code);
+    return *this;
+}
+
+ControlRef &ControlRef::setAlignment(Align a) { return setAlignment(static_cast<int>(a)); }
+
+ControlRef &ControlRef::setBold(bool on)
+{
+    if (m_control && m_control->kind != ControlKind::Line && m_control->kind != ControlKind::Picture) {
+        if (!m_control->font)
+            m_control->font = FontSpec{};   // replaced by the report font below
+        m_control->font->weight = on ? 700 : 400;
+    }
+    return *this;
+}
+
+ControlRef &ControlRef::setFontSize(double points)
+{
+    if (m_control && points > 0 && m_control->font)
+        m_control->font->size = points;
+    return *this;
+}
+
+ControlRef &ControlRef::setImage(const QImage &image)
+{
+    if (m_control)
+        m_control->picture = image;
+    return *this;
+}
+
+bool ControlRef::setPicture(const QString &relativeFile)
+{
+    if (!m_control)
+        return false;
+    QString name = relativeFile;
+    name.replace('\\', '/');
+    const QString path = QFileInfo(name).isAbsolute() ? name : QDir(db::appFolder()).filePath(name);
+    QImageReader reader(path);
+    QImage image;
+    if (!relativeFile.trimmed().isEmpty() && QFileInfo(path).isFile())
+        image = reader.read();
+    if (image.isNull()) {
+        qWarning().noquote() << "report picture not loaded:" << path;
+        m_control->picture = QImage();
+        m_control->visible = false;
+        return false;
+    }
+    m_control->picture = image;
+    return true;
+}
+
+// ---- report ----
+
+void Report::setMargins(int top, int left, int right, int bottom)
+{
+    m_margins.top = top;
+    m_margins.left = left;
+    m_margins.right = right;
+    m_margins.bottom = bottom;
+}
+
+void Report::setPageSize(const QPageSize &size)
+{
+    m_pageSize = size;
+    m_pageSizeSet = true;
+}
+
+Section *Report::section(int position)
+{
+    if (position < 1 || position > static_cast<int>(m_sections.size()))
+        return nullptr;
+    return &m_sections[static_cast<size_t>(position - 1)];
+}
+
+const Section *Report::section(int position) const
+{
+    return const_cast<Report *>(this)->section(position);
+}
+
+ControlRef Report::control(int sectionPosition, const QString &name)
+{
+    if (Section *s = section(sectionPosition)) {
+        for (Control &c : s->controls)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                return ControlRef(&c);
+    }
+    qWarning().noquote() << QStringLiteral("layout %1: no control \"%2\" in section %3")
+                                .arg(m_name, name).arg(sectionPosition);
+    return ControlRef();
+}
+
+ControlRef Report::find(const QString &name)
+{
+    for (Section &s : m_sections)
+        for (Control &c : s.controls)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                return ControlRef(&c);
+    return ControlRef();
+}
+
+void Report::bind(RowSet rows)
+{
+    m_rows = std::move(rows);
+}
+
+bool Report::bind(QSqlQuery &query)
+{
+    if (!query.isActive())
+        return false;
+    m_rows = RowSet::fromQuery(query);
+    return true;
+}
+
+bool Report::toPdf(const QString &path, QString *error) const
+{
+    QPdfWriter writer(path);
+    if (!writer.setPageLayout(QPageLayout(m_pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)))) {
+        if (error)
+            *error = QStringLiteral("The page size cannot be set for \"%1\".").arg(path);
+        return false;
+    }
+    writer.setResolution(1200);
+    writer.setTitle(m_caption);
+    writer.setCreator(QStringLiteral("VARNOLAB"));
+    return render(writer, error);
+}
+
+bool Report::print(const QString &printerName, QString *error) const
+{
+    const QString name = printerName.isEmpty() ? printers::systemDefault() : printerName;
+    if (name.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No printer is installed.");
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printers::setUp(printer, name)) {
+        if (error)
+            *error = QStringLiteral("The printer \"%1\" is not installed.").arg(name);
+        return false;
+    }
+    printer.setFullPage(true);
+    printer.setDocName(m_caption.isEmpty() ? m_name : m_caption);
+    QPageSize size = m_pageSize;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (!m_pageSizeSet && !info.isNull() && info.defaultPageSize().isValid())
+        size = info.defaultPageSize();
+    printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    if (!render(printer, error))
+        return false;
+    if (printer.printerState() == QPrinter::Error) {
+        if (error)
+            *error = QStringLiteral("The printer \"%1\" reported an error.").arg(name);
+        return false;
+    }
+    return true;
+}
+
+} // namespace rpt

@@ -1,0 +1,143 @@
+#include "layouts/report_preview.h"
+
+#include "common/dialogs.h"
+#include "common/printers.h"
+#include "layouts/report_paint.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace rpt {
+
+namespace {
+
+constexpr int PAGE_GAP = 12;   // pixels between pages
+
+// Draws every page at screen size, through the same painting as the printer.
+class PageView : public QWidget {
+public:
+    explicit PageView(const Report &report, QWidget *parent)
+        : QWidget(parent), m_report(report)
+    {
+        m_paper = paint::paperTwips(report.pageSize());
+        m_pages = paint::paginate(report, m_paper);
+        const QSize page = pagePixels();
+        setFixedSize(page.width() + 2 * PAGE_GAP,
+                     static_cast<int>(m_pages.size()) * (page.height() + PAGE_GAP) + PAGE_GAP);
+    }
+    int pages() const { return static_cast<int>(m_pages.size()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(128, 128, 128));
+        const QSize page = pagePixels();
+        const double s = scale();
+        for (int i = 0; i < pages(); ++i) {
+            const QRect r(PAGE_GAP, PAGE_GAP + i * (page.height() + PAGE_GAP), page.width(), page.height());
+            p.fillRect(r, Qt::white);
+            p.save();
+            p.translate(r.topLeft());
+            p.scale(s, s);
+            paint::paintPage(p, m_report, m_pages[static_cast<size_t>(i)]);
+            p.restore();
+        }
+    }
+
+private:
+    double scale() const { return logicalDpiX() / 1440.0; }
+    QSize pagePixels() const
+    {
+        return QSize(static_cast<int>(m_paper.width() * scale()), static_cast<int>(m_paper.height() * scale()));
+    }
+
+    const Report &m_report;
+    QSizeF m_paper;
+    std::vector<paint::Page> m_pages;
+};
+
+} // namespace
+
+ReportPreview::ReportPreview(std::unique_ptr<Report> report, const QString &printerName, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_report(std::move(report)), m_printerName(printerName)
+{
+    setObjectName(m_report->name());
+    setWindowTitle(m_report->caption());
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *print = new QPushButton(tr("Print"), this);
+    print->setObjectName("PRINT");
+    auto *close = new QPushButton(tr("Close"), this);
+    close->setObjectName("CLOSE");
+    m_pages = new QLabel(this);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(print);
+    bar->addWidget(close);
+    bar->addStretch();
+    bar->addWidget(m_pages);
+
+    m_scroll = new QScrollArea(this);
+    auto *view = new PageView(*m_report, m_scroll);
+    m_scroll->setWidget(view);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_pages->setText(tr("%n page(s)", nullptr, view->pages()));
+
+    auto *box = new QVBoxLayout(this);
+    box->addLayout(bar);
+    box->addWidget(m_scroll);
+
+    connect(print, &QPushButton::clicked, this, &ReportPreview::printReport);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    const int w = m_report->previewWidth() > 0 ? m_report->previewWidth() : 10215;
+    const int h = m_report->previewHeight() > 0 ? m_report->previewHeight() : 15120;
+    resize(w / 15, h / 15);
+}
+
+ReportPreview::~ReportPreview() = default;
+
+int ReportPreview::pageCount() const
+{
+    return static_cast<const PageView *>(m_scroll->widget())->pages();
+}
+
+void ReportPreview::printReport()
+{
+    QString name = printers::isInstalled(m_printerName) ? m_printerName : printers::systemDefault();
+    if (name.isEmpty() && !printers::installed().isEmpty())
+        name = printers::installed().first();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printers::setUp(printer, name)) {
+        msg(tr("No printer is installed."));
+        return;
+    }
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(m_report->pageSize(), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer.setDocName(m_report->caption());
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString error;
+    if (!m_report->render(printer, &error))
+        msg(error);
+}
+
+QWidget *showPreview(std::unique_ptr<Report> report, const QString &printerName)
+{
+    if (!report)
+        return nullptr;
+    auto *w = new ReportPreview(std::move(report), printerName);
+    w->show();
+    w->raise();
+    return w;
+}
+
+} // namespace rpt

@@ -1,0 +1,33 @@
+#pragma once
+// The modeless preview window of a report: the pages one below the other, a
+// Print button (print dialog, starting from the chosen printer) and Close.
+#include "layouts/report.h"
+
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QScrollArea;
+
+namespace rpt {
+
+class ReportPreview : public QWidget {
+    Q_OBJECT
+public:
+    ReportPreview(std::unique_ptr<Report> report, const QString &printerName, QWidget *parent = nullptr);
+    ~ReportPreview() override;
+
+    const Report &report() const { return *m_report; }
+    int pageCount() const;
+
+public slots:
+    void printReport();
+
+private:
+    std::unique_ptr<Report> m_report;
+    QString m_printerName;
+    QScrollArea *m_scroll = nullptr;
+    QLabel *m_pages = nullptr;
+};
+
+} // namespace rpt

@@ -1,0 +1,264 @@
+#include "settings/config_screen.h"
+
+#include "common/dialogs.h"
+#include "common/ui.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "settings/config_fields.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+namespace {
+
+constexpr int BOX_HEIGHT = 315;
+
+QFont captionFont()
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    return f;
+}
+
+QLabel *caption(QWidget *parent, const QString &text, const QColor &colour, Qt::Alignment align)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(captionFont());
+    l->setWordWrap(true);
+    l->setAlignment(align | Qt::AlignVCenter);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    return l;
+}
+
+// Where a caption beside a box starts: the first column at 3240, the second
+// at 8040, elsewhere just left of the box.
+int captionLeft(const ConfigBox &b)
+{
+    if (b.left <= 6840)
+        return 3240;
+    if (b.left >= 8880 && b.left <= 11400 && b.top < 8900)
+        return 8040;
+    if (QLatin1String(b.name) == QLatin1String("TXT_H_CHW"))
+        return 12060;
+    if (b.left >= 14760 && b.left <= 15000)
+        return b.left - 2400;
+    return std::max(0, b.left - (b.top >= 8900 ? 1860 : 2100));
+}
+
+} // namespace
+
+FRM_CONFO::FRM_CONFO(QWidget *parent) : Screen(parent)
+{
+    setObjectName("FRM_CONFO");
+    setWindowTitle("CONFIGURATION");
+    setBackground(this, SCREEN_BACKGROUND);
+    build();
+}
+
+void FRM_CONFO::build()
+{
+    const QColor captionColour = palette().color(QPalette::ToolTipBase);
+    const QColor frameColour(192, 64, 0);
+
+    auto frame = [&](const QString &title, int left, int top, int width, int height) {
+        auto *g = new QGroupBox(title, this);
+        QPalette p = g->palette();
+        p.setColor(QPalette::WindowText, frameColour);
+        g->setPalette(p);
+        g->setFont(captionFont());
+        placeTwips(g, left, top, width, height);
+        return g;
+    };
+    frame("LOGO ALIGNMENT ", 360, 780, 1935, 4980);
+    frame("BILL ALIGNMENT ", 360, 6060, 1935, 3720);
+
+    m_update = new QPushButton("UPDATE", this);
+    m_update->setObjectName("Command7");
+    placeTwips(m_update, 960, 240, 1455, 495);
+    {
+        QPalette p = m_update->palette();
+        p.setColor(QPalette::Button, QColor(255, 255, 192));
+        m_update->setPalette(p);
+        m_update->setAutoFillBackground(true);
+    }
+    m_update->installEventFilter(this);
+    connect(m_update, &QPushButton::clicked, this, [this] { Command7_Click(); });
+
+    std::vector<std::pair<int, QWidget *>> tabOrder{{5, m_update}};
+    for (const ConfigBox &b : configBoxes()) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(b.name);
+        m_boxes.insert(b.name, e);
+        tabOrder.emplace_back(b.tab, e);
+        if (b.place == CaptionPlace::Hidden) {
+            e->hide();
+            continue;
+        }
+        placeTwips(e, b.left, b.top, b.width, BOX_HEIGHT);
+        e->installEventFilter(this);
+        const QString text = QString::fromLatin1(b.caption);
+        if (text.isEmpty())
+            continue;
+        if (b.place == CaptionPlace::Above) {
+            const QColor c = b.frame == ConfigFrame::None ? captionColour : QColor(Qt::white);
+            QLabel *l = caption(this, text, c, Qt::AlignHCenter);
+            l->setWordWrap(false);
+            const int width = std::max(b.width, 2700);
+            const int left = std::clamp(b.left + b.width / 2 - width / 2, 0, 19380 - width);
+            placeTwips(l, left, b.top - 330, width, 315);
+        } else {
+            QLabel *l = caption(this, text, captionColour, Qt::AlignRight);
+            const int left = captionLeft(b);
+            placeTwips(l, left, b.top - 90, b.left - 60 - left, 495);
+        }
+        if (QLatin1String(b.name) == QLatin1String("TXT_FONT") || QLatin1String(b.name) == QLatin1String("TXT_MTHD"))
+            connect(e, &QLineEdit::textChanged, this, [this, e] { tint(e, false); });
+    }
+
+    // The SMS gateway: address, and a key that is never shown.
+    QLabel *gw = caption(this, "SMS GATEWAY", captionColour, Qt::AlignRight);
+    placeTwips(gw, 9000, 10140, 2100, 435);
+    auto *url = new QLineEdit(this);
+    url->setObjectName(SMS_URL_BOX);
+    placeTwips(url, 11160, 10200, 3975, BOX_HEIGHT);
+    QLabel *key = caption(this, "SMS KEY", captionColour, Qt::AlignRight);
+    placeTwips(key, 15240, 10140, 1140, 435);
+    auto *keyBox = new QLineEdit(this);
+    keyBox->setObjectName(SMS_KEY_BOX);
+    keyBox->setEchoMode(QLineEdit::Password);
+    placeTwips(keyBox, 16440, 10200, 2055, BOX_HEIGHT);
+    m_boxes.insert(SMS_URL_BOX, url);
+    m_boxes.insert(SMS_KEY_BOX, keyBox);
+    tabOrder.emplace_back(91, url);
+    tabOrder.emplace_back(92, keyBox);
+
+    std::stable_sort(tabOrder.begin(), tabOrder.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+}
+
+QLineEdit *FRM_CONFO::box(const QString &name) const { return m_boxes.value(name); }
+
+void FRM_CONFO::formLoad()
+{
+    pv().CONN_OPEN = true;
+    const ConfigLoadResult r = loadConfiguration(settings());
+    for (auto it = r.texts.cbegin(); it != r.texts.cend(); ++it) {
+        if (QLineEdit *e = box(it.key())) {
+            e->setText(it.value());
+            e->setCursorPosition(0);
+        }
+    }
+    box(SMS_URL_BOX)->setText(r.smsUrl);
+    box(SMS_KEY_BOX)->clear();
+    box(SMS_KEY_BOX)->setPlaceholderText(QLatin1String(r.smsKeySet ? SMS_KEY_SET : SMS_KEY_NOT_SET));
+    if (!r.error.isEmpty())
+        msg(QStringLiteral("CONFIGURATION COULD NOT BE READ: ") + r.error);
+}
+
+void FRM_CONFO::formActivate() { placeTwips(this, 600, 100, 19500, 11000); }
+
+void FRM_CONFO::showEvent(QShowEvent *e)
+{
+    Screen::showEvent(e);
+    if (m_firstShow) {
+        m_firstShow = false;
+        QLineEdit *first = box("TXT_LINE_4");
+        first->setFocus(Qt::OtherFocusReason);
+        tint(first, true);
+    }
+}
+
+void FRM_CONFO::tint(QLineEdit *e, bool red)
+{
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, red ? FOCUS_COLOUR : QColor(Qt::white));
+    e->setPalette(p);
+}
+
+bool FRM_CONFO::Command7_Click()
+{
+    pv().CONN_OPEN = true;
+    BoxTexts texts;
+    for (const ConfigBox &b : configBoxes())
+        texts.insert(b.name, box(b.name)->text());
+    const ConfigSaveResult r =
+        saveConfiguration(texts, settings(), box(SMS_URL_BOX)->text(), box(SMS_KEY_BOX)->text());
+    msg(r.message);
+    if (r.ok) {
+        QLineEdit *key = box(SMS_KEY_BOX);
+        if (!key->text().isEmpty()) {
+            key->clear();
+            key->setPlaceholderText(QLatin1String(SMS_KEY_SET));
+        }
+    } else if (QLineEdit *bad = box(r.badBox)) {
+        bad->setFocus(Qt::OtherFocusReason);
+        bad->selectAll();
+    }
+    return r.ok;
+}
+
+bool FRM_CONFO::ES_CALL2()
+{
+    if (!ask("DO WANT TO QUIT "))
+        return false;
+    pv().CONN_OPEN = false;
+    closeScreen();
+    return true;
+}
+
+bool FRM_CONFO::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_update) {
+        if (event->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent *>(event)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                m_update->click();
+                return true;
+            }
+        }
+        return Screen::eventFilter(watched, event);
+    }
+    auto *e = qobject_cast<QLineEdit *>(watched);
+    const ConfigBox *b = e ? configBox(e->objectName()) : nullptr;
+    if (!b)
+        return Screen::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (b->enterNext && b->colour)
+            tint(e, true);
+        break;
+    case QEvent::FocusOut:
+        if (b->enterNext && b->colour)
+            tint(e, false);
+        break;
+    case QEvent::KeyPress: {
+        if (!b->enterNext)
+            break;
+        const int k = static_cast<QKeyEvent *>(event)->key();
+        if (k == Qt::Key_Escape && b->esc) {
+            ES_CALL2();
+            return true;
+        }
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            const QString next = QString::fromLatin1(b->enterNext);
+            QWidget *target = next == QLatin1String("Command7") ? static_cast<QWidget *>(m_update) : box(next);
+            if (target)
+                target->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return Screen::eventFilter(watched, event);
+}

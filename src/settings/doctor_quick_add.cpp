@@ -1,0 +1,160 @@
+#include "settings/doctor_quick_add.h"
+
+#include "common/dialogs.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "settings/list_grid.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+QString trimRight(const QString &s)
+{
+    int n = int(s.size());
+    while (n > 0 && s[n - 1] == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+QuickAddOutcome quickAddDoctor(const QString &name, const QString &title)
+{
+    QuickAddOutcome out;
+    ProcessValues &p = pv();
+    const QString stored = trimRight(name);
+    if (stored.isEmpty()) {
+        p.DR_TEXT = QStringLiteral(" ");
+        return out;
+    }
+    QString error;
+    const QVariant found = db::scalar(db::File::Data,
+                                      "SELECT COUNT(*) FROM DNMK WHERE RTRIM(DR_NAME) = ? COLLATE NOCASE",
+                                      {stored}, &error);
+    if (!found.isValid()) {
+        out.kind = QuickAddOutcome::Failed;
+        out.error = error;
+        return out;
+    }
+    if (found.toLongLong() > 0) {
+        out.kind = QuickAddOutcome::Exists;
+        return out;
+    }
+    // The entered-by password column is always written empty.
+    if (!db::exec(db::File::Data,
+                  "INSERT INTO DNMK (DR_NAME, SN, USER_NAME, USER_PASS, USER_TYPE, TIME, CPER) "
+                  "VALUES (?, ?, ?, ?, ?, ?, 0)",
+                  {stored, title, p.ADM_USER_NAME, QString(""), p.ADM_USER_TYPE, timeOfDay()}, &error)) {
+        out.kind = QuickAddOutcome::Failed;
+        out.error = error;
+        return out;
+    }
+    p.DR_TEXT = trimRight(title) + QLatin1Char(' ') + stored;
+    p.PICK_DR_NAME = stored;
+    out.kind = QuickAddOutcome::Added;
+    return out;
+}
+
+FRMDA::FRMDA()
+{
+    setObjectName("FRMDA");
+    setWindowTitle(QStringLiteral("DOCTOR MASTER"));
+    setBackground(this, SCREEN_BACKGROUND);
+    const QFont font(QStringLiteral("MS Sans Serif"), 12);
+
+    Label1 = new QLabel(QStringLiteral("DOCTOR NAME"), this);
+    Label1->setObjectName("Label1");
+    placeTwips(Label1, 240, 360, 1812, 375);
+    TXTD = new QLineEdit(this);
+    TXTD->setObjectName("TXTD");
+    placeTwips(TXTD, 2400, 360, 3852, 375);
+    txtsn = new QLineEdit(this);
+    txtsn->setObjectName("txtsn");
+    placeTwips(txtsn, 6600, 360, 1815, 375);
+    List1 = new QListWidget(this);
+    List1->setObjectName("List1");
+    placeTwips(List1, 6600, 840, 1815, 1560);
+    List1->addItems({QStringLiteral("  "), QStringLiteral("Dr."), QStringLiteral("Prof."), QStringLiteral("Dr.(Mrs.)"),
+                     QStringLiteral("Prof.(Mrs.)"), QStringLiteral("Dr.(Ms.)"), QStringLiteral("M.O.")});
+    Label2 = new QLabel(QStringLiteral("PRESS F10 TO QUIT WITHOUT SAVE"), this);
+    Label2->setObjectName("Label2");
+    placeTwips(Label2, 960, 1440, 4935, 375);
+    for (QWidget *w : std::initializer_list<QWidget *>{TXTD, txtsn, List1}) {
+        w->setFont(font);
+        w->installEventFilter(this);
+    }
+    setTabOrder(TXTD, txtsn);
+    setTabOrder(txtsn, List1);
+    enableFocusTint(this);
+
+    connect(List1, &QListWidget::currentRowChanged, this, [this](int r) {
+        if (r >= 0)
+            txtsn->setText(List1->item(r)->text());
+    });
+    TXTD->setFocus();
+}
+
+void FRMDA::formActivate() { setGeometry(twips(1), twips(1), twips(10000), twips(4000)); }
+
+void FRMDA::pickFirstTitle()
+{
+    if (List1->currentRow() == 0)
+        txtsn->setText(List1->item(0)->text());
+    else
+        List1->setCurrentRow(0);
+    List1->setFocus();
+}
+
+void FRMDA::addDoctor()
+{
+    const QuickAddOutcome out = quickAddDoctor(TXTD->text(), txtsn->text());
+    switch (out.kind) {
+    case QuickAddOutcome::Empty:
+        return;
+    case QuickAddOutcome::Exists:
+        msg(QStringLiteral("DOCTOR ALREADY EXSIST"));
+        return;
+    case QuickAddOutcome::Failed:
+        msg(QStringLiteral("DOCTOR NOT SAVED\n") + out.error);
+        return;
+    case QuickAddOutcome::Added:
+        closeScreen();
+        return;
+    }
+}
+
+bool FRMDA::eventFilter(QObject *obj, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return Screen::eventFilter(obj, e);
+    const int key = static_cast<QKeyEvent *>(e)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (obj == TXTD) {
+        if (enter) {
+            pickFirstTitle();
+            return true;
+        }
+        if (key == Qt::Key_F10) {
+            closeScreen();
+            return true;
+        }
+    } else if (obj == txtsn) {
+        if (enter) {
+            addDoctor();
+            return true;
+        }
+        if (key == Qt::Key_Down) {
+            pickFirstTitle();
+            return true;
+        }
+        if (key == Qt::Key_F10) {
+            closeScreen();
+            return true;
+        }
+    } else if (obj == List1 && enter) {
+        txtsn->setFocus();
+        return true;
+    }
+    return Screen::eventFilter(obj, e);
+}

@@ -1,0 +1,309 @@
+#include "settings/list_grid.h"
+
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "common/ui.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QTime>
+
+ListScreenExits &listScreenExits()
+{
+    static ListScreenExits exits;
+    return exits;
+}
+
+bool rewriteTable(db::File file, const QString &deleteSql, const QString &insertSql,
+                  const std::vector<QVariantList> &rows, QString *error)
+{
+    db::Transaction tx(file);
+    if (!tx.ok()) {
+        if (error)
+            *error = tx.error();
+        return false;
+    }
+    QString why;
+    if (!db::exec(file, deleteSql, {}, &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    QSqlQuery q(db::conn(file));
+    if (!q.prepare(insertSql)) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    for (const QVariantList &values : rows) {
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        if (!q.exec()) {
+            if (error)
+                *error = q.lastError().text();
+            return false;   // the transaction rolls back
+        }
+    }
+    return tx.commit(error);
+}
+
+QString timeOfDay() { return db::isoTime(QTime::currentTime()); }
+
+namespace {
+
+const QColor BUTTON_COLOUR(255, 192, 128);
+const QColor WHITE(255, 255, 255);
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &r)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    placeTwips(l, r.x(), r.y(), r.width(), r.height());
+    return l;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, const QRect &r)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(true);   // Enter presses it, as Space does
+    placeTwips(b, r.x(), r.y(), r.width(), r.height());
+    QPalette p = b->palette();
+    p.setColor(QPalette::Button, BUTTON_COLOUR);
+    b->setPalette(p);
+    b->setAutoFillBackground(true);
+    return b;
+}
+
+} // namespace
+
+LIST_GRID::LIST_GRID(const ListGridSetup &setup, QWidget *parent) : Screen(parent), m_setup(setup)
+{
+    setWindowTitle(setup.title);
+    setBackground(this, SCREEN_BACKGROUND);
+    const QFont font(QStringLiteral("MS Sans Serif"), 12);
+
+    Label1 = makeLabel(this, "Label1", QStringLiteral("PRESS F9 TO DELETE A LINE"), setup.label1);
+    Label2 = makeLabel(this, "Label2", QStringLiteral("PRESS F6 TO DELETE A WORD"), setup.label2);
+    Label3 = makeLabel(this, "Label3", QStringLiteral("PRESS F10 TO QUIT FROM WINDOW"), setup.label3);
+
+    MF3 = new FlexGrid(this);
+    MF3->setObjectName("MF3");
+    MF3->setFont(font);
+    MF3->setFixedRows(1);
+    MF3->setFixedCols(1);
+    MF3->setCols(setup.dataCols + 1);
+    MF3->setRows(setup.dataRows + 1);
+    placeTwips(MF3, setup.grid.x(), setup.grid.y(), setup.grid.width(), setup.grid.height());
+
+    TEXT2 = MF3->editor();
+    TEXT2->setObjectName("TEXT2");
+    TEXT2->setFont(font);
+
+    Command1 = makeButton(this, "Command1", QStringLiteral("SAVE"), setup.save);
+    Command2 = makeButton(this, "Command2", QStringLiteral("QUIT"), setup.quit);
+    if (setup.quitBeforeSave) {
+        setTabOrder(MF3, Command2);
+        setTabOrder(Command2, Command1);
+    } else {
+        setTabOrder(MF3, Command1);
+        setTabOrder(Command1, Command2);
+    }
+    Command1->installEventFilter(this);
+    Command2->installEventFilter(this);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { SAVE(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { quit(); });
+    connect(MF3, &FlexGrid::gotFocus, this, &LIST_GRID::MF3_GotFocus);
+    connect(MF3, &FlexGrid::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers, bool *handled) { MF3_KeyDown(key, handled); });
+    connect(MF3, &FlexGrid::keyPress, this, &LIST_GRID::MF3_KeyPress);
+    connect(MF3, &FlexGrid::editorKeyPress, this, &LIST_GRID::TEXT2_KeyPress);
+    connect(MF3, &FlexGrid::enterCell, this, [this](int r, int c) {
+        if (r >= 1 && c >= 1)
+            MF3->setCellBackColour(r, c, FOCUS_COLOUR);
+    });
+    connect(MF3, &FlexGrid::leaveCell, this, [this](int r, int c) {
+        if (r >= 1 && c >= 1)
+            MF3->setCellBackColour(r, c, WHITE);
+    });
+}
+
+void LIST_GRID::formLoad()
+{
+    QString error;
+    const std::vector<QStringList> table = readTable(&error);
+    const int n = int(table.size());
+    // A longer table than the grid's rows makes the grid longer: a save must
+    // never drop rows it did not show.
+    const int dataRows = std::max(m_setup.dataRows, n + 1);
+    {
+        FlexGrid::Batch batch(MF3);
+        MF3->setRows(dataRows + 1);
+        for (int r = 1; r <= dataRows; ++r)
+            MF3->setTextMatrix(r, 0, " " + QString::number(r));
+        MF3->setRowTexts(0, m_setup.headings, 1);
+        for (int r = 0; r < n; ++r)
+            MF3->setRowTexts(r + 1, table[size_t(r)].mid(0, m_setup.dataCols), 1);
+        if (m_setup.endMarker)
+            MF3->setTextMatrix(n + 1, m_setup.decidingCol, QStringLiteral("END"));
+    }
+    for (size_t c = 0; c < m_setup.widths.size(); ++c)
+        if (m_setup.widths[c] >= 0)
+            MF3->setColWidthTwips(int(c), m_setup.widths[c]);
+    if (!error.isEmpty()) {
+        // Saving a list that was not read whole would lose the rest.
+        Command1->setEnabled(false);
+        msg(QStringLiteral("THE LIST COULD NOT BE READ\n") + error);
+    }
+    m_gridEntered = false;
+    MF3->setFocus();
+}
+
+void LIST_GRID::formActivate()
+{
+    setGeometry(twips(1), twips(1), twips(16000), twips(10000));
+}
+
+int LIST_GRID::lastRow() const { return MF3->rows() - 1; }
+
+void LIST_GRID::MF3_GotFocus()
+{
+    if (m_gridEntered)
+        return;
+    m_gridEntered = true;
+    if (MF3->row() == 1 && MF3->col() == m_setup.firstFocusCol)
+        MF3->setCellBackColour(1, m_setup.firstFocusCol, FOCUS_COLOUR);
+    else
+        MF3->setCurrentCell(1, m_setup.firstFocusCol);
+}
+
+void LIST_GRID::moveOn(int r, int c)
+{
+    if (c < m_setup.dataCols)
+        MF3->setCurrentCell(r, c + 1);
+    else if (r < lastRow())
+        MF3->setCurrentCell(r + 1, 1);
+    else
+        MF3->setCurrentCell(r, 1);
+}
+
+void LIST_GRID::MF3_KeyDown(int key, bool *handled)
+{
+    switch (key) {
+    case Qt::Key_F10:
+        Command1->setFocus();
+        break;
+    case Qt::Key_F9:
+        for (int c : m_setup.f9Cols)
+            MF3->setTextMatrix(MF3->row(), c, QString());
+        MF3->setCol(m_setup.f9Col);
+        break;
+    case Qt::Key_F6:
+        MF3->setText(QString());
+        break;
+    default:
+        return;
+    }
+    *handled = true;
+}
+
+void LIST_GRID::MF3_KeyPress(int code, bool *handled)
+{
+    *handled = true;
+    if (code == 13) {
+        moveOn(MF3->row(), MF3->col());
+        return;
+    }
+    if (MF3->row() < 1 || MF3->col() < 1)
+        return;
+    // The editor continues the cell's text with the typed character; a
+    // control character is not put into the text (Backspace takes the last
+    // character off).
+    QString text = MF3->text();
+    if (code == 8)
+        text.chop(1);
+    else if (code >= 32)
+        text += QChar(code);
+    MF3->openEditor(text);
+}
+
+void LIST_GRID::TEXT2_KeyPress(int code, bool *handled)
+{
+    if (code != 13)
+        return;
+    *handled = true;
+    // The text goes to the cell the editor lies over.
+    const int r = MF3->editorRow() >= 0 ? MF3->editorRow() : MF3->row();
+    const int c = MF3->editorCol() >= 0 ? MF3->editorCol() : MF3->col();
+    MF3->setTextMatrix(r, c, TEXT2->text());
+    MF3->closeEditor();
+    moveOn(r, c);
+}
+
+std::vector<QStringList> LIST_GRID::gridRows() const
+{
+    std::vector<QStringList> out;
+    out.reserve(size_t(MF3->rows()));
+    for (int r = 1; r < MF3->rows(); ++r) {
+        if (m_setup.endMarker && MF3->textMatrix(r, m_setup.decidingCol) == QLatin1String("END"))
+            break;
+        out.push_back(MF3->rowTexts(r).mid(1, m_setup.dataCols));
+    }
+    return out;
+}
+
+bool LIST_GRID::SAVE()
+{
+    if (m_closing)
+        return false;
+    if (MF3->editorOpen())
+        MF3->closeEditor(false);
+    QString error;
+    int badRow = 0;
+    if (!writeTable(gridRows(), &error, &badRow)) {
+        msg(error);
+        if (badRow > 0) {
+            MF3->setCurrentCell(badRow, MF3->col() > 0 ? MF3->col() : 1);
+            MF3->setFocus();
+        }
+        return false;
+    }
+    m_closing = true;
+    closeScreen();
+    if (listScreenExits().showMainMenu)
+        listScreenExits().showMainMenu();
+    return true;
+}
+
+void LIST_GRID::quit()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    closeScreen();
+    if (listScreenExits().showUtilities)
+        listScreenExits().showUtilities();
+}
+
+bool LIST_GRID::eventFilter(QObject *obj, QEvent *e)
+{
+    if (obj == Command2 && e->type() == QEvent::FocusIn) {
+        // QUIT acts as soon as it receives the focus.
+        if (isVisible() && !m_closing)
+            quit();
+        return false;
+    }
+    if (obj == Command1 && e->type() == QEvent::KeyPress) {
+        const QString t = static_cast<QKeyEvent *>(e)->text();
+        if (t == QLatin1String("q") || t == QLatin1String("Q")) {
+            Command2->setFocus();
+            return true;
+        }
+    }
+    return Screen::eventFilter(obj, e);
+}

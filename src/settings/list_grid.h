@@ -1,0 +1,104 @@
+#pragma once
+// LIST_GRID: the list editor of the screens that keep a short reference list in
+// one table. The grid MF3 holds the whole table; typing on a cell opens the
+// floating editor TEXT2 with the cell's text, Enter stores and moves on, F10
+// goes to SAVE, F9 empties a line, F6 a cell. SAVE rewrites the table from the
+// grid in one transaction and shows the main menu; QUIT writes nothing and
+// shows the utilities list.
+#include "common/screens.h"
+#include "data/db.h"
+
+#include <QRect>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class FlexGrid;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Where the list screens go when they close; the application shell sets these.
+struct ListScreenExits {
+    std::function<void()> showMainMenu;    // FRMI
+    std::function<void()> showUtilities;   // FRMUT
+};
+ListScreenExits &listScreenExits();
+
+// Deletes every row of a table and inserts `rows`, all in one transaction:
+// on any failure nothing changes and `error` says why. The statements are
+// fixed texts of the calling screen; the values are bound.
+bool rewriteTable(db::File file, const QString &deleteSql, const QString &insertSql,
+                  const std::vector<QVariantList> &rows, QString *error);
+
+// The time of day written with the rows of one save.
+QString timeOfDay();
+
+// One list screen's values.
+struct ListGridSetup {
+    QString title;
+    int dataRows = 999;              // rows 1..dataRows (more when the table is longer)
+    int dataCols = 3;                // columns 1..dataCols
+    QStringList headings;            // row 0, columns 1..
+    std::vector<int> widths;         // twips of columns 0.. (-1: the grid's own)
+    int decidingCol = 2;             // a row is written when this cell is filled
+    int firstFocusCol = 2;           // row 1, this column on the grid's first focus
+    std::vector<int> f9Cols{1, 2};   // cells F9 empties
+    int f9Col = 2;                   // the current column after F9
+    bool endMarker = false;          // an "END" row in the deciding column ends the list
+    bool quitBeforeSave = false;     // tab order grid, QUIT, SAVE
+    // Positions in twips.
+    QRect label1{960, 120, 4695, 375};
+    QRect label2{960, 600, 4695, 375};
+    QRect label3{840, 1080, 4815, 375};
+    QRect grid{480, 1920, 7695, 4815};
+    QRect save{1440, 6840, 1455, 375};
+    QRect quit{3000, 6840, 975, 375};
+};
+
+class LIST_GRID : public Screen {
+    Q_OBJECT
+public:
+    explicit LIST_GRID(const ListGridSetup &setup, QWidget *parent = nullptr);
+
+    void formLoad() override;
+    void formActivate() override;
+
+    // The screen's save: true when the table was rewritten (the screen then
+    // closes); on failure the table is as it was and a message says why.
+    bool SAVE();
+    void quit();
+
+    // The data cells of grid rows 1.. up to the last row (or the END row).
+    std::vector<QStringList> gridRows() const;
+
+    FlexGrid *MF3 = nullptr;
+    QLineEdit *TEXT2 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+
+protected:
+    // The table's rows in load order, each as the texts of columns 1.. .
+    virtual std::vector<QStringList> readTable(QString *error) = 0;
+    // Rewrites the table from the grid rows (see gridRows()). On refusal or
+    // failure returns false with a message; `badRow` may name the grid row
+    // (1..) at fault.
+    virtual bool writeTable(const std::vector<QStringList> &rows, QString *error, int *badRow) = 0;
+
+    bool eventFilter(QObject *obj, QEvent *e) override;
+
+private:
+    void MF3_GotFocus();
+    void MF3_KeyDown(int key, bool *handled);
+    void MF3_KeyPress(int code, bool *handled);
+    void TEXT2_KeyPress(int code, bool *handled);
+    void moveOn(int r, int c);
+    int lastRow() const;
+
+    ListGridSetup m_setup;
+    bool m_gridEntered = false;   // the grid had its first focus since the load
+    bool m_closing = false;
+};

@@ -1,0 +1,169 @@
+#include "settings/printer_setup.h"
+
+#include "common/dialogs.h"
+#include "common/printers.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+PrinterNames readPrinterNames()
+{
+    PrinterNames n;
+    QSqlQuery q = db::run(db::File::Data, "SELECT D_KOT_PRINTER, D_BILL_PRINTER FROM RPTSS", {}, &n.error);
+    if (!n.error.isEmpty() || !q.next())
+        return n;
+    n.rowFound = true;
+    n.kotNull = q.value(0).isNull();
+    n.billNull = q.value(1).isNull();
+    n.kot = db::text(q.value(0));
+    n.bill = db::text(q.value(1));
+    return n;
+}
+
+void loadPrinterSettings(const PrinterNames &names)
+{
+    if (!names.rowFound)
+        return;
+    settings().d_kot_printer = names.kotNull ? QStringLiteral(" ") : names.kot;
+    settings().d_bill_printer = names.billNull ? QStringLiteral(" ") : names.bill;
+}
+
+bool savePrinterNames(const QString &kotBox, const QString &billBox, QString *error)
+{
+    const QString kot = kotBox.isEmpty() ? QStringLiteral(" ") : kotBox;
+    const QString bill = billBox.isEmpty() ? QStringLiteral(" ") : billBox;
+    QString err;
+    QSqlQuery q = db::run(db::File::Data, "UPDATE RPTSS SET D_KOT_PRINTER = ?, D_BILL_PRINTER = ?", {kot, bill}, &err);
+    if (err.isEmpty() && q.numRowsAffected() < 1)
+        err = QStringLiteral("THE CONFIGURATION RECORD (RPTSS) HAS NO ROW");
+    if (!err.isEmpty()) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    settings().d_kot_printer = kot;
+    settings().d_bill_printer = bill;
+    return true;
+}
+
+FRMPRINTER::FRMPRINTER(QWidget *parent) : Screen(parent)
+{
+    setObjectName("FRMPRINTER");
+    setWindowTitle("PRINTER ");
+    setBackground(this, SCREEN_BACKGROUND);
+
+    auto *frame = new QGroupBox("CHOOSE", this);
+    placeTwips(frame, 2880, 240, 3615, 975);
+    m_report = new QRadioButton("REPORT", this);
+    m_report->setObjectName("Option1");
+    placeTwips(m_report, 3240, 600, 1095, 375);
+    m_billOption = new QRadioButton("BILL", this);
+    m_billOption->setObjectName("Option2");
+    placeTwips(m_billOption, 4680, 600, 1215, 375);
+
+    auto *l2 = new QLabel("REPORT PRINTER", this);
+    l2->setObjectName("Label2");
+    placeTwips(l2, 480, 1680, 1695, 495);
+    m_kot = new QLineEdit(this);
+    m_kot->setObjectName("TXT_KOT");
+    placeTwips(m_kot, 2760, 1560, 3735, 615);
+    auto *l1 = new QLabel("BILL PRINTER", this);
+    l1->setObjectName("Label1");
+    placeTwips(l1, 480, 2280, 1695, 615);
+    m_bill = new QLineEdit(this);
+    m_bill->setObjectName("TXT_BILL");
+    placeTwips(m_bill, 2760, 2280, 3735, 615);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName("List2");
+    placeTwips(m_list, 2760, 3000, 3735, 2160);
+    {
+        QPalette p = m_list->palette();
+        p.setColor(QPalette::Base, QColor(255, 192, 255));
+        m_list->setPalette(p);
+        QFont f(QStringLiteral("MS Sans Serif"));
+        f.setPointSize(12);
+        m_list->setFont(f);
+    }
+    m_list->installEventFilter(this);
+
+    m_save = new QPushButton("SAVE", this);
+    m_save->setObjectName("Command1");
+    placeTwips(m_save, 3720, 5400, 1215, 495);
+    connect(m_save, &QPushButton::clicked, this, [this] { Command1_Click(); });
+
+    setTabOrder(m_list, m_save);
+    setTabOrder(m_save, m_bill);
+    setTabOrder(m_bill, m_kot);
+    setTabOrder(m_kot, m_report);
+    setTabOrder(m_report, m_billOption);
+}
+
+void FRMPRINTER::formLoad()
+{
+    m_list->addItems(printers::installed());
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
+
+    const PrinterNames names = readPrinterNames();
+    pv().CONN_OPEN = false;
+    if (!names.error.isEmpty()) {
+        msg(QStringLiteral("PRINTER SETUP COULD NOT BE READ: ") + names.error);
+    } else if (!names.rowFound) {
+        msg(QStringLiteral("PRINTER SETUP COULD NOT BE READ: THE CONFIGURATION RECORD (RPTSS) HAS NO ROW"));
+    } else {
+        m_kot->setText(names.kot);
+        m_bill->setText(names.bill);
+        loadPrinterSettings(names);
+    }
+    m_report->setChecked(true);
+    m_list->setFocus(Qt::OtherFocusReason);
+}
+
+void FRMPRINTER::formActivate() { placeTwips(this, 600, 600, 7000, 7000); }
+
+bool FRMPRINTER::SelectPrinter(const QString &deviceName) { return printers::select(deviceName); }
+
+void FRMPRINTER::listEnter()
+{
+    QListWidgetItem *item = m_list->currentItem();
+    if (!item) {
+        msg("NO PRINTER IS INSTALLED");
+        return;
+    }
+    const QString name = item->text();
+    SelectPrinter(name);
+    (m_report->isChecked() ? m_kot : m_bill)->setText(name);
+}
+
+bool FRMPRINTER::Command1_Click()
+{
+    QString error;
+    const bool ok = savePrinterNames(m_kot->text(), m_bill->text(), &error);
+    pv().CONN_OPEN = true;
+    msg(ok ? QStringLiteral("PRINTER SETUP UPDATED") : QStringLiteral("PRINTER SETUP NOT UPDATED: ") + error);
+    return ok;
+}
+
+bool FRMPRINTER::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(event)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            listEnter();
+            return true;
+        }
+    }
+    return Screen::eventFilter(watched, event);
+}

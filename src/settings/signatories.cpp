@@ -1,0 +1,203 @@
+#include "settings/signatories.h"
+
+#include "common/dialogs.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "settings/list_grid.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+bool readBlock(const char *sql, SignatoryBlock *block, QString *error)
+{
+    QString why;
+    const auto rows = db::rows(db::File::Data, QString::fromLatin1(sql), {}, &why);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    if (!rows.empty())
+        for (int i = 0; i < 4; ++i)
+            (*block)[size_t(i)] = db::text(rows.front()[size_t(i)]);
+    return true;
+}
+
+bool writeBlock(const char *sql, const SignatoryBlock &b, QString *error)
+{
+    return db::exec(db::File::Data, QString::fromLatin1(sql), {b[0], b[1], b[2], b[3]}, error);
+}
+
+} // namespace
+
+bool readSignatories(SignatoryBlock *first, SignatoryBlock *second, QString *error)
+{
+    return readBlock("SELECT FIELD1, FIELD2, FIELD3, FIELD4 FROM DOCTOR1 LIMIT 1", first, error)
+           && readBlock("SELECT FIELD1, FIELD2, FIELD3, FIELD4 FROM DOCTOR2 LIMIT 1", second, error);
+}
+
+bool updateSignatories(const SignatoryBlock &first, const SignatoryBlock &second, QString *error)
+{
+    db::Transaction tx(db::File::Data);
+    if (!tx.ok()) {
+        if (error)
+            *error = tx.error();
+        return false;
+    }
+    return writeBlock("UPDATE DOCTOR1 SET FIELD1 = ?, FIELD2 = ?, FIELD3 = ?, FIELD4 = ?", first, error)
+           && writeBlock("UPDATE DOCTOR2 SET FIELD1 = ?, FIELD2 = ?, FIELD3 = ?, FIELD4 = ?", second, error)
+           && tx.commit(error);
+}
+
+FRMDR::FRMDR()
+{
+    setObjectName("FRMDR");
+    setWindowTitle(QStringLiteral("PATHOLOGIST DETAILS"));
+    setBackground(this, SCREEN_BACKGROUND);
+
+    auto label = [this](const char *name, const QString &text, int left, int top) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(name);
+        placeTwips(l, left, top, 2600, 375);
+    };
+    const QString doctorName = QStringLiteral("DOCTOR NAME");
+    const QString designation = QStringLiteral("DESIGNATION");
+    label("Label1", doctorName, 600, 720);
+    label("Label2", designation, 600, 1320);
+    label("Label3", doctorName, 360, 3360);
+    label("Label4", designation, 360, 4080);
+
+    auto box = [this](const char *name, int top, int height) {
+        auto *b = new QLineEdit(this);
+        b->setObjectName(name);
+        placeTwips(b, 3480, top, 3855, height);
+        b->installEventFilter(this);
+        return b;
+    };
+    TXTDR1 = box("TXTDR1", 720, 375);
+    DES1 = box("DES1", 1320, 375);
+    DES2 = box("DES2", 1680, 375);
+    DES3 = box("DES3", 2040, 495);
+    TXTDR2 = box("TXTDR2", 3240, 405);
+    DES11 = box("DES11", 3960, 375);
+    DES22 = box("DES22", 4320, 375);
+    DES33 = box("DES33", 4680, 375);
+
+    Command1 = new QPushButton(QStringLiteral("UPDATE"), this);
+    Command1->setObjectName("Command1");
+    Command1->setAutoDefault(true);
+    placeTwips(Command1, 3600, 5520, 1215, 375);
+    Command2 = new QPushButton(QStringLiteral("QUIT"), this);
+    Command2->setObjectName("Command2");
+    placeTwips(Command2, 4920, 5520, 1095, 375);
+    Command1->installEventFilter(this);
+    Command2->installEventFilter(this);
+
+    QWidget *prev = nullptr;
+    for (QWidget *w : boxes()) {
+        if (prev)
+            setTabOrder(prev, w);
+        prev = w;
+    }
+    setTabOrder(DES33, Command1);
+    setTabOrder(Command1, Command2);
+    enableFocusTint(this);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { update(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { quit(); });
+}
+
+std::array<QLineEdit *, 8> FRMDR::boxes() const
+{
+    return {TXTDR1, DES1, DES2, DES3, TXTDR2, DES11, DES22, DES33};
+}
+
+void FRMDR::formLoad()
+{
+    SignatoryBlock first, second;
+    QString error;
+    if (!readSignatories(&first, &second, &error))
+        msg(QStringLiteral("THE SIGNATORIES COULD NOT BE READ\n") + error);
+    const auto b = boxes();
+    for (int i = 0; i < 4; ++i) {
+        b[size_t(i)]->setText(first[size_t(i)]);
+        b[size_t(i) + 4]->setText(second[size_t(i)]);
+    }
+    TXTDR1->setFocus();
+}
+
+void FRMDR::formActivate() { resize(twips(8000), twips(9000)); }
+
+bool FRMDR::update()
+{
+    const auto b = boxes();
+    const SignatoryBlock first{b[0]->text(), b[1]->text(), b[2]->text(), b[3]->text()};
+    const SignatoryBlock second{b[4]->text(), b[5]->text(), b[6]->text(), b[7]->text()};
+    QString error;
+    if (!updateSignatories(first, second, &error)) {
+        msg(QStringLiteral("SIGNATORIES NOT SAVED\n") + error);
+        return false;
+    }
+    return true;
+}
+
+void FRMDR::quit()
+{
+    if (m_closing)
+        return;
+    closeScreen();
+}
+
+void FRMDR::closeEvent(QCloseEvent *e)
+{
+    Screen::closeEvent(e);
+    if (!e->isAccepted() || m_closing)
+        return;
+    m_closing = true;
+    if (listScreenExits().showMainMenu)
+        listScreenExits().showMainMenu();
+}
+
+bool FRMDR::eventFilter(QObject *obj, QEvent *e)
+{
+    if (obj == Command2 && e->type() == QEvent::FocusIn) {
+        // QUIT acts as soon as it receives the focus.
+        if (isVisible() && !m_closing)
+            quit();
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress)
+        return Screen::eventFilter(obj, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (obj == Command1) {
+        if (k->text() == QLatin1String("q") || k->text() == QLatin1String("Q")) {
+            Command2->setFocus();
+            return true;
+        }
+        return Screen::eventFilter(obj, e);
+    }
+    const auto b = boxes();
+    const auto it = std::find(b.begin(), b.end(), obj);
+    if (it == b.end())
+        return Screen::eventFilter(obj, e);
+    const size_t i = size_t(it - b.begin());
+    const int key = k->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
+        if (i + 1 < b.size())
+            b[i + 1]->setFocus();
+        else
+            Command1->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Up) {
+        if (i > 0)
+            b[i - 1]->setFocus();
+        return true;
+    }
+    return Screen::eventFilter(obj, e);
+}

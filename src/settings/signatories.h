@@ -1,0 +1,42 @@
+#pragma once
+// FRMDR "PATHOLOGIST DETAILS": the two signature blocks of the laboratory
+// reports, DOCTOR1 and DOCTOR2 (name and three designation lines each).
+#include "common/screens.h"
+
+#include <QString>
+#include <array>
+
+class QLineEdit;
+class QPushButton;
+
+using SignatoryBlock = std::array<QString, 4>;   // FIELD1..FIELD4
+
+// The first row of DOCTOR1 / DOCTOR2 (empty texts when the table has none).
+bool readSignatories(SignatoryBlock *first, SignatoryBlock *second, QString *error);
+// Writes both blocks (every row of each table) in one transaction.
+bool updateSignatories(const SignatoryBlock &first, const SignatoryBlock &second, QString *error);
+
+class FRMDR : public Screen {
+    Q_OBJECT
+public:
+    FRMDR();
+    void formLoad() override;
+    void formActivate() override;
+
+    // UPDATE: both blocks stored; the screen stays open.
+    bool update();
+    void quit();
+
+    QLineEdit *TXTDR1 = nullptr, *DES1 = nullptr, *DES2 = nullptr, *DES3 = nullptr;
+    QLineEdit *TXTDR2 = nullptr, *DES11 = nullptr, *DES22 = nullptr, *DES33 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    std::array<QLineEdit *, 8> boxes() const;
+    bool m_closing = false;
+};

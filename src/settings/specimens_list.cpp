@@ -1,0 +1,60 @@
+#include "settings/specimens_list.h"
+
+namespace {
+
+ListGridSetup specimensSetup()
+{
+    ListGridSetup s;
+    s.title = QStringLiteral("Form2");
+    s.dataRows = 500;
+    s.dataCols = 1;
+    s.headings = {QString()};
+    s.widths = {500, 2000};
+    s.decidingCol = 1;
+    s.firstFocusCol = 1;
+    s.f9Cols = {1};
+    s.f9Col = 1;
+    s.label1 = {480, 0, 4695, 375};
+    s.label2 = {480, 480, 4695, 375};
+    s.label3 = {360, 960, 4815, 375};
+    s.grid = {120, 1800, 7695, 4815};
+    s.save = {960, 6720, 1455, 375};
+    s.quit = {2520, 6720, 975, 375};
+    return s;
+}
+
+} // namespace
+
+std::vector<QStringList> readSpecimens(QString *error)
+{
+    std::vector<QStringList> out;
+    const auto rows = db::rows(db::File::Data, "SELECT DSP_NAME FROM DSPECIMAN ORDER BY DSP_NAME", {}, error);
+    out.reserve(rows.size());
+    for (const db::Row &r : rows)
+        out.push_back({db::text(r[0])});
+    return out;
+}
+
+bool saveSpecimens(const std::vector<QStringList> &grid, QString *error)
+{
+    std::vector<QVariantList> rows;
+    for (const QStringList &cells : grid) {
+        const QString name = cells.isEmpty() ? QString() : cells[0];
+        if (name.isEmpty() || name == QLatin1String(" "))
+            continue;
+        rows.push_back({name});
+    }
+    QString why;
+    if (!rewriteTable(db::File::Data, "DELETE FROM DSPECIMAN", "INSERT INTO DSPECIMAN (DSP_NAME) VALUES (?)", rows,
+                      &why)) {
+        if (error)
+            *error = QStringLiteral("SPECIMEN LIST NOT SAVED; THE LIST IS AS IT WAS\n") + why;
+        return false;
+    }
+    return true;
+}
+
+FRMSPD::FRMSPD() : LIST_GRID(specimensSetup())
+{
+    setObjectName("FRMSPD");
+}

@@ -1,0 +1,348 @@
+#include "settings/super_admin.h"
+
+#include "common/dialogs.h"
+#include "common/numbers.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "data/passwords.h"
+#include "data/process_values.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace {
+
+using K = SadmKind;
+
+constexpr const char *PASS_BOX = "TXTPASS";
+
+std::vector<SadmBox> makeBoxes()
+{
+    return {
+        {PASS_BOX, "PASSWORD", nullptr, K::Text, "", true, false, 0, 0, 1},
+        {"TXT_CROM", "CROME FILE LOCATION", "D_CROM_FL", K::Text, "", true, false, 0, 1, 23},
+        {"TXT_PRINT_FL", "PRINT FILE LOCATION", "D_PRINT_FL", K::Text, "", false, true, 0, 2, 2},
+        {"TXT_D_FL", "DATA FILE", "D_DATA_FL", K::Text, "", false, true, 0, 3, 4},
+        {"TXT_QR_FL", "QR FILE NAME", "D_QR_FL", K::Text, "", false, false, 0, 4, 24},
+        {"TXT_QR_LO", "QR LOCATION", "D_QR_LO", K::Text, "", false, false, 0, 5, 25},
+        {"TXT_PP_SHOW", "PRINT PREIVEW", "D_PP_SHOW", K::Number, "", false, true, 0, 6, 5},
+        {"TXT_OD_SLIP", "ORDER SLIP", "D_SLREG_OD_SU", K::Number, "", false, true, 0, 7, 6},
+        {"TXT_BG", "BACK GROUND", "D_BG", K::Number, "C", false, true, 0, 8, 7},
+        {"TXT_REQ", "REQUISITION", "D_REQ_P", K::Number, "C", false, true, 0, 9, 8},
+        {"TXT_IT_BL", "ITEM WISE SALE", "D_IT_BL", K::Number, "C", false, true, 0, 10, 9},
+        {"TXT_BL_NT", "BILL NT", "D_BILL_NETWORK", K::Number, "C", false, false, 0, 11, 10},
+        {"TXT_NM_ED", "NAME MODIFY", "D_NM_ED", K::Number, "C", false, false, 0, 12, 11},
+        {"TXT_DR_ED", "DOCTOR EDIT", "D_DR_ED", K::Number, "C", false, false, 0, 13, 12},
+        {"TXT_NM_CP", "NAME CAPITAL", "D_NM_CP", K::Number, "", false, false, 1, 0, 21},
+        {"TXT_EXF", "EXTRA FIELD", "D_EXF", K::Text, "", false, false, 1, 1, 19},
+        {"TXT_UHID_MRJ", "UHID MRJ", "D_UHID_MRJ", K::Number, "", false, false, 1, 2, 20},
+        {"TXT_RPT_DUE", "DUE ON", "D_DUE_RPT", K::Number, "C", false, false, 1, 3, 14},
+        {"TXT_AMT_O", "AMT_OUT", "D_RPT_OUT", K::Number, "C", false, false, 1, 4, 13},
+        {"TXT_SENDER", "SENDER", "DMSDR", K::Text, "C", false, false, 1, 5, 15},
+        {"TXT_RADIO", "RADIOLOGY", "D_RPT_SINGLE", K::Number, "C", true, false, 1, 6, 16},
+        {"TXT_BL_CL", "BL_CL", "D_BL_CL", K::Number, "C", false, false, 1, 7, 17},
+        {"TXT_RPT_DES", "RPT_DES", "D_RPT_DES", K::Number, "C", true, false, 1, 8, 18},
+        {"TXTEDFM", "EDFM", "D_EDFM", K::Number, "", true, false, 2, 0, 22},
+        {"TXT_BARCODE_EN", "BR", "D_BARCODE_EN", K::Single, "", false, false, 2, 1, 26},
+    };
+}
+
+// Columns written for a box: ORDER SLIP writes three.
+QStringList columnsOf(const SadmBox &b)
+{
+    if (QLatin1String(b.name) == QLatin1String("TXT_OD_SLIP"))
+        return {"D_SLREG_OD_SU", "D_SLREG_OD_D", "D_SLREG_OD_IT"};
+    return {QString::fromLatin1(b.column)};
+}
+
+} // namespace
+
+const std::vector<SadmBox> &sadmBoxes()
+{
+    static const std::vector<SadmBox> boxes = makeBoxes();
+    return boxes;
+}
+
+QString superAdminPasswordHash()
+{
+    return db::text(db::scalar(db::File::App, "SELECT PASS_HASH FROM SADM_PASS"));
+}
+
+bool checkSuperAdminPassword(const QString &typed)
+{
+    const QString hash = superAdminPasswordHash();
+    return !hash.isEmpty() && verifyPassword(hash, typed);
+}
+
+bool setSuperAdminPassword(const QString &password, QString *error)
+{
+    if (password.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("THE PASSWORD IS EMPTY");
+        return false;
+    }
+    const QString hash = hashPassword(password);
+    if (hash.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("THE PASSWORD COULD NOT BE HASHED");
+        return false;
+    }
+    db::Transaction tx(db::File::App);
+    if (!tx.ok()) {
+        if (error)
+            *error = tx.error();
+        return false;
+    }
+    return db::exec(db::File::App, "DELETE FROM SADM_PASS", {}, error)
+           && db::exec(db::File::App, "INSERT INTO SADM_PASS (PASS_HASH) VALUES (?)", {hash}, error)
+           && tx.commit(error);
+}
+
+SadmTexts loadSuperAdmin(QString *error)
+{
+    SadmTexts texts;
+    for (const SadmBox &b : sadmBoxes())
+        texts.insert(b.name, QString::fromLatin1(b.initial));
+    QString err;
+    QSqlQuery q = db::run(db::File::App, "SELECT * FROM RPTSS", {}, &err);
+    if (!err.isEmpty()) {
+        if (error)
+            *error = err;
+        return texts;
+    }
+    if (!q.next())
+        return texts;
+    const QSqlRecord rec = q.record();
+    for (const SadmBox &b : sadmBoxes()) {
+        if (!b.column)
+            continue;
+        const int i = rec.indexOf(QString::fromLatin1(b.column));
+        if (i < 0)
+            continue;
+        const QVariant v = q.value(i);
+        const QString col = QString::fromLatin1(b.column);
+        if (v.isNull()) {
+            if (col == "D_QR_FL" || col == "D_QR_LO")
+                texts.insert(b.name, QString());
+            else if (col == "D_BARCODE_EN")
+                texts.insert(b.name, QStringLiteral("0"));
+            continue;
+        }
+        texts.insert(b.name, db::text(v));
+    }
+    return texts;
+}
+
+SadmSaveResult saveSuperAdmin(SadmTexts &texts)
+{
+    SadmSaveResult r;
+    QStringList assignments;
+    QVariantList binds;
+    // Check every number before anything changes.
+    for (const SadmBox &b : sadmBoxes()) {
+        if (!b.column || b.kind == SadmKind::Text)
+            continue;
+        const QString t = texts.value(b.name).trimmed();
+        if (t.isEmpty())
+            continue;
+        const bool ok = b.kind == SadmKind::Single ? num::toSingle(QVariant(t)).has_value()
+                                                   : num::toInt16(QVariant(t)).has_value();
+        if (!ok) {
+            r.badBox = b.name;
+            r.message = QStringLiteral("%1: \"%2\" IS NOT A VALID NUMBER%3")
+                            .arg(QString::fromLatin1(b.caption), texts.value(b.name),
+                                 b.kind == SadmKind::Single ? QString() : QStringLiteral(" (-32768 TO 32767)"));
+            return r;
+        }
+    }
+    for (const SadmBox &b : sadmBoxes()) {
+        if (!b.column)
+            continue;
+        QString t = texts.value(b.name);
+        QVariant value;
+        if (b.kind == SadmKind::Text) {
+            if (t.isEmpty())
+                t = QStringLiteral(" ");
+            value = t;
+        } else if (b.kind == SadmKind::Number) {
+            if (t.trimmed().isEmpty())
+                t = QStringLiteral("0");
+            value = int(*num::toInt16(QVariant(t.trimmed())));
+        } else {
+            if (t.trimmed().isEmpty() || *num::toSingle(QVariant(t.trimmed())) < 0)
+                t = QStringLiteral("0");
+            value = static_cast<double>(*num::toSingle(QVariant(t.trimmed())));
+        }
+        texts.insert(b.name, t);
+        for (const QString &col : columnsOf(b)) {
+            assignments << col + QStringLiteral(" = ?");
+            binds << value;
+        }
+    }
+    db::Transaction tx(db::File::App);
+    QString error = tx.ok() ? QString() : tx.error();
+    if (error.isEmpty()) {
+        QSqlQuery q = db::run(db::File::App, "UPDATE RPTSS SET " + assignments.join(", "), binds, &error);
+        if (error.isEmpty() && q.numRowsAffected() < 1)
+            error = QStringLiteral("THE CONFIGURATION RECORD (RPTSS) HAS NO ROW");
+    }
+    if (error.isEmpty())
+        tx.commit(&error);
+    if (!error.isEmpty()) {
+        r.message = QStringLiteral("DATA NOT UPDATED: ") + error;
+        return r;
+    }
+    r.ok = true;
+    r.message = QStringLiteral("DATA UPDATED SUCESSFULLY");
+    return r;
+}
+
+FRMSADM::FRMSADM(QWidget *parent) : Screen(parent)
+{
+    setObjectName("FRMSADM");
+    setWindowTitle("Form3");
+    setBackground(this, SCREEN_BACKGROUND);
+
+    constexpr int rowStep = 600, top0 = 240, height = 375;
+    std::vector<std::pair<int, QWidget *>> tabOrder;
+    for (const SadmBox &b : sadmBoxes()) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(b.name);
+        m_boxes.insert(b.name, e);
+        tabOrder.emplace_back(b.tab, e);
+        auto *l = new QLabel(QString::fromLatin1(b.caption), this);
+        l->setObjectName(QStringLiteral("LBL_") + QString::fromLatin1(b.name));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        const int top = top0 + b.row * rowStep;
+        if (b.column_ == 0) {
+            placeTwips(l, 240, top, 2400, height);
+            placeTwips(e, 2760, top, 5055, height);
+        } else if (b.column_ == 1) {
+            placeTwips(l, 8160, top, 2400, height);
+            placeTwips(e, 10680, top, 3015, height);
+        } else {
+            const int left = 10680 + b.row * 1920;
+            placeTwips(l, left - 1200, 8880, 1140, height);
+            placeTwips(e, left, 8880, 735, height);
+        }
+        // A caption follows its box in and out of sight.
+        e->setProperty("vl_caption", QVariant::fromValue<QObject *>(l));
+    }
+    QLineEdit *pass = box(PASS_BOX);
+    pass->setEchoMode(QLineEdit::Password);
+    pass->installEventFilter(this);
+
+    m_update = new QPushButton("UPDATE", this);
+    m_update->setObjectName("Command7");
+    placeTwips(m_update, 2760, 8880, 1455, 495);
+    m_update->installEventFilter(this);
+    connect(m_update, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    tabOrder.emplace_back(3, m_update);
+
+    std::stable_sort(tabOrder.begin(), tabOrder.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+}
+
+namespace {
+
+void showBox(QLineEdit *e, bool visible)
+{
+    e->setVisible(visible);
+    if (auto *l = qobject_cast<QWidget *>(e->property("vl_caption").value<QObject *>()))
+        l->setVisible(visible);
+}
+
+} // namespace
+
+void FRMSADM::formLoad()
+{
+    QString error;
+    const SadmTexts texts = loadSuperAdmin(&error);
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        box(it.key())->setText(it.value());
+    for (const SadmBox &b : sadmBoxes())
+        showBox(box(b.name), b.visibleBefore);
+    m_update->hide();
+    m_unlocked = false;
+    if (!error.isEmpty())
+        msg(QStringLiteral("SETTINGS COULD NOT BE READ: ") + error);
+}
+
+void FRMSADM::formActivate() { placeTwips(this, 2000, 100, 19500, 10000); }
+
+void FRMSADM::unlock(bool all)
+{
+    m_unlocked = true;
+    for (const SadmBox &b : sadmBoxes()) {
+        if (all || b.shownOnLeave)
+            showBox(box(b.name), true);
+    }
+    m_update->show();
+    QLineEdit *pass = box(PASS_BOX);
+    pass->clear();
+    if (all)
+        box("TXT_PRINT_FL")->setFocus(Qt::OtherFocusReason);
+    showBox(pass, false);
+}
+
+void FRMSADM::passwordEnter()
+{
+    if (!m_unlocked && checkSuperAdminPassword(box(PASS_BOX)->text()))
+        unlock(true);
+}
+
+void FRMSADM::passwordLeave()
+{
+    if (!m_unlocked && checkSuperAdminPassword(box(PASS_BOX)->text()))
+        unlock(false);
+}
+
+bool FRMSADM::Command7_Click()
+{
+    if (!m_unlocked)
+        return false;
+    pv().CONN_OPEN = true;
+    SadmTexts texts;
+    for (const SadmBox &b : sadmBoxes()) {
+        if (b.column)
+            texts.insert(b.name, box(b.name)->text());
+    }
+    const SadmSaveResult r = saveSuperAdmin(texts);
+    if (r.ok) {
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+            box(it.key())->setText(it.value());
+    }
+    msg(r.message);
+    if (!r.ok && box(r.badBox) && box(r.badBox)->isVisible())
+        box(r.badBox)->setFocus(Qt::OtherFocusReason);
+    return r.ok;
+}
+
+bool FRMSADM::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == box(PASS_BOX)) {
+        if (event->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent *>(event)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                passwordEnter();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            passwordLeave();
+        }
+    } else if (watched == m_update && event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(event)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            m_update->click();
+            return true;
+        }
+    }
+    return Screen::eventFilter(watched, event);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Super-administrator settings: file locations and switches of the
+// application database's configuration record, unlocked by a password whose
+// Argon2id hash is kept in SADM_PASS of the application database.
+#include "common/screens.h"
+
+#include <QHash>
+#include <QString>
+#include <vector>
+
+class QLineEdit;
+class QPushButton;
+
+enum class SadmKind { Text, Number, Single };
+
+struct SadmBox {
+    const char *name;
+    const char *caption;
+    const char *column;        // column shown; nullptr for the password
+    SadmKind kind;
+    const char *initial;       // text before the load
+    bool visibleBefore;        // shown before the password
+    bool shownOnLeave;         // shown when the password is accepted on leaving the box
+    int column_;               // 0 left, 1 right, 2 bottom row
+    int row;
+    int tab;
+};
+
+const std::vector<SadmBox> &sadmBoxes();
+
+// The stored hash; empty when none is set (nothing unlocks).
+QString superAdminPasswordHash();
+bool checkSuperAdminPassword(const QString &typed);
+// Stores the hash of a new password. Refuses an empty password.
+bool setSuperAdminPassword(const QString &password, QString *error = nullptr);
+
+using SadmTexts = QHash<QString, QString>;
+
+// The load: each box's text from the application database's RPTSS row.
+SadmTexts loadSuperAdmin(QString *error = nullptr);
+// UPDATE: empty text boxes become " ", empty number boxes "0" (and a negative
+// BR too) in `texts`; a number box that does not hold a number is refused
+// with a message and nothing is stored. The loaded settings are not changed.
+struct SadmSaveResult {
+    bool ok = false;
+    QString message;
+    QString badBox;
+};
+SadmSaveResult saveSuperAdmin(SadmTexts &texts);
+
+class FRMSADM : public Screen {
+    Q_OBJECT
+public:
+    explicit FRMSADM(QWidget *parent = nullptr);
+    void formLoad() override;
+    void formActivate() override;
+
+    QLineEdit *box(const QString &name) const { return m_boxes.value(name); }
+    bool unlocked() const { return m_unlocked; }
+    bool Command7_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void passwordEnter();
+    void passwordLeave();
+    void unlock(bool all);
+
+    QHash<QString, QLineEdit *> m_boxes;
+    QPushButton *m_update = nullptr;
+    bool m_unlocked = false;
+};

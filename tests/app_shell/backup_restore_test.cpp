@@ -1,0 +1,165 @@
+// Backup and restore of the application database.
+#include "app/backup_restore.h"
+#include "shell_fixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+int testCount() { return db::scalar(db::File::App, "SELECT COUNT(*) FROM TNMK").toInt(); }
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class BackupRestoreTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(m_target.isValid());
+        ASSERT_TRUE(db::exec(db::File::App, "DELETE FROM TNMK"));
+        for (int i = 1; i <= 3; ++i)
+            addTest(QString::number(i), QStringLiteral("TEST %1").arg(i), i);
+        ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_EDFM = 1, D_BCP_SHOW = 1"));
+        loadSettings();
+        pv().CUR_USER_TYPE = "SUADM";
+    }
+    QString backupPath() const { return QDir(m_target.path()).filePath("VARNODB.db"); }
+    void takeBackup()
+    {
+        FRMBCP *s = screens().show<FRMBCP>();
+        flushEvents();
+        s->folderChosen(m_target.path());
+        child<QPushButton>(s, "Command1")->click();
+        flushEvents();
+    }
+    void restoreFrom(const QString &path)
+    {
+        FRMRCP *s = screens().show<FRMRCP>();
+        flushEvents();
+        child<QLineEdit>(s, "TXTPI")->setText(path);
+        child<QPushButton>(s, "Command1")->click();
+        flushEvents();
+    }
+    QTemporaryDir m_target;
+};
+
+TEST_F(BackupRestoreTest, BackupThenRestoreBringsTheRowsAndSettingsBack)
+{
+    takeBackup();
+    ASSERT_EQ(responder.messages, QStringList({"DATA BACKUP TAKEN SUCCESSFULLY"}));
+    EXPECT_EQ(screens().find<FRMBCP>(), nullptr);
+    ASSERT_TRUE(QFile::exists(backupPath()));
+
+    ASSERT_TRUE(db::exec(db::File::App, "DELETE FROM TNMK"));
+    ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_EDFM = 0"));
+    loadSettings();
+    ASSERT_EQ(settings().D_EDFM, 0);
+
+    responder.clear();
+    restoreFrom(backupPath());
+    EXPECT_EQ(responder.messages, QStringList({"DATA RESTORED SUCCESSFULLY"}));
+    EXPECT_EQ(screens().find<FRMRCP>(), nullptr);
+    EXPECT_EQ(testCount(), 3);
+    EXPECT_EQ(settings().D_EDFM, 1);
+    EXPECT_TRUE(verifyPassword(db::text(db::scalar(db::File::App, "SELECT PASS FROM USM WHERE USER_NAME = 'ADMIN'")),
+                               PASSWORD));
+}
+
+TEST_F(BackupRestoreTest, RestoreRefusesWhatIsNotTheProgramsDatabase)
+{
+    const QString text = QDir(m_target.path()).filePath("notes.db");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("these are not the droids\n");
+    }
+    const QString foreign = QDir(m_target.path()).filePath("foreign.db");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+        other.setDatabaseName(foreign);
+        ASSERT_TRUE(other.open());
+        QSqlQuery(other).exec("CREATE TABLE THINGS (A TEXT)");
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("foreign");
+    db::closeAll();
+    const QByteArray before = fileHash(db::appDatabasePath());
+
+    for (const QString &path : {text, foreign, QDir(m_target.path()).filePath("missing.db")}) {
+        SCOPED_TRACE(path.toStdString());
+        responder.clear();
+        restoreFrom(path);
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages[0].startsWith("DATA RESTORATION FAILED: ")) << responder.messages[0].toStdString();
+        EXPECT_NE(screens().find<FRMRCP>(), nullptr);   // stays open
+        closeScreens();
+        db::closeAll();
+        EXPECT_EQ(fileHash(db::appDatabasePath()), before);
+    }
+    EXPECT_EQ(testCount(), 3);
+    EXPECT_TRUE(QDir(QFileInfo(db::appDatabasePath()).absolutePath())
+                    .entryList({".varnolab-copy-*"}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+}
+
+TEST_F(BackupRestoreTest, FailedBackupSaysSoAndKeepsTheScreen)
+{
+    FRMBCP *s = screens().show<FRMBCP>();
+    flushEvents();
+    child<QLineEdit>(s, "TXTPI")->setText(QDir(m_target.path()).filePath("no/such/folder/VARNODB.db"));
+    child<QPushButton>(s, "Command1")->click();
+    flushEvents();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("DATA BACKUP FAILED: "));
+    EXPECT_EQ(screens().find<FRMBCP>(), s);
+
+    // Onto the database itself.
+    responder.clear();
+    child<QLineEdit>(s, "TXTPI")->setText(db::appDatabasePath());
+    child<QPushButton>(s, "Command1")->click();
+    EXPECT_TRUE(responder.messages.value(0).startsWith("DATA BACKUP FAILED: "));
+    EXPECT_EQ(testCount(), 3);
+}
+
+TEST_F(BackupRestoreTest, OnlyTheSuperAdministratorEditsPathsSavesAndRestores)
+{
+    pv().CUR_USER_TYPE = "SADM";
+    FRMBCP *b = screens().show<FRMBCP>();
+    EXPECT_FALSE(child<QLineEdit>(b, "TXTPI")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(b, "Command2")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(b, "Command1")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(b, "Dir1")->isEnabled());
+    FRMRCP *r = screens().show<FRMRCP>();
+    EXPECT_FALSE(child<QPushButton>(r, "Command1")->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(r, "TXTPI")->isEnabled());
+}
+
+TEST_F(BackupRestoreTest, SavedLocationIsTrimmedAndShownNextTime)
+{
+    FRMBCP *s = screens().show<FRMBCP>();
+    flushEvents();
+    child<QLineEdit>(s, "TXTPI")->setText("  /backups/it's here/VARNODB.db  ");
+    child<QPushButton>(s, "Command2")->click();
+    EXPECT_EQ(responder.messages, QStringList({"BACK LOCATION IS SAVED SUCCESSFULLY"}));
+    EXPECT_EQ(screens().find<FRMBCP>(), s);
+    closeScreens();
+    s = screens().show<FRMBCP>();
+    EXPECT_EQ(child<QLineEdit>(s, "TXTPI")->text(), "/backups/it's here/VARNODB.db");
+
+    child<QLineEdit>(s, "TXTPI")->clear();
+    child<QPushButton>(s, "Command2")->click();
+    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT D_BKP_FL FROM RPTSS")), " ");
+}

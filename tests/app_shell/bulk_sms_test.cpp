@@ -1,0 +1,188 @@
+// Bulk text messages and the SMS client, against a loopback gateway.
+#include "app/bulk_sms.h"
+#include "common/sms.h"
+#include "shell_fixture.h"
+#include "support/http_recorder.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+TEST(SmsClient, URLEncode)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"Test 1.5%", "Test+1%2E5%25"},
+        {"abc def, 1.5", "abc+def%2C+1%2E5"},
+        {"a\r\nb", "a%0D%0Ab"},
+        {"", ""},
+        {"a-b_c.d~e&f=g+h", "a%2Db%5Fc%2Ed%7Ee%26f%3Dg%2Bh"},
+        {QString::fromUtf8("\xc3\xa9"), "%C3%A9"},
+    };
+    for (const auto &[text, encoded] : cases)
+        EXPECT_EQ(sms::URLEncode(text), encoded) << text.toStdString();
+}
+
+TEST(SmsClient, GatewayReplies)
+{
+    QString why;
+    EXPECT_FALSE(sms::replyIsError("3763646c3058373530393138", &why));
+    EXPECT_TRUE(sms::replyIsError("", &why));
+    EXPECT_TRUE(sms::replyIsError("ERROR: invalid sender", &why));
+    EXPECT_TRUE(sms::replyIsError(R"({"message":"Authentication failure","type":"error"})", &why));
+    EXPECT_EQ(why, "Authentication failure");
+    EXPECT_FALSE(sms::replyIsError(R"({"message":"3763646c","type":"success"})", &why));
+    EXPECT_EQ(sms::sendAddress("sms.example.com"), "http://sms.example.com/api/sendhttp.php?");
+    EXPECT_EQ(sms::sendAddress("https://sms.example.com/"), "https://sms.example.com/api/sendhttp.php?");
+    EXPECT_EQ(sms::sendAddress("http://h:8080/custom/send"), "http://h:8080/custom/send");
+}
+
+TEST(BulkSmsLists, NumbersAreCheckedAndSkipped)
+{
+    const MobileList m = buildMobileList({"9876543210", " 9123456789 ", "98765", "919876543210", "98765x3210"});
+    EXPECT_EQ(m.mobiles, "919876543210,919123456789,");
+    EXPECT_EQ(m.sent, 2);
+    EXPECT_EQ(m.skipped, 3);
+    EXPECT_EQ(checkRowNumbers("5", "3"), "YOUR TO ROW VALUE IS MUST GREATER THAN FROM ROW VALUE");
+    EXPECT_EQ(checkRowNumbers("3", "3"), "");
+    EXPECT_EQ(checkRowNumbers("x", "2abc"), "");
+    EXPECT_EQ(checkRowNumbers("1", "40000"), "ERROR Overflow");
+}
+
+class BulkSmsTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SALES"));
+        sale("RAVI", "9876543210");
+        sale("RAVI AGAIN", "9876543210");
+        sale("RAVI THIRD", "9876543210");
+        sale("ASHA", "9123456789");
+        sale("SHORT", "12345");
+        sale("NONE", "");
+        setGateway(gateway.baseUrl(), KEY);
+        settings().DMSDR = "VARNOL";
+    }
+    void sale(const QString &name, const QString &mobile)
+    {
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO SALES (WT_NAME, DMBN) VALUES (?, ?)", {name, mobile}));
+    }
+    void setGateway(const QString &url, const QString &key)
+    {
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SMS_GATEWAY"));
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO SMS_GATEWAY (GW_URL, GW_KEY) VALUES (?, ?)", {url, key}));
+    }
+    FRMSMS *open()
+    {
+        FRMSMS *s = screens().show<FRMSMS>();
+        flushEvents();
+        list = child<QListWidget>(s, "List1");
+        return s;
+    }
+    void tick(int row) { list->item(row)->setCheckState(Qt::Checked); }
+    void send(FRMSMS *s, const QString &message)
+    {
+        child<QLineEdit>(s, "TXT_MSG")->setText(message);
+        child<QPushButton>(s, "Command1")->click();
+        flushEvents();
+    }
+    static inline const QString KEY = QStringLiteral("123456ABCDEFGHIJKL0123abcd");
+    HttpRecorder gateway;
+    QListWidget *list = nullptr;
+};
+
+TEST_F(BulkSmsTest, ListHoldsEachNumberOnceInNumberOrder)
+{
+    open();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), "SHORT  12345");
+    EXPECT_EQ(list->item(1)->text(), "ASHA  9123456789");
+    EXPECT_EQ(list->item(2)->text(), "RAVI  9876543210");
+    EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);
+}
+
+TEST_F(BulkSmsTest, PostsTheFormFieldsOnceForAllTickedNumbers)
+{
+    gateway.reply(200, "3763646c3058373530393138");
+    FRMSMS *s = open();
+    tick(0);
+    tick(1);
+    tick(2);
+    send(s, "Reports ready: 50% off & more, Dr. Rao's lab");
+    ASSERT_EQ(gateway.requests().size(), 1u);
+    const HttpRecorder::Request r = gateway.requests().front();
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.target, "/api/sendhttp.php?");
+    EXPECT_EQ(r.headers.value("content-type"), "application/x-www-form-urlencoded");
+    const auto fields = HttpRecorder::formFields(r.body);
+    const std::vector<std::pair<QByteArray, QByteArray>> expected{
+        {"authkey", KEY.toUtf8()},
+        {"mobiles", "919123456789,919876543210,"},
+        {"message", "Reports+ready%3A+50%25+off+%26+more%2C+Dr%2E+Rao%27s+lab"},
+        {"sender", "VARNOL"},
+        {"route", "4"},
+    };
+    EXPECT_EQ(fields, expected);
+    EXPECT_EQ(responder.messages,
+              QStringList({" MESSAGE SEND SUCCESSFULLY", "1 MOBILE NUMBER(S) SKIPPED: NOT 10 DIGITS"}));
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);   // ticks stay
+}
+
+TEST_F(BulkSmsTest, GatewayErrorsAreReportedWithoutTheKey)
+{
+    FRMSMS *s = open();
+    tick(2);
+    gateway.reply(200, R"({"message":"Invalid authkey","type":"error"})");
+    send(s, "hi");
+    gateway.reply(401, "bad key " + KEY.toUtf8());
+    send(s, "hi");
+    gateway.reply(200, "");
+    send(s, "hi");
+    ASSERT_EQ(responder.messages.size(), 3);
+    EXPECT_EQ(responder.messages[0], "ERROR Invalid authkey");
+    EXPECT_EQ(responder.messages[1], "ERROR THE SMS GATEWAY ANSWERED HTTP 401: bad key ****");
+    EXPECT_EQ(responder.messages[2], "ERROR NO ANSWER FROM THE SMS GATEWAY");
+    for (const QString &m : responder.messages)
+        EXPECT_FALSE(m.contains(KEY));
+}
+
+TEST_F(BulkSmsTest, NothingIsSentWithoutAValidTickedNumberOrWithBadRows)
+{
+    FRMSMS *s = open();
+    send(s, "hi");
+    tick(0);   // the short number only
+    send(s, "hi");
+    tick(2);
+    child<QLineEdit>(s, "TXTF")->setText("5");
+    child<QLineEdit>(s, "TXTTO")->setText("3");
+    send(s, "hi");
+    EXPECT_EQ(responder.messages,
+              QStringList({"NO MOBILE NUMBER IS TICKED", "NO MESSAGE SENT: 1 MOBILE NUMBER(S) SKIPPED: NOT 10 DIGITS",
+                           "YOUR TO ROW VALUE IS MUST GREATER THAN FROM ROW VALUE"}));
+    EXPECT_TRUE(gateway.requests().empty());
+}
+
+TEST_F(BulkSmsTest, UnreachableOrUnsetGatewayIsAnError)
+{
+    FRMSMS *s = open();
+    tick(2);
+    setGateway("", "");
+    send(s, "hi");
+    EXPECT_EQ(responder.messages, QStringList({"ERROR THE SMS GATEWAY IS NOT SET"}));
+    responder.clear();
+    setGateway("http://127.0.0.1:1", KEY);
+    send(s, "hi");
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("ERROR ")) << responder.messages[0].toStdString();
+    EXPECT_NE(responder.messages[0], " MESSAGE SEND SUCCESSFULLY");
+}
+
+TEST_F(BulkSmsTest, SelectAllInvertsTheTicks)
+{
+    FRMSMS *s = open();
+    tick(1);
+    child<QPushButton>(s, "Command4")->click();
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(list->item(2)->checkState(), Qt::Checked);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The application folder of AppFolderTest plus a clean run: settings reset,
+// program not ended, and the main window closed after each test.
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "common/screens.h"
+#include "data/db.h"
+#include "data/passwords.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "support/fixture.h"
+#include "support/keys.h"
+
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << l.join("|").toStdString() << ']'; }
+
+class ShellTest : public AppFolderTest {
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        resetSettings();
+        resetProgramEnded();
+    }
+    void TearDown() override
+    {
+        closeAll();
+        resetSettings();
+        resetProgramEnded();
+        AppFolderTest::TearDown();
+    }
+    // Closes every screen and the main window; closing the utilities list
+    // shows the main menu, so this runs until nothing is left.
+    void closeAll()
+    {
+        for (int i = 0; i < 3; ++i)
+            closeScreens();
+        if (FRMMAIN *m = mainWindow())
+            m->close();
+        flushEvents();
+        closeScreens();
+    }
+    void addUser(const QString &name, const QString &password, const QString &role)
+    {
+        ASSERT_TRUE(db::exec(db::File::App, "INSERT INTO USM (USER_NAME, PASS, P_TYPE) VALUES (?, ?, ?)",
+                             {name, hashPassword(password), role}));
+    }
+    void addTest(const QString &akey, const QString &name, int code)
+    {
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY) VALUES (?, ?, ?)",
+                             {name, code, akey}));
+    }
+};

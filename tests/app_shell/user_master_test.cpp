@@ -1,0 +1,235 @@
+// The user master: identification, new users, duplicate names, password
+// changes (logged in afterwards through the login window) and RPT.DPASS.
+#include "app/login.h"
+#include "app/main_menu.h"
+#include "app/user_master.h"
+#include "shell_fixture.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QString storedHash(const QString &user)
+{
+    return db::text(db::scalar(db::File::App, "SELECT PASS FROM USM WHERE USER_NAME = ?", {user}));
+}
+
+int usersNamed(const QString &user)
+{
+    return db::scalar(db::File::App, "SELECT COUNT(*) FROM USM WHERE USER_NAME = ? COLLATE NOCASE", {user}).toInt();
+}
+
+} // namespace
+
+class UserMasterTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        addUser("CLERK", "Pass1", "ADM");
+        addUser("BOSS", "Top1", "SUADM");
+        pv().CUR_USER_TYPE = "SADM";
+    }
+    FRMADM *open()
+    {
+        FRMADM *s = screens().show<FRMADM>();
+        flushEvents();
+        return s;
+    }
+    QLineEdit *box(FRMADM *s, const char *name) { return child<QLineEdit>(s, name); }
+    // Types the identification and presses Enter in the password box.
+    void identify(FRMADM *s, const QString &name, const QString &password)
+    {
+        box(s, "Text1")->clear();
+        box(s, "TEXT2")->clear();
+        typeText(box(s, "Text1"), name);
+        pressEnter(box(s, "Text1"));
+        typeText(box(s, "TEXT2"), password);
+        pressEnter(box(s, "TEXT2"));
+        flushEvents();
+    }
+    void fillEdit(FRMADM *s, const QString &user, const QString &first, const QString &confirm)
+    {
+        typeText(box(s, "Text5"), user);
+        typeText(box(s, "Text3"), first);
+        typeText(box(s, "Text4"), confirm);
+    }
+    void save(FRMADM *s)
+    {
+        child<QPushButton>(s, "Command1")->click();
+        flushEvents();
+    }
+};
+
+TEST_F(UserMasterTest, IdentificationTable)
+{
+    struct Case {
+        const char *name;
+        const char *password;
+        IdentifyOutcome outcome;
+        const char *message;
+        const char *admType;   // ADM_USER_TYPE afterwards
+    };
+    const Case cases[] = {
+        {"NOBODY", "x", IdentifyOutcome::NotFound, "USER NAME NOT FOUND", ""},
+        {"CLERK", "wrong", IdentifyOutcome::NotAuthorised, "YOU ARE NOT AUTHORISED", ""},
+        {"CLERK", "Pass1", IdentifyOutcome::NotAuthorised, "YOU ARE NOT AUTHORISED", "ADM"},
+        {"BOSS", "Top1", IdentifyOutcome::NotAuthorised, "YOU ARE NOT AUTHORISED", "SUADM"},
+        {"ADMIN", "SECRET", IdentifyOutcome::WrongPassword, "PASSWORD IS NOT CORRECT", ""},
+        {"ADMIN", "", IdentifyOutcome::WrongPassword, "PASSWORD IS NOT CORRECT", ""},
+        {"ADMIN", "secret", IdentifyOutcome::Verified, "", "SADM"},
+        {"O'NEIL", "x", IdentifyOutcome::NotFound, "USER NAME NOT FOUND", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "/" + c.password);
+        resetProcessValues();
+        const IdentifyResult r = identifyUser(c.name, c.password);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(pv().ADM_USER_TYPE, c.admType);
+        EXPECT_TRUE(pv().ADM_USER_PASS.isEmpty());
+    }
+}
+
+TEST_F(UserMasterTest, EditBoxesShowOnlyAfterASuccessfulIdentification)
+{
+    FRMADM *s = open();
+    EXPECT_EQ(s->windowTitle(), "USER MASTER");
+    EXPECT_FALSE(box(s, "Text5")->isVisible());
+    identify(s, "clerk", "Pass1");   // typed letters become capitals
+    EXPECT_EQ(box(s, "Text1")->text(), "CLERK");
+    EXPECT_EQ(responder.messages, QStringList({"YOU ARE NOT AUTHORISED"}));
+    EXPECT_FALSE(box(s, "Text5")->isVisible());
+
+    responder.clear();
+    identify(s, "ADMIN", "secret");
+    EXPECT_TRUE(responder.messages.isEmpty());
+    EXPECT_TRUE(box(s, "Text5")->isVisible());
+    EXPECT_TRUE(child<QGroupBox>(s, "Frame1")->isVisible());
+    EXPECT_EQ(pv().ADM_USER_NAME, "ADMIN");
+}
+
+TEST_F(UserMasterTest, CreateUserThenDuplicateIsRefused)
+{
+    FRMADM *s = open();
+    identify(s, "ADMIN", "secret");
+    child<QRadioButton>(s, "Option1")->click();
+    fillEdit(s, "nurse", "Night7", "Night7");
+    EXPECT_EQ(box(s, "Text4")->text(), "NIGHT7");
+    save(s);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(db::text(db::scalar(db::File::App, "SELECT P_TYPE FROM USM WHERE USER_NAME = 'NURSE'")), "    ");
+    EXPECT_TRUE(verifyPassword(storedHash("NURSE"), "NIGHT7"));
+    EXPECT_TRUE(box(s, "Text1")->text().isEmpty());
+    EXPECT_FALSE(box(s, "Text5")->isVisible());
+
+    // The same name in other letter case.
+    identify(s, "ADMIN", "secret");
+    child<QRadioButton>(s, "Option1")->click();
+    responder.clear();
+    box(s, "Text5")->setText("Nurse ");
+    fillEdit(s, "", "x1", "X1");
+    save(s);
+    EXPECT_EQ(responder.messages, QStringList({"USER NAME ALREADY EXISTS"}));
+    EXPECT_EQ(usersNamed("NURSE"), 1);
+    EXPECT_EQ(box(s, "Text5")->text(), "Nurse ");   // nothing emptied
+}
+
+TEST_F(UserMasterTest, SaveChecksTheBoxesAndTheConfirmation)
+{
+    const struct {
+        UserMasterTexts texts;
+        const char *message;
+    } cases[] = {
+        {{"", "p", "U", "A", "A", ""}, "USER NAME shound not be empty"},
+        {{"ADMIN", "", "U", "A", "A", ""}, "PASSWORD is NOT mentioned"},
+        {{"ADMIN", "secret", "", "A", "A", ""}, "CHANGE USER NAME IS EMPTY"},
+        {{"ADMIN", "secret", "U", "A", "", ""}, "CONFIRMED PASSWORD FIELD is empty"},
+        {{"ADMIN", "secret", "U", "", "A", ""}, "CHANGE PASSWORD field is empty"},
+        {{"ADMIN", "secret", "U", "abc", "ABD", ""},
+         "CHANGE PASSWORD AND CONFIRMED PASSWORD NOT MATCHING PLEASE CORRECT IT"},
+        {{"ADMIN", "secret", "U", "  ", "  ", ""}, "CHANGE PASSWORD field is empty"},
+        {{"ADMIN", "wrong", "U", "abc", "ABC", ""}, "USER NAME AND PASSWORD NOT MATCHING: NOTHING IS CHANGED"},
+        {{"ADMIN", "secret", "clerk", "abc", "ABC", ""}, "USER NAME ALREADY EXISTS"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        const UserSaveResult r = saveUserMaster(false, c.texts);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, c.message);
+    }
+    EXPECT_TRUE(verifyPassword(storedHash("ADMIN"), "secret"));
+    EXPECT_TRUE(passwordsConfirmed("abc", "ABC"));   // the confirmation compares in one letter case
+}
+
+TEST_F(UserMasterTest, ChangedPasswordLogsInThroughTheLoginWindow)
+{
+    FRMADM *s = open();
+    identify(s, "ADMIN", "secret");
+    fillEdit(s, "ADMIN", "newpass9", "newpass9");
+    save(s);
+    ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(usersNamed("ADMIN"), 1);
+    s->closeScreen();
+    flushEvents();
+
+    resetProcessValues();
+    frmlogin *login = screens().show<frmlogin>();
+    login->activateWindow();
+    flushEvents();
+    auto *user = child<QLineEdit>(login, "TXTUSER");
+    auto *pass = child<QLineEdit>(login, "TXTPASS");
+    user->setFocus();
+    typeText(user, "ADMIN");
+    pressEnter(user);
+    flushEvents();
+    typeText(pass, "secret");   // the old password no longer opens
+    pressEnter(pass);
+    flushEvents();
+    EXPECT_EQ(responder.messages, QStringList({"Incorrect Password"}));
+    responder.clear();
+    typeText(pass, "NEWPASS9");
+    pressEnter(pass);
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    auto *ok = child<QPushButton>(login, "Command1");
+    EXPECT_EQ(focused(), ok);
+    ok->click();
+    flushEvents();
+    EXPECT_NE(screens().find<FRMI>(), nullptr);
+    EXPECT_EQ(pv().CUR_USER_NAME, "ADMIN");
+    EXPECT_EQ(pv().CUR_USER_TYPE, "SADM");
+}
+
+TEST_F(UserMasterTest, AdmIdentificationSetsTheBillUnlockPasswordInTheSameSave)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "UPDATE RPT SET RPTS_TY = 'FOOTER'"));
+    FRMADM *s = open();
+    identify(s, "ADMIN", "secret");       // edit boxes shown, footer carried
+    identify(s, "CLERK", "Pass1");        // refused, but the clerk is now the user-master user
+    EXPECT_EQ(pv().ADM_USER_TYPE, "ADM");
+    responder.clear();
+    fillEdit(s, "CLERK", "till5", "till5");
+    save(s);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_TRUE(verifyPassword(storedHash("CLERK"), "TILL5"));
+    const auto rpt = db::rows(db::File::Data, "SELECT DPASS, RPTS_TY FROM RPT");
+    ASSERT_EQ(rpt.size(), 1u);
+    EXPECT_TRUE(verifyPassword(db::text(rpt[0][0]), "TILL5"));
+    EXPECT_EQ(db::text(rpt[0][1]), "FOOTER");
+}
+
+TEST_F(UserMasterTest, FailedRptUpdateLeavesTheUserUnchanged)
+{
+    pv().ADM_USER_TYPE = "ADM";
+    // RPT without its columns: the second statement fails, the first is undone.
+    ASSERT_TRUE(db::exec(db::File::Data, "DROP TABLE RPT"));
+    ASSERT_TRUE(db::exec(db::File::Data, "CREATE TABLE RPT (OTHER TEXT)"));
+    const UserSaveResult r = saveUserMaster(false, {"CLERK", "Pass1", "CLERK", "abc", "ABC", ""});
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith("ERROR")) << r.message.toStdString();
+    EXPECT_TRUE(verifyPassword(storedHash("CLERK"), "Pass1"));
+}

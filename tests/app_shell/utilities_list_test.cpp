@@ -1,0 +1,260 @@
+// The utilities list: entries by role and settings, the dispatch by name with
+// its exact role checks, and choosing by Enter or a typed access key.
+#include "app/main_menu.h"
+#include "app/user_master.h"
+#include "catalogue/test_editor.h"
+#include "app/utilities_dispatch.h"
+#include "app/utilities_list.h"
+#include "shell_fixture.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+UtilityContext context(const QString &role, int edfm = 0, int cnfg = 1, int bcp = 1, const QString &frmCl = "1")
+{
+    UtilityContext c;
+    c.role = role;
+    c.D_EDFM = edfm;
+    c.D_CNFG_SHOW = cnfg;
+    c.D_BCP_SHOW = bcp;
+    c.D_FRM_CL_SHOW = frmCl;
+    return c;
+}
+
+QStringList lines(const std::vector<ListEntry> &entries)
+{
+    QStringList out;
+    for (const ListEntry &e : entries)
+        out << e.line;
+    return out;
+}
+
+const char *const ROLES[] = {"ADM", "SADM", "SUADM", "sadm", "SADM ", " SUADM", ""};
+
+} // namespace
+
+TEST(UtilityDispatch, RoleTable)
+{
+    struct Row {
+        const char *name;
+        const char *role;      // role that passes; nullptr: every role
+        const char *refusal;   // shown to every other role; nullptr: nothing happens
+        const char *target;    // nullptr: opens nothing
+    };
+    const Row rows[] = {
+        {"BILL EDIT/MODIFY", "SADM", "YOU ARE NOT AUTHORISED", "FRMBILLed"},
+        {"BILL CANCILLATION", "SADM", "YOU ARE NOT AUTHORISED", "FRMBILLed"},
+        {"HISTOPATH", nullptr, nullptr, nullptr},
+        {"DUES COLLECTION", "SADM", "YOU ARE NOT AUTHORISED", "FRMDUECOL"},
+        {"BILL DELETE", nullptr, nullptr, "FRMBILLD"},
+        {"UTILITY", nullptr, nullptr, "FRMUT"},
+        {"EXIT", nullptr, nullptr, "FRMI"},
+        {"DOCTOR DETAILS", nullptr, nullptr, "FRMDRE"},
+        {"PATHOLOGIST DETAILS", nullptr, nullptr, "FRMDR"},
+        {"USER CHECK LIST", nullptr, nullptr, "FRMRPL"},
+        {"ADD TEST NAME", nullptr, nullptr, "FRMTADD"},
+        {"PRODUCT MASTER", nullptr, nullptr, "FRMRMA"},
+        {"FORMULATION", nullptr, nullptr, "FRMNM"},
+        {"PURCHASE", nullptr, nullptr, "FRMPUR"},
+        {"STOCK", nullptr, nullptr, "FRMSTOCK"},
+        {"DUES LIST", nullptr, nullptr, "FRMDULIST"},
+        {"CANCEL BILL", nullptr, nullptr, nullptr},
+        {"SALE REGISTER", "SADM", " YOU ARE NOT AUTHORISED", "FRMSLR"},
+        {"USER MASTER", "SADM", nullptr, "FRMADM"},
+        {"DELETE RECORDS", nullptr, nullptr, "FRMDELREC"},
+        {"COLLECTION CENTER", nullptr, nullptr, "frmuna"},
+        {"SPECI MEN", nullptr, nullptr, "FRMSPD"},
+        {"GENDER ADD", nullptr, nullptr, "FRM_GNAD"},
+        {"TEST GROUP ADD", nullptr, nullptr, nullptr},
+        {"PRINTER SETUP", "SUADM", "YOU ARE NOT AUTHORISED", "FRMPRINTER"},
+        {"DATA CLEAR", "SADM", "YOU ARE NOT AUTHORISED", "FRMCLEAN"},
+        {"CONFIGURATION", "SUADM", "YOU ARE NOT AUTHORISED", "FRM_CONFO"},
+        {"BACKUP DATA", "SUADM", "YOU ARE NOT AUTHORISED", "FRMBCP"},
+        {"RESTORE DATA", "SUADM", "YOU ARE NOT AUTHORISED", "FRMRCP"},
+        {"HAEMOGRAM", nullptr, nullptr, "FRMTEJE"},
+        {"stock", nullptr, nullptr, "FRMTEJE"},   // names are compared case-sensitively
+    };
+    for (const Row &row : rows) {
+        for (const char *role : ROLES) {
+            SCOPED_TRACE(std::string(row.name) + " as '" + role + "'");
+            const UtilityDecision d = decideUtility(row.name, context(role), ChoiceVia::Enter);
+            if (!row.role || QString(role) == row.role) {
+                EXPECT_EQ(d.kind, row.target ? UtilityDecision::Open : UtilityDecision::Nothing);
+                EXPECT_EQ(d.target, row.target ? QString(row.target) : QString());
+            } else if (row.refusal) {
+                EXPECT_EQ(d.kind, UtilityDecision::Refuse);
+                EXPECT_EQ(d.message, row.refusal);
+            } else {
+                EXPECT_EQ(d.kind, UtilityDecision::Nothing);
+            }
+        }
+    }
+}
+
+TEST(UtilityDispatch, SettingChecksComeBeforeTheRoleAndFailSilently)
+{
+    const struct {
+        const char *name;
+        UtilityContext ctx;
+    } off[] = {
+        {"DATA CLEAR", context("ADM", 0, 1, 1, "0")},
+        {"CONFIGURATION", context("ADM", 0, 0, 1)},
+        {"BACKUP DATA", context("ADM", 0, 1, 0)},
+        {"RESTORE DATA", context("SUADM", 0, 1, 0)},
+    };
+    for (const auto &c : off) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decideUtility(c.name, c.ctx, ChoiceVia::Enter).kind, UtilityDecision::Nothing);
+    }
+    // A text that is not a number counts as on and lets the choice reach the role check.
+    EXPECT_EQ(decideUtility("DATA CLEAR", context("ADM", 0, 1, 1, "YES"), ChoiceVia::Enter).kind,
+              UtilityDecision::Refuse);
+    EXPECT_EQ(decideUtility("DATA CLEAR", context("SADM", 0, 1, 1, "YES"), ChoiceVia::Enter).target, "FRMCLEAN");
+}
+
+TEST(UtilityDispatch, TypedKeyOpensBillModifyForBillEditModifyOnly)
+{
+    EXPECT_EQ(decideUtility("BILL EDIT/MODIFY", context("SADM"), ChoiceVia::TypedKey).target, "FRMBILLE");
+    EXPECT_EQ(decideUtility("BILL EDIT/MODIFY", context("SADM"), ChoiceVia::Enter).target, "FRMBILLed");
+    EXPECT_EQ(decideUtility("BILL CANCILLATION", context("SADM"), ChoiceVia::TypedKey).target, "FRMBILLed");
+    EXPECT_EQ(decideUtility("BILL EDIT/MODIFY", context("SUADM"), ChoiceVia::TypedKey).message,
+              "YOU ARE NOT AUTHORISED");
+    // Outer blanks do not count.
+    EXPECT_EQ(decideUtility("  STOCK ", context("ADM"), ChoiceVia::Enter).target, "FRMSTOCK");
+}
+
+TEST(UtilityEntries, FollowRoleAndSettings)
+{
+    const std::vector<ListEntry> catalogue{{"H-HAEMOGRAM", "HAEMOGRAM"}};
+    const QStringList common{"D-DOCTOR DETAILS", "P-PATHOLOGIST DETAILS", " -SPECI MEN", " -GENDER ADD",
+                             " -TEST GROUP ADD", "U-USER MASTER", "3-USER CHECK LIST", "A-ADD TEST NAME",
+                             "2-SALE REGISTER", "  PURCHASE", "  PRODUCT MASTER"};
+
+    QStringList expected = QStringList{"  BILL CANCILLATION", "  DUES COLLECTION", "H-HAEMOGRAM"} + common;
+    EXPECT_EQ(lines(utilityEntries(context("ADM", 0, 1, 1, "0"), catalogue)), expected);
+    EXPECT_EQ(lines(utilityEntries(context("ADM", 0, 1, 1, "1"), catalogue)), expected + QStringList{"4-DATA CLEAR"});
+
+    expected[0] = "  BILL EDIT/MODIFY";
+    const QStringList superEntries{"6-PRINTER SETUP", "4-DATA CLEAR", "5-CONFIGURATION", "6-BACKUP DATA",
+                                   "7-RESTORE DATA"};
+    EXPECT_EQ(lines(utilityEntries(context("SUADM", 1, 1, 1, "YES"), catalogue)), expected + superEntries);
+    EXPECT_EQ(lines(utilityEntries(context("SUADM", 1, 0, 0, "0"), catalogue)),
+              expected + QStringList{"6-PRINTER SETUP"});
+    // "suadm" is not the super-administrator.
+    EXPECT_EQ(lines(utilityEntries(context("suadm", 1, 1, 1, "0"), catalogue)), expected);
+}
+
+TEST(UtilityEntries, TypedKeyPicksTheFirstMatchFromTheSecondEntry)
+{
+    const std::vector<ListEntry> entries = utilityEntries(
+        context("SUADM", 1), {{"D-DENGUE", "DENGUE"}, {"B-BLOOD SUGAR", "BLOOD SUGAR"}});
+    EXPECT_EQ(entries[entryForKey(entries, "d")].name, "DENGUE");   // before "D-DOCTOR DETAILS"
+    EXPECT_EQ(entries[entryForKey(entries, "D")].name, "DENGUE");
+    EXPECT_EQ(entries[entryForKey(entries, "6")].name, "PRINTER SETUP");
+    EXPECT_EQ(entries[entryForKey(entries, "u")].name, "USER MASTER");
+    EXPECT_EQ(entryForKey(entries, " "), -1);
+    EXPECT_EQ(entryForKey(entries, "z"), -1);
+    EXPECT_EQ(entryForKey(entries, "\x1b"), -1);
+    EXPECT_EQ(entryForKey(entries, "\b"), -1);
+}
+
+class UtilitiesListTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM TNMK"));
+    }
+    FRMUT *openList(const QString &role)
+    {
+        pv().CUR_USER_TYPE = role;
+        FRMUT *list = screens().show<FRMUT>();
+        flushEvents();
+        box = child<QListWidget>(list, "List1");
+        return list;
+    }
+    QListWidget *box = nullptr;
+};
+
+TEST_F(UtilitiesListTest, CatalogueTestsAreListedWithTheirKeys)
+{
+    addTest("H", "HAEMOGRAM", 2);
+    addTest("", "LIPID PROFILE", 1);
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY) VALUES ('NO KEY', 3, NULL)"));
+    FRMUT *list = openList("SADM");
+    EXPECT_EQ(list->windowTitle(), "UTILITIES");
+    ASSERT_GE(box->count(), 4);
+    EXPECT_EQ(box->item(2)->text(), "-LIPID PROFILE");
+    EXPECT_EQ(box->item(3)->text(), "H-HAEMOGRAM");
+    EXPECT_EQ(box->item(4)->text(), "D-DOCTOR DETAILS");
+    EXPECT_EQ(box->currentRow(), 0);
+
+    // Enter on a test with an empty key hands over the whole name: the test
+    // editor opens on it.
+    box->setCurrentRow(2);
+    pressEnter(box);
+    flushEvents();
+    FRMTEJE *editor = screens().find<FRMTEJE>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(child<QLineEdit>(editor, "TESTDT")->text(), "LIPID PROFILE");
+    EXPECT_EQ(screens().find<FRMUT>(), nullptr);
+    EXPECT_NE(screens().find<FRMI>(), nullptr);   // closing the list shows the main menu
+}
+
+TEST_F(UtilitiesListTest, TypedKeyThatMatchesNothingDoesNothing)
+{
+    addTest("H", "HAEMOGRAM", 1);
+    FRMUT *list = openList("SADM");
+    pv().CUR_TEST_NAME = "BEFORE";
+    for (const QString &key : {QString("z"), QString(" "), QString("\x1b"), QString("\b")}) {
+        typeText(box, key);
+        flushEvents();
+    }
+    EXPECT_EQ(screens().find<FRMUT>(), list);
+    EXPECT_EQ(pv().CUR_TEST_NAME, "BEFORE");
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+}
+
+TEST_F(UtilitiesListTest, TypedKeysAsSuperAdministrator)
+{
+    openList("SUADM");
+    typeText(box, "2");
+    flushEvents();
+    EXPECT_EQ(responder.messages, QStringList({" YOU ARE NOT AUTHORISED"}));
+    EXPECT_EQ(pv().CUR_TEST_NAME, "SALE REGISTER");
+
+    responder.clear();
+    openList("SUADM");
+    typeText(box, "u");
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty());   // refused silently
+    EXPECT_EQ(screens().find<FRMUT>(), nullptr);
+}
+
+TEST_F(UtilitiesListTest, CatalogueTestNamedLikeADispatchRowOpensThatRow)
+{
+    addTest("S", "STOCK", 1);
+    addTest("X", "HISTOPATH", 2);
+    openList("ADM");
+    typeText(box, "x");
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty());   // closes and opens nothing
+    EXPECT_EQ(screens().find<FRMUT>(), nullptr);
+
+    openList("ADM");
+    typeText(box, "s");
+    flushEvents();
+    // The stock registers are not part of the program yet.
+    EXPECT_EQ(responder.messages, QStringList({"SCREEN NOT AVAILABLE YET"}));
+}
+
+TEST_F(UtilitiesListTest, UserMasterOpensForSadm)
+{
+    openList("SADM");
+    typeText(box, "U");
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty());
+    EXPECT_NE(screens().find<FRMADM>(), nullptr);
+}

@@ -1,0 +1,357 @@
+#include "billing/bill_entry.h"
+#include "data/db.h"
+#include "data/passwords.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "support/fixture.h"
+#include "support/keys.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+using namespace billing;
+
+namespace {
+
+class BillEntryScreen : public AppFolderTest {
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        resetSettings();
+        settings().D_COMP_NAME = "CITY LAB";
+        // Only the rows of this fixture.
+        for (const char *table : {"BNMK", "TNMK", "TMGP", "DNMK", "GN_MAST"})
+            ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("DELETE FROM %1").arg(table)));
+        const char *ins = "INSERT INTO BNMK (TEST_NAME, TEST_CODE, PRICE, PRICE_CGS, PRICE_LAB, TS_CODE, GS_CODE, "
+                          "TS_TYPE, T_CODE, DLINE, TEST_HEADING, TEST_GROUP, TEST_GROUP_CODE, DSHORT_DES, "
+                          "TEST_PLACE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+        addTest(ins, {"BLOOD SUGAR", "BS01", 100, 90, 80, "5", "1", "Single", 5, 2, "BIOCHEMISTRY", "BIO", "3",
+                      "BS", "IN SIDE"});
+        addTest(ins, {"CBC", "CB01", 250, 200, 150, "7", "2", "Multi", 7, QVariant(), "HAEMATOLOGY", QVariant(),
+                      QVariant(), "CBC", QVariant()});
+        addTest(ins, {"HAEMOGRAM", "HG01", 80, 70, 60, "8", "2", "Single", 8, 1, "HAEMATOLOGY", "HAEM", "2", "HB",
+                      "IN SIDE"});
+        addTest(ins, {"VITAMIN D", "9001", 1200, 1000, 900, "9", "3", "Single", 9, 1, "SPECIAL", "SPL", "4", "VITD",
+                      "OUTSIDE"});
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES (?,?,?)",
+                             {"RAMESH", "Dr.", 10.5}));
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES (?,?,?)",
+                             {"ABRAMS   ", "Prof.", QVariant()}));
+        for (auto [name, code, sl] : {std::tuple{"Mr. ", "M", 1}, {"Mrs. ", "F", 2}, {"Ms. ", "F", 3}})
+            ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO GN_MAST (GN_CODE, GN_NAME, GN_SL) VALUES (?,?,?)",
+                                 {code, name, sl}));
+    }
+    void addTest(const char *sql, const QVariantList &values)
+    {
+        QString error;
+        ASSERT_TRUE(db::exec(db::File::Data, sql, values, &error)) << error.toStdString();
+    }
+
+    FRMBILL *open()
+    {
+        FRMBILL *s = screens().show<FRMBILL>();
+        QApplication::setActiveWindow(s);
+        flushEvents();
+        return s;
+    }
+
+    static QStringList gridRow(FRMBILL *s, int r, int last = 4)
+    {
+        QStringList out;
+        for (int c = 1; c <= last; ++c)
+            out << s->grid->MF2->textMatrix(r, c);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(BillEntryScreen, OpensWithGridListsAndNumbers)
+{
+    FRMBILL *s = open();
+    FlexGrid *g = s->findChild<FlexGrid *>("MF2");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->rows(), 105);
+    EXPECT_EQ(g->cols(), 16);
+    EXPECT_EQ(g->textMatrix(1, 0), " 1");
+    EXPECT_EQ(g->textMatrix(104, 0), " 104");
+    EXPECT_EQ(g->textMatrix(0, 1), "TEST NAME");
+    EXPECT_EQ(g->textMatrix(0, 13), "T_G_CODE");
+    EXPECT_EQ(g->textMatrix(0, 14), "");
+    EXPECT_EQ(s->txtkot->text(), "1");
+    EXPECT_FALSE(s->txtkot->isEnabled());
+    EXPECT_EQ(s->TXTREF->text(), "1");
+    EXPECT_EQ(s->TXTRDT->date(), QDate::currentDate());
+    EXPECT_EQ(s->DLIST->item(0)->text(), " SELF");
+    EXPECT_EQ(s->DLIST->item(1)->text(), "ABRAMS");   // trailing blanks cut
+    EXPECT_EQ(s->List4->item(0)->text(), " ");
+    EXPECT_EQ(s->SAMPLIST->count(), 3);
+    EXPECT_EQ(s->grid->List1->count(), 4);
+    EXPECT_EQ(s->TXT_MSG->toPlainText(), "Hi ");
+    EXPECT_EQ(s->LBL_MOB->text(), "Mobile No");
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
+
+// An operator bills one visit from the header to the part payment.
+TEST_F(BillEntryScreen, OperatorBillsAVisit)
+{
+    settings().D_DIS_PER = 1;
+    FRMBILL *s = open();
+    FlexGrid *g = s->grid->MF2;
+
+    // Header.
+    pressEnter(s->TXTRDT);
+    EXPECT_EQ(focused(), s->TXTREF);
+    pressEnter(s->TXTREF);
+    EXPECT_EQ(focused(), s->txtmob);
+    typeText(s->txtmob, "9876543210");
+    pressEnter(s->txtmob);
+    EXPECT_EQ(focused(), s->TXTSAMP);
+    pressEnter(s->TXTSAMP);
+    EXPECT_EQ(s->TXTSAMP->text(), "GENERAL");
+    EXPECT_EQ(focused(), s->txtmr);
+    typeText(s->txtmr, "M");
+    EXPECT_TRUE(s->List4->isVisible());
+    s->List4->setCurrentRow(2);   // "Mrs. "
+    pressEnter(s->List4);
+    EXPECT_EQ(s->txtmr->text(), "Mrs. ");
+    EXPECT_EQ(s->txtyfm->text(), "/F");
+    EXPECT_EQ(pv().CUR_PAT_TITLE, "Mrs. ");
+    typeText(s->txtname, "SITA");
+    pressEnter(s->txtname);
+    EXPECT_EQ(s->TXT_MSG->toPlainText(), "Hi SITA thanks for choosing CITY LAB your Lab Id/ Ref. No. 1 - ");
+    typeText(s->txtage, "34");
+    pressEnter(s->txtage);
+    ASSERT_TRUE(s->List2->isVisible());
+    pressEnter(s->List2);
+    EXPECT_EQ(s->txtyfm->text(), "Yrs./F");
+    pressEnter(s->txtyfm);
+    EXPECT_EQ(pv().CUR_PAT_UNIT_SEX, "Yrs./F");
+    EXPECT_EQ(focused(), s->TXTINV);
+
+    // Doctor: "ram" first finds ABRAMS (contains), "rame" then RAMESH.
+    typeText(s->TXTINV, "ram");
+    EXPECT_EQ(s->DLIST->currentItem()->text(), "ABRAMS");
+    typeText(s->TXTINV, "e");
+    EXPECT_EQ(s->TXTINV->text(), "rame");
+    EXPECT_EQ(s->DLIST->currentItem()->text(), "RAMESH");
+    pressEnter(s->TXTINV);
+    EXPECT_EQ(s->TXTINV->text(), "Dr. RAMESH");
+    EXPECT_EQ(pv().PICK_DR_NAME, "RAMESH");
+    EXPECT_EQ(s->docPick->DR_CPER, 10);   // 10.5 to the even neighbour
+    EXPECT_EQ(g->row(), 1);
+    EXPECT_EQ(g->col(), 1);
+
+    // Test 1 by name through the name box: "aemo" found inside HAEMOGRAM.
+    typeText(g, "h");
+    ASSERT_TRUE(s->grid->TEXT2->isVisible());
+    typeText(s->grid->TEXT2, "aemo");
+    EXPECT_EQ(s->grid->TEXT2->text(), "haemo");
+    EXPECT_EQ(s->grid->List1->currentItem()->text(), "HAEMOGRAM");
+    pressEnter(s->grid->TEXT2);
+    EXPECT_EQ(gridRow(s, 1), (QStringList{"HAEMOGRAM", "1", "80", "80"}));
+    EXPECT_EQ(g->textMatrix(1, 9), "10");
+    EXPECT_EQ(s->LBLTOT->text(), "80.00");
+    EXPECT_EQ(g->row(), 1);
+
+    // Test 2 from the list: type, Down into the list, choose, Enter.
+    pressKey(g, Qt::Key_Down);
+    ASSERT_EQ(g->row(), 2);
+    typeText(g, "c");
+    pressKey(s->grid->TEXT2, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), s->grid->List1);
+    s->grid->List1->setCurrentRow(0);   // BLOOD SUGAR
+    pressEnter(s->grid->List1);
+    EXPECT_EQ(gridRow(s, 2), (QStringList{"BLOOD SUGAR", "1", "100", "100"}));
+    EXPECT_EQ(s->LBLTOT->text(), "180.00");
+    EXPECT_EQ(g->row(), 3);   // the list goes on to the next line
+
+    // Test 3 by name.
+    typeText(g, "c");
+    typeText(s->grid->TEXT2, "b");
+    pressEnter(s->grid->TEXT2);
+    EXPECT_EQ(gridRow(s, 3), (QStringList{"CBC", "1", "250", "250"}));
+    // Null columns: empty DLINE 0, group " ", group code "0", place " ".
+    EXPECT_EQ(g->textMatrix(3, 10), "0");
+    EXPECT_EQ(g->textMatrix(3, 12), " ");
+    EXPECT_EQ(g->textMatrix(3, 13), "0");
+    EXPECT_EQ(g->textMatrix(3, 15), " ");
+    EXPECT_EQ(s->LBLTOT->text(), "430.00");
+
+    // Test 4 by scanned code: keys that match no name are kept, Enter finds the code.
+    pressKey(g, Qt::Key_Down);
+    typeText(g, "9");
+    typeText(s->grid->TEXT2, "001");
+    EXPECT_EQ(s->grid->TEXT2->text(), "9001");
+    pressEnter(s->grid->TEXT2);
+    EXPECT_EQ(gridRow(s, 4), (QStringList{"VITAMIN D", "1", "1200", "1200"}));
+    EXPECT_EQ(s->LBLTOT->text(), "1630.00");
+    EXPECT_DOUBLE_EQ(s->grid->OUT_AMT, 1200);
+    EXPECT_EQ(s->TXTINVD->text(), "HB,BS,CBC,VITD,");
+    EXPECT_TRUE(s->TXT_MSG->toPlainText().endsWith(" - HB, BS, CBC, VITD"));
+
+    // An unknown code is reported, nothing is written.
+    pressKey(g, Qt::Key_Down);
+    typeText(g, "7");
+    typeText(s->grid->TEXT2, "777");
+    pressEnter(s->grid->TEXT2);
+    EXPECT_EQ(responder.messages.last(), "BARCODE NOT FOUND");
+    EXPECT_EQ(g->textMatrix(5, 1), "");
+    pressKey(s->grid->TEXT2, Qt::Key_Escape);
+
+    // Delete line 2 (BLOOD SUGAR): lines below move up.
+    g->setFocus();
+    g->setCurrentCell(2, 1);
+    pressF(g, 7);
+    EXPECT_EQ(gridRow(s, 2), (QStringList{"CBC", "1", "250", "250"}));
+    EXPECT_EQ(gridRow(s, 3), (QStringList{"VITAMIN D", "1", "1200", "1200"}));
+    EXPECT_EQ(g->textMatrix(4, 1), "");
+    EXPECT_EQ(s->LBLTOT->text(), "1530.00");
+    EXPECT_EQ(s->grid->BILL_TOTAL, 1530);
+
+    // F2 leads to the money boxes: 10 % discount, collection charge, part payment.
+    pressF(g, 2);
+    EXPECT_EQ(focused(), s->txtdisp);
+    s->txtdisp->clear();
+    typeText(s->txtdisp, "10");
+    pressEnter(s->txtdisp);
+    EXPECT_EQ(s->lbldisamt->text(), "153.00");
+    EXPECT_EQ(s->LBLDISTOT->text(), "1377.00");
+    EXPECT_EQ(s->lbldue->text(), "1377");
+    EXPECT_EQ(focused(), s->TXTCOL_CH);
+    s->TXTCOL_CH->clear();
+    typeText(s->TXTCOL_CH, "50");
+    pressEnter(s->TXTCOL_CH);
+    EXPECT_EQ(s->LBLCOL_CH->text(), "50.00");
+    EXPECT_EQ(s->LBLDISTOT->text(), "1427.00");
+    EXPECT_TRUE(s->TXT_MSG->toPlainText().endsWith(" RS. 1427.00 You will get a message when the report is ready"));
+    EXPECT_EQ(focused(), s->txtpay);
+    s->txtpay->clear();
+    typeText(s->txtpay, "1000");
+    pressEnter(s->txtpay);
+    EXPECT_EQ(s->lbldue->text(), "427.00");
+    EXPECT_EQ(s->lblrefund->text(), "");
+    EXPECT_EQ(focused(), s->Command6);
+
+    // A discount above 100 % is refused and changes nothing.
+    s->txtdisp->setText("150");
+    pressEnter(s->txtdisp);
+    EXPECT_EQ(responder.messages.last(), "DISCOUNT CANNOT BE MORE THAN 100 %");
+    EXPECT_EQ(s->txtdisp->text(), "150");
+    EXPECT_EQ(s->LBLDISTOT->text(), "1427.00");
+    EXPECT_EQ(focused(), s->txtdisp);
+}
+
+TEST_F(BillEntryScreen, UnknownPatientTypeGivesRateZeroWithAMessage)
+{
+    FRMBILL *s = open();
+    pv().COL_CENTER_TEXT = "WALK IN";
+    s->TXTSAMP->setText("WALK IN");
+    typeText(s->grid->MF2, "c");
+    pressEnter(s->grid->TEXT2);
+    EXPECT_EQ(gridRow(s, 1), (QStringList{"CBC", "1", "0", "0"}));
+    ASSERT_FALSE(responder.messages.isEmpty());
+    EXPECT_TRUE(responder.messages.last().contains("RATE IS 0"));
+    // The zero line does not stop the total of the next one.
+    s->TXTSAMP->setText("CGS");
+    pressKey(s->grid->MF2, Qt::Key_Down);
+    typeText(s->grid->MF2, "h");
+    pressEnter(s->grid->TEXT2);
+    EXPECT_EQ(gridRow(s, 2), (QStringList{"HAEMOGRAM", "1", "70", "70"}));
+    EXPECT_EQ(s->LBLTOT->text(), "70.00");
+}
+
+TEST_F(BillEntryScreen, RowCheckRefusesATestBelowAGap)
+{
+    FRMBILL *s = open();
+    FlexGrid *g = s->grid->MF2;
+    g->setFocus();
+    g->setCurrentCell(3, 1);
+    typeText(g, "c");
+    EXPECT_EQ(responder.messages.last(), "INVALID SL.NO1");
+    EXPECT_EQ(g->row(), 2);
+    EXPECT_FALSE(s->grid->TEXT2->isVisible());
+}
+
+TEST_F(BillEntryScreen, EscAsksAndNoKeepsTheBill)
+{
+    FRMBILL *s = open();
+    s->DLIST->show();
+    s->grid->List1->show();
+    responder.answer({false});
+    pressEsc(s->TXTRDT);
+    EXPECT_EQ(responder.questions.last(), "DO WANT TO QUIT ");
+    EXPECT_FALSE(s->DLIST->isVisible());
+    EXPECT_TRUE(s->grid->List1->isVisible());
+    EXPECT_TRUE(screens().isOpen<FRMBILL>());
+}
+
+TEST_F(BillEntryScreen, BillNumberUnlock)
+{
+    // No stored password: nothing unlocks.
+    FRMBILL *s = open();
+    pressKey(s->txtname, Qt::Key_F10);
+    EXPECT_TRUE(s->Frame1->isVisible());
+    pressEnter(s->TXTPASS);
+    EXPECT_EQ(responder.messages.last(), "YOUR ARE NOT AUTHORISED");
+    EXPECT_FALSE(s->txtkot->isEnabled());
+
+    // The hashed password unlocks.
+    pv().DPASS = hashPassword("open");
+    typeText(s->TXTPASS, "open");
+    pressEnter(s->TXTPASS);
+    EXPECT_TRUE(s->txtkot->isEnabled());
+    EXPECT_FALSE(s->Frame1->isVisible());
+}
+
+TEST_F(BillEntryScreen, UpArrowUnlocksOnlyForTheLoggedInAdministrator)
+{
+    FRMBILL *s = open();
+    pv().ADM_USER_TYPE = "ADM";   // an unverified name is not enough
+    pv().CUR_USER_TYPE = "SADM";
+    pressKey(s->TXTRDT, Qt::Key_Up);
+    EXPECT_FALSE(s->txtkot->isEnabled());
+    pv().CUR_USER_TYPE = "ADM";
+    pressKey(s->TXTRDT, Qt::Key_Up);
+    EXPECT_TRUE(s->txtkot->isEnabled());
+}
+
+TEST_F(BillEntryScreen, TitleShortcutWritesTheSexMarkerByGroup)
+{
+    FRMBILL *s = open();
+    for (auto [title, marker] : {std::pair{"Mr. ", "/M"}, {"Mrs. ", "/F"}, {"Baby ", "/F"}, {"Ms. ", "/F"}}) {
+        s->txtyfm->setText("Yrs./M");
+        s->txtmr->setText(title);
+        pressEnter(s->txtmr);
+        EXPECT_EQ(s->txtyfm->text(), QString("Yrs.") + marker) << title;
+    }
+}
+
+TEST_F(BillEntryScreen, PrintWithAnInvalidDateSavesNothing)
+{
+    FRMBILL *s = open();
+    s->TXTRDT->setText("31/02/2024");
+    s->Command3->click();
+    EXPECT_EQ(responder.messages.last(), "DATE IS NOT CORRECT");
+    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES").toInt(), 0);
+}
+
+TEST_F(BillEntryScreen, NewBillResetsDoctorCutPercentAndSalesPerson)
+{
+    FRMBILL *s = open();
+    typeText(s->TXTINV, "rame");
+    pressEnter(s->TXTINV);
+    ASSERT_EQ(s->docPick->DR_CPER, 10);
+    s->docPick->SALES_PER_TEXT = "Prof. ABRAMS";
+    s->CLEAR_FIELDS();
+    EXPECT_EQ(s->docPick->DR_CPER, 0);
+    EXPECT_EQ(s->TXTINV->text(), "");
+    EXPECT_EQ(s->TXT_SALES_PER->text(), "");
+    // SELF gives no cut percent either.
+    s->TXTINV->setFocus();
+    s->DLIST->setCurrentRow(0);
+    pressEnter(s->DLIST);
+    EXPECT_EQ(s->TXTINV->text(), " SELF");
+    EXPECT_EQ(s->docPick->DR_CPER, 0);
+}

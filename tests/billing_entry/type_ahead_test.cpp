@@ -1,0 +1,103 @@
+#include "common/quick_date.h"
+#include "common/type_ahead.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Step {
+    QString keys;        // typed one by one; '\b' is Backspace
+    QString typed;       // typed text afterwards
+    int selected;        // entry selected by the last key (-1: none)
+};
+
+void run(const char *what, const QStringList &entries, const TypeAheadOptions &o, int startIndex,
+         const std::vector<Step> &steps)
+{
+    TypeAheadState st;
+    st.matchIndex = startIndex;
+    for (const Step &s : steps) {
+        int selected = -1;
+        for (QChar c : s.keys) {
+            if (c == QChar('\b')) {
+                typeAheadBackspace(st);
+            } else {
+                selected = typeAheadKey(entries, st, c, o).select;
+            }
+        }
+        EXPECT_EQ(st.typed, s.typed) << what << " after " << s.keys.toStdString();
+        EXPECT_EQ(selected, s.selected) << what << " after " << s.keys.toStdString();
+    }
+}
+
+} // namespace
+
+TEST(TypeAhead, DoctorListContainsFromFirstEntry)
+{
+    const QStringList doctors{" SELF", "ABRAMS", "RAMESH", "VIKRAM"};
+    const TypeAheadOptions o{MatchMode::Contains, 0, Unmatched::DropKey};
+    run("ram", doctors, o, 0, {{"ram", "ram", 1}});
+    run("el finds SELF", doctors, o, 0, {{"el", "el", 0}});
+    run("unmatched key dropped", doctors, o, 0, {{"vikx", "vik", 3}});
+    run("SELF backspace", doctors, o, 0, {{" SELF\b", " SE", 0}});
+    run("SELF then a key that matches nothing", doctors, o, 0, {{" SELFx", " SEL", 0}});
+    run("blanks only", doctors, o, 0, {{"  ", "  ", 0}, {"\b", "", -1}});
+}
+
+TEST(TypeAhead, PatientTypePrefixFromSecondEntry)
+{
+    const QStringList types{"GENERAL", "CGS", "LAB"};
+    const TypeAheadOptions o{MatchMode::Prefix, 1, Unmatched::RestoreLastMatch};
+    run("c", types, o, 0, {{"c", "c", 1}});
+    run("la then x", types, o, 0, {{"la", "la", 2}, {"x", "la", 2}});
+    run("G is never found", types, o, 0, {{"G", "", 0}});
+    run("G after a saved bill", types, o, 1, {{"g", "", 1}});
+    run("backspace", types, o, 0, {{"cg\b", "c", 1}});
+}
+
+TEST(TypeAhead, GroupListPrefixFromFirstEntry)
+{
+    const QStringList groups{"BIOCHEMISTRY", "HAEMATOLOGY", "SEROLOGY"};
+    const TypeAheadOptions o{MatchMode::Prefix, 0, Unmatched::DropKey};
+    run("b", groups, o, 0, {{"b", "b", 0}});
+    run("hx", groups, o, 0, {{"hx", "h", 1}});
+}
+
+TEST(TypeAhead, TestListNameBox)
+{
+    const QStringList tests{"NO", "BLOOD SUGAR", "CBC", "HAEMOGRAM", "URINE ROUTINE"};
+    // The name box finds the text anywhere from the second entry on.
+    run("ana", tests, {MatchMode::Contains, 1, Unmatched::DropKey}, 0, {{"mog", "mog", 3}});
+    run("first entry never typed", tests, {MatchMode::Contains, 1, Unmatched::DropKey}, 0, {{"no", "n", 4}});
+    // A scanned code keeps every key.
+    run("code", tests, {MatchMode::Contains, 1, Unmatched::KeepKey}, 0, {{"C1", "C1", 2}});
+    // The grid's first key matches from the start.
+    run("first key", tests, {MatchMode::Prefix, 1, Unmatched::DropKey}, 0, {{"h", "h", 3}, {"x", "h", 3}});
+    run("blank first", tests, {MatchMode::Prefix, 1, Unmatched::DropKey}, 0, {{" ", " ", 1}});
+}
+
+TEST(QuickDate, Cases)
+{
+    const QDate today(2024, 3, 15);
+    struct Case {
+        const char *typed;
+        QDate expect;   // invalid: "DATE IS NOT CORRECT"
+    };
+    const std::vector<Case> cases = {
+        {"5", QDate(2024, 3, 5)},         {"05", QDate(2024, 3, 5)},
+        {"07/11", QDate(2024, 11, 7)},    {"07-11-2023", QDate(2023, 11, 7)},
+        {"07/11/23", QDate(2023, 11, 7)}, {"07 11 2023xyz", QDate(2023, 11, 7)},
+        {"5/3", QDate()},                 {"05/3/2024", QDate()},
+        {"31/02/2024", QDate()},          {"13/13/2024", QDate()},
+        {"", QDate()},                    {"ab/03/2024", QDate()},
+    };
+    for (const Case &c : cases) {
+        const auto d = QUICK_DATE(c.typed, today);
+        if (c.expect.isValid()) {
+            ASSERT_TRUE(d.has_value()) << c.typed;
+            EXPECT_EQ(*d, c.expect) << c.typed;
+        } else {
+            EXPECT_FALSE(d.has_value()) << c.typed;
+        }
+    }
+}

@@ -1,0 +1,123 @@
+#pragma once
+// A fresh application folder with the settings loaded, a logged-in user and a
+// bill ready to save.
+#include "billing/bill_save.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "support/fixture.h"
+
+#include <QDate>
+
+class BillingTest : public AppFolderTest {
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        loadSettings();
+        pv().CUR_USER_NAME = "ADMIN";
+        pv().CUR_USER_TYPE = "SADM";
+        pv().CUR_USER_PASS = "secret";   // must never reach a table
+    }
+    void TearDown() override
+    {
+        billing::setPrintToPdfFolder({});
+        resetSettings();
+        AppFolderTest::TearDown();
+    }
+
+    static billing::BillLine line(const QString &name, const QString &rate, const QString &shortDes = "X",
+                                  const QString &place = "IN SIDE")
+    {
+        billing::BillLine l;
+        l[billing::COL_TEST_NAME] = name;
+        l[billing::COL_QTY] = name.isEmpty() ? "" : "1";
+        l[billing::COL_RATE] = rate;
+        l[billing::COL_AMOUNT] = rate;
+        if (!name.isEmpty()) {
+            l[billing::COL_TS_CODE] = "T1";
+            l[billing::COL_GS_CODE] = "G1";
+            l[billing::COL_TS_TYPE] = "Single";
+            l[billing::COL_T_CODE] = "7";
+            l[billing::COL_DRCP] = "10";
+            l[billing::COL_DLINE] = "3abc";
+            l[billing::COL_TEST_HEADING] = "HAEMATOLOGY";
+            l[billing::COL_TEST_GROUP] = "";
+            l[billing::COL_T_G_CODE] = "0";
+            l[billing::COL_SHORT_DES] = shortDes;
+            l[billing::COL_TEST_PLACE] = place;
+        }
+        return l;
+    }
+
+    // The numbers BILLGEON proposes, then a bill of two priced tests (and a
+    // zero-priced one between them), 20 rows in all.
+    billing::BillDraft newBill(const QString &name = "RAVI KUMAR")
+    {
+        billing::BillDraft d;
+        d.TXTRDT = today();
+        d.TXTMDT = today();
+        const billing::NextNumbers n = billing::BILLGEON(d.TXTRDT);
+        d.txtkot = QString::number(n.billNo);
+        d.TXTREF = QString::number(n.refNo);
+        d.proposedBillNo = n.billNo;
+        d.proposedRefNo = n.refNo;
+        d.txtmob = "  9876543210";
+        d.TXTSAMP = "GENERAL";
+        d.txtmr = "Mr. ";
+        d.txtname = name;
+        d.txtage = "42";
+        d.txtyfm = "Yrs./M";
+        d.TXTUHID = "UH" + d.txtkot;
+        d.TXTINV = "Dr. ASHA";
+        d.TXTINVD = "CBC,ESR,";
+        d.TXT_SALES_PER = "";
+        d.lines.push_back(line("COMPLETE BLOOD COUNT", "250", "CBC"));
+        d.lines.push_back(line("FREE TEST", "0", "FT"));
+        d.lines.push_back(line("ERYTHROCYTE SEDIMENTATION RATE", "100", "ESR", "OUTSIDE"));
+        while (d.lines.size() < 20)
+            d.lines.push_back(line("", ""));
+        d.LBLTOT = "350.00";
+        d.txtdisp = "12.5";
+        d.DIS_AMT = 12.5f;
+        d.lbldisamt = "12.50";
+        d.TXTCOL_CH = "50";
+        d.LBLDISTOT = "388.00";
+        d.NET_AMT = 388;
+        d.txtpay = "300";
+        d.lbldue = "88.00";
+        d.lblrefund = "";
+        d.OUT_AMT = 100;
+        return d;
+    }
+
+    static QString today() { return QDate::currentDate().toString("dd/MM/yyyy"); }
+
+    // Every stored value of a bill, for before/after comparisons.
+    static QStringList dump(qint64 billNo)
+    {
+        QStringList out;
+        for (const char *sql : {"SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY SL",
+                                "SELECT * FROM DSALE WHERE BILL_NO = ?"}) {
+            for (const db::Row &r : db::rows(db::File::Data, sql, {billNo})) {
+                QStringList cells;
+                for (const QVariant &v : r)
+                    cells << db::text(v);
+                out << cells.join('|');
+            }
+        }
+        return out;
+    }
+
+    static int count(const QString &sql, const QVariantList &binds = {})
+    {
+        return db::scalar(db::File::Data, sql, binds).toInt();
+    }
+
+    void setSetting(const QString &column, const QVariant &value)
+    {
+        const SettingColumn *c = settingColumn(column);
+        ASSERT_TRUE(c) << column.toStdString();
+        ASSERT_TRUE(setSettingValue(settings(), *c, value));
+    }
+};

@@ -1,0 +1,114 @@
+#include "billing_fixture.h"
+
+#include "billing/numbering.h"
+
+using namespace billing;
+
+namespace {
+
+// Stores a bill line directly: bill number, ISO date, reference.
+void stored(qint64 billNo, const QDate &day, const QString &ref)
+{
+    ASSERT_TRUE(db::exec(db::File::Data,
+                         "INSERT INTO SALES (BILL_NO, BILL_DT, DREF, ITEM, AMOUNT, SL) VALUES (?, ?, ?, 'CBC', 100, 1)",
+                         {billNo, db::isoDate(day), ref}));
+}
+
+TEST_F(BillingTest, NextNumbers)
+{
+    const QDate today = QDate::currentDate();
+    const QDate yesterday = today.addDays(-1);
+    const QString todayText = today.toString("dd/MM/yyyy");
+
+    // Empty tables: 1 and 1, whatever D_REF_DT says.
+    EXPECT_EQ(BILLGEON(todayText, 0).billNo, 1);
+    EXPECT_EQ(BILLGEON(todayText, 0).refNo, 1);
+    EXPECT_EQ(BILLGEON(todayText, 1).refNo, 1);
+
+    stored(7, yesterday, "15");
+    stored(8, yesterday, "9");
+    const struct {
+        int D_REF_DT;
+        QString date;
+        qint64 bill, ref;
+    } cases[] = {
+        {0, todayText, 9, 16},                              // highest over all dates
+        {1, todayText, 9, 1},                               // a new day starts again at 1
+        {1, yesterday.toString("dd/MM/yyyy"), 9, 16},       // that day's highest
+        {1, "31/02/2024", 9, 1},                            // no date: reference 1
+    };
+    for (const auto &c : cases) {
+        const NextNumbers n = BILLGEON(c.date, c.D_REF_DT);
+        EXPECT_EQ(n.billNo, c.bill) << c.D_REF_DT << " " << c.date.toStdString();
+        EXPECT_EQ(n.refNo, c.ref) << c.D_REF_DT << " " << c.date.toStdString();
+    }
+
+    setSetting("D_REF_DT", 1);
+    EXPECT_EQ(BILLGEON(todayText).refNo, 1);
+}
+
+TEST_F(BillingTest, NumbersBeyondSixteenBits)
+{
+    stored(2147483647LL + 5, QDate::currentDate(), "70000");
+    const NextNumbers n = BILLGEON(today(), 0);
+    EXPECT_EQ(n.billNo, 2147483647LL + 6);
+    EXPECT_EQ(n.refNo, 70001);
+
+    BillDraft d = newBill();
+    EXPECT_EQ(d.txtkot, "2147483653");
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = ?", {2147483653LL}), 2);
+}
+
+TEST_F(BillingTest, ReferenceNumberTakenOnlyOnItsDate)
+{
+    const QDate day(2024, 3, 5);
+    stored(1, day, "16");
+    EXPECT_TRUE(refNoTaken("16", "05/03/2024"));
+    EXPECT_FALSE(refNoTaken("16", "06/03/2024"));
+    EXPECT_FALSE(refNoTaken("17", "05/03/2024"));
+    EXPECT_FALSE(refNoTaken("16' OR '1'='1", "05/03/2024"));
+}
+
+TEST_F(BillingTest, UhidAlreadyStored)
+{
+    BillDraft d = newBill();
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    EXPECT_TRUE(uhidTaken("UH1"));
+    EXPECT_FALSE(uhidTaken("UH2"));
+    EXPECT_FALSE(uhidTaken(" "));
+}
+
+TEST_F(BillingTest, UhidText)
+{
+    const QTime t(10, 4, 5);
+    EXPECT_EQ(BAR_CODE_CAL(" 125 ", "05/03/2024", " 16", t, 1), "125050320241610:04:05");
+    EXPECT_TRUE(BAR_CODE_CAL("125", "05/03/2024", "16", t, 2).isNull());
+    EXPECT_TRUE(BAR_CODE_CAL("125", "05/03/2024", "16", t, 0).isNull());
+}
+
+TEST_F(BillingTest, TwoCountersRacingForOneNumber)
+{
+    // Both counters were shown bill 1 and reference 1.
+    BillDraft first = newBill("FIRST");
+    BillDraft second = newBill("SECOND");
+    ASSERT_EQ(first.txtkot, "1");
+    ASSERT_EQ(second.txtkot, "1");
+
+    ASSERT_EQ(SAVE(first).status, SaveStatus::Saved);
+    const QStringList firstRows = dump(1);
+    const SaveResult r = SAVE(second);
+    ASSERT_EQ(r.status, SaveStatus::Saved);
+    EXPECT_TRUE(r.renumbered);
+    EXPECT_EQ(r.billNo, 2);
+    EXPECT_EQ(second.txtkot, "2");
+    EXPECT_EQ(second.TXTREF, "2");
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].contains("BILL NO 2, REF NO 2"));
+
+    EXPECT_EQ(dump(1), firstRows);   // the first bill is untouched
+    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT NAME FROM DSALE WHERE BILL_NO = 2")), "SECOND");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE DREF = '2' AND BILL_NO = 2"), 2);
+}
+
+} // namespace

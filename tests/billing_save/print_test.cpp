@@ -1,0 +1,231 @@
+#include "billing_fixture.h"
+
+#include "billing/bill_print.h"
+#include "common/printers.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace billing;
+
+namespace {
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfText(const QString &file) { return run("pdftotext", {"-layout", file, "-"}); }
+// Pictures on the page (the barcode is drawn as one).
+int pdfImages(const QString &file)
+{
+    const QStringList lines = run("pdfimages", {"-list", file}).split('\n', Qt::SkipEmptyParts);
+    return std::max(0, static_cast<int>(lines.size()) - 2);   // two heading lines
+}
+
+class BillPrintTest : public BillingTest {
+protected:
+    void SetUp() override
+    {
+        BillingTest::SetUp();
+        ASSERT_TRUE(m_pdf.isValid());
+        setPrintToPdfFolder(m_pdf.path());
+    }
+    QStringList files() const { return printedPdfFiles(); }
+    QTemporaryDir m_pdf;
+};
+
+TEST_F(BillPrintTest, BillPrintsFromStoredLinesAndScreenValues)
+{
+    BillDraft d = newBill();
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    ASSERT_EQ(PRT(d), PrintOutcome::Done);
+    ASSERT_EQ(files().size(), 1);
+    EXPECT_TRUE(files()[0].contains("RPTBILL-"));
+    const QString text = pdfText(files()[0]);
+    for (const char *expected :
+         {"SAMPLE PATHOLOGY LABORATORY", "PATHOLOGY BILL /", "RAVI KUMAR", "AGE : 42 Yrs./M", "Dr. ASHA",
+          "COMPLETE BLOOD COUNT", "ERYTHROCYTE SEDIMENTATION RATE", "250.00", "100.00", "350.00", "Disc.",
+          "12.50", "388.00", "Amount Paid", "300", "Amount Due", "88.00", "Collection Charge",
+          "For SAMPLE PATHOLOGY LABORATORY"})
+        EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("FREE TEST"));
+    EXPECT_FALSE(text.contains("Refund"));
+    EXPECT_EQ(pdfImages(files()[0]), 1);   // the UHID barcode
+}
+
+TEST_F(BillPrintTest, BillWithoutDiscountOrUhid)
+{
+    BillDraft d = newBill();
+    d.txtdisp = "0";
+    d.DIS_AMT = 0;
+    d.lbldisamt = ".00";
+    d.LBLDISTOT = "400.00";
+    d.txtpay = "450";
+    d.lbldue = "";
+    d.lblrefund = "50.00";
+    d.TXTUHID = "";
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    ASSERT_EQ(PRT(d), PrintOutcome::Done);
+    const QString text = pdfText(files().value(0));
+    EXPECT_FALSE(text.contains("Disc.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Amount to be Refund"));
+    EXPECT_TRUE(text.contains("50.00"));
+    EXPECT_EQ(pdfImages(files().value(0)), 0);
+}
+
+TEST_F(BillPrintTest, NothingStoredNothingPrinted)
+{
+    BillDraft d = newBill();
+    EXPECT_EQ(PRT(d), PrintOutcome::Nothing);
+    EXPECT_TRUE(files().isEmpty());
+    d.txtkot = "1 OR 1=1";
+    EXPECT_EQ(PRT(d), PrintOutcome::Nothing);
+}
+
+TEST_F(BillPrintTest, RequisitionSlips)
+{
+    BillDraft d = newBill();
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    ASSERT_EQ(prt2(d), PrintOutcome::Done);
+    ASSERT_EQ(prt3(d), PrintOutcome::Done);
+    ASSERT_EQ(files().size(), 2);
+    const QString longSlip = pdfText(files()[0]);
+    EXPECT_TRUE(longSlip.contains("Test Description")) << longSlip.toStdString();
+    EXPECT_TRUE(longSlip.contains("Mr. RAVI KUMAR"));
+    EXPECT_TRUE(longSlip.contains("COMPLETE BLOOD")) << longSlip.toStdString();
+    EXPECT_TRUE(longSlip.contains("SEDIMENTATION RATE"));
+    EXPECT_TRUE(longSlip.contains(today()));
+    const QString shortSlip = pdfText(files()[1]);
+    EXPECT_TRUE(shortSlip.contains("CBC,ESR,"));
+    EXPECT_FALSE(shortSlip.contains("COMPLETE BLOOD COUNT"));
+}
+
+TEST_F(BillPrintTest, PrintCommandAsksAndPrintsBillAndSlip)
+{
+    setSetting("D_REQ_P", 1);
+    BillDraft d = newBill();
+    responder.answer({true, true, true});
+    const CommandResult r = runPrintCommand(PrintCommand::Print, d);
+    EXPECT_EQ(r.save.status, SaveStatus::Saved);
+    EXPECT_TRUE(r.clearScreen);
+    EXPECT_EQ(responder.questions, (QStringList{"PRINT BILL", "PRINT Requisition Slip", "LONG REQUISITION"}));
+    ASSERT_EQ(files().size(), 2);
+    EXPECT_TRUE(files()[0].contains("RPTBILL-"));
+    EXPECT_TRUE(files()[1].contains("RPTSALES-"));
+
+    // No to the bill, yes to a short slip.
+    responder.clear();
+    BillDraft next = newBill("NEXT");
+    responder.answer({false, true, false});
+    EXPECT_TRUE(runPrintCommand(PrintCommand::Print, next).clearScreen);
+    ASSERT_EQ(files().size(), 3);
+    EXPECT_TRUE(files()[2].contains("RPTSALES2-"));
+
+    // Preview never offers slips; the image letterhead is PRINT's only.
+    responder.clear();
+    setSetting("D_BILL_IMG", 1);
+    BillDraft third = newBill("THIRD");
+    responder.answer({true});
+    EXPECT_TRUE(runPrintCommand(PrintCommand::Preview, third).clearScreen);
+    EXPECT_EQ(responder.questions, QStringList{"PRINT BILL"});
+    EXPECT_TRUE(files().last().contains("RPTBILL-"));
+    EXPECT_TRUE(responder.unexpected.isEmpty());
+}
+
+TEST_F(BillPrintTest, RefusedSaveStopsTheCommand)
+{
+    BillDraft d;
+    d.txtkot = "";
+    d.TXTRDT = today();
+    const CommandResult r = runPrintCommand(PrintCommand::Print, d);
+    EXPECT_EQ(r.save.status, SaveStatus::Refused);
+    EXPECT_FALSE(r.clearScreen);
+    EXPECT_TRUE(responder.questions.isEmpty());
+    EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(BillPrintTest, FailedPrintIsReportedAndKeepsTheScreen)
+{
+    setPrintToPdfFolder({});
+    printers::useFixedPrinters(QStringList{});
+    setSetting("D_BILL_PP", 0);
+    BillDraft d = newBill();
+    responder.answer({true});
+    const CommandResult r = runPrintCommand(PrintCommand::Print, d);
+    printers::useFixedPrinters(std::nullopt);
+    EXPECT_EQ(r.save.status, SaveStatus::Saved);
+    EXPECT_TRUE(r.printFailed);
+    EXPECT_FALSE(r.clearScreen);
+    EXPECT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"});
+
+    // Printing again re-saves the same bill under its number.
+    responder.clear();
+    setPrintToPdfFolder(m_pdf.path());
+    responder.answer({true});
+    EXPECT_TRUE(runPrintCommand(PrintCommand::Print, d).clearScreen);
+    EXPECT_FALSE(responder.messages.join(' ').contains("ANOTHER COUNTER"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), 1);
+}
+
+TEST_F(BillPrintTest, PrintDatabaseCopy)
+{
+    setSetting("D_BILL_NETWORK", 1);
+    BillDraft d = newBill();
+    responder.answer({true});
+    const CommandResult r = runPrintCommand(PrintCommand::Preview, d);
+    EXPECT_TRUE(r.clearScreen);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('\n').toStdString();
+
+    const auto rows = db::rows(db::File::Print, "SELECT * FROM SALES ORDER BY SL");
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows[0].size(), 48u);
+    EXPECT_EQ(db::text(rows[0][2]), "RAVI KUMAR");
+    EXPECT_EQ(db::text(rows[0][15]), "");
+    EXPECT_EQ(db::text(rows[0][42]), "SAMPLE PATHOLOGY LABORATORY");
+    EXPECT_EQ(rows[0][46].toInt(), 388);
+    EXPECT_EQ(db::text(rows[1][47]), "Rupees Three Hundred Eighty Eight Only.");
+    EXPECT_EQ(d.AMT_WORDS, "Rupees Three Hundred Eighty Eight Only.");
+
+    ASSERT_EQ(files().size(), 1);
+    const QString text = pdfText(files()[0]);
+    EXPECT_TRUE(text.contains("Rupees Three Hundred Eighty Eight Only.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("RAVI KUMAR"));
+    EXPECT_TRUE(text.contains("COMPLETE BLOOD COUNT"));
+    EXPECT_TRUE(text.contains("388.00")) << text.toStdString();
+
+    // The next bill replaces the copy.
+    responder.clear();
+    BillDraft next = newBill("NEXT PATIENT");
+    next.lines[2] = line("", "");
+    responder.answer({true});
+    runPrintCommand(PrintCommand::Preview, next);
+    EXPECT_EQ(db::scalar(db::File::Print, "SELECT COUNT(*) FROM SALES").toInt(), 1);
+    EXPECT_EQ(db::text(db::scalar(db::File::Print, "SELECT WT_NAME FROM SALES")), "NEXT PATIENT");
+}
+
+TEST_F(BillPrintTest, PrintDatabaseRouteNeedsAPrintDatabase)
+{
+    setSetting("D_BILL_NETWORK", 1);
+    for (const QString &path : {QString(""), db::appDatabasePath()}) {
+        responder.clear();
+        ASSERT_TRUE(db::exec(db::File::Data, "UPDATE RPTSS SET D_PRINT_FL = ?", {path}));
+        BillDraft d = newBill(path.isEmpty() ? "ONE" : "TWO");
+        responder.answer({true});
+        const CommandResult r = runPrintCommand(PrintCommand::Preview, d);
+        EXPECT_EQ(r.save.status, SaveStatus::Saved);
+        EXPECT_TRUE(r.printFailed);
+        EXPECT_FALSE(r.clearScreen);
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages[0].startsWith("BILL IS NOT PRINTED. ")) << responder.messages[0].toStdString();
+    }
+    // The data database's bills are all still there.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), 2);
+    EXPECT_TRUE(files().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,379 @@
+// The catalogue screens driven by keys as an operator would.
+#include "catalogue/catalogue_store.h"
+#include "catalogue/template_copy.h"
+#include "catalogue/test_editor.h"
+#include "catalogue/test_name_list.h"
+#include "common/flex_grid.h"
+#include "common/workbook.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "settings/list_grid.h"
+#include "settings/notes_window.h"
+#include "support/fixture.h"
+#include "support/keys.h"
+#include "support/xlsx_reader.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+
+template <class T> T *present(T *s)
+{
+    s->activateWindow();
+    QApplication::setActiveWindow(s);
+    flushEvents();
+    return s;
+}
+
+int count(const QString &sql, const QVariantList &binds = {})
+{
+    return db::scalar(db::File::Data, sql, binds).toInt();
+}
+
+class CatalogueScreenTest : public AppFolderTest {
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        listScreenExits().showMainMenu = [this] { ++mainMenuShown; };
+        listScreenExits().showUtilities = [this] { ++utilitiesShown; };
+    }
+    void TearDown() override
+    {
+        AppFolderTest::TearDown();
+        listScreenExits() = {};
+    }
+    FRMTEJE *openEditor(const QString &name)
+    {
+        openTestEditor(name);
+        return present(screens().find<FRMTEJE>());
+    }
+    // Types a cell through the floating editor, then Enter.
+    void typeCell(FRMTEJE *e, int row, int col, const QString &text)
+    {
+        e->MF3->setFocus();   // the first focus goes to line 1, column 3
+        e->MF3->setCurrentCell(row, col);
+        typeText(e->MF3, text.left(1));
+        typeText(e->TEXT2, text.mid(1));
+        pressEnter(e->TEXT2);
+    }
+    int mainMenuShown = 0;
+    int utilitiesShown = 0;
+};
+
+TEST_F(CatalogueScreenTest, EditorLoadsTheChosenTest)
+{
+    pv().CUR_TEST_NAME = "LIPID PROFILE";
+    FRMTEJE *e = present(screens().show<FRMTEJE>());
+    EXPECT_TRUE(pv().CUR_TEST_NAME.isEmpty());
+    EXPECT_EQ(e->windowTitle(), "UTILITY");
+    EXPECT_EQ(e->TESTDT->text(), "LIPID PROFILE");
+    EXPECT_EQ(e->TCODE->text(), "6");
+    EXPECT_EQ(e->TXTTY->text(), "Single");
+    EXPECT_EQ(e->txtpr->text(), "500");
+    EXPECT_EQ(e->TXTPR_CG->text(), "400");
+    EXPECT_EQ(e->txtrpty->text(), "Value Based");
+    EXPECT_EQ(e->txt_test_place->text(), "IN SIDE");
+    EXPECT_EQ(e->Txt_u_gp->text(), "BIOCHEMISTRY");
+    EXPECT_EQ(e->TXT_GP_CODE->text(), "2");
+    EXPECT_EQ(e->TXTTEST_HD->text(), "LIPID PROFILE");
+    EXPECT_EQ(e->MF3->rows(), 1000);
+    EXPECT_EQ(e->MF3->cols(), 13);
+    EXPECT_EQ(e->MF3->textMatrix(0, 2), "DESCRIPTION");
+    EXPECT_EQ(e->MF3->textMatrix(7, 0), " 7");
+    EXPECT_EQ(e->MF3->textMatrix(1, 2), "TOTAL CHOLESTEROL");
+    EXPECT_EQ(e->MF3->textMatrix(1, 5), "200");
+    EXPECT_EQ(e->MF3->textMatrix(1, 8), "NTO");
+    EXPECT_EQ(e->MF3->textMatrix(8, 2), "END");
+    EXPECT_FALSE(e->List2->isVisible());
+    EXPECT_GT(e->List2->count(), 10);
+    EXPECT_TRUE(e->Option1->isChecked());
+    EXPECT_FALSE(e->TEXT2->isVisible());
+    EXPECT_TRUE(e->TCODE->hasFocus());
+}
+
+TEST_F(CatalogueScreenTest, NewTestTypedAndSavedWithF10)
+{
+    FRMTEJE *e = openEditor("URINE SUGAR");
+    EXPECT_TRUE(e->TCODE->text().isEmpty());
+    typeText(e->TCODE, "70");
+    pressEnter(e->TCODE);
+    EXPECT_TRUE(e->TESTDT->hasFocus());
+    pressEnter(e->TESTDT);
+    typeText(e->TXTTY, "S");   // the type comes from its list
+    ASSERT_TRUE(e->List1->isVisible());
+    EXPECT_TRUE(e->List1->hasFocus());
+    pressEnter(e->List1);
+    EXPECT_EQ(e->TXTTY->text(), "Single");
+    EXPECT_TRUE(e->TXTTY->hasFocus());
+    pressEnter(e->TXTTY);
+    EXPECT_TRUE(e->txtpr->hasFocus());
+    typeText(e->txtpr, "80");
+    pressEnter(e->txtpr);
+    pressEnter(e->TXTPR_CG);
+    pressEnter(e->TXTPR_LAB);
+    typeText(e->TXTLINE, "1");
+    pressEnter(e->TXTLINE);
+    typeText(e->TXT_RPT_NM, "REPORT15");
+    pressEnter(e->TXT_RPT_NM);
+    pressEnter(e->txtrpty);   // empty: its list
+    ASSERT_TRUE(e->rptlist->hasFocus());
+    pressEnter(e->rptlist);
+    EXPECT_EQ(e->txtrpty->text(), "Value Based");
+    pressEnter(e->txtrpty);
+    pressEnter(e->txt_test_place);
+    pressEnter(e->List3);
+    EXPECT_EQ(e->txt_test_place->text(), "IN SIDE");
+    pressEnter(e->txt_test_place);
+    ASSERT_TRUE(e->Txt_u_gp->hasFocus());
+    typeText(e->Txt_u_gp, "cx");   // "x" matches no group after "c" and is dropped
+    EXPECT_EQ(e->Txt_u_gp->text(), "c");
+    EXPECT_EQ(e->list_u_gp->currentItem()->text(), "CLINICAL PATHOLOGY");
+    pressEnter(e->Txt_u_gp);
+    EXPECT_EQ(e->Txt_u_gp->text(), "CLINICAL PATHOLOGY");
+    EXPECT_EQ(e->TXT_GP_CODE->text(), "3");
+    EXPECT_TRUE(e->MF3->hasFocus());
+
+    typeCell(e, 1, 2, "URINE SUGAR");
+    EXPECT_EQ(e->MF3->row(), 1);
+    EXPECT_EQ(e->MF3->col(), 3);
+    typeCell(e, 1, 5, "Nil");
+    typeCell(e, 2, 2, "END");
+    responder.answer({true});
+    pressF(e->MF3, 10);
+    EXPECT_EQ(responder.questions, QStringList{"SAVE TEST"});
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMTEJE>());
+    EXPECT_EQ(mainMenuShown, 1);
+
+    const auto t = catalogue::loadTest("URINE SUGAR");
+    EXPECT_EQ(t.header.TCODE, "70");
+    EXPECT_EQ(t.header.Txt_u_gp, "CLINICAL PATHOLOGY");
+    ASSERT_EQ(t.lines.size(), 2u);
+    EXPECT_EQ(t.lines[0][5], "Nil");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BNMK WHERE TS_CODE = '70' AND PRICE = 80"), 1);
+}
+
+TEST_F(CatalogueScreenTest, RefusedSaveKeepsTheEditorAndItsLines)
+{
+    FRMTEJE *e = openEditor("NEW TEST");
+    e->TXTTY->setText("Single");
+    e->txt_test_place->setText("IN SIDE");
+    e->TXT_RPT_NM->setText("R");
+    typeCell(e, 1, 2, "TYPED LINE");
+    responder.answer({true});
+    pressF(e->MF3, 10);
+    EXPECT_EQ(responder.messages, QStringList{"TEST CODE MUST BE GREATER THAN ZERO"});
+    flushEvents();
+    ASSERT_TRUE(screens().isOpen<FRMTEJE>());
+    EXPECT_EQ(e->MF3->textMatrix(1, 2), "TYPED LINE");
+    EXPECT_EQ(mainMenuShown, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'NEW TEST'"), 0);
+}
+
+TEST_F(CatalogueScreenTest, GridChecksTypeAndPlaceBeforeItsKeys)
+{
+    FRMTEJE *e = openEditor("NEW TEST");
+    e->MF3->setFocus();
+    e->TXTTY->setText("single");
+    pressF(e->MF3, 10);
+    EXPECT_EQ(responder.messages, QStringList{"Test Type Must be Single or Multi"});
+    EXPECT_TRUE(e->TXTTY->hasFocus());
+    responder.clear();
+    e->TXTTY->setText(" Multi ");
+    e->MF3->setFocus();
+    pressF(e->MF3, 2);
+    EXPECT_EQ(responder.messages, QStringList{"TEST DONE IN IS FIELD IS EMPTY"});
+    EXPECT_TRUE(e->txt_test_place->hasFocus());
+    EXPECT_TRUE(responder.questions.isEmpty());
+
+    // No to "SAVE TEST" closes without saving and shows the utilities list.
+    e->txt_test_place->setText(" ");
+    e->MF3->setFocus();
+    responder.answer({false});
+    pressF(e->MF3, 10);
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMTEJE>());
+    EXPECT_EQ(utilitiesShown, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'NEW TEST'"), 0);
+}
+
+TEST_F(CatalogueScreenTest, LineDeleteAndInsertMoveWholeLines)
+{
+    FRMTEJE *e = openEditor("SERUM ELECTROLYTES");
+    FlexGrid *g = e->MF3;
+    ASSERT_EQ(g->textMatrix(2, 2), "SERUM POTASSIUM");
+    g->setFocus();
+    g->setCurrentCell(1, 4);
+    pressF(g, 9);
+    EXPECT_EQ(g->textMatrix(1, 2), "SERUM POTASSIUM");
+    EXPECT_EQ(g->textMatrix(1, 10), "K");
+    EXPECT_EQ(g->textMatrix(3, 2), "END");
+    EXPECT_EQ(g->textMatrix(1, 0), " 1");
+    EXPECT_EQ(g->row(), 1);
+    EXPECT_EQ(g->col(), 2);
+    g->setCurrentCell(2, 5);
+    pressF(g, 5);
+    EXPECT_TRUE(g->textMatrix(2, 2).isEmpty());
+    EXPECT_EQ(g->textMatrix(3, 2), "SERUM CHLORIDE");
+    EXPECT_EQ(g->textMatrix(3, 9), "200");
+    EXPECT_EQ(g->textMatrix(4, 2), "END");
+    EXPECT_EQ(g->col(), 1);
+    pressF(g, 6);
+    EXPECT_TRUE(g->textMatrix(2, 1).isEmpty());
+}
+
+TEST_F(CatalogueScreenTest, NotesEditedInTheWindowAreSaved)
+{
+    FRMTEJE *e = openEditor("HAEMOGLOBIN");
+    e->CMDNT->click();
+    FRMNT *n = screens().find<FRMNT>();
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->boxText(1), "Haemoglobin estimated on an automated analyser.");
+    n->box(2)->setText("Patient's sample haemolysed.");
+    for (int k = 1; k <= 10; ++k)
+        pressEnter(n->box(k));
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMNT>());
+    EXPECT_TRUE(e->MF3->hasFocus());
+    EXPECT_EQ(e->MF3->row(), 1);
+    EXPECT_EQ(e->MF3->col(), 3);
+    responder.answer({true});
+    pressF(e->MF3, 10);
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMTEJE>());
+    const auto notes = catalogue::readNotes("1");
+    EXPECT_EQ(notes[0], "Haemoglobin estimated on an automated analyser.");
+    EXPECT_EQ(notes[1], "Patient's sample haemolysed.");
+}
+
+TEST_F(CatalogueScreenTest, NotesOfAReportNeverReachTheTestDefaults)
+{
+    for (int k = 1; k <= 10; ++k)
+        pv().noteLine(k) = QString("report note %1").arg(k);
+    FRMTEJE *e = openEditor("HAEMOGLOBIN");
+    e->MF3->setFocus();
+    responder.answer({true});
+    pressF(e->MF3, 10);
+    flushEvents();
+    const auto notes = catalogue::readNotes("1");
+    EXPECT_EQ(notes[0], "Haemoglobin estimated on an automated analyser.");
+    EXPECT_EQ(notes[1], " ");
+}
+
+TEST_F(CatalogueScreenTest, CopyLinesFromTheOlderCatalogueBySearch)
+{
+    FRMTEJE *e = openEditor("MY THYROID");
+    e->Option3->click();
+    EXPECT_GT(e->List2->count(), 0);
+    e->TXTMFRTO->setText("2");
+    e->TXTF->setFocus();
+    typeText(e->TXTF, "thyq");   // "q" matches nothing and is dropped
+    EXPECT_TRUE(e->List2->isVisible());
+    EXPECT_EQ(e->TXTF->text(), "thy");
+    EXPECT_EQ(e->List2->currentItem()->text(), "THYROID PROFILE");
+    pressEnter(e->TXTF);
+    EXPECT_FALSE(e->List2->isVisible());
+    EXPECT_TRUE(e->MF3->textMatrix(1, 2).isEmpty());
+    EXPECT_EQ(e->MF3->textMatrix(2, 2), "TOTAL T3");
+    EXPECT_EQ(e->MF3->textMatrix(4, 2), "TSH");
+    EXPECT_EQ(e->MF3->textMatrix(5, 2), "END");
+    EXPECT_EQ(e->TXTTY->text(), "Single");
+    EXPECT_EQ(e->Txt_u_gp->text(), "ENDOCRINOLOGY");
+    EXPECT_EQ(e->TXT_GP_CODE->text(), "5");
+    EXPECT_TRUE(e->MF3->hasFocus());
+}
+
+TEST_F(CatalogueScreenTest, NameListDeletesInsertsAndSaves)
+{
+    FRMTADD *s = present(screens().show<FRMTADD>());
+    FlexGrid *g = s->MF3;
+    EXPECT_EQ(s->windowTitle(), "TEST ADD");
+    EXPECT_EQ(g->textMatrix(1, 2), "HAEMOGLOBIN");
+    EXPECT_EQ(g->textMatrix(12, 2), "END");
+    EXPECT_EQ(s->Command1->text(), "SAVE ");
+    g->setFocus();
+    g->setCurrentCell(2, 3);
+    pressF(g, 9);   // TOTAL AND DIFFERENTIAL COUNT goes
+    EXPECT_EQ(g->textMatrix(2, 2), "E.S.R.");
+    EXPECT_EQ(g->textMatrix(2, 3), "E");
+    EXPECT_EQ(g->textMatrix(11, 2), "END");
+    g->setCurrentCell(11, 2);
+    pressKey(g, Qt::Key_F4);
+    EXPECT_EQ(g->textMatrix(12, 2), "END");
+    typeText(g, "1");
+    pressEnter(s->TEXT2);   // code 12 in column 1
+    g->setCurrentCell(11, 1);
+    typeText(g, "2");
+    pressEnter(s->TEXT2);
+    g->setCurrentCell(11, 2);
+    typeText(g, "D");
+    typeText(s->TEXT2, "'ANTIGEN");
+    pressEnter(s->TEXT2);
+    s->Command1->click();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    flushEvents();
+    EXPECT_TRUE(screens().isOpen<FRMTADD>());   // the end line was met
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK"), 11);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'TOTAL AND DIFFERENTIAL COUNT'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'D''ANTIGEN' AND T_CODE = 12 AND TS_TYPE = ' '"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'LIPID PROFILE' AND TS_TYPE = 'Single' "
+                    "AND PRICE = 500 AND TEST_GROUP = 'BIOCHEMISTRY' AND RPT_NM = 'REPORT15'"),
+              1);
+
+    // F9 on the end line: the next save writes every named line and closes.
+    g->setCurrentCell(12, 2);
+    pressF(g, 9);
+    s->Command1->click();
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMTADD>());
+    EXPECT_EQ(mainMenuShown, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK"), 11);
+}
+
+TEST_F(CatalogueScreenTest, NameListPriceListButtonWritesTheWorkbook)
+{
+    QTemporaryDir out;
+    wb::setOutputFolder(out.path());
+    QStringList opened;
+    wb::setOpener([&](const QString &p) {
+        opened << p;
+        return true;
+    });
+    settings().D_COMP_NAME = "LAB";
+    FRMTADD *s = present(screens().show<FRMTADD>());
+    s->Command3->click();
+    wb::setOpener({});
+    wb::setOutputFolder({});
+    EXPECT_EQ(s->TEXTA->text(), "BNMK");
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(readXlsx(opened[0]).text("B1"), "LAB");
+}
+
+TEST_F(CatalogueScreenTest, TemplateCopyScreenSaysWhatItCopied)
+{
+    FRMTEJ *s = present(screens().show<FRMTEJ>());
+    EXPECT_EQ(s->windowTitle(), "TEST DETAILS");
+    typeText(s->TCODE, "101");
+    s->Command1->click();
+    EXPECT_EQ(responder.messages, QStringList{"13 LINES COPIED"});
+    responder.clear();
+    responder.answer({false});
+    s->Command1->click();
+    EXPECT_EQ(responder.questions, QStringList{"THIS TEST ALREADY HAS LINES. REPLACE THEM"});
+    EXPECT_EQ(responder.messages, QStringList{"LINES NOT COPIED"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TSDT WHERE TS_CODE = '101'"), 13);
+    responder.clear();
+    s->TCODE->setText("999");
+    s->Command1->click();
+    EXPECT_EQ(responder.messages, QStringList{"NO TEMPLATE LINES FOR THIS CODE"});
+}
+
+} // namespace

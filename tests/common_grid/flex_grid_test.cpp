@@ -1,0 +1,245 @@
+#include "common/flex_grid.h"
+#include "support/keys.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FlexGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid.setRows(10);
+        grid.setCols(4);
+        grid.resize(600, 300);
+        grid.show();
+        grid.setFocus();
+        QApplication::processEvents();
+    }
+    FlexGrid grid;
+};
+
+TEST_F(FlexGridTest, FixedCellsAreRealCells)
+{
+    grid.setTextMatrix(0, 1, "SN");
+    grid.setTextMatrix(3, 0, " 3");
+    EXPECT_EQ(grid.textMatrix(0, 1), "SN");
+    EXPECT_EQ(grid.textMatrix(3, 0), " 3");
+    EXPECT_EQ(grid.textMatrix(10, 0), "");     // outside reads empty
+    grid.setTextMatrix(99, 99, "x");           // outside is ignored
+    EXPECT_EQ(grid.rows(), 10);
+    EXPECT_EQ(grid.fixedRows(), 1);
+    EXPECT_EQ(grid.fixedCols(), 1);
+}
+
+TEST_F(FlexGridTest, ShapeChangesKeepTheCellsThatStay)
+{
+    grid.setTextMatrix(2, 3, "keep");
+    grid.setTextMatrix(9, 1, "gone");
+    grid.setRows(5);
+    grid.setCols(6);
+    EXPECT_EQ(grid.textMatrix(2, 3), "keep");
+    grid.setRows(10);
+    EXPECT_EQ(grid.textMatrix(9, 1), "");
+    grid.insertRow(1);
+    EXPECT_EQ(grid.textMatrix(3, 3), "keep");
+    grid.removeRow(1);
+    grid.addRow({"a", "b"});
+    EXPECT_EQ(grid.rows(), 11);
+    EXPECT_EQ(grid.rowTexts(10).mid(0, 2), (QStringList{"a", "b"}));
+}
+
+TEST_F(FlexGridTest, CurrentCellStartsOutsideTheFixedCellsAndArrowsStayThere)
+{
+    EXPECT_EQ(grid.row(), 1);
+    EXPECT_EQ(grid.col(), 1);
+    pressKey(&grid, Qt::Key_Up);
+    pressKey(&grid, Qt::Key_Left);
+    EXPECT_EQ(grid.row(), 1);
+    EXPECT_EQ(grid.col(), 1);
+    pressKey(&grid, Qt::Key_Down);
+    pressKey(&grid, Qt::Key_Right);
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(grid.col(), 2);
+    grid.setRow(0);   // code may reach a fixed cell
+    EXPECT_EQ(grid.row(), 0);
+}
+
+TEST_F(FlexGridTest, EnterAndLeaveCellReportTheCells)
+{
+    std::vector<std::pair<int, int>> left, entered;
+    QObject::connect(&grid, &FlexGrid::leaveCell, [&](int r, int c) { left.push_back({r, c}); });
+    QObject::connect(&grid, &FlexGrid::enterCell, [&](int r, int c) { entered.push_back({r, c}); });
+    grid.setCurrentCell(4, 2);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0], std::make_pair(1, 1));
+    EXPECT_EQ(entered.back(), std::make_pair(4, 2));
+}
+
+TEST_F(FlexGridTest, CellColoursAndBold)
+{
+    grid.setCellBackColour(2, 2, QColor(255, 100, 100));
+    grid.setCellForeColour(2, 2, Qt::red);
+    grid.setCellBold(2, 2, true);
+    EXPECT_EQ(grid.cellBackColour(2, 2), QColor(255, 100, 100));
+    EXPECT_EQ(grid.cellForeColour(2, 2), QColor(Qt::red));
+    EXPECT_TRUE(grid.cellBold(2, 2));
+    EXPECT_FALSE(grid.cellBold(2, 3));
+    EXPECT_FALSE(grid.cellBackColour(2, 3).isValid());
+    grid.setRowBold(5, true);
+    EXPECT_TRUE(grid.cellBold(5, 3));
+    EXPECT_FALSE(grid.cellBold(5, 0));   // fixed column untouched
+    // The view shows them.
+    const QModelIndex idx = grid.model()->index(2, 2);
+    EXPECT_EQ(idx.data(Qt::BackgroundRole).value<QColor>(), QColor(255, 100, 100));
+    EXPECT_TRUE(idx.data(Qt::FontRole).value<QFont>().bold());
+    // Styles move with their row.
+    grid.insertRow(1);
+    EXPECT_TRUE(grid.cellBold(3, 2));
+    grid.clearRows(3, 3);
+    EXPECT_FALSE(grid.cellBold(3, 2));
+}
+
+TEST_F(FlexGridTest, ColumnWidthsInTwips)
+{
+    grid.setColWidthTwips(0, 500);
+    grid.setColWidthTwips(2, 4005);
+    EXPECT_EQ(grid.colWidthTwips(0), 495);   // whole pixels
+    EXPECT_EQ(grid.colWidthTwips(2), 4005);
+    grid.setColWidthTwips(3, 0);
+    EXPECT_EQ(grid.colWidthTwips(3), 0);
+    EXPECT_TRUE(grid.isColumnHidden(3));
+}
+
+TEST_F(FlexGridTest, KeysReachTheScreenBeforeTheGrid)
+{
+    std::vector<int> downs, presses;
+    QObject::connect(&grid, &FlexGrid::keyDown, [&](int key, Qt::KeyboardModifiers, bool *handled) {
+        downs.push_back(key);
+        if (key == Qt::Key_Down)
+            *handled = true;
+    });
+    QObject::connect(&grid, &FlexGrid::keyPress, [&](int code, bool *) { presses.push_back(code); });
+    typeText(&grid, "a");
+    pressEnter(&grid);
+    pressF(&grid, 9);
+    pressKey(&grid, Qt::Key_Down);   // taken by the handler: no move
+    EXPECT_EQ(presses, (std::vector<int>{'a', 13}));
+    EXPECT_EQ(downs.back(), int(Qt::Key_Down));
+    EXPECT_NE(std::find(downs.begin(), downs.end(), int(Qt::Key_F9)), downs.end());
+    EXPECT_EQ(grid.row(), 1);
+    EXPECT_EQ(grid.textMatrix(1, 1), "");   // the grid never edits by itself
+}
+
+TEST_F(FlexGridTest, FloatingEditorLiesOverTheCurrentCell)
+{
+    grid.setCurrentCell(3, 2);
+    grid.openEditor("abc");
+    QLineEdit *ed = grid.editor();
+    ASSERT_TRUE(grid.editorOpen());
+    EXPECT_EQ(grid.editorText(), "abc");
+    EXPECT_EQ(ed->cursorPosition(), 3);
+    EXPECT_TRUE(ed->hasFocus());
+    EXPECT_EQ(ed->geometry(), grid.visualRect(grid.model()->index(3, 2)));
+
+    // Typing goes into the editor, not the cell; F-keys stay in it.
+    int gridKeys = 0;
+    QObject::connect(&grid, &FlexGrid::keyDown, [&](int, Qt::KeyboardModifiers, bool *) { ++gridKeys; });
+    int editorEnters = 0;
+    QObject::connect(&grid, &FlexGrid::editorKeyPress, [&](int code, bool *handled) {
+        if (code == 13) {
+            ++editorEnters;
+            *handled = true;
+        }
+    });
+    typeText(ed, "d");
+    pressF(ed, 9);
+    pressEnter(ed);
+    EXPECT_EQ(grid.editorText(), "abcd");
+    EXPECT_EQ(grid.textMatrix(3, 2), "");
+    EXPECT_EQ(gridKeys, 0);
+    EXPECT_EQ(editorEnters, 1);
+
+    grid.closeEditor();
+    EXPECT_FALSE(grid.editorOpen());
+    EXPECT_EQ(grid.editorText(), "");
+    EXPECT_TRUE(grid.hasFocus());
+}
+
+TEST_F(FlexGridTest, EditorFollowsItsCellWhenTheGridScrolls)
+{
+    grid.setRows(500);
+    grid.setCurrentCell(2, 1);
+    grid.openEditor("x");
+    grid.setTopRow(100);
+    QApplication::processEvents();
+    const QRect cell = grid.visualRect(grid.model()->index(2, 1));
+    EXPECT_EQ(grid.editor()->geometry().top(), cell.top());
+}
+
+TEST_F(FlexGridTest, ClicksMoveTheCurrentCellButNotOntoFixedCells)
+{
+    std::vector<std::pair<int, int>> clicks;
+    QObject::connect(&grid, &FlexGrid::cellClicked, [&](int r, int c) { clicks.push_back({r, c}); });
+    auto click = [&](int r, int c) {
+        const QPoint at = grid.visualRect(grid.model()->index(r, c)).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &release);
+    };
+    click(3, 2);
+    EXPECT_EQ(grid.row(), 3);
+    EXPECT_EQ(grid.col(), 2);
+    click(5, 0);   // the number column: reported, not entered
+    EXPECT_EQ(grid.row(), 3);
+    EXPECT_EQ(clicks.back(), std::make_pair(5, 0));
+}
+
+TEST_F(FlexGridTest, FixedRowsAndColumnsStayInViewWhileScrolling)
+{
+    grid.setRows(300);
+    grid.setTextMatrix(0, 2, "HEADING");
+    grid.setTopRow(150);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.topRow(), 150);
+    // The heading row is drawn on a pane over the top of the scrolling cells.
+    QTableView *top = nullptr;
+    for (QTableView *pane : grid.findChildren<QTableView *>())
+        if (pane->isVisible() && pane->width() > pane->height())
+            top = pane;
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->rowAt(0), 0);
+    EXPECT_EQ(top->height(), grid.rowHeight(0));
+    // A cell brought into view does not end under the heading row.
+    grid.setCurrentCell(100, 1);
+    EXPECT_GE(grid.visualRect(grid.model()->index(100, 1)).top(), grid.rowHeight(0));
+}
+
+TEST(FlexGridFill, HundredThousandRows)
+{
+    FlexGrid grid;
+    grid.setCols(8);
+    grid.setRows(100001);
+    {
+        FlexGrid::Batch batch(&grid);
+        for (int r = 1; r < grid.rows(); ++r)
+            for (int c = 0; c < grid.cols(); ++c)
+                grid.setTextMatrix(r, c, QString::number(r * 10 + c));
+    }
+    grid.resize(800, 600);
+    grid.show();
+    grid.setTopRow(99990);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.textMatrix(100000, 7), "1000007");
+    EXPECT_EQ(grid.model()->index(54321, 3).data().toString(), "543213");
+    grid.setRows(2);
+    EXPECT_EQ(grid.rows(), 2);
+}
+
+} // namespace

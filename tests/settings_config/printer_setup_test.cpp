@@ -1,0 +1,141 @@
+// Printer setup: the installed printers, the two printer names and the
+// program's current printer.
+#include "common/printers.h"
+#include "common/screens.h"
+#include "data/db.h"
+#include "data/settings.h"
+#include "support/fixture.h"
+#include "support/keys.h"
+#include "settings/printer_setup.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class PrinterSetupTest : public AppFolderTest {
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        resetSettings();
+        printers::useFixedPrinters(QStringList{"Laser A", "Thermal B"}, "Thermal B");
+    }
+    void TearDown() override
+    {
+        printers::useFixedPrinters(std::nullopt);
+        AppFolderTest::TearDown();
+    }
+
+    FRMPRINTER *open()
+    {
+        FRMPRINTER *s = screens().show<FRMPRINTER>();
+        QApplication::setActiveWindow(s);
+        flushEvents();
+        return s;
+    }
+
+    static QVariant column(const char *name)
+    {
+        return db::scalar(db::File::Data, QStringLiteral("SELECT %1 FROM RPTSS").arg(QLatin1String(name)));
+    }
+};
+
+TEST_F(PrinterSetupTest, EnterInTheListFillsTheChosenBoxAndSelectsThePrinter)
+{
+    FRMPRINTER *s = open();
+    auto *list = s->findChild<QListWidget *>("List2");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(s->findChild<QRadioButton *>("Option1")->isChecked());
+    EXPECT_EQ(focused(), list);
+
+    auto *kot = s->findChild<QLineEdit *>("TXT_KOT");
+    auto *bill = s->findChild<QLineEdit *>("TXT_BILL");
+    bill->setText("untouched");
+    pressEnter(list);
+    EXPECT_EQ(kot->text(), "Laser A");
+    EXPECT_EQ(bill->text(), "untouched");
+    EXPECT_EQ(printers::current(), "Laser A");
+
+    s->findChild<QRadioButton *>("Option2")->setChecked(true);
+    list->setCurrentRow(1);
+    pressEnter(list);
+    EXPECT_EQ(bill->text(), "Thermal B");
+    EXPECT_EQ(kot->text(), "Laser A");
+    EXPECT_EQ(printers::current(), "Thermal B");
+
+    // Choosing without saving stores nothing.
+    closeScreens();
+    EXPECT_NE(column("D_KOT_PRINTER").toString(), "Laser A");
+    EXPECT_EQ(printers::current(), "Thermal B");
+}
+
+TEST_F(PrinterSetupTest, SaveStoresBothNamesAndReloadShowsThem)
+{
+    FRMPRINTER *s = open();
+    s->findChild<QLineEdit *>("TXT_KOT")->setText("");
+    s->findChild<QLineEdit *>("TXT_BILL")->setText("Front desk O'Brien");
+    s->findChild<QPushButton *>("Command1")->click();
+    ASSERT_EQ(responder.messages, QStringList{"PRINTER SETUP UPDATED"});
+    EXPECT_EQ(column("D_KOT_PRINTER").toString(), " ");
+    EXPECT_EQ(column("D_BILL_PRINTER").toString(), "Front desk O'Brien");
+    EXPECT_EQ(settings().d_kot_printer, " ");
+    EXPECT_EQ(settings().d_bill_printer, "Front desk O'Brien");
+
+    closeScreens();
+    resetSettings();
+    s = open();
+    EXPECT_EQ(s->findChild<QLineEdit *>("TXT_KOT")->text(), " ");
+    EXPECT_EQ(s->findChild<QLineEdit *>("TXT_BILL")->text(), "Front desk O'Brien");
+    EXPECT_EQ(settings().d_bill_printer, "Front desk O'Brien");
+}
+
+TEST_F(PrinterSetupTest, NullNamesShowEmptyBoxesAndLoadOneBlank)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "UPDATE RPTSS SET D_KOT_PRINTER = NULL, D_BILL_PRINTER = 'Laser A'"));
+    FRMPRINTER *s = open();
+    EXPECT_EQ(s->findChild<QLineEdit *>("TXT_KOT")->text(), "");
+    EXPECT_EQ(settings().d_kot_printer, " ");
+    EXPECT_EQ(settings().d_bill_printer, "Laser A");
+}
+
+TEST_F(PrinterSetupTest, FailedSaveIsReportedAndLeavesTheSettings)
+{
+    FRMPRINTER *s = open();
+    const QString before = settings().d_kot_printer;
+    ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM RPTSS"));
+    s->findChild<QLineEdit *>("TXT_KOT")->setText("Laser A");
+    EXPECT_FALSE(s->Command1_Click());
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_NE(responder.messages[0], "PRINTER SETUP UPDATED");
+    EXPECT_EQ(settings().d_kot_printer, before);
+}
+
+TEST_F(PrinterSetupTest, EmptyListTellsTheOperatorAndKeepsTheBoxes)
+{
+    printers::useFixedPrinters(QStringList{});
+    FRMPRINTER *s = open();
+    auto *kot = s->findChild<QLineEdit *>("TXT_KOT");
+    kot->setText("Typed by hand");
+    pressEnter(s->findChild<QListWidget *>("List2"));
+    EXPECT_EQ(kot->text(), "Typed by hand");
+    EXPECT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"});
+}
+
+TEST_F(PrinterSetupTest, ReportPrinterIsTheSettingWhenInstalledElseTheDefault)
+{
+    settings().d_kot_printer = "Laser A";
+    EXPECT_EQ(printers::reportPrinter(), "Laser A");
+    settings().d_kot_printer = "laser a";   // names compare with case
+    EXPECT_EQ(printers::reportPrinter(), "Thermal B");
+    EXPECT_FALSE(printers::select("Gone"));
+    EXPECT_EQ(printers::current(), "Thermal B");
+    printers::useFixedPrinters(QStringList{});
+    EXPECT_EQ(printers::reportPrinter(), "");
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// Shared bits of the list-screen tests.
+#include "common/screens.h"
+#include "data/db.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+template <class T> T *openScreen()
+{
+    T *s = screens().show<T>();
+    s->activateWindow();
+    QApplication::setActiveWindow(s);
+    flushEvents();
+    return s;
+}
+
+inline long long countRows(const char *table)
+{
+    return db::scalar(db::File::Data, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))
+        .toLongLong();
+}
+
+// Makes every insert of `name` into `table` fail.
+inline void refuseInsertOf(const char *table, const char *column, const QString &name)
+{
+    ASSERT_TRUE(db::exec(db::File::Data,
+                         QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 WHEN NEW.%2 = '%3' "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                             .arg(QLatin1String(table), QLatin1String(column), name)));
+}

@@ -1,0 +1,130 @@
+#include "http_recorder.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+
+struct HttpRecorder::Impl : QThread {
+    std::atomic<bool> stop{false};
+    std::promise<quint16> portPromise;
+    quint16 port = 0;
+    mutable std::mutex mutex;
+    std::vector<Request> requests;
+    int status = 200;
+    QByteArray body = "OK";
+
+    void run() override
+    {
+        QTcpServer server;
+        const bool ok = server.listen(QHostAddress::LocalHost, 0);
+        portPromise.set_value(ok ? server.serverPort() : 0);
+        if (!ok)
+            return;
+        while (!stop) {
+            if (!server.waitForNewConnection(50))
+                continue;
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                serve(socket);
+                delete socket;
+            }
+        }
+    }
+
+    void serve(QTcpSocket *socket)
+    {
+        QByteArray data;
+        int headerEnd = -1;
+        qsizetype length = 0;
+        while (!stop) {
+            headerEnd = data.indexOf("\r\n\r\n");
+            if (headerEnd >= 0) {
+                const QByteArray head = data.left(headerEnd).toLower();
+                const int at = head.indexOf("content-length:");
+                if (at >= 0) {
+                    const int eol = head.indexOf("\r\n", at);
+                    length = head.mid(at + 15, eol < 0 ? -1 : eol - at - 15).trimmed().toLongLong();
+                }
+                if (data.size() >= headerEnd + 4 + length)
+                    break;
+            }
+            if (!socket->waitForReadyRead(2000))
+                return;
+            data += socket->readAll();
+        }
+        Request r;
+        const QList<QByteArray> lines = data.left(headerEnd).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        r.method = first.value(0);
+        r.target = first.value(1);
+        for (int i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const int colon = line.indexOf(':');
+            if (colon > 0)
+                r.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        }
+        r.body = data.mid(headerEnd + 4, length);
+        int code;
+        QByteArray answer;
+        {
+            std::lock_guard lock(mutex);
+            requests.push_back(r);
+            code = status;
+            answer = body;
+        }
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(code) + " X\r\nContent-Type: text/plain\r\n"
+                         + "Content-Length: " + QByteArray::number(answer.size())
+                         + "\r\nConnection: close\r\n\r\n" + answer;
+        socket->write(out);
+        socket->waitForBytesWritten(2000);
+        socket->disconnectFromHost();
+        if (socket->state() != QAbstractSocket::UnconnectedState)
+            socket->waitForDisconnected(2000);
+    }
+};
+
+HttpRecorder::HttpRecorder() : d(std::make_unique<Impl>())
+{
+    auto ready = d->portPromise.get_future();
+    d->start();
+    d->port = ready.get();
+}
+
+HttpRecorder::~HttpRecorder()
+{
+    d->stop = true;
+    d->wait();
+}
+
+QString HttpRecorder::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(d->port); }
+quint16 HttpRecorder::port() const { return d->port; }
+
+void HttpRecorder::reply(int status, const QByteArray &body)
+{
+    std::lock_guard lock(d->mutex);
+    d->status = status;
+    d->body = body;
+}
+
+std::vector<HttpRecorder::Request> HttpRecorder::requests() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->requests;
+}
+
+std::vector<std::pair<QByteArray, QByteArray>> HttpRecorder::formFields(const QByteArray &body)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> out;
+    for (const QByteArray &part : body.split('&')) {
+        const int eq = part.indexOf('=');
+        if (eq < 0)
+            out.emplace_back(part, QByteArray());
+        else
+            out.emplace_back(part.left(eq), part.mid(eq + 1));
+    }
+    return out;
+}
