@@ -8,6 +8,7 @@
 #include "data/settings.h"
 
 #include <QKeyEvent>
+#include <QSqlQuery>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,13 +17,14 @@
 std::vector<MobileLine> mobileLines(QString *error)
 {
     std::vector<MobileLine> out;
-    const auto rows = db::rows(db::File::Data, "SELECT WT_NAME, DMBN FROM SALES WHERE DMBN <> '' ORDER BY DMBN", {},
-                               error);
-    for (const db::Row &r : rows) {
-        const QString mobile = db::text(r[1]);
-        if (!out.empty() && out.back().mobile == mobile)
-            continue;
-        out.push_back({db::text(r[0]) + "  " + mobile, mobile});
+    // MIN(rowid) makes WT_NAME that of the number's first stored line; the
+    // (DMBN, WT_NAME) index covers the whole read.
+    QSqlQuery q = db::run(db::File::Data,
+                          "SELECT WT_NAME, DMBN, MIN(rowid) FROM SALES WHERE DMBN <> '' GROUP BY DMBN ORDER BY DMBN",
+                          {}, error);
+    while (q.next()) {
+        const QString mobile = db::text(q.value(1));
+        out.push_back({db::text(q.value(0)) + "  " + mobile, mobile});
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "app/utilities_list.h"
 #include "billing/bill_entry.h"
+#include "catalogue/test_name_list.h"
 #include "common/dialogs.h"
 #include "common/ui.h"
 #include "data/db.h"
@@ -34,7 +35,7 @@ Opener resultEntryScreen() { return {}; }
 Opener descriptiveLauncherScreen() { return {}; }
 Opener utilitiesListScreen() { return [] { screens().show<FRMUT>(); }; }
 Opener doctorsListScreen() { return [] { screens().show<FRMDRE>(); }; }
-Opener testNameListScreen() { return {}; }
+Opener testNameListScreen() { return [] { screens().show<FRMTADD>(); }; }
 Opener reportListScreen() { return {}; }
 Opener bulkSmsScreen() { return [] { screens().show<FRMSMS>(); }; }
 

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/screen_links.h"
 
 #include "app/main_menu.h"
 #include "common/screens.h"
@@ -20,6 +21,7 @@ QPointer<FRMMAIN> g_main;
 
 FRMMAIN::FRMMAIN()
 {
+    linkScreens();
     setObjectName("FRMMAIN");
     setWindowTitle("VARNOLAB");
     setAttribute(Qt::WA_DeleteOnClose);

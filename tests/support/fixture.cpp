@@ -4,6 +4,7 @@
 #include "data/app_folder.h"
 #include "data/db.h"
 #include "data/process_values.h"
+#include "data/settings.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -24,6 +25,7 @@ void AppFolderTest::SetUp()
     ASSERT_TRUE(initApplicationFolder(m_dir.path(), PASSWORD, {}, &error)) << error.toStdString();
     db::setAppFolder(m_dir.path());
     resetProcessValues();
+    resetSettings();
     setDialogResponder(&responder);
 }
 

@@ -1,0 +1,18 @@
+#include "app/screen_links.h"
+
+#include "app/main_window.h"
+#include "app/utilities_list.h"
+#include "billing/bill_entry.h"
+#include "common/dialogs.h"
+#include "common/screens.h"
+#include "settings/list_grid.h"
+
+void linkScreens()
+{
+    auto utilities = [] { screens().show<FRMUT>(); };
+    listScreenExits().showMainMenu = [] { showMainMenu(); };
+    listScreenExits().showUtilities = utilities;
+    FRMBILL::showMainMenu = [] { showMainMenu(); };
+    FRMBILL::showUtilities = utilities;
+    FRMBILL::showCollectionCentres = [] { msg(QStringLiteral("SCREEN NOT AVAILABLE YET")); };
+}
