@@ -118,6 +118,11 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // The offscreen platform's warnings would drown the figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtWarningMsg && type != QtInfoMsg && type != QtDebugMsg)
+            QTextStream(stderr) << text << "\n";
+    });
     if (argc < 2) {
         QTextStream(stderr) << "usage: bench_frontdesk DIR [RUNS]\n";
         return 2;
@@ -172,11 +177,12 @@ int main(int argc, char **argv)
     for (int refDt : {0, 1}) {
         const double action = medianMs([&] { billing::BILLGEON(today, refDt); });
         const double bareTime = medianMs([&] {
-            bare("SELECT MAX(BILL_NO) FROM SALES");
+            bare("SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM SALES");
+            bare("SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM DSALE");
             if (refDt)
                 bare("SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES WHERE BILL_DT = ?", {todayIso});
             else
-                bare("SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES");
+                bare("SELECT MAX(CAST(DREF AS INTEGER) + 0) FROM SALES");
         });
         report(QStringLiteral("BILLGEON with D_REF_DT %1").arg(refDt ? "on" : "off"), action, bareTime);
     }

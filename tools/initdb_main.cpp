@@ -1,7 +1,9 @@
 // varnolab-initdb DIR [--user NAME --role ROLE]...
 // Makes DIR a complete application folder with a first user ADMIN (role SADM).
 #include "data/app_folder.h"
+#include "data/db.h"
 #include "data/passwords.h"
+#include "settings/super_admin.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -51,5 +53,19 @@ int main(int argc, char **argv)
         out << "Password of these users: " << password << "  (shown once; write it down)\n";
     else
         out << "Password of these users: the one given in VARNOLAB_ADMIN_PASSWORD\n";
+
+    // The super-administrator settings screen opens only with its own password.
+    QString sadm = qEnvironmentVariable("VARNOLAB_SADM_PASSWORD");
+    const bool sadmGenerated = sadm.isEmpty();
+    if (sadmGenerated)
+        sadm = generatePassword(19).toUpper();
+    db::setAppFolder(dir);
+    if (!setSuperAdminPassword(sadm, &error)) {
+        err << "varnolab-initdb: super-administrator password not set: " << error << "\n";
+        return 1;
+    }
+    db::closeAll();
+    if (sadmGenerated)
+        out << "Super-administrator settings password: " << sadm << "  (shown once)\n";
     return 0;
 }
