@@ -140,8 +140,7 @@ void FRMI::formLoad()
 
 void FRMI::formActivate()
 {
-    if (auto *frame = qobject_cast<QWidget *>(parentWidget()); frame && frame->inherits("QMdiSubWindow"))
-        frame->setGeometry(twips(100), twips(1), twips(20000), twips(10000));
+    placeScreen(100, 1, 20000, 10000);
 }
 
 // Closes the menu, then shows the screen; a screen not built yet is only

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "common/dialogs.h"
 #include "common/screens.h"
+#include "common/ui.h"
 #include "data/db.h"
 
 #include <QStyleFactory>
@@ -19,6 +20,7 @@ int runVarnolab(QApplication &app)
     if (QStyle *fusion = QStyleFactory::create("Fusion"))
         QApplication::setStyle(fusion);
     QApplication::setQuitOnLastWindowClosed(true);
+    installEnterPressesButtons();
     db::setAppFolder(QCoreApplication::applicationDirPath());
     QString error;
     if (!db::conn(db::File::App, &error).isOpen())

@@ -23,7 +23,6 @@ public:
     FRMBILL();
     void formLoad() override;
     void formActivate() override;
-    bool isChildScreen() const override { return true; }
 
     // Screens of other areas this screen goes to (wired by the application).
     static inline std::function<void()> showMainMenu;          // Esc answered Yes

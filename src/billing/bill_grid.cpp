@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/numbers.h"
+#include "common/pick_lists.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -182,14 +183,7 @@ BILL_GRID::BILL_GRID(QWidget *screen, const BillGridOptions &opts) : QObject(scr
     connect(MF2, &FlexGrid::keyPress, this, &BILL_GRID::gridKeyPress);
     connect(MF2, &FlexGrid::editorKeyDown, this, &BILL_GRID::editorKeyDown);
     connect(MF2, &FlexGrid::editorKeyPress, this, &BILL_GRID::editorKeyPress);
-    connect(MF2, &FlexGrid::enterCell, this, [this](int r, int c) {
-        if (r >= 1 && c >= 1)
-            MF2->setCellBackColour(r, c, LIGHT_RED);
-    });
-    connect(MF2, &FlexGrid::leaveCell, this, [this](int r, int c) {
-        if (r >= 1 && c >= 1)
-            MF2->setCellBackColour(r, c, PALE_YELLOW);
-    });
+    MF2->highlightCurrentCell(LIGHT_RED, PALE_YELLOW);
     connect(MF2, &FlexGrid::lostFocus, this, [this] {
         if (MF2->editorOpen() && TEXT2->hasFocus())
             return;
@@ -472,28 +466,15 @@ void BILL_GRID::gridKeyPress(int code, bool *handled)
             return;
         }
         if (code == 8) {
-            TypeAheadState st{pv().CUR_TEST_NAME, LAST_MATCH_TEXT, *m_matchIndex};
-            typeAheadBackspace(st, true);
-            pv().CUR_TEST_NAME = st.typed;
-            LAST_MATCH_TEXT = st.lastMatch;
+            nameBackspace();
             return;
         }
         if (code < 32)
             return;
-        QStringList entries;
-        for (int i = 0; i < List1->count(); ++i)
-            entries << List1->item(i)->text();
-        TypeAheadState st{pv().CUR_TEST_NAME, LAST_MATCH_TEXT, *m_matchIndex};
-        const TypeAheadResult r =
-            typeAheadKey(entries, st, QChar(code),
-                         {options.firstKeyMode, options.firstSearchIndex,
-                          options.keepUnmatchedKeys ? Unmatched::KeepKey : Unmatched::DropKey});
-        pv().CUR_TEST_NAME = st.typed;
-        LAST_MATCH_TEXT = st.lastMatch;
-        *m_matchIndex = st.matchIndex;
+        const int select = nameKey(code, options.firstKeyMode);
         openNameEditor();
-        if (r.select >= 0)
-            List1->setCurrentRow(r.select);
+        if (select >= 0)
+            List1->setCurrentRow(select);
         return;
     }
     if (code == 13) {
@@ -507,6 +488,26 @@ void BILL_GRID::gridKeyPress(int code, bool *handled)
     if (code < 32)
         return;
     MF2->openEditor(QString(QChar(code)));
+}
+
+void BILL_GRID::nameBackspace()
+{
+    TypeAheadState st{pv().CUR_TEST_NAME, LAST_MATCH_TEXT, *m_matchIndex};
+    typeAheadBackspace(st, true);
+    pv().CUR_TEST_NAME = st.typed;
+    LAST_MATCH_TEXT = st.lastMatch;
+}
+
+int BILL_GRID::nameKey(int code, MatchMode mode)
+{
+    TypeAheadState st{pv().CUR_TEST_NAME, LAST_MATCH_TEXT, *m_matchIndex};
+    const TypeAheadResult r =
+        typeAheadKey(listEntries(List1), st, QChar(code),
+                     {mode, options.firstSearchIndex, options.keepUnmatchedKeys ? Unmatched::KeepKey : Unmatched::DropKey});
+    pv().CUR_TEST_NAME = st.typed;
+    LAST_MATCH_TEXT = st.lastMatch;
+    *m_matchIndex = st.matchIndex;
+    return r.select;
 }
 
 void BILL_GRID::editorKeyDown(int key, Qt::KeyboardModifiers, bool *handled)
@@ -542,24 +543,11 @@ void BILL_GRID::editorKeyPress(int code, bool *handled)
     *handled = true;
     placeListUnderCell();
     if (code == 8) {
-        TypeAheadState st{pv().CUR_TEST_NAME, LAST_MATCH_TEXT, *m_matchIndex};
-        typeAheadBackspace(st, true);
-        pv().CUR_TEST_NAME = st.typed;
-        LAST_MATCH_TEXT = st.lastMatch;
+        nameBackspace();
     } else if (code >= 32) {
-        QStringList entries;
-        for (int i = 0; i < List1->count(); ++i)
-            entries << List1->item(i)->text();
-        TypeAheadState st{pv().CUR_TEST_NAME, LAST_MATCH_TEXT, *m_matchIndex};
-        const TypeAheadResult r =
-            typeAheadKey(entries, st, QChar(code),
-                         {options.nameBoxMode, options.firstSearchIndex,
-                          options.keepUnmatchedKeys ? Unmatched::KeepKey : Unmatched::DropKey});
-        pv().CUR_TEST_NAME = st.typed;
-        LAST_MATCH_TEXT = st.lastMatch;
-        *m_matchIndex = st.matchIndex;
-        if (r.select >= 0)
-            List1->setCurrentRow(r.select);
+        const int select = nameKey(code, options.nameBoxMode);
+        if (select >= 0)
+            List1->setCurrentRow(select);
     }
     TEXT2->setText(pv().CUR_TEST_NAME);
     TEXT2->setCursorPosition(TEXT2->text().size());

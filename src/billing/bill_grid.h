@@ -141,6 +141,10 @@ protected:
 
 private:
     void placeListUnderCell();
+    // The test name typed over the list: Backspace, and one character
+    // searched with `mode` (returns the entry to select, -1 for none).
+    void nameBackspace();
+    int nameKey(int code, MatchMode mode);
     void openNameEditor();
     void moveRight();
     void nextLine();

@@ -170,18 +170,32 @@ void dressBill(rpt::Report &rep, const BillFields &f, bool imageLetterhead)
     rep.control(5, "LBLFOR").setCaption(QStringLiteral("For ") + leftTrimmed(f.compName));
 }
 
-PrintOutcome printBill(const BillDraft &d, bool imageLetterhead)
+// Layout `name` bound to the stored lines of the bill on the screen; nothing
+// (and `outcome` says why, the operator was told) without lines or layout.
+std::unique_ptr<rpt::Report> billLayout(const BillDraft &d, const QString &name, PrintOutcome *outcome)
 {
     rpt::RowSet rows;
     if (!storedLines(d, &rows)) {
         msg(QStringLiteral("NO BILL LINES TO PRINT"));
-        return PrintOutcome::Nothing;
+        *outcome = PrintOutcome::Nothing;
+        return nullptr;
     }
-    auto rep = loadLayout(imageLetterhead ? QStringLiteral("RPTBILL2") : QStringLiteral("RPTBILL"));
-    if (!rep)
-        return PrintOutcome::Failed;
-    const Settings &s = settings();
+    auto rep = loadLayout(name);
+    if (!rep) {
+        *outcome = PrintOutcome::Failed;
+        return nullptr;
+    }
     rep->bind(std::move(rows));
+    return rep;
+}
+
+PrintOutcome printBill(const BillDraft &d, bool imageLetterhead)
+{
+    PrintOutcome outcome = PrintOutcome::Failed;
+    auto rep = billLayout(d, imageLetterhead ? QStringLiteral("RPTBILL2") : QStringLiteral("RPTBILL"), &outcome);
+    if (!rep)
+        return outcome;
+    const Settings &s = settings();
     if (imageLetterhead)
         rep->setMargins(0, s.DlFM, 500, 0);
     else
@@ -192,15 +206,10 @@ PrintOutcome printBill(const BillDraft &d, bool imageLetterhead)
 
 PrintOutcome printSlip(const BillDraft &d, bool longSlip)
 {
-    rpt::RowSet rows;
-    if (!storedLines(d, &rows)) {
-        msg(QStringLiteral("NO BILL LINES TO PRINT"));
-        return PrintOutcome::Nothing;
-    }
-    auto rep = loadLayout(longSlip ? QStringLiteral("RPTSALES") : QStringLiteral("RPTSALES2"));
+    PrintOutcome outcome = PrintOutcome::Failed;
+    auto rep = billLayout(d, longSlip ? QStringLiteral("RPTSALES") : QStringLiteral("RPTSALES2"), &outcome);
     if (!rep)
-        return PrintOutcome::Failed;
-    rep->bind(std::move(rows));
+        return outcome;
     rep->control(2, "lblkot").setCaption(d.TXTREF.trimmed());
     rep->control(2, "lbldt").setCaption(d.TXTRDT);
     rep->control(2, "lbltm").setCaption(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));

@@ -134,14 +134,7 @@ FRMTEJE::FRMTEJE()
             [this](int key, Qt::KeyboardModifiers, bool *handled) { MF3_KeyDown(key, handled); });
     connect(MF3, &FlexGrid::keyPress, this, &FRMTEJE::MF3_KeyPress);
     connect(MF3, &FlexGrid::editorKeyPress, this, &FRMTEJE::TEXT2_KeyPress);
-    connect(MF3, &FlexGrid::enterCell, this, [this](int r, int c) {
-        if (r >= 1 && c >= 1)
-            MF3->setCellBackColour(r, c, FOCUS_COLOUR);
-    });
-    connect(MF3, &FlexGrid::leaveCell, this, [this](int r, int c) {
-        if (r >= 1 && c >= 1)
-            MF3->setCellBackColour(r, c, WHITE);
-    });
+    MF3->highlightCurrentCell(FOCUS_COLOUR, WHITE);
 
     TXTTEST_HD = new QLineEdit(this);
     TXTTEST_HD->setObjectName("TXTTEST_HD");
@@ -258,7 +251,7 @@ void FRMTEJE::fillFromLoad(const LoadedTest &t)
     }
 }
 
-void FRMTEJE::formActivate() { setGeometry(twips(1), twips(1), twips(20500), twips(10000)); }
+void FRMTEJE::formActivate() { placeScreen(1, 1, 20500, 10000); }
 
 void FRMTEJE::setGroupText(const QString &name)
 {

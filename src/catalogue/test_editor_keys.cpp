@@ -5,6 +5,7 @@
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
 #include "common/numbers.h"
+#include "common/pick_lists.h"
 #include "common/ui.h"
 
 #include <QKeyEvent>
@@ -17,6 +18,8 @@ using namespace catalogue;
 namespace {
 
 const QColor WHITE(255, 255, 255);
+// The group and copy-from boxes: prefix search, an unmatched key is dropped.
+const TypeAheadOptions PREFIX_SEARCH{MatchMode::Prefix, 0, Unmatched::DropKey};
 
 void paintBox(QWidget *w, const QColor &c)
 {
@@ -189,13 +192,7 @@ void FRMTEJE::groupKey(QKeyEvent *k, bool *consumed)
     if (code == 8) {
         typeAheadBackspace(m_groupSearch);
     } else {
-        QStringList entries;
-        for (int i = 0; i < list_u_gp->count(); ++i)
-            entries << list_u_gp->item(i)->text();
-        TypeAheadOptions opts;
-        opts.mode = MatchMode::Prefix;
-        opts.unmatched = Unmatched::DropKey;
-        const TypeAheadResult r = typeAheadKey(entries, m_groupSearch, QChar(code), opts);
+        const TypeAheadResult r = typeAheadKey(listEntries(list_u_gp), m_groupSearch, QChar(code), PREFIX_SEARCH);
         if (r.select >= 0)
             list_u_gp->setCurrentRow(r.select);
     }
@@ -292,14 +289,7 @@ void FRMTEJE::MF3_KeyPress(int code, bool *handled)
         moveOn(MF3->row(), MF3->col());
         return;
     }
-    if (MF3->row() < 1 || MF3->col() < 1)
-        return;
-    QString text = MF3->text();
-    if (code == 8)
-        text.chop(1);
-    else if (code >= 32)
-        text += QChar(code);
-    MF3->openEditor(text);
+    MF3->typeIntoCell(code);
 }
 
 void FRMTEJE::TEXT2_KeyPress(int code, bool *handled)
@@ -307,11 +297,8 @@ void FRMTEJE::TEXT2_KeyPress(int code, bool *handled)
     if (code != 13)
         return;
     *handled = true;
-    const int r = MF3->editorRow() >= 0 ? MF3->editorRow() : MF3->row();
-    const int c = MF3->editorCol() >= 0 ? MF3->editorCol() : MF3->col();
-    MF3->setTextMatrix(r, c, TEXT2->text());
-    MF3->closeEditor();
-    moveOn(r, c);
+    const FlexGrid::Cell cell = MF3->storeEditorText();
+    moveOn(cell.row, cell.col);
 }
 
 // Line `from` into line `to`: texts as they are, prices in plain number form.
@@ -329,43 +316,16 @@ void FRMTEJE::moveLine(int from, int to)
 void FRMTEJE::ROWDEL()
 {
     const int r = MF3->row();
-    const int last = MF3->rows() - 1;
-    if (r < 1)
-        return;
-    {
-        FlexGrid::Batch batch(MF3);
-        const QStringList empty(LINE_COLS - 1, QString());
-        MF3->setRowTexts(r, empty, 1);
-        for (int j = r + 1; j <= last; ++j)
-            moveLine(j, j - 1);
-        if (r < last)
-            MF3->setRowTexts(last, empty, 1);
-    }
-    MF3->setCurrentCell(r, 2);
+    if (MF3->removeLineShiftUp(r, 1, LINE_COLS - 1, [this](int from, int to) { moveLine(from, to); }))
+        MF3->setCurrentCell(r, 2);
 }
 
 void FRMTEJE::rowins()
 {
     const int r = MF3->row();
-    const int last = MF3->rows() - 1;
-    if (r < 1)
-        return;
-    {
-        FlexGrid::Batch batch(MF3);
-        // A filled last line makes the grid longer instead of being pushed out.
-        bool lastFilled = false;
-        for (int c = 1; c < LINE_COLS && !lastFilled; ++c)
-            lastFilled = !MF3->textMatrix(last, c).trimmed().isEmpty();
-        if (lastFilled && r < last) {
-            MF3->setRows(last + 2);
-            MF3->setTextMatrix(last + 1, 0, " " + QString::number(last + 1));
-            moveLine(last, last + 1);
-        }
-        for (int i = last - 1; i >= r; --i)
-            moveLine(i, i + 1);
-        MF3->setRowTexts(r, QStringList(LINE_COLS - 1, QString()), 1);
-    }
-    MF3->setCurrentCell(r, 1);
+    // A last line of blanks only is empty: it is pushed out.
+    if (MF3->insertLineShiftDown(r, 1, LINE_COLS - 1, [this](int from, int to) { moveLine(from, to); }, true))
+        MF3->setCurrentCell(r, 1);
 }
 
 // ---------------------------------------------------------------- copying lines
@@ -447,13 +407,7 @@ void FRMTEJE::TXTF_Key(QKeyEvent *k, bool *consumed)
         typeAheadBackspace(m_copySearch, false);
         return;   // the box takes the Backspace itself
     }
-    QStringList entries;
-    for (int i = 0; i < List2->count(); ++i)
-        entries << List2->item(i)->text();
-    TypeAheadOptions opts;
-    opts.mode = MatchMode::Prefix;
-    opts.unmatched = Unmatched::DropKey;
-    const TypeAheadResult r = typeAheadKey(entries, m_copySearch, QChar(code), opts);
+    const TypeAheadResult r = typeAheadKey(listEntries(List2), m_copySearch, QChar(code), PREFIX_SEARCH);
     if (r.select >= 0)
         List2->setCurrentRow(r.select);
     if (!r.matched) {

@@ -141,54 +141,18 @@ void FRMTADD::keyDown(int key, bool *handled)
     }
 }
 
-void FRMTADD::moveLine(int from, int to)
-{
-    QStringList cells;
-    for (int c = 1; c <= DATA_COLS; ++c)
-        cells << MF3->textMatrix(from, c);
-    MF3->setRowTexts(to, cells, 1);
-}
-
 void FRMTADD::ROWDEL()
 {
     const int r = MF3->row();
-    const int last = MF3->rows() - 1;
-    if (r < 1)
-        return;
-    {
-        FlexGrid::Batch batch(MF3);
-        const QStringList empty(DATA_COLS, QString());
-        MF3->setRowTexts(r, empty, 1);
-        for (int j = r + 1; j <= last; ++j)
-            moveLine(j, j - 1);
-        if (r < last)
-            MF3->setRowTexts(last, empty, 1);
-    }
-    MF3->setCurrentCell(r, 2);
+    if (MF3->removeLineShiftUp(r, 1, DATA_COLS))
+        MF3->setCurrentCell(r, 2);
 }
 
 void FRMTADD::rowins()
 {
     const int r = MF3->row();
-    const int last = MF3->rows() - 1;
-    if (r < 1)
-        return;
-    {
-        FlexGrid::Batch batch(MF3);
-        // A filled last row makes the grid longer instead of being pushed out.
-        bool lastFilled = false;
-        for (int c = 1; c <= DATA_COLS && !lastFilled; ++c)
-            lastFilled = !MF3->textMatrix(last, c).isEmpty();
-        if (lastFilled && r < last) {
-            MF3->setRows(last + 2);
-            MF3->setTextMatrix(last + 1, 0, " " + QString::number(last + 1));
-            moveLine(last, last + 1);
-        }
-        for (int i = last - 1; i >= r; --i)
-            moveLine(i, i + 1);
-        MF3->setRowTexts(r, QStringList(DATA_COLS, QString()), 1);
-    }
-    MF3->setCurrentCell(r, 1);
+    if (MF3->insertLineShiftDown(r, 1, DATA_COLS))
+        MF3->setCurrentCell(r, 1);
 }
 
 void FRMTADD::PRICE_LIST()

@@ -11,7 +11,6 @@ class FRMTADD : public LIST_GRID {
     Q_OBJECT
 public:
     FRMTADD();
-    bool isChildScreen() const override { return true; }
 
     // Rewrites TNMK from the grid (one transaction). A save that meets the
     // end line leaves the screen open; one without an end line closes it and
@@ -33,7 +32,6 @@ protected:
 
 private:
     void keyDown(int key, bool *handled);
-    void moveLine(int from, int to);
 
     std::vector<catalogue::StoredTest> m_stored;   // TNMK as loaded
     bool m_done = false;

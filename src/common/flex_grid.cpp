@@ -629,6 +629,87 @@ void FlexGrid::placeEditor()
         m_editor->setGeometry(rect);
 }
 
+// ---------------------------------------------------------------- editing helpers
+
+void FlexGrid::typeIntoCell(int code)
+{
+    if (row() < m_fixedRows || col() < m_fixedCols)
+        return;
+    QString t = text();
+    if (code == 8)
+        t.chop(1);
+    else if (code >= 32)
+        t += QChar(code);
+    openEditor(t);
+}
+
+FlexGrid::Cell FlexGrid::storeEditorText()
+{
+    const Cell cell{editorRow() >= 0 ? editorRow() : row(), editorCol() >= 0 ? editorCol() : col()};
+    setTextMatrix(cell.row, cell.col, editorText());
+    closeEditor();
+    return cell;
+}
+
+void FlexGrid::highlightCurrentCell(const QColor &on, const QColor &off)
+{
+    connect(this, &FlexGrid::enterCell, this, [this, on](int r, int c) {
+        if (r >= m_fixedRows && c >= m_fixedCols)
+            setCellBackColour(r, c, on);
+    });
+    connect(this, &FlexGrid::leaveCell, this, [this, off](int r, int c) {
+        if (r >= m_fixedRows && c >= m_fixedCols)
+            setCellBackColour(r, c, off);
+    });
+}
+
+void FlexGrid::moveLineTexts(int from, int to, int firstCol, int lastCol, const LineMove &move)
+{
+    if (move)
+        move(from, to);
+    else
+        setRowTexts(to, rowTexts(from).mid(firstCol, lastCol - firstCol + 1), firstCol);
+}
+
+bool FlexGrid::removeLineShiftUp(int r, int firstCol, int lastCol, const LineMove &move)
+{
+    const int last = rows() - 1;
+    if (r < m_fixedRows || r > last)
+        return false;
+    const auto moveLine = [&](int from, int to) { moveLineTexts(from, to, firstCol, lastCol, move); };
+    Batch batch(this);
+    const QStringList empty(lastCol - firstCol + 1, QString());
+    setRowTexts(r, empty, firstCol);
+    for (int j = r + 1; j <= last; ++j)
+        moveLine(j, j - 1);
+    if (r < last)
+        setRowTexts(last, empty, firstCol);
+    return true;
+}
+
+bool FlexGrid::insertLineShiftDown(int r, int firstCol, int lastCol, const LineMove &move, bool blankIsEmpty)
+{
+    const int last = rows() - 1;
+    if (r < m_fixedRows || r > last)
+        return false;
+    const auto moveLine = [&](int from, int to) { moveLineTexts(from, to, firstCol, lastCol, move); };
+    Batch batch(this);
+    bool lastFilled = false;
+    for (int c = firstCol; c <= lastCol && !lastFilled; ++c) {
+        const QString t = textMatrix(last, c);
+        lastFilled = !(blankIsEmpty ? t.trimmed() : t).isEmpty();
+    }
+    if (lastFilled && r < last) {
+        setRows(last + 2);
+        setTextMatrix(last + 1, 0, " " + QString::number(last + 1));
+        moveLine(last, last + 1);
+    }
+    for (int i = last - 1; i >= r; --i)
+        moveLine(i, i + 1);
+    setRowTexts(r, QStringList(lastCol - firstCol + 1, QString()), firstCol);
+    return true;
+}
+
 // ---------------------------------------------------------------- batches
 
 FlexGrid::Batch::Batch(FlexGrid *grid) : m_grid(grid) { m_grid->beginBatch(); }

@@ -22,6 +22,7 @@
 #include <QColor>
 #include <QStringList>
 #include <QTableView>
+#include <functional>
 
 class QLineEdit;
 class FlexGridModel;
@@ -111,6 +112,36 @@ public:
     // Lays an open editor over the current cell again.
     void placeEditor();
 
+    // ---- editing helpers for the screens' key handlers
+    // A key typed on the current (non-fixed) cell: opens the editor with the
+    // cell's text continued by the character `code`; Backspace (8) takes the
+    // last character off, other control characters add nothing.
+    void typeIntoCell(int code);
+    // Stores the editor's text into the cell the editor lies over (the
+    // current cell when it is closed), closes the editor giving the grid the
+    // focus, and returns that cell.
+    struct Cell {
+        int row;
+        int col;
+    };
+    Cell storeEditorText();
+    // Paints a non-fixed cell `on` when it becomes current and `off` when it
+    // is left. Call once.
+    void highlightCurrentCell(const QColor &on, const QColor &off);
+
+    // ---- line delete and insert over the columns firstCol..lastCol
+    // Moves line `from` into line `to`; without one the texts move as they are.
+    using LineMove = std::function<void(int from, int to)>;
+    // Empties line r and moves the lines below it up one; the last line is
+    // left empty. False (nothing done) when r is not a non-fixed row.
+    bool removeLineShiftUp(int r, int firstCol, int lastCol, const LineMove &move = {});
+    // Moves line r and the lines below it down one and empties line r. A last
+    // line holding text makes the grid a line longer (numbered " n" in column
+    // 0) instead of being pushed out; with `blankIsEmpty` a cell of blanks
+    // only holds no text. False (nothing done) when r is not a non-fixed row.
+    bool insertLineShiftDown(int r, int firstCol, int lastCol, const LineMove &move = {},
+                             bool blankIsEmpty = false);
+
     // Suppresses view updates while many cells change; one update at the end.
     class Batch {
     public:
@@ -160,6 +191,7 @@ private:
     void beginBatch();
     void endBatch();
     QModelIndex clampToScrollable(QModelIndex index) const;
+    void moveLineTexts(int from, int to, int firstCol, int lastCol, const LineMove &move);
     // The fixed rows and columns stay in view on panes laid over the grid.
     QTableView *makePane();
     void layoutPanes();

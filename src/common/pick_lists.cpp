@@ -84,14 +84,16 @@ void DOC_PICK::load()
     m_list->addItems(doctorListEntries());
 }
 
-QStringList DOC_PICK::entries() const
+QStringList listEntries(const QListWidget *list)
 {
     QStringList out;
-    if (m_list)
-        for (int i = 0; i < m_list->count(); ++i)
-            out << m_list->item(i)->text();
+    if (list)
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
     return out;
 }
+
+QStringList DOC_PICK::entries() const { return listEntries(m_list); }
 
 QString DOC_PICK::currentEntry() const
 {
@@ -423,10 +425,7 @@ bool SAMP_PICK::eventFilter(QObject *obj, QEvent *e)
         if (k->key() == Qt::Key_Backspace) {
             typeAheadBackspace(st, true);
         } else {
-            QStringList entries;
-            for (int i = 0; m_list && i < m_list->count(); ++i)
-                entries << m_list->item(i)->text();
-            const TypeAheadResult r = typeAheadKey(entries, st, k->text()[0], m_options.typeAhead);
+            const TypeAheadResult r = typeAheadKey(listEntries(m_list), st, k->text()[0], m_options.typeAhead);
             if (r.select >= 0)
                 selectEntry(m_list, r.select);
             else if (!r.matched && m_list && m_list->count() > 0)

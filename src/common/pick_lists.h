@@ -35,6 +35,8 @@ QStringList doctorListEntries();
 
 // Shows `list` under `box` (same left edge and width, its own height).
 void placeListUnder(QListWidget *list, QWidget *box);
+// The texts of every entry of `list` in order (none without a list).
+QStringList listEntries(const QListWidget *list);
 
 class DOC_PICK : public QObject {
     Q_OBJECT

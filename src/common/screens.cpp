@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 
+#include "common/ui.h"
+
 Screen::Screen(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -14,6 +16,17 @@ void Screen::closeScreen()
         frame->close();
     else
         close();
+}
+
+void Screen::placeScreen(int left, int top, int width, int height)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        setMinimumSize(twips(width), twips(height));
+        frame->move(twips(left), twips(top));
+        frame->adjustSize();
+    } else {
+        placeTwips(this, left, top, width, height);
+    }
 }
 
 void Screen::closeEvent(QCloseEvent *e)
@@ -51,9 +64,17 @@ void ScreenRegistry::present(Screen *s)
     if (s->isChildScreen() && m_mdi) {
         auto *frame = qobject_cast<QMdiSubWindow *>(s->parentWidget());
         if (!frame) {
+            // A screen without a layout gives no size hint: its frame takes
+            // the size the screen gave itself.
+            const QRect placed = s->geometry();
             frame = m_mdi->addSubWindow(s);
             frame->setAttribute(Qt::WA_DeleteOnClose);
             frame->setWindowTitle(s->windowTitle());
+            if (!s->layout() && placed.width() > 50 && placed.height() > 50) {
+                s->setMinimumSize(placed.size());
+                frame->move(placed.topLeft());
+                frame->adjustSize();
+            }
         }
         frame->show();
         m_mdi->setActiveSubWindow(frame);

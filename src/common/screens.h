@@ -21,6 +21,9 @@ public:
     virtual bool isChildScreen() const { return false; }
     // Closes the screen (and its MDI frame) and destroys it.
     void closeScreen();
+    // Places the screen in twips: its frame inside the main window for a
+    // child screen, the window itself otherwise.
+    void placeScreen(int left, int top, int width, int height);
 
 signals:
     void screenClosed();

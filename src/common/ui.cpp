@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -69,4 +70,42 @@ void enableFocusTint(QWidget *screen, bool buttonsToo)
             paint(now, true);
         });
     }
+}
+
+namespace {
+
+// Sees a key press only after the focused widget and its screen let it pass
+// on to the window.
+class EnterPressesButtons : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        auto *w = qobject_cast<QWidget *>(obj);
+        auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        if (!w || !w->isWindow() || !button || button == w || button->window() != w)
+            return false;
+        if (!button->isEnabled() || !button->isVisible())
+            return false;
+        button->click();
+        return true;
+    }
+};
+
+} // namespace
+
+void installEnterPressesButtons()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    qApp->installEventFilter(new EnterPressesButtons(qApp));
 }

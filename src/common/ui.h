@@ -13,3 +13,7 @@ void enableFocusTint(QWidget *screen, bool buttonsToo = false);
 extern const QColor FOCUS_COLOUR;
 extern const QColor SCREEN_BACKGROUND;   // RGB(128,128,255)
 void setBackground(QWidget *w, const QColor &c);
+
+// Enter on a focused button presses it, as on every screen of the program,
+// unless the screen handled the key itself. Installed once per application.
+void installEnterPressesButtons();

@@ -7,9 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace {
-
-bool run(QSqlDatabase &database, const QString &sql, const QVariantList &binds, QString *error)
+bool runSeedStatement(QSqlDatabase &database, const QString &sql, const QVariantList &binds, QString *error)
 {
     QSqlQuery q(database);
     if (!q.prepare(sql)) {
@@ -26,6 +24,8 @@ bool run(QSqlDatabase &database, const QString &sql, const QVariantList &binds, 
     }
     return true;
 }
+
+namespace {
 
 // The configuration row of a new installation: a sample laboratory's
 // letterhead, plain-paper reports on the direct print route, A4-friendly
@@ -99,7 +99,7 @@ bool seedConfigurationRow(QSqlDatabase &database, const QString &appPath, const 
         marks << "?";
     // Column names come from the fixed settings list above.
     const QString sql = "INSERT INTO RPTSS (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")";
-    return run(database, sql, values, error);
+    return runSeedStatement(database, sql, values, error);
 }
 
 } // namespace
@@ -107,8 +107,8 @@ bool seedConfigurationRow(QSqlDatabase &database, const QString &appPath, const 
 bool seedApplicationDatabase(QSqlDatabase &database, const QString &appPath, const QString &printPath,
                              QString *error)
 {
-    return run(database, "INSERT INTO RPT (DPASS, RPTS_TY, DDISp, VATP) VALUES ('', '', 0, 0)", {}, error)
-           && run(database, "INSERT INTO COMPD (RPT_TYPE) VALUES (0)", {}, error)
+    return runSeedStatement(database, "INSERT INTO RPT (DPASS, RPTS_TY, DDISp, VATP) VALUES ('', '', 0, 0)", {}, error)
+           && runSeedStatement(database, "INSERT INTO COMPD (RPT_TYPE) VALUES (0)", {}, error)
            && seedConfigurationRow(database, appPath, printPath, error)
            && seedBilling(database, error)
            && seedCatalogue(database, error)

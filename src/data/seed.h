@@ -3,6 +3,11 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+// Runs one statement of the seeding on `database` with bound values; on
+// failure `error` says why (with the statement).
+bool runSeedStatement(QSqlDatabase &database, const QString &sql, const QVariantList &binds, QString *error);
 
 // Configuration row (RPTSS), RPT, COMPD and the other rows a new application
 // database holds. `appPath` and `printPath` are the files D_DATA_FL and

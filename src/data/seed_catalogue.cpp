@@ -3,8 +3,6 @@
 // template result lines for a few more.
 #include "data/seed.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
 
@@ -148,24 +146,6 @@ const std::vector<SeedTest> &templateTests()
     return t;
 }
 
-bool exec(QSqlDatabase &database, const QString &sql, const QVariantList &binds, QString *error)
-{
-    QSqlQuery q(database);
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text() + "\n" + sql;
-        return false;
-    }
-    return true;
-}
-
 QString marks(int n)
 {
     QStringList m;
@@ -197,11 +177,11 @@ bool insertLines(QSqlDatabase &database, const char *table, const SeedTest &t, Q
                             QStringLiteral("Value Based"), QStringLiteral("IN SIDE"), QStringLiteral("REPORT15")};
     };
     for (const SeedLine &l : t.lines) {
-        if (!exec(database, sql, row(l), error))
+        if (!runSeedStatement(database, sql, row(l), error))
             return false;
     }
     const SeedLine end{"END", " ", " ", " ", " ", " "};
-    return exec(database, sql, row(end), error);
+    return runSeedStatement(database, sql, row(end), error);
 }
 
 bool insertTest(QSqlDatabase &database, const SeedTest &t, QString *error)
@@ -214,18 +194,18 @@ bool insertTest(QSqlDatabase &database, const SeedTest &t, QString *error)
     const QString groupCode = QString::number(t.groupCode);
     const QString heading = QString::fromUtf8(t.heading);
     const QString time = QStringLiteral("00:00:00");
-    if (!exec(database, "INSERT INTO TNMK VALUES (" + marks(15) + ")",
-              {name, t.code, key, QStringLiteral(" "), heading, type, t.prices[0], QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
-               time, group, groupCode, QStringLiteral("Value Based"), QStringLiteral("REPORT15")},
-              error))
+    if (!runSeedStatement(database, "INSERT INTO TNMK VALUES (" + marks(15) + ")",
+                          {name, t.code, key, QStringLiteral(" "), heading, type, t.prices[0], QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                           time, group, groupCode, QStringLiteral("Value Based"), QStringLiteral("REPORT15")},
+                          error))
         return false;
     const QString bnmk = "INSERT INTO BNMK VALUES (" + marks(21) + ")";
     if (type == QLatin1String("Single")) {
-        if (!exec(database, bnmk,
-                  {name, t.code, key, t.prices[0], type, code, QStringLiteral(" "), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
-                   time, 1, heading, group, groupCode, name, t.prices[1], t.prices[2], QStringLiteral("Value Based"),
-                   QStringLiteral("IN SIDE"), QStringLiteral("REPORT15")},
-                  error))
+        if (!runSeedStatement(database, bnmk,
+                              {name, t.code, key, t.prices[0], type, code, QStringLiteral(" "), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                               time, 1, heading, group, groupCode, name, t.prices[1], t.prices[2], QStringLiteral("Value Based"),
+                               QStringLiteral("IN SIDE"), QStringLiteral("REPORT15")},
+                              error))
             return false;
     } else {
         int n = 0;
@@ -233,12 +213,12 @@ bool insertTest(QSqlDatabase &database, const SeedTest &t, QString *error)
             ++n;
             if (l.prices[0] <= 0)
                 continue;
-            if (!exec(database, bnmk,
-                      {QString::fromUtf8(l.description), n, key, l.prices[0], type, code, QStringLiteral(" "),
-                       QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), time, 1, heading, group, groupCode,
-                       QString::fromUtf8(l.shortName), l.prices[1], l.prices[2], QStringLiteral("Value Based"),
-                       QStringLiteral("IN SIDE"), QStringLiteral("REPORT15")},
-                      error))
+            if (!runSeedStatement(database, bnmk,
+                                  {QString::fromUtf8(l.description), n, key, l.prices[0], type, code, QStringLiteral(" "),
+                                   QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), time, 1, heading, group, groupCode,
+                                   QString::fromUtf8(l.shortName), l.prices[1], l.prices[2], QStringLiteral("Value Based"),
+                                   QStringLiteral("IN SIDE"), QStringLiteral("REPORT15")},
+                                  error))
                 return false;
         }
     }
@@ -247,15 +227,15 @@ bool insertTest(QSqlDatabase &database, const SeedTest &t, QString *error)
     QVariantList note{code};
     for (int i = 0; i < 10; ++i)
         note << (i < int(t.notes.size()) ? QString::fromUtf8(t.notes[i]) : QStringLiteral(" "));
-    return exec(database, "INSERT INTO DNOTE VALUES (" + marks(11) + ")", note, error);
+    return runSeedStatement(database, "INSERT INTO DNOTE VALUES (" + marks(11) + ")", note, error);
 }
 
 bool seedGroups(QSqlDatabase &database, QString *error)
 {
     for (const SeedGroup &g : groups()) {
-        if (!exec(database, "INSERT INTO TMGP (TEST_GROUP, TEST_GROUP_CODE, TEST_GROUP_PRINT_NAME, TEST_GROUP_SL) "
-                            "VALUES (?, ?, ?, ?)",
-                  {QString::fromUtf8(g.name), g.code, QString::fromUtf8(g.printName), g.order}, error))
+        if (!runSeedStatement(database, "INSERT INTO TMGP (TEST_GROUP, TEST_GROUP_CODE, TEST_GROUP_PRINT_NAME, TEST_GROUP_SL) "
+                                        "VALUES (?, ?, ?, ?)",
+                              {QString::fromUtf8(g.name), g.code, QString::fromUtf8(g.printName), g.order}, error))
             return false;
     }
     return true;
@@ -281,7 +261,7 @@ bool seedCatalogue(QSqlDatabase &database, QString *error)
 bool seedOldCatalogueTests(QSqlDatabase &database, QString *error)
 {
     // One unit of work whether or not the caller has begun one.
-    if (!exec(database, "SAVEPOINT seed_old_catalogue", {}, error))
+    if (!runSeedStatement(database, "SAVEPOINT seed_old_catalogue", {}, error))
         return false;
     bool ok = seedGroups(database, error);
     for (const auto *list : {&starterTests(), &templateTests()}) {
@@ -291,9 +271,9 @@ bool seedOldCatalogueTests(QSqlDatabase &database, QString *error)
         }
     }
     if (!ok) {
-        exec(database, "ROLLBACK TO seed_old_catalogue", {}, nullptr);
-        exec(database, "RELEASE seed_old_catalogue", {}, nullptr);
+        runSeedStatement(database, "ROLLBACK TO seed_old_catalogue", {}, nullptr);
+        runSeedStatement(database, "RELEASE seed_old_catalogue", {}, nullptr);
         return false;
     }
-    return exec(database, "RELEASE seed_old_catalogue", {}, error);
+    return runSeedStatement(database, "RELEASE seed_old_catalogue", {}, error);
 }

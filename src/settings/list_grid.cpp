@@ -123,14 +123,7 @@ LIST_GRID::LIST_GRID(const ListGridSetup &setup, QWidget *parent) : Screen(paren
             [this](int key, Qt::KeyboardModifiers, bool *handled) { MF3_KeyDown(key, handled); });
     connect(MF3, &FlexGrid::keyPress, this, &LIST_GRID::MF3_KeyPress);
     connect(MF3, &FlexGrid::editorKeyPress, this, &LIST_GRID::TEXT2_KeyPress);
-    connect(MF3, &FlexGrid::enterCell, this, [this](int r, int c) {
-        if (r >= 1 && c >= 1)
-            MF3->setCellBackColour(r, c, FOCUS_COLOUR);
-    });
-    connect(MF3, &FlexGrid::leaveCell, this, [this](int r, int c) {
-        if (r >= 1 && c >= 1)
-            MF3->setCellBackColour(r, c, WHITE);
-    });
+    MF3->highlightCurrentCell(FOCUS_COLOUR, WHITE);
 }
 
 void LIST_GRID::formLoad()
@@ -219,17 +212,7 @@ void LIST_GRID::MF3_KeyPress(int code, bool *handled)
         moveOn(MF3->row(), MF3->col());
         return;
     }
-    if (MF3->row() < 1 || MF3->col() < 1)
-        return;
-    // The editor continues the cell's text with the typed character; a
-    // control character is not put into the text (Backspace takes the last
-    // character off).
-    QString text = MF3->text();
-    if (code == 8)
-        text.chop(1);
-    else if (code >= 32)
-        text += QChar(code);
-    MF3->openEditor(text);
+    MF3->typeIntoCell(code);
 }
 
 void LIST_GRID::TEXT2_KeyPress(int code, bool *handled)
@@ -237,12 +220,8 @@ void LIST_GRID::TEXT2_KeyPress(int code, bool *handled)
     if (code != 13)
         return;
     *handled = true;
-    // The text goes to the cell the editor lies over.
-    const int r = MF3->editorRow() >= 0 ? MF3->editorRow() : MF3->row();
-    const int c = MF3->editorCol() >= 0 ? MF3->editorCol() : MF3->col();
-    MF3->setTextMatrix(r, c, TEXT2->text());
-    MF3->closeEditor();
-    moveOn(r, c);
+    const FlexGrid::Cell cell = MF3->storeEditorText();
+    moveOn(cell.row, cell.col);
 }
 
 std::vector<QStringList> LIST_GRID::gridRows() const

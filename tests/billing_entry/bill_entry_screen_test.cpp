@@ -48,13 +48,7 @@ protected:
         ASSERT_TRUE(db::exec(db::File::Data, sql, values, &error)) << error.toStdString();
     }
 
-    FRMBILL *open()
-    {
-        FRMBILL *s = screens().show<FRMBILL>();
-        QApplication::setActiveWindow(s);
-        flushEvents();
-        return s;
-    }
+    FRMBILL *open() { return openScreen<FRMBILL>(); }
 
     static QStringList gridRow(FRMBILL *s, int r, int last = 4)
     {

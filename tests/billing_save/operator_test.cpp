@@ -4,7 +4,6 @@
 #include "common/screens.h"
 #include "support/keys.h"
 
-#include <QApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -58,9 +57,7 @@ protected:
 // screen is ready for the next patient.
 TEST_F(BillOperatorTest, BillEntryToPrintedBill)
 {
-    FRMBILL *s = screens().show<FRMBILL>();
-    QApplication::setActiveWindow(s);
-    flushEvents();
+    FRMBILL *s = openScreen<FRMBILL>();
     ASSERT_EQ(s->txtkot->text(), "1");
     FlexGrid *g = s->grid->MF2;
 
@@ -153,9 +150,7 @@ TEST_F(BillOperatorTest, BillEntryToPrintedBill)
 TEST_F(BillOperatorTest, PreviewThroughThePrintDatabase)
 {
     setSetting("D_BILL_NETWORK", 1);
-    FRMBILL *s = screens().show<FRMBILL>();
-    QApplication::setActiveWindow(s);
-    flushEvents();
+    FRMBILL *s = openScreen<FRMBILL>();
     s->txtname->setText("ANU");
     s->TXTSAMP->setText("GENERAL");
     FlexGrid *g = s->grid->MF2;

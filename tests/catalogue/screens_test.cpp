@@ -12,9 +12,9 @@
 #include "settings/notes_window.h"
 #include "support/fixture.h"
 #include "support/keys.h"
+#include "support/list_screens.h"
 #include "support/xlsx_reader.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,32 +23,13 @@
 
 namespace {
 
-template <class T> T *present(T *s)
-{
-    s->activateWindow();
-    QApplication::setActiveWindow(s);
-    flushEvents();
-    return s;
-}
-
 int count(const QString &sql, const QVariantList &binds = {})
 {
     return db::scalar(db::File::Data, sql, binds).toInt();
 }
 
-class CatalogueScreenTest : public AppFolderTest {
+class CatalogueScreenTest : public ListScreenTest {
 protected:
-    void SetUp() override
-    {
-        AppFolderTest::SetUp();
-        listScreenExits().showMainMenu = [this] { ++mainMenuShown; };
-        listScreenExits().showUtilities = [this] { ++utilitiesShown; };
-    }
-    void TearDown() override
-    {
-        AppFolderTest::TearDown();
-        listScreenExits() = {};
-    }
     FRMTEJE *openEditor(const QString &name)
     {
         openTestEditor(name);
@@ -63,14 +44,12 @@ protected:
         typeText(e->TEXT2, text.mid(1));
         pressEnter(e->TEXT2);
     }
-    int mainMenuShown = 0;
-    int utilitiesShown = 0;
 };
 
 TEST_F(CatalogueScreenTest, EditorLoadsTheChosenTest)
 {
     pv().CUR_TEST_NAME = "LIPID PROFILE";
-    FRMTEJE *e = present(screens().show<FRMTEJE>());
+    FRMTEJE *e = openScreen<FRMTEJE>();
     EXPECT_TRUE(pv().CUR_TEST_NAME.isEmpty());
     EXPECT_EQ(e->windowTitle(), "UTILITY");
     EXPECT_EQ(e->TESTDT->text(), "LIPID PROFILE");
@@ -293,7 +272,7 @@ TEST_F(CatalogueScreenTest, CopyLinesFromTheOlderCatalogueBySearch)
 
 TEST_F(CatalogueScreenTest, NameListDeletesInsertsAndSaves)
 {
-    FRMTADD *s = present(screens().show<FRMTADD>());
+    FRMTADD *s = openScreen<FRMTADD>();
     FlexGrid *g = s->MF3;
     EXPECT_EQ(s->windowTitle(), "TEST ADD");
     EXPECT_EQ(g->textMatrix(1, 2), "HAEMOGLOBIN");
@@ -348,7 +327,7 @@ TEST_F(CatalogueScreenTest, NameListPriceListButtonWritesTheWorkbook)
         return true;
     });
     settings().D_COMP_NAME = "LAB";
-    FRMTADD *s = present(screens().show<FRMTADD>());
+    FRMTADD *s = openScreen<FRMTADD>();
     s->Command3->click();
     wb::setOpener({});
     wb::setOutputFolder({});
@@ -359,7 +338,7 @@ TEST_F(CatalogueScreenTest, NameListPriceListButtonWritesTheWorkbook)
 
 TEST_F(CatalogueScreenTest, TemplateCopyScreenSaysWhatItCopied)
 {
-    FRMTEJ *s = present(screens().show<FRMTEJ>());
+    FRMTEJ *s = openScreen<FRMTEJ>();
     EXPECT_EQ(s->windowTitle(), "TEST DETAILS");
     typeText(s->TCODE, "101");
     s->Command1->click();

@@ -221,6 +221,115 @@ TEST_F(FlexGridTest, FixedRowsAndColumnsStayInViewWhileScrolling)
     EXPECT_GE(grid.visualRect(grid.model()->index(100, 1)).top(), grid.rowHeight(0));
 }
 
+TEST_F(FlexGridTest, TypingOnACellContinuesItsTextAndEnterStoresIt)
+{
+    grid.setTextMatrix(2, 1, "ab");
+    grid.setCurrentCell(2, 1);
+    grid.typeIntoCell('c');
+    EXPECT_EQ(grid.editorText(), "abc");
+    grid.closeEditor();
+    grid.typeIntoCell(8);   // Backspace chops
+    EXPECT_EQ(grid.editorText(), "a");
+    grid.closeEditor();
+    grid.typeIntoCell(27);  // a control character adds nothing
+    EXPECT_EQ(grid.editorText(), "ab");
+
+    // The text goes to the cell under the editor even when the current cell moved.
+    grid.editor()->setText("new");
+    grid.setCurrentCell(5, 3);
+    const FlexGrid::Cell cell = grid.storeEditorText();
+    EXPECT_EQ(cell.row, 2);
+    EXPECT_EQ(cell.col, 1);
+    EXPECT_EQ(grid.textMatrix(2, 1), "new");
+    EXPECT_FALSE(grid.editorOpen());
+    EXPECT_TRUE(grid.hasFocus());
+
+    grid.setCurrentCell(0, 1);   // a fixed cell never opens the editor
+    grid.typeIntoCell('x');
+    EXPECT_FALSE(grid.editorOpen());
+}
+
+TEST_F(FlexGridTest, CurrentCellHighlightSkipsFixedCells)
+{
+    const QColor on(255, 100, 100), off(Qt::white);
+    grid.highlightCurrentCell(on, off);
+    grid.setCurrentCell(2, 2);
+    EXPECT_EQ(grid.cellBackColour(2, 2), on);
+    grid.setCurrentCell(3, 1);
+    EXPECT_EQ(grid.cellBackColour(2, 2), off);
+    EXPECT_EQ(grid.cellBackColour(3, 1), on);
+    grid.setCurrentCell(0, 0);
+    EXPECT_FALSE(grid.cellBackColour(0, 0).isValid());
+}
+
+class FlexGridLinesTest : public FlexGridTest {
+protected:
+    void SetUp() override
+    {
+        FlexGridTest::SetUp();
+        grid.setRows(5);   // lines 1..4
+        for (int r = 1; r < 5; ++r)
+            grid.setRowTexts(r, {"a" + QString::number(r), "b" + QString::number(r), "c" + QString::number(r)}, 1);
+    }
+    QStringList column(int c) const
+    {
+        QStringList out;
+        for (int r = 1; r < grid.rows(); ++r)
+            out << grid.textMatrix(r, c);
+        return out;
+    }
+};
+
+TEST_F(FlexGridLinesTest, RemoveLineShiftsTheColumnRangeUp)
+{
+    EXPECT_TRUE(grid.removeLineShiftUp(2, 1, 2));
+    EXPECT_EQ(column(1), (QStringList{"a1", "a3", "a4", ""}));
+    EXPECT_EQ(column(2), (QStringList{"b1", "b3", "b4", ""}));
+    EXPECT_EQ(column(3), (QStringList{"c1", "c2", "c3", "c4"}));   // outside the range
+    EXPECT_TRUE(grid.removeLineShiftUp(4, 1, 2));   // the last line only empties
+    EXPECT_EQ(column(1), (QStringList{"a1", "a3", "a4", ""}));
+    EXPECT_FALSE(grid.removeLineShiftUp(0, 1, 2));
+    EXPECT_EQ(grid.textMatrix(0, 1), "");
+}
+
+TEST_F(FlexGridLinesTest, InsertLineShiftsDownAndGrowsForAFilledLastLine)
+{
+    EXPECT_TRUE(grid.insertLineShiftDown(2, 1, 3));
+    EXPECT_EQ(grid.rows(), 6);
+    EXPECT_EQ(grid.textMatrix(5, 0), " 5");
+    EXPECT_EQ(column(1), (QStringList{"a1", "", "a2", "a3", "a4"}));
+    EXPECT_FALSE(grid.insertLineShiftDown(0, 1, 3));
+}
+
+TEST_F(FlexGridLinesTest, InsertLinePushesOutAnEmptyLastLine)
+{
+    struct Case {
+        const char *lastCell;
+        bool blankIsEmpty;
+        int rows;
+    };
+    for (const Case &c : {Case{"", false, 5}, Case{" ", true, 5}, Case{" ", false, 6}}) {
+        SCOPED_TRACE(c.lastCell);
+        grid.setRows(5);
+        grid.setRowTexts(4, {c.lastCell, "", ""}, 1);
+        grid.insertLineShiftDown(1, 1, 3, {}, c.blankIsEmpty);
+        EXPECT_EQ(grid.rows(), c.rows);
+        EXPECT_EQ(grid.textMatrix(1, 1), "");
+    }
+}
+
+TEST_F(FlexGridLinesTest, LineMovesGoThroughTheGivenFunction)
+{
+    QStringList moves;
+    const auto move = [&](int from, int to) { moves << QString("%1>%2").arg(from).arg(to); };
+    grid.removeLineShiftUp(2, 1, 3, move);
+    EXPECT_EQ(moves, (QStringList{"3>2", "4>3"}));
+    moves.clear();
+    grid.setRowTexts(4, {"", "", ""}, 1);
+    grid.insertLineShiftDown(2, 1, 3, move);
+    EXPECT_EQ(moves, (QStringList{"3>4", "2>3"}));
+}
+
 TEST(FlexGridFill, HundredThousandRows)
 {
     FlexGrid grid;

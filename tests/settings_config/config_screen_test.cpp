@@ -7,7 +7,6 @@
 #include "settings/config_fields.h"
 #include "settings/config_screen.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -23,13 +22,7 @@ protected:
         resetSettings();
     }
 
-    FRM_CONFO *open()
-    {
-        FRM_CONFO *s = screens().show<FRM_CONFO>();
-        QApplication::setActiveWindow(s);
-        flushEvents();
-        return s;
-    }
+    FRM_CONFO *open() { return openScreen<FRM_CONFO>(); }
 
     void reopen()
     {

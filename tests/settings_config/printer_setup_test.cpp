@@ -8,7 +8,6 @@
 #include "support/keys.h"
 #include "settings/printer_setup.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -30,13 +29,7 @@ protected:
         AppFolderTest::TearDown();
     }
 
-    FRMPRINTER *open()
-    {
-        FRMPRINTER *s = screens().show<FRMPRINTER>();
-        QApplication::setActiveWindow(s);
-        flushEvents();
-        return s;
-    }
+    FRMPRINTER *open() { return openScreen<FRMPRINTER>(); }
 
     static QVariant column(const char *name)
     {

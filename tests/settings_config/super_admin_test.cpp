@@ -6,7 +6,6 @@
 #include "support/keys.h"
 #include "settings/super_admin.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -22,13 +21,7 @@ protected:
         resetSettings();
     }
 
-    FRMSADM *open()
-    {
-        FRMSADM *s = screens().show<FRMSADM>();
-        QApplication::setActiveWindow(s);
-        flushEvents();
-        return s;
-    }
+    FRMSADM *open() { return openScreen<FRMSADM>(); }
 
     static QVariant column(const char *name)
     {

@@ -124,14 +124,7 @@ TEST_F(QuickAddTest, F10ClosesWithoutWriting)
 
 // ---------------------------------------------------------------- signatories
 
-class SignatoriesTest : public AppFolderTest {
-protected:
-    void TearDown() override
-    {
-        AppFolderTest::TearDown();
-        listScreenExits() = {};
-    }
-};
+using SignatoriesTest = ListScreenTest;
 
 TEST_F(SignatoriesTest, LoadEditUpdate)
 {

@@ -12,19 +12,8 @@
 
 namespace {
 
-class ListGridTest : public AppFolderTest {
+class ListGridTest : public ListScreenTest {
 protected:
-    void SetUp() override
-    {
-        AppFolderTest::SetUp();
-        listScreenExits().showMainMenu = [this] { ++mainMenuShown; };
-        listScreenExits().showUtilities = [this] { ++utilitiesShown; };
-    }
-    void TearDown() override
-    {
-        AppFolderTest::TearDown();
-        listScreenExits() = {};
-    }
     void addDoctor(const QString &name, const QString &sn, double cper)
     {
         ASSERT_TRUE(db::exec(db::File::Data,
@@ -37,8 +26,6 @@ protected:
         return db::rows(db::File::Data,
                         "SELECT DR_NAME, SN, USER_NAME, USER_PASS, USER_TYPE, TIME, CPER FROM DNMK ORDER BY rowid");
     }
-    int mainMenuShown = 0;
-    int utilitiesShown = 0;
 };
 
 TEST_F(ListGridTest, EmptyTableLoadsNumberedRowsAndHeadings)

@@ -1,22 +1,12 @@
 #pragma once
 // Shared bits of the list-screen tests.
-#include "common/screens.h"
 #include "data/db.h"
 #include "support/fixture.h"
+#include "support/list_screens.h"
 
-#include <QApplication>
 #include <ostream>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
-template <class T> T *openScreen()
-{
-    T *s = screens().show<T>();
-    s->activateWindow();
-    QApplication::setActiveWindow(s);
-    flushEvents();
-    return s;
-}
 
 inline long long countRows(const char *table)
 {

@@ -3,7 +3,9 @@
 // (role SADM, password "secret"), the data layer pointed at it, process-wide
 // values reset and a scripted dialog responder installed.
 #include "common/dialogs.h"
+#include "common/screens.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,3 +25,15 @@ protected:
 
 // Runs pending deletes and events.
 void flushEvents();
+
+// Makes screen `s` the active window and lets its show and focus events run.
+template <class T> T *present(T *s)
+{
+    s->activateWindow();
+    QApplication::setActiveWindow(s);
+    flushEvents();
+    return s;
+}
+
+// Shows screen T and makes it the active window.
+template <class T> T *openScreen() { return present(screens().show<T>()); }

@@ -1,3 +1,5 @@
+#include "common/ui.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("VARNOLAB_FAST_HASH", "1");
     QApplication app(argc, argv);
+    installEnterPressesButtons();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
