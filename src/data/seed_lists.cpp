@@ -27,7 +27,26 @@ bool seedOneRow(QSqlDatabase &database, const char *table, QString *error)
 
 } // namespace
 
+// The usual titles of the bill screens' title list, with the gender code
+// stored beside the age unit.
+bool seedTitles(QSqlDatabase &database, QString *error)
+{
+    struct Title {
+        const char *code, *name;
+        int sl;
+    };
+    static const Title titles[] = {{"M", "Mr. ", 1},   {"F", "Mrs. ", 2}, {"F", "Miss ", 3},
+                                   {"M", "Master", 4}, {"F", "Baby ", 5}, {"M", "Md. ", 6}};
+    for (const Title &t : titles) {
+        if (!runSeedStatement(database, "INSERT INTO GN_MAST (GN_CODE, GN_NAME, GN_SL) VALUES (?, ?, ?)",
+                              {QString::fromLatin1(t.code), QString::fromLatin1(t.name), t.sl}, error))
+            return false;
+    }
+    return true;
+}
+
 bool seedLists(QSqlDatabase &database, QString *error)
 {
-    return seedOneRow(database, "DOCTOR1", error) && seedOneRow(database, "DOCTOR2", error);
+    return seedOneRow(database, "DOCTOR1", error) && seedOneRow(database, "DOCTOR2", error)
+           && seedTitles(database, error);
 }

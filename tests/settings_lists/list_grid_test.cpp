@@ -199,6 +199,7 @@ TEST_F(ListGridTest, PercentThatIsNotANumberIsRefused)
 
 TEST_F(ListGridTest, GendersLoadInOrderWithTheEndRow)
 {
+    ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM GN_MAST"));   // no starter titles
     for (auto [code, name, sl] : {std::tuple{"F", "FEMALE", 3}, {"M", "MALE", 1}, {"C", "CHILD", 2}})
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO GN_MAST VALUES (?, ?, ?)", {code, name, sl}));
     FRM_GNAD *s = openScreen<FRM_GNAD>();
@@ -216,6 +217,7 @@ TEST_F(ListGridTest, GendersLoadInOrderWithTheEndRow)
 
 TEST_F(ListGridTest, GenderSaveStopsAtTheEndRow)
 {
+    ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM GN_MAST"));   // no starter titles
     FRM_GNAD *s = openScreen<FRM_GNAD>();
     FlexGrid *g = s->MF3;
     EXPECT_EQ(g->textMatrix(1, 2), "END");
@@ -239,6 +241,7 @@ TEST_F(ListGridTest, GenderSaveStopsAtTheEndRow)
 
 TEST_F(ListGridTest, GenderTabFromTheGridQuits)
 {
+    ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM GN_MAST"));   // no starter titles
     FRM_GNAD *s = openScreen<FRM_GNAD>();
     s->MF3->setTextMatrix(1, 1, "M");
     s->Command2->setFocus();
