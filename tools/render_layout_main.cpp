@@ -1,8 +1,10 @@
-// varnolab-render-layout [--rows N] [--all] [--out DIR] LAYOUT|FILE.json...
+// varnolab-render-layout [--rows N] [--all] [--margins T,L,R,B] [--out DIR] LAYOUT|FILE.json...
 // varnolab-render-layout --list
 // Renders report layouts with sample rows to DIR/<name>.pdf and
 // DIR/<name>-<page>.png so a person can look at them. --all shows hidden
-// controls and writes each empty label's name in its place.
+// controls and writes each empty label's name in its place. --margins sets
+// the four page margins in twips, as a print routine does, in place of the
+// layout's own.
 #include "layouts/report.h"
 
 #include <QDir>
@@ -62,6 +64,7 @@ int main(int argc, char **argv)
     bool all = false;
     QString dir = QStringLiteral(".");
     QStringList layouts;
+    QList<int> margins;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == "--list") {
             for (const QString &n : rpt::Report::layoutNames())
@@ -71,6 +74,17 @@ int main(int argc, char **argv)
             count = args[++i].toInt();
         } else if (args[i] == "--out" && i + 1 < args.size()) {
             dir = args[++i];
+        } else if (args[i] == "--margins" && i + 1 < args.size()) {
+            for (const QString &m : args[++i].split(',')) {
+                bool ok = false;
+                const int twips = m.trimmed().toInt(&ok);
+                if (ok && twips >= 0)
+                    margins << twips;
+            }
+            if (margins.size() != 4) {
+                err << "--margins needs four numbers of twips: top,left,right,bottom\n";
+                return 2;
+            }
         } else if (args[i] == "--all") {
             all = true;
         } else if (!args[i].startsWith("--")) {
@@ -81,7 +95,7 @@ int main(int argc, char **argv)
         }
     }
     if (layouts.isEmpty()) {
-        err << "usage: varnolab-render-layout [--rows N] [--all] [--out DIR] LAYOUT|FILE.json...\n"
+        err << "usage: varnolab-render-layout [--rows N] [--all] [--margins T,L,R,B] [--out DIR] LAYOUT|FILE.json...\n"
                "       varnolab-render-layout --list\n";
         return 2;
     }
@@ -106,6 +120,8 @@ int main(int argc, char **argv)
         }
         if (all)
             showAll(*report);
+        if (!margins.isEmpty())
+            report->setMargins(margins[0], margins[1], margins[2], margins[3]);
         report->bind(sampleRows(*report, count));
         const QString base = QDir(dir).filePath(report->name());
         if (!report->toPdf(base + ".pdf", &error)) {

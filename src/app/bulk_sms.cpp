@@ -116,7 +116,9 @@ FRMSMS::FRMSMS()
     connect(Command1, &QPushButton::clicked, this, [this]() { SEND(); });
     connect(Command3, &QPushButton::clicked, this, [this]() { clearMessage(); });
     connect(Command4, &QPushButton::clicked, this, [this]() { selectAll(); });
-    enableFocusTint(this, true);
+    // Only the row boxes, the message box, SEND and CLEAR MESSAGE BOX are tinted.
+    for (QWidget *w : std::initializer_list<QWidget *>{TXTF, TXTTO, TXT_MSG, Command1, Command3})
+        enableFocusTint(w, true);
 }
 
 void FRMSMS::formLoad()

@@ -14,12 +14,27 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QScreen>
+#include <QStyleFactory>
 
 namespace {
 
 const QColor BOX_START(255, 255, 192);
+
+// The password box shows each typed character as "*".
+class AsteriskPasswordStyle : public QProxyStyle {
+public:
+    explicit AsteriskPasswordStyle(QStyle *base) : QProxyStyle(base) {}
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -59,7 +74,7 @@ frmlogin::frmlogin()
     setBackground(this, SCREEN_BACKGROUND);
 
     auto *userFrame = new QGroupBox(this);
-    placeTwips(userFrame, 600, 360, 6800, 1500);
+    placeTwips(userFrame, 600, 360, 6800, 960);
     auto *userLabel = new QLabel("User Name", userFrame);
     placeTwips(userLabel, 360, 300, 1800, 375);
     TXTUSER = new QLineEdit(userFrame);
@@ -67,21 +82,24 @@ frmlogin::frmlogin()
     placeTwips(TXTUSER, 2400, 240, 3900, 435);
 
     auto *passLabel = new QLabel("Password", this);
-    placeTwips(passLabel, 960, 2100, 1800, 375);
+    placeTwips(passLabel, 960, 1740, 1800, 375);
     TXTPASS = new QLineEdit(this);
     TXTPASS->setObjectName("TXTPASS");
     TXTPASS->setEchoMode(QLineEdit::Password);
-    placeTwips(TXTPASS, 3000, 2040, 3900, 435);
+    auto *asterisks = new AsteriskPasswordStyle(QStyleFactory::create(QApplication::style()->name()));
+    asterisks->setParent(TXTPASS);
+    TXTPASS->setStyle(asterisks);
+    placeTwips(TXTPASS, 3000, 1680, 3900, 435);
 
     Command1 = new QPushButton("OK", this);
     Command1->setObjectName("Command1");
-    placeTwips(Command1, 3000, 2760, 1500, 495);
+    placeTwips(Command1, 3000, 2520, 1500, 495);
     Command2 = new QPushButton("CANCEL", this);
     Command2->setObjectName("Command2");
-    placeTwips(Command2, 5400, 2760, 1500, 495);
+    placeTwips(Command2, 5400, 2520, 1500, 495);
 
     auto *credits = new QGroupBox(this);
-    placeTwips(credits, 600, 3480, 6800, 615);
+    placeTwips(credits, 600, 3360, 6800, 615);
     auto *creditText = new QLabel("VARNOLAB  -  pathology laboratory billing and reports", credits);
     placeTwips(creditText, 240, 180, 6400, 300);
 
@@ -110,6 +128,12 @@ frmlogin::frmlogin()
 void frmlogin::formLoad()
 {
     Command1->setEnabled(true);
+    resize(twips(8000), twips(4600));
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect r = rect();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
     TXTUSER->setFocus();
 }
 

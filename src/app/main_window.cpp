@@ -80,7 +80,8 @@ FRMMAIN *openMainWindow()
         return g_main;
     g_main = new FRMMAIN();
     screens().setMdiArea(g_main->mdiArea());
-    g_main->show();
+    // Like a multi-document program, it opens filling the screen.
+    g_main->showMaximized();
     g_main->activateWindow();
     g_main->formLoad();
     return g_main;

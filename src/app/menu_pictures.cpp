@@ -164,18 +164,50 @@ QPixmap menuBackground(int width, int height)
     g.setColorAt(1, QColor(190, 215, 240));
     p.fillRect(pix.rect(), g);
     // A microscope in the middle.
-    const double s = qMin(width, height) * 0.5;
-    p.translate(width / 2.0 - s / 2, height / 2.0 - s / 2);
-    p.setPen(QPen(INK, s * 0.02));
-    p.setBrush(QColor(90, 110, 140));
-    p.drawRect(QRectF(0.2 * s, 0.88 * s, 0.6 * s, 0.08 * s));
-    p.drawRect(QRectF(0.55 * s, 0.35 * s, 0.1 * s, 0.55 * s));
-    p.drawRect(QRectF(0.3 * s, 0.6 * s, 0.35 * s, 0.05 * s));
+    const double s = qMin(width, height) * 0.6;
+    p.translate(width / 2.0 - s / 2, height * 0.56 - s / 2);
+    const QColor body(70, 95, 135);
+    const QColor light(150, 175, 210);
+    p.setPen(QPen(INK, s * 0.012));
+    // base and pillar
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(0.2 * s, 0.86 * s, 0.62 * s, 0.1 * s), 0.03 * s, 0.03 * s);
+    p.drawRect(QRectF(0.6 * s, 0.7 * s, 0.1 * s, 0.17 * s));
+    // curved arm from the pillar up to the head
+    QPainterPath arm;
+    arm.moveTo(0.6 * s, 0.72 * s);
+    arm.cubicTo(0.78 * s, 0.6 * s, 0.8 * s, 0.35 * s, 0.6 * s, 0.2 * s);
+    arm.lineTo(0.52 * s, 0.28 * s);
+    arm.cubicTo(0.66 * s, 0.38 * s, 0.66 * s, 0.56 * s, 0.54 * s, 0.66 * s);
+    arm.closeSubpath();
+    p.drawPath(arm);
+    // focus knobs
+    p.setBrush(light);
+    p.drawEllipse(QPointF(0.68 * s, 0.5 * s), 0.055 * s, 0.055 * s);
+    p.drawEllipse(QPointF(0.68 * s, 0.5 * s), 0.025 * s, 0.025 * s);
+    // stage with a slide, and the lamp below it
+    p.setBrush(body);
+    p.drawRect(QRectF(0.22 * s, 0.64 * s, 0.42 * s, 0.05 * s));
+    p.setBrush(QColor(220, 235, 250));
+    p.drawRect(QRectF(0.27 * s, 0.615 * s, 0.24 * s, 0.025 * s));
+    p.setBrush(QColor(255, 220, 120));
+    p.drawEllipse(QPointF(0.4 * s, 0.79 * s), 0.05 * s, 0.035 * s);
+    // head, tilted body tube and eyepiece
     p.save();
-    p.translate(0.45 * s, 0.1 * s);
-    p.rotate(-25);
-    p.drawRoundedRect(QRectF(0, 0, 0.12 * s, 0.45 * s), 0.02 * s, 0.02 * s);
+    p.translate(0.5 * s, 0.27 * s);
+    p.rotate(-28);
+    p.setBrush(light);
+    p.drawRoundedRect(QRectF(-0.06 * s, -0.26 * s, 0.12 * s, 0.3 * s), 0.02 * s, 0.02 * s);
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(-0.075 * s, -0.32 * s, 0.15 * s, 0.07 * s), 0.02 * s, 0.02 * s);
     p.restore();
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(0.36 * s, 0.24 * s, 0.2 * s, 0.12 * s), 0.03 * s, 0.03 * s);
+    // nosepiece and objectives over the slide
+    p.drawRect(QRectF(0.37 * s, 0.36 * s, 0.16 * s, 0.05 * s));
+    p.setBrush(light);
+    p.drawRect(QRectF(0.38 * s, 0.41 * s, 0.04 * s, 0.13 * s));
+    p.drawRect(QRectF(0.44 * s, 0.41 * s, 0.04 * s, 0.16 * s));
     p.resetTransform();
     QFont f = p.font();
     f.setPointSizeF(qMax(10.0, height / 14.0));

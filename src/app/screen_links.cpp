@@ -9,7 +9,13 @@
 
 void linkScreens()
 {
-    auto utilities = [] { screens().show<FRMUT>(); };
+    // The utilities list is a child window: the main window opens around it
+    // when a screen of its own was left after the main window was closed.
+    auto utilities = [] {
+        if (!mainWindow())
+            openMainWindow();
+        screens().show<FRMUT>();
+    };
     listScreenExits().showMainMenu = [] { showMainMenu(); };
     listScreenExits().showUtilities = utilities;
     FRMBILL::showMainMenu = [] { showMainMenu(); };

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -194,12 +195,28 @@ UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t)
 
 namespace {
 
+// Password boxes show "*" for each character.
+class StarPasswordStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 QLineEdit *makeBox(QWidget *parent, const char *name, bool capitals, bool password)
 {
     auto *b = new QLineEdit(parent);
     b->setObjectName(QString::fromLatin1(name));
-    if (password)
+    if (password) {
         b->setEchoMode(QLineEdit::Password);
+        auto *stars = new StarPasswordStyle;
+        stars->setParent(b);
+        b->setStyle(stars);
+    }
     if (capitals) {
         QObject::connect(b, &QLineEdit::textEdited, b, [b](const QString &text) {
             const QString upper = text.toUpper();
@@ -292,7 +309,11 @@ FRMADM::FRMADM()
     showModeCaptions();
 }
 
-void FRMADM::formLoad() { enterIdentifyState(); }
+void FRMADM::formLoad()
+{
+    enterIdentifyState();
+    Text1->setFocus();
+}
 
 void FRMADM::formActivate()
 {

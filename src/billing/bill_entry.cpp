@@ -76,7 +76,7 @@ void FRMBILL::buildControls()
     SAMPLIST = list(this, "SAMPLIST", 1200, 1440, 1935, 900);
     txtmr = make<QLineEdit>(this, "txtmr", 3240, 840, 1815, 492);
     List4 = list(this, "List4", 3240, 1440, 1815, 1800);
-    label(this, "Label6", QStringLiteral("Name"), 5160, 600, 900);
+    label(this, "Label6", QStringLiteral("Name"), 5160, 540, 900);
     txtname = make<QLineEdit>(this, "txtname", 5160, 840, 4575, 492);
     label(this, "Label18", QStringLiteral("Age/Serx"), 9840, 900, 900);
     txtage = make<QLineEdit>(this, "txtage", 10800, 840, 555, 492);
@@ -123,7 +123,7 @@ void FRMBILL::buildControls()
     txtpay = make<QLineEdit>(this, "txtpay", 10080, 9645, 1815, 405);
     label(this, "Label12", QStringLiteral("Amount Due"), 8880, 10150, 1200);
     lbldue = label(this, "lbldue", QString(), 10080, 10150, 1815);
-    label(this, "Label14", QStringLiteral("Amount to be Refund"), 8400, 10600, 1700);
+    label(this, "Label14", QStringLiteral("Amount to be Refund"), 7800, 10600, 2200);
     lblrefund = label(this, "lblrefund", QString(), 10080, 10600, 1815);
     for (QLineEdit *b : {txtdisp, TXTCOL_CH, txtpay, LBLTOT})
         b->setAlignment(Qt::AlignRight);
@@ -161,7 +161,9 @@ void FRMBILL::buildControls()
     Command4->hide();
     CMDUT = make<QPushButton>(this, "CMDUT", 5160, 7920, 1215, 495);
     CMDUT->hide();
-    label(this, "LBL_SL_PR_C", QStringLiteral("COLLECTION CENTER"), 120, 8700, 1560);
+    QLabel *centre = label(this, "LBL_SL_PR_C", QStringLiteral("COLLECTION CENTER"), 120, 8640, 1500);
+    centre->setWordWrap(true);
+    placeTwips(centre, 120, 8640, 1500, 492);
     TXT_SALES_PER = make<QLineEdit>(this, "TXT_SALES_PER", 1680, 8640, 5055, 492);
 
     // Tab order of the design.
@@ -242,7 +244,7 @@ void FRMBILL::formLoad()
     pv().PICK_DR_NAME.clear();
     TXT_MSG->setPlainText(QStringLiteral("Hi "));
     TXTINV->setEnabled(true);
-    CLEAR_FIELDS();
+    docPick->resetForBill();
     BILLGEON();
 }
 

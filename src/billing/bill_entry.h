@@ -85,4 +85,5 @@ private:
     void quitToUtilities();
     bool keyOf(QObject *obj, QKeyEvent *k);
     bool m_closing = false;
+    bool m_quitPending = false;   // QUIT took the focus: the utilities list follows
 };

@@ -83,7 +83,7 @@ void FRMBILL::wire()
     connect(Command3, &QPushButton::clicked, this, [this] { printCommand(PrintCommand::Print); });
     connect(Command6, &QPushButton::clicked, this, [this] { printCommand(PrintCommand::Preview); });
     connect(Command2, &QPushButton::clicked, this, [this] {
-        if (m_closing)
+        if (m_closing || m_quitPending)   // the focus already leaves for the utilities list
             return;
         m_closing = true;
         closeScreen();
@@ -102,7 +102,7 @@ void FRMBILL::wire()
     TXTRDTW->setNext(txtname);
     for (QWidget *w : std::initializer_list<QWidget *>{
              txtkot, TXTRDT, TXTMDT, TXTREF, txtmob, txtmr, List4, txtname, txtage, List2, txtyfm, TXTUHID,
-             LBLTOT, txtdisp, TXTCOL_CH, txtpay, TXTPASS, Command6, Command3, Command2, List6})
+             LBLTOT, txtdisp, TXTCOL_CH, txtpay, TXTPASS, Command6, Command3, Command2, List6, List3})
         w->installEventFilter(this);
 }
 
@@ -300,7 +300,9 @@ bool FRMBILL::eventFilter(QObject *obj, QEvent *e)
     }
     if (e->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent *>(e)->reason();
-        if (obj == Command2 && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+        if (obj == Command2
+            && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)) {
+            m_quitPending = true;
             QTimer::singleShot(0, this, &FRMBILL::quitToUtilities);
         } else if (obj == List4 || obj == List2) {
             auto *l = static_cast<QListWidget *>(obj);
@@ -319,6 +321,11 @@ bool FRMBILL::eventFilter(QObject *obj, QEvent *e)
             QTimer::singleShot(0, this, [this] { TXTREF->setFocus(); });
         else if (obj == LBLTOT)
             grid->BILL_TOTAL = wholeRupees(num::Val(LBLTOT->text()));
+        else if (obj == TXTREF && byOperator)
+            QTimer::singleShot(0, this, [this] {
+                if (!m_closing)
+                    refCheck();
+            });
         else if (obj == TXTUHID && byOperator)
             QTimer::singleShot(0, this, [this] { uhidCheck(); });
     }
@@ -376,6 +383,8 @@ bool FRMBILL::keyOf(QObject *obj, QKeyEvent *k)
             titleShortcut();
             return true;
         }
+        if (esc && ES_CALL2())
+            return true;
         if (isCharacter(k) || esc) {
             showListFirst(List4);
             List4->setFocus();
@@ -421,7 +430,7 @@ bool FRMBILL::keyOf(QObject *obj, QKeyEvent *k)
             takeUnit();
             return true;
         }
-        if (key == Qt::Key_Up && List2->currentRow() <= 0) {
+        if (key == Qt::Key_Up) {
             txtyfm->setFocus();
             return true;
         }
@@ -440,6 +449,8 @@ bool FRMBILL::keyOf(QObject *obj, QKeyEvent *k)
                 TXTINV->setFocus();
             return true;
         }
+        if (esc && ES_CALL2())
+            return true;
         if (isCharacter(k) || esc) {
             showListFirst(List2);
             List2->setFocus();
@@ -498,7 +509,7 @@ bool FRMBILL::keyOf(QObject *obj, QKeyEvent *k)
         }
     }
     // Esc in the boxes of the chain asks to leave.
-    if (esc && (obj == TXTREF || obj == txtmob || obj == txtname || obj == txtage || obj == TXTUHID)) {
+    if (esc && (obj == List3 || obj == TXTREF || obj == txtmob || obj == txtname || obj == txtage || obj == TXTUHID)) {
         ES_CALL2();
         return true;
     }

@@ -564,8 +564,13 @@ void BILL_GRID::nameBoxEnter()
     if (!typed.isEmpty())
         t = findBillableTest(typed, options.lookupByCode);
     if (!t && unmatchedKeys) {
+        // An unknown code: the next scan or name starts afresh on this line.
         msg(QStringLiteral("BARCODE NOT FOUND"));
+        pv().CUR_TEST_NAME.clear();
+        LAST_MATCH_TEXT.clear();
         List1->hide();
+        MF2->closeEditor(true);
+        MF2->setCurrentCell(GRID_ROW, 1);
         return;
     }
     if (!t) {

@@ -73,21 +73,22 @@ std::unique_ptr<rpt::Report> loadLayout(const QString &name)
     return rep;
 }
 
-// The stored lines of the bill on the screen; nothing for a bill number that
-// is not a number.
-bool storedLines(const BillDraft &d, rpt::RowSet *rows)
+// The stored lines of the bill on the screen: Done with rows, Nothing for a
+// bill number that is not a number or has no lines, Failed when the read
+// failed (the operator was told).
+PrintOutcome storedLines(const BillDraft &d, rpt::RowSet *rows)
 {
     qint64 billNo = 0;
     if (!parseBillNo(d.txtkot, &billNo))
-        return false;
+        return PrintOutcome::Nothing;
     QString error;
     *rows = rpt::RowSet::select(db::File::Data, "SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY SL", {billNo},
                                 &error);
     if (!error.isEmpty()) {
         msg(QStringLiteral("BILL IS NOT PRINTED. ERROR ") + error);
-        return false;
+        return PrintOutcome::Failed;
     }
-    return rows->size() > 0;
+    return rows->size() > 0 ? PrintOutcome::Done : PrintOutcome::Nothing;
 }
 
 void placePicture(rpt::Report &rep, const char *control, const QString &file, int top, int left, int width,
@@ -175,9 +176,11 @@ void dressBill(rpt::Report &rep, const BillFields &f, bool imageLetterhead)
 std::unique_ptr<rpt::Report> billLayout(const BillDraft &d, const QString &name, PrintOutcome *outcome)
 {
     rpt::RowSet rows;
-    if (!storedLines(d, &rows)) {
-        msg(QStringLiteral("NO BILL LINES TO PRINT"));
-        *outcome = PrintOutcome::Nothing;
+    const PrintOutcome read = storedLines(d, &rows);
+    if (read != PrintOutcome::Done) {
+        if (read == PrintOutcome::Nothing)
+            msg(QStringLiteral("NO BILL LINES TO PRINT"));
+        *outcome = read;
         return nullptr;
     }
     auto rep = loadLayout(name);

@@ -30,12 +30,12 @@ void fillPriceList(wb::Workbook &book, const QString &labName, const QDate &toda
 {
     int row = 1;
     const int col = 2;
-    book.setCell(row, col, labName, wb::font("Arial", 14, "BOLD"));
+    book.setCell(row, col, labName, wb::font("arial", 14, "BOLD"));
     row += 1;
-    book.setCell(row, col, priceListDateLine(today), wb::font("Arial", 12, "BOLD"));
+    book.setCell(row, col, priceListDateLine(today), wb::font("arial", 12, "BOLD"));
     row += 2;
-    book.setCell(row, col, QStringLiteral("TEST NAME"), wb::font("Arial", 14, "BOLD"));
-    book.setCell(row, col + 1, QStringLiteral("PRICE"), wb::font("Arial", 14, "BOLD"));
+    book.setCell(row, col, QStringLiteral("TEST NAME"), wb::font("arial", 14, "BOLD"));
+    book.setCell(row, col + 1, QStringLiteral("PRICE"), wb::font("arial", 14, "BOLD"));
     row += 2;
     for (const PriceRow &r : rows) {
         book.setCell(row, col, r.name);

@@ -37,6 +37,13 @@ QLabel *label(QWidget *parent, const QString &text, int left, int top, int width
     return l;
 }
 
+// A box's caption, right-aligned in the space just left of the box.
+void caption(QWidget *parent, const QString &text, int boxLeft, int top, int height)
+{
+    QLabel *l = label(parent, text, boxLeft - 1260, top, 1200, height);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
 } // namespace
 
 void openTestEditor(const QString &testName)
@@ -50,14 +57,14 @@ FRMTEJE::FRMTEJE()
     setObjectName("FRMTEJE");
     setWindowTitle(QStringLiteral("UTILITY"));
     setBackground(this, SCREEN_BACKGROUND);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 10));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
-    auto box = [this](const char *name, const QString &caption, int left, int top, int width, int height) {
+    auto box = [this](const char *name, const QString &text, int left, int top, int width, int height) {
         auto *b = new QLineEdit(this);
         b->setObjectName(name);
         placeTwips(b, left, top, width, height);
-        if (!caption.isEmpty())
-            label(this, caption, left - 1200, top, 1150, 375);
+        if (!text.isEmpty())
+            caption(this, text, left, top, height);
         b->installEventFilter(this);
         return b;
     };
@@ -111,10 +118,10 @@ FRMTEJE::FRMTEJE()
     placeTwips(Frame2, 6240, 1320, 3975, 855);
     Option3 = new QRadioButton(QStringLiteral("OLD  DATA"), Frame2);
     Option3->setObjectName("Option3");
-    placeTwips(Option3, 120, 300, 1300, 375);
+    placeTwips(Option3, 120, 300, 1200, 375);
     Option4 = new QRadioButton(QStringLiteral("CURRENT DATA"), Frame2);
     Option4->setObjectName("Option4");
-    placeTwips(Option4, 1440, 300, 1600, 375);
+    placeTwips(Option4, 1380, 300, 1680, 375);
     TXTMFRTO = new QLineEdit(Frame2);
     TXTMFRTO->setObjectName("TXTMFRTO");
     placeTwips(TXTMFRTO, 3120, 300, 735, 375);
@@ -126,7 +133,9 @@ FRMTEJE::FRMTEJE()
 
     MF3 = new FlexGrid(this);
     MF3->setObjectName("MF3");
-    placeTwips(MF3, 120, 2280, 18615, 5775);
+    // The grid ends above the heading box (7320) so that nothing covers its
+    // last rows.
+    placeTwips(MF3, 120, 2280, 18615, 4980);
     TEXT2 = MF3->editor();
     TEXT2->setObjectName("TEXT2");
     connect(MF3, &FlexGrid::gotFocus, this, &FRMTEJE::MF3_GotFocus);
@@ -138,11 +147,11 @@ FRMTEJE::FRMTEJE()
 
     TXTTEST_HD = new QLineEdit(this);
     TXTTEST_HD->setObjectName("TXTTEST_HD");
-    placeTwips(TXTTEST_HD, 600, 8160, 8415, 495);
+    placeTwips(TXTTEST_HD, 600, 7320, 8415, 495);
 
     Frame1 = new QGroupBox(QStringLiteral("ADD"), this);
     Frame1->setObjectName("Frame1");
-    placeTwips(Frame1, 9240, 8160, 4815, 735);
+    placeTwips(Frame1, 3360, 8040, 4815, 735);
     Option1 = new QRadioButton(QStringLiteral("DIRECT"), Frame1);
     Option1->setObjectName("Option1");
     placeTwips(Option1, 120, 300, 1800, 375);
@@ -271,8 +280,9 @@ void FRMTEJE::focusGrid(int row, int col)
 
 std::array<QString, 10> FRMTEJE::notesToSave() const
 {
-    FRMNT *w = screens().find<FRMNT>();
-    if (w && w->isVisible())
+    // The window's boxes count only while they hold what this editor showed
+    // there; a window opened by another screen holds that screen's notes.
+    if (m_notesShown && screens().find<FRMNT>())
         return FRMNT::readFor(NOTES_OWNER);
     return m_notes;
 }
@@ -367,13 +377,19 @@ void FRMTEJE::CMDNT_Click()
     FRMNT::fillFor(NOTES_OWNER, stored);
     FRMNT *w = FRMNT::showFor(NOTES_OWNER);
     disconnect(w, nullptr, this, nullptr);
+    m_notesShown = true;
+    // What the window holds for this editor when it closes is what it saves.
     connect(w, &FRMNT::lastLineEntered, this, [this] {
+        m_notes = FRMNT::readFor(NOTES_OWNER);
+        m_notesShown = false;
         window()->activateWindow();
         focusGrid(1, 3);
     });
-    // What the window holds when it closes is what this editor saves.
     connect(w, &Screen::screenClosed, this, [this, w] {
-        for (int k = 1; k <= 10; ++k)
-            m_notes[size_t(k - 1)] = w->boxText(k);
+        if (m_notesShown) {   // closed by its close box
+            for (int k = 1; k <= 10; ++k)
+                m_notes[size_t(k - 1)] = w->boxText(k);
+        }
+        m_notesShown = false;
     });
 }

@@ -88,6 +88,7 @@ private:
     TypeAheadState m_groupSearch;
     TypeAheadState m_copySearch;
     std::array<QString, 10> m_notes;   // the test's notes as this editor holds them
+    bool m_notesShown = false;          // the notes window was shown for this editor
     bool m_gridEntered = false;
     bool m_closing = false;
     bool m_settingGroup = false;

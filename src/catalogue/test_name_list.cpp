@@ -49,6 +49,7 @@ FRMTADD::FRMTADD() : LIST_GRID(testNameSetup())
     for (QLabel *l : {Label1, Label2, Label3}) {
         QFont f = l->font();
         f.setBold(true);
+        f.setPointSize(8);   // each hint fits before the next one starts
         l->setFont(f);
     }
     Command1->setText(QStringLiteral("SAVE "));

@@ -238,6 +238,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridMo
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);   // a long text is cut at the cell's edge
     setCornerButtonEnabled(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -847,9 +848,10 @@ void FlexGrid::focusOutEvent(QFocusEvent *e)
 
 void FlexGrid::mousePressEvent(QMouseEvent *e)
 {
+    // A click takes the focus from an open editor, which keeps its cell.
+    setFocus(Qt::MouseFocusReason);
     const QModelIndex idx = indexAt(e->position().toPoint());
     if (idx.isValid() && (idx.row() < m_fixedRows || idx.column() < m_fixedCols)) {
-        setFocus(Qt::MouseFocusReason);
         e->accept();
     } else {
         QTableView::mousePressEvent(e);
@@ -947,6 +949,7 @@ QTableView *FlexGrid::makePane()
     p->setSelectionMode(QAbstractItemView::NoSelection);
     p->setEditTriggers(QAbstractItemView::NoEditTriggers);
     p->setWordWrap(false);
+    p->setTextElideMode(Qt::ElideNone);
     p->setFont(font());
     p->viewport()->installEventFilter(this);
     p->hide();

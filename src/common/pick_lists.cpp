@@ -227,7 +227,7 @@ bool DOC_PICK::doctorKey(QKeyEvent *e)
         showText(m_doctor, text);
         if (m_list)
             m_list->hide();
-        emit doctorTaken(true);
+        emit doctorTaken(false);   // the group list follows a pick from the list only
         return true;
     }
     if (e->key() == Qt::Key_Backspace || isCharacter(e)) {
@@ -284,7 +284,9 @@ bool DOC_PICK::salesKey(QKeyEvent *e)
         return true;
     }
     if (e->key() == Qt::Key_Escape) {
-        emit quitAsked();
+        // No meaning of its own: like a key that matches nothing.
+        PICK_OWNER = QStringLiteral("SALE");
+        showList();
         return true;
     }
     if (e->key() == Qt::Key_Delete || e->matches(QKeySequence::Paste))

@@ -79,12 +79,13 @@ void ScreenRegistry::present(Screen *s)
         frame->show();
         m_mdi->setActiveSubWindow(frame);
         s->show();
+        s->formActivate();
     } else {
         s->show();
         s->raise();
         s->activateWindow();
+        s->formActivate();
     }
-    s->formActivate();
 }
 
 void ScreenRegistry::closeAll()

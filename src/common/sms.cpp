@@ -59,8 +59,10 @@ QString sendAddress(const QString &gatewayUrl)
 QByteArray formBody(const QString &key, const QString &mobiles, const QString &message,
                        const QString &sender, const QString &route)
 {
-    const QString body = "authkey=" + key + "&mobiles=" + mobiles + "&message=" + URLEncode(message)
-                         + "&sender=" + sender + "&route=" + route;
+    // Every field is encoded, so a comma list or a stray '&' in a setting
+    // cannot split the form.
+    const QString body = "authkey=" + URLEncode(key) + "&mobiles=" + URLEncode(mobiles) + "&message="
+                         + URLEncode(message) + "&sender=" + URLEncode(sender) + "&route=" + URLEncode(route);
     return body.toUtf8();
 }
 

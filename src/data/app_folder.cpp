@@ -78,7 +78,8 @@ bool initApplicationFolder(const QString &dir, const QString &password,
             q.prepare("INSERT INTO USM (USER_NAME, PASS, P_TYPE) VALUES (?, ?, ?)");
             q.addBindValue(u.name);
             q.addBindValue(hash);
-            q.addBindValue(u.role);
+            // A user given without a role has an empty role, not a Null one.
+            q.addBindValue(u.role.isNull() ? QStringLiteral("") : u.role);
             ok = q.exec();
             if (!ok && err)
                 *err = q.lastError().text();

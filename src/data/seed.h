@@ -30,5 +30,6 @@ bool seedCatalogue(QSqlDatabase &database, QString *error);
 bool seedOldCatalogueTests(QSqlDatabase &database, QString *error);
 
 // The reference lists' starter rows (seed_lists.cpp): the one row each of
-// DOCTOR1 and DOCTOR2 (skipped when a row is there).
+// DOCTOR1 and DOCTOR2 (skipped when a row is there) and the usual titles of
+// GN_MAST.
 bool seedLists(QSqlDatabase &database, QString *error);

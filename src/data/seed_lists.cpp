@@ -25,8 +25,6 @@ bool seedOneRow(QSqlDatabase &database, const char *table, QString *error)
     return true;
 }
 
-} // namespace
-
 // The usual titles of the bill screens' title list, with the gender code
 // stored beside the age unit.
 bool seedTitles(QSqlDatabase &database, QString *error)
@@ -44,6 +42,8 @@ bool seedTitles(QSqlDatabase &database, QString *error)
     }
     return true;
 }
+
+} // namespace
 
 bool seedLists(QSqlDatabase &database, QString *error)
 {

@@ -236,6 +236,16 @@ bool Report::toPdf(const QString &path, QString *error) const
     return render(writer, error);
 }
 
+QPageSize Report::pageSizeOn(const QString &printerName) const
+{
+    if (m_pageSizeSet)
+        return m_pageSize;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    if (!info.isNull() && info.defaultPageSize().isValid())
+        return info.defaultPageSize();
+    return m_pageSize;
+}
+
 bool Report::print(const QString &printerName, QString *error) const
 {
     const QString name = printerName.isEmpty() ? printers::systemDefault() : printerName;
@@ -252,11 +262,7 @@ bool Report::print(const QString &printerName, QString *error) const
     }
     printer.setFullPage(true);
     printer.setDocName(m_caption.isEmpty() ? m_name : m_caption);
-    QPageSize size = m_pageSize;
-    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
-    if (!m_pageSizeSet && !info.isNull() && info.defaultPageSize().isValid())
-        size = info.defaultPageSize();
-    printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(QPageLayout(pageSizeOn(name), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     if (!render(printer, error))
         return false;
     if (printer.printerState() == QPrinter::Error) {

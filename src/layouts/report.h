@@ -177,6 +177,9 @@ public:
     // Paper size; A4 unless set (printing then uses the printer's own paper).
     void setPageSize(const QPageSize &size);
     QPageSize pageSize() const { return m_pageSize; }
+    // The paper a print on that printer uses: the size set above, else the
+    // printer's own paper, else A4.
+    QPageSize pageSizeOn(const QString &printerName) const;
 
     // Section by position 1..5; nullptr outside that range.
     Section *section(int position);

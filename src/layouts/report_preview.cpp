@@ -10,14 +10,20 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace rpt {
 
 namespace {
 
-constexpr int PAGE_GAP = 12;   // pixels between pages
+constexpr int PAGE_GAP = 12;                  // pixels between pages
+const QSize WINDOW_FRAME(16, 48);             // room left for the window's frame and title
+
+int twipsToPixels(int twips) { return twips / 15; }
 
 // Draws every page at screen size, through the same painting as the printer.
 class PageView : public QWidget {
@@ -97,9 +103,20 @@ ReportPreview::ReportPreview(std::unique_ptr<Report> report, const QString &prin
     connect(print, &QPushButton::clicked, this, &ReportPreview::printReport);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
-    const int w = m_report->previewWidth() > 0 ? m_report->previewWidth() : 10215;
-    const int h = m_report->previewHeight() > 0 ? m_report->previewHeight() : 15120;
-    resize(w / 15, h / 15);
+    // The layout's own size (twips), else a whole page wide; never larger
+    // than the screen, so the scroll bars stay reachable.
+    const QMargins pad = box->contentsMargins();
+    int w = m_report->previewWidth() > 0
+                ? twipsToPixels(m_report->previewWidth())
+                : view->width() + m_scroll->verticalScrollBar()->sizeHint().width() + 2 * m_scroll->frameWidth()
+                      + pad.left() + pad.right();
+    int h = twipsToPixels(m_report->previewHeight() > 0 ? m_report->previewHeight() : 15120);
+    if (const QScreen *s = screen()) {
+        const QRect avail = s->availableGeometry();
+        w = std::min(w, avail.width() - WINDOW_FRAME.width());
+        h = std::min(h, avail.height() - WINDOW_FRAME.height());
+    }
+    resize(w, h);
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -120,7 +137,7 @@ void ReportPreview::printReport()
         return;
     }
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(m_report->pageSize(), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(QPageLayout(m_report->pageSizeOn(name), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     printer.setDocName(m_report->caption());
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)

@@ -134,21 +134,67 @@ QString messageCaption(const ConfigBox &b)
 
 bool isBlank(const QString &s) { return s.trimmed().isEmpty(); }
 
-// The number at the start of a text (blanks, tabs and line feeds ignored),
-// and whether there is one at all.
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// "&H" / "&O" followed by hexadecimal / octal digits, as a whole number.
+bool radixNumber(const QString &t, double &value)
+{
+    const int base = t[1].toUpper() == QLatin1Char('H') ? 16 : 8;
+    double v = 0;
+    int i = 2;
+    for (; i < t.size(); ++i) {
+        const char c = t[i].toUpper().toLatin1();
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+        if (d >= base)
+            break;
+        v = v * base + d;
+    }
+    if (i == 2)
+        return false;
+    value = v;
+    return true;
+}
+
+// The number at the start of a text (blanks, tabs and line feeds anywhere
+// ignored): sign, digits, decimal point and exponent up to the first other
+// character; "&H" and "&O" start hexadecimal and octal numbers. False when
+// the text holds no such number.
 bool leadingNumber(const QString &text, double &value)
 {
     QString t = text;
     t.remove(' ').remove('\t').remove('\n').remove('\r');
+    if (t.size() >= 2 && t[0] == QLatin1Char('&')
+        && (t[1].toUpper() == QLatin1Char('H') || t[1].toUpper() == QLatin1Char('O')))
+        return radixNumber(t, value);
     int i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-'))
         ++i;
-    if (i < t.size() && t[i] == '.')
-        ++i;
-    if (i >= t.size() || !t[i].isDigit() || t[i].unicode() >= 128)
+    bool digits = false;
+    bool dot = false;
+    for (; i < t.size(); ++i) {
+        if (isAsciiDigit(t[i]))
+            digits = true;
+        else if (t[i] == '.' && !dot)
+            dot = true;
+        else
+            break;
+    }
+    if (!digits)
         return false;
-    value = num::Val(t);
-    return std::isfinite(value);
+    // An exponent counts only when digits follow it.
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        int j = i + 1;
+        if (j < t.size() && (t[j] == '+' || t[j] == '-'))
+            ++j;
+        if (j < t.size() && isAsciiDigit(t[j])) {
+            while (j < t.size() && isAsciiDigit(t[j]))
+                ++j;
+            i = j;
+        }
+    }
+    bool ok = false;
+    value = t.left(i).toDouble(&ok);
+    return ok && std::isfinite(value);
 }
 
 // Decimal text of a number: no decimal point for whole numbers.
@@ -170,10 +216,17 @@ QString settingsColumnText(const Settings &s, const char *column)
     if (!c)
         return {};
     const QVariant v = settingValue(s, *c);
-    if (c->kind == SettingKind::Single)
-        return QString::number(static_cast<double>(v.toFloat()), 'g', 7);
+    if (c->kind == SettingKind::Single) {
+        // Seven significant digits, as decimal text (no exponent).
+        const QString g = QString::number(static_cast<double>(v.toFloat()), 'g', 7);
+        return g.contains(QLatin1Char('e')) ? decimalText(g.toDouble()) : g;
+    }
     return v.toString();
 }
+
+// A single-precision value as stored: the decimal the operator typed (0.1,
+// not 0.100000001490116).
+QVariant singleForStoring(float f) { return QString::number(static_cast<double>(f), 'g', 7).toDouble(); }
 
 // A value bound for storing: whole numbers as integers.
 QVariant bindNumber(double v)
@@ -429,7 +482,7 @@ ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, cons
             }
             bound = settingValue(next, *c);
             if (c->kind == SettingKind::Single)
-                bound = QVariant(static_cast<double>(bound.toFloat()));
+                bound = singleForStoring(bound.toFloat());
         }
         assignments << QStringLiteral("%1 = ?").arg(QLatin1String(b.column));
         binds << bound;

@@ -19,7 +19,9 @@ constexpr int BOX_HEIGHT = 315;
 
 QFont captionFont()
 {
-    QFont f(QStringLiteral("MS Sans Serif"));
+    // Where MS Sans Serif is missing, a face of its width keeps captions in place.
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     f.setPointSizeF(9.75);
     f.setBold(true);
     return f;
@@ -46,7 +48,7 @@ int captionLeft(const ConfigBox &b)
     if (b.left >= 8880 && b.left <= 11400 && b.top < 8900)
         return 8040;
     if (QLatin1String(b.name) == QLatin1String("TXT_H_CHW"))
-        return 12060;
+        return 12030;
     if (b.left >= 14760 && b.left <= 15000)
         return b.left - 2400;
     return std::max(0, b.left - (b.top >= 8900 ? 1860 : 2100));
@@ -116,7 +118,9 @@ void FRM_CONFO::build()
         } else {
             QLabel *l = caption(this, text, captionColour, Qt::AlignRight);
             const int left = captionLeft(b);
-            placeTwips(l, left, b.top - 90, b.left - 60 - left, 495);
+            // The caption squeezed between two boxes takes three short lines.
+            const bool narrow = QLatin1String(b.name) == QLatin1String("TXT_H_CHW");
+            placeTwips(l, left, narrow ? b.top - 150 : b.top - 90, b.left - 60 - left, narrow ? 660 : 495);
         }
         if (QLatin1String(b.name) == QLatin1String("TXT_FONT") || QLatin1String(b.name) == QLatin1String("TXT_MTHD"))
             connect(e, &QLineEdit::textChanged, this, [this, e] { tint(e, false); });

@@ -50,6 +50,8 @@ QuickAddOutcome quickAddDoctor(const QString &name, const QString &title)
         out.error = error;
         return out;
     }
+    // The hand-over carries the name as stored, so that a look-up of the
+    // picked name finds the new row.
     p.DR_TEXT = trimRight(title) + QLatin1Char(' ') + stored;
     p.PICK_DR_NAME = stored;
     out.kind = QuickAddOutcome::Added;
@@ -61,7 +63,7 @@ FRMDA::FRMDA()
     setObjectName("FRMDA");
     setWindowTitle(QStringLiteral("DOCTOR MASTER"));
     setBackground(this, SCREEN_BACKGROUND);
-    const QFont font(QStringLiteral("MS Sans Serif"), 12);
+    const QFont font = listFont();
 
     Label1 = new QLabel(QStringLiteral("DOCTOR NAME"), this);
     Label1->setObjectName("Label1");

@@ -17,6 +17,7 @@ ListGridSetup doctorsSetup()
     s.firstFocusCol = 2;
     s.f9Cols = {1, 2};
     s.f9Col = 2;
+    s.refusedCol = 3;   // a refused save points at the percent
     return s;
 }
 
@@ -34,7 +35,8 @@ std::vector<QStringList> readDoctors(QString *error)
     const auto rows = db::rows(db::File::Data, "SELECT SN, DR_NAME, CPER FROM DNMK ORDER BY DR_NAME", {}, error);
     out.reserve(rows.size());
     for (const db::Row &r : rows) {
-        const QString percent = r[2].isNull() ? QString() : QString::number(db::number(r[2]));
+        // The cut percent is single precision: seven digits, as the save reads it.
+        const QString percent = r[2].isNull() ? QString() : QString::number(db::number(r[2]), 'g', 7);
         out.push_back({db::text(r[0]), db::text(r[1]), percent});
     }
     return out;

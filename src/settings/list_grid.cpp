@@ -53,6 +53,14 @@ bool rewriteTable(db::File file, const QString &deleteSql, const QString &insert
 
 QString timeOfDay() { return db::isoTime(QTime::currentTime()); }
 
+QFont listFont()
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    f.setPointSize(12);
+    return f;
+}
+
 namespace {
 
 const QColor BUTTON_COLOUR(255, 192, 128);
@@ -85,7 +93,7 @@ LIST_GRID::LIST_GRID(const ListGridSetup &setup, QWidget *parent) : Screen(paren
 {
     setWindowTitle(setup.title);
     setBackground(this, SCREEN_BACKGROUND);
-    const QFont font(QStringLiteral("MS Sans Serif"), 12);
+    const QFont font = listFont();
 
     Label1 = makeLabel(this, "Label1", QStringLiteral("PRESS F9 TO DELETE A LINE"), setup.label1);
     Label2 = makeLabel(this, "Label2", QStringLiteral("PRESS F6 TO DELETE A WORD"), setup.label2);
@@ -247,7 +255,8 @@ bool LIST_GRID::SAVE()
     if (!writeTable(gridRows(), &error, &badRow)) {
         msg(error);
         if (badRow > 0) {
-            MF3->setCurrentCell(badRow, MF3->col() > 0 ? MF3->col() : 1);
+            const int c = m_setup.refusedCol > 0 ? m_setup.refusedCol : std::max(MF3->col(), 1);
+            MF3->setCurrentCell(badRow, c);
             MF3->setFocus();
         }
         return false;

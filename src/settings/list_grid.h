@@ -8,6 +8,7 @@
 #include "common/screens.h"
 #include "data/db.h"
 
+#include <QFont>
 #include <QRect>
 #include <QStringList>
 #include <functional>
@@ -34,6 +35,10 @@ bool rewriteTable(db::File file, const QString &deleteSql, const QString &insert
 // The time of day written with the rows of one save.
 QString timeOfDay();
 
+// MS Sans Serif 12 point of the list screens and their dialogs; where that
+// face is missing, one of its width.
+QFont listFont();
+
 // One list screen's values.
 struct ListGridSetup {
     QString title;
@@ -47,6 +52,7 @@ struct ListGridSetup {
     int f9Col = 2;                   // the current column after F9
     bool endMarker = false;          // an "END" row in the deciding column ends the list
     bool quitBeforeSave = false;     // tab order grid, QUIT, SAVE
+    int refusedCol = 0;              // the column a refused save's row is shown at (0: the current one)
     // Positions in twips.
     QRect label1{960, 120, 4695, 375};
     QRect label2{960, 600, 4695, 375};

@@ -2,6 +2,7 @@
 
 #include "common/ui.h"
 #include "data/process_values.h"
+#include "settings/list_grid.h"
 
 #include <QCloseEvent>
 #include <QHash>
@@ -33,7 +34,7 @@ FRMNT::FRMNT()
     setObjectName("FRMNT");
     setWindowTitle(QStringLiteral("NOTES"));
     setBackground(this, SCREEN_BACKGROUND);
-    const QFont font(QStringLiteral("MS Sans Serif"), 12);
+    const QFont font = listFont();
     QLineEdit *prev = nullptr;
     for (int k = 1; k <= 10; ++k) {
         auto *b = new QLineEdit(this);

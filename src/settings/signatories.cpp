@@ -79,14 +79,16 @@ FRMDR::FRMDR()
         b->installEventFilter(this);
         return b;
     };
-    TXTDR1 = box("TXTDR1", 720, 375);
-    DES1 = box("DES1", 1320, 375);
-    DES2 = box("DES2", 1680, 375);
+    // The designation lines stand 360 twips apart: boxes of that height touch
+    // without overlapping.
+    TXTDR1 = box("TXTDR1", 720, 360);
+    DES1 = box("DES1", 1320, 360);
+    DES2 = box("DES2", 1680, 360);
     DES3 = box("DES3", 2040, 495);
     TXTDR2 = box("TXTDR2", 3240, 405);
-    DES11 = box("DES11", 3960, 375);
-    DES22 = box("DES22", 4320, 375);
-    DES33 = box("DES33", 4680, 375);
+    DES11 = box("DES11", 3960, 360);
+    DES22 = box("DES22", 4320, 360);
+    DES33 = box("DES33", 4680, 360);
 
     Command1 = new QPushButton(QStringLiteral("UPDATE"), this);
     Command1->setObjectName("Command1");

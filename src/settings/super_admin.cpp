@@ -176,7 +176,8 @@ SadmSaveResult saveSuperAdmin(SadmTexts &texts)
         } else {
             if (t.trimmed().isEmpty() || *num::toSingle(QVariant(t.trimmed())) < 0)
                 t = QStringLiteral("0");
-            value = static_cast<double>(*num::toSingle(QVariant(t.trimmed())));
+            // Stored as the decimal typed, not the single's binary expansion.
+            value = QString::number(static_cast<double>(*num::toSingle(QVariant(t.trimmed()))), 'g', 7).toDouble();
         }
         texts.insert(b.name, t);
         for (const QString &col : columnsOf(b)) {
@@ -335,7 +336,10 @@ bool FRMSADM::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {
-            passwordLeave();
+            // Only the focus moving to another control of the screen leaves the box.
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                passwordLeave();
         }
     } else if (watched == m_update && event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent *>(event)->key();

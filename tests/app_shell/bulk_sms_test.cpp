@@ -117,7 +117,7 @@ TEST_F(BulkSmsTest, PostsTheFormFieldsOnceForAllTickedNumbers)
     const auto fields = HttpRecorder::formFields(r.body);
     const std::vector<std::pair<QByteArray, QByteArray>> expected{
         {"authkey", KEY.toUtf8()},
-        {"mobiles", "919123456789,919876543210,"},
+        {"mobiles", "919123456789%2C919876543210%2C"},
         {"message", "Reports+ready%3A+50%25+off+%26+more%2C+Dr%2E+Rao%27s+lab"},
         {"sender", "VARNOL"},
         {"route", "4"},
@@ -185,4 +185,10 @@ TEST_F(BulkSmsTest, SelectAllInvertsTheTicks)
     EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
     EXPECT_EQ(list->item(2)->checkState(), Qt::Checked);
+}
+
+TEST(SmsForm, EveryFieldIsEncoded)
+{
+    const QByteArray body = sms::formBody("k&1", "9876543210,9123456789,", "hi there", "LAB&CO", "4");
+    EXPECT_EQ(body, "authkey=k%261&mobiles=9876543210%2C9123456789%2C&message=hi+there&sender=LAB%26CO&route=4");
 }

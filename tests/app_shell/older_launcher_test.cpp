@@ -62,3 +62,15 @@ TEST_F(OlderLauncherTest, TypedKeyClosesTheLauncherAndExitEndsTheRun)
     flushEvents();
     EXPECT_TRUE(programEnded());
 }
+
+TEST_F(OlderLauncherTest, UnmatchedKeyOpensTheResultScreenOnTheFirstTest)
+{
+    open();
+    box->setCurrentRow(2);
+    typeText(box, "z");
+    flushEvents();
+    EXPECT_EQ(screens().find<Form1>(), nullptr);
+    EXPECT_EQ(pv().CUR_TEST_NAME, "BLOOD");
+    // The result screen is not part of the program yet.
+    EXPECT_EQ(responder.messages, QStringList({"SCREEN NOT AVAILABLE YET"}));
+}

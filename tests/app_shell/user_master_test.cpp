@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 namespace {
 
@@ -99,6 +100,12 @@ TEST_F(UserMasterTest, EditBoxesShowOnlyAfterASuccessfulIdentification)
     FRMADM *s = open();
     EXPECT_EQ(s->windowTitle(), "USER MASTER");
     EXPECT_FALSE(box(s, "Text5")->isVisible());
+    EXPECT_EQ(s->focusWidget(), box(s, "Text1"));
+    for (const char *name : {"TEXT2", "Text3", "Text4"}) {
+        QLineEdit *b = box(s, name);
+        EXPECT_EQ(b->echoMode(), QLineEdit::Password) << name;
+        EXPECT_EQ(b->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, b), '*') << name;
+    }
     identify(s, "clerk", "Pass1");   // typed letters become capitals
     EXPECT_EQ(box(s, "Text1")->text(), "CLERK");
     EXPECT_EQ(responder.messages, QStringList({"YOU ARE NOT AUTHORISED"}));

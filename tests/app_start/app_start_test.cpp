@@ -6,7 +6,9 @@
 #include "app/startup.h"
 #include "app/utilities_list.h"
 #include "billing/bill_entry.h"
+#include "catalogue/test_name_list.h"
 #include "settings/doctors_list.h"
+#include "settings/list_grid.h"
 #include "common/screens.h"
 #include "data/db.h"
 #include "data/passwords.h"
@@ -144,6 +146,24 @@ TEST_F(StartTest, UserNameTable)
     }
 }
 
+// Mended: of two names that differ only in letter case, each user logs in
+// with their own name (the look-up prefers the exact match).
+TEST_F(StartTest, NamesDifferingOnlyInCaseEachLogIn)
+{
+    addUser("Clerk", "Other2", "SUADM");
+    for (const char *name : {"clerk", "Clerk"}) {
+        SCOPED_TRACE(name);
+        openLogin();
+        responder.clear();
+        enterName(name);
+        EXPECT_TRUE(responder.messages.isEmpty());
+        EXPECT_EQ(focused(), pass);
+        EXPECT_EQ(pv().CUR_USER_NAME, name);
+        EXPECT_EQ(pv().CUR_USER_TYPE, QString(name) == "Clerk" ? "SUADM" : "ADM");
+        closeScreens();
+    }
+}
+
 TEST_F(StartTest, PasswordTable)
 {
     struct Case {
@@ -179,6 +199,14 @@ TEST_F(StartTest, PasswordTable)
     }
 }
 
+TEST_F(StartTest, PasswordBoxShowsAsterisks)
+{
+    openLogin();
+    typeText(pass, "ab c");
+    EXPECT_EQ(pass->text(), "ab c");
+    EXPECT_EQ(pass->displayText(), "****");
+}
+
 TEST_F(StartTest, PasswordOfAnotherUserIsRefused)
 {
     openLogin();
@@ -196,6 +224,7 @@ TEST_F(StartTest, OkOpensTheMainWindowWithTheMenuAndTheSettings)
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_EQ(mainWindow()->windowTitle(), "VARNOLAB");
+    EXPECT_TRUE(mainWindow()->isMaximized());
     EXPECT_EQ(qobject_cast<QMdiSubWindow *>(menu->parentWidget())->mdiArea(), mainWindow()->mdiArea());
     EXPECT_EQ(screens().find<frmlogin>(), nullptr);
     EXPECT_TRUE(pv().RDT_PREFILL);
@@ -345,6 +374,7 @@ TEST_F(StartTest, MenuClosesBeforeItsScreenAndComesBackAfter)
         {"Command1", [] { return screens().isOpen<FRMBILL>(); }},
         {"CMDUT", [] { return screens().isOpen<FRMUT>(); }},
         {"Command3", [] { return screens().isOpen<FRMDRE>(); }},
+        {"Command5", [] { return screens().isOpen<FRMTADD>(); }},
         {"Command7", [] { return screens().isOpen<FRMSMS>(); }},
     };
     for (const Case &c : cases) {
@@ -358,4 +388,55 @@ TEST_F(StartTest, MenuClosesBeforeItsScreenAndComesBackAfter)
         mainWindow()->formActivate();
         EXPECT_TRUE(screens().isOpen<FRMI>());
     }
+}
+
+TEST_F(StartTest, ButtonsOfScreensNotBuiltChangeNothing)
+{
+    openMainWindow();
+    flushEvents();
+    struct Case {
+        const char *button;
+        int single;                 // D_RPT_SINGLE
+        std::vector<bool> answers;  // to "DESCRIPTIVE REPORT"
+    };
+    const Case cases[] = {
+        {"Command2", 0, {}},
+        {"Command2", 1, {true}},
+        {"Command2", 1, {false}},
+        {"Command6", 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " single " + std::to_string(c.single));
+        ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_RPT_SINGLE = ?", {c.single}));
+        closeScreens();
+        FRMI *menu = screens().show<FRMI>();
+        responder.clear();
+        for (bool a : c.answers)
+            responder.answer({a});
+        child<QToolButton>(menu, c.button)->click();
+        flushEvents();
+        EXPECT_EQ(responder.questions,
+                  c.answers.empty() ? QStringList() : QStringList({"DESCRIPTIVE REPORT"}));
+        EXPECT_EQ(responder.messages, QStringList({"SCREEN NOT AVAILABLE YET"}));
+        EXPECT_TRUE(responder.unexpected.isEmpty());
+        EXPECT_EQ(screens().find<FRMI>(), menu);
+    }
+}
+
+TEST_F(StartTest, LeavingForTheUtilitiesListReopensAClosedMainWindow)
+{
+    openMainWindow();
+    flushEvents();
+    mainWindow()->close();
+    flushEvents();
+    ASSERT_EQ(mainWindow(), nullptr);
+    ASSERT_TRUE(listScreenExits().showUtilities);
+    listScreenExits().showUtilities();
+    flushEvents();
+    ASSERT_NE(mainWindow(), nullptr);
+    FRMUT *list = screens().find<FRMUT>();
+    ASSERT_NE(list, nullptr);
+    auto *frame = qobject_cast<QMdiSubWindow *>(list->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->mdiArea(), mainWindow()->mdiArea());
 }

@@ -192,6 +192,12 @@ TEST_F(BillEntryScreen, OperatorBillsAVisit)
     pressEnter(s->grid->TEXT2);
     EXPECT_EQ(responder.messages.last(), "BARCODE NOT FOUND");
     EXPECT_EQ(g->textMatrix(5, 1), "");
+    // The next scan starts afresh on the same line.
+    EXPECT_FALSE(s->grid->TEXT2->isVisible());
+    EXPECT_EQ(focused(), g);
+    EXPECT_EQ(g->row(), 5);
+    typeText(g, "1");
+    EXPECT_EQ(s->grid->TEXT2->text(), "1");
     pressKey(s->grid->TEXT2, Qt::Key_Escape);
 
     // Delete line 2 (BLOOD SUGAR): lines below move up.
@@ -348,4 +354,106 @@ TEST_F(BillEntryScreen, NewBillResetsDoctorCutPercentAndSalesPerson)
     pressEnter(s->DLIST);
     EXPECT_EQ(s->TXTINV->text(), " SELF");
     EXPECT_EQ(s->docPick->DR_CPER, 0);
+}
+
+TEST_F(BillEntryScreen, LoadLeavesTheMoneyBoxesEmpty)
+{
+    FRMBILL *s = open();
+    for (QLineEdit *b : {s->LBLTOT, s->txtdisp, s->txtpay})
+        EXPECT_EQ(b->text(), "") << b->objectName().toStdString();
+    EXPECT_EQ(focused(), s->TXTRDT);
+}
+
+// Esc in the title and unit-and-sex boxes asks first; staying opens the list.
+TEST_F(BillEntryScreen, EscInTitleAndUnitAsksThenOpensTheList)
+{
+    FRMBILL *s = open();
+    for (auto [box, list] : {std::pair<QLineEdit *, QListWidget *>{s->txtmr, s->List4}, {s->txtyfm, s->List2}}) {
+        box->setFocus();
+        const qsizetype asked = responder.questions.size();
+        responder.answer({false});
+        pressEsc(box);
+        ASSERT_EQ(responder.questions.size(), asked + 1) << box->objectName().toStdString();
+        EXPECT_EQ(responder.questions.last(), "DO WANT TO QUIT ");
+        EXPECT_TRUE(list->isVisible()) << box->objectName().toStdString();
+        EXPECT_EQ(focused(), list);
+    }
+    // Up in the unit list goes back to the box from any entry.
+    s->List2->setCurrentRow(2);
+    pressKey(s->List2, Qt::Key_Up);
+    EXPECT_EQ(focused(), s->txtyfm);
+}
+
+TEST_F(BillEntryScreen, EscInTheSalesPersonBoxIsNoQuitQuestion)
+{
+    FRMBILL *s = open();
+    s->TXT_SALES_PER->setFocus();
+    pressEsc(s->TXT_SALES_PER);
+    EXPECT_TRUE(responder.questions.isEmpty());
+    EXPECT_TRUE(screens().isOpen<FRMBILL>());
+    EXPECT_EQ(s->TXT_SALES_PER->text(), "");
+}
+
+// With TGP 1 the group list follows a doctor taken from the pick list, not one
+// looked up from the doctor box.
+TEST_F(BillEntryScreen, GroupListFollowsADoctorTakenFromTheList)
+{
+    settings().TGP = 1;
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO TMGP (TEST_GROUP) VALUES (?)", {"HAEM"}));
+    FRMBILL *s = open();
+    s->TXTINV->setFocus();
+    typeText(s->TXTINV, "rame");
+    pressEnter(s->TXTINV);
+    EXPECT_EQ(focused(), s->grid->MF2);
+    EXPECT_FALSE(s->List6->isVisible());
+
+    s->CLEAR_FIELDS();
+    s->TXTINV->setFocus();
+    pressKey(s->TXTINV, Qt::Key_Down);
+    ASSERT_EQ(focused(), s->DLIST);
+    s->DLIST->setCurrentRow(2);   // RAMESH
+    pressEnter(s->DLIST);
+    EXPECT_EQ(s->TXTINV->text(), "Dr. RAMESH");
+    EXPECT_TRUE(s->List6->isVisible());
+    EXPECT_EQ(s->List6->currentRow(), 0);
+    EXPECT_EQ(focused(), s->grid->MF2);
+}
+
+// Leaving the reference number by Tab checks it as Enter does.
+TEST_F(BillEntryScreen, LeavingTheReferenceNumberChecksIt)
+{
+    FRMBILL *s = open();
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO SALES (BILL_NO, BILL_DT, DREF, ITEM) VALUES (?,?,?,?)",
+                         {"7", db::isoDate(QDate::currentDate()), "5", "CBC"}));
+    s->TXTREF->setFocus();
+    s->TXTREF->setText("5");
+    pressTab(s->TXTREF);
+    flushEvents();
+    ASSERT_FALSE(responder.messages.isEmpty());
+    EXPECT_EQ(responder.messages.last(), "REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO");
+    EXPECT_EQ(focused(), s->TXTREF);
+}
+
+// QUIT acts as soon as it takes the focus, by Tab or by the mouse: the screen
+// closes and the utilities list opens.
+TEST_F(BillEntryScreen, QuitOnFocusOpensTheUtilitiesList)
+{
+    int shown = 0;
+    const auto saved = FRMBILL::showUtilities;
+    FRMBILL::showUtilities = [&shown] { ++shown; };
+    for (bool byMouse : {false, true}) {
+        FRMBILL *s = open();
+        if (byMouse) {
+            // A mouse press gives the focus before the click arrives.
+            s->Command2->setFocus(Qt::MouseFocusReason);
+            s->Command2->click();
+        } else {
+            s->Command3->setFocus();
+            pressTab(s->Command3);
+        }
+        flushEvents();
+        EXPECT_FALSE(screens().isOpen<FRMBILL>()) << byMouse;
+        EXPECT_EQ(shown, byMouse ? 2 : 1) << byMouse;
+    }
+    FRMBILL::showUtilities = saved;
 }

@@ -3,7 +3,9 @@
 #include "billing/bill_print.h"
 #include "common/printers.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -78,6 +80,43 @@ TEST_F(BillPrintTest, BillWithoutDiscountOrUhid)
     EXPECT_EQ(pdfImages(files().value(0)), 0);
 }
 
+// Pictures of the bill: a file name alone decides; a file that cannot be read
+// leaves its place empty. The image letterhead carries only the logo picture.
+TEST_F(BillPrintTest, LogoSignatureAndBarcodePictures)
+{
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(QDir(db::appFolder()).filePath("logo.png")));
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(QDir(db::appFolder()).filePath("sign.png")));
+    BillDraft d = newBill();
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+
+    const struct {
+        bool imageLetterhead;
+        const char *logo, *signature;
+        int pictures;   // logo, signature and barcode drawn
+    } cases[] = {
+        {false, "logo.png", "sign.png", 3},
+        {false, "  ", "", 1},
+        {false, "missing.png", "sign.png", 2},
+        {true, "logo.png", "sign.png", 1},
+        {true, " ", "sign.png", 0},
+    };
+    for (const auto &c : cases) {
+        setSetting("D_LOGO_FL", c.logo);
+        setSetting("D_DIGIT_SIG_FL", c.signature);
+        ASSERT_EQ(c.imageLetterhead ? PRTBL(d) : PRT(d), PrintOutcome::Done);
+        const QString file = files().last();
+        EXPECT_EQ(pdfImages(file), c.pictures) << c.imageLetterhead << " " << c.logo << " " << c.signature;
+        const QString text = pdfText(file);
+        EXPECT_EQ(text.contains("PATHOLOGY BILL /"), !c.imageLetterhead);
+        EXPECT_EQ(text.contains("HOSPITAL ROAD"), !c.imageLetterhead);
+        EXPECT_TRUE(text.contains("For SAMPLE PATHOLOGY LABORATORY"));
+        EXPECT_TRUE(text.contains(c.imageLetterhead ? "BILL NO." : "BILL No. :"));
+    }
+}
+
 TEST_F(BillPrintTest, NothingStoredNothingPrinted)
 {
     BillDraft d = newBill();
@@ -100,6 +139,7 @@ TEST_F(BillPrintTest, RequisitionSlips)
     EXPECT_TRUE(longSlip.contains("COMPLETE BLOOD")) << longSlip.toStdString();
     EXPECT_TRUE(longSlip.contains("SEDIMENTATION RATE"));
     EXPECT_TRUE(longSlip.contains(today()));
+    EXPECT_TRUE(longSlip.contains("Time :")) << longSlip.toStdString();   // the caption fits on its line
     const QString shortSlip = pdfText(files()[1]);
     EXPECT_TRUE(shortSlip.contains("CBC,ESR,"));
     EXPECT_FALSE(shortSlip.contains("COMPLETE BLOOD COUNT"));

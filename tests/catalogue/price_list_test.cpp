@@ -50,13 +50,15 @@ TEST_F(PriceListTest, WorkbookHoldsTheDatedListWithItsFonts)
     const XlsxSheet s = readXlsx(path);
     ASSERT_TRUE(s.ok) << s.error.toStdString();
     EXPECT_EQ(s.text("B1"), "SAMPLE PATHOLOGY LABORATORY");
-    EXPECT_EQ(s.cells["B1"].fontName, "Arial");
+    EXPECT_EQ(s.cells["B1"].fontName, "arial");
     EXPECT_EQ(s.cells["B1"].fontSize, 14);
     EXPECT_TRUE(s.cells["B1"].bold);
     EXPECT_EQ(s.text("B2"), "PRICE LIST  DATED   " + QDate::currentDate().toString("dd-MM-yyyy"));
     EXPECT_EQ(s.cells["B2"].fontSize, 12);
     EXPECT_TRUE(s.cells["B2"].bold);
+    EXPECT_EQ(s.cells["B2"].fontName, "arial");
     for (const char *ref : {"B4", "C4"}) {
+        EXPECT_EQ(s.cells[ref].fontName, "arial") << ref;
         EXPECT_EQ(s.cells[ref].fontSize, 14) << ref;
         EXPECT_TRUE(s.cells[ref].bold) << ref;
     }

@@ -238,6 +238,10 @@ TEST_F(CatalogueScreenTest, NotesOfAReportNeverReachTheTestDefaults)
     for (int k = 1; k <= 10; ++k)
         pv().noteLine(k) = QString("report note %1").arg(k);
     FRMTEJE *e = openEditor("HAEMOGLOBIN");
+    // A report screen has the notes window open with its own lines.
+    FRMNT *n = FRMNT::showFor("FRMRP");
+    ASSERT_TRUE(n->isVisible());
+    EXPECT_EQ(n->boxText(1), "report note 1");
     e->MF3->setFocus();
     responder.answer({true});
     pressF(e->MF3, 10);

@@ -213,18 +213,21 @@ TEST(AppFolder, InitMakesEveryFileAndRefusesAnExistingOne)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QString error;
-    ASSERT_TRUE(initApplicationFolder(dir.path(), "first-pass", {{"CLERK", "ADM"}, {"NURSE", "    "}}, &error))
+    ASSERT_TRUE(initApplicationFolder(dir.path(), "first-pass",
+                                      {{"CLERK", "ADM"}, {"NURSE", "    "}, {"GUEST", QString()}}, &error))
         << error.toStdString();
     for (const char *f : {"VARNODB.db", "VARNOPRN.db", "VARNODBF.db"})
         EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath(f))) << f;
 
     db::setAppFolder(dir.path());
     const auto users = db::rows(db::File::App, "SELECT USER_NAME, PASS, P_TYPE FROM USM ORDER BY rowid");
-    ASSERT_EQ(users.size(), 3u);
+    ASSERT_EQ(users.size(), 4u);
     EXPECT_EQ(db::text(users[0][0]), "ADMIN");
     EXPECT_EQ(db::text(users[0][2]), "SADM");
     EXPECT_EQ(db::text(users[1][2]), "ADM");
     EXPECT_EQ(db::text(users[2][2]), "    ");
+    EXPECT_FALSE(users[3][2].isNull());   // no role given: an empty role
+    EXPECT_EQ(db::text(users[3][2]), "");
     for (const auto &u : users) {
         EXPECT_NE(db::text(u[1]), "first-pass");   // stored as a hash
         EXPECT_TRUE(verifyPassword(db::text(u[1]), "first-pass"));

@@ -16,6 +16,9 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -327,6 +330,34 @@ TEST(Preview, ModelessWindowTitledByTheLayoutOwnsItsReport)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(rpt::showPreview(nullptr), nullptr);
+}
+
+TEST(Preview, OpensAtTheLayoutsSizeButNeverLargerThanTheScreen)
+{
+    struct Case {
+        const char *layout;
+        int width;   // pixels the layout asks for; 0: a whole page wide
+    };
+    for (const Case &c : {Case{"RPTSALES2", 681}, Case{"RPTBILL", 681}, Case{"RPTCU_B", 0}}) {
+        SCOPED_TRACE(c.layout);
+        auto r = Report::load(c.layout);
+        ASSERT_TRUE(r);
+        QPointer<QWidget> w = rpt::showPreview(std::move(r));
+        ASSERT_TRUE(w);
+        const QRect screen = w->screen()->availableGeometry();
+        EXPECT_LE(w->width(), screen.width());
+        EXPECT_LE(w->height(), screen.height());   // RPTBILL asks for 1264
+        if (c.width > 0)
+            EXPECT_EQ(w->width(), std::min(c.width, screen.width() - 16));
+        else {   // a page wide, as far as the screen allows
+            auto *scroll = w->findChild<QScrollArea *>();
+            ASSERT_TRUE(scroll);
+            const int pageView = scroll->widget()->width() + scroll->verticalScrollBar()->sizeHint().width();
+            EXPECT_TRUE(w->width() == screen.width() - 16 || w->width() > pageView) << w->width();
+        }
+        w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST(Printing, PrinterDeviceUsesTheSamePaintPath)

@@ -1,5 +1,8 @@
 // The layout files: every layout loads and carries the values of its design.
+#include "layouts/fonts.h"
 #include "layouts/report.h"
+
+#include <QFontMetricsF>
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -329,4 +332,21 @@ TEST(LayoutFiles, RequisitionSlips)
     for (const auto &c : slip->section(2)->controls)
         if (c.kind == ControlKind::Label)
             EXPECT_EQ(c.font->face + " " + QString::number(c.font->size), "Arial 9.75");
+}
+
+TEST(LayoutFiles, EveryFixedCaptionFitsItsBoxWidth)
+{
+    // The slip's "Time :" label is drawn 594 wide (up to the time value) so
+    // that its colon is not cut off.
+    for (const QString &name : Report::layoutNames()) {
+        auto r = must(name);
+        ASSERT_TRUE(r);
+        for (int s = 1; s <= 5; ++s)
+            for (const auto &c : r->section(s)->controls) {
+                if (c.kind != ControlKind::Label || c.caption.trimmed().isEmpty() || c.canGrow)
+                    continue;
+                const double needed = QFontMetricsF(rpt::layoutFont(*c.font)).horizontalAdvance(c.caption.trimmed());
+                EXPECT_LE(needed, c.width) << name.toStdString() << " " << c.name.toStdString();
+            }
+    }
 }

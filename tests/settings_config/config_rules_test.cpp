@@ -41,6 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{SaveRule::A, "12ab", true, 12, nullptr}, RuleCase{SaveRule::A, "-300", true, -300, nullptr},
         RuleCase{SaveRule::A, " 1 2", true, 12, nullptr}, RuleCase{SaveRule::A, "32767", true, 32767, nullptr},
         RuleCase{SaveRule::A, "40000", false, 0, nullptr}, RuleCase{SaveRule::A, "abc", false, 0, nullptr},
+        // exponent, hexadecimal and octal
+        RuleCase{SaveRule::A, "1e3", true, 1000, nullptr}, RuleCase{SaveRule::A, "2.5E1cm", true, 25, nullptr},
+        RuleCase{SaveRule::A, "7e", true, 7, nullptr}, RuleCase{SaveRule::A, "&H1F", true, 31, nullptr},
+        RuleCase{SaveRule::A, "&o17", true, 15, nullptr}, RuleCase{SaveRule::A, "&H", false, 0, nullptr},
+        RuleCase{SaveRule::A, "1e5", false, 0, nullptr},
         // A32 and B
         RuleCase{SaveRule::A32, "40000", true, 40000, nullptr},
         RuleCase{SaveRule::A32, "3000000000", false, 0, nullptr},
@@ -60,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{SaveRule::XC, "   ", true, 0, " "}, RuleCase{SaveRule::XC, " D ", true, 0, "D"},
         // D: the leading number as text
         RuleCase{SaveRule::D, "", true, 0, "0"}, RuleCase{SaveRule::D, "2.5", true, 0, "2.5"},
-        RuleCase{SaveRule::D, "3abc", true, 0, "3"}, RuleCase{SaveRule::D, "abc", false, 0, nullptr}));
+        RuleCase{SaveRule::D, "3abc", true, 0, "3"}, RuleCase{SaveRule::D, "1.5e2", true, 0, "150"}, RuleCase{SaveRule::D, "abc", false, 0, nullptr}));
 
 TEST(ConfigBoxes, EveryStoredBoxNamesAKnownColumn)
 {

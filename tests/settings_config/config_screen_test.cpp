@@ -171,6 +171,24 @@ TEST_F(ConfigScreenTest, ApostrophesAndBlanksAreStoredAsTheRulesSay)
     EXPECT_EQ(settings().D_PRINT_MOD, "D");
 }
 
+TEST_F(ConfigScreenTest, SingleSettingsStoreTheDecimalTyped)
+{
+    FRM_CONFO *s = open();
+    s->box("TXT_HB_CNVF")->setText("0.1");
+    s->box("TXT_HB_P")->setText("14.6 g/dl");
+    s->box("TXT_BRPT")->setText("");
+    ASSERT_TRUE(s->Command7_Click());
+    EXPECT_EQ(column("D_HB_CNVF").toDouble(), 0.1);
+    EXPECT_EQ(column("D_HB_P").toDouble(), 14.6);
+    EXPECT_EQ(column("DBRPT").toDouble(), 0.0);
+    EXPECT_FLOAT_EQ(settings().D_HB_CNVF, 0.1f);
+
+    reopen();
+    s = open();
+    EXPECT_EQ(s->box("TXT_HB_CNVF")->text(), "0.1");
+    EXPECT_EQ(s->box("TXT_HB_P")->text(), "14.6");
+}
+
 TEST_F(ConfigScreenTest, LoadTakesTheDataRowIntoTheLoadedSettings)
 {
     ASSERT_TRUE(db::exec(db::File::Data,

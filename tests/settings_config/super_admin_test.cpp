@@ -6,6 +6,8 @@
 #include "support/keys.h"
 #include "settings/super_admin.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -122,6 +124,19 @@ TEST_F(SuperAdminTest, RightPasswordWithTabShowsTheFirstGroupOnly)
     EXPECT_TRUE(s->findChild<QPushButton *>("Command7")->isVisible());
 }
 
+TEST_F(SuperAdminTest, SwitchingWindowsDoesNotLeaveThePasswordBox)
+{
+    ASSERT_TRUE(setSuperAdminPassword(SADM_PASSWORD));
+    FRMSADM *s = open();
+    QLineEdit *pass = s->box("TXTPASS");
+    pass->setFocus();
+    typeText(pass, SADM_PASSWORD);
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(pass, &away);
+    EXPECT_FALSE(s->unlocked());
+    EXPECT_TRUE(pass->isVisible());
+}
+
 TEST_F(SuperAdminTest, SaveFillsEmptyBoxesAndStoresTheApplicationRow)
 {
     FRMSADM *s = unlocked();
@@ -159,6 +174,18 @@ TEST_F(SuperAdminTest, SaveFillsEmptyBoxesAndStoresTheApplicationRow)
     s = open();
     EXPECT_EQ(s->box("TXT_EXF")->text(), "CARD NO");
     EXPECT_EQ(s->box("TXT_OD_SLIP")->text(), "1");
+}
+
+TEST_F(SuperAdminTest, BarcodeModeKeepsTheDecimalTyped)
+{
+    FRMSADM *s = unlocked();
+    for (const SadmBox &b : sadmBoxes()) {
+        if (b.kind != SadmKind::Text && s->box(b.name)->text() == "C")
+            s->box(b.name)->setText("0");
+    }
+    s->box("TXT_BARCODE_EN")->setText("1.1");
+    ASSERT_TRUE(s->Command7_Click());
+    EXPECT_EQ(column("D_BARCODE_EN").toDouble(), 1.1);
 }
 
 TEST_F(SuperAdminTest, NumberBoxThatIsNotANumberIsRefused)

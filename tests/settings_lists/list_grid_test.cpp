@@ -7,7 +7,9 @@
 #include "settings/specimens_list.h"
 #include "support/keys.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
@@ -87,6 +89,31 @@ TEST_F(ListGridTest, TypingOpensTheEditorAndEnterStoresAndWalks)
     pressEnter(g);
     EXPECT_EQ(g->row(), g->rows() - 1);
     EXPECT_EQ(g->col(), 1);
+}
+
+TEST_F(ListGridTest, ClickingAnotherCellLeavesTheEditedCellUnchanged)
+{
+    addDoctor("KUMAR", "Dr.", 10);
+    addDoctor("RAVI", "Dr.", 5);
+    FRMDRE *s = openScreen<FRMDRE>();
+    FlexGrid *g = s->MF3;
+    typeText(g, "X");
+    ASSERT_TRUE(s->TEXT2->isVisible());
+    const QPoint at = g->visualRect(g->model()->index(2, 2)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, g->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(g->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, g->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(g->viewport(), &release);
+    EXPECT_EQ(g->row(), 2);
+    EXPECT_EQ(g->textMatrix(1, 2), "KUMAR");
+    // Typing on the clicked cell edits that cell.
+    typeText(g, "N");
+    EXPECT_EQ(s->TEXT2->text(), "RAVIN");
+    pressEnter(s->TEXT2);
+    EXPECT_EQ(g->textMatrix(2, 2), "RAVIN");
+    EXPECT_EQ(g->textMatrix(1, 2), "KUMAR");
 }
 
 TEST_F(ListGridTest, FunctionKeys)
@@ -192,6 +219,7 @@ TEST_F(ListGridTest, PercentThatIsNotANumberIsRefused)
     EXPECT_FALSE(s->SAVE());
     EXPECT_EQ(responder.messages, QStringList{"CUT % IS NOT A NUMBER IN LINE 2"});
     EXPECT_EQ(s->MF3->row(), 2);
+    EXPECT_EQ(s->MF3->col(), 3);   // on the refused percent
     EXPECT_EQ(countRows("DNMK"), 1);
 }
 
@@ -237,6 +265,44 @@ TEST_F(ListGridTest, GenderSaveStopsAtTheEndRow)
     EXPECT_DOUBLE_EQ(db::number(rows[1][2]), 0);
     EXPECT_EQ(db::text(rows[2][1]), "end");
     EXPECT_DOUBLE_EQ(db::number(rows[2][2]), 4);
+}
+
+TEST_F(ListGridTest, NewInstallationComesWithTheUsualTitles)
+{
+    FRM_GNAD *s = openScreen<FRM_GNAD>();
+    FlexGrid *g = s->MF3;
+    EXPECT_EQ(g->rowTexts(1).mid(1), (QStringList{"M", "Mr. ", "1"}));
+    EXPECT_EQ(g->rowTexts(4).mid(1), (QStringList{"M", "Master", "4"}));
+    EXPECT_EQ(g->rowTexts(6).mid(1), (QStringList{"M", "Md. ", "6"}));
+    EXPECT_EQ(g->textMatrix(7, 2), "END");
+    // Saved back unchanged, blanks included.
+    const auto before = db::rows(db::File::Data, "SELECT * FROM GN_MAST ORDER BY GN_SL");
+    ASSERT_TRUE(s->SAVE());
+    EXPECT_EQ(db::rows(db::File::Data, "SELECT * FROM GN_MAST ORDER BY GN_SL"), before);
+}
+
+TEST_F(ListGridTest, GenderSaveWithoutTheEndRowStoresEveryRow)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM GN_MAST"));   // no starter titles
+    FRM_GNAD *s = openScreen<FRM_GNAD>();
+    FlexGrid *g = s->MF3;
+    g->setRowTexts(1, {"M", "MALE", "1"}, 1);
+    g->setRowTexts(2, {"F", "FEMALE", "2"}, 1);
+    g->setCurrentCell(2, 1);
+    pressF(g, 9);   // empties the code and the name
+    EXPECT_EQ(g->rowTexts(2).mid(1), (QStringList{"", "", "2"}));
+    g->setTextMatrix(2, 2, "FEMALE");
+    g->setCurrentCell(3, 3);
+    g->setTextMatrix(3, 2, "END");
+    pressF(g, 9);   // on the END row: the marker goes
+    EXPECT_EQ(g->textMatrix(3, 2), "");
+    ASSERT_TRUE(s->SAVE());
+    EXPECT_EQ(countRows("GN_MAST"), 999);
+    const auto last = db::rows(db::File::Data, "SELECT GN_CODE, GN_NAME, GN_SL FROM GN_MAST ORDER BY rowid DESC LIMIT 1");
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(db::text(last[0][0]), " ");
+    EXPECT_EQ(db::text(last[0][1]), " ");
+    EXPECT_DOUBLE_EQ(db::number(last[0][2]), 0);
 }
 
 TEST_F(ListGridTest, GenderTabFromTheGridQuits)
