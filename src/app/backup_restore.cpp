@@ -265,15 +265,9 @@ BackupScreenBase::BackupScreenBase(const QString &title, const QString &pathCapt
 {
     setWindowTitle(title);
     setBackground(this, SCREEN_BACKGROUND);
-    auto *label = new QLabel(pathCaption, this);
-    label->setObjectName("Label1");
-    placeTwips(label, 360, 360, 2400, 360);
-    TXTPI = new QLineEdit(this);
-    TXTPI->setObjectName("TXTPI");
-    placeTwips(TXTPI, 360, 840, 7000, 375);
-    Dir1 = new QPushButton(QStringLiteral("CHOOSE FOLDER"), this);
-    Dir1->setObjectName("Dir1");
-    placeTwips(Dir1, 360, 1440, 2400, 450);
+    placed<QLabel>(this, "Label1", 360, 360, 2400, 360, pathCaption);
+    TXTPI = placed<QLineEdit>(this, "TXTPI", 360, 840, 7000, 375);
+    Dir1 = placed<QPushButton>(this, "Dir1", 360, 1440, 2400, 450, QStringLiteral("CHOOSE FOLDER"));
     connect(Dir1, &QPushButton::clicked, this, [this]() { chooseFolder(); });
     enableFocusTint(this);
     // The stand-in for a drive's root: the user's home folder.
@@ -298,12 +292,8 @@ void BackupScreenBase::chooseFolder()
 
 FRMBCP::FRMBCP() : BackupScreenBase(QStringLiteral("DATA BACKUP SYSTEM"), QStringLiteral("BACK UP TO"))
 {
-    Command1 = new QPushButton(QStringLiteral("START  BACKUP"), this);
-    Command1->setObjectName("Command1");
-    placeTwips(Command1, 360, 2400, 2400, 495);
-    Command2 = new QPushButton(QStringLiteral("SAVE BACKUP LOCATION"), this);
-    Command2->setObjectName("Command2");
-    placeTwips(Command2, 3000, 2400, 3000, 495);
+    Command1 = placed<QPushButton>(this, "Command1", 360, 2400, 2400, 495, QStringLiteral("START  BACKUP"));
+    Command2 = placed<QPushButton>(this, "Command2", 3000, 2400, 3000, 495, QStringLiteral("SAVE BACKUP LOCATION"));
     connect(Command1, &QPushButton::clicked, this, [this]() { startBackup(); });
     connect(Command2, &QPushButton::clicked, this, [this]() { saveLocation(); });
 }
@@ -354,9 +344,7 @@ void FRMBCP::saveLocation()
 
 FRMRCP::FRMRCP() : BackupScreenBase(QStringLiteral("DATA RESTORATION"), QStringLiteral("RESTORE  FROM"))
 {
-    Command1 = new QPushButton(QStringLiteral("START  RESTORATION"), this);
-    Command1->setObjectName("Command1");
-    placeTwips(Command1, 360, 2400, 3000, 495);
+    Command1 = placed<QPushButton>(this, "Command1", 360, 2400, 3000, 495, QStringLiteral("START  RESTORATION"));
     connect(Command1, &QPushButton::clicked, this, [this]() { startRestoration(); });
 }
 

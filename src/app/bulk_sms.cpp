@@ -75,21 +75,15 @@ FRMSMS::FRMSMS()
     setWindowTitle(QStringLiteral("SEND SMS"));
     setBackground(this, SCREEN_BACKGROUND);
     auto label = [this](const QString &text, int left, int top, int width) {
-        auto *l = new QLabel(text, this);
-        placeTwips(l, left, top, width, 360);
-        return l;
+        placed<QLabel>(this, nullptr, left, top, width, 360, text);
     };
     auto lineBox = [this](const char *name, int left, int top, int width) {
-        auto *b = new QLineEdit(this);
-        b->setObjectName(QString::fromLatin1(name));
-        placeTwips(b, left, top, width, 375);
+        auto *b = placed<QLineEdit>(this, name, left, top, width, 375);
         b->installEventFilter(this);
         return b;
     };
 
-    List1 = new QListWidget(this);
-    List1->setObjectName("List1");
-    placeTwips(List1, 240, 240, 6000, 8000);
+    List1 = placed<QListWidget>(this, "List1", 240, 240, 6000, 8000);
 
     label(QStringLiteral("FROM EXCEL ROW NO"), 6600, 360, 2400);
     TXTF = lineBox("TXTF", 9120, 360, 1200);
@@ -97,22 +91,14 @@ FRMSMS::FRMSMS()
     TXTTO = lineBox("TXTTO", 9120, 900, 1200);
     label(QStringLiteral("LANGWAGE"), 6600, 1440, 2400);
     TXT_FNT = lineBox("TXT_FNT", 9120, 1440, 2400);
-    FN_LIST = new QListWidget(this);
-    FN_LIST->setObjectName("FN_LIST");
-    placeTwips(FN_LIST, 11640, 1440, 2400, 900);
+    FN_LIST = placed<QListWidget>(this, "FN_LIST", 11640, 1440, 2400, 900);
     FN_LIST->installEventFilter(this);
     label(QStringLiteral("MESSAGE"), 6600, 2520, 2400);
     TXT_MSG = lineBox("TXT_MSG", 6600, 2940, 13000);
 
-    Command1 = new QPushButton(QStringLiteral("SEND"), this);
-    Command1->setObjectName("Command1");
-    placeTwips(Command1, 6600, 3600, 1800, 495);
-    Command3 = new QPushButton(QStringLiteral("CLEAR MESSAGE BOX"), this);
-    Command3->setObjectName("Command3");
-    placeTwips(Command3, 8640, 3600, 2800, 495);
-    Command4 = new QPushButton(QStringLiteral("SELECT ALL"), this);
-    Command4->setObjectName("Command4");
-    placeTwips(Command4, 11680, 3600, 1800, 495);
+    Command1 = placed<QPushButton>(this, "Command1", 6600, 3600, 1800, 495, QStringLiteral("SEND"));
+    Command3 = placed<QPushButton>(this, "Command3", 8640, 3600, 2800, 495, QStringLiteral("CLEAR MESSAGE BOX"));
+    Command4 = placed<QPushButton>(this, "Command4", 11680, 3600, 1800, 495, QStringLiteral("SELECT ALL"));
     connect(Command1, &QPushButton::clicked, this, [this]() { SEND(); });
     connect(Command3, &QPushButton::clicked, this, [this]() { clearMessage(); });
     connect(Command4, &QPushButton::clicked, this, [this]() { selectAll(); });

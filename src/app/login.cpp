@@ -14,27 +14,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyleFactory>
 
 namespace {
 
 const QColor BOX_START(255, 255, 192);
-
-// The password box shows each typed character as "*".
-class AsteriskPasswordStyle : public QProxyStyle {
-public:
-    explicit AsteriskPasswordStyle(QStyle *base) : QProxyStyle(base) {}
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 } // namespace
 
@@ -73,35 +58,19 @@ frmlogin::frmlogin()
     setWindowTitle("Login");
     setBackground(this, SCREEN_BACKGROUND);
 
-    auto *userFrame = new QGroupBox(this);
-    placeTwips(userFrame, 600, 360, 6800, 960);
-    auto *userLabel = new QLabel("User Name", userFrame);
-    placeTwips(userLabel, 360, 300, 1800, 375);
-    TXTUSER = new QLineEdit(userFrame);
-    TXTUSER->setObjectName("TXTUSER");
-    placeTwips(TXTUSER, 2400, 240, 3900, 435);
+    auto *userFrame = placed<QGroupBox>(this, nullptr, 600, 360, 6800, 960);
+    placed<QLabel>(userFrame, nullptr, 360, 300, 1800, 375, "User Name");
+    TXTUSER = placed<QLineEdit>(userFrame, "TXTUSER", 2400, 240, 3900, 435);
 
-    auto *passLabel = new QLabel("Password", this);
-    placeTwips(passLabel, 960, 1740, 1800, 375);
-    TXTPASS = new QLineEdit(this);
-    TXTPASS->setObjectName("TXTPASS");
-    TXTPASS->setEchoMode(QLineEdit::Password);
-    auto *asterisks = new AsteriskPasswordStyle(QStyleFactory::create(QApplication::style()->name()));
-    asterisks->setParent(TXTPASS);
-    TXTPASS->setStyle(asterisks);
-    placeTwips(TXTPASS, 3000, 1680, 3900, 435);
+    placed<QLabel>(this, nullptr, 960, 1740, 1800, 375, "Password");
+    TXTPASS = placed<QLineEdit>(this, "TXTPASS", 3000, 1680, 3900, 435);
+    showAsterisks(TXTPASS);
 
-    Command1 = new QPushButton("OK", this);
-    Command1->setObjectName("Command1");
-    placeTwips(Command1, 3000, 2520, 1500, 495);
-    Command2 = new QPushButton("CANCEL", this);
-    Command2->setObjectName("Command2");
-    placeTwips(Command2, 5400, 2520, 1500, 495);
+    Command1 = placed<QPushButton>(this, "Command1", 3000, 2520, 1500, 495, "OK");
+    Command2 = placed<QPushButton>(this, "Command2", 5400, 2520, 1500, 495, "CANCEL");
 
-    auto *credits = new QGroupBox(this);
-    placeTwips(credits, 600, 3360, 6800, 615);
-    auto *creditText = new QLabel("VARNOLAB  -  pathology laboratory billing and reports", credits);
-    placeTwips(creditText, 240, 180, 6400, 300);
+    auto *credits = placed<QGroupBox>(this, nullptr, 600, 3360, 6800, 615);
+    placed<QLabel>(credits, nullptr, 240, 180, 6400, 300, "VARNOLAB  -  pathology laboratory billing and reports");
 
     setTabOrder(TXTUSER, TXTPASS);
     setTabOrder(TXTPASS, Command1);

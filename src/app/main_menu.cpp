@@ -59,9 +59,7 @@ FRMI::FRMI()
     setWindowTitle("VARNOLAB");
     setBackground(this, SCREEN_BACKGROUND);
 
-    Image2 = new QLabel(this);
-    Image2->setObjectName("Image2");
-    placeTwips(Image2, 2520, 0, 9465, 8505);
+    Image2 = placed<QLabel>(this, "Image2", 2520, 0, 9465, 8505);
     Image2->setPixmap(menuBackground(twips(9465), twips(8505)));
 
     Command1 = button("Command1", "BILL", "bill", 720, 120, 1225, 700);
@@ -76,15 +74,9 @@ FRMI::FRMI()
     for (int i = 0; i + 1 < 8; ++i)
         setTabOrder(order[i], order[i + 1]);
 
-    Frame1 = new QGroupBox("Report Type", this);
-    Frame1->setObjectName("Frame1");
-    placeTwips(Frame1, 6000, 8520, 2295, 1215);
-    Option1 = new QRadioButton("On Printed Paper", Frame1);
-    Option1->setObjectName("Option1");
-    placeTwips(Option1, 120, 300, 2000, 300);
-    Option2 = new QRadioButton("On Plain Paper", Frame1);
-    Option2->setObjectName("Option2");
-    placeTwips(Option2, 120, 720, 2000, 300);
+    Frame1 = placed<QGroupBox>(this, "Frame1", 6000, 8520, 2295, 1215, "Report Type");
+    Option1 = placed<QRadioButton>(Frame1, "Option1", 120, 300, 2000, 300, "On Printed Paper");
+    Option2 = placed<QRadioButton>(Frame1, "Option2", 120, 720, 2000, 300, "On Plain Paper");
 
     connect(Command1, &QToolButton::clicked, this, &FRMI::Command1_Click);
     connect(Command2, &QToolButton::clicked, this, &FRMI::Command2_Click);

@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -195,28 +194,11 @@ UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t)
 
 namespace {
 
-// Password boxes show "*" for each character.
-class StarPasswordStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-QLineEdit *makeBox(QWidget *parent, const char *name, bool capitals, bool password)
+QLineEdit *makeBox(QWidget *parent, const char *name, int top, bool capitals, bool password)
 {
-    auto *b = new QLineEdit(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (password) {
-        b->setEchoMode(QLineEdit::Password);
-        auto *stars = new StarPasswordStyle;
-        stars->setParent(b);
-        b->setStyle(stars);
-    }
+    auto *b = placed<QLineEdit>(parent, name, 3200, top, 4000, 360);
+    if (password)
+        showAsterisks(b);
     if (capitals) {
         QObject::connect(b, &QLineEdit::textEdited, b, [b](const QString &text) {
             const QString upper = text.toUpper();
@@ -243,18 +225,16 @@ FRMADM::FRMADM()
     setWindowTitle(QStringLiteral("USER MASTER"));
     setBackground(this, SCREEN_BACKGROUND);
 
-    Command1 = new QPushButton(QStringLiteral("SAVE"), this);
-    Command1->setObjectName("Command1");
-    Command2 = new QPushButton(QStringLiteral("EXIT"), this);
-    Command2->setObjectName("Command2");
+    // Rows from top to bottom.
+    Command1 = placed<QPushButton>(this, "Command1", 600, 240, 1500, 450, QStringLiteral("SAVE"));
+    Command2 = placed<QPushButton>(this, "Command2", 2400, 240, 1500, 450, QStringLiteral("EXIT"));
 
-    auto *nameLabel = new QLabel(QStringLiteral("USER NAME"), this);
-    Text1 = makeBox(this, "Text1", true, false);
-    auto *passLabel = new QLabel(QStringLiteral("PASSWORD"), this);
-    TEXT2 = makeBox(this, "TEXT2", false, true);
+    placed<QLabel>(this, nullptr, 600, 1000, 2400, 360, QStringLiteral("USER NAME"));
+    Text1 = makeBox(this, "Text1", 1000, true, false);
+    placed<QLabel>(this, nullptr, 600, 1600, 2400, 360, QStringLiteral("PASSWORD"));
+    TEXT2 = makeBox(this, "TEXT2", 1600, false, true);
 
-    Frame1 = new QGroupBox(QStringLiteral("CHOOSE"), this);
-    Frame1->setObjectName("Frame1");
+    Frame1 = placed<QGroupBox>(this, "Frame1", 600, 2200, 6600, 1100, QStringLiteral("CHOOSE"));
     Option1 = new QRadioButton(QStringLiteral("CREATENEW USER"), Frame1);
     Option1->setObjectName("Option1");
     Option2 = new QRadioButton(QStringLiteral("CHANGE PASSWORD"), Frame1);
@@ -263,33 +243,15 @@ FRMADM::FRMADM()
     frameLayout->addWidget(Option1);
     frameLayout->addWidget(Option2);
 
-    Label3 = new QLabel(this);
-    Label3->setObjectName("Label3");
-    Text5 = makeBox(this, "Text5", true, false);
-    Label1 = new QLabel(QStringLiteral("CHANGE PASSWORD"), this);
-    Label1->setObjectName("Label1");
-    Text3 = makeBox(this, "Text3", false, true);
-    Label2 = new QLabel(this);
-    Label2->setObjectName("Label2");
-    Text4 = makeBox(this, "Text4", true, true);
+    Label3 = placed<QLabel>(this, "Label3", 600, 3500, 2500, 360);
+    Text5 = makeBox(this, "Text5", 3500, true, false);
+    Label1 = placed<QLabel>(this, "Label1", 600, 4100, 2500, 360, QStringLiteral("CHANGE PASSWORD"));
+    Text3 = makeBox(this, "Text3", 4100, false, true);
+    Label2 = placed<QLabel>(this, "Label2", 600, 4700, 2500, 360);
+    Text4 = makeBox(this, "Text4", 4700, true, true);
     TXTRPT = new QLineEdit(this);
     TXTRPT->setObjectName("TXTRPT");
     TXTRPT->hide();
-
-    // Rows from top to bottom.
-    placeTwips(Command1, 600, 240, 1500, 450);
-    placeTwips(Command2, 2400, 240, 1500, 450);
-    placeTwips(nameLabel, 600, 1000, 2400, 360);
-    placeTwips(Text1, 3200, 1000, 4000, 360);
-    placeTwips(passLabel, 600, 1600, 2400, 360);
-    placeTwips(TEXT2, 3200, 1600, 4000, 360);
-    placeTwips(Frame1, 600, 2200, 6600, 1100);
-    placeTwips(Label3, 600, 3500, 2500, 360);
-    placeTwips(Text5, 3200, 3500, 4000, 360);
-    placeTwips(Label1, 600, 4100, 2500, 360);
-    placeTwips(Text3, 3200, 4100, 4000, 360);
-    placeTwips(Label2, 600, 4700, 2500, 360);
-    placeTwips(Text4, 3200, 4700, 4000, 360);
 
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, Text1);

@@ -16,27 +16,14 @@ using namespace billing;
 
 namespace {
 
-template <class T> T *make(QWidget *parent, const char *name, int l, int t, int w = 0, int h = 0)
-{
-    auto *c = new T(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    if (w > 0)
-        placeTwips(c, l, t, w, h);
-    else
-        c->move(twips(l), twips(t));
-    return c;
-}
-
 QLabel *label(QWidget *parent, const char *name, const QString &text, int l, int t, int w = 1200)
 {
-    auto *c = make<QLabel>(parent, name, l, t, w, 300);
-    c->setText(text);
-    return c;
+    return placed<QLabel>(parent, name, l, t, w, 300, text);
 }
 
 QListWidget *list(QWidget *parent, const char *name, int l, int t, int w = 1800, int h = 1500)
 {
-    auto *c = make<QListWidget>(parent, name, l, t, w, h);
+    auto *c = placed<QListWidget>(parent, name, l, t, w, h);
     c->hide();
     return c;
 }
@@ -57,48 +44,46 @@ void FRMBILL::buildControls()
     setBackground(this, SCREEN_BACKGROUND);
 
     label(this, "Label4", QStringLiteral("Bill No"), 120, 300, 900);
-    txtkot = make<QLineEdit>(this, "txtkot", 1080, 240, 1095, 492);
+    txtkot = placed<QLineEdit>(this, "txtkot", 1080, 240, 1095, 492);
     LBL_DT = label(this, "LBL_DT", QStringLiteral("Date"), 2760, 300, 900);
-    TXTRDT = make<MaskedDateBox>(this, "TXTRDT", 3720, 240, 1575, 405);
+    TXTRDT = placed<MaskedDateBox>(this, "TXTRDT", 3720, 240, 1575, 405);
     LBL_MED_DT = label(this, "LBL_MED_DT", QStringLiteral("Med Date"), 5640, 300, 1100);
-    TXTMDT = make<MaskedDateBox>(this, "TXTMDT", 6840, 240, 1575, 405);
-    TXTRDTW = new QuickDateBox(TXTRDT, this);
-    TXTRDTW->setObjectName(QStringLiteral("TXTRDTW"));
-    placeTwips(TXTRDTW, 1920, 10440, 1215, 375);
+    TXTMDT = placed<MaskedDateBox>(this, "TXTMDT", 6840, 240, 1575, 405);
+    TXTRDTW = placed<QuickDateBox>(this, "TXTRDTW", 1920, 10440, 1215, 375, TXTRDT);
     TXTRDTW->hide();
     label(this, "Label17", QStringLiteral("Ref No."), 8640, 300, 1000);
-    TXTREF = make<QLineEdit>(this, "TXTREF", 9720, 240, 1695, 492);
+    TXTREF = placed<QLineEdit>(this, "TXTREF", 9720, 240, 1695, 492);
     LBL_MOB = label(this, "LBL_MOB", QStringLiteral("Perposal No."), 11760, 300, 1500);
-    txtmob = make<QLineEdit>(this, "txtmob", 13320, 240, 2535, 492);
+    txtmob = placed<QLineEdit>(this, "txtmob", 13320, 240, 2535, 492);
 
     label(this, "Label16", QStringLiteral("Patient Type"), 120, 900, 1080);
-    TXTSAMP = make<QLineEdit>(this, "TXTSAMP", 1200, 840, 1935, 492);
+    TXTSAMP = placed<QLineEdit>(this, "TXTSAMP", 1200, 840, 1935, 492);
     SAMPLIST = list(this, "SAMPLIST", 1200, 1440, 1935, 900);
-    txtmr = make<QLineEdit>(this, "txtmr", 3240, 840, 1815, 492);
+    txtmr = placed<QLineEdit>(this, "txtmr", 3240, 840, 1815, 492);
     List4 = list(this, "List4", 3240, 1440, 1815, 1800);
     label(this, "Label6", QStringLiteral("Name"), 5160, 540, 900);
-    txtname = make<QLineEdit>(this, "txtname", 5160, 840, 4575, 492);
+    txtname = placed<QLineEdit>(this, "txtname", 5160, 840, 4575, 492);
     label(this, "Label18", QStringLiteral("Age/Serx"), 9840, 900, 900);
-    txtage = make<QLineEdit>(this, "txtage", 10800, 840, 555, 492);
+    txtage = placed<QLineEdit>(this, "txtage", 10800, 840, 555, 492);
     List2 = list(this, "List2", 10800, 1440, 1000, 1200);
     List3 = list(this, "List3", 11640, 1440, 800, 700);
-    txtyfm = make<QLineEdit>(this, "txtyfm", 11400, 840, 1335, 492);
+    txtyfm = placed<QLineEdit>(this, "txtyfm", 11400, 840, 1335, 492);
     LBL_EXFL = label(this, "LBL_EXFL", QStringLiteral("UHID"), 12840, 900, 1000);
     LBL_EXFL->hide();
-    TXTUHID = make<QLineEdit>(this, "TXTUHID", 13920, 840, 2295, 492);
+    TXTUHID = placed<QLineEdit>(this, "TXTUHID", 13920, 840, 2295, 492);
     TXTUHID->hide();
 
     label(this, "Label7", QStringLiteral("Doctor Name"), 120, 1500, 1800);
-    TXTINV = make<QLineEdit>(this, "TXTINV", 2520, 1440, 7215, 492);
+    TXTINV = placed<QLineEdit>(this, "TXTINV", 2520, 1440, 7215, 492);
     label(this, "Label20", QStringLiteral("F3 TO ADD"), 9840, 1500, 1200);
     DLIST = list(this, "DLIST", 9840, 3120, 4000, 3000);
     lbl_ts_gp = label(this, "lbl_ts_gp", QStringLiteral("Test Group"), 120, 1980, 1800);
     lbl_ts_gp->hide();
-    TXTGP = make<QLineEdit>(this, "TXTGP", 2520, 1920, 4000, 492);
+    TXTGP = placed<QLineEdit>(this, "TXTGP", 2520, 1920, 4000, 492);
     List6 = list(this, "List6", 2520, 3120, 4000, 2500);
     List5 = list(this, "List5", 11790, 3180, 3000, 2500);
     label(this, "LBLINV", QStringLiteral("Investigation"), 120, 2580, 1800);
-    TXTINVD = make<QLineEdit>(this, "TXTINVD", 2520, 2520, 9735, 492);
+    TXTINVD = placed<QLineEdit>(this, "TXTINVD", 2520, 2520, 9735, 492);
 
     BillGridOptions opts;
     grid = new BILL_GRID(this, opts);
@@ -110,17 +95,17 @@ void FRMBILL::buildControls()
           7440, 7000);
 
     label(this, "Label3", QStringLiteral("TOTAL"), 8880, 7860, 1100);
-    LBLTOT = make<QLineEdit>(this, "LBLTOT", 10080, 7800, 1815, 405);
+    LBLTOT = placed<QLineEdit>(this, "LBLTOT", 10080, 7800, 1815, 405);
     LBLDIS_C = label(this, "LBLDIS_C", QStringLiteral("Disc. %"), 7680, 8400, 1100);
-    txtdisp = make<QLineEdit>(this, "txtdisp", 8880, 8350, 1095, 405);
+    txtdisp = placed<QLineEdit>(this, "txtdisp", 8880, 8350, 1095, 405);
     lbldisamt = label(this, "lbldisamt", QString(), 10080, 8400, 1815);
     label(this, "Label27", QStringLiteral("Collection Charge"), 7080, 8850, 1700);
-    TXTCOL_CH = make<QLineEdit>(this, "TXTCOL_CH", 8880, 8800, 1095, 405);
+    TXTCOL_CH = placed<QLineEdit>(this, "TXTCOL_CH", 8880, 8800, 1095, 405);
     LBLCOL_CH = label(this, "LBLCOL_CH", QString(), 10080, 8850, 1815);
     label(this, "Label15", QStringLiteral("TOTAL"), 8880, 9250, 1100);
     LBLDISTOT = label(this, "LBLDISTOT", QString(), 10080, 9250, 1815);
     label(this, "Label9", QStringLiteral("Amount Paid"), 8880, 9700, 1200);
-    txtpay = make<QLineEdit>(this, "txtpay", 10080, 9645, 1815, 405);
+    txtpay = placed<QLineEdit>(this, "txtpay", 10080, 9645, 1815, 405);
     label(this, "Label12", QStringLiteral("Amount Due"), 8880, 10150, 1200);
     lbldue = label(this, "lbldue", QString(), 10080, 10150, 1815);
     label(this, "Label14", QStringLiteral("Amount to be Refund"), 7800, 10600, 2200);
@@ -130,41 +115,34 @@ void FRMBILL::buildControls()
     for (QLabel *l : {lbldisamt, LBLCOL_CH, LBLDISTOT, lbldue, lblrefund})
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    TXT_MSG = make<QTextEdit>(this, "TXT_MSG", 12240, 7800, 4215, 1815);
-    SEND = make<QPushButton>(this, "SEND", 14880, 9840, 1575, 495);
-    SEND->setText(QStringLiteral("SEND SMS"));
-    cmd_clear = make<QPushButton>(this, "cmd_clear", 12360, 9840, 2415, 495);
-    cmd_clear->setText(QStringLiteral("CLEAR MESSAGE BOX"));
+    TXT_MSG = placed<QTextEdit>(this, "TXT_MSG", 12240, 7800, 4215, 1815);
+    SEND = placed<QPushButton>(this, "SEND", 14880, 9840, 1575, 495, QStringLiteral("SEND SMS"));
+    cmd_clear = placed<QPushButton>(this, "cmd_clear", 12360, 9840, 2415, 495, QStringLiteral("CLEAR MESSAGE BOX"));
 
-    Frame1 = make<QFrame>(this, "Frame1", 9840, 6480, 2400, 900);
+    Frame1 = placed<QFrame>(this, "Frame1", 9840, 6480, 2400, 900);
     label(Frame1, "Label_PASSWORD", QStringLiteral("PASSWORD"), 120, 60, 1800);
-    TXTPASS = make<QLineEdit>(Frame1, "TXTPASS", 120, 360, 2100, 405);
+    TXTPASS = placed<QLineEdit>(Frame1, "TXTPASS", 120, 360, 2100, 405);
     TXTPASS->setEchoMode(QLineEdit::Password);
     Frame1->hide();
-    Frame2 = make<QFrame>(this, "Frame2", 13680, 1680, 2400, 700);
+    Frame2 = placed<QFrame>(this, "Frame2", 13680, 1680, 2400, 700);
     lblrefpp = label(Frame2, "lblrefpp", QString(), 120, 300, 2000);
     Frame2->hide();
-    P_FILE = make<QLineEdit>(this, "P_FILE", 360, 9240, 2000, 405);
+    P_FILE = placed<QLineEdit>(this, "P_FILE", 360, 9240, 2000, 405);
     P_FILE->setText(QStringLiteral("d:\\sl2.text"));
     P_FILE->hide();
-    TEXTA = make<QLineEdit>(this, "TEXTA", 3120, 9240, 1500, 405);
+    TEXTA = placed<QLineEdit>(this, "TEXTA", 3120, 9240, 1500, 405);
     TEXTA->hide();
 
-    Command6 = make<QPushButton>(this, "Command6", 120, 7920, 1575, 495);
-    Command6->setText(QStringLiteral("PRINT PREVIEW"));
-    Command3 = make<QPushButton>(this, "Command3", 1800, 7920, 1000, 495);
-    Command3->setText(QStringLiteral("PRINT"));
-    Command2 = make<QPushButton>(this, "Command2", 2880, 7920, 855, 495);
-    Command2->setText(QStringLiteral("QUIT"));
-    Command4 = make<QPushButton>(this, "Command4", 3840, 7920, 1215, 495);
-    Command4->setText(QStringLiteral("REPORT"));
+    Command6 = placed<QPushButton>(this, "Command6", 120, 7920, 1575, 495, QStringLiteral("PRINT PREVIEW"));
+    Command3 = placed<QPushButton>(this, "Command3", 1800, 7920, 1000, 495, QStringLiteral("PRINT"));
+    Command2 = placed<QPushButton>(this, "Command2", 2880, 7920, 855, 495, QStringLiteral("QUIT"));
+    Command4 = placed<QPushButton>(this, "Command4", 3840, 7920, 1215, 495, QStringLiteral("REPORT"));
     Command4->hide();
-    CMDUT = make<QPushButton>(this, "CMDUT", 5160, 7920, 1215, 495);
+    CMDUT = placed<QPushButton>(this, "CMDUT", 5160, 7920, 1215, 495);
     CMDUT->hide();
-    QLabel *centre = label(this, "LBL_SL_PR_C", QStringLiteral("COLLECTION CENTER"), 120, 8640, 1500);
+    auto *centre = placed<QLabel>(this, "LBL_SL_PR_C", 120, 8640, 1500, 492, QStringLiteral("COLLECTION CENTER"));
     centre->setWordWrap(true);
-    placeTwips(centre, 120, 8640, 1500, 492);
-    TXT_SALES_PER = make<QLineEdit>(this, "TXT_SALES_PER", 1680, 8640, 5055, 492);
+    TXT_SALES_PER = placed<QLineEdit>(this, "TXT_SALES_PER", 1680, 8640, 5055, 492);
 
     // Tab order of the design.
     QWidget *order[] = {txtkot, TXTRDT, TXTMDT, TXTREF, TXTCOL_CH, TXTRDTW, txtmob, TXTSAMP, txtmr, List4,

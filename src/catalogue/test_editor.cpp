@@ -30,17 +30,10 @@ void paintBox(QWidget *w, const QColor &c)
     w->setPalette(p);
 }
 
-QLabel *label(QWidget *parent, const QString &text, int left, int top, int width, int height)
-{
-    auto *l = new QLabel(text, parent);
-    placeTwips(l, left, top, width, height);
-    return l;
-}
-
 // A box's caption, right-aligned in the space just left of the box.
 void caption(QWidget *parent, const QString &text, int boxLeft, int top, int height)
 {
-    QLabel *l = label(parent, text, boxLeft - 1260, top, 1200, height);
+    auto *l = placed<QLabel>(parent, nullptr, boxLeft - 1260, top, 1200, height, text);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
@@ -60,19 +53,15 @@ FRMTEJE::FRMTEJE()
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
     auto box = [this](const char *name, const QString &text, int left, int top, int width, int height) {
-        auto *b = new QLineEdit(this);
-        b->setObjectName(name);
-        placeTwips(b, left, top, width, height);
+        auto *b = placed<QLineEdit>(this, name, left, top, width, height);
         if (!text.isEmpty())
             caption(this, text, left, top, height);
         b->installEventFilter(this);
         return b;
     };
     auto list = [this](const char *name, const QStringList &items, int left, int top, int width, int height) {
-        auto *l = new QListWidget(this);
-        l->setObjectName(name);
+        auto *l = placed<QListWidget>(this, name, left, top, width, height);
         l->addItems(items);
-        placeTwips(l, left, top, width, height);
         l->hide();
         l->installEventFilter(this);
         return l;
@@ -102,9 +91,7 @@ FRMTEJE::FRMTEJE()
     List3 = list("List3", {}, 17640, 1320, 1695, 2220);
     list_u_gp = list("list_u_gp", {}, 1320, 1560, 3495, 3900);
 
-    CMDNT = new QPushButton(QStringLiteral("NOTES"), this);
-    CMDNT->setObjectName("CMDNT");
-    placeTwips(CMDNT, 5040, 1680, 735, 495);
+    CMDNT = placed<QPushButton>(this, "CMDNT", 5040, 1680, 735, 495, QStringLiteral("NOTES"));
     {
         QPalette p = CMDNT->palette();
         p.setColor(QPalette::Button, QColor(255, 192, 128));
@@ -113,29 +100,19 @@ FRMTEJE::FRMTEJE()
     }
     connect(CMDNT, &QPushButton::clicked, this, &FRMTEJE::CMDNT_Click);
 
-    Frame2 = new QGroupBox(QStringLiteral("COPY FROM DATA BASE"), this);
-    Frame2->setObjectName("Frame2");
-    placeTwips(Frame2, 6240, 1320, 3975, 855);
-    Option3 = new QRadioButton(QStringLiteral("OLD  DATA"), Frame2);
-    Option3->setObjectName("Option3");
-    placeTwips(Option3, 120, 300, 1200, 375);
-    Option4 = new QRadioButton(QStringLiteral("CURRENT DATA"), Frame2);
-    Option4->setObjectName("Option4");
-    placeTwips(Option4, 1380, 300, 1680, 375);
-    TXTMFRTO = new QLineEdit(Frame2);
-    TXTMFRTO->setObjectName("TXTMFRTO");
-    placeTwips(TXTMFRTO, 3120, 300, 735, 375);
+    Frame2 = placed<QGroupBox>(this, "Frame2", 6240, 1320, 3975, 855, QStringLiteral("COPY FROM DATA BASE"));
+    Option3 = placed<QRadioButton>(Frame2, "Option3", 120, 300, 1200, 375, QStringLiteral("OLD  DATA"));
+    Option4 = placed<QRadioButton>(Frame2, "Option4", 1380, 300, 1680, 375, QStringLiteral("CURRENT DATA"));
+    TXTMFRTO = placed<QLineEdit>(Frame2, "TXTMFRTO", 3120, 300, 735, 375);
     connect(Option3, &QRadioButton::clicked, this, [this] { fillTestList(true); });
     connect(Option4, &QRadioButton::clicked, this, [this] { fillTestList(false); });
 
     TXTF = box("TXTF", "COPY FROM", 11520, 1800, 3495, 375);
     List2 = list("List2", {}, 11520, 2280, 3495, 3900);
 
-    MF3 = new FlexGrid(this);
-    MF3->setObjectName("MF3");
     // The grid ends above the heading box (7320) so that nothing covers its
     // last rows.
-    placeTwips(MF3, 120, 2280, 18615, 4980);
+    MF3 = placed<FlexGrid>(this, "MF3", 120, 2280, 18615, 4980);
     TEXT2 = MF3->editor();
     TEXT2->setObjectName("TEXT2");
     connect(MF3, &FlexGrid::gotFocus, this, &FRMTEJE::MF3_GotFocus);
@@ -145,24 +122,16 @@ FRMTEJE::FRMTEJE()
     connect(MF3, &FlexGrid::editorKeyPress, this, &FRMTEJE::TEXT2_KeyPress);
     MF3->highlightCurrentCell(FOCUS_COLOUR, WHITE);
 
-    TXTTEST_HD = new QLineEdit(this);
-    TXTTEST_HD->setObjectName("TXTTEST_HD");
-    placeTwips(TXTTEST_HD, 600, 7320, 8415, 495);
+    TXTTEST_HD = placed<QLineEdit>(this, "TXTTEST_HD", 600, 7320, 8415, 495);
 
-    Frame1 = new QGroupBox(QStringLiteral("ADD"), this);
-    Frame1->setObjectName("Frame1");
-    placeTwips(Frame1, 3360, 8040, 4815, 735);
-    Option1 = new QRadioButton(QStringLiteral("DIRECT"), Frame1);
-    Option1->setObjectName("Option1");
-    placeTwips(Option1, 120, 300, 1800, 375);
-    Option2 = new QRadioButton(QStringLiteral("FROM EXISTING TEST"), Frame1);
-    Option2->setObjectName("Option2");
-    placeTwips(Option2, 2040, 300, 2600, 375);
+    Frame1 = placed<QGroupBox>(this, "Frame1", 3360, 8040, 4815, 735, QStringLiteral("ADD"));
+    Option1 = placed<QRadioButton>(Frame1, "Option1", 120, 300, 1800, 375, QStringLiteral("DIRECT"));
+    Option2 = placed<QRadioButton>(Frame1, "Option2", 2040, 300, 2600, 375, QStringLiteral("FROM EXISTING TEST"));
     connect(Option2, &QRadioButton::clicked, this, [this] { List1->show(); });
 
     int left = 120;
     for (const char *hint : {"PRESS F9 TO DELETE A LINE", "PRESS F5 to INSERT A LINE", "PRESS F10 TO SAVE"}) {
-        QLabel *l = label(this, QString::fromLatin1(hint), left, 840, 2800, 240);
+        auto *l = placed<QLabel>(this, nullptr, left, 840, 2800, 240, QString::fromLatin1(hint));
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, Qt::red);
         l->setPalette(p);

@@ -57,9 +57,7 @@ FRMTADD::FRMTADD() : LIST_GRID(testNameSetup())
     disconnect(Command1, &QPushButton::clicked, this, nullptr);
     connect(Command1, &QPushButton::clicked, this, [this] { SAVE(); });
 
-    Command3 = new QPushButton(QStringLiteral("PRICE LIST"), this);
-    Command3->setObjectName("Command3");
-    placeTwips(Command3, 3480, 9000, 1815, 495);
+    Command3 = placed<QPushButton>(this, "Command3", 3480, 9000, 1815, 495, QStringLiteral("PRICE LIST"));
     connect(Command3, &QPushButton::clicked, this, &FRMTADD::PRICE_LIST);
     TEXTA = new QLineEdit(this);
     TEXTA->setObjectName("TEXTA");

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTextEdit>
 
 const QColor FOCUS_COLOUR(255, 100, 100);
@@ -14,6 +16,30 @@ const QColor SCREEN_BACKGROUND(128, 128, 255);
 void placeTwips(QWidget *w, int left, int top, int width, int height)
 {
     w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+}
+
+namespace {
+
+class AsteriskPasswordStyle : public QProxyStyle {
+public:
+    explicit AsteriskPasswordStyle(QStyle *base) : QProxyStyle(base) {}
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+void showAsterisks(QLineEdit *box)
+{
+    box->setEchoMode(QLineEdit::Password);
+    auto *asterisks = new AsteriskPasswordStyle(QStyleFactory::create(QApplication::style()->name()));
+    asterisks->setParent(box);
+    box->setStyle(asterisks);
 }
 
 void setBackground(QWidget *w, const QColor &c)

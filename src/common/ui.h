@@ -1,11 +1,37 @@
 #pragma once
 // Small widget helpers shared by every screen.
 #include <QColor>
+#include <QRect>
 #include <QWidget>
+
+#include <utility>
+
+class QLineEdit;
 
 // Twips to pixels (1 px = 15 twips at 96 dpi).
 inline int twips(int n) { return n / 15; }
 void placeTwips(QWidget *w, int left, int top, int width, int height);
+
+// A control W(args..., parent) named `name` (none if null), placed in twips.
+template <class W, class... A>
+W *placed(QWidget *parent, const char *name, int left, int top, int width, int height, A &&...args)
+{
+    auto *w = new W(std::forward<A>(args)..., parent);
+    if (name)
+        w->setObjectName(QString::fromLatin1(name));
+    placeTwips(w, left, top, width, height);
+    return w;
+}
+
+// The same with the place as a rectangle in twips.
+template <class W, class... A>
+W *placed(QWidget *parent, const char *name, const QRect &r, A &&...args)
+{
+    return placed<W>(parent, name, r.x(), r.y(), r.width(), r.height(), std::forward<A>(args)...);
+}
+
+// A password box that shows each typed character as "*".
+void showAsterisks(QLineEdit *box);
 
 // Text boxes (and buttons) of the screen turn RGB(255,100,100) with the focus
 // and white without it.

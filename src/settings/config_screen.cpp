@@ -70,20 +70,17 @@ void FRM_CONFO::build()
     const QColor frameColour(192, 64, 0);
 
     auto frame = [&](const QString &title, int left, int top, int width, int height) {
-        auto *g = new QGroupBox(title, this);
+        auto *g = placed<QGroupBox>(this, nullptr, left, top, width, height, title);
         QPalette p = g->palette();
         p.setColor(QPalette::WindowText, frameColour);
         g->setPalette(p);
         g->setFont(captionFont());
-        placeTwips(g, left, top, width, height);
         return g;
     };
     frame("LOGO ALIGNMENT ", 360, 780, 1935, 4980);
     frame("BILL ALIGNMENT ", 360, 6060, 1935, 3720);
 
-    m_update = new QPushButton("UPDATE", this);
-    m_update->setObjectName("Command7");
-    placeTwips(m_update, 960, 240, 1455, 495);
+    m_update = placed<QPushButton>(this, "Command7", 960, 240, 1455, 495, "UPDATE");
     {
         QPalette p = m_update->palette();
         p.setColor(QPalette::Button, QColor(255, 255, 192));
@@ -129,15 +126,11 @@ void FRM_CONFO::build()
     // The SMS gateway: address, and a key that is never shown.
     QLabel *gw = caption(this, "SMS GATEWAY", captionColour, Qt::AlignRight);
     placeTwips(gw, 9000, 10140, 2100, 435);
-    auto *url = new QLineEdit(this);
-    url->setObjectName(SMS_URL_BOX);
-    placeTwips(url, 11160, 10200, 3975, BOX_HEIGHT);
+    auto *url = placed<QLineEdit>(this, SMS_URL_BOX, 11160, 10200, 3975, BOX_HEIGHT);
     QLabel *key = caption(this, "SMS KEY", captionColour, Qt::AlignRight);
     placeTwips(key, 15240, 10140, 1140, 435);
-    auto *keyBox = new QLineEdit(this);
-    keyBox->setObjectName(SMS_KEY_BOX);
+    auto *keyBox = placed<QLineEdit>(this, SMS_KEY_BOX, 16440, 10200, 2055, BOX_HEIGHT);
     keyBox->setEchoMode(QLineEdit::Password);
-    placeTwips(keyBox, 16440, 10200, 2055, BOX_HEIGHT);
     m_boxes.insert(SMS_URL_BOX, url);
     m_boxes.insert(SMS_KEY_BOX, keyBox);
     tabOrder.emplace_back(91, url);

@@ -65,23 +65,13 @@ FRMDA::FRMDA()
     setBackground(this, SCREEN_BACKGROUND);
     const QFont font = listFont();
 
-    Label1 = new QLabel(QStringLiteral("DOCTOR NAME"), this);
-    Label1->setObjectName("Label1");
-    placeTwips(Label1, 240, 360, 1812, 375);
-    TXTD = new QLineEdit(this);
-    TXTD->setObjectName("TXTD");
-    placeTwips(TXTD, 2400, 360, 3852, 375);
-    txtsn = new QLineEdit(this);
-    txtsn->setObjectName("txtsn");
-    placeTwips(txtsn, 6600, 360, 1815, 375);
-    List1 = new QListWidget(this);
-    List1->setObjectName("List1");
-    placeTwips(List1, 6600, 840, 1815, 1560);
+    Label1 = placed<QLabel>(this, "Label1", 240, 360, 1812, 375, QStringLiteral("DOCTOR NAME"));
+    TXTD = placed<QLineEdit>(this, "TXTD", 2400, 360, 3852, 375);
+    txtsn = placed<QLineEdit>(this, "txtsn", 6600, 360, 1815, 375);
+    List1 = placed<QListWidget>(this, "List1", 6600, 840, 1815, 1560);
     List1->addItems({QStringLiteral("  "), QStringLiteral("Dr."), QStringLiteral("Prof."), QStringLiteral("Dr.(Mrs.)"),
                      QStringLiteral("Prof.(Mrs.)"), QStringLiteral("Dr.(Ms.)"), QStringLiteral("M.O.")});
-    Label2 = new QLabel(QStringLiteral("PRESS F10 TO QUIT WITHOUT SAVE"), this);
-    Label2->setObjectName("Label2");
-    placeTwips(Label2, 960, 1440, 4935, 375);
+    Label2 = placed<QLabel>(this, "Label2", 960, 1440, 4935, 375, QStringLiteral("PRESS F10 TO QUIT WITHOUT SAVE"));
     for (QWidget *w : std::initializer_list<QWidget *>{TXTD, txtsn, List1}) {
         w->setFont(font);
         w->installEventFilter(this);

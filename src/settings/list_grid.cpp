@@ -66,20 +66,10 @@ namespace {
 const QColor BUTTON_COLOUR(255, 192, 128);
 const QColor WHITE(255, 255, 255);
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &r)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    placeTwips(l, r.x(), r.y(), r.width(), r.height());
-    return l;
-}
-
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, const QRect &r)
 {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
+    auto *b = placed<QPushButton>(parent, name, r, text);
     b->setAutoDefault(true);   // Enter presses it, as Space does
-    placeTwips(b, r.x(), r.y(), r.width(), r.height());
     QPalette p = b->palette();
     p.setColor(QPalette::Button, BUTTON_COLOUR);
     b->setPalette(p);
@@ -95,18 +85,16 @@ LIST_GRID::LIST_GRID(const ListGridSetup &setup, QWidget *parent) : Screen(paren
     setBackground(this, SCREEN_BACKGROUND);
     const QFont font = listFont();
 
-    Label1 = makeLabel(this, "Label1", QStringLiteral("PRESS F9 TO DELETE A LINE"), setup.label1);
-    Label2 = makeLabel(this, "Label2", QStringLiteral("PRESS F6 TO DELETE A WORD"), setup.label2);
-    Label3 = makeLabel(this, "Label3", QStringLiteral("PRESS F10 TO QUIT FROM WINDOW"), setup.label3);
+    Label1 = placed<QLabel>(this, "Label1", setup.label1, QStringLiteral("PRESS F9 TO DELETE A LINE"));
+    Label2 = placed<QLabel>(this, "Label2", setup.label2, QStringLiteral("PRESS F6 TO DELETE A WORD"));
+    Label3 = placed<QLabel>(this, "Label3", setup.label3, QStringLiteral("PRESS F10 TO QUIT FROM WINDOW"));
 
-    MF3 = new FlexGrid(this);
-    MF3->setObjectName("MF3");
+    MF3 = placed<FlexGrid>(this, "MF3", setup.grid);
     MF3->setFont(font);
     MF3->setFixedRows(1);
     MF3->setFixedCols(1);
     MF3->setCols(setup.dataCols + 1);
     MF3->setRows(setup.dataRows + 1);
-    placeTwips(MF3, setup.grid.x(), setup.grid.y(), setup.grid.width(), setup.grid.height());
 
     TEXT2 = MF3->editor();
     TEXT2->setObjectName("TEXT2");

@@ -37,10 +37,8 @@ FRMNT::FRMNT()
     const QFont font = listFont();
     QLineEdit *prev = nullptr;
     for (int k = 1; k <= 10; ++k) {
-        auto *b = new QLineEdit(this);
-        b->setObjectName(QStringLiteral("TXTNT%1").arg(k));
+        auto *b = placed<QLineEdit>(this, qPrintable(QStringLiteral("TXTNT%1").arg(k)), 360, 360 + 480 * (k - 1), 7575, 495);
         b->setFont(font);
-        placeTwips(b, 360, 360 + 480 * (k - 1), 7575, 495);
         b->installEventFilter(this);
         // Any change of the text, typed or written, turns the box white.
         connect(b, &QLineEdit::textChanged, this, [b] { paintBox(b, WHITE); });

@@ -63,31 +63,16 @@ FRMPRINTER::FRMPRINTER(QWidget *parent) : Screen(parent)
     setWindowTitle("PRINTER ");
     setBackground(this, SCREEN_BACKGROUND);
 
-    auto *frame = new QGroupBox("CHOOSE", this);
-    placeTwips(frame, 2880, 240, 3615, 975);
-    m_report = new QRadioButton("REPORT", this);
-    m_report->setObjectName("Option1");
-    placeTwips(m_report, 3240, 600, 1095, 375);
-    m_billOption = new QRadioButton("BILL", this);
-    m_billOption->setObjectName("Option2");
-    placeTwips(m_billOption, 4680, 600, 1215, 375);
+    placed<QGroupBox>(this, nullptr, 2880, 240, 3615, 975, "CHOOSE");
+    m_report = placed<QRadioButton>(this, "Option1", 3240, 600, 1095, 375, "REPORT");
+    m_billOption = placed<QRadioButton>(this, "Option2", 4680, 600, 1215, 375, "BILL");
 
-    auto *l2 = new QLabel("REPORT PRINTER", this);
-    l2->setObjectName("Label2");
-    placeTwips(l2, 480, 1680, 1695, 495);
-    m_kot = new QLineEdit(this);
-    m_kot->setObjectName("TXT_KOT");
-    placeTwips(m_kot, 2760, 1560, 3735, 615);
-    auto *l1 = new QLabel("BILL PRINTER", this);
-    l1->setObjectName("Label1");
-    placeTwips(l1, 480, 2280, 1695, 615);
-    m_bill = new QLineEdit(this);
-    m_bill->setObjectName("TXT_BILL");
-    placeTwips(m_bill, 2760, 2280, 3735, 615);
+    placed<QLabel>(this, "Label2", 480, 1680, 1695, 495, "REPORT PRINTER");
+    m_kot = placed<QLineEdit>(this, "TXT_KOT", 2760, 1560, 3735, 615);
+    placed<QLabel>(this, "Label1", 480, 2280, 1695, 615, "BILL PRINTER");
+    m_bill = placed<QLineEdit>(this, "TXT_BILL", 2760, 2280, 3735, 615);
 
-    m_list = new QListWidget(this);
-    m_list->setObjectName("List2");
-    placeTwips(m_list, 2760, 3000, 3735, 2160);
+    m_list = placed<QListWidget>(this, "List2", 2760, 3000, 3735, 2160);
     {
         QPalette p = m_list->palette();
         p.setColor(QPalette::Base, QColor(255, 192, 255));
@@ -98,9 +83,7 @@ FRMPRINTER::FRMPRINTER(QWidget *parent) : Screen(parent)
     }
     m_list->installEventFilter(this);
 
-    m_save = new QPushButton("SAVE", this);
-    m_save->setObjectName("Command1");
-    placeTwips(m_save, 3720, 5400, 1215, 495);
+    m_save = placed<QPushButton>(this, "Command1", 3720, 5400, 1215, 495, "SAVE");
     connect(m_save, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     setTabOrder(m_list, m_save);

@@ -60,22 +60,15 @@ FRMDR::FRMDR()
     setWindowTitle(QStringLiteral("PATHOLOGIST DETAILS"));
     setBackground(this, SCREEN_BACKGROUND);
 
-    auto label = [this](const char *name, const QString &text, int left, int top) {
-        auto *l = new QLabel(text, this);
-        l->setObjectName(name);
-        placeTwips(l, left, top, 2600, 375);
-    };
     const QString doctorName = QStringLiteral("DOCTOR NAME");
     const QString designation = QStringLiteral("DESIGNATION");
-    label("Label1", doctorName, 600, 720);
-    label("Label2", designation, 600, 1320);
-    label("Label3", doctorName, 360, 3360);
-    label("Label4", designation, 360, 4080);
+    placed<QLabel>(this, "Label1", 600, 720, 2600, 375, doctorName);
+    placed<QLabel>(this, "Label2", 600, 1320, 2600, 375, designation);
+    placed<QLabel>(this, "Label3", 360, 3360, 2600, 375, doctorName);
+    placed<QLabel>(this, "Label4", 360, 4080, 2600, 375, designation);
 
     auto box = [this](const char *name, int top, int height) {
-        auto *b = new QLineEdit(this);
-        b->setObjectName(name);
-        placeTwips(b, 3480, top, 3855, height);
+        auto *b = placed<QLineEdit>(this, name, 3480, top, 3855, height);
         b->installEventFilter(this);
         return b;
     };
@@ -90,13 +83,9 @@ FRMDR::FRMDR()
     DES22 = box("DES22", 4320, 360);
     DES33 = box("DES33", 4680, 360);
 
-    Command1 = new QPushButton(QStringLiteral("UPDATE"), this);
-    Command1->setObjectName("Command1");
+    Command1 = placed<QPushButton>(this, "Command1", 3600, 5520, 1215, 375, QStringLiteral("UPDATE"));
     Command1->setAutoDefault(true);
-    placeTwips(Command1, 3600, 5520, 1215, 375);
-    Command2 = new QPushButton(QStringLiteral("QUIT"), this);
-    Command2->setObjectName("Command2");
-    placeTwips(Command2, 4920, 5520, 1095, 375);
+    Command2 = placed<QPushButton>(this, "Command2", 4920, 5520, 1095, 375, QStringLiteral("QUIT"));
     Command1->installEventFilter(this);
     Command2->installEventFilter(this);
 

@@ -238,9 +238,7 @@ FRMSADM::FRMSADM(QWidget *parent) : Screen(parent)
     pass->setEchoMode(QLineEdit::Password);
     pass->installEventFilter(this);
 
-    m_update = new QPushButton("UPDATE", this);
-    m_update->setObjectName("Command7");
-    placeTwips(m_update, 2760, 8880, 1455, 495);
+    m_update = placed<QPushButton>(this, "Command7", 2760, 8880, 1455, 495, "UPDATE");
     m_update->installEventFilter(this);
     connect(m_update, &QPushButton::clicked, this, [this] { Command7_Click(); });
     tabOrder.emplace_back(3, m_update);
