@@ -18,9 +18,14 @@ const QColor PICK_RED(225, 100, 100);
 const QColor PALE_YELLOW(255, 255, 200);
 const QColor GRID_BACK(255, 255, 192);
 
-const char *TEST_COLUMNS =
-    "TEST_NAME, TEST_CODE, PRICE, PRICE_CGS, PRICE_LAB, TS_CODE, GS_CODE, TS_TYPE, T_CODE, DLINE, "
-    "TEST_HEADING, TEST_GROUP, TEST_GROUP_CODE, DSHORT_DES, TEST_PLACE";
+#define BILLABLE_TEST_COLUMNS                                                                          \
+    "TEST_NAME, TEST_CODE, PRICE, PRICE_CGS, PRICE_LAB, TS_CODE, GS_CODE, TS_TYPE, T_CODE, DLINE, "     \
+    "TEST_HEADING, TEST_GROUP, TEST_GROUP_CODE, DSHORT_DES, TEST_PLACE"
+const char *const TEST_BY_NAME =
+    "SELECT " BILLABLE_TEST_COLUMNS " FROM BNMK WHERE TEST_NAME = ? ORDER BY rowid LIMIT 1";
+const char *const TEST_BY_CODE =
+    "SELECT " BILLABLE_TEST_COLUMNS " FROM BNMK WHERE TEST_CODE = ? ORDER BY rowid LIMIT 1";
+#undef BILLABLE_TEST_COLUMNS
 
 BillableTest testFromRow(const db::Row &r)
 {
@@ -83,11 +88,9 @@ QVariant BillableTest::price(const QString &column) const
 
 std::optional<BillableTest> findBillableTest(const QString &text, bool byCode)
 {
-    const QString base = QStringLiteral("SELECT %1 FROM BNMK WHERE %2 = ? ORDER BY rowid LIMIT 1")
-                             .arg(QLatin1String(TEST_COLUMNS));
-    auto rows = db::rows(db::File::Data, base.arg(QStringLiteral("TEST_NAME")), {text});
+    auto rows = db::rows(db::File::Data, QString::fromLatin1(TEST_BY_NAME), {text});
     if (rows.empty() && byCode)
-        rows = db::rows(db::File::Data, base.arg(QStringLiteral("TEST_CODE")), {text});
+        rows = db::rows(db::File::Data, QString::fromLatin1(TEST_BY_CODE), {text});
     if (rows.empty())
         return std::nullopt;
     return testFromRow(rows.front());

@@ -433,9 +433,11 @@ TemplateResult templateCopy(const QString &code, const std::function<bool()> &re
         r.status = TemplateStatus::NoTemplate;
         return r;
     }
-    const QString existingWhere = QStringLiteral(
-        "TS_CODE = ? OR TEST_NAME IN (SELECT TEST_NAME FROM TSDT1 WHERE TS_CODE = ?)");
-    const QVariant existing = db::scalar(DATA, "SELECT COUNT(*) FROM TSDT WHERE " + existingWhere, {code, code}, &err);
+    // The test's lines: by its code, or under a test name the template carries.
+    const QVariant existing = db::scalar(
+        DATA,
+        "SELECT COUNT(*) FROM TSDT WHERE TS_CODE = ? OR TEST_NAME IN (SELECT TEST_NAME FROM TSDT1 WHERE TS_CODE = ?)",
+        {code, code}, &err);
     if (!existing.isValid()) {
         r.error = err;
         return r;
@@ -450,7 +452,10 @@ TemplateResult templateCopy(const QString &code, const std::function<bool()> &re
         r.error = tx.error();
         return r;
     }
-    if (hasLines && !db::exec(DATA, "DELETE FROM TSDT WHERE " + existingWhere, {code, code}, &err)) {
+    if (hasLines
+        && !db::exec(DATA,
+                     "DELETE FROM TSDT WHERE TS_CODE = ? OR TEST_NAME IN (SELECT TEST_NAME FROM TSDT1 WHERE TS_CODE = ?)",
+                     {code, code}, &err)) {
         r.error = err;
         return r;
     }

@@ -161,9 +161,12 @@ QString blankIfEmpty(const char *s)
 }
 
 // TSDT / TSDT1 rows of a test: its lines, then the END line.
-bool insertLines(QSqlDatabase &database, const char *table, const SeedTest &t, QString *error)
+enum class LineTable { TSDT, TSDT1 };
+
+bool insertLines(QSqlDatabase &database, LineTable table, const SeedTest &t, QString *error)
 {
-    const QString sql = QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QLatin1String(table), marks(26));
+    const QString sql = table == LineTable::TSDT ? QStringLiteral("INSERT INTO TSDT VALUES (") + marks(26) + ")"
+                                                 : QStringLiteral("INSERT INTO TSDT1 VALUES (") + marks(26) + ")";
     const QString code = QString::number(t.code);
     int n = 0;
     auto row = [&](const SeedLine &l) {
@@ -222,7 +225,7 @@ bool insertTest(QSqlDatabase &database, const SeedTest &t, QString *error)
                 return false;
         }
     }
-    if (!insertLines(database, "TSDT", t, error))
+    if (!insertLines(database, LineTable::TSDT, t, error))
         return false;
     QVariantList note{code};
     for (int i = 0; i < 10; ++i)
@@ -248,11 +251,11 @@ bool seedCatalogue(QSqlDatabase &database, QString *error)
     if (!seedGroups(database, error))
         return false;
     for (const SeedTest &t : starterTests()) {
-        if (!insertTest(database, t, error) || !insertLines(database, "TSDT1", t, error))
+        if (!insertTest(database, t, error) || !insertLines(database, LineTable::TSDT1, t, error))
             return false;
     }
     for (const SeedTest &t : templateTests()) {
-        if (!insertLines(database, "TSDT1", t, error))
+        if (!insertLines(database, LineTable::TSDT1, t, error))
             return false;
     }
     return true;
@@ -267,7 +270,7 @@ bool seedOldCatalogueTests(QSqlDatabase &database, QString *error)
     for (const auto *list : {&starterTests(), &templateTests()}) {
         for (const SeedTest &t : *list) {
             if (ok)
-                ok = insertTest(database, t, error) && insertLines(database, "TSDT1", t, error);
+                ok = insertTest(database, t, error) && insertLines(database, LineTable::TSDT1, t, error);
         }
     }
     if (!ok) {

@@ -494,6 +494,7 @@ ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, cons
         return result;
     }
     QString error;
+    // Column names come from the fixed box table; every value is bound.
     QSqlQuery q = db::run(db::File::Data, "UPDATE RPTSS SET " + assignments.join(", "), binds, &error);
     if (!error.isEmpty()) {
         result.message = QStringLiteral("DATA NOT UPDATED: ") + error;

@@ -188,6 +188,7 @@ SadmSaveResult saveSuperAdmin(SadmTexts &texts)
     db::Transaction tx(db::File::App);
     QString error = tx.ok() ? QString() : tx.error();
     if (error.isEmpty()) {
+        // Column names come from the fixed box table; every value is bound.
         QSqlQuery q = db::run(db::File::App, "UPDATE RPTSS SET " + assignments.join(", "), binds, &error);
         if (error.isEmpty() && q.numRowsAffected() < 1)
             error = QStringLiteral("THE CONFIGURATION RECORD (RPTSS) HAS NO ROW");
