@@ -6,15 +6,7 @@
 
 namespace billing {
 
-QString amountText(double v)
-{
-    QString s = QString::number(std::fabs(v), 'f', 2);
-    if (s.startsWith("0."))
-        s.remove(0, 1);
-    if (v < 0 && s != ".00")
-        s.prepend('-');
-    return s;
-}
+QString amountText(double v) { return num::formatNumber(v, QStringLiteral("######.00")); }
 
 QString plainNumber(double v)
 {

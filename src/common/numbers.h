@@ -3,6 +3,7 @@
 // even into 16/32 bits, strict conversion of stored values, display formats.
 // Header-only so that data/ can use it too.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cmath>
 #include <cstdint>
@@ -97,42 +98,80 @@ inline std::optional<float> toSingle(const QVariant &v)
     return static_cast<float>(*d);
 }
 
-// "######.00": plain number with two decimals.
-inline QString fixed2(double v) { return QString::number(v, 'f', 2); }
+namespace detail {
+
+// Digits grouped by thousands, or Indian style (two-digit groups before the
+// last three).
+inline QString groupDigits(const QString &digits, bool indian)
+{
+    if (digits.size() <= 3)
+        return digits;
+    QString rest = digits.left(digits.size() - 3);
+    QString out = digits.right(3);
+    const int step = indian ? 2 : 3;
+    while (rest.size() > step) {
+        out = rest.right(step) + ',' + out;
+        rest.chop(step);
+    }
+    return rest + ',' + out;
+}
+
+} // namespace detail
+
+// A number in a display pattern: "0", "0.00", "######.00", "#,##0.00",
+// "#,##,###.00" ... '0' is a digit always shown, '#' one shown when needed,
+// ',' groups the whole part (Indian style when the groups before the last
+// three are of two). Halves round away from zero; "-" only when the shown
+// value is not zero.
+inline QString formatNumber(double d, const QString &pattern)
+{
+    const int dot = pattern.indexOf('.');
+    const QString intPat = dot < 0 ? pattern : pattern.left(dot);
+    const QString fracPat = dot < 0 ? QString() : pattern.mid(dot + 1);
+    int decimals = 0, minDecimals = 0;
+    for (QChar c : fracPat) {
+        if (c == '0') {
+            ++decimals;
+            minDecimals = decimals;
+        } else if (c == '#') {
+            ++decimals;
+        }
+    }
+    const int minInt = intPat.count('0');
+    const bool grouping = intPat.contains(',');
+    bool indian = false;
+    if (grouping) {
+        const QStringList parts = intPat.split(',');
+        indian = parts.size() >= 3 && parts[parts.size() - 2].size() == 2;
+    }
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(std::fabs(d) * scale) / scale;
+    const QString s = QString::number(rounded, 'f', decimals);
+    QString whole = s, frac;
+    if (decimals > 0) {
+        whole = s.left(s.indexOf('.'));
+        frac = s.mid(s.indexOf('.') + 1);
+        while (frac.size() > minDecimals && frac.endsWith('0'))
+            frac.chop(1);
+    }
+    if (whole == "0" && minInt == 0)
+        whole.clear();
+    while (whole.size() < minInt)
+        whole.prepend('0');
+    if (grouping)
+        whole = detail::groupDigits(whole, indian);
+    QString out = whole;
+    if (!frac.isEmpty() || (dot >= 0 && minDecimals > 0))
+        out += '.' + frac;
+    if (d < 0 && rounded != 0)
+        out.prepend('-');
+    return out;
+}
 
 // "#,##,###.00": Indian grouping with two decimals.
-inline QString indian2(double v)
-{
-    const bool neg = v < 0;
-    QString s = QString::number(std::fabs(v), 'f', 2);
-    const int dot = s.indexOf('.');
-    QString whole = s.left(dot);
-    const QString frac = s.mid(dot);
-    QString out;
-    if (whole.size() > 3) {
-        out = whole.right(3);
-        whole.chop(3);
-        while (whole.size() > 2) {
-            out = whole.right(2) + ',' + out;
-            whole.chop(2);
-        }
-        out = whole + ',' + out;
-    } else {
-        out = whole;
-    }
-    return (neg ? "-" : "") + out + frac;
-}
+inline QString indian2(double v) { return formatNumber(v, QStringLiteral("#,##,###.00")); }
 
 // "#,##0.00": western grouping with two decimals.
-inline QString grouped2(double v)
-{
-    const bool neg = v < 0;
-    QString s = QString::number(std::fabs(v), 'f', 2);
-    const int dot = s.indexOf('.');
-    QString whole = s.left(dot);
-    for (int i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, ',');
-    return (neg ? "-" : "") + whole + s.mid(dot);
-}
+inline QString grouped2(double v) { return formatNumber(v, QStringLiteral("#,##0.00")); }
 
 } // namespace num

@@ -1,5 +1,7 @@
 #include "layouts/display_format.h"
 
+#include "common/numbers.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <cmath>
@@ -83,64 +85,6 @@ QString generalNumber(double d)
     return QString::number(d, 'g', 15);
 }
 
-QString group(const QString &digits, bool indian)
-{
-    if (digits.size() <= 3)
-        return digits;
-    QString rest = digits.left(digits.size() - 3);
-    QString out = digits.right(3);
-    const int step = indian ? 2 : 3;
-    while (rest.size() > step) {
-        out = rest.right(step) + ',' + out;
-        rest.chop(step);
-    }
-    return rest + ',' + out;
-}
-
-QString numberPattern(double d, const QString &f)
-{
-    const int dot = f.indexOf('.');
-    const QString intPat = dot < 0 ? f : f.left(dot);
-    const QString fracPat = dot < 0 ? QString() : f.mid(dot + 1);
-    int decimals = 0, minDecimals = 0;
-    for (QChar c : fracPat) {
-        if (c == '0') { ++decimals; minDecimals = decimals; }
-        else if (c == '#') ++decimals;
-    }
-    const int minInt = intPat.count('0');
-    bool grouping = intPat.contains(',');
-    bool indian = false;
-    if (grouping) {
-        // "#,##,###": groups of two before the last three.
-        const QStringList parts = intPat.split(',');
-        indian = parts.size() >= 3 && parts[parts.size() - 2].size() == 2;
-    }
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(std::fabs(d) * scale) / scale;   // half away from zero
-    QString s = QString::number(rounded, 'f', decimals);
-    QString whole = s, frac;
-    if (decimals > 0) {
-        whole = s.left(s.indexOf('.'));
-        frac = s.mid(s.indexOf('.') + 1);
-        while (frac.size() > minDecimals && frac.endsWith('0'))
-            frac.chop(1);
-    }
-    if (whole == "0" && minInt == 0)
-        whole.clear();
-    while (whole.size() < minInt)
-        whole.prepend('0');
-    if (grouping)
-        whole = group(whole, indian);
-    QString out = whole;
-    if (dot >= 0 && (!frac.isEmpty() || minDecimals > 0))
-        out += '.' + frac;
-    else if (!frac.isEmpty())
-        out += '.' + frac;
-    if (d < 0 && rounded != 0)
-        out.prepend('-');
-    return out;
-}
-
 } // namespace
 
 QString formatValue(const QVariant &value, const QString &format)
@@ -165,7 +109,7 @@ QString formatValue(const QVariant &value, const QString &format)
     const auto n = asNumber(value);
     if (!n)
         return value.toString();
-    return numberPattern(*n, f);
+    return num::formatNumber(*n, f);
 }
 
 } // namespace rpt
