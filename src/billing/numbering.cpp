@@ -1,5 +1,7 @@
 #include "billing/numbering.h"
 
+#include "common/quick_date.h"
+
 #include "data/db.h"
 #include "data/settings.h"
 
@@ -7,10 +9,7 @@
 
 namespace billing {
 
-QDate billDate(const QString &text)
-{
-    return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
+QDate billDate(const QString &text) { return dateFromBox(text); }
 
 bool parseBillNo(const QString &text, qint64 *out)
 {
