@@ -174,4 +174,53 @@ inline QString indian2(double v) { return formatNumber(v, QStringLiteral("#,##,#
 // "#,##0.00": western grouping with two decimals.
 inline QString grouped2(double v) { return formatNumber(v, QStringLiteral("#,##0.00")); }
 
+// A number typed into a box, checked against the range of the column it is
+// stored in. Every number box reads through this: what is no number, is not
+// finite, is out of the column's range, or has decimals where the column
+// holds whole numbers is refused with `message` set to say why.
+struct BoxRange {
+    double min;
+    double max;
+    bool whole;   // the column holds whole numbers
+};
+
+// The ranges of the column types the boxes write.
+inline constexpr BoxRange INT16_BOX{-32768, 32767, true};
+inline constexpr BoxRange INT32_BOX{-2147483648.0, 2147483647.0, true};
+inline constexpr BoxRange COUNT_BOX{0, 2147483647.0, true};         // codes, numbers, quantities
+inline constexpr BoxRange MONEY_BOX{0, 999999999999.0, false};       // amounts, 12 whole digits
+inline constexpr BoxRange PERCENT_BOX{0, 100, false};
+
+// `blankValue`: what an empty box reads as; without it an empty box is refused.
+inline std::optional<double> boxNumber(const QString &text, const BoxRange &range,
+                                       QString *message = nullptr,
+                                       std::optional<double> blankValue = 0.0)
+{
+    auto fail = [&](const QString &why) -> std::optional<double> {
+        if (message)
+            *message = why;
+        return std::nullopt;
+    };
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        if (blankValue)
+            return blankValue;
+        return fail(QStringLiteral("PLEASE ENTER A NUMBER"));
+    }
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return fail(QStringLiteral("\"%1\" IS NOT A NUMBER").arg(t));
+    if (range.whole && d != std::floor(d))
+        return fail(QStringLiteral("\"%1\" SHOULD BE A WHOLE NUMBER").arg(t));
+    if (d < range.min || d > range.max) {
+        return fail(QStringLiteral("\"%1\" IS OUT OF RANGE (%2 TO %3)")
+                        .arg(t, QString::number(range.min, 'f', 0),
+                             QString::number(range.max, 'f', 0)));
+    }
+    if (message)
+        message->clear();
+    return d;
+}
+
 } // namespace num
