@@ -96,7 +96,8 @@ TEST_F(WordPicker, EditingGridSavesTheList)
     w->MF4->setCurrentCell(6, 1);
     typeText(w->MF4, "U");
     pressEnter(w->MF4->editor());
-    typeText(w->MF4, "Trace");
+    typeText(w->MF4, "T");
+    typeText(w->MF4->editor(), "race");
     pressEnter(w->MF4->editor());
     w->MF4->setCurrentCell(2, 1);
     pressF(w->MF4, 9);
