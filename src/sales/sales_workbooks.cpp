@@ -3,6 +3,7 @@
 #include "common/dialogs.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "dues/dues_list_template.h"
 
 namespace sales {
 namespace {
@@ -85,12 +86,7 @@ void defineSalesTemplates()
         return true;
     }();
     (void)done;
-    // The dues list registers the same sheet; a minimal one serves until then.
-    if (!wb::hasTemplate(EXPORT_SHEET_TEMPLATE)) {
-        wb::Definition sheet;
-        sheet.defaultFont = wb::CellFont{QStringLiteral("arial"), 10, false, false};
-        wb::defineTemplate(EXPORT_SHEET_TEMPLATE, sheet);
-    }
+    dues::defineAs21Template();
 }
 
 BillWiseSwitches BillWiseSwitches::fromSettings()

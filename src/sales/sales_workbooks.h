@@ -3,6 +3,7 @@
 // workbooks, and the blank export sheet ("AS21"). The fills are plain
 // functions from fetched rows to cells.
 #include "common/workbook.h"
+#include "dues/dues_list_template.h"
 #include "sales/sales_data.h"
 
 #include <map>
@@ -12,7 +13,7 @@ namespace sales {
 
 inline const QString BILL_WISE_TEMPLATE = QStringLiteral("AS29.xlsx");
 inline const QString BILL_ITEM_TEMPLATE = QStringLiteral("AS29I.xlsx");
-inline const QString EXPORT_SHEET_TEMPLATE = QStringLiteral("AS21.xls");
+inline const QString &EXPORT_SHEET_TEMPLATE = dues::AS21_TEMPLATE;
 
 // Registers the definitions of the sale register's workbooks (once).
 void defineSalesTemplates();
