@@ -8,6 +8,8 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "sales/item_reports.h"
+#include "sales/purchase_workbooks.h"
+#include "sales/referral_workbooks.h"
 #include "sales/sales_workbooks.h"
 #include "settings/doctor_quick_add.h"
 #include "settings/list_grid.h"
@@ -145,18 +147,19 @@ void FRMSLR::buildControls()
         pv().CUR_TEST_NAME.clear();
         TEXT2->setFocus();
     });
-    auto later = [this](QPushButton *b, std::function<void(FRMSLR *)> *action) {
-        connect(b, &QPushButton::clicked, this, [this, action] {
-            if (*action)
-                (*action)(this);
-            else
-                msg(QStringLiteral("SCREEN NOT AVAILABLE YET"));
-        });
-    };
-    later(Command6, &doctorCompany);
-    later(Command1, &billWisePurchase);
-    later(Command3, &itemWisePurchase);
-    later(Command11, &profitAndLoss);
+    connect(Command6, &QPushButton::clicked, this, [this] {
+        if (Option4->isChecked())
+            sales::D_LIC_SALE(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text());
+        else
+            sales::DR_SALE(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(),
+                           sales::pickState().SLR_CUT_PER);
+    });
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { sales::PURCHASE_BY_BILL(TXTDT1->text(), TXTDT2->text()); });
+    connect(Command3, &QPushButton::clicked, this,
+            [this] { sales::PURCHASE_BY_ITEM(TXTDT1->text(), TXTDT2->text()); });
+    connect(Command11, &QPushButton::clicked, this,
+            [this] { sales::PROFIT_AND_LOSS(TXTDT1->text(), TXTDT2->text()); });
 
     for (QWidget *w : std::initializer_list<QWidget *>{TXTDT1, TXTDT2, TXTINV, TXT_SALES_PER, DLIST, TEXT2, List1,
                                                        list3})

@@ -108,8 +108,6 @@ public:
 
     // Where QUIT goes; the application shell sets it.
     static inline std::function<void()> showUtilities;
-    // The referral and purchase workbooks hang on these buttons.
-    static inline std::function<void(FRMSLR *)> doctorCompany, billWisePurchase, itemWisePurchase, profitAndLoss;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;

@@ -92,11 +92,12 @@ protected:
             ASSERT_TRUE(db::exec(db::File::Data,
                                  "INSERT INTO SALES (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, QTY, RATE, AMOUNT, DR_NAME, "
                                  "RPT_REM, USER_NAME, PAYMENT, DISCOUNT, CPER, DREF, AGE, SEX, DUHID, DMBN, "
-                                 "D_SALES_PER, TEST_PLACE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                                 "D_SALES_PER, TEST_PLACE, DINV, M_DT) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                                  {b.billNo, b.date, b.name, sl, l.item, 1, l.amount, l.amount, b.doctor, b.remark,
                                   b.user, b.payment, b.discount, b.cper, b.dref, " 30 ", "Yrs./F",
                                   "U" + QString::number(b.billNo), "98000000" + QString::number(10 + b.billNo),
-                                  b.salesPerson, l.place},
+                                  b.salesPerson, l.place, "TESTS " + QString::number(b.billNo),
+                                  b.billNo == 2 ? null() : QVariant(b.date)},
                                  &error))
                 << error.toStdString();
         }
@@ -138,6 +139,29 @@ protected:
                              {}, &error));
     }
 
+    // Three purchase bills in the range (one with lines on two dates, one line
+    // without an amount) and one after it.
+    static void insertPurchases()
+    {
+        const QVariant none(QMetaType(QMetaType::Double));
+        const std::vector<QVariantList> rows = {
+            {1, "2024-04-01", "MEDI SUPPLY", 1, "REAGENT A", 1250.5},
+            {1, "2024-04-01", "MEDI SUPPLY", 2, "GLOVES", 123.45},
+            {2, "2024-04-02", "ELECTRICITY", 1, "POWER", 800},
+            {2, "2024-04-03", "ELECTRICITY BOARD", 2, "POWER", 200},
+            {3, "2024-04-03", "LAB MART", 1, "TIPS", none},
+            {3, "2024-04-03", "LAB MART", 2, "SLIDES", 99.99},
+            {4, "2024-04-10", "LAB MART", 1, "TIPS", 500},
+        };
+        for (const QVariantList &r : rows) {
+            QString error;
+            ASSERT_TRUE(db::exec(db::File::Data,
+                                 "INSERT INTO PUR (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, AMOUNT) VALUES (?,?,?,?,?,?)", r,
+                                 &error))
+                << error.toStdString();
+        }
+    }
+
     QTemporaryDir m_out;
     QStringList opened;
 };
@@ -163,7 +187,10 @@ inline void expectCells(const XlsxSheet &sheet, const std::vector<ExpectedCell> 
             continue;
         }
         const XlsxCell c = sheet.cells.value(e.ref);
-        EXPECT_EQ(c.text, e.text) << e.ref.toStdString();
+        if (e.number && c.isNumber)
+            EXPECT_EQ(c.text.toDouble(), e.text.toDouble()) << e.ref.toStdString() << " " << c.text.toStdString();
+        else
+            EXPECT_EQ(c.text, e.text) << e.ref.toStdString();
         EXPECT_EQ(c.fontName, e.font) << e.ref.toStdString();
         EXPECT_EQ(c.fontSize, e.size) << e.ref.toStdString();
         EXPECT_EQ(c.bold, e.bold) << e.ref.toStdString();
