@@ -9,6 +9,8 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "sales/item_reports.h"
+#include "sales/purchase_workbooks.h"
+#include "sales/referral_workbooks.h"
 #include "sales/sales_workbooks.h"
 
 #include <QApplication>
@@ -55,8 +57,9 @@ void report(const QString &name, double action, double bare)
 void bare(const QString &sql, const QVariantList &binds = {})
 {
     QSqlQuery q = db::run(db::File::Data, sql, binds);
+    const int columns = q.record().count();
     while (q.next()) {
-        for (int i = 0; i < q.record().count(); ++i)
+        for (int i = 0; i < columns; ++i)
             (void)q.value(i);
     }
 }
@@ -138,6 +141,31 @@ int main(int argc, char **argv)
         const double bareTime = medianMs(
             [&] { bare("SELECT ITEM, SUM(QTY), SUM(AMOUNT) FROM SALES WHERE BILL_DT BETWEEN ? AND ? GROUP BY ITEM", range); });
         report("item-wise sale summary of a month", action, bareTime);
+    }
+    {
+        const QString doctor =
+            db::scalar(db::File::Data,
+                       "SELECT DR_NAME FROM SALES WHERE BILL_DT BETWEEN ? AND ? AND DR_NAME <> 'SELF' "
+                       "GROUP BY DR_NAME ORDER BY COUNT(*) DESC LIMIT 1",
+                       range)
+                .toString();
+        const double action = medianMs([&] {
+            sales::DR_SALE(fromBox, toBox, doctor, "", 10);
+            clearOut();
+        });
+        const double bareTime = medianMs([&] { bare(lines + " AND DR_NAME = ?", range + QVariantList{doctor}); });
+        report("doctor-wise workbook of the busiest doctor", action, bareTime);
+    }
+    {
+        const double action = medianMs([&] {
+            sales::PROFIT_AND_LOSS(fromBox, toBox);
+            clearOut();
+        });
+        const double bareTime = medianMs([&] {
+            bare("SELECT SUM(AMOUNT) FROM SALES WHERE BILL_DT BETWEEN ? AND ?", range);
+            bare("SELECT SUM(AMOUNT) FROM PUR WHERE BILL_DT BETWEEN ? AND ?", range);
+        });
+        report("profit and loss of a month", action, bareTime);
     }
     if (!responder.messages.isEmpty())
         QTextStream(stderr) << "messages: " << responder.messages.join(" | ") << "\n";
