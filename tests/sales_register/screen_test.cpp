@@ -248,3 +248,27 @@ TEST_F(SaleRegisterScreenTest, TestPickerRunsTheDetailsAndTheSummaryButtonShowsI
         summary = summary || (p->report().name() == "RPTITEM" && p->report().rows().size() == 5);
     EXPECT_TRUE(summary);
 }
+
+TEST_F(SaleRegisterScreenTest, ListingLongerThanTheGridGrowsIt)
+{
+    {
+        db::Transaction t(db::File::Data);
+        for (int i = 0; i < 6100; ++i) {
+            ASSERT_TRUE(db::exec(db::File::Data,
+                                 "INSERT INTO SALES (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, QTY, RATE, AMOUNT, DREF, CPER) "
+                                 "VALUES (?, '2024-05-02', 'P', 1, 'UREA', 1, 150, 150, ?, 0)",
+                                 {1000 + i, QString::number(i + 1)}));
+        }
+        ASSERT_TRUE(t.commit());
+    }
+    FRMSLR *s = openScreen<FRMSLR>();
+    s->TXTDT1->setText("02/05/2024");
+    s->TXTDT2->setText("02/05/2024");
+    pressEnter(s->TXTDT2);
+    FlexGrid *g = s->MF3;
+    EXPECT_EQ(g->textMatrix(6102, 1), "6100");
+    EXPECT_EQ(g->textMatrix(6104, 8), "915000");
+    EXPECT_EQ(g->textMatrix(6108, 7), "TOTAL");
+    EXPECT_EQ(g->textMatrix(6109, 1), "END");
+    EXPECT_GE(g->rows(), 6110);
+}
