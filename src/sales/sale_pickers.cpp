@@ -238,6 +238,7 @@ void FRMSLR::doctorEnter()
         TXT_SALES_PER->setFocus();
         return;
     }
+    TEXTA->setText(QStringLiteral("DNMK"));
     bool failed = false;
     if (auto d = doctorNamed(currentEntry(DLIST), &failed)) {
         takeDoctor(*d);
@@ -267,6 +268,7 @@ void FRMSLR::salesEnter()
         focusIfShown(Command6);
         return;
     }
+    TEXTA->setText(QStringLiteral("DNMK"));
     bool failed = false;
     if (auto d = doctorNamed(currentEntry(DLIST), &failed)) {
         takeSalesPerson(*d);
@@ -383,6 +385,7 @@ bool FRMSLR::testListKey(QKeyEvent *e)
 void FRMSLR::testLookUp(const QString &name, bool tryTyped)
 {
     auto &st = pickState();
+    TEXTA->setText(QStringLiteral("BNMK"));
     QString error;
     auto found = sales::lookUpTest(name, &error);
     if (!found && error.isEmpty() && tryTyped)
