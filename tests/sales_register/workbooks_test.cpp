@@ -322,3 +322,36 @@ TEST(SalesMoney, RoundingAndCut)
     EXPECT_EQ(generalNumber(1500), "1500");
     EXPECT_EQ(generalNumber(12.5), "12.5");
 }
+
+TEST_F(SalesWorkbookTest, EmptyAmountsCountZeroAndNeverEmptyATotal)
+{
+    settings().D_DISCOUNT_RPT = 1;
+    settings().D_CASH_RPT = 1;
+    const QVariant none(QMetaType(QMetaType::Double));
+    for (const QVariantList &line : std::vector<QVariantList>{{20, 1, "UREA", 150.0}, {20, 2, "GLUCOSE", none}}) {
+        ASSERT_TRUE(db::exec(db::File::Data,
+                             "INSERT INTO SALES (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, AMOUNT, DREF, DISCOUNT, PAYMENT) "
+                             "VALUES (?, '2024-06-01', 'IVAN', ?, ?, ?, '1', NULL, NULL)",
+                             line));
+    }
+    receipt(20, "1", "2024-06-01", "IVAN", QVariant(QMetaType(QMetaType::Double)));
+    ASSERT_TRUE(BILL_WISE_EXCEL("01/06/2024", "01/06/2024", ""));
+    Sheet s;
+    s.text("D1", "LAB", "arial", 14, true);
+    s.text("C2", "SALES REPORT FROM 01/06/2024 TO 01/06/2024", "arial", 12, true);
+    s.headings({"SL", "BIL NO", "DATE", "PATIENT NAME", "AMOUNT", "DISCOUNT", "NET AMOUNT", "CASH REC.", "DUES"});
+    s.row(6, {"#1", "1", " 01/06/2024", "IVAN", "#150", "#0", "#150", "#0", "#150"});
+    s.emptyTotals(8);
+    s.row(8, {"#150", "#0", "#150", "#0", "#150"}, 5, 12, true);
+    s.text("C10", "DUES COLLECTION FROM 01/06/2024 TO 01/06/2024", "arial", 12, true);
+    s.num("A12", "1", "arial", 10);
+    s.text("B12", "1", "arial", 10);
+    s.text("C12", "01/06/2024", "arial", 10);
+    s.text("D12", "IVAN", "arial", 10);
+    s.num("I12", "0", "arial", 12);
+    s.text("F14", "TOTAL DUES COLLECTION", "arial", 10, true);
+    s.num("I14", "0", "arial", 12, true);
+    s.text("F16", "TOTAL CASH(SALE+DUE COLLECTION)", "arial", 10, true);
+    s.num("I16", "0", "arial", 12, true);
+    expectCells(only(), s.cells);
+}
