@@ -116,6 +116,9 @@ void FRMSLR::buildControls()
     auto button = [this](const char *name, const QString &caption, int l, int t, int w, bool grey = false) {
         auto *b = placed<QPushButton>(this, name, l, t, w, 495, caption);
         b->setStyleSheet(QStringLiteral("background-color: %1;").arg((grey ? GREY_FACE : ORANGE_FACE).name()));
+        QFont f = b->font();
+        f.setPointSizeF(7.5);   // the captions fit the buttons as laid out
+        b->setFont(f);
         return b;
     };
     Command2 = button("Command2", QStringLiteral("QUIT"), 240, 8520, 735);
@@ -126,7 +129,7 @@ void FRMSLR::buildControls()
     Command8 = button("Command8", QStringLiteral("ORDER SLIP SUMMERY"), 6840, 8520, 2055, true);
     Command9 = button("Command9", QStringLiteral("ORDER SLIP DETAILS"), 9000, 8520, 2055, true);
     Command10 = button("Command10", QStringLiteral("ITEM WISE ORDER SLIP"), 11160, 8520, 2055, true);
-    CMD_BL_IT = button("CMD_BL_IT", QStringLiteral("BILL & ITEM IN  EXCEL"), 13320, 8520, 1815);
+    CMD_BL_IT = button("CMD_BL_IT", QStringLiteral("BILL && ITEM IN  EXCEL"), 13320, 8520, 1815);
     Command1 = button("Command1", QStringLiteral("BILL WISE PURCHASE/EXPENSE"), 12480, 6600, 2655);
     Command3 = button("Command3", QStringLiteral("ITEM WISE PURCHASE/EXPENSE"), 12480, 7200, 2655);
     Command11 = button("Command11", QStringLiteral("PROFIT &&    LOSS"), 12480, 7800, 2655);

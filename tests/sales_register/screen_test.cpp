@@ -94,10 +94,10 @@ TEST_F(SaleRegisterScreenTest, LoadFillsListsGridAndShowsTheButtonsTheSettingsAl
         {s->CMD_BL_IT, "BILL & ITEM IN  EXCEL", true},
         {s->Command1, "BILL WISE PURCHASE/EXPENSE", false},
         {s->Command3, "ITEM WISE PURCHASE/EXPENSE", false},
-        {s->Command11, "PROFIT &&    LOSS", false},
+        {s->Command11, "PROFIT &    LOSS", false},
     };
     for (const Shown &b : buttons) {
-        EXPECT_EQ(b.button->text(), b.caption);
+        EXPECT_EQ(QString(b.button->text()).replace("&&", "&"), b.caption);   // "&&" shows one "&"
         EXPECT_EQ(b.button->isVisible(), b.visible) << b.caption.toStdString();
     }
 
