@@ -34,8 +34,9 @@ bool fetchReferralBills(const DateRange &range, const QString &doctorBox, const 
 void fillDoctorWise(wb::Workbook &book, const ReferralData &data, int outside, double cutPercent);
 void fillCompanyWise(wb::Workbook &book, const ReferralData &data);
 
-// The button: the company-wise list when `salesPersonOption`, else the
-// doctor-wise one. True when a workbook was written and opened.
+// "DOCTOr/COMPANY" runs D_LIC_SALE when "SALES PERSON" is chosen, else
+// DR_SALE. Both boxes empty: "DOCTOR/COMPANY NOT SELECTED "; no bill:
+// " NO DATA FOUND". True when a workbook was written and opened.
 bool DR_SALE(const QString &fromBox, const QString &toBox, const QString &doctorBox, const QString &salesBox,
              double cutPercent, QString *path = nullptr);
 bool D_LIC_SALE(const QString &fromBox, const QString &toBox, const QString &companyBox, const QString &partyBox,

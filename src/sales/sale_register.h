@@ -106,7 +106,8 @@ public:
     QPushButton *Command3 = nullptr;   // ITEM WISE PURCHASE/EXPENSE
     QPushButton *Command11 = nullptr;  // PROFIT &    LOSS
 
-    // Where QUIT goes; the application shell sets it.
+    // Where QUIT goes when set; otherwise the list screens' way back to the
+    // utilities list.
     static inline std::function<void()> showUtilities;
 
 protected:
