@@ -262,7 +262,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
         return false;
     }
     if (obj == TXTSPECI || obj == List6)
-        return specimenKey(k) || (obj == List6 && false);
+        return specimenKey(k);
     if (obj == TXTINV)
         return investigationKey(k);
     if (obj == TXTDR || obj == DLIST)
@@ -564,9 +564,9 @@ bool FRMRP::investigationKey(QKeyEvent *k)
 
 void FRMRP::searchGrid()
 {
+    // The first n characters of each description, n the typed length
+    // without trailing blanks, compared trimmed and in small letters.
     const QString typed = txts->text();
-    const int n = typed.size() - (typed.size() - typed.trimmed().size() - (typed.size() - typed.trimmed().size()));
-    Q_UNUSED(n);
     const QString search = typed.trimmed().toLower();
     int len = typed.size();
     while (len > 0 && typed[len - 1] == QLatin1Char(' '))
