@@ -6,6 +6,8 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "results/result_entry.h"
+#include "results/result_tables.h"
+#include "results/word_picker.h"
 #include "support/fixture.h"
 #include "support/keys.h"
 
@@ -460,4 +462,118 @@ TEST_F(ResultScreen, FemaleFlagFollowsTheSexBox)
     screen->txtyfm->setText("  Yrs./F");
     enterValue(3, "12.5");
     EXPECT_EQ(grid->textMatrix(3, 13), "0");
+}
+
+TEST_F(ResultScreen, WordListLineOpensThePickerAndPlacesTheWord)
+{
+    QString err;
+    ASSERT_TRUE(results::addWord("URINE", "Pale yellow", &err));
+    ASSERT_TRUE(results::addWord("URINE", "Amber", &err));
+    ASSERT_TRUE(results::addWord("URINE", "Plenty", &err));
+    loadVisit();
+    grid->setTextMatrix(15, 5, "URINE");   // the neutrophil line takes words here
+    grid->setCurrentCell(15, 3);
+    grid->setFocus();
+    typeText(grid, "p");
+    FRMWI *picker = screens().find<FRMWI>();
+    ASSERT_NE(picker, nullptr);
+    present(picker);
+    EXPECT_EQ(picker->txtwis->text(), "p");
+    EXPECT_EQ(picker->LISTWI->currentItem()->text(), "Pale yellow");
+    pressEnter(picker->txtwis);
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMWI>());
+    EXPECT_EQ(grid->textMatrix(15, 3), "Pale yellow");
+    EXPECT_EQ(grid->row(), 16);
+    EXPECT_EQ(grid->col(), 3);
+}
+
+TEST_F(ResultScreen, EscRowFillsTheBloodPicture)
+{
+    loadVisit();
+    grid->setTextMatrix(5, 7, "ESC");
+    responder.answer({false});
+    grid->setCurrentCell(5, 3);
+    grid->setFocus();
+    pressEsc(grid);
+    EXPECT_EQ(grid->textMatrix(5, 3), "Normocytic and normochromic . No immature cell seen");
+    EXPECT_EQ(grid->textMatrix(8, 3), "TLC within normal limit. No immature cell seen");
+    EXPECT_EQ(grid->textMatrix(11, 3), "Adequate in no.");
+    EXPECT_EQ(grid->textMatrix(12, 3), "None found");
+    EXPECT_EQ(grid->row(), 12);
+}
+
+TEST_F(ResultScreen, DifferentialMustAddUpTo100)
+{
+    loadVisit();
+    // Five differential rows above a "*" row.
+    const char *values[] = {"62.5", "30.1", "5.2", "2.2", "0"};
+    for (int k = 0; k < 5; ++k) {
+        grid->setTextMatrix(5 + k, 3, values[k]);
+        grid->setTextMatrix(5 + k, 7, "N");
+    }
+    grid->setTextMatrix(10, 7, "*");
+    grid->setCurrentCell(10, 3);
+    grid->setFocus();
+    pressEnter(grid);
+    EXPECT_TRUE(responder.messages.isEmpty());
+    EXPECT_EQ(grid->row(), 11);
+    grid->setTextMatrix(9, 3, "");
+    grid->setTextMatrix(8, 3, "1");
+    grid->setCurrentCell(10, 3);
+    pressEnter(grid);
+    EXPECT_EQ(responder.messages, QStringList{"Your Differenetial Count must be 98.8"});
+    EXPECT_EQ(grid->row(), 5);
+}
+
+TEST_F(ResultScreen, SpecimenTypeAheadAndEnter)
+{
+    for (const char *s : {"BLOOD", "SERUM", "STOOL", "URINE"})
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DSPECIMAN (DSP_NAME) VALUES (?)", {s}));
+    screens().close<FRMRP>();
+    flushEvents();
+    screen = openScreen<FRMRP>();
+    grid = screen->MF3;
+    screen->TXTSPECI->setFocus();
+    typeText(screen->TXTSPECI, "s");
+    EXPECT_EQ(screen->List6->currentItem()->text(), "SERUM");
+    typeText(screen->TXTSPECI, "t");
+    EXPECT_EQ(screen->List6->currentItem()->text(), "STOOL");
+    EXPECT_TRUE(screen->TXTSPECI->hasFocus());
+    pressEnter(screen->TXTSPECI);
+    EXPECT_EQ(screen->TXTSPECI->text(), "STOOL");
+    EXPECT_FALSE(screen->List6->isVisible());
+    EXPECT_TRUE(grid->hasFocus());
+}
+
+TEST_F(ResultScreen, DoctorPickedFromTheList)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('A KUMAR', 'Dr.', 10)"));
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('B RAO', 'Dr.', 10)"));
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('K D''SOUZA', 'Dr.', 10)"));
+    screens().close<FRMRP>();
+    flushEvents();
+    screen = openScreen<FRMRP>();
+    screen->TXTDR->setFocus();
+    typeText(screen->TXTDR, "k");
+    EXPECT_TRUE(screen->DLIST->hasFocus());
+    EXPECT_EQ(screen->DLIST->currentItem()->text(), "K D'SOUZA");
+    pressEnter(screen->DLIST);
+    EXPECT_EQ(screen->TXTDR->text(), "Dr. K D'SOUZA");
+    EXPECT_EQ(pv().PICK_DR_NAME, "K D'SOUZA");
+    EXPECT_TRUE(screen->MF3->hasFocus());
+    // F3 in the list needs a verified "ADM".
+    screen->DLIST->show();
+    screen->DLIST->setFocus();
+    pressF(screen->DLIST, 3);
+    EXPECT_EQ(responder.messages, QStringList{"You  are not Authorised"});
+}
+
+TEST_F(ResultScreen, EscAnsweredYesCloses)
+{
+    responder.answer({true});
+    screen->txtname->setFocus();
+    pressEsc(screen->txtname);
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMRP>());
 }
