@@ -72,7 +72,11 @@ public:
     bool SAVE();                // false: refused or failed (the operator was told)
     bool GP_TR();
     bool SAVEP();
-    void printPreview();        // PRINT PREVIEW: date check, saves, frame shown
+    // PRINT (preview off) and PRINT PREVIEW (on): date check, the saves,
+    // PREVIEW_FLAG, the print choice shown. PRINT keeps TXTINV and runs no
+    // GP_TR.
+    void printPreparation(bool preview);
+    void printPreview() { printPreparation(true); }
     void nextVisit();           // NEXT
     void quit();
 
@@ -94,8 +98,14 @@ public:
     // ---- the loaded visit (its load sets it; the saves and the print read it)
     results::LoadedVisit visit;
 
+    // The key under which the notes window keeps this screen's note lines
+    // (FRMNT::fillFor / readFor).
+    static QString notesOwner() { return QStringLiteral("FRMRP"); }
+
     // ---- Visit load
-    // (the visit load's triggers and steps are declared here)
+    // (the visit load's triggers and steps are declared in this block)
+
+    // ---- end of Visit load
 
     // ---- values of this screen
     bool ASC_SEX_F = false;          // the patient is female (follows txtyfm)

@@ -577,3 +577,68 @@ TEST_F(ResultScreen, EscAnsweredYesCloses)
     flushEvents();
     EXPECT_FALSE(screens().isOpen<FRMRP>());
 }
+
+TEST_F(ResultScreen, EditorOvertypesUntilInsert)
+{
+    loadVisit();
+    grid->setTextMatrix(2, 7, "OV");
+    grid->setTextMatrix(2, 3, "150");
+    grid->setCurrentCell(2, 3);
+    grid->setFocus();
+    typeText(grid, "x");   // an "OV" line opens the editor on its text, the key not entered
+    ASSERT_TRUE(grid->editorOpen());
+    QLineEdit *ed = grid->editor();
+    EXPECT_EQ(ed->text(), "150");
+    ed->setCursorPosition(1);
+    typeText(ed, "7");
+    EXPECT_EQ(ed->text(), "170");
+    pressKey(ed, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_TRUE(pv().OVERTYPE_FLAG);
+    pressKey(ed, Qt::Key_Insert);
+    EXPECT_FALSE(pv().OVERTYPE_FLAG);
+    ed->setCursorPosition(1);
+    typeText(ed, "2");
+    EXPECT_EQ(ed->text(), "1270");
+    pressEnter(ed);
+    EXPECT_EQ(grid->textMatrix(2, 3), "1,270");
+    EXPECT_EQ(grid->textMatrix(2, 13), "1");
+}
+
+TEST_F(ResultScreen, SearchBoxFindsALine)
+{
+    loadVisit();
+    grid->setFocus();
+    pressF(grid, 5);
+    ASSERT_TRUE(screen->txts->isVisible());
+    typeText(screen->txts, "hdl");
+    pressEnter(screen->txts);
+    EXPECT_EQ(grid->row(), 7);
+    EXPECT_EQ(grid->col(), 2);
+    EXPECT_FALSE(screen->txts->isVisible());
+}
+
+TEST_F(ResultScreen, NameBoxOvertypesAndKeepsTheHandOver)
+{
+    screen->txtname->setText("ABC");
+    screen->txtname->setFocus();
+    screen->txtname->setCursorPosition(0);
+    typeText(screen->txtname, "X");
+    EXPECT_EQ(screen->txtname->text(), "XBC");
+    EXPECT_EQ(pv().CUR_PAT_NAME, "XBC");
+    pressF(screen->txtname, 6);
+    EXPECT_EQ(screen->txtname->text(), "");
+    EXPECT_EQ(pv().CUR_PAT_NAME, "");
+    // Unit and sex picked from the two lists.
+    screen->txtyfm->setFocus();
+    typeText(screen->txtyfm, "x");
+    ASSERT_TRUE(screen->List2->hasFocus());
+    screen->List2->setCurrentRow(2);
+    pressEnter(screen->List2);
+    ASSERT_TRUE(screen->List3->hasFocus());
+    screen->List3->setCurrentRow(1);
+    pressEnter(screen->List3);
+    EXPECT_EQ(screen->txtyfm->text(), "Months/F");
+    EXPECT_EQ(pv().CUR_PAT_UNIT_SEX, "Months/F");
+    EXPECT_TRUE(screen->ASC_SEX_F);
+    EXPECT_TRUE(screen->TXTSPECI->hasFocus());
+}
