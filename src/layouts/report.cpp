@@ -3,6 +3,7 @@
 #include "common/printers.h"
 
 #include <QDebug>
+#include <cmath>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -179,7 +180,7 @@ void Report::setPageSize(const QPageSize &size)
 
 QString Report::widthProblem(const QPageSize &paper) const
 {
-    const int paperWidth = static_cast<int>(paper.size(QPageSize::Millimeter).width() * 1440.0 / 25.4);
+    const int paperWidth = static_cast<int>(std::lround(paper.size(QPageSize::Millimeter).width() * 1440.0 / 25.4));
     const int needed = m_width + m_margins.left + m_margins.right;
     if (needed <= paperWidth)
         return {};
