@@ -89,6 +89,7 @@ FRMRP::FRMRP()
     buildControls();
     wireGrid();
     wireVisitLoad();
+    wirePrintDispatch();   // print dispatch
 }
 
 void FRMRP::buildControls()
