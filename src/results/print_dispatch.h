@@ -83,10 +83,10 @@ QString secondReportName(const QString &ACC_RPT_NAME);
 
 struct Margins {
     int top = 0, left = 0, right = 0, bottom = 0;
-    bool keepRight = false;   // the layout's own right margin stays
+    bool keepRight = false;   // the report's right margin stays as dressed
 };
 // Plain paper (D_RPT_TY 0 or below, or the second report): D_TOP_MRJ_WHD,
-// D_BOTT_MRJ_WHD, D_LEFT_MRJ_WHD, right as the layout has it; pre-printed
+// D_BOTT_MRJ_WHD, D_LEFT_MRJ_WHD, right as the report has it; pre-printed
 // paper: DTPM, DftM, DlFM, DrTM.
 Margins routeMargins(bool plainPaper);
 

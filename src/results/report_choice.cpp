@@ -56,14 +56,14 @@ rpt::PrintOutcome printNamedReport(const QString &reportName, bool plainPaper, c
             + QStringLiteral(" CANNOT BE PRINTED: ") + error);
         return rpt::PrintOutcome::Failed;
     }
-    const int layoutRight = rep->margins().right;
     rep->bind(rows);
     reportprint::dressLabReport(*rep, rpt::labKind(testName), header, QTime::currentTime());
     const results::Margins m = results::routeMargins(plainPaper);
     rep->setTopMargin(m.top);
     rep->setBottomMargin(m.bottom);
     rep->setLeftMargin(m.left);
-    rep->setRightMargin(m.keepRight ? layoutRight : m.right);
+    if (!m.keepRight)   // else the right margin the dressing gave stays
+        rep->setRightMargin(m.right);
     return rpt::sendOut(std::move(rep), false, s.d_kot_printer, NOT_PRINTED);
 }
 
