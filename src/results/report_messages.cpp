@@ -34,6 +34,16 @@ bool mobileGiven(const QLineEdit *txtmob)
 
 } // namespace
 
+void FRMRP::showUnsetLinks()
+{
+    const links::ReportLinks l = links::loadReportLinks();
+    linkSet(CMDEXTR, l.chatUrl);
+    linkSet(CMDNT, l.chatUrl);
+    linkSet(CMDUT, settings().D_QR_FL);
+    linkSet(CMDBILL, l.webmailUrl);
+    linkSet(Command2, l.pdfProgram);
+}
+
 void FRMRP::SEND_Click() { sms::SMS_SEND(txtmob->text(), TXT_MSG->toPlainText()); }
 
 void FRMRP::CMDEXTR_Click()

@@ -325,6 +325,7 @@ void FRMRP::formLoad()
         }
     }
     TXT_MSG->setPlainText(QStringLiteral("TYPE YOUR MESSAGE"));
+    showUnsetLinks();   // print dispatch
     TXTRDT->setFocus();
 }
 

@@ -135,6 +135,7 @@ public:
     void CMDUT_Click();
     void CMDBILL_Click();
     void Command2_Click();         // MERGE PDF
+    void showUnsetLinks();         // "LINK IS NOT SET" on buttons without a value
     // ---- end of Print dispatch
 
     // ---- values of this screen

@@ -420,3 +420,38 @@ TEST_F(DirectRoute, PrintDatabaseRoutePrintsTheNamedReport)
 }
 
 } // namespace
+
+namespace {
+
+// F10 in the entry boxes runs PRINT (preview off) while its button stays
+// hidden; F11 goes to PRINT PREVIEW.
+TEST_F(DirectRoute, F10PreparesThePrintAndF11GoesToPreview)
+{
+    FRMRP *s = visitWithHb("71", QDate(2024, 3, 5), 1);
+    s->Frame1->hide();
+    pv().PREVIEW_FLAG = true;
+    s->TXTINV->setText("HB");
+    s->txtname->setFocus();
+    pressF(s->txtname, 10);
+    flushEvents();
+    EXPECT_TRUE(s->Frame1->isVisible());
+    EXPECT_FALSE(pv().PREVIEW_FLAG);
+    EXPECT_EQ(s->TXTINV->text(), "HB");   // PRINT keeps the investigation
+    EXPECT_FALSE(s->Command1->isVisible());
+    EXPECT_EQ(db::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT WHERE TEST_V = '14'").toInt(), 1);
+
+    s->txtage->setFocus();
+    pressF(s->txtage, 11);
+    EXPECT_EQ(focused(), s->Command6);
+
+    // A bad date: only the message.
+    s->Frame1->hide();
+    s->TXTRDT->clear();
+    s->TXTREF->setFocus();
+    pressF(s->TXTREF, 10);
+    EXPECT_EQ(responder.messages.last(), "DATE IS NOT CORRECT");
+    EXPECT_FALSE(s->Frame1->isVisible());
+    closeScreens();
+}
+
+} // namespace
