@@ -18,6 +18,7 @@
 #include "settings/printer_setup.h"
 #include "settings/signatories.h"
 #include "settings/specimens_list.h"
+#include "textreports/hist_screen.h"
 
 #include <QHash>
 
@@ -106,6 +107,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRMPRINTER", &showScreen<FRMPRINTER>},
         {"FRMTEJE", &showScreen<FRMTEJE>},
         {"FRMTADD", &showScreen<FRMTADD>},
+        {"FRMHIST", &showScreen<FRMHIST>},
 
     };
     return table;

@@ -40,6 +40,10 @@ struct ProcessValues {
     QString RPT_TO_DT;
     QString COL_CENTER_TEXT;
 
+    // Text report screens.
+    QString SIG2_NAME;       // second signatory's name (DOCTOR2 FIELD1)
+    bool DR_FOUND = false;   // the last search of a doctor list found PICK_DR_NAME
+
     // NOTE_LINE1..NOTE_LINE10 by index 1..10.
     QString &noteLine(int n);
 };
