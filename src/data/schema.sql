@@ -466,6 +466,69 @@ CREATE INDEX IF NOT EXISTS RECEIVE_DREC_NO ON RECEIVE (DREC_NO);
 CREATE INDEX IF NOT EXISTS RECEIVE_DREF ON RECEIVE (DREF);
 CREATE INDEX IF NOT EXISTS RECEIVE_REC_DT ON RECEIVE (REC_DT);
 
+-- ===== results =====
+-- Saved results: one row per saved result line of a visit (and per sub-heading
+-- saved before its first valued line).
+CREATE TABLE IF NOT EXISTS PER_DT (
+  REF_NO INTEGER,
+  REC_DT TEXT,
+  P_NAME TEXT COLLATE NOCASE,
+  SPECI TEXT,
+  INV TEXT,
+  DR_NAME TEXT,
+  DESCRIPTION TEXT,
+  TEST_V TEXT,
+  SL INTEGER,
+  PAD TEXT,
+  DR_PICK TEXT,
+  AGE TEXT,
+  S_NAME TEXT,
+  L_AGE TEXT,
+  NORMAL_R TEXT,
+  T_TYPE TEXT,
+  T_CODE INTEGER,
+  F_TYPE TEXT,
+  S_TYPE TEXT,
+  TS_CODE TEXT,
+  TEST_GROUP_CODE TEXT,
+  TS_TYPE TEXT,
+  USER_NAME TEXT,
+  USER_PASS TEXT,
+  USER_TYPE TEXT,
+  TIME TEXT,
+  DCARD TEXT,
+  COL_DT TEXT,
+  DMETHOD TEXT,
+  BILL_NO INTEGER,
+  D_BL_YN TEXT
+);
+CREATE INDEX IF NOT EXISTS PER_DT_REF_NO_REC_DT ON PER_DT (REF_NO, REC_DT);
+CREATE INDEX IF NOT EXISTS PER_DT_BILL_NO ON PER_DT (BILL_NO);
+
+-- The ten report note lines of a visit: one row per bill.
+CREATE TABLE IF NOT EXISTS DNOTE_PER (
+  DNT1 TEXT,
+  DNT2 TEXT,
+  DNT3 TEXT,
+  DNT4 TEXT,
+  DNT5 TEXT,
+  DNT6 TEXT,
+  DNT7 TEXT,
+  DNT8 TEXT,
+  DNT9 TEXT,
+  DNT10 TEXT,
+  DREF TEXT,
+  BILL_NO INTEGER
+);
+CREATE INDEX IF NOT EXISTS DNOTE_PER_BILL_NO ON DNOTE_PER (BILL_NO);
+
+-- Word lists of result lines: one row per word, keyed by the line type.
+CREATE TABLE IF NOT EXISTS MWI (
+  "DESC" TEXT,
+  D_VALUE TEXT
+);
+CREATE INDEX IF NOT EXISTS MWI_DESC ON MWI ("DESC");
+
 -- ===== text reports: histopathology =====
 -- Saved histopathology reports: one row per printed line; a report is the
 -- rows of one reference number, reporting date and department (PAD).
