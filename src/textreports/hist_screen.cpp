@@ -5,6 +5,7 @@
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
+#include "results/word_picker.h"
 #include "textreports/hist_print.h"
 #include "textreports/report_doctor_pick.h"
 #include "textreports/text_result_grid.h"
@@ -169,8 +170,8 @@ void FRMHIST::buildControls()
         TXTDR->setFocus();
     };
     grid->openWordList = [](QChar typed) {
-        if (showWordList)
-            showWordList(typed);
+        pv().TYPED_TEXT = QString(typed);
+        FRMWI::openFresh();
     };
 
     connect(Command2, &QPushButton::clicked, this, [this] {

@@ -36,8 +36,6 @@ public:
     static inline std::function<void()> showMainMenu;
     static inline std::function<void()> closeReportList;
     static inline std::function<void()> closeUtilities;
-    // Shows the word-list picker (WORD_PICK slot 4 names the list).
-    static inline std::function<void(QChar typed)> showWordList;
 
     // The report the screen holds now.
     textreports::HistReport currentReport() const;

@@ -21,7 +21,9 @@ ReportDoctorPick::ReportDoctorPick(QLineEdit *box, QListWidget *list, const Doct
     list->installEventFilter(this);
     connect(box, &QLineEdit::textChanged, this, [this] { showDoctorText(); });
     connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_options.pickSetsName || !m_list->isVisible())
+        // Moving through the list by hand takes its entry; a selection made
+        // by the pick itself does not.
+        if (!m_options.pickSetsName || !m_list->isVisible() || m_selecting)
             return;
         pv().PICK_DR_NAME = row >= 0 && m_list->item(row) ? m_list->item(row)->text() : QString();
     });
@@ -66,8 +68,11 @@ void ReportDoctorPick::showList()
 
 void ReportDoctorPick::select(int index)
 {
-    if (index >= 0 && index < m_list->count())
-        m_list->setCurrentRow(index);
+    if (index < 0 || index >= m_list->count())
+        return;
+    m_selecting = true;
+    m_list->setCurrentRow(index);
+    m_selecting = false;
 }
 
 void ReportDoctorPick::enterFromInvestigation()

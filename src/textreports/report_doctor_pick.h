@@ -65,6 +65,7 @@ private:
     QPointer<QListWidget> m_list;
     DoctorPickOptions m_options;
     bool m_settingText = false;
+    bool m_selecting = false;
 };
 
 } // namespace textreports
