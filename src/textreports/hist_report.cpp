@@ -160,6 +160,18 @@ bool writePrintRows(const HistReport &report, const std::vector<HistRow> &rows, 
     return replaceRows(1, report, rows, time, error);
 }
 
+SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message)
+{
+    const QString refusal = refusalOf(report);
+    if (!refusal.isEmpty()) {
+        if (message)
+            *message = refusal;
+        return SaveOutcome::Refused;
+    }
+    const QString time = trimRight(report.narratives[0]).isEmpty() ? QString() : db::isoTime(now);
+    return saveHistReport(report, buildHistRows(report), time, message) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
 std::optional<StoredHistReport> loadHistReport(qint64 refNo, const QDate &date, const QString &testName,
                                                QString *error)
 {

@@ -6,6 +6,7 @@
 // A report is the rows of one reference number, reporting date and
 // department. Saving replaces exactly those rows, all or nothing.
 #include <QDate>
+#include <QTime>
 #include <QString>
 #include <array>
 #include <optional>
@@ -67,6 +68,13 @@ bool saveHistReport(const HistReport &report, const std::vector<HistRow> &rows, 
 // The same into TEMPH_DT (the rows of that key replaced).
 bool writePrintRows(const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
                     QString *error);
+
+// The save of a report: refused with the refusal's message (nothing
+// deleted), or its lines built and stored in place of the report's earlier
+// rows, all or nothing (`message` then holds the database's reason). The
+// first narrative box's time goes into S_TIME when that box has text.
+enum class SaveOutcome { Saved, Refused, Failed };
+SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message);
 
 // A stored report read back: header, narrative boxes and lines in S_CODE
 // order. Nothing when no row is stored under that key; `error` set when the

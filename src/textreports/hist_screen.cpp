@@ -121,6 +121,7 @@ void FRMHIST::buildControls()
     Text3 = box("Text3", 240, 4560, 5292, 372);
     MF3 = placed<FlexGrid>(this, "MF3", 240, 5880, 14172, 1812);
     MF3->setFont(boxFont());
+    MF3->editor()->setObjectName("TEXT2");
     Label11 = label("Label11", 9120, 7800, 5175, 375, "PRESS F12 FOR BLANK  IN DOCTOR NAME");
     auto button = [this](const char *name, int l, int w, const char *caption) {
         auto *b = placed<QPushButton>(this, name, l, 8160, w, 495, QString::fromLatin1(caption));
@@ -384,8 +385,7 @@ HistReport FRMHIST::currentReport() const
 
 bool FRMHIST::SAVEP()
 {
-    const QString refusal = refusalOf(currentReport());
-    if (!refusal.isEmpty()) {
+    if (const QString refusal = refusalOf(currentReport()); !refusal.isEmpty()) {
         msg(refusal);
         return false;
     }
@@ -393,15 +393,19 @@ bool FRMHIST::SAVEP()
         TXTINV->setText(QStringLiteral(" "));
     doctorPick->showDoctorText();
     const HistReport report = currentReport();
-    const QString time =
-        report.narratives[0].trimmed().isEmpty() ? QString() : db::isoTime(QTime::currentTime());
-    QString error;
-    if (!saveHistReport(report, buildHistRows(report), time, &error)) {
-        msg(QStringLiteral("ERROR ") + error);
+    QString message;
+    switch (textreports::SAVEP(report, QTime::currentTime(), &message)) {
+    case SaveOutcome::Saved:
+        m_shown = report;
+        return true;
+    case SaveOutcome::Refused:
+        msg(message);
+        return false;
+    case SaveOutcome::Failed:
+        msg(QStringLiteral("ERROR ") + message);
         return false;
     }
-    m_shown = report;
-    return true;
+    return false;
 }
 
 void FRMHIST::printPreview()

@@ -3,7 +3,7 @@
 #include "common/flex_grid.h"
 #include "common/ui.h"
 #include "data/process_values.h"
-#include "textreports/smear_findings.h"
+#include "results/smear_findings.h"
 
 #include <QLineEdit>
 
@@ -146,7 +146,7 @@ void TextResultGrid::enterInGrid()
 void TextResultGrid::smearFill(int r)
 {
     FlexGrid *g = m_grid;
-    const auto &texts = smearFindings();
+    const auto &texts = results::smearFindings();
     const int offsets[] = {0, 3, 6, 7};
     int last = r;
     for (int i = 0; i < 4; ++i) {

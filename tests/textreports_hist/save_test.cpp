@@ -125,3 +125,28 @@ TEST_F(HistSave, PrintRowsReplaceTheirOwnKeyOnly)
     EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM TEMPH_DT").toInt(), 2);
     EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM PERH_DT").toInt(), 0);
 }
+
+TEST_F(HistSave, SavepRefusesOrStoresWithTheFirstBoxTime)
+{
+    QString message;
+    HistReport r = make("07/03/2026", "history");
+    r.narratives[2] = "diagnosis";
+    r.lines = {{"A", "v", " "}};
+    EXPECT_EQ(SAVEP(r, QTime(9, 5, 7), &message), SaveOutcome::Saved) << message.toStdString();
+    auto rows = stored("SELECT S_CODE, S_TIME FROM PERH_DT ORDER BY S_CODE");
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto &row : rows)
+        EXPECT_EQ(row[1].toString(), "09:05:07");
+    EXPECT_EQ(rows[2][0].toInt(), 7);
+
+    r.narratives[0] = "   ";
+    EXPECT_EQ(SAVEP(r, QTime(10, 0), &message), SaveOutcome::Saved);
+    rows = stored("SELECT S_CODE, S_TIME FROM PERH_DT ORDER BY S_CODE");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1].toString(), "");
+
+    r.name = " ";
+    EXPECT_EQ(SAVEP(r, QTime(10, 0), &message), SaveOutcome::Refused);
+    EXPECT_EQ(message, "NAME IS NOT MENTIONED ");
+    EXPECT_EQ(stored().size(), 2u);
+}

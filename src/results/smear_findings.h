@@ -1,10 +1,11 @@
 #pragma once
 // The four standard peripheral-smear findings that Esc on a smear line of a
-// result grid writes, in the order of their lines.
+// result grid writes, in the order of their lines. The result screen, the
+// histopathology screen and the blood report share them.
 #include <QString>
 #include <array>
 
-namespace textreports {
+namespace results {
 
 inline const std::array<QString, 4> &smearFindings()
 {
@@ -17,4 +18,4 @@ inline const std::array<QString, 4> &smearFindings()
     return texts;
 }
 
-} // namespace textreports
+} // namespace results
