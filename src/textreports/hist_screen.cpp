@@ -170,9 +170,14 @@ void FRMHIST::buildControls()
         doctorPick->showDoctorText();
         TXTDR->setFocus();
     };
-    grid->openWordList = [](QChar typed) {
+    grid->openWordList = [this](QChar typed) {
         pv().TYPED_TEXT = QString(typed);
-        FRMWI::openFresh();
+        FRMWI *picker = FRMWI::openFresh();
+        // The grid takes the word when it gets the focus back.
+        connect(picker, &Screen::screenClosed, this, [this] {
+            activateWindow();
+            MF3->setFocus();
+        });
     };
 
     connect(Command2, &QPushButton::clicked, this, [this] {

@@ -178,7 +178,9 @@ TEST_F(HistGrid, PickedWordIsWrittenOnceIntoItsOwnLine)
     present(picker);
     pressEnter(picker->txtwis);
     flushEvents();
-    ASSERT_TRUE(pv().WORD_PICKED);
+    // The grid takes the word as the picker closes.
+    EXPECT_EQ(g->textMatrix(4, 2), "Close");
+    EXPECT_FALSE(pv().WORD_PICKED);
     EXPECT_EQ(pv().WORD_PICK[3], "Close");
     // The grid is reached again after the operator moved to another line.
     present(s);
