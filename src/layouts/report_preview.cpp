@@ -5,6 +5,7 @@
 #include "layouts/report_paint.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -124,6 +125,15 @@ ReportPreview::~ReportPreview() = default;
 int ReportPreview::pageCount() const
 {
     return static_cast<const PageView *>(m_scroll->widget())->pages();
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ReportPreview::printReport()
