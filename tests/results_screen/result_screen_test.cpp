@@ -677,3 +677,27 @@ TEST_F(ResultScreen, TriggerRowsUseTheHeaderAndSettings)
     EXPECT_EQ(grid->textMatrix(8, 13), "1");
     EXPECT_EQ(grid->row(), 5);   // the window start
 }
+
+TEST_F(ResultScreen, InvestigationBoxAsSecondDoctorBox)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('A KUMAR', 'Dr.', 12.5)"));
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('S MEHTA', 'Dr.', 10)"));
+    settings().D_DR_ED = 1;
+    screens().close<FRMRP>();
+    flushEvents();
+    screen = openScreen<FRMRP>();
+    screen->TXTINV->setFocus();
+    typeText(screen->TXTINV, "eh");   // inside "S MEHTA"
+    EXPECT_EQ(screen->DLIST->currentItem()->text(), "S MEHTA");
+    EXPECT_TRUE(screen->TXTINV->hasFocus());
+    pressEnter(screen->TXTINV);
+    EXPECT_EQ(screen->TXTINV->text(), "Dr. S MEHTA");
+    EXPECT_EQ(pv().PICK_DR_NAME, "S MEHTA");
+    EXPECT_EQ(screen->DR_CPER, 10);
+    // With the setting off it is a plain box.
+    settings().D_DR_ED = 0;
+    screen->TXTINV->clear();
+    typeText(screen->TXTINV, "CBC, LFT");
+    pressEnter(screen->TXTINV);
+    EXPECT_EQ(screen->TXTINV->text(), "CBC, LFT");
+}
