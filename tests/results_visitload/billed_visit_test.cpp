@@ -5,6 +5,7 @@
 #include "billing/bill_grid.h"
 #include "billing/bill_save.h"
 #include "common/flex_grid.h"
+#include "layouts/output.h"
 #include "support/keys.h"
 
 #include <QLineEdit>
@@ -21,11 +22,11 @@ protected:
     {
         VisitLoadTest::SetUp();
         ASSERT_TRUE(m_pdf.isValid());
-        billing::setPrintToPdfFolder(m_pdf.path());
+        rpt::setPrintToPdfFolder(m_pdf.path());
     }
     void TearDown() override
     {
-        billing::setPrintToPdfFolder({});
+        rpt::setPrintToPdfFolder({});
         VisitLoadTest::TearDown();
     }
 
