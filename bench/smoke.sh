@@ -8,3 +8,6 @@ QT_QPA_PLATFORM=offscreen "$2" "$DIR/app" 1
 if [ -n "$3" ]; then
   QT_QPA_PLATFORM=offscreen "$3" "$DIR/app" 1
 fi
+if [ -n "$4" ]; then
+  QT_QPA_PLATFORM=offscreen "$4" "$DIR/app" 1
+fi
