@@ -272,15 +272,15 @@ int main(int argc, char **argv)
         Insert sales(db, "SALES");
         Insert dsale(db, "DSALE");
         Insert receive(db, "RECEIVE");
+        Insert perDt(db, "PER_DT");
+        Insert dnotePer(db, "DNOTE_PER");
+        const auto catalogueLines = resultLines(db);
+        long long savedRows = 0;
         // Purchases: a few bills a day of reagents, consumables and expenses.
         Insert purchase(db, "PUR");
         static const char *const PARTIES[] = {"MEDI SUPPLY", "LAB MART", "CITY REAGENTS", "ELECTRICITY BOARD"};
         static const char *const ITEMS[] = {"REAGENT KIT", "GLOVES", "TIPS", "SLIDES", "VACUTAINER", "POWER BILL"};
         long long purchaseNo = 0;
-        Insert perDt(db, "PER_DT");
-        Insert dnotePer(db, "DNOTE_PER");
-        const auto catalogueLines = resultLines(db);
-        long long savedRows = 0;
 
         const QDate last = QDate::currentDate().addDays(-1);
         const QDate first = last.addDays(-qint64(years * 365.25) + 1);

@@ -173,6 +173,9 @@ public:
 signals:
     // PRINT PREVIEW saved the visit and shows the print choice.
     void printChoiceShown();
+    // The visit load's triggers: the focus left TXTREF; Enter in TXTCARD.
+    void referenceBoxLeft();
+    void cardEntered();
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;

@@ -207,6 +207,27 @@ TEST_F(LabReportTest, LetterheadSignatoriesAndFootersFollowTheSettings)
     EXPECT_TRUE(text.contains("Dr. K. RAO"));   // the second signatory always prints
 }
 
+// Plain paper: the five lines with the settings' texts, centred or right-
+// justified; the general layout's first line keeps its bold face.
+TEST_F(LabReportTest, LetterheadLinesTakeTheSettingsAlignment)
+{
+    for (int align : {0, 1}) {
+        set("D_HD_ALIN", align);
+        auto rep = rpt::Report::load("RPTID");
+        ASSERT_TRUE(rep);
+        setLetterhead(*rep);
+        for (int i = 1; i <= 5; ++i) {
+            const rpt::Control *c = rep->control(2, QStringLiteral("LBLHD%1").arg(i)).get();
+            ASSERT_TRUE(c);
+            EXPECT_TRUE(c->visible);
+            EXPECT_EQ(c->align, align ? rpt::Align::Centre : rpt::Align::Right);
+        }
+        EXPECT_EQ(rep->control(2, "LBLHD1").caption(), "SAMPLE PATHOLOGY LABORATORY");
+        EXPECT_EQ(rep->control(2, "LBLHD5").caption(), "lab@example.com");
+        EXPECT_EQ(rep->control(2, "LBLHD1").get()->font->weight, 700);
+    }
+}
+
 TEST_F(LabReportTest, AddedRowsAreStoredInThePrintTable)
 {
     pv().NOTE_LINE1 = "Fasting sample.";

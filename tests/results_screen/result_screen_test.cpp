@@ -642,3 +642,62 @@ TEST_F(ResultScreen, NameBoxOvertypesAndKeepsTheHandOver)
     EXPECT_TRUE(screen->ASC_SEX_F);
     EXPECT_TRUE(screen->TXTSPECI->hasFocus());
 }
+
+TEST_F(ResultScreen, TriggerRowsUseTheHeaderAndSettings)
+{
+    settings().D_HB_P = 1;
+    settings().D_HB_CNVF = 14.5f;
+    settings().D_EGFR = 3;
+    loadVisit();
+    // Haemoglobin percent on the line above an "HBC" row.
+    grid->setTextMatrix(2, 7, "NHB");
+    grid->setTextMatrix(3, 7, "HBC");
+    enterValue(2, "12.5");
+    grid->setCurrentCell(3, 3);
+    pressEnter(grid);
+    EXPECT_EQ(grid->textMatrix(2, 3), "12.5  gm/dl    86.21 %");
+    EXPECT_EQ(grid->row(), 4);
+    pressEnter(grid);   // on the heading row: down one
+    grid->setCurrentCell(3, 3);
+    pressEnter(grid);   // pressed again: nothing appended
+    EXPECT_EQ(grid->textMatrix(2, 3), "12.5  gm/dl    86.21 %");
+
+    // eGFR of the age box (a female patient) from weight and creatinine.
+    const char *codes[] = {"NGAG", "NGWT", "NGC", "NGGFR"};
+    for (int k = 0; k < 4; ++k)
+        grid->setTextMatrix(5 + k, 7, codes[k]);
+    grid->setTextMatrix(8, 4, "90-120");
+    screen->txtyfm->setText("Yrs./F");
+    enterValue(6, "70");
+    enterValue(7, "1.2");
+    grid->setCurrentCell(8, 3);
+    pressEnter(grid);
+    EXPECT_EQ(grid->textMatrix(5, 3), "45");
+    EXPECT_EQ(grid->textMatrix(8, 3), "65.4");
+    EXPECT_EQ(grid->textMatrix(8, 13), "1");
+    EXPECT_EQ(grid->row(), 5);   // the window start
+}
+
+TEST_F(ResultScreen, InvestigationBoxAsSecondDoctorBox)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('A KUMAR', 'Dr.', 12.5)"));
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('S MEHTA', 'Dr.', 10)"));
+    settings().D_DR_ED = 1;
+    screens().close<FRMRP>();
+    flushEvents();
+    screen = openScreen<FRMRP>();
+    screen->TXTINV->setFocus();
+    typeText(screen->TXTINV, "eh");   // inside "S MEHTA"
+    EXPECT_EQ(screen->DLIST->currentItem()->text(), "S MEHTA");
+    EXPECT_TRUE(screen->TXTINV->hasFocus());
+    pressEnter(screen->TXTINV);
+    EXPECT_EQ(screen->TXTINV->text(), "Dr. S MEHTA");
+    EXPECT_EQ(pv().PICK_DR_NAME, "S MEHTA");
+    EXPECT_EQ(screen->DR_CPER, 10);
+    // With the setting off it is a plain box.
+    settings().D_DR_ED = 0;
+    screen->TXTINV->clear();
+    typeText(screen->TXTINV, "CBC, LFT");
+    pressEnter(screen->TXTINV);
+    EXPECT_EQ(screen->TXTINV->text(), "CBC, LFT");
+}
