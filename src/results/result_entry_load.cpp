@@ -13,6 +13,7 @@
 #include "settings/notes_window.h"
 
 #include <QFocusEvent>
+#include <QPalette>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -110,7 +111,13 @@ private:
     FRMRP *m_screen;
 };
 
-void setWhite(QLineEdit *box) { box->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);")); }
+// The box's back colour white, as the focus tint paints it.
+void setWhite(QLineEdit *box)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    box->setPalette(p);
+}
 
 // Writes a complete read into the screen: the header boxes (through their
 // change handlers), the visit's identity, notes, print choices and grid.

@@ -246,4 +246,49 @@ TEST_F(ScreenLoadTest, RefusalsAndFailuresLeaveTheScreenAsItWas)
     EXPECT_EQ(s->txtname->text(), "TYPED NAME");
 }
 
+TEST_F(ScreenLoadTest, ReferenceBoxKeys)
+{
+    FRMRP *s = openResults();
+    s->TXTREF->setFocus();
+    flushEvents();
+    EXPECT_EQ(s->TXTREF->palette().color(QPalette::Base), RED);
+    // Overtype: a typed digit replaces the one after the caret.
+    ASSERT_TRUE(pv().OVERTYPE_FLAG);
+    s->TXTREF->setText("123");
+    EXPECT_EQ(s->TXTREF->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(pv().PICK_REF_NO, "123");
+    s->TXTREF->setCursorPosition(0);
+    typeText(s->TXTREF, "9");
+    EXPECT_EQ(s->TXTREF->text(), "923");
+    s->TXTREF->setCursorPosition(3);
+    typeText(s->TXTREF, "4");
+    EXPECT_EQ(s->TXTREF->text(), "9234");
+
+    // Esc asks the quit question; No stays.
+    responder.answer({false});
+    pressEsc(s->TXTREF);
+    EXPECT_EQ(responder.questions, QStringList{"DO WANT TO QUIT "});
+    // F11 goes to PRINT PREVIEW, Down to the date.
+    s->TXTREF->setFocus();
+    pressF(s->TXTREF, 11);
+    EXPECT_EQ(focused(), s->Command6);
+    s->TXTREF->setFocus();
+    pressKey(s->TXTREF, Qt::Key_Down);
+    EXPECT_EQ(focused(), s->TXTRDT);
+    // A histopathology specimen and no number: Enter and Down stay.
+    s->TXTSPECI->setText("HISTROPATH");
+    s->TXTREF->clear();
+    s->TXTREF->setFocus();
+    pressEnter(s->TXTREF);
+    pressKey(s->TXTREF, Qt::Key_Down);
+    EXPECT_EQ(focused(), s->TXTREF);
+    // Any text: Enter goes to the first value cell.
+    typeText(s->TXTREF, "1");
+    pressEnter(s->TXTREF);
+    EXPECT_EQ(focused(), grid);
+    EXPECT_EQ(grid->row(), 1);
+    EXPECT_EQ(grid->col(), 3);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
+
 } // namespace
