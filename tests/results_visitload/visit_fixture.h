@@ -7,6 +7,7 @@
 #include "billing/bill_save.h"
 #include "common/flex_grid.h"
 #include "data/db.h"
+#include "layouts/output.h"
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "results/visitload/visit_load.h"
@@ -161,11 +162,11 @@ protected:
     {
         VisitLoadTest::SetUp();
         ASSERT_TRUE(m_pdf.isValid());
-        billing::setPrintToPdfFolder(m_pdf.path());
+        rpt::setPrintToPdfFolder(m_pdf.path());
     }
     void TearDown() override
     {
-        billing::setPrintToPdfFolder({});
+        rpt::setPrintToPdfFolder({});
         VisitLoadTest::TearDown();
     }
 
