@@ -193,7 +193,7 @@ void FRMRP::buildControls()
         setTabOrder(order[i - 1], order[i]);
 
     for (QWidget *w : std::initializer_list<QWidget *>{
-             TXTRDT, TXTREF, txtmr, txtname, txtage, txtyfm, List1, List2, List3, TXTSPECI, List6, TXTINV,
+             TXTRDT, TXTREF, TXTCARD, txtmr, txtname, txtage, txtyfm, List1, List2, List3, TXTSPECI, List6, TXTINV,
              TXTDR, DLIST, txtcdt, txts, MF2, RLIST, CMDOK, Command6, Command4})
         w->installEventFilter(this);
 
@@ -309,11 +309,11 @@ void FRMRP::formLoad()
         p.SIG2_LINE1 = sig2[0][0].isNull() ? QStringLiteral(" ") : db::text(sig2[0][0]);
     List6->hide();
     CMDEXTR->setVisible(s.EXPL >= 1);
-    if (s.D_OTH_FLD_RPT >= 1) {
-        LBL_EXFL->show();
-        TXTCARD->show();
+    // The card box shows only when the laboratory uses it.
+    LBL_EXFL->setVisible(s.D_OTH_FLD_RPT >= 1);
+    TXTCARD->setVisible(s.D_OTH_FLD_RPT >= 1);
+    if (s.D_OTH_FLD_RPT >= 1)
         LBL_EXFL->setText(s.D_EXF);
-    }
     // The print frame where the settings put it.
     if (s.D_H_CHW >= 1000) {
         placeTwips(Frame1, s.D_LEFT_CHW, s.D_TOP_CHW, 4935, s.D_H_CHW);

@@ -72,7 +72,11 @@ public:
     bool SAVE();                // false: refused or failed (the operator was told)
     bool GP_TR();
     bool SAVEP();
-    void printPreview();        // PRINT PREVIEW: date check, saves, frame shown
+    // PRINT (preview off) and PRINT PREVIEW (on): date check, the saves,
+    // PREVIEW_FLAG, the print choice shown. PRINT keeps TXTINV and runs no
+    // GP_TR.
+    void printPreparation(bool preview);
+    void printPreview() { printPreparation(true); }
     void nextVisit();           // NEXT
     void quit();
 
@@ -94,6 +98,10 @@ public:
     // ---- the loaded visit (its load sets it; the saves and the print read it)
     results::LoadedVisit visit;
 
+    // The key under which the notes window keeps this screen's note lines
+    // (FRMNT::fillFor / readFor).
+    static QString notesOwner() { return QStringLiteral("FRMRP"); }
+
     // ---- Visit load
     // Leaving TXTREF loads the visit of its reference number on the reporting
     // date, Enter in TXTCARD the newest bill carrying the card: the visit is
@@ -106,6 +114,8 @@ public:
     // RLIST entries carry their line's test code and group code.
     static constexpr int TEST_CODE_ROLE = Qt::UserRole;
     static constexpr int GROUP_CODE_ROLE = Qt::UserRole + 1;
+
+    // ---- end of Visit load
 
     // ---- values of this screen
     bool ASC_SEX_F = false;          // the patient is female (follows txtyfm)
@@ -142,6 +152,9 @@ public:
 signals:
     // PRINT PREVIEW saved the visit and shows the print choice.
     void printChoiceShown();
+    // The visit load's triggers: the focus left TXTREF; Enter in TXTCARD.
+    void referenceBoxLeft();
+    void cardEntered();
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;

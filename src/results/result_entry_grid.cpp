@@ -263,11 +263,13 @@ void FRMRP::openPicker(int row, int code)
     EDIT_ROW = row;
     m_pickerOpen = true;
     FRMWI *picker = FRMWI::openFresh();
+    // The grid takes the word when it gets the focus back; when the window
+    // does not hand the focus back at once, it takes it here.
     connect(picker, &Screen::screenClosed, this, [this] {
-        if (MF3->hasFocus())
+        activateWindow();
+        MF3->setFocus();
+        if (m_pickerOpen)
             gridGotFocus();
-        else
-            MF3->setFocus();
     });
 }
 

@@ -70,6 +70,10 @@ bool FRMRP::eventFilter(QObject *obj, QEvent *e)
             selectEntry(static_cast<QListWidget *>(obj), 0);
         return Screen::eventFilter(obj, e);
     }
+    if (e->type() == QEvent::FocusOut && obj == TXTREF) {
+        emit referenceBoxLeft();
+        return Screen::eventFilter(obj, e);
+    }
     if (e->type() == QEvent::FocusOut && obj == TXTRDT) {
         auto *f = static_cast<QFocusEvent *>(e);
         if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason) {
@@ -302,6 +306,10 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
             return true;
         }
         return false;
+    }
+    if (obj == TXTCARD && isEnter(k)) {
+        emit cardEntered();
+        return true;
     }
     if (obj == TXTREF) {
         if (isEsc(k)) {

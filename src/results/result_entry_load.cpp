@@ -22,7 +22,6 @@
 
 namespace {
 
-const QString NOTES_OWNER = QStringLiteral("FRMRP");
 const QString ROLE_TEXT = QStringLiteral("HISTROPATH");
 
 // The load's own keys and focus changes of TXTREF and TXTCARD, seen before the
@@ -164,7 +163,7 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
 
     for (int n = 1; n <= 10; ++n)
         p.noteLine(n) = v.noteLines[size_t(n - 1)];
-    FRMNT::fillFor(NOTES_OWNER, v.noteBoxes);
+    FRMNT::fillFor(FRMRP::notesOwner(), v.noteBoxes);
 
     s.RLIST->clear();
     for (const visitload::PrintChoice &c : v.printChoices) {
@@ -209,7 +208,7 @@ bool FRMRP::loadVisit(bool byCard)
 
     if (!byCard && CARD_LOADED) {
         // The card load put this number here itself: nothing to load again.
-        FRMNT::fillFor(NOTES_OWNER, NoteLines{});
+        FRMNT::fillFor(FRMRP::notesOwner(), NoteLines{});
         return false;
     }
     visitload::Request request;
@@ -225,7 +224,7 @@ bool FRMRP::loadVisit(bool byCard)
         msg(QStringLiteral("ERROR ") + r.error);
         return false;
     }
-    FRMNT::fillFor(NOTES_OWNER, NoteLines{});
+    FRMNT::fillFor(FRMRP::notesOwner(), NoteLines{});
     setWhite(TXTREF);
     pv().CUR_TEST_NAME = pv().CUR_TEST_NAME.trimmed();
     if (r.outcome == visitload::Outcome::NotStarted)

@@ -19,9 +19,6 @@
 
 namespace {
 
-// The key the notes window keeps this screen's lines under.
-const QString NOTES_OWNER = QStringLiteral("FRMRP");
-
 void blankWhenEmpty(QLineEdit *box)
 {
     if (box->text().trimmed().isEmpty())
@@ -93,7 +90,7 @@ bool FRMRP::SAVE()
     NAME_LINE = results::nameLine(txtmr->text(), txtname->text());
     AGE_LINE = results::ageLine(txtage->text(), txtyfm->text());
     if (built.endFound) {
-        const NoteLines notes = FRMNT::readFor(NOTES_OWNER);
+        const NoteLines notes = FRMNT::readFor(notesOwner());
         for (int k = 1; k <= 10; ++k) {
             const QString t = notes[k - 1];
             pv().noteLine(k) = t.trimmed().isEmpty() ? QStringLiteral(" ") : t;
@@ -169,20 +166,22 @@ bool FRMRP::SAVEP()
     return true;
 }
 
-void FRMRP::printPreview()
+void FRMRP::printPreparation(bool preview)
 {
     if (!TXTRDT->date().isValid()) {
         msg(QStringLiteral("DATE IS NOT CORRECT"));
         TXTRDT->setFocus();
         return;
     }
-    TXTINV->clear();
+    if (preview)
+        TXTINV->clear();
     if (!SAVE())
         return;
-    GP_TR();
+    if (preview)
+        GP_TR();   // a failure is told; the saved results are still saved
     if (!SAVEP())
         return;
-    pv().PREVIEW_FLAG = true;
+    pv().PREVIEW_FLAG = preview;
     Frame1->show();
     emit printChoiceShown();
 }

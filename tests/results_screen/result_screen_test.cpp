@@ -6,6 +6,8 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "results/result_entry.h"
+#include "results/result_tables.h"
+#include "results/word_picker.h"
 #include "support/fixture.h"
 #include "support/keys.h"
 
@@ -460,4 +462,242 @@ TEST_F(ResultScreen, FemaleFlagFollowsTheSexBox)
     screen->txtyfm->setText("  Yrs./F");
     enterValue(3, "12.5");
     EXPECT_EQ(grid->textMatrix(3, 13), "0");
+}
+
+TEST_F(ResultScreen, WordListLineOpensThePickerAndPlacesTheWord)
+{
+    QString err;
+    ASSERT_TRUE(results::addWord("URINE", "Pale yellow", &err));
+    ASSERT_TRUE(results::addWord("URINE", "Amber", &err));
+    ASSERT_TRUE(results::addWord("URINE", "Plenty", &err));
+    loadVisit();
+    grid->setTextMatrix(15, 5, "URINE");   // the neutrophil line takes words here
+    grid->setCurrentCell(15, 3);
+    grid->setFocus();
+    typeText(grid, "p");
+    FRMWI *picker = screens().find<FRMWI>();
+    ASSERT_NE(picker, nullptr);
+    present(picker);
+    EXPECT_EQ(picker->txtwis->text(), "p");
+    EXPECT_EQ(picker->LISTWI->currentItem()->text(), "Pale yellow");
+    pressEnter(picker->txtwis);
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMWI>());
+    EXPECT_EQ(grid->textMatrix(15, 3), "Pale yellow");
+    EXPECT_EQ(grid->row(), 16);
+    EXPECT_EQ(grid->col(), 3);
+}
+
+TEST_F(ResultScreen, EscRowFillsTheBloodPicture)
+{
+    loadVisit();
+    grid->setTextMatrix(5, 7, "ESC");
+    responder.answer({false});
+    grid->setCurrentCell(5, 3);
+    grid->setFocus();
+    pressEsc(grid);
+    EXPECT_EQ(grid->textMatrix(5, 3), "Normocytic and normochromic . No immature cell seen");
+    EXPECT_EQ(grid->textMatrix(8, 3), "TLC within normal limit. No immature cell seen");
+    EXPECT_EQ(grid->textMatrix(11, 3), "Adequate in no.");
+    EXPECT_EQ(grid->textMatrix(12, 3), "None found");
+    EXPECT_EQ(grid->row(), 12);
+}
+
+TEST_F(ResultScreen, DifferentialMustAddUpTo100)
+{
+    loadVisit();
+    // Five differential rows above a "*" row.
+    const char *values[] = {"62.5", "30.1", "5.2", "2.2", "0"};
+    for (int k = 0; k < 5; ++k) {
+        grid->setTextMatrix(5 + k, 3, values[k]);
+        grid->setTextMatrix(5 + k, 7, "N");
+    }
+    grid->setTextMatrix(10, 7, "*");
+    grid->setCurrentCell(10, 3);
+    grid->setFocus();
+    pressEnter(grid);
+    EXPECT_TRUE(responder.messages.isEmpty());
+    EXPECT_EQ(grid->row(), 11);
+    grid->setTextMatrix(9, 3, "");
+    grid->setTextMatrix(8, 3, "1");
+    grid->setCurrentCell(10, 3);
+    pressEnter(grid);
+    EXPECT_EQ(responder.messages, QStringList{"Your Differenetial Count must be 98.8"});
+    EXPECT_EQ(grid->row(), 5);
+}
+
+TEST_F(ResultScreen, SpecimenTypeAheadAndEnter)
+{
+    for (const char *s : {"BLOOD", "SERUM", "STOOL", "URINE"})
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DSPECIMAN (DSP_NAME) VALUES (?)", {s}));
+    screens().close<FRMRP>();
+    flushEvents();
+    screen = openScreen<FRMRP>();
+    grid = screen->MF3;
+    screen->TXTSPECI->setFocus();
+    typeText(screen->TXTSPECI, "s");
+    EXPECT_EQ(screen->List6->currentItem()->text(), "SERUM");
+    typeText(screen->TXTSPECI, "t");
+    EXPECT_EQ(screen->List6->currentItem()->text(), "STOOL");
+    EXPECT_TRUE(screen->TXTSPECI->hasFocus());
+    pressEnter(screen->TXTSPECI);
+    EXPECT_EQ(screen->TXTSPECI->text(), "STOOL");
+    EXPECT_FALSE(screen->List6->isVisible());
+    EXPECT_TRUE(grid->hasFocus());
+}
+
+TEST_F(ResultScreen, DoctorPickedFromTheList)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('A KUMAR', 'Dr.', 10)"));
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('B RAO', 'Dr.', 10)"));
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('K D''SOUZA', 'Dr.', 10)"));
+    screens().close<FRMRP>();
+    flushEvents();
+    screen = openScreen<FRMRP>();
+    screen->TXTDR->setFocus();
+    typeText(screen->TXTDR, "k");
+    EXPECT_TRUE(screen->DLIST->hasFocus());
+    EXPECT_EQ(screen->DLIST->currentItem()->text(), "K D'SOUZA");
+    pressEnter(screen->DLIST);
+    EXPECT_EQ(screen->TXTDR->text(), "Dr. K D'SOUZA");
+    EXPECT_EQ(pv().PICK_DR_NAME, "K D'SOUZA");
+    EXPECT_TRUE(screen->MF3->hasFocus());
+    // F3 in the list needs a verified "ADM".
+    screen->DLIST->show();
+    screen->DLIST->setFocus();
+    pressF(screen->DLIST, 3);
+    EXPECT_EQ(responder.messages, QStringList{"You  are not Authorised"});
+}
+
+TEST_F(ResultScreen, EscAnsweredYesCloses)
+{
+    responder.answer({true});
+    screen->txtname->setFocus();
+    pressEsc(screen->txtname);
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMRP>());
+}
+
+TEST_F(ResultScreen, EditorOvertypesUntilInsert)
+{
+    loadVisit();
+    grid->setTextMatrix(2, 7, "OV");
+    grid->setTextMatrix(2, 3, "150");
+    grid->setCurrentCell(2, 3);
+    grid->setFocus();
+    typeText(grid, "x");   // an "OV" line opens the editor on its text, the key not entered
+    ASSERT_TRUE(grid->editorOpen());
+    QLineEdit *ed = grid->editor();
+    EXPECT_EQ(ed->text(), "150");
+    ed->setCursorPosition(1);
+    typeText(ed, "7");
+    EXPECT_EQ(ed->text(), "170");
+    pressKey(ed, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_TRUE(pv().OVERTYPE_FLAG);
+    pressKey(ed, Qt::Key_Insert);
+    EXPECT_FALSE(pv().OVERTYPE_FLAG);
+    ed->setCursorPosition(1);
+    typeText(ed, "2");
+    EXPECT_EQ(ed->text(), "1270");
+    pressEnter(ed);
+    EXPECT_EQ(grid->textMatrix(2, 3), "1,270");
+    EXPECT_EQ(grid->textMatrix(2, 13), "1");
+}
+
+TEST_F(ResultScreen, SearchBoxFindsALine)
+{
+    loadVisit();
+    grid->setFocus();
+    pressF(grid, 5);
+    ASSERT_TRUE(screen->txts->isVisible());
+    typeText(screen->txts, "hdl");
+    pressEnter(screen->txts);
+    EXPECT_EQ(grid->row(), 7);
+    EXPECT_EQ(grid->col(), 2);
+    EXPECT_FALSE(screen->txts->isVisible());
+}
+
+TEST_F(ResultScreen, NameBoxOvertypesAndKeepsTheHandOver)
+{
+    screen->txtname->setText("ABC");
+    screen->txtname->setFocus();
+    screen->txtname->setCursorPosition(0);
+    typeText(screen->txtname, "X");
+    EXPECT_EQ(screen->txtname->text(), "XBC");
+    EXPECT_EQ(pv().CUR_PAT_NAME, "XBC");
+    pressF(screen->txtname, 6);
+    EXPECT_EQ(screen->txtname->text(), "");
+    EXPECT_EQ(pv().CUR_PAT_NAME, "");
+    // Unit and sex picked from the two lists.
+    screen->txtyfm->setFocus();
+    typeText(screen->txtyfm, "x");
+    ASSERT_TRUE(screen->List2->hasFocus());
+    screen->List2->setCurrentRow(2);
+    pressEnter(screen->List2);
+    ASSERT_TRUE(screen->List3->hasFocus());
+    screen->List3->setCurrentRow(1);
+    pressEnter(screen->List3);
+    EXPECT_EQ(screen->txtyfm->text(), "Months/F");
+    EXPECT_EQ(pv().CUR_PAT_UNIT_SEX, "Months/F");
+    EXPECT_TRUE(screen->ASC_SEX_F);
+    EXPECT_TRUE(screen->TXTSPECI->hasFocus());
+}
+
+TEST_F(ResultScreen, TriggerRowsUseTheHeaderAndSettings)
+{
+    settings().D_HB_P = 1;
+    settings().D_HB_CNVF = 14.5f;
+    settings().D_EGFR = 3;
+    loadVisit();
+    // Haemoglobin percent on the line above an "HBC" row.
+    grid->setTextMatrix(2, 7, "NHB");
+    grid->setTextMatrix(3, 7, "HBC");
+    enterValue(2, "12.5");
+    grid->setCurrentCell(3, 3);
+    pressEnter(grid);
+    EXPECT_EQ(grid->textMatrix(2, 3), "12.5  gm/dl    86.21 %");
+    EXPECT_EQ(grid->row(), 4);
+    pressEnter(grid);   // on the heading row: down one
+    grid->setCurrentCell(3, 3);
+    pressEnter(grid);   // pressed again: nothing appended
+    EXPECT_EQ(grid->textMatrix(2, 3), "12.5  gm/dl    86.21 %");
+
+    // eGFR of the age box (a female patient) from weight and creatinine.
+    const char *codes[] = {"NGAG", "NGWT", "NGC", "NGGFR"};
+    for (int k = 0; k < 4; ++k)
+        grid->setTextMatrix(5 + k, 7, codes[k]);
+    grid->setTextMatrix(8, 4, "90-120");
+    screen->txtyfm->setText("Yrs./F");
+    enterValue(6, "70");
+    enterValue(7, "1.2");
+    grid->setCurrentCell(8, 3);
+    pressEnter(grid);
+    EXPECT_EQ(grid->textMatrix(5, 3), "45");
+    EXPECT_EQ(grid->textMatrix(8, 3), "65.4");
+    EXPECT_EQ(grid->textMatrix(8, 13), "1");
+    EXPECT_EQ(grid->row(), 5);   // the window start
+}
+
+TEST_F(ResultScreen, InvestigationBoxAsSecondDoctorBox)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('A KUMAR', 'Dr.', 12.5)"));
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('S MEHTA', 'Dr.', 10)"));
+    settings().D_DR_ED = 1;
+    screens().close<FRMRP>();
+    flushEvents();
+    screen = openScreen<FRMRP>();
+    screen->TXTINV->setFocus();
+    typeText(screen->TXTINV, "eh");   // inside "S MEHTA"
+    EXPECT_EQ(screen->DLIST->currentItem()->text(), "S MEHTA");
+    EXPECT_TRUE(screen->TXTINV->hasFocus());
+    pressEnter(screen->TXTINV);
+    EXPECT_EQ(screen->TXTINV->text(), "Dr. S MEHTA");
+    EXPECT_EQ(pv().PICK_DR_NAME, "S MEHTA");
+    EXPECT_EQ(screen->DR_CPER, 10);
+    // With the setting off it is a plain box.
+    settings().D_DR_ED = 0;
+    screen->TXTINV->clear();
+    typeText(screen->TXTINV, "CBC, LFT");
+    pressEnter(screen->TXTINV);
+    EXPECT_EQ(screen->TXTINV->text(), "CBC, LFT");
 }
