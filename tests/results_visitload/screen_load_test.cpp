@@ -291,4 +291,24 @@ TEST_F(ScreenLoadTest, ReferenceBoxKeys)
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 }
 
+TEST_F(ScreenLoadTest, AReferenceNumberAbove32767SavesAndComesBack)
+{
+    Bill b;
+    b.billNo = 90000;
+    b.ref = "40000";
+    b.date = QDate::currentDate();
+    addBill(b, {single(HB, 1, "HAEMOGLOBIN")});
+    FRMRP *s = openResults();
+    loadByReference(s, "40000");
+    ASSERT_EQ(s->visit.refNo, 40000);
+    enterValue(3, "14.5");   // within the male range
+    s->Command6->click();
+    flushEvents();
+    ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    s->FCLEAN();
+    loadByReference(s, "40000");
+    EXPECT_EQ(grid->textMatrix(3, 3), "14.5");
+    EXPECT_EQ(grid->textMatrix(3, 13), "0");
+}
+
 } // namespace
