@@ -196,7 +196,19 @@ TEST_F(ScreenLoadTest, TheVisitLoadsTypedResultsAreSavedAndComeBack)
     s->TXTCARD->setFocus();
     flushEvents();
     EXPECT_EQ(gridTexts().size(), 23);
-    // ... a typed number does.
+    // ... a pick from the day's list does ...
+    s->datamf2();
+    ASSERT_EQ(s->MF2->textMatrix(1, 1), ref);
+    s->MF2->setFocus();
+    s->MF2->setCurrentCell(1, 1);
+    pressEnter(s->MF2);
+    ASSERT_EQ(focused(), s->TXTREF);
+    s->TXTCARD->setFocus();
+    flushEvents();
+    EXPECT_EQ(gridTexts().size(), 25);
+    // ... and so does a typed number.
+    loadByCard(s, "UH77");
+    ASSERT_EQ(gridTexts().size(), 23);
     loadByReference(s, ref);
     EXPECT_EQ(gridTexts().size(), 25);
 }
