@@ -208,6 +208,7 @@ void FRMRP::buildControls()
     });
 
     connect(Command6, &QPushButton::clicked, this, &FRMRP::printPreview);
+    connect(Command1, &QPushButton::clicked, this, [this] { printPreparation(false); });
     connect(Command3, &QPushButton::clicked, this, &FRMRP::nextVisit);
     connect(Command5, &QPushButton::clicked, this, [this] { TXTREF->setFocus(); });
     connect(Command4, &QPushButton::clicked, this, &FRMRP::quit);
