@@ -19,6 +19,7 @@
 #include "settings/printer_setup.h"
 #include "settings/signatories.h"
 #include "settings/specimens_list.h"
+#include "textreports/hist_screen.h"
 
 #include <QHash>
 
@@ -107,6 +108,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRMPRINTER", &showScreen<FRMPRINTER>},
         {"FRMTEJE", &showScreen<FRMTEJE>},
         {"FRMTADD", &showScreen<FRMTADD>},
+        {"FRMHIST", &showScreen<FRMHIST>},
         {"FRMSLR", &showScreen<FRMSLR>},
 
     };
