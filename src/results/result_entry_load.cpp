@@ -13,6 +13,7 @@
 #include "settings/notes_window.h"
 
 #include <QFocusEvent>
+#include <QPalette>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,19 +22,24 @@
 
 namespace {
 
-const QString NOTES_OWNER = QStringLiteral("FRMRP");
 const QString ROLE_TEXT = QStringLiteral("HISTROPATH");
 
 // The load's own keys and focus changes of TXTREF and TXTCARD, seen before the
 // screen's header keys.
 class VisitLoadKeys : public QObject {
 public:
-    explicit VisitLoadKeys(FRMRP *screen) : QObject(screen), m_screen(screen) {}
+    explicit VisitLoadKeys(FRMRP *screen) : QObject(screen), m_screen(screen)
+    {
+        // A closing screen loads nothing: its boxes lose the focus as it goes.
+        connect(screen, &Screen::screenClosed, this, [this] { m_closed = true; });
+    }
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override
     {
         FRMRP *s = m_screen;
+        if (m_closed || !s->isVisible())
+            return false;
         if (obj == s->TXTREF) {
             if (e->type() == QEvent::FocusOut) {
                 const auto reason = static_cast<QFocusEvent *>(e)->reason();
@@ -108,9 +114,16 @@ private:
     }
 
     FRMRP *m_screen;
+    bool m_closed = false;
 };
 
-void setWhite(QLineEdit *box) { box->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);")); }
+// The box's back colour white, as the focus tint paints it.
+void setWhite(QLineEdit *box)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    box->setPalette(p);
+}
 
 // Writes a complete read into the screen: the header boxes (through their
 // change handlers), the visit's identity, notes, print choices and grid.
@@ -157,7 +170,7 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
 
     for (int n = 1; n <= 10; ++n)
         p.noteLine(n) = v.noteLines[size_t(n - 1)];
-    FRMNT::fillFor(NOTES_OWNER, v.noteBoxes);
+    FRMNT::fillFor(FRMRP::notesOwner(), v.noteBoxes);
 
     s.RLIST->clear();
     for (const visitload::PrintChoice &c : v.printChoices) {
@@ -202,7 +215,7 @@ bool FRMRP::loadVisit(bool byCard)
 
     if (!byCard && CARD_LOADED) {
         // The card load put this number here itself: nothing to load again.
-        FRMNT::fillFor(NOTES_OWNER, NoteLines{});
+        FRMNT::fillFor(FRMRP::notesOwner(), NoteLines{});
         return false;
     }
     visitload::Request request;
@@ -218,7 +231,7 @@ bool FRMRP::loadVisit(bool byCard)
         msg(QStringLiteral("ERROR ") + r.error);
         return false;
     }
-    FRMNT::fillFor(NOTES_OWNER, NoteLines{});
+    FRMNT::fillFor(FRMRP::notesOwner(), NoteLines{});
     setWhite(TXTREF);
     pv().CUR_TEST_NAME = pv().CUR_TEST_NAME.trimmed();
     if (r.outcome == visitload::Outcome::NotStarted)
