@@ -5,6 +5,7 @@
 #include "billing/bill_entry.h"
 #include "catalogue/template_copy.h"
 #include "settings/signatories.h"
+#include "textreports/hist_screen.h"
 #include "shell_fixture.h"
 
 #include <QCheckBox>
@@ -181,6 +182,24 @@ TEST_F(DescriptiveLauncher, MainMenuReportOpensItOnYes)
     EXPECT_EQ(responder.questions, QStringList{"DESCRIPTIVE REPORT"});
     EXPECT_NE(screens().find<FRMRP_D>(), nullptr);
     EXPECT_NE(screens().find<FRMI>(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DescriptiveLauncher, HistopathOpensTheHistopathologyScreen)
+{
+    add("P", "HISTOPATH", 9);
+    FRMRP_D *s = open();
+    ASSERT_EQ(list->item(5)->text(), "P-HISTOPATH");
+    list->setCurrentRow(5);
+    pressEnter(list);
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(pv().CUR_TEST_NAME, "HISTOPATH");
+    EXPECT_TRUE(screens().isOpen<FRMHIST>());
+    EXPECT_EQ(screens().find<FRMRP_D>(), s);   // stays beneath
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // row, the report names of the print-database route, the printed marks.
 #include "data/db.h"
 #include "data/settings.h"
+#include "layouts/report_names.h"
 #include "results/print_dispatch.h"
 #include "results/result_tables.h"
 #include "support/fixture.h"
@@ -160,6 +161,24 @@ TEST(PrintRoute, ReportNamesFollowTheSettingsAndAnswers)
         EXPECT_EQ(descriptiveReportName(s, "HBA1C  "), QString::fromLatin1(c.name));
     }
     EXPECT_EQ(secondReportName(" HBA1C"), "HBA1C_C");
+
+    // The name picks the layout that prints it.
+    struct LayoutCase {
+        const char *report, *test;
+        int size;
+        bool method;
+        const char *layout;
+    };
+    const LayoutCase layouts[] = {
+        {"REPORT15_C", "HAEMOGLOBIN", 10, false, "RPTID_WM"},
+        {"REPORT6_M", "HAEMOGLOBIN", 10, true, "RPTID"},
+        {"REPORT15_BG_C_DES", "BIOCHEM", 12, false, "RPTBIO_B_WM"},
+        {"HBA1C_B", "HAEMOGLOBIN", 11, false, "RPTID_M_WM"},
+        {"HBA1C  ", "CULTURE", 10, true, "RPTCU"},
+    };
+    for (const LayoutCase &c : layouts)
+        EXPECT_EQ(rpt::layoutForReportName(c.report, c.test, c.size, c.method), QString::fromLatin1(c.layout))
+            << c.report;
 }
 
 class PrintedMarks : public AppFolderTest {

@@ -455,3 +455,21 @@ TEST_F(DirectRoute, F10PreparesThePrintAndF11GoesToPreview)
 }
 
 } // namespace
+
+namespace {
+
+// With the card joined to the reference number the box reads "81/UH9": the
+// visit's own lines are still marked.
+TEST_F(DirectRoute, CardJoinedToTheReferenceStillMarksTheVisit)
+{
+    settings().D_UHID_MRJ = 1;
+    FRMRP *s = visitWithHb("81", QDate(2024, 3, 5), 1);
+    EXPECT_EQ(s->TXTREF->text(), "81/UH9");
+    tick(s, 0);
+    EXPECT_EQ(s->CMD_R_C_Click(), rpt::PrintOutcome::Done);
+    EXPECT_TRUE(pdfText(rpt::printedPdfFiles().last()).all().contains("14"));
+    EXPECT_EQ(marks(), (QStringList{"HAEMOGLOBIN printed", "LIPID PROFILE"}));
+    closeScreens();
+}
+
+} // namespace
