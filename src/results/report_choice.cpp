@@ -150,7 +150,9 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     header.CTM = visit.CTM;
 
     rpt::PrintOutcome outcome = rpt::PrintOutcome::Nothing;
-    if (s.D_PRINT_MOD == QLatin1String("D")) {
+    if (built.printedCodes.isEmpty()) {
+        // Nothing ticked (or nothing saved for it): no report, on either route.
+    } else if (s.D_PRINT_MOD == QLatin1String("D")) {
         outcome = reportprint::printLabReportAsSet(built.rows, header);
     } else {
         results::RouteSettings route;
@@ -162,8 +164,7 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
         route.RPT_DES_P = RPT_DES_P;
         QString name;
         if (descriptive) {
-            if (built.rows.size() > 0)
-                p.ACC_RPT_NAME = built.rows.value(0, QStringLiteral("RPT_NM")).toString();
+            p.ACC_RPT_NAME = built.rows.value(0, QStringLiteral("RPT_NM")).toString();
             name = results::descriptiveReportName(route, p.ACC_RPT_NAME);
         } else {
             name = results::okRunReportName(route);

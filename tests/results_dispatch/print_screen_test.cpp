@@ -277,11 +277,16 @@ TEST_F(DirectRoute, RunTable)
         s->Frame1->show();
         s->RLIST->item(0)->setCheckState(Qt::Unchecked);
         const int before = rpt::printedPdfFiles().size();
-        settings().D_END_RPT = 0;
         EXPECT_EQ(s->CMDOK_Click(), rpt::PrintOutcome::Nothing);
         EXPECT_EQ(rpt::printedPdfFiles().size(), before);
         EXPECT_EQ(marks(), (QStringList{"HAEMOGLOBIN", "LIPID PROFILE", "HAEMOGLOBIN", "LIPID PROFILE"}));
+        // The print table holds the end row alone.
+        EXPECT_EQ(db::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT").toInt(), 1);
+        settings().D_END_RPT = 0;
+        s->Frame1->show();
+        EXPECT_EQ(s->CMDOK_Click(), rpt::PrintOutcome::Nothing);
         EXPECT_EQ(db::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT").toInt(), 0);
+        EXPECT_EQ(rpt::printedPdfFiles().size(), before);
         closeScreens();
     }
 }
