@@ -5,6 +5,7 @@
 #include "billing/bill_entry.h"
 #include "common/dialogs.h"
 #include "common/screens.h"
+#include "dues/dues_list.h"
 #include "settings/list_grid.h"
 
 void linkScreens()
@@ -21,4 +22,5 @@ void linkScreens()
     FRMBILL::showMainMenu = [] { showMainMenu(); };
     FRMBILL::showUtilities = utilities;
     FRMBILL::showCollectionCentres = [] { msg(QStringLiteral("SCREEN NOT AVAILABLE YET")); };
+    FRMDULIST::showUtilities = utilities;
 }
