@@ -1,13 +1,12 @@
 #include "dues/dues_list_print.h"
 
-#include "billing/bill_save.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "common/printers.h"
 #include "data/settings.h"
 #include "dues/dues_list_compute.h"
+#include "layouts/output.h"
 
-#include <QDir>
 #include <cmath>
 
 namespace dues {
@@ -15,32 +14,11 @@ namespace {
 
 const QString END_MARK = QStringLiteral("END");
 
-// Sends a dressed report out: to the PDF folder when one is set, else to the
-// preview window or the report printer.
+// Sends a dressed report out on the one output path of the reports.
 bool sendOut(std::unique_ptr<rpt::Report> rep, bool preview)
 {
-    static int serial = 0;
-    QString error;
-    const QString folder = billing::printToPdfFolder();
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(QStringLiteral("%1-%2.pdf").arg(rep->name()).arg(++serial));
-        if (!rep->toPdf(path, &error)) {
-            msg(QStringLiteral("NOT PRINTED. ERROR ") + error);
-            return false;
-        }
-        return true;
-    }
-    const QString printer = printers::reportPrinter();
-    if (preview) {
-        rpt::showPreview(std::move(rep), printer);
-        return true;
-    }
-    if (!rep->print(printer, &error)) {
-        msg(QStringLiteral("NOT PRINTED. ERROR ") + error);
-        return false;
-    }
-    return true;
+    return rpt::sendOut(std::move(rep), preview, printers::reportPrinter(), QStringLiteral("NOT PRINTED. ")) ==
+           rpt::PrintOutcome::Done;
 }
 
 // A sum of amounts kept in hundredths, then made whole once.

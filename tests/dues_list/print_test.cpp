@@ -2,7 +2,7 @@
 #include "dues/dues_list.h"
 #include "dues/dues_list_print.h"
 
-#include "billing/bill_save.h"
+#include "layouts/output.h"
 #include "common/printers.h"
 #include "support/render_pdf.h"
 #include "week_fixture.h"
@@ -20,12 +20,12 @@ protected:
     {
         AppFolderTest::SetUp();
         ASSERT_TRUE(m_pdf.isValid());
-        billing::setPrintToPdfFolder(m_pdf.path());
+        rpt::setPrintToPdfFolder(m_pdf.path());
         settings().D_COMP_NAME = "VARNO PATHOLOGY LAB";
     }
     void TearDown() override
     {
-        billing::setPrintToPdfFolder({});
+        rpt::setPrintToPdfFolder({});
         AppFolderTest::TearDown();
     }
     QStringList pdfs(const QString &layout) const
@@ -150,11 +150,10 @@ TEST_F(DuesListPrintTest, PreviewTotalsAllSixOverItsRows)
 
 TEST_F(DuesListPrintTest, AFailedPrintIsReported)
 {
-    billing::setPrintToPdfFolder({});
+    rpt::setPrintToPdfFolder({});
     printers::useFixedPrinters(QStringList{});
     const bool printed = dues::printDuesList({{"", "1"}}, "01/01/2026", "02/01/2026");
     printers::useFixedPrinters(std::nullopt);
     EXPECT_FALSE(printed);
-    ASSERT_EQ(responder.messages.size(), 1);
-    EXPECT_TRUE(responder.messages[0].startsWith("NOT PRINTED. ERROR ")) << responder.messages[0].toStdString();
+    EXPECT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"});
 }

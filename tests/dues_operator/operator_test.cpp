@@ -3,7 +3,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "app/utilities_list.h"
-#include "billing/bill_save.h"
+#include "layouts/output.h"
 #include "common/flex_grid.h"
 #include "data/process_values.h"
 #include "dues/dues_list.h"
@@ -24,11 +24,11 @@ protected:
         AppFolderTest::SetUp();
         resetProgramEnded();
         ASSERT_TRUE(m_pdf.isValid());
-        billing::setPrintToPdfFolder(m_pdf.path());
+        rpt::setPrintToPdfFolder(m_pdf.path());
     }
     void TearDown() override
     {
-        billing::setPrintToPdfFolder({});
+        rpt::setPrintToPdfFolder({});
         for (int i = 0; i < 3; ++i)
             closeScreens();
         if (FRMMAIN *m = mainWindow())
