@@ -200,14 +200,28 @@ bool FRMDULIST::SLRCAL()
 void FRMDULIST::showList(const dues::DuesList &list)
 {
     FlexGrid::Batch batch(MF3);
+    // Empty what the last list wrote (column 0 keeps its numbers).
+    const QStringList blank = [] {
+        QStringList b;
+        for (int c = 1; c < GRID_COLS; ++c)
+            b << QString();
+        return b;
+    }();
+    const int written = std::min(m_shownRows, MF3->rows() - 1);
+    for (int r = 1; r <= written; ++r)
+        MF3->setRowTexts(r, blank, 1);
+    // The grid grows for a long list, and keeps at least its 6000 rows.
     const int oldRows = MF3->rows();
     const int rows = std::max(GRID_ROWS, list.lastRow + 1);
-    MF3->setCurrentCell(1, 1);
-    MF3->clearRows(1, oldRows - 1);
-    MF3->setRows(rows);
-    numberRows(1);
+    if (rows != oldRows) {
+        MF3->setCurrentCell(1, 1);
+        MF3->setRows(rows);
+        if (rows > oldRows)
+            numberRows(oldRows);
+    }
     for (const dues::DuesListRow &row : list.rows)
-        MF3->setRowTexts(row.row, row.cells.mid(1), 1);
+        MF3->setRowTexts(row.row, row.cells, 0);
+    m_shownRows = list.lastRow;
     MF3->setCurrentCell(list.lastRow, dues::COL_REFUND);
 }
 

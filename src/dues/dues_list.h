@@ -56,5 +56,6 @@ private:
     QLineEdit *TEXT2 = nullptr;
 
     dues::DuesList m_list;
-    QString m_listFrom, m_listTo;   // the dates of the list shown, as the boxes held them
+    QString m_listFrom, m_listTo;
+    int m_shownRows = 0;            // the grid rows the last list wrote   // the dates of the list shown, as the boxes held them
 };

@@ -3,7 +3,9 @@
 #include "common/numbers.h"
 #include "data/db.h"
 
-#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 
@@ -58,8 +60,18 @@ struct Collection {
 // The per-bill sums every block reads, after the bill's own columns.
 const char *const BILL_SUMS =
     "(SELECT SUM(ROUND(r.DUES_RECE * 100)) FROM RECEIVE r WHERE r.DREC_NO = %1), "
-    "(SELECT SUM(ROUND(x.PAYMENT * 100)) FROM DUES_REC x WHERE x.BILL_NO = %1), "
-    "(SELECT COUNT(*) FROM SALES s WHERE s.BILL_NO = %1 AND s.RPT_REM = ?)";
+    "(SELECT SUM(ROUND(x.PAYMENT * 100)) FROM DUES_REC x WHERE x.BILL_NO = %1)";
+
+// Bill numbers whose lines are marked cancelled.
+QSet<qlonglong> cancelledBills(QString *error)
+{
+    QSet<qlonglong> out;
+    const auto rows = db::rows(db::File::Data, QStringLiteral("SELECT DISTINCT BILL_NO FROM SALES WHERE RPT_REM = ?"),
+                               {CANCELLED}, error);
+    for (const db::Row &r : rows)
+        out.insert(r[0].toLongLong());
+    return out;
+}
 
 QString sums(const char *billColumn) { return QString::fromLatin1(BILL_SUMS).arg(QLatin1String(billColumn)); }
 
@@ -102,49 +114,65 @@ QString plainText(const QVariant &value)
         break;
     }
     const QString t = value.toString();
-    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (iso.match(t).hasMatch()) {
-        const QDate d = db::fromIsoDate(t);
-        if (d.isValid())
-            return db::showDate(d);
+    // A stored date (yyyy-MM-dd) shows as dd/MM/yyyy.
+    if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
+        bool digits = true;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+            digits = digits && t[i] >= '0' && t[i] <= '9';
+        if (digits && QDate::isValid(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt()))
+            return t.mid(8, 2) + QLatin1Char('/') + t.mid(5, 2) + QLatin1Char('/') + t.left(4);
     }
     return t;
+}
+
+bool forEachBillSummary(const QDate &from, const QDate &to, const std::function<void(const BillSummary &)> &take,
+                        QString *error)
+{
+    QString err;
+    const QSet<qlonglong> cancelled = cancelledBills(&err);
+    QSqlQuery q;
+    if (err.isEmpty())
+        q = db::run(db::File::Data,
+                    QStringLiteral("SELECT d.BILL_NO, d.DREF, d.BILL_DT, d.NAME, d.GROSS, d.DISCOUNT, "
+                                   "d.NET_AMOUNT, d.PAYMENT, d.amt_refund, ") +
+                        sums("d.BILL_NO") +
+                        QStringLiteral(" FROM DSALE d WHERE d.BILL_DT BETWEEN ? AND ? ORDER BY d.BILL_NO, d.BILL_DT"),
+                    {db::isoDate(from), db::isoDate(to)}, &err);
+    if (!err.isEmpty()) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    BillSummary b;
+    while (q.next()) {
+        b.BILL_NO = q.value(0);
+        b.DREF = q.value(1);
+        b.BILL_DT = q.value(2);
+        b.NAME = q.value(3);
+        b.GROSS = q.value(4);
+        b.DISCOUNT = q.value(5);
+        b.NET_AMOUNT = q.value(6);
+        b.PAYMENT = q.value(7);
+        b.amt_refund = q.value(8);
+        b.net = whole(b.NET_AMOUNT);
+        b.pay = whole(b.PAYMENT);
+        b.received = receivedOf(q.value(9), q.value(10));
+        b.cancelled = cancelled.contains(b.BILL_NO.toLongLong());
+        take(b);
+    }
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 std::vector<BillSummary> readBillSummaries(const QDate &from, const QDate &to, QString *error)
 {
     std::vector<BillSummary> out;
-    QString err;
-    const auto rows = db::rows(db::File::Data,
-                               QStringLiteral("SELECT d.BILL_NO, d.DREF, d.BILL_DT, d.NAME, d.GROSS, d.DISCOUNT, "
-                                              "d.NET_AMOUNT, d.PAYMENT, d.amt_refund, ") +
-                                   sums("d.BILL_NO") +
-                                   QStringLiteral(" FROM DSALE d WHERE d.BILL_DT BETWEEN ? AND ? "
-                                                  "ORDER BY d.BILL_NO, d.BILL_DT"),
-                               {CANCELLED, db::isoDate(from), db::isoDate(to)}, &err);
-    if (!err.isEmpty()) {
-        if (error)
-            *error = err;
-        return out;
-    }
-    out.reserve(rows.size());
-    for (const db::Row &r : rows) {
-        BillSummary b;
-        b.BILL_NO = r[0];
-        b.DREF = r[1];
-        b.BILL_DT = r[2];
-        b.NAME = r[3];
-        b.GROSS = r[4];
-        b.DISCOUNT = r[5];
-        b.NET_AMOUNT = r[6];
-        b.PAYMENT = r[7];
-        b.amt_refund = r[8];
-        b.net = whole(r[6]);
-        b.pay = whole(r[7]);
-        b.received = receivedOf(r[9], r[10]);
-        b.cancelled = r[11].toLongLong() > 0;
-        out.push_back(std::move(b));
-    }
+    if (!forEachBillSummary(from, to, [&out](const BillSummary &b) { out.push_back(b); }, error))
+        out.clear();
     return out;
 }
 
@@ -153,11 +181,31 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
     DuesList list;
     QString error;
 
-    const std::vector<BillSummary> bills = readBillSummaries(from, to, &error);
-    if (!error.isEmpty()) {
+    // Bill rows from row 1.
+    int r = 1;
+    const bool read = forEachBillSummary(from, to, [&](const BillSummary &b) {
+        QStringList cells;
+        cells.reserve(DUES_COLS);
+        cells << QStringLiteral(" ") + QString::number(r)
+              << (b.DREF.isNull() ? QStringLiteral(" ") : plainText(b.DREF)) << plainText(b.BILL_DT)
+              << plainText(b.NAME) << plainText(b.GROSS) << plainText(b.DISCOUNT) << plainText(b.NET_AMOUNT)
+              << numberText(b.paid()) << (b.cancelled ? CANCELLED : numberText(b.due())) << numberText(b.pay)
+              << QString() << QString();
+        list.rows.push_back({r, std::move(cells)});
+        if (!b.cancelled) {
+            list.saleTotal += b.pay;
+            list.duesTotal += b.due();
+        }
+        ++r;
+        ++list.billCount;
+    }, &error);
+    if (!read) {
         list.error = error;
+        list.rows.clear();
         return list;
     }
+    if (list.billCount == 0)
+        r = 0;
 
     // Collections of the range: those recorded by collection date, and the
     // dues rows dated in the range.
@@ -169,7 +217,7 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
             sums("r0.DREC_NO") +
             QStringLiteral(" FROM RECEIVE r0 LEFT JOIN DSALE d ON d.BILL_NO = r0.DREC_NO "
                            "WHERE r0.REC_DT BETWEEN ? AND ?"),
-        {CANCELLED, db::isoDate(from), db::isoDate(to)}, &error);
+        {db::isoDate(from), db::isoDate(to)}, &error);
     if (!error.isEmpty()) {
         list.error = error;
         return list;
@@ -179,7 +227,8 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
         QStringLiteral("SELECT y.BILL_NO, y.BILL_DT, y.PAYMENT, y.DREF, y.NAME, y.GROSS, y.DISCOUNT, y.NET_AMOUNT, "
                        "(SELECT d.PAYMENT FROM DSALE d WHERE d.BILL_NO = y.BILL_NO LIMIT 1), ") +
             sums("y.BILL_NO") + QStringLiteral(" FROM DUES_REC y WHERE y.BILL_DT BETWEEN ? AND ?"),
-        {CANCELLED, db::isoDate(from), db::isoDate(to)}, &error);
+        {db::isoDate(from), db::isoDate(to)}, &error);
+    const QSet<qlonglong> cancelled = error.isEmpty() ? cancelledBills(&error) : QSet<qlonglong>();
     if (!error.isEmpty()) {
         list.error = error;
         return list;
@@ -194,7 +243,7 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
         c.money.pay = whole(r[8]);
         c.money.received = receivedOf(r[9], r[10]);
         c.amount = whole(r[2]);
-        c.cancelled = r[11].toLongLong() > 0;
+        c.cancelled = cancelled.contains(c.billNo);
         collections.push_back(c);
     }
     for (const db::Row &r : duesRows) {
@@ -207,43 +256,18 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
         c.money.pay = whole(r[8]);
         c.money.received = receivedOf(r[9], r[10]);
         c.amount = whole(r[2]);
-        c.cancelled = r[11].toLongLong() > 0;
+        c.cancelled = cancelled.contains(c.billNo);
         collections.push_back(c);
     }
     std::stable_sort(collections.begin(), collections.end(), [](const Collection &a, const Collection &b) {
         return a.billNo != b.billNo ? a.billNo < b.billNo : a.date < b.date;
     });
 
-    // Bill rows from row 1.
-    int r = 0;
-    if (!bills.empty()) {
-        r = 1;
-        for (const BillSummary &b : bills) {
-            QStringList cells = emptyCells();
-            cells[COL_REF] = b.DREF.isNull() ? QStringLiteral(" ") : plainText(b.DREF);
-            cells[COL_DATE] = plainText(b.BILL_DT);
-            cells[COL_NAME] = plainText(b.NAME);
-            cells[COL_GROSS] = plainText(b.GROSS);
-            cells[COL_DISCOUNT] = plainText(b.DISCOUNT);
-            cells[COL_NET] = plainText(b.NET_AMOUNT);
-            cells[COL_PAYMENT] = numberText(b.paid());
-            cells[COL_DUES] = b.cancelled ? CANCELLED : numberText(b.due());
-            cells[COL_SALE] = numberText(b.pay);
-            list.rows.push_back({r, cells});
-            if (!b.cancelled) {
-                list.saleTotal += b.pay;
-                list.duesTotal += b.due();
-            }
-            ++r;
-        }
-        list.billCount = static_cast<int>(bills.size());
-    }
-
     // First TOTAL row and the collection heading.
     {
         QStringList cells = emptyCells();
         cells[COL_NET] = QStringLiteral("TOTAL");
-        cells[COL_SALE] = bills.empty() ? QString() : numberText(list.saleTotal);
+        cells[COL_SALE] = list.billCount == 0 ? QString() : numberText(list.saleTotal);
         list.rows.push_back({r + 2, cells});
         QStringList heading = emptyCells();
         heading[COL_NAME] = QStringLiteral("DUES COLLECTION");
@@ -277,6 +301,9 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
     total[COL_REFUND] = numberText(list.grandTotal);
     list.lastRow = r + 2;
     list.rows.push_back({list.lastRow, total});
+    for (DuesListRow &row : list.rows)
+        if (row.cells[0].isEmpty())
+            row.cells[0] = QStringLiteral(" ") + QString::number(row.row);
     return list;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace dues {
@@ -21,7 +22,8 @@ enum DuesCol {
 
 inline const QString CANCELLED = QStringLiteral("CANCELLED");
 
-// One grid row of the list: cells[c] is the text of column c (cells[0] unused).
+// One grid row of the list: cells[c] is the text of column c; column 0 holds
+// the row's number as the grid numbers its rows (" 12").
 struct DuesListRow {
     int row = 0;
     QStringList cells;
@@ -55,7 +57,11 @@ struct BillSummary : BillMoney {
     bool cancelled = false;   // its lines are marked "CANCELLED"
 };
 
-// The range's bill summaries in bill-number order; `error` set when the read failed.
+// The range's bill summaries in bill-number order, one at a time; false with
+// `error` set when the read failed.
+bool forEachBillSummary(const QDate &from, const QDate &to, const std::function<void(const BillSummary &)> &take,
+                        QString *error);
+// The same as a list; `error` set when the read failed.
 std::vector<BillSummary> readBillSummaries(const QDate &from, const QDate &to, QString *error);
 
 // Reads the data database and lays the list out. Cancelled bills show
