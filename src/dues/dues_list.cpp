@@ -174,6 +174,10 @@ bool FRMDULIST::readRange(QDate *from, QDate *to)
         msg(QStringLiteral("DATE IS NOT CORRECT"));
         return false;
     }
+    // The report period every report of the run reads (dd-MMM-yyyy).
+    const QLocale c = QLocale::c();
+    pv().RPT_FROM_DT = c.toString(*from, QStringLiteral("dd-MMM-yyyy"));
+    pv().RPT_TO_DT = c.toString(*to, QStringLiteral("dd-MMM-yyyy"));
     return true;
 }
 
@@ -182,9 +186,6 @@ bool FRMDULIST::SLRCAL()
     QDate from, to;
     if (!readRange(&from, &to))
         return false;
-    const QLocale c = QLocale::c();
-    pv().RPT_FROM_DT = c.toString(from, QStringLiteral("dd-MMM-yyyy"));
-    pv().RPT_TO_DT = c.toString(to, QStringLiteral("dd-MMM-yyyy"));
     dues::DuesList list = dues::computeDuesList(from, to);
     if (!list.ok()) {
         msg(QStringLiteral("ERROR ") + list.error);
@@ -239,9 +240,6 @@ bool FRMDULIST::Command3_Click()
     QDate from, to;
     if (!readRange(&from, &to))
         return false;
-    const QLocale c = QLocale::c();
-    pv().RPT_FROM_DT = c.toString(from, QStringLiteral("dd-MMM-yyyy"));
-    pv().RPT_TO_DT = c.toString(to, QStringLiteral("dd-MMM-yyyy"));
     return dues::previewDuesList(from, to, TXTDT1->text(), txtdt2->text());
 }
 

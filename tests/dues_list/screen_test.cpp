@@ -291,3 +291,56 @@ TEST_F(DuesListScreenTest, QuitClosesOnClickOnly)
     EXPECT_TRUE(shown);
     FRMDULIST::showUtilities = nullptr;
 }
+
+TEST_F(DuesListScreenTest, EveryShapeTypedIntoTheFromDate)
+{
+    open();
+    const QDate today = QDate::currentDate();
+    const int y = today.year(), m = today.month();
+    struct Case {
+        QString typed;
+        QDate expected;   // invalid: "DATE IS NOT CORRECT"
+    };
+    const Case cases[] = {
+        {"7", QDate(y, m, 7)},
+        {"17", QDate(y, m, 17)},
+        {"7/3", QDate(y, 3, 7)},
+        {"173", QDate(y, 3, 17)},
+        {"7/03", QDate(y, 3, 7)},
+        {"1703", QDate(y, 3, 17)},
+        {"17/03", QDate(y, 3, 17)},
+        {"170324", QDate(2024, 3, 17)},
+        {"17/03/4", QDate(2004, 3, 17)},
+        {"17/03/24", QDate(2024, 3, 17)},
+        {"17-03-2024", QDate(2024, 3, 17)},
+        {"17/03/xx", QDate()},
+        {"31/04/2024", QDate()},
+        {"7/3/2024", QDate()},
+        {"17/3", QDate()},
+    };
+    for (const Case &c : cases) {
+        responder.clear();
+        const QString before = from->text();
+        from->setFocus();
+        flushEvents();
+        type(c.typed);
+        ASSERT_TRUE(typing->isVisible()) << c.typed.toStdString();
+        enter();
+        if (c.expected.isValid()) {
+            EXPECT_TRUE(responder.messages.isEmpty()) << c.typed.toStdString();
+            EXPECT_EQ(from->text(), dmy(c.expected)) << c.typed.toStdString();
+            EXPECT_TRUE(from->isVisible()) << c.typed.toStdString();
+            EXPECT_EQ(focused(), from) << c.typed.toStdString();
+        } else {
+            EXPECT_EQ(responder.messages, QStringList{"DATE IS NOT CORRECT"}) << c.typed.toStdString();
+            EXPECT_EQ(from->text(), before) << c.typed.toStdString();
+            EXPECT_EQ(focused(), typing) << c.typed.toStdString();
+            // Leaving the typing box shows the date box again, date unchanged.
+            pressTab(typing);
+            flushEvents();
+            EXPECT_TRUE(from->isVisible()) << c.typed.toStdString();
+            EXPECT_FALSE(typing->isVisible()) << c.typed.toStdString();
+            EXPECT_EQ(from->text(), before) << c.typed.toStdString();
+        }
+    }
+}
