@@ -9,12 +9,12 @@
 #include "dues/dues_list_workbooks.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,16 +40,10 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int l,
     return label;
 }
 
-QLineEdit *makeBox(QWidget *parent, const char *name, int l, int t, int w, int h)
+template <class B = QLineEdit, class... A>
+B *makeBox(QWidget *parent, const char *name, int l, int t, int w, int h, A &&...args)
 {
-    auto *box = placed<QLineEdit>(parent, name, l, t, w, h);
-    box->setFont(sansSerif(12));
-    return box;
-}
-
-template <class B = QLineEdit>
-B *makeBoxOf(B *box)
-{
+    auto *box = placed<B>(parent, name, l, t, w, h, std::forward<A>(args)...);
     box->setFont(sansSerif(12));
     return box;
 }
@@ -66,7 +60,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
 }
 
 // A date box's text as a date (dd/MM/yyyy).
-QDate boxDate(const QLineEdit *box) { return QDate::fromString(box->text().trimmed(), QStringLiteral("dd/MM/yyyy")); }
+QDate boxDate(const QLineEdit *box) { return dateFromBox(box->text()); }
 
 } // namespace
 
@@ -106,8 +100,7 @@ FRMDULIST::FRMDULIST() : Screen()
     typing.shapes = DateShapes::Short;
     typing.stayInDateBox = true;
     typing.endOnFocusLoss = true;
-    TXTRDTW = placed<QuickDateBox>(this, "TXTRDTW", 4560, 8040, 1215, 375, typing);
-    makeBoxOf(TXTRDTW);
+    TXTRDTW = makeBox<QuickDateBox>(this, "TXTRDTW", 4560, 8040, 1215, 375, typing);
     TXTRDTW->hide();
     TXTRDTW->serve(TXTDT1);
     TXTRDTW->serve(txtdt2);

@@ -233,31 +233,22 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
         list.error = error;
         return list;
     }
-    for (const db::Row &r : received) {
-        Collection c;
-        c.billNo = r[0].toLongLong();
-        c.date = db::text(r[1]);
-        c.shown = QStringList{r[3].isNull() ? QStringLiteral(" ") : plainText(r[3]), plainText(r[1]),
-                              plainText(r[4]), plainText(r[5]), plainText(r[6]), plainText(r[7])};
-        c.money.net = whole(r[7]);
-        c.money.pay = whole(r[8]);
-        c.money.received = receivedOf(r[9], r[10]);
-        c.amount = whole(r[2]);
-        c.cancelled = cancelled.contains(c.billNo);
-        collections.push_back(c);
-    }
-    for (const db::Row &r : duesRows) {
-        Collection c;
-        c.billNo = r[0].toLongLong();
-        c.date = db::text(r[1]);
-        c.shown = QStringList{r[3].isNull() ? QStringLiteral(" ") : plainText(r[3]), plainText(r[1]),
-                              plainText(r[4]), plainText(r[5]), plainText(r[6]), plainText(r[7])};
-        c.money.net = whole(r[7]);
-        c.money.pay = whole(r[8]);
-        c.money.received = receivedOf(r[9], r[10]);
-        c.amount = whole(r[2]);
-        c.cancelled = cancelled.contains(c.billNo);
-        collections.push_back(c);
+    // Both reads give: bill, date, own amount, reference, name, gross,
+    // discount, net, paid at billing, then the bill's collection sums.
+    for (const auto *block : {&received, &duesRows}) {
+        for (const db::Row &row : *block) {
+            Collection c;
+            c.billNo = row[0].toLongLong();
+            c.date = db::text(row[1]);
+            c.shown = QStringList{row[3].isNull() ? QStringLiteral(" ") : plainText(row[3]), plainText(row[1]),
+                                  plainText(row[4]), plainText(row[5]), plainText(row[6]), plainText(row[7])};
+            c.money.net = whole(row[7]);
+            c.money.pay = whole(row[8]);
+            c.money.received = receivedOf(row[9], row[10]);
+            c.amount = whole(row[2]);
+            c.cancelled = cancelled.contains(c.billNo);
+            collections.push_back(std::move(c));
+        }
     }
     std::stable_sort(collections.begin(), collections.end(), [](const Collection &a, const Collection &b) {
         return a.billNo != b.billNo ? a.billNo < b.billNo : a.date < b.date;
