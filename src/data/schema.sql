@@ -466,6 +466,27 @@ CREATE INDEX IF NOT EXISTS RECEIVE_DREC_NO ON RECEIVE (DREC_NO);
 CREATE INDEX IF NOT EXISTS RECEIVE_DREF ON RECEIVE (DREF);
 CREATE INDEX IF NOT EXISTS RECEIVE_REC_DT ON RECEIVE (REC_DT);
 
+-- Dues bills kept for the dues report: the bill summary's 16 columns.
+CREATE TABLE IF NOT EXISTS DUES_REC (
+  BILL_NO INTEGER,
+  BILL_DT TEXT,
+  TIME TEXT,
+  NAME TEXT COLLATE NOCASE,
+  GROSS REAL,
+  DISCOUNT INTEGER,
+  NET_AMOUNT INTEGER,
+  PAYMENT INTEGER,
+  DUES REAL,
+  amt_refund REAL,
+  DREF TEXT COLLATE NOCASE,
+  TEST_GROUP TEXT COLLATE NOCASE,
+  TEST_GROUP_CODE INTEGER,
+  D_SALES_PER TEXT COLLATE NOCASE,
+  M_DT TEXT,
+  D_OUT_AMT REAL
+);
+CREATE INDEX IF NOT EXISTS DUES_REC_BILL_DT ON DUES_REC (BILL_DT);
+
 -- ===== results =====
 -- Saved results: one row per saved result line of a visit (and per sub-heading
 -- saved before its first valued line).
@@ -529,27 +550,8 @@ CREATE TABLE IF NOT EXISTS MWI (
 );
 CREATE INDEX IF NOT EXISTS MWI_DESC ON MWI ("DESC");
 
--- Dues received on bills, one row each, with the bill summary's columns
--- (PAYMENT is the amount received).
-CREATE TABLE IF NOT EXISTS DUES_REC (
-  BILL_NO INTEGER,
-  BILL_DT TEXT,
-  TIME TEXT,
-  NAME TEXT COLLATE NOCASE,
-  GROSS REAL,
-  DISCOUNT INTEGER,
-  NET_AMOUNT INTEGER,
-  PAYMENT INTEGER,
-  DUES REAL,
-  amt_refund REAL,
-  DREF TEXT COLLATE NOCASE,
-  TEST_GROUP TEXT COLLATE NOCASE,
-  TEST_GROUP_CODE INTEGER,
-  D_SALES_PER TEXT COLLATE NOCASE,
-  M_DT TEXT,
-  D_OUT_AMT REAL
-);
+-- ===== dues list =====
+-- The dues list reads a bill's dues rows by bill number and leaves out the
+-- cancelled bills (lines marked "CANCELLED").
 CREATE INDEX IF NOT EXISTS DUES_REC_BILL_NO ON DUES_REC (BILL_NO);
-CREATE INDEX IF NOT EXISTS DUES_REC_BILL_DT ON DUES_REC (BILL_DT);
--- The cancelled bills (lines marked "CANCELLED") the dues reports leave out.
 CREATE INDEX IF NOT EXISTS SALES_RPT_REM ON SALES (RPT_REM, BILL_NO);
