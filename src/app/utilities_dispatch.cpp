@@ -10,9 +10,9 @@
 #include "catalogue/test_name_list.h"
 #include "common/dialogs.h"
 #include "common/screens.h"
+#include "dues/dues_list.h"
 #include "data/process_values.h"
 #include "data/settings.h"
-#include "dues/dues_list.h"
 #include "settings/config_screen.h"
 #include "settings/doctors_list.h"
 #include "settings/genders_list.h"
@@ -105,9 +105,9 @@ const QHash<QString, void (*)()> &openers()
         {"FRM_GNAD", &showScreen<FRM_GNAD>},
         {"FRM_CONFO", &showScreen<FRM_CONFO>},
         {"FRMPRINTER", &showScreen<FRMPRINTER>},
+        {"FRMDULIST", &showScreen<FRMDULIST>},
         {"FRMTEJE", &showScreen<FRMTEJE>},
         {"FRMTADD", &showScreen<FRMTADD>},
-        {"FRMDULIST", &showScreen<FRMDULIST>},
 
     };
     return table;
