@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "data/db.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,11 +41,10 @@ long long wholeOfHundredths(const QVariant &v)
 QString numberText(long long n) { return QString::number(n); }
 
 // Collections of a bill: RECEIVE and DUES_REC sums, both in hundredths.
-long long receivedOf(const QVariant &receiveHundredths, const QVariant &duesRecHundredths)
+long long receivedOf(const QVariant &receiveHundredths, double duesRecHundredths)
 {
     const double a = num::strictNumber(receiveHundredths).value_or(0);
-    const double b = num::strictNumber(duesRecHundredths).value_or(0);
-    return wholeOfHundredths(QVariant(a + b));
+    return wholeOfHundredths(QVariant(a + duesRecHundredths));
 }
 
 // A collection row before it is laid out.
@@ -57,10 +57,21 @@ struct Collection {
     bool cancelled = false;
 };
 
-// The per-bill sums every block reads, after the bill's own columns.
-const char *const BILL_SUMS =
-    "(SELECT SUM(ROUND(r.DUES_RECE * 100)) FROM RECEIVE r WHERE r.DREC_NO = %1), "
-    "(SELECT SUM(ROUND(x.PAYMENT * 100)) FROM DUES_REC x WHERE x.BILL_NO = %1)";
+// The bill's collections recorded by dues collection, in hundredths, after
+// the bill's own columns.
+const char *const BILL_SUMS = "(SELECT SUM(ROUND(r.DUES_RECE * 100)) FROM RECEIVE r WHERE r.DREC_NO = %1)";
+
+// The dues rows received per bill, in hundredths (a small table).
+QHash<qlonglong, double> duesRecByBill(QString *error)
+{
+    QHash<qlonglong, double> out;
+    const auto rows = db::rows(db::File::Data,
+                               QStringLiteral("SELECT BILL_NO, SUM(ROUND(PAYMENT * 100)) FROM DUES_REC GROUP BY BILL_NO"),
+                               {}, error);
+    for (const db::Row &r : rows)
+        out.insert(r[0].toLongLong(), num::strictNumber(r[1]).value_or(0));
+    return out;
+}
 
 // Bill numbers whose lines are marked cancelled.
 QSet<qlonglong> cancelledBills(QString *error)
@@ -130,6 +141,7 @@ bool forEachBillSummary(const QDate &from, const QDate &to, const std::function<
 {
     QString err;
     const QSet<qlonglong> cancelled = cancelledBills(&err);
+    const QHash<qlonglong, double> duesRec = err.isEmpty() ? duesRecByBill(&err) : QHash<qlonglong, double>();
     QSqlQuery q;
     if (err.isEmpty())
         q = db::run(db::File::Data,
@@ -156,8 +168,9 @@ bool forEachBillSummary(const QDate &from, const QDate &to, const std::function<
         b.amt_refund = q.value(8);
         b.net = whole(b.NET_AMOUNT);
         b.pay = whole(b.PAYMENT);
-        b.received = receivedOf(q.value(9), q.value(10));
-        b.cancelled = cancelled.contains(b.BILL_NO.toLongLong());
+        const qlonglong billNo = b.BILL_NO.toLongLong();
+        b.received = receivedOf(q.value(9), duesRec.value(billNo));
+        b.cancelled = cancelled.contains(billNo);
         take(b);
     }
     if (q.lastError().isValid()) {
@@ -229,12 +242,13 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
             sums("y.BILL_NO") + QStringLiteral(" FROM DUES_REC y WHERE y.BILL_DT BETWEEN ? AND ?"),
         {db::isoDate(from), db::isoDate(to)}, &error);
     const QSet<qlonglong> cancelled = error.isEmpty() ? cancelledBills(&error) : QSet<qlonglong>();
+    const QHash<qlonglong, double> duesRec = error.isEmpty() ? duesRecByBill(&error) : QHash<qlonglong, double>();
     if (!error.isEmpty()) {
         list.error = error;
         return list;
     }
     // Both reads give: bill, date, own amount, reference, name, gross,
-    // discount, net, paid at billing, then the bill's collection sums.
+    // discount, net, paid at billing, then the bill's RECEIVE sum.
     for (const auto *block : {&received, &duesRows}) {
         for (const db::Row &row : *block) {
             Collection c;
@@ -244,7 +258,7 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
                                   plainText(row[4]), plainText(row[5]), plainText(row[6]), plainText(row[7])};
             c.money.net = whole(row[7]);
             c.money.pay = whole(row[8]);
-            c.money.received = receivedOf(row[9], row[10]);
+            c.money.received = receivedOf(row[9], duesRec.value(c.billNo));
             c.amount = whole(row[2]);
             c.cancelled = cancelled.contains(c.billNo);
             collections.push_back(std::move(c));
