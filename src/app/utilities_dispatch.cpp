@@ -13,6 +13,7 @@
 #include "dues/dues_list.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "sales/sale_register.h"
 #include "settings/config_screen.h"
 #include "settings/doctors_list.h"
 #include "settings/genders_list.h"
@@ -108,6 +109,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRMDULIST", &showScreen<FRMDULIST>},
         {"FRMTEJE", &showScreen<FRMTEJE>},
         {"FRMTADD", &showScreen<FRMTADD>},
+        {"FRMSLR", &showScreen<FRMSLR>},
 
     };
     return table;
