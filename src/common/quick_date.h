@@ -61,7 +61,7 @@ public:
     void setOptions(const QuickDateOptions &options) { m_options = options; }
     // Shows the typed box over the date box and gives it the focus.
     void open();
-    // Every character but Enter typed into `dateBox` opens the typed box over it.
+    // Every character but Enter and Tab typed into `dateBox` opens the typed box over it.
     void serve(QLineEdit *dateBox);
     // Opens the typed box over `dateBox` (hidden meanwhile) holding `typed`.
     void openOver(QLineEdit *dateBox, const QString &typed);

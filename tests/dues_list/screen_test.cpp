@@ -197,7 +197,17 @@ TEST_F(DuesListScreenTest, ControlsPlacesAndHiddenButtons)
     EXPECT_EQ(grid->colWidthTwips(3), 3000);
     EXPECT_EQ(grid->colWidthTwips(9), 1800);
 
-    // Tab order: QUIT, TEXT2 (the hidden boxes passed over), back to TXTDT1.
+    // Tab order: the date boxes, the grid, ...
+    from->setFocus();
+    flushEvents();
+    pressTab(from);
+    flushEvents();
+    EXPECT_EQ(focused(), to);
+    EXPECT_FALSE(typing->isVisible());
+    pressTab(to);
+    flushEvents();
+    EXPECT_EQ(focused(), grid);
+    // ... QUIT, TEXT2 (the hidden boxes passed over), back to TXTDT1.
     QWidget *quit = child<QWidget>(screen, "Command2");
     quit->setFocus();
     flushEvents();
