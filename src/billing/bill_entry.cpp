@@ -246,6 +246,8 @@ void FRMBILL::CLEAR_FIELDS()
     txtdisp->setText(QStringLiteral("0"));
     lbldisamt->clear();
     txtpay->setText(QStringLiteral("0"));
+    TXTCOL_CH->setText(QStringLiteral("0"));   // a charge belongs to one bill
+    LBLCOL_CH->clear();
     LBLDISTOT->clear();
     lbldue->clear();
     lblrefund->clear();
@@ -366,10 +368,8 @@ void FRMBILL::printCommand(PrintCommand command, bool quietDate)
         return;
     }
     // The stored figures follow the grid as it stands.
-    if (!SUNCAL()) {
-        txtdisp->setFocus();
-        return;
-    }
+    if (!SUNCAL())
+        return;   // the refused box has the focus
     fillDraft();
     grid->MF2->setEnabled(false);
     const CommandResult r = runPrintCommand(command, draft);

@@ -478,12 +478,15 @@ bool FRMBILL::keyOf(QObject *obj, QKeyEvent *k)
             printCommand(PrintCommand::Preview, true);
             return true;
         }
-        if (!enter)
+        if (!enter) {
+            // A box that reads "0" takes what is typed in place of the "0".
+            auto *box = static_cast<QLineEdit *>(obj);
+            if (isCharacter(k) && box->text() == QLatin1String("0") && !box->hasSelectedText())
+                box->clear();
             return false;
-        if (!SUNCAL()) {
-            txtdisp->setFocus();
-            return true;
         }
+        if (!SUNCAL())
+            return true;   // the refused box has the focus
         if (obj == txtdisp) {
             TXTCOL_CH->setFocus();
         } else if (obj == TXTCOL_CH) {

@@ -151,6 +151,9 @@ private:
     void moveOn();
     void nameBoxEnter();
     void commitEdit();
+    // A quantity, rate or amount cell edit that is no number, negative or
+    // too large is refused with a message (true).
+    bool editRefused(int row, int col, const QString &text);
     void finishPick(bool nextRow);
     bool lastLineRefused();
     int lastRow() const { return MF2->rows() - 1; }

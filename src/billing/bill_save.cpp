@@ -1,5 +1,6 @@
 #include "billing/bill_save.h"
 
+#include "billing/bill_arithmetic.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "data/db.h"
@@ -54,6 +55,68 @@ bool refTakenByOther(const QString &ref, const QString &isoDay, qint64 billNo)
         .isValid();
 }
 
+bool isPricedLine(const BillLine &l)
+{
+    return num::Val(l[COL_AMOUNT]) != 0 && !l[COL_TEST_NAME].trimmed().isEmpty();
+}
+
+// The number boxes and line cells the save stores, checked against their
+// columns' ranges: the first fault's message, or "" when all hold.
+QString numbersRefused(const BillDraft &d)
+{
+    MoneyInput in;
+    in.discount = d.txtdisp;
+    in.percentDiscount = settings().D_DIS_PER >= 1;
+    in.collectionCharge = d.TXTCOL_CH;
+    in.paid = d.txtpay;
+    const MoneyBoxCheck boxes = checkMoneyBoxes(in, d.LBLTOT);
+    if (!boxes.ok())
+        return boxes.message;
+    int lineNo = 0;
+    for (const BillLine &l : d.lines) {
+        if (isEndRow(l))
+            break;
+        ++lineNo;
+        if (!isPricedLine(l))
+            continue;
+        const double qty = num::Val(l[COL_QTY]);
+        const double rate = num::Val(l[COL_RATE]);
+        const double amount = num::Val(l[COL_AMOUNT]);
+        if (qty < 0 || rate < 0 || amount < 0 || qty > BILL_QTY_BOX.max || rate > BILL_MONEY_BOX.max
+            || amount > BILL_MONEY_BOX.max)
+            return QStringLiteral("LINE %1 (%2): QUANTITY, RATE AND AMOUNT MUST BE FROM 0 TO %3")
+                .arg(lineNo)
+                .arg(l[COL_TEST_NAME].trimmed(), QString::number(BILL_MONEY_BOX.max, 'f', 0));
+    }
+    return {};
+}
+
+bool hasPricedLine(const BillDraft &d)
+{
+    for (const BillLine &l : d.lines) {
+        if (isEndRow(l))
+            break;
+        if (isPricedLine(l))
+            return true;
+    }
+    return false;
+}
+
+// The UHID formed from the bill and reference numbers follows them when the
+// save had to take new ones; a UHID typed or scanned stays as it is.
+void renumberUhid(BillDraft &d, const QString &typedBillNo, const QString &typedRef)
+{
+    const double barcode = settings().D_BARCODE_EN;
+    const QTime midnight(0, 0);
+    const int timeLength = 8;   // "HH:mm:ss" ends the UHID
+    const QString oldUhid = BAR_CODE_CAL(typedBillNo, d.TXTRDT, typedRef, midnight, barcode);
+    if (oldUhid.isEmpty() || d.TXTUHID.size() != oldUhid.size()
+        || !d.TXTUHID.startsWith(oldUhid.chopped(timeLength)))
+        return;
+    const QString newPrefix = BAR_CODE_CAL(d.txtkot, d.TXTRDT, d.TXTREF, midnight, barcode).chopped(timeLength);
+    d.TXTUHID = newPrefix + d.TXTUHID.right(timeLength);
+}
+
 } // namespace
 
 std::vector<QVariantList> salesLineValues(const BillDraft &d, qint64 billNo, const QTime &time)
@@ -106,6 +169,19 @@ SaveResult SAVE(BillDraft &draft)
         return result;
     }
 
+    if (!hasPricedLine(draft)) {
+        result.status = SaveStatus::Refused;
+        result.error = QStringLiteral("THE BILL HAS NO TEST WITH AN AMOUNT: NOTHING IS SAVED");
+        msg(result.error);
+        return result;
+    }
+    if (const QString why = numbersRefused(draft); !why.isEmpty()) {
+        result.status = SaveStatus::Refused;
+        result.error = why;
+        msg(result.error);
+        return result;
+    }
+
     blankEmptyBoxes(draft);
     const QString billDt = storedDate(draft.TXTRDT);
     const QTime now = QTime::currentTime();
@@ -131,6 +207,12 @@ SaveResult SAVE(BillDraft &draft)
         && refTakenByOther(draft.TXTREF, billDt, billNo)) {
         draft.TXTREF = QString::number(nextRefNo(draft.TXTRDT, settings().D_REF_DT));
         result.renumbered = true;
+    }
+    const QString typedUhid = draft.TXTUHID;
+    const QString typedKot = draft.txtkot;
+    if (result.renumbered) {
+        draft.txtkot = QString::number(billNo);
+        renumberUhid(draft, typedKot, typedRef);
     }
     draft.QR_IMG = settings().D_QR_LO.trimmed() + draft.TXTREF.trimmed() + QStringLiteral(".jpg");
 
@@ -170,6 +252,8 @@ SaveResult SAVE(BillDraft &draft)
     if (!ok) {
         t.rollback();
         draft.TXTREF = typedRef;
+        draft.TXTUHID = typedUhid;
+        draft.txtkot = typedKot;
         result.status = SaveStatus::Failed;
         result.error = err;
         msg(QStringLiteral("BILL IS NOT SAVED. ERROR ") + err);
