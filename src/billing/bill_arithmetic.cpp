@@ -193,13 +193,15 @@ MoneyResult SUNCAL(const MoneyInput &in)
     const double p = num::Val(in.paid);
     if (p > 0)
         out.paidBox = boxText(p);   // "0500" is paid 500 and shows as 500
-    if (!(p > 0)) {
+    if (!(p > 0))
         out.paidBox = QStringLiteral("0");
+    const double paidSoFar = std::max(p, 0.0) + in.collected;
+    if (!(paidSoFar > 0)) {
         out.lbldue = QString::number(net);
-    } else if (p > net) {
-        out.lblrefund = amountText(p - net);
-    } else if (p < net) {
-        out.lbldue = amountText(net - p);
+    } else if (paidSoFar > net) {
+        out.lblrefund = amountText(paidSoFar - net);
+    } else if (paidSoFar < net) {
+        out.lbldue = amountText(net - paidSoFar);
     }
     out.NET_AMT = net;
     return out;

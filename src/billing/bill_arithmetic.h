@@ -98,6 +98,7 @@ struct MoneyInput {
     QString collectionCharge;    // TXTCOL_CH
     bool useCollectionCharge = true;
     QString paid;                // txtpay
+    double collected = 0;        // collected after billing: counts as paid for the due
 };
 
 enum class DiscountRefusal { None, AboveTotal, AbovePercent };

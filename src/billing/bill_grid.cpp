@@ -354,6 +354,7 @@ bool BILL_GRID::SUNCAL(const MoneyBoxes &b, MoneyResult *result)
     in.discount = b.txtdisp ? b.txtdisp->text() : QString();
     in.collectionCharge = b.TXTCOL_CH ? b.TXTCOL_CH->text() : QString();
     in.paid = b.txtpay ? b.txtpay->text() : QString();
+    in.collected = b.collected;
     const MoneyBoxCheck check = checkMoneyBoxes(in, b.LBLTOT ? b.LBLTOT->text() : QString());
     if (!check.ok()) {
         msg(check.message);

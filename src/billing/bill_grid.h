@@ -53,6 +53,7 @@ struct MoneyBoxes {
     QLineEdit *txtpay = nullptr;
     QLabel *lbldisamt = nullptr, *LBLCOL_CH = nullptr, *LBLDISTOT = nullptr, *lbldue = nullptr,
            *lblrefund = nullptr, *LBLDIS_C = nullptr;
+    double collected = 0;   // collected after billing (dues collections)
 };
 
 struct BillGridOptions {
