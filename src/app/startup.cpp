@@ -6,6 +6,7 @@
 #include "common/screens.h"
 #include "common/ui.h"
 #include "data/db.h"
+#include "dues/dues_list_template.h"
 
 #include <QStyleFactory>
 
@@ -21,6 +22,7 @@ int runVarnolab(QApplication &app)
         QApplication::setStyle(fusion);
     QApplication::setQuitOnLastWindowClosed(true);
     installEnterPressesButtons();
+    dues::defineAs21Template();
     db::setAppFolder(QCoreApplication::applicationDirPath());
     QString error;
     if (!db::conn(db::File::App, &error).isOpen())
