@@ -320,9 +320,12 @@ PrintOutcome SelectPrinter3(const QString &d_kot_printer)
         footer->controls.push_back(line);
     }
 
-    const bool named = printers::select(d_kot_printer);
-    const QString printer = named ? d_kot_printer : printers::reportPrinter();
-    return sendBill(std::move(rep), false, printer);
+    // The named printer becomes the current one; a named printer that is not
+    // installed is reported by name, never replaced by another.
+    const bool named = !d_kot_printer.trimmed().isEmpty();
+    if (named)
+        printers::select(d_kot_printer);
+    return sendBill(std::move(rep), false, named ? d_kot_printer : printers::current());
 }
 
 CommandResult runPrintCommand(PrintCommand command, BillDraft &draft)
