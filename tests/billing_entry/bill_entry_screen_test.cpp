@@ -1,5 +1,6 @@
 #include "billing/bill_entry.h"
 #include "billing/bill_save.h"
+#include "layouts/output.h"
 #include "data/db.h"
 #include "data/passwords.h"
 #include "data/process_values.h"
@@ -537,7 +538,7 @@ TEST_F(BillEntryScreen, SalesPersonFromTheListJumpsByTheSetting)
 TEST_F(BillEntryScreen, SalesPersonEnterSavesAndPrintsThenDueAfterReset)
 {
     QTemporaryDir pdf;
-    setPrintToPdfFolder(pdf.path());
+    rpt::setPrintToPdfFolder(pdf.path());
     settings().D_REQ_P = 1;
     FRMBILL *s = open();
     s->txtname->setText("ROUTE");
@@ -559,8 +560,8 @@ TEST_F(BillEntryScreen, SalesPersonEnterSavesAndPrintsThenDueAfterReset)
     EXPECT_EQ(db::scalar(db::File::Data, "SELECT DUES FROM DSALE WHERE BILL_NO = 1").toDouble(), 150);
     EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT DISTINCT D_SALES_PER FROM SALES WHERE BILL_NO = 1")),
               " SELF");
-    ASSERT_EQ(printedPdfFiles().size(), 1);
-    EXPECT_TRUE(printedPdfFiles()[0].contains("RPTBILL-"));
+    ASSERT_EQ(rpt::printedPdfFiles().size(), 1);
+    EXPECT_TRUE(rpt::printedPdfFiles()[0].contains("RPTBILL-"));
     EXPECT_EQ(s->txtkot->text(), "2");
 
     // The next bill: nothing paid, the due is the net as a whole number.
@@ -577,7 +578,7 @@ TEST_F(BillEntryScreen, SalesPersonEnterSavesAndPrintsThenDueAfterReset)
     EXPECT_EQ(s->LBLDISTOT->text(), "80.00");
     EXPECT_EQ(s->lbldue->text(), "80");
     EXPECT_EQ(s->lblrefund->text(), "");
-    setPrintToPdfFolder({});
+    rpt::setPrintToPdfFolder({});
 }
 
 // Quantity x rate + 0.1 rounded: a product ending in .5 goes up.

@@ -217,7 +217,7 @@ TEST_F(BillOperatorTest, EmptyBillIsRefusedWithNothingWritten)
         EXPECT_EQ(s->txtkot->text(), "1");
         EXPECT_EQ(s->txtname->text(), "ANU");
     }
-    EXPECT_TRUE(printedPdfFiles().isEmpty());
+    EXPECT_TRUE(rpt::printedPdfFiles().isEmpty());
 
     // With a test the same bill saves under number 1.
     typeTest(s, "quartz");
@@ -277,8 +277,8 @@ TEST_F(BillOperatorTest, PaidTypedOverTheZeroIsFiveHundred)
     s->Command3->click();
     flushEvents();
     EXPECT_EQ(db::number(db::scalar(db::File::Data, "SELECT PAYMENT FROM DSALE WHERE BILL_NO = 1")), 500);
-    ASSERT_FALSE(printedPdfFiles().isEmpty());
-    const QString bill = pdfText(printedPdfFiles()[0]);
+    ASSERT_FALSE(rpt::printedPdfFiles().isEmpty());
+    const QString bill = pdfText(rpt::printedPdfFiles()[0]);
     const QString paidLine = bill.split('\n').filter("Amount Paid").value(0);
     EXPECT_TRUE(paidLine.simplified().endsWith("Amount Paid 500")) << bill.toStdString();
     EXPECT_FALSE(bill.contains("0500"));
