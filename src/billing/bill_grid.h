@@ -120,6 +120,9 @@ public:
     // operator was told; the boxes keep what was typed).
     bool SUNCAL(const MoneyBoxes &boxes, MoneyResult *result = nullptr);
 
+    // Shows a saved bill's lines from line 1, every other cell emptied; the
+    // grid grows when the bill has more lines than it has rows.
+    void setLines(const std::vector<BillLine> &lines);
     // Lines 1 .. rows-1 as the draft takes them.
     std::vector<BillLine> lines() const;
     QString cell(int r, int c) const { return MF2->textMatrix(r, c); }

@@ -15,6 +15,8 @@ const QString BLANK = QStringLiteral(" ");
 QString orBlank(const QString &s) { return s.isEmpty() ? BLANK : s; }
 qint64 whole(const QString &s) { return static_cast<qint64>(num::roundHalfEven(num::Val(s))); }
 
+} // namespace
+
 // An empty box is stored as one blank; a mobile number loses its leading blanks.
 void blankEmptyBoxes(BillDraft &d)
 {
@@ -32,6 +34,8 @@ void blankEmptyBoxes(BillDraft &d)
 }
 
 bool isEndRow(const BillLine &l) { return l[COL_TEST_NAME] == QLatin1String("END") || l[COL_TEST_NAME] == QLatin1String("end"); }
+
+namespace {
 
 QString storedDate(const QString &boxText)
 {
@@ -119,6 +123,13 @@ void renumberUhid(BillDraft &d, const QString &typedBillNo, const QString &typed
 
 } // namespace
 
+QString contentRefusal(const BillDraft &d)
+{
+    if (!hasPricedLine(d))
+        return QStringLiteral("THE BILL HAS NO TEST WITH AN AMOUNT: NOTHING IS SAVED");
+    return numbersRefused(d);
+}
+
 std::vector<QVariantList> salesLineValues(const BillDraft &d, qint64 billNo, const QTime &time)
 {
     std::vector<QVariantList> out;
@@ -151,6 +162,47 @@ std::vector<QVariantList> salesLineValues(const BillDraft &d, qint64 billNo, con
     return out;
 }
 
+bool writeBill(BillDraft &draft, qint64 billNo, const QTime &now, double dues, double refund, int *linesWritten,
+               QString *error)
+{
+    QString err;
+    bool ok = true;
+    const QString billDt = storedDate(draft.TXTRDT);
+    const std::vector<QVariantList> lines = salesLineValues(draft, billNo, now);
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < 42; ++i)
+        marks += QStringLiteral(",?");
+    const QString insertLine = QStringLiteral("INSERT INTO SALES VALUES(") + marks + QStringLiteral(")");
+    for (const QVariantList &v : lines) {
+        if (!ok)
+            break;
+        ok = db::exec(db::File::Data, insertLine, v, &err);
+    }
+
+    // The summary takes the group of the last grid row read (an "END" row ends the reading).
+    BillLine lastRow;
+    for (const BillLine &l : draft.lines) {
+        lastRow = l;
+        if (isEndRow(l))
+            break;
+    }
+    if (ok) {
+        ok = db::exec(db::File::Data,
+                      "INSERT INTO DSALE VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                      {billNo, billDt, db::isoTime(now), draft.txtname, num::Val(draft.LBLTOT),
+                       whole(draft.txtdisp), whole(draft.LBLDISTOT), whole(draft.txtpay), dues,
+                       refund, draft.TXTREF, orBlank(lastRow[COL_TEST_GROUP]),
+                       whole(lastRow[COL_T_G_CODE]), draft.TXT_SALES_PER, storedDate(draft.TXTMDT),
+                       draft.OUT_AMT},
+                      &err);
+    }
+    if (linesWritten)
+        *linesWritten = static_cast<int>(lines.size());
+    if (!ok && error)
+        *error = err;
+    return ok;
+}
+
 SaveResult SAVE(BillDraft &draft)
 {
     SaveResult result;
@@ -169,13 +221,7 @@ SaveResult SAVE(BillDraft &draft)
         return result;
     }
 
-    if (!hasPricedLine(draft)) {
-        result.status = SaveStatus::Refused;
-        result.error = QStringLiteral("THE BILL HAS NO TEST WITH AN AMOUNT: NOTHING IS SAVED");
-        msg(result.error);
-        return result;
-    }
-    if (const QString why = numbersRefused(draft); !why.isEmpty()) {
+    if (const QString why = contentRefusal(draft); !why.isEmpty()) {
         result.status = SaveStatus::Refused;
         result.error = why;
         msg(result.error);
@@ -219,34 +265,9 @@ SaveResult SAVE(BillDraft &draft)
     bool ok = db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ?", {billNo}, &err)
               && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ?", {billNo}, &err);
 
-    const std::vector<QVariantList> lines = salesLineValues(draft, billNo, now);
-    QString marks = QStringLiteral("?");
-    for (int i = 1; i < 42; ++i)
-        marks += QStringLiteral(",?");
-    const QString insertLine = QStringLiteral("INSERT INTO SALES VALUES(") + marks + QStringLiteral(")");
-    for (const QVariantList &v : lines) {
-        if (!ok)
-            break;
-        ok = db::exec(db::File::Data, insertLine, v, &err);
-    }
-
-    // The summary takes the group of the last grid row read (an "END" row ends the reading).
-    BillLine lastRow;
-    for (const BillLine &l : draft.lines) {
-        lastRow = l;
-        if (isEndRow(l))
-            break;
-    }
-    if (ok) {
-        ok = db::exec(db::File::Data,
-                      "INSERT INTO DSALE VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                      {billNo, billDt, db::isoTime(now), draft.txtname, num::Val(draft.LBLTOT),
-                       whole(draft.txtdisp), whole(draft.LBLDISTOT), whole(draft.txtpay), num::Val(draft.lbldue),
-                       num::Val(draft.lblrefund), draft.TXTREF, orBlank(lastRow[COL_TEST_GROUP]),
-                       whole(lastRow[COL_T_G_CODE]), draft.TXT_SALES_PER, storedDate(draft.TXTMDT),
-                       draft.OUT_AMT},
-                      &err);
-    }
+    int written = 0;
+    if (ok)
+        ok = writeBill(draft, billNo, now, num::Val(draft.lbldue), num::Val(draft.lblrefund), &written, &err);
     if (ok)
         ok = t.commit(&err);
     if (!ok) {
@@ -270,7 +291,7 @@ SaveResult SAVE(BillDraft &draft)
     result.status = SaveStatus::Saved;
     result.billNo = billNo;
     result.refNo = draft.TXTREF;
-    result.linesWritten = static_cast<int>(lines.size());
+    result.linesWritten = written;
     if (result.renumbered) {
         msg(QStringLiteral("BILL NO %1 / REF NO %2 WAS SAVED FROM ANOTHER COUNTER. THIS BILL IS SAVED AS BILL NO %3, REF NO %4")
                 .arg(typedBillNo)
