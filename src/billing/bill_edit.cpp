@@ -27,9 +27,12 @@ BillScreenProfile billEditProfile(bool editMode)
     return p;
 }
 
-FRMBILLed::FRMBILLed() : BillScreen(billEditProfile(settings().D_EDFM >= 1))
+FRMBILLed::FRMBILLed() : FRMBILLed(billEditProfile(settings().D_EDFM >= 1)) {}
+
+FRMBILLed::FRMBILLed(const BillScreenProfile &p) : BillScreen(p)
 {
-    connect(CMDDEL, &QPushButton::clicked, this, &FRMBILLed::CANCEL);
+    if (CMDDEL)
+        connect(CMDDEL, &QPushButton::clicked, this, &FRMBILLed::CANCEL);
 }
 
 void FRMBILLed::formLoad()
@@ -120,7 +123,8 @@ void FRMBILLed::showBill(const LoadResult &found, bool byUhid)
     TXTCOL_CH->setText(b.D_COL_CH.isNull() ? QStringLiteral("0") : plainNumber(db::number(b.D_COL_CH)));
     txtpay->setText(plainNumber(b.PAYMENT));
     collectedAfterBilling = b.collected;
-    LBL_TOT_AMT_PAID->setText(paidSoFarCaption(b.PAID_TOTAL));
+    if (LBL_TOT_AMT_PAID)
+        LBL_TOT_AMT_PAID->setText(paidSoFarCaption(b.PAID_TOTAL));
     lbldue->clear();
     lblrefund->clear();
     SUNCAL();
@@ -131,7 +135,7 @@ void FRMBILLed::showBill(const LoadResult &found, bool byUhid)
     if (grid->MF2->isEnabled()) {
         grid->MF2->setFocus();
         grid->MF2->setCurrentCell(1, 1);
-    } else {
+    } else if (CMDDEL) {
         CMDDEL->setFocus();
     }
 }

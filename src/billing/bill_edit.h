@@ -14,13 +14,15 @@ class FRMBILLed : public BillScreen {
 public:
     FRMBILLed();
     void formLoad() override;
+    // The screens that find a bill as this one does (dues collection).
+    explicit FRMBILLed(const BillScreenProfile &profile);
 
     // The bill on the screen (BILL_NO 0: none).
     billing::LoadedBill loaded;
     bool hasBill() const { return loaded.BILL_NO > 0; }
 
     // Shows a found bill; empties the screen's bill when nothing was found.
-    void showBill(const billing::LoadResult &found, bool byUhid);
+    virtual void showBill(const billing::LoadResult &found, bool byUhid);
     void printCommand(billing::PrintCommand command, bool quietDate = false) override;
     // CMDDEL "CANCEL".
     void CANCEL();
@@ -29,6 +31,5 @@ protected:
     bool referenceChecked() override;
     void uhidEntered() override;
 
-private:
     void forgetBill();
 };

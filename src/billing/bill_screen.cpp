@@ -201,7 +201,17 @@ void BillScreen::loadLists()
         pv().DPASS = dpass.toString();
     docPick->load();
     SAMPLIST->clear();
-    SAMPLIST->addItems({QStringLiteral("GENERAL"), QStringLiteral("CGS"), QStringLiteral("LAB")});
+    if (!profile.centresFromSamps) {
+        SAMPLIST->addItems({QStringLiteral("GENERAL"), QStringLiteral("CGS"), QStringLiteral("LAB")});
+    } else if (db::conn(db::File::Data).tables().contains(QStringLiteral("SAMPS"), Qt::CaseInsensitive)) {
+        QString error;
+        for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT UN_NAME FROM SAMPS ORDER BY UN_NAME"), {},
+                                      &error))
+            if (!r[0].isNull())
+                SAMPLIST->addItem(r[0].toString().trimmed());
+        if (!error.isEmpty())
+            msg(QStringLiteral("THE COLLECTION CENTRES CANNOT BE READ: ") + error);
+    }
     List6->clear();
     for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT TEST_GROUP FROM TMGP ORDER BY TEST_GROUP")))
         if (!r[0].isNull())
@@ -245,6 +255,8 @@ void BillScreen::applyProfileAfterLoad()
     grid->MF2->setEnabled(profile.entryAllowed);
     Command3->setEnabled(profile.entryAllowed);
     Command6->setEnabled(profile.entryAllowed);
+    Command3->setVisible(profile.printButtons);
+    Command6->setVisible(profile.printButtons);
     for (QLineEdit *b : {txtdisp, TXTCOL_CH, txtpay, LBLTOT})
         b->setReadOnly(!profile.moneyAllowed);
     if (profile.startInReference)

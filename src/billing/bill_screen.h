@@ -36,6 +36,8 @@ struct BillScreenProfile {
     bool uhidLoads = false;          // Enter in the UHID box finds a bill
     bool nameEscLeaves = false;      // Esc in the name box leaves without a question
     bool startInReference = false;   // the focus starts in TXTREF
+    bool centresFromSamps = false;   // the patient-type list holds the SAMPS centres
+    bool printButtons = true;        // PRINT and PRINT PREVIEW shown
 };
 
 // The profile of the new-bill screen.
