@@ -125,6 +125,9 @@ void renumberUhid(BillDraft &d, const QString &typedBillNo, const QString &typed
 
 QString contentRefusal(const BillDraft &d)
 {
+    // The reference number is numbered by its value: a whole number in range.
+    if (QString why; !d.TXTREF.trimmed().isEmpty() && !num::boxNumber(d.TXTREF, BILL_NO_BOX, &why))
+        return QStringLiteral("REF NO: ") + why;
     if (!hasPricedLine(d))
         return QStringLiteral("THE BILL HAS NO TEST WITH AN AMOUNT: NOTHING IS SAVED");
     return numbersRefused(d);

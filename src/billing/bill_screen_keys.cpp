@@ -212,6 +212,11 @@ bool BillScreen::refCheck()
         TXTREF->setFocus();
         return false;
     }
+    if (QString why; !num::boxNumber(TXTREF->text(), BILL_NO_BOX, &why)) {
+        msg(why);
+        TXTREF->setFocus();
+        return false;
+    }
     if (refNoTaken(TXTREF->text(), TXTRDT->text())) {
         msg(QStringLiteral("REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO"));
         TXTREF->setFocus();

@@ -331,6 +331,7 @@ TEST_F(BillOperatorTest, OutOfRangeBoxesAreRefused)
         {"txtdisp", "1e39"}, {"txtdisp", "-10"}, {"LBLTOT", twenty},
         {"QTY", twenty}, {"QTY", "-2"}, {"RATE", twenty}, {"RATE", "-100"}, {"AMOUNT", "1e39"}, {"AMOUNT", "-1"},
         {"QTY", "10000"}, {"RATE", "99999999"},   // 1 x 99999999 is fine alone, with another line too much
+        {"TXTREF", twenty}, {"TXTREF", "7X"},
     };
     FRMBILL *s = openScreen<FRMBILL>();
     FlexGrid *g = s->grid->MF2;

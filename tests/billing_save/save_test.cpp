@@ -260,6 +260,8 @@ TEST_F(BillingTest, OutOfRangeNumbersAreRefused)
         {"negative line amount", [](BillDraft &d) { d.lines[0][COL_AMOUNT] = "-250"; }},
         {"line quantity of 20 digits", [&](BillDraft &d) { d.lines[0][COL_QTY] = twenty; }},
         {"line rate of 20 digits", [&](BillDraft &d) { d.lines[0][COL_RATE] = twenty; }},
+        {"reference number of 20 digits", [&](BillDraft &d) { d.TXTREF = twenty; }},
+        {"reference number in letters", [](BillDraft &d) { d.TXTREF = "12A"; }},
     };
     for (const Case &c : cases) {
         responder.clear();
