@@ -4,9 +4,8 @@ set -e
 DIR=$(mktemp -d)
 trap 'rm -rf "$DIR"' EXIT
 "$1" "$DIR/app" 0.02 20
-QT_QPA_PLATFORM=offscreen "$2" "$DIR/app" 1
-if [ -n "$3" ]; then
-  QT_QPA_PLATFORM=offscreen "$3" "$DIR/app" 1
-fi
-# The dues list's benchmark sits beside the front desk's.
-QT_QPA_PLATFORM=offscreen "$(dirname "$2")/bench_dues_list" "$DIR/app" 1
+# Then each benchmark program given (front desk, sales, bill edit, dues list).
+shift
+for program in "$@"; do
+  QT_QPA_PLATFORM=offscreen "$program" "$DIR/app" 1
+done

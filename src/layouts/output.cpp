@@ -1,6 +1,7 @@
 #include "layouts/output.h"
 
 #include "common/dialogs.h"
+#include "common/printers.h"
 
 #include <QDir>
 
@@ -27,6 +28,26 @@ PrintOutcome failed(const QString &heading, const QString &error)
 
 } // namespace
 
+QString whyNoJob(const QString &printer)
+{
+    if (printer.isEmpty())
+        return printers::installed().isEmpty()
+                   ? QStringLiteral("NO PRINTER IS INSTALLED")
+                   : QStringLiteral("NO DEFAULT PRINTER IS SET. CHOOSE ONE ON THE PRINTER SETUP SCREEN.");
+    const printers::QueueState q = printers::queueState(printer);
+    if (!q.known || !printers::isInstalled(printer))
+        return QStringLiteral("The printer \"%1\" is not installed.").arg(printer);
+    if (!q.accepting)
+        return QStringLiteral("The printer \"%1\" is not accepting jobs.").arg(printer)
+               + (q.message.isEmpty() ? QString() : QLatin1Char(' ') + q.message);
+    return {};
+}
+
+QString stoppedMessage(const QString &printer)
+{
+    return QStringLiteral("THE PRINTER \"%1\" IS STOPPED. THE PAGE WILL PRINT WHEN IT IS STARTED.").arg(printer);
+}
+
 PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &printer,
                      const QString &failureHeading)
 {
@@ -47,12 +68,18 @@ PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &p
         showPreview(std::move(rep), printer);
         return PrintOutcome::Done;
     }
+    const QString why = whyNoJob(printer);
     if (printer.isEmpty()) {
-        msg(QStringLiteral("NO PRINTER IS INSTALLED"));
+        msg(why);
         return PrintOutcome::Failed;
     }
+    if (!why.isEmpty())
+        return failed(failureHeading, why);
+    const bool stopped = printers::queueState(printer).stopped;
     if (!rep->print(printer, &error))
         return failed(failureHeading, error);
+    if (stopped)
+        msg(stoppedMessage(printer));
     return PrintOutcome::Done;
 }
 
