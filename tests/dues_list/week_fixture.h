@@ -1,8 +1,11 @@
 #pragma once
 // A week of bills for the dues list: six bills (one cancelled, one with a
-// Null payment, part payments), collections of 100 then 50 on one bill, a
-// collection in the week on an older bill, and one DUES_REC row.
+// Null payment, part payments), collections of 100 then 50 on one bill and
+// one in the week on an older bill, recorded through dues collection, and one
+// DUES_REC row.
+#include "billing/bill_edit_store.h"
 #include "data/db.h"
+#include "dues/dues_collection.h"
 #include "data/settings.h"
 #include "support/fixture.h"
 #include "support/keys.h"
@@ -11,6 +14,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <map>
+
+inline QString dmy(const QDate &d) { return d.toString("dd/MM/yyyy"); }
 
 struct SaleLine {
     qlonglong billNo;
@@ -46,22 +51,25 @@ inline void addLine(const SaleLine &l)
         << error.toStdString();
 }
 
-// A collection as dues collection records it: one RECEIVE row and the
-// bill's new due in SALES.DUE_AMT, in one transaction.
-inline void collect(qlonglong billNo, const QString &dref, const QDate &on, const QDate &billDate,
-                    const QString &name, double amount)
+// A collection recorded through dues collection (FRMDUECOL's save): the bill
+// loaded by its number, the amount and the date as typed.
+inline void collect(qlonglong billNo, const QDate &on, double amount)
 {
-    db::Transaction t(db::File::Data);
-    ASSERT_TRUE(t.ok());
+    const billing::LoadResult found = billing::loadBillByNumber(billNo);
+    ASSERT_EQ(found.status, billing::LoadStatus::Found) << found.error.toStdString();
+    const dues::CollectResult r = dues::collectDue(found.bill, QString::number(amount), dmy(on));
+    ASSERT_EQ(r.status, dues::CollectStatus::Saved) << r.message.toStdString();
+}
+
+// The bill-line columns dues collection reads: reference, total, paid at
+// billing and the due.
+inline void billLineMoney(qlonglong billNo, const QString &dref, double total, double paid)
+{
     QString error;
     ASSERT_TRUE(db::exec(db::File::Data,
-                         "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) VALUES (?, ?, ?, ?, ?, ?)",
-                         {billNo, dref, db::isoDate(on), db::isoDate(billDate), name, amount}, &error))
+                         "UPDATE SALES SET DREF = ?, TOT_AMT = ?, PAYMENT = ?, DUE_AMT = ? WHERE BILL_NO = ?",
+                         {dref, total, paid, total - paid, billNo}, &error))
         << error.toStdString();
-    ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET DUE_AMT = COALESCE(DUE_AMT, 0) - ? WHERE BILL_NO = ?",
-                         {amount, billNo}, &error))
-        << error.toStdString();
-    ASSERT_TRUE(t.commit(&error)) << error.toStdString();
 }
 
 // The week d0 .. d0 + 6; bill 90 is dated a week before d0.
@@ -93,9 +101,11 @@ inline void addWeek(const QDate &d0)
     addBill(106, d6, QVariant(), "FARAH", 252.5, 2.5, 250, 250);
     addLine({106, d6, "FARAH", 252.5, "", 2.5, {}});
 
-    collect(101, "1", d1, d0, "ANIL", 100);
-    collect(101, "1", d6, d0, "ANIL", 50);
-    collect(90, "9", d3, old, "GOPAL", 300);
+    billLineMoney(101, "1", 1000, 600);
+    billLineMoney(90, "9", 1000, 200);
+    collect(101, d1, 100);
+    collect(101, d6, 50);
+    collect(90, d3, 300);
 
     QString error;
     ASSERT_TRUE(db::exec(db::File::Data,
@@ -104,8 +114,6 @@ inline void addWeek(const QDate &d0)
                          {db::isoDate(d4)}, &error))
         << error.toStdString();
 }
-
-inline QString dmy(const QDate &d) { return d.toString("dd/MM/yyyy"); }
 
 // Expected grid rows: row -> the texts of columns 1..11 (missing ones empty).
 using GridTable = std::map<int, QStringList>;
