@@ -7,6 +7,7 @@
 #include "common/screens.h"
 #include "dues/dues_list.h"
 #include "settings/list_grid.h"
+#include "textreports/hist_screen.h"
 
 #include <QListWidget>
 
@@ -30,4 +31,8 @@ void linkScreens()
     FRMBILL::showUtilities = utilities;
     FRMBILL::showCollectionCentres = [] { msg(QStringLiteral("SCREEN NOT AVAILABLE YET")); };
     FRMDULIST::showUtilities = utilities;
+
+    // Histopathology report screen.
+    FRMHIST::showMainMenu = [] { showMainMenu(); };
+    FRMHIST::closeUtilities = [] { screens().close<FRMUT>(); };
 }

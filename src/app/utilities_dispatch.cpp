@@ -23,6 +23,7 @@
 #include "settings/printer_setup.h"
 #include "settings/signatories.h"
 #include "settings/specimens_list.h"
+#include "textreports/hist_screen.h"
 
 #include <QHash>
 
@@ -112,6 +113,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRMDULIST", &showScreen<FRMDULIST>},
         {"FRMTEJE", &showScreen<FRMTEJE>},
         {"FRMTADD", &showScreen<FRMTADD>},
+        {"FRMHIST", &showScreen<FRMHIST>},
         {"FRMSLR", &showScreen<FRMSLR>},
         // Bill edit, dues collection and record purge.
         {"FRMBILLed", &showScreen<FRMBILLed>},

@@ -143,7 +143,7 @@ QDate MaskedDateBox::date() const { return dateFromBox(text()); }
 
 void MaskedDateBox::clearDate() { setText(QString()); }
 
-QuickDateBox::QuickDateBox(MaskedDateBox *dateBox, QWidget *parent)
+QuickDateBox::QuickDateBox(QLineEdit *dateBox, QWidget *parent)
     : QLineEdit(parent), m_dateBox(dateBox)
 {
 }
@@ -194,10 +194,7 @@ bool QuickDateBox::take(const QDate &today)
     }
     m_taking = true;
     if (m_dateBox) {
-        if (auto *masked = qobject_cast<MaskedDateBox *>(m_dateBox.data()))
-            masked->setDate(*d);
-        else
-            m_dateBox->setText(d->toString(QStringLiteral("dd/MM/yyyy")));
+        m_dateBox->setText(d->toString(QStringLiteral("dd/MM/yyyy")));
         m_dateBox->show();
     }
     if (m_options.stayInDateBox && m_dateBox)

@@ -55,7 +55,7 @@ struct QuickDateOptions {
 class QuickDateBox : public QLineEdit {
     Q_OBJECT
 public:
-    QuickDateBox(MaskedDateBox *dateBox, QWidget *parent = nullptr);
+    QuickDateBox(QLineEdit *dateBox, QWidget *parent = nullptr);
     explicit QuickDateBox(const QuickDateOptions &options, QWidget *parent = nullptr);
     void setNext(QWidget *next) { m_next = next; }
     void setOptions(const QuickDateOptions &options) { m_options = options; }
