@@ -6,11 +6,15 @@
 #include "app/older_launcher.h"
 #include "app/user_master.h"
 #include "app/utilities_list.h"
+#include "billing/bill_edit.h"
 #include "catalogue/test_editor.h"
 #include "catalogue/test_name_list.h"
 #include "common/dialogs.h"
 #include "common/screens.h"
+#include "dues/dues_list.h"
 #include "data/process_values.h"
+#include "dues/dues_collection.h"
+#include "dues/record_purge.h"
 #include "data/settings.h"
 #include "sales/sale_register.h"
 #include "settings/config_screen.h"
@@ -106,10 +110,15 @@ const QHash<QString, void (*)()> &openers()
         {"FRM_GNAD", &showScreen<FRM_GNAD>},
         {"FRM_CONFO", &showScreen<FRM_CONFO>},
         {"FRMPRINTER", &showScreen<FRMPRINTER>},
+        {"FRMDULIST", &showScreen<FRMDULIST>},
         {"FRMTEJE", &showScreen<FRMTEJE>},
         {"FRMTADD", &showScreen<FRMTADD>},
         {"FRMHIST", &showScreen<FRMHIST>},
         {"FRMSLR", &showScreen<FRMSLR>},
+        // Bill edit, dues collection and record purge.
+        {"FRMBILLed", &showScreen<FRMBILLed>},
+        {"FRMDUECOL", &showScreen<FRMDUECOL>},
+        {"FRMDELREC", &showScreen<FRMDELREC>},
 
     };
     return table;
