@@ -240,4 +240,42 @@ int cancelBill(const LoadedBill &loaded, QString *error)
     return changed;
 }
 
+int deleteBill(const LoadedBill &loaded, QString *error)
+{
+    QString err;
+    db::Transaction t(db::File::Data);
+    if (!t.ok()) {
+        if (error)
+            *error = t.error();
+        return -1;
+    }
+    qint64 ref = 0;
+    const bool numericRef = parseBillNo(loaded.DREF, &ref);
+    bool ok = loaded.BILL_NO > 0;
+    if (ok && numericRef)
+        ok = db::exec(db::File::Data, "DELETE FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ?", {ref, loaded.BILL_NO},
+                      &err);
+    ok = ok
+         && db::exec(db::File::Data, "DELETE FROM DNOTE_PER WHERE DREF = ? AND BILL_NO = ?",
+                     {loaded.DREF, loaded.BILL_NO}, &err);
+    QSqlQuery lines;
+    if (ok) {
+        lines = db::run(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?",
+                        {loaded.BILL_NO, loaded.DREF}, &err);
+        ok = lines.isActive();
+    }
+    const int deleted = ok ? lines.numRowsAffected() : -1;
+    ok = ok
+         && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ? AND DREF = ?",
+                     {loaded.BILL_NO, loaded.DREF}, &err)
+         && t.commit(&err);
+    if (!ok) {
+        t.rollback();
+        if (error)
+            *error = loaded.BILL_NO > 0 ? err : QStringLiteral("NO BILL IS LOADED");
+        return -1;
+    }
+    return deleted;
+}
+
 } // namespace billing

@@ -62,4 +62,10 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded);
 // transaction. The number of lines changed, or -1 when it failed (`error`).
 int cancelBill(const LoadedBill &loaded, QString *error);
 
+// Deletes the loaded bill in one transaction: its saved results and notes
+// (PER_DT, DNOTE_PER by reference and bill number), its SALES lines and its
+// DSALE row. Its RECEIVE rows stay. The number of bill lines deleted, or -1
+// when it failed (`error`).
+int deleteBill(const LoadedBill &loaded, QString *error);
+
 } // namespace billing
