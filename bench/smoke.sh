@@ -5,7 +5,10 @@ DIR=$(mktemp -d)
 trap 'rm -rf "$DIR"' EXIT
 "$1" "$DIR/app" 0.02 20
 QT_QPA_PLATFORM=offscreen "$2" "$DIR/app" 1
-# The bill edit look-ups, when that program is given.
 if [ -n "$3" ]; then
-    QT_QPA_PLATFORM=offscreen "$3" "$DIR/app" 1
+  QT_QPA_PLATFORM=offscreen "$3" "$DIR/app" 1
+fi
+# The bill edit look-ups, when that program is given.
+if [ -n "$4" ]; then
+  QT_QPA_PLATFORM=offscreen "$4" "$DIR/app" 1
 fi

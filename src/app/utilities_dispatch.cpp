@@ -15,6 +15,7 @@
 #include "dues/dues_collection.h"
 #include "dues/record_purge.h"
 #include "data/settings.h"
+#include "sales/sale_register.h"
 #include "settings/config_screen.h"
 #include "settings/doctors_list.h"
 #include "settings/genders_list.h"
@@ -109,6 +110,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRMPRINTER", &showScreen<FRMPRINTER>},
         {"FRMTEJE", &showScreen<FRMTEJE>},
         {"FRMTADD", &showScreen<FRMTADD>},
+        {"FRMSLR", &showScreen<FRMSLR>},
         // Bill edit, dues collection and record purge.
         {"FRMBILLed", &showScreen<FRMBILLed>},
         {"FRMDUECOL", &showScreen<FRMDUECOL>},
