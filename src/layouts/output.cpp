@@ -3,7 +3,9 @@
 #include "common/dialogs.h"
 #include "common/printers.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QSet>
 
 namespace rpt {
 namespace {
@@ -12,6 +14,7 @@ struct PdfOutput {
     QString folder;
     QStringList written;
     int serial = 0;
+    QSet<QString> toldTooWide;   // layouts whose width the operator was told of
 };
 
 PdfOutput &pdfOutput()
@@ -55,6 +58,14 @@ PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &p
         return PrintOutcome::Nothing;
     QString error;
     PdfOutput &o = pdfOutput();
+    // Said once per layout: a page wider than the paper is cut on the right.
+    const bool toPaper = o.folder.isEmpty() && !preview && !printer.isEmpty();
+    const QString tooWide = rep->widthProblem(toPaper ? rep->pageSizeOn(printer) : rep->pageSize());
+    if (!tooWide.isEmpty() && !o.toldTooWide.contains(rep->name().toUpper())) {
+        o.toldTooWide.insert(rep->name().toUpper());
+        qWarning().noquote() << tooWide;
+        msg(tooWide);
+    }
     if (!o.folder.isEmpty()) {
         QDir().mkpath(o.folder);
         const QString path =
@@ -85,7 +96,7 @@ PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &p
 
 void setPrintToPdfFolder(const QString &folder)
 {
-    pdfOutput() = PdfOutput{folder, {}, 0};
+    pdfOutput() = PdfOutput{folder, {}, 0, {}};
 }
 QString printToPdfFolder() { return pdfOutput().folder; }
 QStringList printedPdfFiles() { return pdfOutput().written; }

@@ -20,7 +20,8 @@ enum class PrintOutcome {
 // sent the queue must exist and accept jobs; a failure is told as
 // `failureHeading` + "ERROR " + the reason (naming the printer) and gives
 // Failed. A stopped queue keeps the job: the operator is told it prints when
-// the printer is started, and the outcome is Done.
+// the printer is started, and the outcome is Done. A layout whose width and
+// margins are wider than the paper is said once per layout (it still prints).
 PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &printer,
                      const QString &failureHeading = {});
 
@@ -35,6 +36,7 @@ QString stoppedMessage(const QString &printer);
 // there as a PDF named "<LAYOUT>-<n>.pdf" (tests, and machines without a printer).
 void setPrintToPdfFolder(const QString &folder);
 QString printToPdfFolder();
+// Setting it also starts afresh what was said once.
 // PDF files written since the folder was set, in order.
 QStringList printedPdfFiles();
 

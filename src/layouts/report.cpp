@@ -3,6 +3,7 @@
 #include "common/printers.h"
 
 #include <QDebug>
+#include <cmath>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -175,6 +176,22 @@ void Report::setPageSize(const QPageSize &size)
 {
     m_pageSize = size;
     m_pageSizeSet = true;
+}
+
+QString Report::widthProblem(const QPageSize &paper) const
+{
+    const int paperWidth = static_cast<int>(std::lround(paper.size(QPageSize::Millimeter).width() * 1440.0 / 25.4));
+    const int needed = m_width + m_margins.left + m_margins.right;
+    if (needed <= paperWidth)
+        return {};
+    return QStringLiteral("THE REPORT %1 IS WIDER THAN THE PAPER: %2 TWIPS WIDE WITH LEFT MARGIN %3 AND RIGHT "
+                          "MARGIN %4, THE PAPER IS %5. THE RIGHT SIDE IS CUT BY %6 TWIPS; REDUCE THE MARGINS.")
+        .arg(m_name)
+        .arg(m_width)
+        .arg(m_margins.left)
+        .arg(m_margins.right)
+        .arg(paperWidth)
+        .arg(needed - paperWidth);
 }
 
 Section *Report::section(int position)

@@ -181,6 +181,11 @@ public:
     // printer's own paper, else A4.
     QPageSize pageSizeOn(const QString &printerName) const;
 
+    // Empty when the layout's width plus its left and right margins fits
+    // the paper's width; else a message that says by how much it is wider
+    // (the right side of the page is then cut).
+    QString widthProblem(const QPageSize &paper) const;
+
     // Section by position 1..5; nullptr outside that range.
     Section *section(int position);
     const Section *section(int position) const;

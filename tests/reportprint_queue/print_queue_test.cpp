@@ -9,6 +9,7 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "layouts/output.h"
+#include "reportprint/lab_report.h"
 #include "support/fixture.h"
 #include "support/keys.h"
 #include "support/print_queue.h"
@@ -170,6 +171,38 @@ TEST_F(QueuePrinting, NamedPrinterThatIsNotInstalledIsReportedAndNothingPrintsEl
     EXPECT_EQ(queue->pendingJobs(), 0);
     EXPECT_EQ(queue->completedJobs(), done);
     EXPECT_EQ(s->txtname->text(), "ANU");
+}
+
+// The laboratory report takes the same path, on the report printer named in the settings.
+TEST_F(QueuePrinting, LaboratoryReportPrintsOnTheNamedReportPrinter)
+{
+    const int before = queue->waitForOutput(0).size();
+    settings().d_kot_printer = queue->name();
+    pv().CUR_TEST_NAME = "HAEMOGLOBIN";
+    pv().PREVIEW_FLAG = false;
+    rpt::RowSet rows;
+    rows.columns = QStringList{"DESCRIPTION", "TEST_V", "n_v", "DMETHOD", "S_CODE"};
+    rows.addRow({"HAEMOGLOBIN", "10.5 gm/dl", "13-17", "Cyanmeth", 1});
+    reportprint::ReportHeader header;
+    header.TXTREF = "17";
+    header.TXTBILL = "204";
+    header.txtname = "RAVI D'SOUZA";
+    EXPECT_EQ(reportprint::PRT1(rows, header), reportprint::Outcome::Done);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    const QStringList out = queue->waitForOutput(before + 1);
+    ASSERT_EQ(out.size(), before + 1);
+    const PdfInfo info = pdfInfo(out.last());
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_TRUE(info.pageSize.contains("(A4)")) << info.pageSize.toStdString();
+
+    // Refusing: one message naming the printer, Failed, nothing printed.
+    const int done = queue->completedJobs();
+    ASSERT_TRUE(queue->reject());
+    EXPECT_EQ(reportprint::PRT1(rows, header), reportprint::Outcome::Failed);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("REPORT IS NOT PRINTED. ERROR "));
+    EXPECT_TRUE(responder.messages[0].contains(queue->name()));
+    EXPECT_EQ(queue->completedJobs(), done);
 }
 
 TEST_F(BillPrinting, PrintersButNoDefaultSendsTheOperatorToPrinterSetup)
