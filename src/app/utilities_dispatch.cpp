@@ -6,6 +6,7 @@
 #include "app/older_launcher.h"
 #include "app/user_master.h"
 #include "app/utilities_list.h"
+#include "billing/bill_cancel.h"
 #include "billing/bill_edit.h"
 #include "catalogue/test_editor.h"
 #include "catalogue/test_name_list.h"
@@ -59,7 +60,7 @@ const DispatchRow DISPATCH[] = {
     {"PURCHASE", nullptr, Setting::None, nullptr, nullptr, "FRMPUR", nullptr},
     {"STOCK", nullptr, Setting::None, nullptr, nullptr, "FRMSTOCK", nullptr},
     {"DUES LIST", nullptr, Setting::None, nullptr, nullptr, "FRMDULIST", nullptr},
-    {"CANCEL BILL", nullptr, Setting::None, nullptr, nullptr, nullptr, nullptr},
+    {"CANCEL BILL", nullptr, Setting::None, "SADM", REFUSED, "rm", nullptr},
     {"SALE REGISTER", nullptr, Setting::None, "SADM", " YOU ARE NOT AUTHORISED", "FRMSLR", nullptr},
     {"USER MASTER", nullptr, Setting::None, "SADM", nullptr, "FRMADM", nullptr},
     {"DELETE RECORDS", nullptr, Setting::None, nullptr, nullptr, "FRMDELREC", nullptr},
@@ -115,6 +116,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRMBILLed", &showScreen<FRMBILLed>},
         {"FRMDUECOL", &showScreen<FRMDUECOL>},
         {"FRMDELREC", &showScreen<FRMDELREC>},
+        {"rm", &showScreen<rm>},
 
     };
     return table;
