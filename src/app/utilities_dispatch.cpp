@@ -7,6 +7,7 @@
 #include "app/user_master.h"
 #include "app/utilities_list.h"
 #include "billing/bill_cancel.h"
+#include "billing/bill_delete.h"
 #include "billing/bill_edit.h"
 #include "catalogue/test_editor.h"
 #include "catalogue/test_name_list.h"
@@ -117,6 +118,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRMDUECOL", &showScreen<FRMDUECOL>},
         {"FRMDELREC", &showScreen<FRMDELREC>},
         {"rm", &showScreen<rm>},
+        {"FRMBILLD", &showScreen<FRMBILLD>},
 
     };
     return table;

@@ -6,6 +6,7 @@
 #include "app/utilities_dispatch.h"
 #include "app/utilities_list.h"
 #include "billing/bill_cancel.h"
+#include "billing/bill_delete.h"
 #include "billing/bill_edit.h"
 #include "dues/dues_collection.h"
 #include "dues/record_purge.h"
@@ -317,4 +318,14 @@ TEST_F(UtilitiesListTest, BillEditDuesCollectionAndRecordPurgeOpen)
     flushEvents();
     ASSERT_NE(screens().find<rm>(), nullptr);
     EXPECT_EQ(screens().find<rm>()->windowTitle(), "CANCELL");
+    screens().find<rm>()->closeScreen();
+    flushEvents();
+
+    // The bill delete screen, for every role.
+    addTest("W", "BILL DELETE", 11);
+    openList("SUADM");
+    typeText(box, "w");
+    flushEvents();
+    ASSERT_NE(screens().find<FRMBILLD>(), nullptr);
+    EXPECT_EQ(screens().find<FRMBILLD>()->windowTitle(), "BILL DELETE");
 }
