@@ -13,6 +13,7 @@
 #include "catalogue/test_name_list.h"
 #include "common/dialogs.h"
 #include "common/screens.h"
+#include "dues/dues_list.h"
 #include "data/process_values.h"
 #include "dues/dues_collection.h"
 #include "dues/record_purge.h"
@@ -24,6 +25,7 @@
 #include "settings/printer_setup.h"
 #include "settings/signatories.h"
 #include "settings/specimens_list.h"
+#include "textreports/hist_screen.h"
 
 #include <QHash>
 
@@ -110,10 +112,12 @@ const QHash<QString, void (*)()> &openers()
         {"FRM_GNAD", &showScreen<FRM_GNAD>},
         {"FRM_CONFO", &showScreen<FRM_CONFO>},
         {"FRMPRINTER", &showScreen<FRMPRINTER>},
+        {"FRMDULIST", &showScreen<FRMDULIST>},
         {"FRMTEJE", &showScreen<FRMTEJE>},
         {"FRMTADD", &showScreen<FRMTADD>},
+        {"FRMHIST", &showScreen<FRMHIST>},
         {"FRMSLR", &showScreen<FRMSLR>},
-        // Bill edit, dues collection and record purge.
+        // Bill edit, cancel and delete, dues collection and record purge.
         {"FRMBILLed", &showScreen<FRMBILLed>},
         {"FRMDUECOL", &showScreen<FRMDUECOL>},
         {"FRMDELREC", &showScreen<FRMDELREC>},
