@@ -270,8 +270,11 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs)
             swapped = replaceFile(tmp, target, &why);
         }
     }
-    if (!swapped)
+    if (!swapped) {
+        // Nothing changed: the connections reopen on their next use.
         removeFileAndJournal(tmp);
+        return fail(why);
+    }
 
     // Reopen, add any table newer than the copy, reload the settings.
     QString openError;
@@ -279,8 +282,6 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs)
     bool schemaReady = app.isOpen() && db::createSchema(app, &openError);
     const SettingsReadResult loaded = loadSettings();
     db::setDataPath(settings().D_DATA_FL);
-    if (!swapped)
-        return fail(why);
     if (!app.isOpen())
         return fail(openError);
     if (!schemaReady)

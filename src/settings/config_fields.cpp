@@ -1,5 +1,7 @@
 #include "settings/config_fields.h"
 
+#include "common/sms.h"
+
 #include "common/numbers.h"
 #include "data/db.h"
 
@@ -486,6 +488,13 @@ ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, cons
         }
         assignments << QStringLiteral("%1 = ?").arg(QLatin1String(b.column));
         binds << bound;
+    }
+
+    QString addressProblem;
+    if (!smsUrl.trimmed().isEmpty() && !sms::gatewayAddressOk(smsUrl, &addressProblem)) {
+        result.badBox = SMS_URL_BOX;
+        result.message = addressProblem;
+        return result;
     }
 
     db::Transaction tx(db::File::Data);

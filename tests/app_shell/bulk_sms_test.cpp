@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QUrl>
 
 TEST(SmsClient, URLEncode)
 {
@@ -31,9 +32,54 @@ TEST(SmsClient, GatewayReplies)
     EXPECT_TRUE(sms::replyIsError(R"({"message":"Authentication failure","type":"error"})", &why));
     EXPECT_EQ(why, "Authentication failure");
     EXPECT_FALSE(sms::replyIsError(R"({"message":"3763646c","type":"success"})", &why));
-    EXPECT_EQ(sms::sendAddress("sms.example.com"), "http://sms.example.com/api/sendhttp.php?");
     EXPECT_EQ(sms::sendAddress("https://sms.example.com/"), "https://sms.example.com/api/sendhttp.php?");
     EXPECT_EQ(sms::sendAddress("http://h:8080/custom/send"), "http://h:8080/custom/send");
+}
+
+// An address without a scheme is refused, never sent over plain http.
+TEST(SmsClient, GatewayAddressNeedsItsScheme)
+{
+    for (const char *refused : {"sms.example.com", "sms.example.com/api/sendhttp.php", "//sms.example.com",
+                                "ftp://sms.example.com", "https://", "", "   "}) {
+        QString why;
+        EXPECT_FALSE(sms::gatewayAddressOk(refused, &why)) << refused;
+        EXPECT_EQ(sms::sendAddress(refused), "") << refused;
+        EXPECT_FALSE(why.isEmpty());
+    }
+    HttpRecorder gateway;
+    const sms::Result r = sms::SMS_SEND({gateway.baseUrl().mid(7), "KEY123456"}, "919876543210,", "Hi", "VARNOL");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.reason.contains("https://")) << r.reason.toStdString();
+    EXPECT_TRUE(gateway.requests().empty());
+}
+
+// The key never comes back in a reason or reply text, in any encoding.
+TEST(SmsClient, KeyIsHiddenInEveryFormAReplyEchoes)
+{
+    const QString key = QStringLiteral("12ab/CD+ef gh&ij=k%l");
+    const QString echoes[] = {
+        key,
+        sms::URLEncode(key),
+        QString::fromLatin1(QUrl::toPercentEncoding(key)),
+        sms::URLEncode(key).toLower(),
+        QString::fromLatin1(QUrl::toPercentEncoding(key)).toLower(),
+    };
+    for (const QString &echo : echoes) {
+        SCOPED_TRACE(echo.toStdString());
+        const QString scrubbed = sms::scrub("ERROR: invalid authkey=" + echo + " given", key);
+        EXPECT_EQ(scrubbed, "ERROR: invalid authkey=**** given");
+    }
+
+    HttpRecorder gateway;
+    for (int status : {200, 401}) {
+        gateway.reply(status, ("ERROR: bad authkey " + sms::URLEncode(key) + " / " + key).toUtf8());
+        const sms::Result r = sms::SMS_SEND({gateway.baseUrl(), key}, "919876543210,", "Hi", "VARNOL");
+        EXPECT_FALSE(r.ok);
+        for (const QString &echo : echoes) {
+            EXPECT_FALSE(r.reason.contains(echo, Qt::CaseInsensitive)) << r.reason.toStdString();
+            EXPECT_FALSE(r.reply.contains(echo, Qt::CaseInsensitive)) << r.reply.toStdString();
+        }
+    }
 }
 
 TEST(BulkSmsLists, NumbersAreCheckedAndSkipped)
