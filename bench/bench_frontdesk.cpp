@@ -229,7 +229,7 @@ int main(int argc, char **argv)
 
     {
         const int runs = std::max(3, g_runs / 3);
-        const double action = medianMs([&] { mobileLines(); }, runs);
+        const double action = medianMs([&] { MobileListModel m; m.reload(); }, runs);
         const double bareTime = medianMs([&] { bare("SELECT DISTINCT DMBN FROM SALES ORDER BY DMBN"); }, runs);
         report("bulk-message list of mobile numbers", action, bareTime);
     }

@@ -5,7 +5,8 @@
 #include "support/http_recorder.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <memory>
 #include <QPushButton>
 #include <QUrl>
 
@@ -122,10 +123,23 @@ protected:
     {
         FRMSMS *s = screens().show<FRMSMS>();
         flushEvents();
-        list = child<QListWidget>(s, "List1");
+        list.view = child<QListView>(s, "List1");
         return s;
     }
     void tick(int row) { list->item(row)->setCheckState(Qt::Checked); }
+    // The list as the operator sees it: its lines and their ticks.
+    struct Line {
+        QModelIndex index;
+        QString text() const { return index.data().toString(); }
+        Qt::CheckState checkState() const { return index.data(Qt::CheckStateRole).value<Qt::CheckState>(); }
+        void setCheckState(Qt::CheckState s) { const_cast<QAbstractItemModel *>(index.model())->setData(index, s, Qt::CheckStateRole); }
+    };
+    struct ListAccess {
+        QListView *view = nullptr;
+        ListAccess *operator->() { return this; }
+        int count() const { return view->model()->rowCount(); }
+        std::unique_ptr<Line> item(int row) const { return std::make_unique<Line>(Line{view->model()->index(row, 0)}); }
+    };
     void send(FRMSMS *s, const QString &message)
     {
         child<QLineEdit>(s, "TXT_MSG")->setText(message);
@@ -134,7 +148,7 @@ protected:
     }
     static inline const QString KEY = QStringLiteral("123456ABCDEFGHIJKL0123abcd");
     HttpRecorder gateway;
-    QListWidget *list = nullptr;
+    ListAccess list;
 };
 
 TEST_F(BulkSmsTest, ListHoldsEachNumberOnceInNumberOrder)
@@ -231,6 +245,44 @@ TEST_F(BulkSmsTest, SelectAllInvertsTheTicks)
     EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
     EXPECT_EQ(list->item(2)->checkState(), Qt::Checked);
+}
+
+// A list of many numbers is read a page at a time; SELECT ALL and the send
+// cover the pages not yet read, and a tick survives the reading of more pages.
+TEST_F(BulkSmsTest, LongListIsReadInPagesAndSelectAllCoversThemAll)
+{
+    const int total = 2 * MobileListModel::PAGE + 5;
+    {
+        db::Transaction t(db::File::Data);
+        for (int i = 0; i < total; ++i)
+            sale(QStringLiteral("P%1").arg(i), QString::number(7000000000LL + i));
+        ASSERT_TRUE(t.commit());
+    }
+    FRMSMS *s = open();
+    MobileListModel *model = s->numbers();
+    EXPECT_LE(model->rowCount(), MobileListModel::PAGE);   // not every number at once
+    EXPECT_EQ(list->item(1)->text(), "P0  7000000000");   // after "SHORT  12345"
+    tick(1);
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    ASSERT_EQ(model->rowCount(), total + 3);
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+
+    // Fresh screen: invert everything before the later pages were read.
+    closeScreens();
+    s = open();
+    child<QPushButton>(s, "Command4")->click();
+    list->item(1)->setCheckState(Qt::Unchecked);   // 7000000000 off
+    gateway.reply(200, "ok-id");
+    send(s, "hi");
+    ASSERT_EQ(gateway.requests().size(), 1u);
+    const auto fields = HttpRecorder::formFields(gateway.requests().front().body);
+    const QString mobiles = QUrl::fromPercentEncoding(fields.at(1).second);
+    const QStringList sent = mobiles.split(',', Qt::SkipEmptyParts);
+    ASSERT_EQ(sent.size(), total - 1 + 2);   // every 10-digit number but the one unticked
+    EXPECT_EQ(sent.front(), "917000000001");
+    EXPECT_EQ(sent.back(), "919876543210");
+    EXPECT_FALSE(sent.contains("917000000000"));
 }
 
 TEST(SmsForm, EveryFieldIsEncoded)
