@@ -180,6 +180,9 @@ void FRMTEJE::formLoad()
     list_u_gp->clear();
     list_u_gp->addItems(groupNames());
     fillFromLoad(t);
+    m_loadError = t.readError;
+    if (!m_loadError.isEmpty())
+        msg(QStringLiteral("THE TEST CANNOT BE READ; IT CANNOT BE SAVED FROM THIS SCREEN\n") + m_loadError);
 
     pv().CUR_TEST_NAME.clear();
     for (QListWidget *l : {List1, rptlist, List3, List2, list_u_gp})
@@ -258,6 +261,11 @@ std::array<QString, 10> FRMTEJE::notesToSave() const
 
 bool FRMTEJE::SAVE()
 {
+    // Saving a test read only in part would replace the stored one with it.
+    if (!m_loadError.isEmpty()) {
+        msg(QStringLiteral("THE TEST CANNOT BE READ; IT CANNOT BE SAVED FROM THIS SCREEN\n") + m_loadError);
+        return false;
+    }
     if (MF3->editorOpen())
         MF3->closeEditor(false);
     SaveRequest req;

@@ -150,7 +150,8 @@ SadmSaveResult saveSuperAdmin(SadmTexts &texts)
         const QString t = texts.value(b.name).trimmed();
         if (t.isEmpty())
             continue;
-        const bool ok = b.kind == SadmKind::Single ? num::toSingle(QVariant(t)).has_value()
+        // A single-precision column: beyond its range the value would be stored as inf.
+        const bool ok = b.kind == SadmKind::Single ? num::boxNumber(t, num::SINGLE_BOX).has_value()
                                                    : num::toInt16(QVariant(t)).has_value();
         if (!ok) {
             r.badBox = b.name;
