@@ -1,6 +1,7 @@
 #include "app/backup_restore.h"
 
 #include "common/dialogs.h"
+#include "common/text.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -380,9 +381,7 @@ void FRMBCP::formLoad()
 
 void FRMBCP::startBackup()
 {
-    QString target = TXTPI->text();
-    while (!target.isEmpty() && target.back().isSpace())
-        target.chop(1);
+    const QString target = txt::trimRight(TXTPI->text());
     QString error;
     if (!backupDatabase(db::appDatabasePath(), target, &error)) {
         msg(QStringLiteral("DATA BACKUP FAILED: ") + error);
@@ -421,9 +420,7 @@ void FRMRCP::startRestoration()
 {
     if (pv().CUR_USER_TYPE != SUADM)
         return;
-    QString source = TXTPI->text();
-    while (!source.isEmpty() && source.back().isSpace())
-        source.chop(1);
+    const QString source = txt::trimRight(TXTPI->text());
     QString error;
     if (!restoreDatabase(source, &error)) {
         msg(QStringLiteral("DATA RESTORATION FAILED: ") + error);

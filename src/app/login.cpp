@@ -133,7 +133,7 @@ bool frmlogin::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        if (isEnterKey(k->key())) {
             if (watched == TXTUSER) {
                 userLookUp();
                 return true;

@@ -1,6 +1,7 @@
 #include "catalogue/catalogue_store.h"
 
 #include "common/numbers.h"
+#include "common/text.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -13,21 +14,8 @@ namespace {
 
 const db::File DATA = db::File::Data;
 
-QString rtrim(const QString &s)
-{
-    int n = s.size();
-    while (n > 0 && s[n - 1] == ' ')
-        --n;
-    return s.left(n);
-}
-
-QString ltrim(const QString &s)
-{
-    int i = 0;
-    while (i < s.size() && s[i] == ' ')
-        ++i;
-    return s.mid(i);
-}
+using txt::trimLeft;
+using txt::trimRight;
 
 QString blankIfNull(const QVariant &v) { return v.isNull() ? QStringLiteral(" ") : db::text(v); }
 
@@ -76,11 +64,11 @@ bool codeUsedByOther(double code, const QString &name, QString *error)
             *error = err;
         return false;
     }
-    const QString own = ltrim(name);
+    const QString own = trimLeft(name);
     while (q.next()) {
         if (num::Val(db::text(q.value(0))) != code)
             continue;
-        const QString other = ltrim(db::text(q.value(1)));
+        const QString other = trimLeft(db::text(q.value(1)));
         if (!other.isEmpty() && other != own)
             return true;
     }
@@ -140,7 +128,7 @@ QString lineValue(int col, const QString &cell)
     case 1:
     case 2:
     case 3:
-        return empty ? QStringLiteral(" ") : rtrim(cell);
+        return empty ? QStringLiteral(" ") : trimRight(cell);
     case 4:
     case 5:
     case 8:

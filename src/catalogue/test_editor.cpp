@@ -23,13 +23,6 @@ namespace {
 const QColor WHITE(255, 255, 255);
 const QString NOTES_OWNER = QStringLiteral("FRMTEJE");
 
-void paintBox(QWidget *w, const QColor &c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, c);
-    w->setPalette(p);
-}
-
 // A box's caption, right-aligned in the space just left of the box.
 void caption(QWidget *parent, const QString &text, int boxLeft, int top, int height)
 {
@@ -140,9 +133,9 @@ FRMTEJE::FRMTEJE()
 
     // Boxes turn white as soon as their text changes (not the report type and place).
     for (QLineEdit *b : {TCODE, TESTDT, TXTTY, txtpr, TXTPR_CG, TXTPR_LAB, TXTLINE, TXT_RPT_NM, TXTF})
-        connect(b, &QLineEdit::textChanged, this, [b] { paintBox(b, WHITE); });
+        connect(b, &QLineEdit::textChanged, this, [b] { setFocusTint(b, false); });
     connect(Txt_u_gp, &QLineEdit::textChanged, this, [this] {
-        paintBox(Txt_u_gp, WHITE);
+        setFocusTint(Txt_u_gp, false);
         if (m_settingGroup || Txt_u_gp->text() == m_keep.tgn)
             return;
         // The group box always shows the group text.

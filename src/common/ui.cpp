@@ -75,15 +75,23 @@ void paint(QWidget *w, bool focused)
     const bool button = qobject_cast<QAbstractButton *>(w) != nullptr;
     if (!(textBox || (button && mode == 2)))
         return;
+    setFocusTint(w, focused);
+}
+
+} // namespace
+
+void setFocusTint(QWidget *w, bool focused)
+{
+    const bool button = qobject_cast<QAbstractButton *>(w) != nullptr;
     QPalette p = w->palette();
-    const QColor c = focused ? FOCUS_COLOUR : QColor(Qt::white);
-    p.setColor(textBox ? QPalette::Base : QPalette::Button, c);
+    p.setColor(button ? QPalette::Button : QPalette::Base, focused ? FOCUS_COLOUR : QColor(Qt::white));
     w->setPalette(p);
     if (button)
         w->setAutoFillBackground(true);
 }
 
-} // namespace
+bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isEnterKey(const QKeyEvent *e) { return e && isEnterKey(e->key()); }
 
 void enableFocusTint(QWidget *screen, bool buttonsToo)
 {
@@ -112,7 +120,7 @@ protected:
         if (e->type() != QEvent::KeyPress)
             return false;
         const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        if (!isEnterKey(key))
             return false;
         auto *w = qobject_cast<QWidget *>(obj);
         auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());

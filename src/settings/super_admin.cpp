@@ -331,7 +331,7 @@ bool FRMSADM::eventFilter(QObject *watched, QEvent *event)
     if (watched == box(PASS_BOX)) {
         if (event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent *>(event)->key();
-            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            if (isEnterKey(k)) {
                 passwordEnter();
                 return true;
             }
@@ -343,7 +343,7 @@ bool FRMSADM::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == m_update && event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent *>(event)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        if (isEnterKey(k)) {
             m_update->click();
             return true;
         }
