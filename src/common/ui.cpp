@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -135,6 +136,57 @@ protected:
 
 } // namespace
 
+namespace {
+
+// A frame drawn inside the focused button, whatever its face colour, so the
+// operator sees which button Enter presses.
+class FocusMarker : public QWidget {
+public:
+    explicit FocusMarker(QWidget *button) : QWidget(button)
+    {
+        setObjectName(QString::fromLatin1(FOCUS_MARKER_NAME));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        button->installEventFilter(this);
+        setGeometry(button->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(FOCUS_MARKER_COLOUR, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+};
+
+void markFocus(QWidget *w, bool focused)
+{
+    auto *button = qobject_cast<QAbstractButton *>(w);
+    if (!button)
+        return;
+    auto *marker = button->findChild<QWidget *>(QString::fromLatin1(FOCUS_MARKER_NAME), Qt::FindDirectChildrenOnly);
+    if (!marker && focused)
+        marker = new FocusMarker(button);
+    if (marker) {
+        marker->setVisible(focused);
+        if (focused)
+            marker->raise();
+    }
+}
+
+} // namespace
+
+const QColor FOCUS_MARKER_COLOUR(0, 0, 128);
+
 void installEnterPressesButtons()
 {
     static bool installed = false;
@@ -142,4 +194,8 @@ void installEnterPressesButtons()
         return;
     installed = true;
     qApp->installEventFilter(new EnterPressesButtons(qApp));
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *old, QWidget *now) {
+        markFocus(old, false);
+        markFocus(now, true);
+    });
 }

@@ -49,5 +49,9 @@ extern const QColor SCREEN_BACKGROUND;   // RGB(128,128,255)
 void setBackground(QWidget *w, const QColor &c);
 
 // Enter on a focused button presses it, as on every screen of the program,
-// unless the screen handled the key itself. Installed once per application.
+// unless the screen handled the key itself; the focused button shows a frame
+// (a child named FOCUS_MARKER_NAME) so the operator sees which one it is.
+// Installed once per application.
 void installEnterPressesButtons();
+inline constexpr const char *FOCUS_MARKER_NAME = "vl_focusMarker";
+extern const QColor FOCUS_MARKER_COLOUR;
