@@ -178,6 +178,11 @@ int main(int argc, char **argv)
         Insert sales(db, "SALES");
         Insert dsale(db, "DSALE");
         Insert receive(db, "RECEIVE");
+        // Purchases: a few bills a day of reagents, consumables and expenses.
+        Insert purchase(db, "PUR");
+        static const char *const PARTIES[] = {"MEDI SUPPLY", "LAB MART", "CITY REAGENTS", "ELECTRICITY BOARD"};
+        static const char *const ITEMS[] = {"REAGENT KIT", "GLOVES", "TIPS", "SLIDES", "VACUTAINER", "POWER BILL"};
+        long long purchaseNo = 0;
 
         const QDate last = QDate::currentDate().addDays(-1);
         const QDate first = last.addDays(-qint64(years * 365.25) + 1);
@@ -192,6 +197,28 @@ int main(int argc, char **argv)
                 month = day.toString("yyyy-MM");
             }
             const std::string iso = day.toString("yyyy-MM-dd").toStdString();
+            for (int p = 0, bills = 2 + pick(3); p < bills; ++p) {
+                ++purchaseNo;
+                const char *party = PARTIES[pick(4)];
+                for (int l = 1, n = 1 + pick(4); l <= n; ++l) {
+                    const double qty = 1 + pick(10);
+                    const double rate = 50 + pick(950);
+                    purchase.num("BILL_NO", double(purchaseNo));
+                    purchase.text("BILL_DT", iso);
+                    purchase.text("TIME", "10:00:00");
+                    purchase.num("TBL_NO", 1);
+                    purchase.text("WT_NAME", party);
+                    purchase.num("SL", l);
+                    purchase.num("ICODE", 0);
+                    purchase.text("ITEM", ITEMS[pick(6)]);
+                    purchase.num("QTY", qty);
+                    purchase.num("RATE", rate);
+                    purchase.num("AMOUNT", qty * rate);
+                    purchase.num("TAX", 0);
+                    purchase.text("UNIT", "NOS");
+                    purchase.step();
+                }
+            }
             for (int v = 1; v <= visitsPerDay; ++v) {
                 ++billNo;
                 const std::string ref = std::to_string(v);

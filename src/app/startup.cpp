@@ -6,6 +6,7 @@
 #include "common/screens.h"
 #include "common/ui.h"
 #include "data/db.h"
+#include "dues/dues_list_template.h"
 #include "settings/super_admin.h"
 
 #include <QStyleFactory>
@@ -22,6 +23,7 @@ int runVarnolab(QApplication &app)
         QApplication::setStyle(fusion);
     QApplication::setQuitOnLastWindowClosed(true);
     installEnterPressesButtons();
+    dues::defineAs21Template();
     db::setAppFolder(QCoreApplication::applicationDirPath());
     openStartScreen(app.arguments());
     return app.exec();

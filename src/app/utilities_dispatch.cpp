@@ -12,6 +12,7 @@
 #include "common/screens.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "sales/sale_register.h"
 #include "settings/config_screen.h"
 #include "settings/doctors_list.h"
 #include "settings/genders_list.h"
@@ -106,6 +107,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRMPRINTER", &showScreen<FRMPRINTER>},
         {"FRMTEJE", &showScreen<FRMTEJE>},
         {"FRMTADD", &showScreen<FRMTADD>},
+        {"FRMSLR", &showScreen<FRMSLR>},
 
     };
     return table;

@@ -9,9 +9,9 @@
 #include "common/printers.h"
 #include "data/db.h"
 #include "data/settings.h"
+#include "layouts/output.h"
 #include "layouts/report.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSqlRecord>
 
@@ -20,48 +20,11 @@
 namespace billing {
 namespace {
 
-struct PdfOutput {
-    QString folder;
-    QStringList written;
-    int serial = 0;
-};
+const QString NOT_PRINTED = QStringLiteral("BILL IS NOT PRINTED. ");
 
-PdfOutput &pdfOutput()
+PrintOutcome sendBill(std::unique_ptr<rpt::Report> rep, bool preview, const QString &printer)
 {
-    static PdfOutput o;
-    return o;
-}
-
-// Sends a dressed layout out: to the PDF folder when one is set, else to the
-// preview window or at once to the current printer.
-PrintOutcome sendOut(std::unique_ptr<rpt::Report> rep, bool preview, const QString &printer)
-{
-    QString error;
-    PdfOutput &o = pdfOutput();
-    if (!o.folder.isEmpty()) {
-        QDir().mkpath(o.folder);
-        const QString path =
-            QDir(o.folder).filePath(QStringLiteral("%1-%2.pdf").arg(rep->name()).arg(++o.serial));
-        if (!rep->toPdf(path, &error)) {
-            msg(QStringLiteral("BILL IS NOT PRINTED. ERROR ") + error);
-            return PrintOutcome::Failed;
-        }
-        o.written << path;
-        return PrintOutcome::Done;
-    }
-    if (preview) {
-        rpt::showPreview(std::move(rep), printer);
-        return PrintOutcome::Done;
-    }
-    if (printer.isEmpty()) {
-        msg(QStringLiteral("NO PRINTER IS INSTALLED"));
-        return PrintOutcome::Failed;
-    }
-    if (!rep->print(printer, &error)) {
-        msg(QStringLiteral("BILL IS NOT PRINTED. ERROR ") + error);
-        return PrintOutcome::Failed;
-    }
-    return PrintOutcome::Done;
+    return rpt::sendOut(std::move(rep), preview, printer, NOT_PRINTED);
 }
 
 std::unique_ptr<rpt::Report> loadLayout(const QString &name)
@@ -204,7 +167,7 @@ PrintOutcome printBill(const BillDraft &d, bool imageLetterhead)
     else
         rep->setMargins(0, s.D_BILL_LEFTM, 0, 0);
     dressBill(*rep, fieldsOf(d), imageLetterhead);
-    return sendOut(std::move(rep), s.D_BILL_PP >= 1, printers::current());
+    return sendBill(std::move(rep), s.D_BILL_PP >= 1, printers::current());
 }
 
 PrintOutcome printSlip(const BillDraft &d, bool longSlip)
@@ -219,7 +182,7 @@ PrintOutcome printSlip(const BillDraft &d, bool longSlip)
     rep->control(2, "lbln").setCaption(d.txtmr.trimmed() + QLatin1Char(' ') + d.txtname.trimmed());
     if (!longSlip)
         rep->control(2, "LBL_TEST_D").setCaption(d.TXTINVD);
-    return sendOut(std::move(rep), true, printers::current());
+    return sendBill(std::move(rep), true, printers::current());
 }
 
 // The print database, when it is set and is a file of its own.
@@ -250,13 +213,6 @@ bool printDatabaseReady(QString *why)
 }
 
 } // namespace
-
-void setPrintToPdfFolder(const QString &folder)
-{
-    pdfOutput() = PdfOutput{folder, {}, 0};
-}
-QString printToPdfFolder() { return pdfOutput().folder; }
-QStringList printedPdfFiles() { return pdfOutput().written; }
 
 PrintOutcome PRT(const BillDraft &draft) { return printBill(draft, false); }
 PrintOutcome PRTBL(const BillDraft &draft) { return printBill(draft, true); }
@@ -366,7 +322,7 @@ PrintOutcome SelectPrinter3(const QString &d_kot_printer)
 
     const bool named = printers::select(d_kot_printer);
     const QString printer = named ? d_kot_printer : printers::reportPrinter();
-    return sendOut(std::move(rep), false, printer);
+    return sendBill(std::move(rep), false, printer);
 }
 
 CommandResult runPrintCommand(PrintCommand command, BillDraft &draft)

@@ -4,15 +4,14 @@
 // the print-database route (SAVEP, SelectPrinter3). The print commands that
 // call these are declared in bill_save.h.
 #include "billing/bill_draft.h"
+#include "layouts/output.h"
 #include <QString>
 
 namespace billing {
 
-enum class PrintOutcome {
-    Done,       // went to the printer, the preview window or a PDF
-    Nothing,    // no stored lines for the bill number: nothing to print (told)
-    Failed      // refused or failed; the operator was told why
-};
+// Done: went to the printer, the preview window or a PDF; Nothing: no stored
+// lines for the bill number (told); Failed: refused or failed (told why).
+using PrintOutcome = rpt::PrintOutcome;
 
 PrintOutcome PRT(const BillDraft &draft);
 PrintOutcome PRTBL(const BillDraft &draft);

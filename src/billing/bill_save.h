@@ -62,12 +62,4 @@ struct CommandResult {
 
 CommandResult runPrintCommand(PrintCommand command, BillDraft &draft);
 
-// Where printed layouts go. Empty (the default): as the settings say - the
-// printer at once or the preview window. A folder: each layout run is written
-// there as a PDF named "<LAYOUT>-<n>.pdf" (tests, and machines without a printer).
-void setPrintToPdfFolder(const QString &folder);
-QString printToPdfFolder();
-// PDF files written since the folder was set, in order.
-QStringList printedPdfFiles();
-
 } // namespace billing

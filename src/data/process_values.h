@@ -40,6 +40,11 @@ struct ProcessValues {
     QString RPT_TO_DT;
     QString COL_CENTER_TEXT;
 
+    // Word-list picker hand-over (result grids and FRMWI).
+    QString TYPED_TEXT;          // the search text, first the character typed on the grid
+    bool LIST_FLAG = false;      // a word was picked in the ordinary way
+    bool WORD_F8_MODE = false;   // the result grid's F8 pattern mode
+
     // NOTE_LINE1..NOTE_LINE10 by index 1..10.
     QString &noteLine(int n);
 };

@@ -5,6 +5,7 @@
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "layouts/output.h"
 #include "support/fixture.h"
 
 #include <QDate>
@@ -21,7 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        billing::setPrintToPdfFolder({});
+        rpt::setPrintToPdfFolder({});
         resetSettings();
         AppFolderTest::TearDown();
     }

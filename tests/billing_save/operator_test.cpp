@@ -34,7 +34,7 @@ protected:
     {
         BillingTest::SetUp();
         ASSERT_TRUE(m_pdf.isValid());
-        setPrintToPdfFolder(m_pdf.path());
+        rpt::setPrintToPdfFolder(m_pdf.path());
         const char *ins = "INSERT INTO BNMK (TEST_NAME, TEST_CODE, PRICE, PRICE_CGS, PRICE_LAB, TS_CODE, GS_CODE, "
                           "TS_TYPE, T_CODE, DLINE, TEST_HEADING, TEST_GROUP, TEST_GROUP_CODE, DSHORT_DES, "
                           "TEST_PLACE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
@@ -126,7 +126,7 @@ TEST_F(BillOperatorTest, BillEntryToPrintedBill)
     EXPECT_EQ(sum[0][3].toDouble(), 1200);
 
     // Printed: the bill and the long slip.
-    const QStringList files = printedPdfFiles();
+    const QStringList files = rpt::printedPdfFiles();
     ASSERT_EQ(files.size(), 2);
     const QString bill = pdfText(files[0]);
     for (const char *expected : {"SITA DEVI", "Dr. RAMESH", "QUARTZ PROFILE", "VITAMIN D", "1300.00", "1000",
@@ -165,8 +165,8 @@ TEST_F(BillOperatorTest, PreviewThroughThePrintDatabase)
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     EXPECT_EQ(db::text(db::scalar(db::File::Print, "SELECT AMT_WORDS FROM SALES")), "Rupees One Hundred Only.");
-    ASSERT_EQ(printedPdfFiles().size(), 1);
-    EXPECT_TRUE(pdfText(printedPdfFiles()[0]).contains("Rupees One Hundred Only."));
+    ASSERT_EQ(rpt::printedPdfFiles().size(), 1);
+    EXPECT_TRUE(pdfText(rpt::printedPdfFiles()[0]).contains("Rupees One Hundred Only."));
     EXPECT_EQ(s->txtkot->text(), "2");
 }
 

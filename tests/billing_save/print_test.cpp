@@ -35,9 +35,9 @@ protected:
     {
         BillingTest::SetUp();
         ASSERT_TRUE(m_pdf.isValid());
-        setPrintToPdfFolder(m_pdf.path());
+        rpt::setPrintToPdfFolder(m_pdf.path());
     }
-    QStringList files() const { return printedPdfFiles(); }
+    QStringList files() const { return rpt::printedPdfFiles(); }
     QTemporaryDir m_pdf;
 };
 
@@ -191,7 +191,7 @@ TEST_F(BillPrintTest, RefusedSaveStopsTheCommand)
 
 TEST_F(BillPrintTest, FailedPrintIsReportedAndKeepsTheScreen)
 {
-    setPrintToPdfFolder({});
+    rpt::setPrintToPdfFolder({});
     printers::useFixedPrinters(QStringList{});
     setSetting("D_BILL_PP", 0);
     BillDraft d = newBill();
@@ -205,7 +205,7 @@ TEST_F(BillPrintTest, FailedPrintIsReportedAndKeepsTheScreen)
 
     // Printing again re-saves the same bill under its number.
     responder.clear();
-    setPrintToPdfFolder(m_pdf.path());
+    rpt::setPrintToPdfFolder(m_pdf.path());
     responder.answer({true});
     EXPECT_TRUE(runPrintCommand(PrintCommand::Print, d).clearScreen);
     EXPECT_FALSE(responder.messages.join(' ').contains("ANOTHER COUNTER"));

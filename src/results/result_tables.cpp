@@ -1,0 +1,237 @@
+#include "results/result_tables.h"
+
+#include "data/db.h"
+
+#include <QSqlDatabase>
+#include <QSqlRecord>
+
+namespace results {
+
+namespace {
+
+QString placeholders(int n)
+{
+    QStringList q;
+    for (int i = 0; i < n; ++i)
+        q << QStringLiteral("?");
+    return q.join(',');
+}
+
+QVariantList toBinds(const std::vector<QVariant> &values)
+{
+    QVariantList out;
+    for (const QVariant &v : values)
+        out << v;
+    return out;
+}
+
+bool isHeadingCode(const QString &code)
+{
+    return code.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0
+        || code.compare(QLatin1String("SP"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+const QStringList &TEMP_DT_COLUMNS()
+{
+    static const QStringList cols{
+        "SPECI",    "DESCRIPTION", "TEST_V",   "S_CODE",   "n_v",      "F_TYPE",   "PAT_NAME",
+        "PAT_AGE",  "SL",          "DCARD",    "REC_DT",   "DMETHOD",  "TS_CODE",  "DREF",
+        "TEST_GROUP_SL", "D_BL_YN", "S_TYPE",  "D_SPARE",  "COL_DT",   "D_INVESTI", "SIG1_L1",
+        "SIG1_L2",  "SIG1_L3",     "SIG2_L1",  "DR_NAME",  "FT_ST1",   "FT_ST2",   "FT_ST3",
+        "COMP_NAME", "COMP_AD1",   "COMP_AD2", "COMP_AD3", "COMP_AD4", "COMP_AD5", "TEST_GROUP",
+        "TEST_GROUP_CODE", "DMBN",  "RPT_NM",  "D_QR_IMG", "D_SALES_PER"};
+    return cols;
+}
+
+const QStringList &PER_DT_COLUMNS()
+{
+    static const QStringList cols{
+        "REF_NO",   "REC_DT",   "P_NAME",   "SPECI",     "INV",      "DR_NAME",  "DESCRIPTION",
+        "TEST_V",   "SL",       "PAD",      "DR_PICK",   "AGE",      "S_NAME",   "L_AGE",
+        "NORMAL_R", "T_TYPE",   "T_CODE",   "F_TYPE",    "S_TYPE",   "TS_CODE",  "TEST_GROUP_CODE",
+        "TS_TYPE",  "USER_NAME", "USER_PASS", "USER_TYPE", "TIME",   "DCARD",    "COL_DT",
+        "DMETHOD",  "BILL_NO",  "D_BL_YN"};
+    return cols;
+}
+
+const QStringList &DNOTE_PER_COLUMNS()
+{
+    static const QStringList cols{"DNT1", "DNT2", "DNT3", "DNT4", "DNT5",  "DNT6",
+                                  "DNT7", "DNT8", "DNT9", "DNT10", "DREF", "BILL_NO"};
+    return cols;
+}
+
+bool printTablesReady(QString *why)
+{
+    if (!db::usePrintDatabaseFromSettings(why))
+        return false;
+    QString err;
+    QSqlDatabase database = db::conn(db::File::Print, &err);
+    if (!database.isOpen()) {
+        *why = err;
+        return false;
+    }
+    if (database.record(QStringLiteral("TEMP_DT")).count() != TEMP_DT_COLUMNS().size()) {
+        *why = QStringLiteral("THE PRINT DATABASE HAS NO WORKING RESULT TABLE");
+        return false;
+    }
+    return true;
+}
+
+bool writeWorkingRows(rpt::RowSet &rows, bool markHeadings, QString *error)
+{
+    const QString insert = QStringLiteral("INSERT INTO TEMP_DT VALUES(%1)").arg(placeholders(40));
+    db::Transaction t(db::File::Print);
+    if (!t.ok()) {
+        *error = t.error();
+        return false;
+    }
+    if (!db::exec(db::File::Print, QStringLiteral("DELETE FROM TEMP_DT"), {}, error))
+        return false;
+    for (const auto &row : rows.rows)
+        if (!db::exec(db::File::Print, insert, toBinds(row), error))
+            return false;
+    if (markHeadings) {
+        for (const char *code : {"Y", "SP"})
+            if (!db::exec(db::File::Print, QStringLiteral("UPDATE TEMP_DT SET D_BL_YN = 1 WHERE S_TYPE = ?"),
+                          {QString::fromLatin1(code)}, error))
+                return false;
+    }
+    if (!t.commit(error))
+        return false;
+    if (markHeadings) {
+        const int sType = rows.column(QStringLiteral("S_TYPE"));
+        const int mark = rows.column(QStringLiteral("D_BL_YN"));
+        for (auto &row : rows.rows)
+            if (isHeadingCode(row[sType].toString()))
+                row[mark] = 1;
+    }
+    return true;
+}
+
+bool applyGroupPrintNames(rpt::RowSet &rows, QString *error)
+{
+    error->clear();
+    const auto groups = db::rows(db::File::Data,
+                                 QStringLiteral("SELECT TEST_GROUP_CODE, TEST_GROUP_PRINT_NAME, TEST_GROUP_SL "
+                                                "FROM TMGP ORDER BY TEST_GROUP_CODE"),
+                                 {}, error);
+    if (!error->isEmpty())
+        return false;
+    db::Transaction t(db::File::Print);
+    if (!t.ok()) {
+        *error = t.error();
+        return false;
+    }
+    for (const auto &g : groups) {
+        if (g[0].isNull())
+            continue;
+        if (!db::exec(db::File::Print,
+                      QStringLiteral("UPDATE TEMP_DT SET TEST_GROUP = ?, TEST_GROUP_SL = ? WHERE TEST_GROUP_CODE = ?"),
+                      {db::text(g[1]), qint64(db::number(g[2])), qint64(db::number(g[0]))}, error))
+            return false;
+    }
+    if (!t.commit(error))
+        return false;
+    const int code = rows.column(QStringLiteral("TEST_GROUP_CODE"));
+    const int name = rows.column(QStringLiteral("TEST_GROUP"));
+    const int order = rows.column(QStringLiteral("TEST_GROUP_SL"));
+    for (const auto &g : groups) {
+        if (g[0].isNull())
+            continue;
+        const qint64 c = qint64(db::number(g[0]));
+        for (auto &row : rows.rows) {
+            if (row[code].toLongLong() == c) {
+                row[name] = db::text(g[1]);
+                row[order] = qint64(db::number(g[2]));
+            }
+        }
+    }
+    return true;
+}
+
+bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariantList> &perRows,
+                         const QVariantList &notesRow, QString *error)
+{
+    db::Transaction t(db::File::Data);
+    if (!t.ok()) {
+        *error = t.error();
+        return false;
+    }
+    if (!db::exec(db::File::Data, QStringLiteral("DELETE FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ?"),
+                  {refNo, billNo}, error)
+        || !db::exec(db::File::Data, QStringLiteral("DELETE FROM DNOTE_PER WHERE DREF = ? AND BILL_NO = ?"),
+                     {QString::number(refNo), billNo}, error))
+        return false;
+    const QString insert = QStringLiteral("INSERT INTO PER_DT VALUES(%1)").arg(placeholders(31));
+    for (const QVariantList &row : perRows)
+        if (!db::exec(db::File::Data, insert, row, error))
+            return false;
+    if (!notesRow.isEmpty()
+        && !db::exec(db::File::Data, QStringLiteral("INSERT INTO DNOTE_PER VALUES(%1)").arg(placeholders(12)),
+                     notesRow, error))
+        return false;
+    return t.commit(error);
+}
+
+QStringList wordList(const QString &desc, QString *error)
+{
+    QStringList out;
+    for (const auto &r : wordRows(desc, error))
+        out << r.second;
+    return out;
+}
+
+std::vector<std::pair<QString, QString>> wordRows(const QString &desc, QString *error)
+{
+    error->clear();
+    std::vector<std::pair<QString, QString>> out;
+    const auto rows = db::rows(db::File::Data,
+                               QStringLiteral("SELECT \"DESC\", D_VALUE FROM MWI WHERE \"DESC\" = ? "
+                                              "AND D_VALUE IS NOT NULL ORDER BY D_VALUE"),
+                               {desc}, error);
+    for (const auto &r : rows)
+        out.emplace_back(db::text(r[0]), db::text(r[1]));
+    return out;
+}
+
+bool addWord(const QString &desc, const QString &word, QString *error)
+{
+    error->clear();
+    db::Transaction t(db::File::Data);
+    if (!t.ok()) {
+        *error = t.error();
+        return false;
+    }
+    const auto found = db::rows(db::File::Data,
+                                QStringLiteral("SELECT 1 FROM MWI WHERE \"DESC\" = ? AND D_VALUE = ?"),
+                                {desc, word}, error);
+    if (!error->isEmpty())
+        return false;
+    if (found.empty()
+        && !db::exec(db::File::Data, QStringLiteral("INSERT INTO MWI (\"DESC\", D_VALUE) VALUES (?, ?)"),
+                     {desc, word}, error))
+        return false;
+    return t.commit(error);
+}
+
+bool replaceWordList(const QString &desc, const std::vector<std::pair<QString, QString>> &rows,
+                     QString *error)
+{
+    db::Transaction t(db::File::Data);
+    if (!t.ok()) {
+        *error = t.error();
+        return false;
+    }
+    if (!db::exec(db::File::Data, QStringLiteral("DELETE FROM MWI WHERE \"DESC\" = ?"), {desc}, error))
+        return false;
+    for (const auto &r : rows)
+        if (!db::exec(db::File::Data, QStringLiteral("INSERT INTO MWI (\"DESC\", D_VALUE) VALUES (?, ?)"),
+                      {r.first, r.second}, error))
+            return false;
+    return t.commit(error);
+}
+
+} // namespace results

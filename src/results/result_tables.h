@@ -1,0 +1,49 @@
+#pragma once
+// Table access of result entry: the working rows TEMP_DT (print database),
+// the saved results PER_DT and their notes DNOTE_PER (data database), and the
+// word lists MWI. Every change of several rows is one transaction.
+#include "layouts/report.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <utility>
+#include <vector>
+
+namespace results {
+
+// Column names in table order.
+const QStringList &TEMP_DT_COLUMNS();     // 40
+const QStringList &PER_DT_COLUMNS();      // 31
+const QStringList &DNOTE_PER_COLUMNS();   // 12
+
+// The print database is set, opens and holds the working table.
+bool printTablesReady(QString *why);
+
+// Empties TEMP_DT and writes `rows` (columns as TEMP_DT_COLUMNS), then marks
+// D_BL_YN 1 on the heading rows ("Y" and "SP", letter case aside) when
+// `markHeadings`; the kept rows get the same mark. All or nothing.
+bool writeWorkingRows(rpt::RowSet &rows, bool markHeadings, QString *error);
+
+// Each TMGP group's print name and order into TEMP_DT and into the kept rows
+// of that group. All or nothing.
+bool applyGroupPrintNames(rpt::RowSet &rows, QString *error);
+
+// Replaces the saved results of the visit (reference number and bill number):
+// its PER_DT and DNOTE_PER rows are deleted and `perRows` (31 values each) and
+// the notes row (12 values; none when empty) inserted. All or nothing.
+bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariantList> &perRows,
+                         const QVariantList &notesRow, QString *error);
+
+// ---- word lists
+// The words of a list in word order (rows without a word left out).
+QStringList wordList(const QString &desc, QString *error);
+// (DESC, D_VALUE) of every row of a list, in word order.
+std::vector<std::pair<QString, QString>> wordRows(const QString &desc, QString *error);
+// Stores the word unless the list holds it already.
+bool addWord(const QString &desc, const QString &word, QString *error);
+// Deletes the list and stores `rows` (each row under its own DESC). All or nothing.
+bool replaceWordList(const QString &desc, const std::vector<std::pair<QString, QString>> &rows,
+                     QString *error);
+
+} // namespace results

@@ -1,0 +1,113 @@
+#pragma once
+// What the sale register's reports read: the date range of the two date
+// boxes, bill lines of a range grouped into bills, collections of dues, and
+// exact money arithmetic (amounts are held in paise and rounded once).
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace sales {
+
+inline const QString CANCELLED_MARK = QStringLiteral("CANCELLED");
+inline const QString OUTSIDE_PLACE = QStringLiteral("OUTSIDE");
+inline const QString DATE_NOT_CORRECT = QStringLiteral("DATE IS NOT CORRECT");
+
+// The From and To boxes: the texts as typed (titles) and their dates.
+struct DateRange {
+    QString fromText, toText;
+    QDate from, to;
+};
+// Nothing when either box holds no date.
+std::optional<DateRange> readRange(const QString &fromBox, const QString &toBox);
+// "DD-MMM-YYYY" as the reports keep RPT_FROM_DT / RPT_TO_DT.
+QString reportDate(const QDate &d);
+// dd/MM/yyyy of a stored ISO date; empty for an empty or unreadable one.
+QString shownDate(const QString &stored);
+
+// Money in paise, so that sums are exact.
+int64_t toPaise(double rupees);
+double fromPaise(int64_t paise);
+// Whole rupees of an amount in paise, a half going to the even neighbour.
+int64_t wholeRupees(int64_t paise);
+// `percent` % of an amount, rounded to paise (a half to the even one).
+int64_t percentOf(int64_t paise, double percent);
+// The shortest text of a number: 1500, 12.5, 1110.6.
+QString generalNumber(double v);
+
+// One SALES line as the reports read it.
+struct SaleLine {
+    int64_t billNo = 0;
+    QString billDate;    // stored ISO date, may be empty
+    QString dref;
+    QString name;
+    QString age, sex;
+    QString mobile, uhid;
+    int sl = 0;
+    QString item;
+    double qty = 0;
+    double rate = 0;
+    int64_t amount = 0;   // paise; 0 when Null
+    QString doctor;
+    QString testPlace;
+    int64_t discount = 0; // paise
+    int64_t payment = 0;  // paise
+    QString remark;
+    QVariant salesPerson; // as stored (Null possible)
+    int cper = 0;
+    bool cancelled() const { return remark == CANCELLED_MARK; }
+    bool outside() const { return testPlace == OUTSIDE_PLACE; }
+};
+
+// Which lines a report reads: always a range of bill dates; the other
+// filters apply when set. Values are bound, never put into the statement.
+struct LineFilter {
+    QDate from, to;
+    std::optional<QString> user;         // USER_NAME =
+    std::optional<QString> doctor;       // DR_NAME =
+    std::optional<QString> salesPerson;  // D_SALES_PER =
+    std::optional<QString> trimmedDoctor;  // TRIM(DR_NAME) = (listing)
+    enum Order { ByBill, ByBillNumber } order = ByBill;
+};
+// ByBill: bill date, reference value, bill number, line; ByBillNumber: bill
+// number, line. False with `error` when the lines cannot be read.
+bool fetchLines(const LineFilter &filter, std::vector<SaleLine> &out, QString *error);
+
+// A bill: consecutive lines of one bill number. The reference, sales person
+// and mark are the first line's; the header values the last line's. A
+// cancelled bill counts nothing: its lines' amounts, its discount and its
+// payment are 0 in every sum.
+struct Bill {
+    int64_t billNo = 0;
+    QString dref;
+    QString billDate;
+    QString name, ageSex, mobile, uhid, doctor;
+    QString salesPerson;   // " " when Null
+    QString remark;        // the first line's
+    bool cancelled = false;
+    int64_t amount = 0;    // paise, cancelled lines count 0
+    int64_t outside = 0;   // paise of OUTSIDE lines
+    int64_t discount = 0;  // paise, 0 for a cancelled bill
+    int64_t payment = 0;   // paise, 0 for a cancelled bill
+    std::vector<SaleLine> lines;
+};
+std::vector<Bill> groupBills(const std::vector<SaleLine> &lines);
+
+// Dues collected after billing, summed by bill number (any date), for the
+// bills of the range.
+bool fetchDuesReceived(const QDate &from, const QDate &to, std::map<int64_t, int64_t> &out, QString *error);
+
+// One collection of dues.
+struct Receipt {
+    QString dref;
+    QString recDate;   // stored ISO date
+    QString name;
+    int64_t amount = 0;   // paise; 0 when Null
+};
+// The collections made between two dates, in date order.
+bool fetchReceipts(const QDate &from, const QDate &to, std::vector<Receipt> &out, QString *error);
+
+} // namespace sales

@@ -1,0 +1,363 @@
+#include "sales/sales_workbooks.h"
+
+#include "common/dialogs.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "dues/dues_list_template.h"
+
+namespace sales {
+namespace {
+
+const wb::CellFont DATA_FONT = wb::font(QStringLiteral("arial"), 9, QStringLiteral("normal"));
+const wb::CellFont DATA_BOLD = wb::font(QStringLiteral("arial"), 9, QStringLiteral("BOLD"));
+const wb::CellFont TOTAL_FONT = wb::font(QStringLiteral("arial"), 12, QStringLiteral("normal"));
+const wb::CellFont TOTAL_BOLD = wb::font(QStringLiteral("arial"), 12, QStringLiteral("BOLD"));
+const wb::CellFont ARIAL_ONLY{QStringLiteral("arial"), 0, false, false};
+const wb::CellFont ARIAL_BOLD_ONLY{QStringLiteral("arial"), 0, true, false};
+const wb::CellFont ARIAL_12{QStringLiteral("arial"), 12, false, false};
+
+QVariant money(int64_t paise) { return QVariant(fromPaise(paise)); }
+QVariant whole(int64_t rupees) { return QVariant(qlonglong(rupees)); }
+QString dateCell(const QString &stored) { return QStringLiteral(" ") + shownDate(stored); }
+
+int64_t duesOf(const SalesSheetData &data, const Bill &b)
+{
+    if (b.cancelled)
+        return 0;
+    auto it = data.duesReceived.find(b.billNo);
+    return it == data.duesReceived.end() ? 0 : it->second;
+}
+
+// The bill's dues in whole rupees: net less payment and later collections.
+int64_t billDues(const SalesSheetData &data, const Bill &b)
+{
+    if (b.cancelled)
+        return 0;
+    return wholeRupees(b.amount - b.discount - b.payment - duesOf(data, b));
+}
+
+// The dues collection block from `row` (its title row); the cash total adds
+// the amounts paid at billing.
+void writeCollections(wb::Workbook &book, int row, const SalesSheetData &data, int64_t grandPaid)
+{
+    book.setCell(row, 3,
+                 QStringLiteral("DUES COLLECTION FROM ") + data.range.fromText + QStringLiteral(" TO ") +
+                     data.range.toText,
+                 TOTAL_BOLD);
+    row += 1;
+    int serial = 0;
+    int64_t total = 0;
+    if (!data.receipts.empty())
+        row += 1;
+    for (const Receipt &r : data.receipts) {
+        ++serial;
+        book.setCell(row, 1, serial, ARIAL_ONLY);
+        book.setCell(row, 2, r.dref, ARIAL_ONLY);
+        book.setCell(row, 3, shownDate(r.recDate), ARIAL_ONLY);
+        book.setCell(row, 4, r.name, ARIAL_ONLY);
+        book.setCell(row, 9, money(r.amount), ARIAL_12);
+        total += r.amount;
+        row += 1;
+    }
+    row += 1;
+    book.setCell(row, 6, QStringLiteral("TOTAL DUES COLLECTION"), ARIAL_BOLD_ONLY);
+    book.setCell(row, 9, money(total), TOTAL_BOLD);
+    row += 2;
+    book.setCell(row, 6, QStringLiteral("TOTAL CASH(SALE+DUE COLLECTION)"), ARIAL_BOLD_ONLY);
+    book.setCell(row, 9, money(grandPaid + total), TOTAL_BOLD);
+}
+
+} // namespace
+
+void defineSalesTemplates()
+{
+    static const bool done = [] {
+        wb::Definition billWise;
+        billWise.sheetName = QStringLiteral("SALES");
+        billWise.columnWidths = {{1, 6}, {2, 10}, {3, 12}, {4, 30}, {5, 12}, {6, 14}, {7, 12}, {8, 14},
+                                 {9, 24}, {10, 12}, {11, 12}, {12, 12}, {13, 12}, {14, 18}, {15, 14}};
+        wb::defineTemplate(BILL_WISE_TEMPLATE, billWise);
+
+        wb::Definition billItem;
+        billItem.sheetName = QStringLiteral("SALES");
+        billItem.columnWidths = {{1, 6}, {2, 10}, {3, 12}, {4, 30}, {5, 30}, {6, 12}, {7, 24},
+                                 {8, 12}, {9, 12}, {10, 12}, {11, 12}, {12, 14}, {13, 18}};
+        wb::defineTemplate(BILL_ITEM_TEMPLATE, billItem);
+        return true;
+    }();
+    (void)done;
+    dues::defineAs21Template();
+}
+
+BillWiseSwitches BillWiseSwitches::fromSettings()
+{
+    const Settings &s = settings();
+    BillWiseSwitches w;
+    w.ageSex = s.D_AGE_SEX_SALE;
+    w.otherField = s.D_OTH_FLD_RPT;
+    w.otherFieldCaption = s.D_OTH_FLD;
+    w.outside = s.D_RPT_OUT;
+    w.doctor = s.D_DR_SALES_RPT;
+    w.discount = s.D_DISCOUNT_RPT;
+    w.cash = s.D_CASH_RPT;
+    w.salesPerson = s.D_SALES_PER_RPT;
+    w.mobile = s.D_MOB_RPT;
+    return w;
+}
+
+void writeTitleRows(wb::Workbook &book, const QString &companyName, const QString &title, const DateRange &range)
+{
+    book.setCell(1, 4, companyName, wb::font(QStringLiteral("arial"), 14, QStringLiteral("BOLD")));
+    book.setCell(2, 3, title + QStringLiteral(" ") + range.fromText + QStringLiteral(" TO ") + range.toText, TOTAL_BOLD);
+}
+
+void fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWiseSwitches &sw, const QString &user)
+{
+    writeTitleRows(book, data.companyName, QStringLiteral("SALES REPORT FROM"), data.range);
+    if (!user.isEmpty())
+        book.setCell(2, 8, QStringLiteral("USER NAME : ") + user, TOTAL_BOLD);
+
+    // Heading row: a switched-off column takes no place in any row.
+    QStringList headings{QStringLiteral("SL"), QStringLiteral("BIL NO"), QStringLiteral("DATE"),
+                         QStringLiteral("PATIENT NAME")};
+    if (sw.ageSex > 0) headings << QStringLiteral("AGE/SEX");
+    if (sw.otherField > 0) headings << sw.otherFieldCaption;
+    headings << QStringLiteral("AMOUNT");
+    if (sw.outside > 0) headings << QStringLiteral("TEST AMT_OUT");
+    if (sw.doctor > 0) headings << QStringLiteral("DR. NAME");
+    if (sw.discount > 0) headings << QStringLiteral("DISCOUNT") << QStringLiteral("NET AMOUNT");
+    if (sw.cash > 0) headings << QStringLiteral("CASH REC.") << QStringLiteral("DUES");
+    if (sw.salesPerson > 0) headings << QStringLiteral("SALES PERSON");
+    if (sw.mobile > 0) headings << QStringLiteral("MOBILE NO");
+    for (int i = 0; i < headings.size(); ++i)
+        book.setCell(4, i + 1, headings[i]);
+
+    int row = 5;
+    int serial = 0;
+    int64_t grandAmount = 0, grandOutside = 0, grandDiscount = 0, grandNet = 0, grandPaid = 0, grandDues = 0;
+    for (const Bill &b : data.bills) {
+        ++row;
+        ++serial;
+        int col = 1;
+        auto put = [&](const QVariant &v) { book.setCell(row, col++, v, DATA_FONT); };
+        const int64_t net = b.amount - b.discount;
+        const int64_t dues = billDues(data, b);
+        put(serial);
+        put(b.dref);
+        put(dateCell(b.billDate));
+        put(b.name);
+        if (sw.ageSex > 0) put(b.ageSex);
+        if (sw.otherField > 0) book.setCell(row, col++, b.uhid);
+        put(money(b.amount));
+        if (sw.outside > 0) put(money(b.outside));
+        if (sw.doctor > 0) put(b.doctor);
+        if (sw.discount > 0) {
+            put(money(b.discount));
+            put(money(net));
+        }
+        if (sw.cash > 0) {
+            put(money(b.payment));
+            put(whole(dues));
+        }
+        if (sw.salesPerson > 0) put(b.salesPerson);
+        if (sw.mobile > 0) put(b.mobile);
+        // The mark stands after the last headed column.
+        if (b.cancelled) put(b.remark);
+
+        grandAmount += b.amount;
+        grandOutside += b.outside;
+        grandDiscount += b.discount;
+        grandNet += net;
+        grandPaid += b.payment;
+        grandDues += dues;
+    }
+
+    row += 2;
+    int col = 1;
+    for (; col <= 3; ++col)
+        book.setCell(row, col, QString(), TOTAL_FONT);
+    book.setCell(row, col++, QStringLiteral("GRAND TOTAL"), TOTAL_BOLD);
+    if (sw.ageSex > 0) book.setCell(row, col++, QString(), DATA_FONT);
+    if (sw.otherField > 0) ++col;
+    book.setCell(row, col++, money(grandAmount), TOTAL_BOLD);
+    if (sw.outside > 0) book.setCell(row, col++, money(grandOutside), TOTAL_BOLD);
+    if (sw.doctor > 0) ++col;
+    if (sw.discount > 0) {
+        book.setCell(row, col++, whole(wholeRupees(grandDiscount)), TOTAL_BOLD);
+        book.setCell(row, col++, whole(wholeRupees(grandNet)), TOTAL_BOLD);
+    }
+    if (sw.cash > 0) {
+        book.setCell(row, col++, money(grandPaid), TOTAL_BOLD);
+        book.setCell(row, col, whole(grandDues), TOTAL_BOLD);
+    }
+    if (sw.cash > 0)
+        writeCollections(book, row + 2, data, grandPaid);
+}
+
+void fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside)
+{
+    const bool outCol = outside >= 1;
+    writeTitleRows(book, data.companyName, QStringLiteral("SALES REPORT BILL & ITEM WISE FROM"), data.range);
+    const QStringList headings =
+        outCol ? QStringList{"SL", "BIL NO", "DATE", "PATIENT NAME", "TEST NAME", "AMOUNT", QString(), "DISCOUNT",
+                             "NET AMOUNT", "TEST AMT OUT", "CASH REC.", "DUES", "SALES PERSON"}
+               : QStringList{"SL", "BIL NO", "DATE", "PATIENT NAME", "TEST NAME", "AMOUNT", QString(), "DISCOUNT",
+                             "NET AMOUNT", "CASH REC.", "DUES", "SALES PERSON"};
+    for (int i = 0; i < headings.size(); ++i) {
+        if (!headings[i].isEmpty())
+            book.setCell(4, i + 1, headings[i]);
+    }
+
+    int row = 5;
+    int serial = 0;
+    int64_t grandAmount = 0, grandOutside = 0, grandDiscount = 0, grandNet = 0, grandPaid = 0, grandDues = 0;
+    for (const Bill &b : data.bills) {
+        int64_t runningOutside = 0;
+        bool first = true;
+        for (const SaleLine &l : b.lines) {
+            const int64_t amount = (b.cancelled || l.cancelled()) ? 0 : l.amount;
+            if (first) {
+                ++serial;
+                book.setCell(row, 1, serial, DATA_FONT);
+                book.setCell(row, 2, b.dref, DATA_FONT);
+                book.setCell(row, 3, dateCell(l.billDate), DATA_FONT);
+                book.setCell(row, 4, l.name, DATA_FONT);
+                first = false;
+            }
+            book.setCell(row, 5, l.item, DATA_FONT);
+            book.setCell(row, 6, money(amount), DATA_FONT);
+            if (l.outside()) {
+                runningOutside += amount;
+                if (outCol)
+                    book.setCell(row, 10, money(runningOutside), DATA_FONT);
+            }
+            ++row;
+        }
+        // The bill's closing row.
+        const int64_t net = b.amount - b.discount;
+        const int64_t dues = billDues(data, b);
+        int col = 5;
+        auto put = [&](const QVariant &v) { book.setCell(row, col++, v, DATA_BOLD); };
+        put(QStringLiteral("TOTAL"));
+        put(money(b.amount));
+        put(b.doctor);
+        put(money(b.discount));
+        put(money(net));
+        if (outCol) put(money(b.outside));
+        put(money(b.payment));
+        put(whole(dues));
+        put(b.salesPerson);
+        if (b.cancelled) put(b.remark);
+        ++row;
+
+        grandAmount += b.amount;
+        grandOutside += b.outside;
+        grandDiscount += b.discount;
+        grandNet += net;
+        grandPaid += b.payment;
+        grandDues += dues;
+    }
+
+    // Grand total two rows below the last closing row.
+    row += 1;
+    for (int c = 1; c <= 3; ++c)
+        book.setCell(row, c, QString(), TOTAL_FONT);
+    book.setCell(row, 4, QStringLiteral("GRAND TOTAL"), TOTAL_BOLD);
+    book.setCell(row, 6, money(grandAmount), TOTAL_BOLD);
+    book.setCell(row, 8, whole(wholeRupees(grandDiscount)), TOTAL_BOLD);
+    book.setCell(row, 9, whole(wholeRupees(grandNet)), TOTAL_BOLD);
+    int col = 10;
+    if (outCol) book.setCell(row, col++, money(grandOutside), TOTAL_BOLD);
+    book.setCell(row, col++, money(grandPaid), TOTAL_BOLD);
+    book.setCell(row, col, whole(grandDues), TOTAL_BOLD);
+    writeCollections(book, row + 2, data, grandPaid);
+}
+
+void fillBlankSheet(wb::Workbook &book)
+{
+    const wb::CellFont arial10{QStringLiteral("arial"), 10, false, false};
+    for (int r = 1; r <= 200; ++r) {
+        for (int c = 1; c <= 6; ++c)
+            book.setCell(r, c, QString(), arial10);
+    }
+}
+
+namespace {
+
+// Range, RPT_FROM_DT / RPT_TO_DT, lines, dues and collections; false after
+// the message was shown.
+bool gather(const QString &fromBox, const QString &toBox, LineFilter filter, SalesSheetData &data)
+{
+    const auto range = readRange(fromBox, toBox);
+    if (!range) {
+        msg(DATE_NOT_CORRECT);
+        return false;
+    }
+    pv().RPT_FROM_DT = reportDate(range->from);
+    pv().RPT_TO_DT = reportDate(range->to);
+    data.range = *range;
+    data.companyName = settings().D_COMP_NAME;
+    filter.from = range->from;
+    filter.to = range->to;
+    filter.order = LineFilter::ByBill;
+    std::vector<SaleLine> lines;
+    QString error;
+    if (!fetchLines(filter, lines, &error)) {
+        msg(QStringLiteral("ERROR ") + error);
+        return false;
+    }
+    if (lines.empty()) {
+        msg(wb::NO_DATA_FOUND);
+        return false;
+    }
+    if (!fetchDuesReceived(range->from, range->to, data.duesReceived, &error) ||
+        !fetchReceipts(range->from, range->to, data.receipts, &error)) {
+        msg(QStringLiteral("ERROR ") + error);
+        return false;
+    }
+    data.bills = groupBills(lines);
+    return true;
+}
+
+} // namespace
+
+bool BILL_WISE_EXCEL(const QString &fromBox, const QString &toBox, const QString &user, QString *path)
+{
+    LineFilter filter;
+    if (!user.isEmpty())
+        filter.user = user;
+    SalesSheetData data;
+    if (!gather(fromBox, toBox, filter, data))
+        return false;
+    defineSalesTemplates();
+    wb::Workbook book(BILL_WISE_TEMPLATE);
+    fillBillWise(book, data, BillWiseSwitches::fromSettings(), user);
+    return wb::saveAndOpen(book, path);
+}
+
+bool BILL_ITEM_EXCEL(const QString &fromBox, const QString &toBox, const QString &doctor, const QString &salesPerson,
+                     QString *path)
+{
+    LineFilter filter;
+    if (!doctor.trimmed().isEmpty())
+        filter.doctor = doctor;
+    if (!salesPerson.trimmed().isEmpty())
+        filter.salesPerson = salesPerson;
+    SalesSheetData data;
+    if (!gather(fromBox, toBox, filter, data))
+        return false;
+    defineSalesTemplates();
+    wb::Workbook book(BILL_ITEM_TEMPLATE);
+    fillBillAndItem(book, data, settings().D_RPT_OUT);
+    return wb::saveAndOpen(book, path);
+}
+
+bool CLEAR_EXCEL_SHEET(QString *path)
+{
+    defineSalesTemplates();
+    wb::Workbook book(EXPORT_SHEET_TEMPLATE);
+    fillBlankSheet(book);
+    return wb::saveAndOpen(book, path);
+}
+
+} // namespace sales

@@ -1,0 +1,62 @@
+#pragma once
+// The bill-wise ("AS29.xlsx") and bill-and-item ("AS29I.xlsx") sales
+// workbooks, and the blank export sheet ("AS21"). The fills are plain
+// functions from fetched rows to cells.
+#include "common/workbook.h"
+#include "dues/dues_list_template.h"
+#include "sales/sales_data.h"
+
+#include <map>
+#include <vector>
+
+namespace sales {
+
+inline const QString BILL_WISE_TEMPLATE = QStringLiteral("AS29.xlsx");
+inline const QString BILL_ITEM_TEMPLATE = QStringLiteral("AS29I.xlsx");
+inline const QString &EXPORT_SHEET_TEMPLATE = dues::AS21_TEMPLATE;
+
+// Registers the definitions of the sale register's workbooks (once).
+void defineSalesTemplates();
+
+// The switches of the bill-wise workbook (on above 0).
+struct BillWiseSwitches {
+    int ageSex = 0;      // D_AGE_SEX_SALE
+    int otherField = 0;  // D_OTH_FLD_RPT
+    QString otherFieldCaption;   // D_OTH_FLD
+    int outside = 0;     // D_RPT_OUT
+    int doctor = 0;      // D_DR_SALES_RPT
+    int discount = 0;    // D_DISCOUNT_RPT
+    int cash = 0;        // D_CASH_RPT
+    int salesPerson = 0; // D_SALES_PER_RPT
+    int mobile = 0;      // D_MOB_RPT
+    static BillWiseSwitches fromSettings();
+};
+
+// What both sales workbooks are filled from.
+struct SalesSheetData {
+    QString companyName;
+    DateRange range;
+    std::vector<Bill> bills;
+    std::map<int64_t, int64_t> duesReceived;   // paise by bill number
+    std::vector<Receipt> receipts;
+};
+
+// Title rows 1 and 2 shared by the sale register's workbooks.
+void writeTitleRows(wb::Workbook &book, const QString &companyName, const QString &title, const DateRange &range);
+
+void fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWiseSwitches &sw, const QString &user);
+// `outside` is D_RPT_OUT.
+void fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside);
+// Rows 1 to 200, columns A to F, empty in arial 10.
+void fillBlankSheet(wb::Workbook &book);
+
+// The buttons: read the range and filters, fetch, fill, save and open. A box
+// without a date gives "DATE IS NOT CORRECT", no line "NO DATA FOUND", a failed
+// read "ERROR " and the reason; none of them writes a file. RPT_FROM_DT and
+// RPT_TO_DT take the range. True when a workbook was written and opened.
+bool BILL_WISE_EXCEL(const QString &fromBox, const QString &toBox, const QString &user, QString *path = nullptr);
+bool BILL_ITEM_EXCEL(const QString &fromBox, const QString &toBox, const QString &doctor, const QString &salesPerson,
+                     QString *path = nullptr);
+bool CLEAR_EXCEL_SHEET(QString *path = nullptr);
+
+} // namespace sales

@@ -1,0 +1,180 @@
+#include "sales_fixture.h"
+
+#include "sales/item_reports.h"
+#include "sales/sale_listing.h"
+#include "support/render_pdf.h"
+
+#include <QRegularExpression>
+
+using namespace sales;
+
+namespace {
+
+QString squeeze(const QString &s) { return QString(s).replace(QRegularExpression("\\s+"), " ").trimmed(); }
+
+} // namespace
+
+class ItemReportTest : public SalesTest {
+protected:
+    void SetUp() override
+    {
+        SalesTest::SetUp();
+        insertFixture();
+        settings().D_COMP_AD1 = "FIRST LINE";
+        settings().D_COMP_AD2 = "MAIN ROAD";
+        settings().D_COMP_AD3 = "TOWN";
+        settings().D_COMP_AD4 = "PH 123";
+    }
+};
+
+TEST_F(ItemReportTest, SummaryCountsTestsAtCataloguePriceWithoutCancelledLines)
+{
+    std::unique_ptr<rpt::Report> rep;
+    ITCAL("01/04/2024", "03/04/2024", &rep);
+    ASSERT_TRUE(rep);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(rep->caption(), "ITEM WISE DETAILS");
+    const PdfText pdf = renderPdfText(*rep, true);
+    ASSERT_TRUE(pdf.error.isEmpty()) << pdf.error.toStdString();
+    const QString text = squeeze(pdf.all());
+    // The cancelled LIPID PROFILE line counts nothing; UREA did not sell.
+    const QStringList expected = {"LAB",
+                                  "ITEM WISE SALE DETAILS FROM 01/04/2024 TO 03/04/2024",
+                                  "ITEM QTY RATE AMOUNT",
+                                  "GLUCOSE 4.00 100.00 400.00",
+                                  "HAEMOGRAM 4.00 200.00 800.00",
+                                  "LIPID PROFILE 2.00 500.00 1,000.00",
+                                  "------------ ----- ---- -----",
+                                  "TOTAL ----- ---- 2,200.00",
+                                  "TOTAL 2200"};
+    int at = 0;
+    for (const QString &e : expected) {
+        const int found = text.indexOf(e, at);
+        EXPECT_GE(found, 0) << e.toStdString() << "\nin: " << text.toStdString();
+        if (found >= 0)
+            at = found + e.size();
+    }
+    EXPECT_FALSE(text.contains("UREA"));
+    EXPECT_EQ(pv().RPT_FROM_DT, "01-Apr-2024");
+}
+
+TEST_F(ItemReportTest, SummaryAndDetailsMessages)
+{
+    struct Case {
+        QString from, to;
+        bool emptyCatalogue;
+        QStringList messages;
+        bool report;
+    };
+    const Case cases[] = {
+        {"01/01/2023", "31/01/2023", false, {"NO DATA FOUND"}, true},
+        {"31/02/2024", "03/04/2024", false, {"DATE IS NOT CORRECT"}, false},
+        {"01/04/2024", "03/04/2024", true, {"TEST NOT FOUND", "NO DATA FOUND"}, true},
+    };
+    for (const Case &c : cases) {
+        if (c.emptyCatalogue)
+            ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM BNMK"));
+        responder.clear();
+        std::unique_ptr<rpt::Report> rep;
+        ITCAL(c.from, c.to, &rep);
+        EXPECT_EQ(responder.messages, c.messages) << c.from.toStdString();
+        EXPECT_EQ(bool(rep), c.report);
+        if (rep)
+            EXPECT_EQ(rep->control(5, "LBLTOT").caption(), "0");
+        responder.clear();
+        rep.reset();
+        ITCAL_D(c.from, c.to, "", &rep);
+        EXPECT_EQ(responder.messages, c.messages.mid(c.emptyCatalogue ? 1 : 0));
+        EXPECT_EQ(bool(rep), c.report);
+    }
+}
+
+TEST_F(ItemReportTest, DetailsOfOneTestListEachLineUnderItsName)
+{
+    std::unique_ptr<rpt::Report> rep;
+    ITCAL_D("01/04/2024", "03/04/2024", "LIPID PROFILE", &rep);
+    ASSERT_TRUE(rep);
+    EXPECT_TRUE(responder.messages.isEmpty());
+    const PdfText pdf = renderPdfText(*rep, true);
+    const QString text = squeeze(pdf.all());
+    const QStringList expected = {"LAB",
+                                  "ITEM WISE SALE DETAILS FROM 01/04/2024 TO 03/04/2024",
+                                  "MAIN ROAD", "TOWN", "PH 123",
+                                  "REF. NO DATE PATIENT NAME DOCTOR NAME",
+                                  "LIPID PROFILE",
+                                  "1 01. 04. 24 ASHA Dr. RAVI",
+                                  "2 02. 04. 24 DEV Dr. SITA CANCELLED",
+                                  "2 03. 04. 24 GANESH Dr. RAVI"};
+    int at = 0;
+    for (const QString &e : expected) {
+        const int found = text.indexOf(e, at);
+        EXPECT_GE(found, 0) << e.toStdString() << "\nin: " << text.toStdString();
+        if (found >= 0)
+            at = found + e.size();
+    }
+    EXPECT_FALSE(text.contains("FIRST LINE"));
+    EXPECT_FALSE(text.contains("HAEMOGRAM"));
+}
+
+TEST_F(ItemReportTest, DetailsOfEveryTestInNameOrder)
+{
+    std::vector<ItemDetailRow> rows;
+    QString error;
+    ASSERT_TRUE(itemDetailRows(QDate(2024, 4, 2), QDate(2024, 4, 2), "", rows, &error)) << error.toStdString();
+    const QString d10 = "----------", d50 = QString(50, '-');
+    const std::vector<QStringList> expected = {
+        {"", "", "GLUCOSE", ""},          {d10, d10, d50, d50}, {"1", "2024-04-02", "CHITRA", "Dr. RAVI"},
+        {d10, d10, d50, d50},             {"", "", "HAEMOGRAM", ""}, {d10, d10, d50, d50},
+        {"1", "2024-04-02", "CHITRA", "Dr. RAVI"}, {"3", "2024-04-02", "ESWAR", "Dr. RAVI"}, {d10, d10, d50, d50},
+        {"", "", "LIPID PROFILE", ""},    {d10, d10, d50, d50}, {"2", "2024-04-02", "DEV", "Dr. SITA  CANCELLED"},
+        {d10, d10, d50, d50},
+    };
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(QStringList({rows[i].refNo, rows[i].billDate, rows[i].name, rows[i].doctor}), expected[i]) << i;
+}
+
+TEST(SaleListing, RowsOfThreeLinesWithACut)
+{
+    std::vector<SaleLine> lines(3);
+    const double amounts[] = {500, 300, 434};
+    for (int i = 0; i < 3; ++i) {
+        lines[i].dref = "5";
+        lines[i].billDate = "2024-03-05";
+        lines[i].name = "ASHA";
+        lines[i].sl = i + 1;
+        lines[i].item = "T" + QString::number(i);
+        lines[i].qty = 1;
+        lines[i].rate = i == 0 ? 150.5 : 151.5;
+        lines[i].amount = toPaise(amounts[i]);
+        lines[i].cper = 10;
+    }
+    const GridRows rows = listingRows(lines, " Dr. RAVI ");
+    auto cell = [&](int r, int c) { return rows.count(r) ? rows.at(r)[c] : QString(); };
+    EXPECT_EQ(cell(1, 3), " Dr. RAVI ");
+    EXPECT_EQ(rows.at(3), QStringList({"", "5", "05/03/2024", "ASHA", "1", "T0", "1", "150", "500", " "}));
+    EXPECT_EQ(cell(4, 7), "152");
+    EXPECT_EQ(cell(7, 7), "Sub Total");
+    EXPECT_EQ(cell(7, 8), "1234");
+    EXPECT_EQ(cell(8, 7), "Cut %  10");
+    EXPECT_EQ(cell(8, 8), "123.4");
+    EXPECT_EQ(cell(11, 7), "TOTAL");
+    EXPECT_EQ(cell(11, 8), "1110.6");
+    EXPECT_EQ(cell(12, 1), "END");
+    EXPECT_EQ(rows.rbegin()->first, 12);
+
+    // Every line cancelled: no sub total and cut rows.
+    for (SaleLine &l : lines)
+        l.remark = "CANCELLED";
+    const GridRows cancelled = listingRows(lines, "");
+    EXPECT_EQ(cancelled.at(3)[8], "0");
+    EXPECT_EQ(cancelled.at(3)[9], "CANCELLED");
+    EXPECT_EQ(cancelled.at(8)[7], "TOTAL");
+    EXPECT_EQ(cancelled.at(8)[8], "0");
+    EXPECT_EQ(cancelled.at(9)[1], "END");
+
+    const GridRows none = listingRows({}, "");
+    EXPECT_EQ(none.at(3)[7], "TOTAL");
+    EXPECT_EQ(none.at(4)[1], "END");
+    EXPECT_EQ(none.size(), 2u);
+}

@@ -1,0 +1,274 @@
+#include "sales_fixture.h"
+
+#include "common/flex_grid.h"
+#include "common/quick_date.h"
+#include "layouts/report_preview.h"
+#include "sales/sale_register.h"
+#include "support/keys.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+class SaleRegisterScreenTest : public SalesTest {
+protected:
+    void SetUp() override
+    {
+        SalesTest::SetUp();
+        insertFixture();
+        sales::pickState() = sales::PickState{};
+        Settings &st = settings();
+        st.D_IT_BL = 1;
+        st.D_SLREG_DR = 0;
+        st.D_SLREG_OD_SU = 1;
+        st.D_SLREG_OD_D = 0;
+        st.D_SLREG_OD_IT = 1;
+        st.D_PP_SHOW = -1;
+        st.D_RPT_OUT = 0;
+        FRMSLR::showUtilities = [this] { ++utilitiesShown; };
+    }
+    void TearDown() override
+    {
+        FRMSLR::showUtilities = {};
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<rpt::ReportPreview *>(w))
+                w->close();
+        }
+        SalesTest::TearDown();
+    }
+    static void typeDate(MaskedDateBox *box, const QString &digits)
+    {
+        box->setFocus();
+        box->setCursorPosition(0);
+        typeText(box, digits);
+    }
+    static QStringList entries(QListWidget *l)
+    {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text();
+        return out;
+    }
+    static std::vector<rpt::ReportPreview *> previews()
+    {
+        std::vector<rpt::ReportPreview *> out;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *p = qobject_cast<rpt::ReportPreview *>(w); p && p->isVisible())
+                out.push_back(p);
+        }
+        return out;
+    }
+    int utilitiesShown = 0;
+};
+
+TEST_F(SaleRegisterScreenTest, LoadFillsListsGridAndShowsTheButtonsTheSettingsAllow)
+{
+    FRMSLR *s = openScreen<FRMSLR>();
+    EXPECT_EQ(s->windowTitle(), "SALE REGISTER");
+    const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+    EXPECT_EQ(s->TXTDT1->text(), today);
+    EXPECT_EQ(s->TXTDT2->text(), today);
+    EXPECT_EQ(entries(s->DLIST), QStringList({"", "SELF", "MEERA", "RAVI", "SITA"}));
+    EXPECT_EQ(entries(s->List1), QStringList({"GLUCOSE", "HAEMOGRAM", "LIPID PROFILE", "UREA"}));
+    EXPECT_EQ(entries(s->list3), QStringList({"ADMIN", "CLERK"}));
+    EXPECT_FALSE(s->Frame1->isVisible());
+    EXPECT_FALSE(s->Frame2->isVisible());
+    EXPECT_FALSE(s->DLIST->isVisibleTo(s->Frame1));
+
+    struct Shown {
+        QPushButton *button;
+        QString caption;
+        bool visible;
+    };
+    const Shown buttons[] = {
+        {s->Command2, "QUIT", true},
+        {s->Command5, "BILL WISE IN EXCEL", true},
+        {s->Command6, "DOCTOr/COMPANY", false},
+        {s->Command7, "CLEAR EXCEL SHEET", true},
+        {s->Command4, "CLEAR DATA", false},
+        {s->Command8, "ORDER SLIP SUMMERY", true},
+        {s->Command9, "ORDER SLIP DETAILS", false},
+        {s->Command10, "ITEM WISE ORDER SLIP", true},
+        {s->CMD_BL_IT, "BILL & ITEM IN  EXCEL", true},
+        {s->Command1, "BILL WISE PURCHASE/EXPENSE", false},
+        {s->Command3, "ITEM WISE PURCHASE/EXPENSE", false},
+        {s->Command11, "PROFIT &    LOSS", false},
+    };
+    for (const Shown &b : buttons) {
+        EXPECT_EQ(QString(b.button->text()).replace("&&", "&"), b.caption);   // "&&" shows one "&"
+        EXPECT_EQ(b.button->isVisible(), b.visible) << b.caption.toStdString();
+    }
+
+    FlexGrid *g = s->MF3;
+    EXPECT_EQ(g->rows(), 6000);
+    EXPECT_EQ(g->cols(), 10);
+    EXPECT_EQ(g->rowTexts(0), QStringList({"", "Ref No.", "Date", "Patient Name", "SL.", "Description", "Qty", "Rate",
+                                           "Amount", ""}));
+    EXPECT_EQ(g->textMatrix(1, 0), "1");
+    EXPECT_EQ(g->textMatrix(5999, 0), "5999");
+    EXPECT_EQ(focused(), s->TXTDT1);
+}
+
+TEST_F(SaleRegisterScreenTest, OperatorTakesADoctorAndWritesTheBillAndItemWorkbook)
+{
+    settings().D_RPT_OUT = 0;
+    FRMSLR *s = openScreen<FRMSLR>();
+    typeDate(s->TXTDT1, "01042024");
+    pressEnter(s->TXTDT1);
+    EXPECT_EQ(focused(), s->TXTDT2);
+    typeDate(s->TXTDT2, "03042024");
+    pressEnter(s->TXTDT2);
+    EXPECT_TRUE(s->Frame1->isVisible());
+    EXPECT_EQ(focused(), s->TXTINV);
+    // The listing of the whole range: 11 lines by bill number, the last line's cut.
+    FlexGrid *g = s->MF3;
+    EXPECT_EQ(g->rowTexts(3), QStringList({"", "1", "01/04/2024", "ASHA", "1", "HAEMOGRAM", "1", "200", "200", " "}));
+    EXPECT_EQ(g->textMatrix(8, 9), "CANCELLED");
+    EXPECT_EQ(g->textMatrix(8, 8), "0");
+    EXPECT_EQ(g->textMatrix(15, 7), "Sub Total");
+    EXPECT_EQ(g->textMatrix(15, 8), "2200.5");
+    EXPECT_EQ(g->textMatrix(16, 7), "Cut %  7");
+    EXPECT_EQ(g->textMatrix(16, 8), "154.04");
+    EXPECT_EQ(g->textMatrix(19, 7), "TOTAL");
+    EXPECT_EQ(g->textMatrix(19, 8), "2046.46");
+    EXPECT_EQ(g->textMatrix(20, 1), "END");
+
+    typeText(s->TXTINV, "av");
+    EXPECT_EQ(s->TXTINV->text(), "av");
+    EXPECT_TRUE(s->DLIST->isVisible());
+    EXPECT_EQ(s->DLIST->currentItem()->text(), "RAVI");
+    typeText(s->TXTINV, "z");   // found in no entry: refused
+    EXPECT_EQ(s->TXTINV->text(), "av");
+    pressEnter(s->TXTINV);
+    EXPECT_EQ(s->TXTINV->text(), "Dr. RAVI");
+    EXPECT_EQ(pv().PICK_DR_NAME, "RAVI");
+    EXPECT_EQ(sales::pickState().SLR_CUT_PER, 10);
+    EXPECT_FALSE(s->DLIST->isVisible());
+    EXPECT_EQ(focused(), s->TXT_SALES_PER);
+    // The listing of that doctor.
+    EXPECT_EQ(g->textMatrix(1, 3), "Dr. RAVI");
+    EXPECT_EQ(g->textMatrix(10, 7), "Sub Total");
+    EXPECT_EQ(g->textMatrix(10, 8), "1700");
+    EXPECT_EQ(g->textMatrix(11, 8), "170");
+    EXPECT_EQ(g->textMatrix(14, 8), "1530");
+
+    s->CMD_BL_IT->click();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    ASSERT_EQ(opened.size(), 1);
+    const XlsxSheet sheet = readXlsx(opened[0]);
+    const std::vector<std::pair<QString, QString>> cells = {
+        {"D1", "LAB"},         {"C2", "SALES REPORT BILL & ITEM WISE FROM 01/04/2024 TO 03/04/2024"},
+        {"D5", "ASHA"},        {"G7", "Dr. RAVI"},
+        {"D8", "CHITRA"},      {"D11", "ESWAR"},
+        {"D13", "GANESH"},     {"D16", "GRAND TOTAL"},
+        {"F16", "1700"},       {"H16", "38"},
+    };
+    for (const auto &[ref, text] : cells)
+        EXPECT_EQ(sheet.text(ref), text) << ref.toStdString();
+}
+
+TEST_F(SaleRegisterScreenTest, PickersKeepTheirTextsAndTheListServesTheSalesPerson)
+{
+    FRMSLR *s = openScreen<FRMSLR>();
+    pressEnter(s->TXTDT1);
+    pressEnter(s->TXTDT2);
+    responder.clear();   // nothing was billed today
+    // Enter in the empty doctor box takes the empty entry and moves on.
+    pressEnter(s->TXTINV);
+    EXPECT_EQ(s->TXTINV->text(), "");
+    EXPECT_TRUE(s->DLIST->isVisible());
+    EXPECT_EQ(focused(), s->TXT_SALES_PER);
+    // Down claims the list for the sales person; Enter on MEERA (no cut percent).
+    pressKey(s->TXT_SALES_PER, Qt::Key_Down);
+    EXPECT_EQ(focused(), s->DLIST);
+    EXPECT_EQ(sales::pickState().DLIST_OWNER, "SALE");
+    s->DLIST->setCurrentRow(2);
+    pressEnter(s->DLIST);
+    EXPECT_EQ(s->TXT_SALES_PER->text(), "M.O. MEERA");
+    EXPECT_EQ(sales::pickState().SLR_CUT_PER, 0);
+
+    // The doctor box shows the entry the list took last; Backspace shortens it,
+    // and a blank typed into the empty box selects SELF.
+    s->TXTINV->setFocus();
+    EXPECT_EQ(s->TXTINV->text(), "MEERA");
+    for (int i = 0; i < 5; ++i)
+        pressKey(s->TXTINV, Qt::Key_Backspace);
+    EXPECT_EQ(s->TXTINV->text(), "");
+    typeText(s->TXTINV, " ");
+    EXPECT_EQ(s->DLIST->currentItem()->text(), "SELF");
+    pressKey(s->TXTINV, Qt::Key_Backspace);
+    EXPECT_EQ(s->TXTINV->text(), "");
+
+    // Users: the list copies the chosen name.
+    s->list3->setCurrentRow(1);
+    EXPECT_EQ(s->TXTUSER->text(), "CLERK");
+
+    // F10 in the grid goes to QUIT; QUIT closes and shows the utilities list.
+    s->MF3->setFocus();
+    pressF(s->MF3, 10);
+    EXPECT_EQ(focused(), s->Command2);
+    s->Command2->click();
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMSLR>());
+    EXPECT_EQ(utilitiesShown, 1);
+
+    // Opened again: the sales-person box shows its last text.
+    s = openScreen<FRMSLR>();
+    s->TXT_SALES_PER->setFocus();
+    EXPECT_EQ(s->TXT_SALES_PER->text(), "M.O. MEERA");
+    EXPECT_EQ(s->TXTINV->text(), "");
+}
+
+TEST_F(SaleRegisterScreenTest, TestPickerRunsTheDetailsAndTheSummaryButtonShowsItsPreview)
+{
+    FRMSLR *s = openScreen<FRMSLR>();
+    typeDate(s->TXTDT1, "01042024");
+    typeDate(s->TXTDT2, "03042024");
+    s->Command10->click();
+    EXPECT_TRUE(s->Frame2->isVisible());
+    EXPECT_EQ(focused(), s->TEXT2);
+    typeText(s->TEXT2, "glu");
+    EXPECT_EQ(s->TEXT2->text(), "glu");
+    EXPECT_EQ(s->List1->currentItem()->text(), "GLUCOSE");
+    pressEnter(s->TEXT2);
+    EXPECT_EQ(s->TEXT2->text(), "GLUCOSE");
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    auto shown = previews();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->report().name(), "RPTITEMD");
+    EXPECT_EQ(shown[0]->report().rows().size(), 7);   // heading, dashes, four lines, dashes
+
+    s->Command8->click();
+    shown = previews();
+    ASSERT_EQ(shown.size(), 2u);
+    bool summary = false;
+    for (auto *p : shown)
+        summary = summary || (p->report().name() == "RPTITEM" && p->report().rows().size() == 5);
+    EXPECT_TRUE(summary);
+}
+
+TEST_F(SaleRegisterScreenTest, ListingLongerThanTheGridGrowsIt)
+{
+    {
+        db::Transaction t(db::File::Data);
+        for (int i = 0; i < 6100; ++i) {
+            ASSERT_TRUE(db::exec(db::File::Data,
+                                 "INSERT INTO SALES (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, QTY, RATE, AMOUNT, DREF, CPER) "
+                                 "VALUES (?, '2024-05-02', 'P', 1, 'UREA', 1, 150, 150, ?, 0)",
+                                 {1000 + i, QString::number(i + 1)}));
+        }
+        ASSERT_TRUE(t.commit());
+    }
+    FRMSLR *s = openScreen<FRMSLR>();
+    s->TXTDT1->setText("02/05/2024");
+    s->TXTDT2->setText("02/05/2024");
+    pressEnter(s->TXTDT2);
+    FlexGrid *g = s->MF3;
+    EXPECT_EQ(g->textMatrix(6102, 1), "6100");
+    EXPECT_EQ(g->textMatrix(6104, 8), "915000");
+    EXPECT_EQ(g->textMatrix(6108, 7), "TOTAL");
+    EXPECT_EQ(g->textMatrix(6109, 1), "END");
+    EXPECT_GE(g->rows(), 6110);
+}
