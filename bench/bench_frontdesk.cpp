@@ -5,6 +5,7 @@
 // bare queries, and their ratio.
 #include "app/bulk_sms.h"
 #include "app/login.h"
+#include "app/startup.h"
 #include "billing/bill_entry.h"
 #include "billing/bill_save.h"
 #include "billing/numbering.h"
@@ -137,9 +138,9 @@ int main(int argc, char **argv)
         const QString dir = QString::fromLocal8Bit(argv[1]);
         const double action = medianMs([&] {
             db::setAppFolder(dir);
-            auto *login = screens().show<frmlogin>();
+            openStartScreen({QStringLiteral("varnolab")});   // the start check included
             QCoreApplication::processEvents();
-            login->closeScreen();
+            screens().find<frmlogin>()->closeScreen();
             flush();
         });
         const double bareTime = medianMs([&] {
