@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+#include <map>
 #include <random>
 #include <sqlite3.h>
 #include <string>
@@ -104,6 +105,99 @@ void exec(sqlite3 *db, const char *sql)
     }
 }
 
+// ---- saved results of past visits (PER_DT, DNOTE_PER)
+struct ResultLine {
+    std::string description, range, tType, unit, sType, groupCode, tsType, method;
+    long tCode = 0;
+};
+
+// The value lines of every catalogue test, by test code, in line order.
+std::map<std::string, std::vector<ResultLine>> resultLines(sqlite3 *db)
+{
+    std::map<std::string, std::vector<ResultLine>> out;
+    Stmt st(db, "SELECT TS_CODE, T_CODE, DESCRIPTION, NORMAL_R, T_TYPE, F_TYPE, S_TYPE, TEST_GROUP_CODE, TS_TYPE, "
+                "DMETHOD FROM TSDT WHERE S_TYPE LIKE 'N%' ORDER BY TS_CODE, T_CODE");
+    auto col = [&](int i) {
+        const unsigned char *t = sqlite3_column_text(st.s, i);
+        return std::string(t ? reinterpret_cast<const char *>(t) : "");
+    };
+    while (sqlite3_step(st.s) == SQLITE_ROW) {
+        ResultLine l;
+        l.tCode = sqlite3_column_int64(st.s, 1);
+        l.description = col(2);
+        l.range = col(3);
+        l.tType = col(4);
+        l.unit = col(5);
+        l.sType = col(6);
+        l.groupCode = col(7);
+        l.tsType = col(8);
+        l.method = col(9);
+        out[col(0)].push_back(l);
+    }
+    return out;
+}
+
+// A visit's results as the result screen saves them: one PER_DT row per
+// value line of each billed test, and the visit's notes row.
+struct SavedVisit {
+    long long billNo = 0;
+    std::string ref, iso, name, title, age, sex, doctor, time, uhid;
+    std::vector<std::pair<const Test *, const std::vector<ResultLine> *>> tests;
+};
+
+void writeSavedResults(Insert &per, Insert &notes, const SavedVisit &v, std::mt19937 &rng)
+{
+    int sl = 0;
+    for (const auto &[test, lines] : v.tests) {
+        sl += 2;   // the test's heading rows
+        for (const ResultLine &l : *lines) {
+            // A multi test's bill line stands for one of its lines.
+            if (test->tsType == "Multi" && l.tCode != test->tCode)
+                continue;
+            const bool high = rng() % 7 == 0;
+            per.num("REF_NO", std::stod(v.ref));
+            per.text("REC_DT", v.iso);
+            per.text("P_NAME", v.name);
+            per.text("SPECI", "BLOOD");
+            per.text("INV", "");
+            per.text("DR_NAME", v.doctor);
+            per.text("DESCRIPTION", l.description);
+            per.text("TEST_V", std::to_string(10 + rng() % 190));
+            per.num("SL", ++sl);
+            per.text("PAD", test->name);
+            per.text("DR_PICK", v.doctor);
+            per.text("AGE", v.age);
+            per.text("S_NAME", v.title);
+            per.text("L_AGE", v.sex);
+            per.text("NORMAL_R", l.range);
+            per.text("T_TYPE", l.tType);
+            per.num("T_CODE", double(l.tCode));
+            per.text("F_TYPE", l.unit);
+            per.text("S_TYPE", l.sType);
+            per.text("TS_CODE", test->tsCode);
+            per.text("TEST_GROUP_CODE", l.groupCode);
+            per.text("TS_TYPE", l.tsType);
+            per.text("USER_NAME", "ADMIN");
+            per.text("USER_PASS", "");
+            per.text("USER_TYPE", "SADM");
+            per.text("TIME", v.time);
+            per.text("DCARD", v.uhid);
+            per.text("COL_DT", v.iso);
+            per.text("DMETHOD", l.method);
+            per.num("BILL_NO", double(v.billNo));
+            per.text("D_BL_YN", high ? "1" : "0");
+            per.step();
+        }
+    }
+    notes.text("DNT1", "Results relate to the sample received.");
+    for (int i = 2; i <= 10; ++i)
+        notes.text("DNT" + std::to_string(i), " ");
+    notes.text("DREF", v.ref);
+    notes.num("BILL_NO", double(v.billNo));
+    notes.step();
+}
+// ---- end of saved results
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -178,6 +272,10 @@ int main(int argc, char **argv)
         Insert sales(db, "SALES");
         Insert dsale(db, "DSALE");
         Insert receive(db, "RECEIVE");
+        Insert perDt(db, "PER_DT");
+        Insert dnotePer(db, "DNOTE_PER");
+        const auto catalogueLines = resultLines(db);
+        long long savedRows = 0;
         // Purchases: a few bills a day of reagents, consumables and expenses.
         Insert purchase(db, "PUR");
         static const char *const PARTIES[] = {"MEDI SUPPLY", "LAB MART", "CITY REAGENTS", "ELECTRICITY BOARD"};
@@ -303,6 +401,17 @@ int main(int argc, char **argv)
                 dsale.text("M_DT", iso);
                 dsale.num("D_OUT_AMT", 0);
                 dsale.step();
+                // Most past visits have their results saved.
+                if (!cancelled && pick(20) != 0) {
+                    SavedVisit saved{billNo, ref, iso, name, female ? "Mrs. " : "Mr. ", age, sex, doctor, time, uhid, {}};
+                    for (const Test *t : chosen) {
+                        const auto it = catalogueLines.find(t->tsCode);
+                        if (it != catalogueLines.end())
+                            saved.tests.emplace_back(t, &it->second);
+                    }
+                    writeSavedResults(perDt, dnotePer, saved, rng);
+                    ++savedRows;
+                }
                 if (dues > 0 && pick(2) == 0) {
                     const QDate collected = day.addDays(1 + pick(20));
                     receive.num("DREC_NO", double(billNo));
@@ -318,7 +427,7 @@ int main(int argc, char **argv)
         exec(db, "COMMIT");
         exec(db, "ANALYZE");
         exec(db, "PRAGMA journal_mode=DELETE");
-        out << "generated " << billNo << " bills, " << lines << " bill lines in " << dir << " ("
+        out << "generated " << billNo << " bills, " << lines << " bill lines, " << savedRows << " visits with saved results in " << dir << " ("
             << timer.elapsed() / 1000.0 << " s)\n";
     } catch (const std::exception &e) {
         err << "generate_data: " << e.what() << "\n";

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -56,6 +57,18 @@ void showAll(rpt::Report &report)
 
 int main(int argc, char **argv)
 {
+    // Listing needs no display, and rendering draws off screen when there is none.
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--list") {
+            QCoreApplication app(argc, argv);
+            QTextStream out(stdout);
+            for (const QString &n : rpt::Report::layoutNames())
+                out << n << '\n';
+            return 0;
+        }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -124,6 +137,9 @@ int main(int argc, char **argv)
             report->setMargins(margins[0], margins[1], margins[2], margins[3]);
         report->bind(sampleRows(*report, count));
         const QString base = QDir(dir).filePath(report->name());
+        const QString tooWide = report->widthProblem(report->pageSize());
+        if (!tooWide.isEmpty())
+            err << name << ": " << tooWide << '\n';
         if (!report->toPdf(base + ".pdf", &error)) {
             err << name << ": " << error << '\n';
             ++failures;

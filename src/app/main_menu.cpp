@@ -12,6 +12,7 @@
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "results/result_entry.h"
 #include "settings/doctors_list.h"
 
 #include <QGroupBox>
@@ -31,7 +32,7 @@ const char *const NOT_AVAILABLE = "SCREEN NOT AVAILABLE YET";
 using Opener = std::function<void()>;
 
 Opener billEntryScreen() { return [] { screens().show<FRMBILL>(); }; }
-Opener resultEntryScreen() { return {}; }
+Opener resultEntryScreen() { return [] { screens().show<FRMRP>(); }; }
 Opener descriptiveLauncherScreen() { return {}; }
 Opener utilitiesListScreen() { return [] { screens().show<FRMUT>(); }; }
 Opener doctorsListScreen() { return [] { screens().show<FRMDRE>(); }; }

@@ -26,7 +26,8 @@ PrintOutcome prt3(const BillDraft &draft);
 PrintOutcome SAVEP(BillDraft &draft);
 
 // Prints the print database's SALES on the RPTBILL layout, on d_kot_printer
-// when it is installed (it becomes the current printer), else the default,
+// when it is set (it becomes the current printer; not installed: reported by
+// name, nothing printed), else on the current printer,
 // with the bill margins D_DG_TOP, D_DG_HT, D_DG_LEFT.
 PrintOutcome SelectPrinter3(const QString &d_kot_printer);
 

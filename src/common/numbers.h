@@ -237,4 +237,86 @@ inline QString leadingNumberProblem(const QString &text, const BoxRange &range)
     return {};
 }
 
+// ---- result values (the result grids)
+// The number at the start of a result text: blanks, tabs and line feeds
+// skipped, an optional sign, digits with digit-group commas ("7,500",
+// "1,50,000") and at most one decimal point, an optional exponent; the first
+// other character ends it ("12.5 mg/dl" gives 12.5). No leading number: none.
+inline std::optional<double> leadingResultNumber(const QString &s)
+{
+    int i = 0;
+    const int n = s.size();
+    auto isBlank = [](QChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    auto isDigit = [](QChar c) { return c.isDigit() && c.unicode() < 128; };
+    while (i < n && isBlank(s[i]))
+        ++i;
+    QString t;
+    if (i < n && (s[i] == '-' || s[i] == '+'))
+        t += s[i++];
+    bool dot = false, any = false;
+    for (; i < n; ++i) {
+        const QChar c = s[i];
+        if (isDigit(c)) {
+            t += c;
+            any = true;
+        } else if (c == ',' && any && !dot && i + 1 < n && isDigit(s[i + 1])) {
+            continue;
+        } else if (c == '.' && !dot) {
+            t += c;
+            dot = true;
+        } else {
+            break;
+        }
+    }
+    if (!any)
+        return std::nullopt;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        int j = i + 1;
+        QString e = QStringLiteral("e");
+        if (j < n && (s[j] == '-' || s[j] == '+'))
+            e += s[j++];
+        int digits = 0;
+        while (j < n && isDigit(s[j])) {
+            e += s[j++];
+            ++digits;
+        }
+        if (digits > 0)
+            t += e;
+    }
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+// The same as a value: 0 without a leading number.
+inline double resultNumber(const QString &s) { return leadingResultNumber(s).value_or(0.0); }
+
+// A result text that is a number as a whole: blanks around, a sign, one
+// decimal point and digit-group commas allowed ("1,50,000"); anything else
+// ("NIL", "12 mg", "") is none.
+inline std::optional<double> wholeResultNumber(const QString &s)
+{
+    const QString t = s.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    QString plain;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == ',') {
+            const bool between = i > 0 && t[i - 1].isDigit() && i + 1 < t.size() && t[i + 1].isDigit();
+            if (!between)
+                return std::nullopt;
+            continue;
+        }
+        plain += c;
+    }
+    bool ok = false;
+    const double d = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
 } // namespace num

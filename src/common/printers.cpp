@@ -2,8 +2,11 @@
 
 #include "data/settings.h"
 
+#include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <cups/cups.h>
 
 namespace printers {
 
@@ -66,9 +69,52 @@ bool select(const QString &deviceName)
 QString reportPrinter()
 {
     const QString kot = settings().d_kot_printer;
-    if (isInstalled(kot))
+    if (!kot.trimmed().isEmpty())
         return kot;
-    return systemDefault();
+    return current();
+}
+
+QueueState queueState(const QString &deviceName)
+{
+    QueueState q;
+    if (state().fixed) {
+        q.known = q.accepting = isInstalled(deviceName);
+        return q;
+    }
+    if (deviceName.isEmpty())
+        return q;
+    const QByteArray name = deviceName.toUtf8();
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
+    if (!dest)
+        return q;
+    auto option = [dest](const char *key) {
+        return QString::fromUtf8(cupsGetOption(key, dest->num_options, dest->options));
+    };
+    q.known = true;
+    const QString accepting = option("printer-is-accepting-jobs");
+    q.accepting = accepting.isEmpty() || accepting == QLatin1String("true") || accepting == QLatin1String("1");
+    q.stopped = option("printer-state") == QLatin1String("5");
+    q.message = option("printer-state-message").trimmed();
+    cupsFreeDests(1, dest);
+    return q;
+}
+
+int submitPdf(const QString &deviceName, const QString &pdfPath, const QString &title, QString *error)
+{
+    const QByteArray name = deviceName.toUtf8();
+    const QByteArray file = QFile::encodeName(pdfPath);
+    const QByteArray docTitle = title.toUtf8();
+    cups_option_t *options = nullptr;
+    const int count = cupsAddOption("document-format", "application/pdf", 0, &options);
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), file.constData(), docTitle.constData(),
+                                   count, options);
+    cupsFreeOptions(count, options);
+    if (job <= 0 && error) {
+        const QString said = QString::fromUtf8(cupsLastErrorString());
+        *error = QStringLiteral("The printer \"%1\" took no job: %2")
+                     .arg(deviceName, said.isEmpty() ? QStringLiteral("no answer from the print system") : said);
+    }
+    return job > 0 ? job : 0;
 }
 
 bool setUp(QPrinter &printer, const QString &deviceName)

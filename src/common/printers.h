@@ -22,9 +22,23 @@ QString current();
 // False (current printer unchanged) when no installed printer has the name.
 bool select(const QString &deviceName);
 
-// The printer reports go to: d_kot_printer when it names an installed
-// printer, else the system default; empty when no printer is installed.
+// The printer reports and the print-database bill go to: d_kot_printer when
+// it is set (installed or not: a printer named but missing is reported by
+// name, never replaced), else the current printer; empty when neither.
 QString reportPrinter();
+
+// What the print system says of a queue now.
+struct QueueState {
+    bool known = false;       // the print system has a queue of that name
+    bool accepting = false;   // it takes new jobs
+    bool stopped = false;     // it holds jobs until it is started again
+    QString message;          // the queue's state message, when it has one
+};
+QueueState queueState(const QString &deviceName);
+
+// Sends a PDF file to the queue as one job titled `title`. The job's id, or 0
+// with `error` set to what the print system said.
+int submitPdf(const QString &deviceName, const QString &pdfPath, const QString &title, QString *error);
 
 // Points `printer` at the installed printer of that device name. False when
 // none has it (the printer is left as it was).

@@ -28,13 +28,14 @@ bool runSeedStatement(QSqlDatabase &database, const QString &sql, const QVariant
 namespace {
 
 // The configuration row of a new installation: a sample laboratory's
-// letterhead, plain-paper reports on the direct print route, A4-friendly
-// margins in twips, and every other column 0 or blank.
+// letterhead, plain-paper reports on the direct print route, margins that keep
+// the 11,834-twip laboratory layouts on A4 (twips), as many report lines as
+// one A4 page holds in type size 10, and every other column 0 or blank.
 QVariantMap defaultConfiguration(const QString &appPath, const QString &printPath)
 {
     const QString folder = QFileInfo(appPath).absolutePath();
     return {
-        {"DTPM", 720}, {"DBDL", 30}, {"DftM", 720}, {"DlFM", 720}, {"DrTM", 720},
+        {"DTPM", 720}, {"DBDL", 25}, {"DftM", 720}, {"DlFM", 36}, {"DrTM", 36},
         {"D_PATH_DET", 1}, {"D_RPT_TY", 0}, {"D_DIS_PER", 0}, {"D_FRM_CL_SHOW", "0"},
         {"D_LN1_SHOW", 1}, {"D_LN2_SHOW", 1}, {"D_LN3_SHOW", 1}, {"D_LN4_SHOW", 1},
         {"D_COMP_NAME", "SAMPLE PATHOLOGY LABORATORY"},

@@ -16,7 +16,7 @@ QStringList substituteFaces(const QString &windowsFace)
     if (face == "calibri")
         return {"Carlito", "Liberation Sans Narrow", "DejaVu Sans Condensed"};
     if (face == "bookman old style")
-        return {"TeX Gyre Bonum", "DejaVu Serif"};
+        return {"URW Bookman", "TeX Gyre Bonum", "DejaVu Serif"};
     if (face == "ms sans serif")
         return {"Liberation Sans", "DejaVu Sans"};
     if (face.isEmpty())
@@ -38,7 +38,10 @@ QFont layoutFont(const FontSpec &spec)
     f.setItalic(spec.italic);
     f.setUnderline(spec.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
-    f.setKerning(true);
+    // Plain glyph runs as the Windows faces print: no ligatures ("ti" in
+    // Carlito), no kerning, so widths follow the faces' metrics.
+    f.setKerning(false);
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

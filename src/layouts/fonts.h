@@ -1,6 +1,7 @@
 #pragma once
 // Windows faces named by the layouts, drawn with installed metric-compatible
-// faces (fonts-liberation, fonts-dejavu).
+// faces (fonts-liberation, fonts-crosextra-carlito, fonts-urw-base35,
+// fonts-dejavu: scripts/setup installs them).
 #include "layouts/report.h"
 
 #include <QFont>

@@ -1,8 +1,11 @@
 #include "layouts/output.h"
 
 #include "common/dialogs.h"
+#include "common/printers.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QSet>
 
 namespace rpt {
 namespace {
@@ -11,6 +14,7 @@ struct PdfOutput {
     QString folder;
     QStringList written;
     int serial = 0;
+    QSet<QString> toldTooWide;   // layouts whose width the operator was told of
 };
 
 PdfOutput &pdfOutput()
@@ -27,6 +31,26 @@ PrintOutcome failed(const QString &heading, const QString &error)
 
 } // namespace
 
+QString whyNoJob(const QString &printer)
+{
+    if (printer.isEmpty())
+        return printers::installed().isEmpty()
+                   ? QStringLiteral("NO PRINTER IS INSTALLED")
+                   : QStringLiteral("NO DEFAULT PRINTER IS SET. CHOOSE ONE ON THE PRINTER SETUP SCREEN.");
+    const printers::QueueState q = printers::queueState(printer);
+    if (!q.known || !printers::isInstalled(printer))
+        return QStringLiteral("The printer \"%1\" is not installed.").arg(printer);
+    if (!q.accepting)
+        return QStringLiteral("The printer \"%1\" is not accepting jobs.").arg(printer)
+               + (q.message.isEmpty() ? QString() : QLatin1Char(' ') + q.message);
+    return {};
+}
+
+QString stoppedMessage(const QString &printer)
+{
+    return QStringLiteral("THE PRINTER \"%1\" IS STOPPED. THE PAGE WILL PRINT WHEN IT IS STARTED.").arg(printer);
+}
+
 PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &printer,
                      const QString &failureHeading)
 {
@@ -34,6 +58,14 @@ PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &p
         return PrintOutcome::Nothing;
     QString error;
     PdfOutput &o = pdfOutput();
+    // Said once per layout: a page wider than the paper is cut on the right.
+    const bool toPaper = o.folder.isEmpty() && !preview && !printer.isEmpty();
+    const QString tooWide = rep->widthProblem(toPaper ? rep->pageSizeOn(printer) : rep->pageSize());
+    if (!tooWide.isEmpty() && !o.toldTooWide.contains(rep->name().toUpper())) {
+        o.toldTooWide.insert(rep->name().toUpper());
+        qWarning().noquote() << tooWide;
+        msg(tooWide);
+    }
     if (!o.folder.isEmpty()) {
         QDir().mkpath(o.folder);
         const QString path =
@@ -47,18 +79,24 @@ PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &p
         showPreview(std::move(rep), printer);
         return PrintOutcome::Done;
     }
+    const QString why = whyNoJob(printer);
     if (printer.isEmpty()) {
-        msg(QStringLiteral("NO PRINTER IS INSTALLED"));
+        msg(why);
         return PrintOutcome::Failed;
     }
+    if (!why.isEmpty())
+        return failed(failureHeading, why);
+    const bool stopped = printers::queueState(printer).stopped;
     if (!rep->print(printer, &error))
         return failed(failureHeading, error);
+    if (stopped)
+        msg(stoppedMessage(printer));
     return PrintOutcome::Done;
 }
 
 void setPrintToPdfFolder(const QString &folder)
 {
-    pdfOutput() = PdfOutput{folder, {}, 0};
+    pdfOutput() = PdfOutput{folder, {}, 0, {}};
 }
 QString printToPdfFolder() { return pdfOutput().folder; }
 QStringList printedPdfFiles() { return pdfOutput().written; }

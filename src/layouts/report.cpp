@@ -3,6 +3,7 @@
 #include "common/printers.h"
 
 #include <QDebug>
+#include <cmath>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -11,6 +12,7 @@
 #include <QPrinterInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 namespace rpt {
 
@@ -176,6 +178,22 @@ void Report::setPageSize(const QPageSize &size)
     m_pageSizeSet = true;
 }
 
+QString Report::widthProblem(const QPageSize &paper) const
+{
+    const int paperWidth = static_cast<int>(std::lround(paper.size(QPageSize::Millimeter).width() * 1440.0 / 25.4));
+    const int needed = m_width + m_margins.left + m_margins.right;
+    if (needed <= paperWidth)
+        return {};
+    return QStringLiteral("THE REPORT %1 IS WIDER THAN THE PAPER: %2 TWIPS WIDE WITH LEFT MARGIN %3 AND RIGHT "
+                          "MARGIN %4, THE PAPER IS %5. THE RIGHT SIDE IS CUT BY %6 TWIPS; REDUCE THE MARGINS.")
+        .arg(m_name)
+        .arg(m_width)
+        .arg(m_margins.left)
+        .arg(m_margins.right)
+        .arg(paperWidth)
+        .arg(needed - paperWidth);
+}
+
 Section *Report::section(int position)
 {
     if (position < 1 || position > static_cast<int>(m_sections.size()))
@@ -224,8 +242,13 @@ bool Report::bind(QSqlQuery &query)
 
 bool Report::toPdf(const QString &path, QString *error) const
 {
+    return writePdf(path, m_pageSize, error);
+}
+
+bool Report::writePdf(const QString &path, const QPageSize &paper, QString *error) const
+{
     QPdfWriter writer(path);
-    if (!writer.setPageLayout(QPageLayout(m_pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)))) {
+    if (!writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)))) {
         if (error)
             *error = QStringLiteral("The page size cannot be set for \"%1\".").arg(path);
         return false;
@@ -246,31 +269,36 @@ QPageSize Report::pageSizeOn(const QString &printerName) const
     return m_pageSize;
 }
 
-bool Report::print(const QString &printerName, QString *error) const
+bool Report::print(const QString &printerName, QString *error, int *jobId) const
 {
+    if (jobId)
+        *jobId = 0;
     const QString name = printerName.isEmpty() ? printers::systemDefault() : printerName;
     if (name.isEmpty()) {
         if (error)
             *error = QStringLiteral("No printer is installed.");
         return false;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    if (!printers::setUp(printer, name)) {
+    if (!printers::isInstalled(name)) {
         if (error)
             *error = QStringLiteral("The printer \"%1\" is not installed.").arg(name);
         return false;
     }
-    printer.setFullPage(true);
-    printer.setDocName(m_caption.isEmpty() ? m_name : m_caption);
-    printer.setPageLayout(QPageLayout(pageSizeOn(name), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    if (!render(printer, error))
-        return false;
-    if (printer.printerState() == QPrinter::Error) {
+    // The pages go to the print system as one PDF job, so its answer (the
+    // job, or why there is none) is known here.
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
         if (error)
-            *error = QStringLiteral("The printer \"%1\" reported an error.").arg(name);
+            *error = QStringLiteral("No temporary folder for the print job: %1").arg(dir.errorString());
         return false;
     }
-    return true;
+    const QString path = dir.filePath(QStringLiteral("job.pdf"));
+    if (!writePdf(path, pageSizeOn(name), error))
+        return false;
+    const int job = printers::submitPdf(name, path, m_caption.isEmpty() ? m_name : m_caption, error);
+    if (jobId)
+        *jobId = job;
+    return job > 0;
 }
 
 } // namespace rpt

@@ -181,6 +181,11 @@ public:
     // printer's own paper, else A4.
     QPageSize pageSizeOn(const QString &printerName) const;
 
+    // Empty when the layout's width plus its left and right margins fits
+    // the paper's width; else a message that says by how much it is wider
+    // (the right side of the page is then cut).
+    QString widthProblem(const QPageSize &paper) const;
+
     // Section by position 1..5; nullptr outside that range.
     Section *section(int position);
     const Section *section(int position) const;
@@ -198,10 +203,11 @@ public:
     int pageCount() const;
     bool toPdf(const QString &path, QString *error = nullptr) const;
     // Prints every page on the installed printer of that device name (exact
-    // match, common/printers.h), without a dialog; an empty name means the
-    // system default printer. A printer that is not installed, or no printer
-    // at all, is reported in `error` and nothing prints.
-    bool print(const QString &printerName, QString *error = nullptr) const;
+    // match, common/printers.h), without a dialog, as one job; an empty name
+    // means the system default printer. A printer that is not installed, no
+    // printer at all, or a job the print system refused is reported in
+    // `error` and nothing prints. `jobId` gets the print system's job id.
+    bool print(const QString &printerName, QString *error = nullptr, int *jobId = nullptr) const;
     // Renders onto any paged device whose origin is the paper's corner.
     bool render(QPagedPaintDevice &device, QString *error = nullptr) const;
     // One page as a picture (for looking at a layout).
@@ -209,6 +215,7 @@ public:
 
 private:
     friend class LayoutReader;
+    bool writePdf(const QString &path, const QPageSize &paper, QString *error) const;
     QString m_name;
     QString m_caption;
     int m_width = 0;

@@ -2,9 +2,11 @@
 
 #include "common/dialogs.h"
 #include "common/printers.h"
+#include "layouts/output.h"
 #include "layouts/report_paint.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -126,6 +128,15 @@ int ReportPreview::pageCount() const
     return static_cast<const PageView *>(m_scroll->widget())->pages();
 }
 
+void ReportPreview::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void ReportPreview::printReport()
 {
     QString name = printers::isInstalled(m_printerName) ? m_printerName : printers::systemDefault();
@@ -142,9 +153,23 @@ void ReportPreview::printReport()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // The same check as every other print: the queue must take the job.
+    const bool toQueue = printer.outputFormat() == QPrinter::NativeFormat;
+    const QString chosen = printer.printerName();
+    if (toQueue) {
+        const QString why = whyNoJob(chosen);
+        if (!why.isEmpty()) {
+            msg(QStringLiteral("ERROR ") + why);
+            return;
+        }
+    }
     QString error;
-    if (!m_report->render(printer, &error))
-        msg(error);
+    if (!m_report->render(printer, &error)) {
+        msg(QStringLiteral("ERROR ") + error);
+        return;
+    }
+    if (toQueue && printers::queueState(chosen).stopped)
+        msg(stoppedMessage(chosen));
 }
 
 QWidget *showPreview(std::unique_ptr<Report> report, const QString &printerName)

@@ -23,6 +23,9 @@ public:
 public slots:
     void printReport();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;   // Esc closes the window
+
 private:
     std::unique_ptr<Report> m_report;
     QString m_printerName;

@@ -14,6 +14,7 @@
 #include "data/passwords.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "results/result_entry.h"
 #include "support/fixture.h"
 #include "support/keys.h"
 
@@ -398,12 +399,13 @@ TEST_F(StartTest, ButtonsOfScreensNotBuiltChangeNothing)
         const char *button;
         int single;                 // D_RPT_SINGLE
         std::vector<bool> answers;  // to "DESCRIPTIVE REPORT"
+        bool resultScreen;          // the result screen opens
     };
     const Case cases[] = {
-        {"Command2", 0, {}},
-        {"Command2", 1, {true}},
-        {"Command2", 1, {false}},
-        {"Command6", 0, {}},
+        {"Command2", 0, {}, true},
+        {"Command2", 1, {true}, false},
+        {"Command2", 1, {false}, true},
+        {"Command6", 0, {}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.button) + " single " + std::to_string(c.single));
@@ -417,7 +419,9 @@ TEST_F(StartTest, ButtonsOfScreensNotBuiltChangeNothing)
         flushEvents();
         EXPECT_EQ(responder.questions,
                   c.answers.empty() ? QStringList() : QStringList({"DESCRIPTIVE REPORT"}));
-        EXPECT_EQ(responder.messages, QStringList({"SCREEN NOT AVAILABLE YET"}));
+        EXPECT_EQ(responder.messages,
+                  c.resultScreen ? QStringList() : QStringList({"SCREEN NOT AVAILABLE YET"}));
+        EXPECT_EQ(screens().isOpen<FRMRP>(), c.resultScreen);
         EXPECT_TRUE(responder.unexpected.isEmpty());
         EXPECT_EQ(screens().find<FRMI>(), menu);
     }
@@ -439,4 +443,24 @@ TEST_F(StartTest, LeavingForTheUtilitiesListReopensAClosedMainWindow)
     auto *frame = qobject_cast<QMdiSubWindow *>(list->parentWidget());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->mdiArea(), mainWindow()->mdiArea());
+}
+
+// QUIT on the bill screen brings the utilities list to the front with the focus.
+TEST_F(StartTest, QuitOnTheBillScreenBringsTheUtilitiesListToTheFront)
+{
+    openMainWindow();
+    flushEvents();
+    FRMBILL *bill = screens().show<FRMBILL>();
+    flushEvents();
+    bill->Command3->setFocus();
+    pressTab(bill->Command3);
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMBILL>());
+    FRMUT *list = screens().find<FRMUT>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), mainWindow());
+    QWidget *f = QApplication::focusWidget();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->objectName(), "List1");
+    EXPECT_TRUE(list->isAncestorOf(f));
 }

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -386,8 +387,11 @@ TEST(Fonts, WindowsFacesDrawWithInstalledSubstitutes)
         rpt::FontSpec spec;
         spec.face = face;
         const QStringList faces = rpt::substituteFaces(face);
-        const QString used = QFontInfo(rpt::layoutFont(spec)).family();
+        QString used = QFontInfo(rpt::layoutFont(spec)).family();
+        used.remove(QRegularExpression(" \\[.*\\]$"));   // "URW Bookman [urw]": the foundry
         EXPECT_TRUE(faces.contains(used)) << face << " -> " << used.toStdString();
+        // The metric-compatible face itself is installed (scripts/setup), not a fallback.
+        EXPECT_EQ(used, faces.first()) << face;
     }
     rpt::FontSpec spec;
     spec.size = 9.75;

@@ -346,7 +346,8 @@ TEST(LayoutFiles, EveryFixedCaptionFitsItsBoxWidth)
                 if (c.kind != ControlKind::Label || c.caption.trimmed().isEmpty() || c.canGrow)
                     continue;
                 const double needed = QFontMetricsF(rpt::layoutFont(*c.font)).horizontalAdvance(c.caption.trimmed());
-                EXPECT_LE(needed, c.width) << name.toStdString() << " " << c.name.toStdString();
+                // One twip (1/1440 inch) allows for rounding in the glyph advances.
+                EXPECT_LE(needed, c.width + 1.0) << name.toStdString() << " " << c.name.toStdString();
             }
     }
 }

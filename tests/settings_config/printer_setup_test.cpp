@@ -119,14 +119,21 @@ TEST_F(PrinterSetupTest, EmptyListTellsTheOperatorAndKeepsTheBoxes)
     EXPECT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"});
 }
 
-TEST_F(PrinterSetupTest, ReportPrinterIsTheSettingWhenInstalledElseTheDefault)
+TEST_F(PrinterSetupTest, ReportPrinterIsTheSettingWhenSetElseTheCurrentPrinter)
 {
     settings().d_kot_printer = "Laser A";
     EXPECT_EQ(printers::reportPrinter(), "Laser A");
-    settings().d_kot_printer = "laser a";   // names compare with case
+    // A named printer that is not installed stays named, so printing reports
+    // it instead of printing elsewhere (names compare with case).
+    settings().d_kot_printer = "laser a";
+    EXPECT_EQ(printers::reportPrinter(), "laser a");
+    EXPECT_FALSE(printers::isInstalled(printers::reportPrinter()));
+    settings().d_kot_printer = " ";   // stored blank: none named
     EXPECT_EQ(printers::reportPrinter(), "Thermal B");
+    EXPECT_TRUE(printers::select("Laser A"));
+    EXPECT_EQ(printers::reportPrinter(), "Laser A");
     EXPECT_FALSE(printers::select("Gone"));
-    EXPECT_EQ(printers::current(), "Thermal B");
+    EXPECT_EQ(printers::current(), "Laser A");
     printers::useFixedPrinters(QStringList{});
     EXPECT_EQ(printers::reportPrinter(), "");
 }

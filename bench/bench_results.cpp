@@ -1,0 +1,149 @@
+// bench_results DIR [RUNS]
+// Times the result screen's waits on the application folder DIR (made by
+// generate_data) beside the bare queries that read the same rows: loading a
+// visit of six tests with saved results by reference number. One line per
+// measure: median of the action, median of the bare queries, their ratio.
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "results/visitload/visit_load.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+int g_runs = 15;
+
+double medianMs(const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < g_runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const QString &name, double action, double bare)
+{
+    QTextStream out(stdout);
+    out << qSetFieldWidth(44) << Qt::left << name << qSetFieldWidth(0)
+        << QStringLiteral("%1 ms   bare %2 ms   x%3\n")
+               .arg(action, 9, 'f', 3)
+               .arg(bare, 9, 'f', 3)
+               .arg(bare > 0 ? action / bare : 0, 6, 'f', 1);
+    out.flush();
+}
+
+void bare(const QString &sql, const QVariantList &binds = {})
+{
+    QSqlQuery q = db::run(db::File::Data, sql, binds);
+    while (q.next()) {
+    }
+}
+
+struct SampleVisit {
+    QString ref;
+    QDate day;
+    qint64 billNo = 0;
+};
+
+// A visit of the last day with saved results, of six bill lines when there
+// is one (tiny databases may have none).
+SampleVisit sixTestVisit()
+{
+    SampleVisit v;
+    QString error;
+    const auto rows = db::rows(db::File::Data,
+                               "SELECT s.DREF, s.BILL_DT, s.BILL_NO FROM SALES s "
+                               "WHERE s.BILL_DT = (SELECT MAX(BILL_DT) FROM SALES WHERE BILL_NO = (SELECT MAX(BILL_NO) FROM DNOTE_PER)) "
+                               "AND EXISTS (SELECT 1 FROM DNOTE_PER n WHERE n.BILL_NO = s.BILL_NO) "
+                               "GROUP BY s.BILL_NO ORDER BY ABS(COUNT(*) - 6), s.BILL_NO DESC LIMIT 1",
+                               {}, &error);
+    if (!error.isEmpty())
+        QTextStream(stderr) << "bench_results: " << error << "\n";
+    if (!rows.empty()) {
+        v.ref = db::text(rows.front()[0]);
+        v.day = db::fromIsoDate(db::text(rows.front()[1]));
+        v.billNo = rows.front()[2].toLongLong();
+    }
+    return v;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtWarningMsg && type != QtInfoMsg && type != QtDebugMsg)
+            QTextStream(stderr) << text << "\n";
+    });
+    if (argc < 2) {
+        QTextStream(stderr) << "usage: bench_results DIR [RUNS]\n";
+        return 2;
+    }
+    if (argc > 2)
+        g_runs = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
+    ScriptedResponder responder;
+    setDialogResponder(&responder);
+    db::setAppFolder(QString::fromLocal8Bit(argv[1]));
+    loadSettings();
+    db::setDataPath(settings().D_DATA_FL);
+
+    const SampleVisit visit = sixTestVisit();
+    if (visit.ref.isEmpty()) {
+        QTextStream(stderr) << "bench_results: no visit of six tests with saved results\n";
+        return 1;
+    }
+
+    // Loading the visit by reference number: the read and the grid fill.
+    {
+        FlexGrid grid;
+        grid.setCols(visitload::GRID_COLS);
+        grid.setRows(501);
+        visitload::Request request;
+        request.refText = visit.ref;
+        request.reportDate = visit.day.toString("dd/MM/yyyy");
+        const double action = medianMs([&] {
+            const visitload::LoadResult r = visitload::readVisit(request);
+            if (r.outcome != visitload::Outcome::Loaded)
+                qFatal("the sample visit did not load");
+            visitload::fillResultGrid(grid, r.visit.rows);
+        });
+        const QString iso = db::isoDate(visit.day);
+        const double bareTime = medianMs([&] {
+            QSqlQuery lines = db::run(db::File::Data,
+                                      "SELECT TS_CODE, TEST_GROUP_CODE, T_CODE FROM SALES WHERE DREF = ? AND BILL_DT = ? "
+                                      "ORDER BY TEST_GROUP_CODE, T_CODE",
+                                      {visit.ref, iso});
+            QStringList codes;
+            while (lines.next())
+                codes << lines.value(0).toString();
+            bare("SELECT DNT1 FROM DNOTE_PER WHERE BILL_NO = ?", {visit.billNo});
+            bare("SELECT TS_CODE, T_CODE, TEST_V FROM PER_DT WHERE REF_NO = ? AND REC_DT = ?", {visit.ref.toLongLong(), iso});
+            codes.removeDuplicates();
+            for (const QString &code : codes) {
+                bare("SELECT * FROM TSDT WHERE TS_CODE = ? ORDER BY T_CODE", {code});
+                bare("SELECT PV FROM TNMK WHERE TEST_NAME = (SELECT TEST_NAME FROM TSDT WHERE TS_CODE = ? LIMIT 1)", {code});
+                bare("SELECT * FROM DNOTE WHERE TS_CODE = ?", {code});
+            }
+        });
+        report("loading a 6-test visit with saved results", action, bareTime);
+    }
+    return 0;
+}

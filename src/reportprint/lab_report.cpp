@@ -1,0 +1,280 @@
+#include "reportprint/lab_report.h"
+
+#include "common/dialogs.h"
+#include "common/printers.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+
+#include <QLocale>
+#include <algorithm>
+
+namespace reportprint {
+namespace {
+
+const QString NOT_PRINTED = QStringLiteral("REPORT IS NOT PRINTED. ");
+
+QString rightTrimmed(const QString &s)
+{
+    int n = s.size();
+    while (n > 0 && s[n - 1] == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+QString spaceTrimmed(const QString &s)
+{
+    int a = 0;
+    while (a < s.size() && s[a] == QLatin1Char(' '))
+        ++a;
+    return rightTrimmed(s.mid(a));
+}
+
+int ensureColumn(rpt::RowSet &rows, const QString &name)
+{
+    int c = rows.column(name);
+    if (c >= 0)
+        return c;
+    rows.columns << name;
+    for (auto &r : rows.rows)
+        r.resize(static_cast<size_t>(rows.columns.size()));
+    return rows.columns.size() - 1;
+}
+
+// What the culture layout does apart from the other three.
+struct KindRules {
+    bool emptiesNameColonWithDoctor;   // lbltC emptied also when a doctor is named
+    bool reportingDateWithoutTime;     // lblrec set again to the reporting date alone
+};
+
+KindRules rulesOf(rpt::LabKind kind)
+{
+    const bool culture = kind == rpt::LabKind::Culture;
+    return {culture, culture};
+}
+
+bool on(int setting) { return setting >= 1; }
+
+// Shows a picture at its place when it loads; a picture that does not load
+// stays hidden, so no earlier picture can print.
+void placePicture(rpt::ControlRef c, const QString &file, int top, int left, int width, int height)
+{
+    c.setVisible(true);
+    c.setTop(top).setLeft(left).setWidth(width).setHeight(height);
+    c.setPicture(file);
+}
+
+// The appended rows (from `first`) into TEMP_DT_PRINT, all or nothing.
+bool storeAppendedRows(const rpt::RowSet &rows, int first, QString *error)
+{
+    const int description = rows.column(QStringLiteral("DESCRIPTION"));
+    const int value = rows.column(QStringLiteral("TEST_V"));
+    if (!db::usePrintDatabaseFromSettings(error))
+        return false;
+    db::Transaction t(db::File::Print);
+    if (!t.ok()) {
+        *error = t.error();
+        return false;
+    }
+    for (int i = first; i < rows.size(); ++i) {
+        const auto &r = rows.rows[static_cast<size_t>(i)];
+        if (!db::exec(db::File::Print,
+                      QStringLiteral("INSERT INTO TEMP_DT_PRINT (DESCRIPTION, TEST_V) VALUES (?, ?)"),
+                      {r[static_cast<size_t>(description)], r[static_cast<size_t>(value)]}, error))
+            return false;   // rolled back
+    }
+    return t.commit(error);
+}
+
+} // namespace
+
+int completeRows(rpt::RowSet &rows, const std::array<QString, 10> &notes, const QString &testName, int DBDL)
+{
+    const int description = ensureColumn(rows, QStringLiteral("DESCRIPTION"));
+    const int value = ensureColumn(rows, QStringLiteral("TEST_V"));
+    const int first = rows.size();
+    auto append = [&rows](int column = -1, const QString &text = {}) {
+        std::vector<QVariant> r(static_cast<size_t>(rows.columns.size()));
+        if (column >= 0)
+            r[static_cast<size_t>(column)] = text;
+        rows.rows.push_back(std::move(r));
+    };
+    auto setLast = [&rows](int column, const QString &text) {
+        rows.rows.back()[static_cast<size_t>(column)] = text;
+    };
+
+    long long counter = 1 + first;
+    append();
+    append();
+    if (!spaceTrimmed(notes[0]).isEmpty()) {
+        setLast(description, COMMENTS_HEADING);
+        append(description, notes[0]);
+        ++counter;
+        for (size_t i = 1; i < notes.size(); ++i)
+            if (!spaceTrimmed(notes[i]).isEmpty()) {
+                append(description, notes[i]);
+                ++counter;
+            }
+        append();
+        append();
+    }
+    ++counter;
+    setLast(value, END_OF_REPORT);
+    append();
+    ++counter;
+
+    // The page fill: a line position that never passes 32767, so it always ends.
+    long long line = std::min<long long>(counter, 32767);
+    long long bound = DBDL;
+    if (testName == QLatin1String("LIPID PROFILE")) {
+        line = std::min<long long>(line + 10, 32767);
+        bound = 21;
+    }
+    if (line < bound)
+        for (; line <= bound; ++line)
+            append();
+    return first;
+}
+
+void setMarginsLogoAndRules(rpt::Report &rep)
+{
+    const Settings &s = settings();
+    rep.setMargins(s.DTPM, s.DlFM, s.DrTM, s.DftM);
+    rpt::ControlRef logo = rep.control(2, QStringLiteral("IMG3"));
+    if (s.D_LOGO_FL.isEmpty() || !on(s.D_LOGO_PRINT))
+        logo.setVisible(false);
+    else
+        placePicture(logo, s.D_LOGO_FL, s.D_LOGO_TOP, s.D_LOGO_LEFT, s.D_LOGO_WD, s.D_LOGO_HT);
+    const std::array<int, 4> show{s.D_LN1_SHOW, s.D_LN2_SHOW, s.D_LN3_SHOW, s.D_LN4_SHOW};
+    for (int i = 0; i < 4; ++i)
+        rep.control(i < 3 ? 2 : 5, QStringLiteral("LINE%1").arg(i + 1)).setVisible(on(show[static_cast<size_t>(i)]));
+}
+
+void setLetterhead(rpt::Report &rep)
+{
+    const Settings &s = settings();
+    const std::array<QString, 5> lines{s.D_COMP_NAME, s.D_COMP_AD1, s.D_COMP_AD2, s.D_COMP_AD3, s.D_COMP_AD4};
+    for (int i = 0; i < 5; ++i) {
+        rpt::ControlRef label = rep.control(2, QStringLiteral("LBLHD%1").arg(i + 1));
+        if (s.D_RPT_TY > 0) {   // pre-printed letterhead paper
+            label.setVisible(false);
+            continue;
+        }
+        // The first line of the general layout keeps the layout's bold face.
+        label.setCaption(lines[static_cast<size_t>(i)]).setVisible(true).setAlignment(s.D_HD_ALIN > 0 ? 2 : 1);
+    }
+}
+
+void setPatientBlock(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &h, const QTime &printedAt)
+{
+    const Settings &s = settings();
+    const KindRules rules = rulesOf(kind);
+    auto label = [&rep](const char *name) { return rep.control(2, QLatin1String(name)); };
+
+    if (spaceTrimmed(h.TXTREF).isEmpty()) {
+        label("lblr").setCaption(QString());
+        label("lblref").setCaption(QString());
+    } else {
+        label("lblref").setCaption(rightTrimmed(h.TXTREF) + QLatin1Char('/') + rightTrimmed(h.TXTBILL));
+    }
+
+    const QString now = rightTrimmed(QLocale().toString(printedAt, QLocale::ShortFormat));
+    if (s.D_TM_SHOW > 0) {
+        label("lblrec").setCaption(h.txtcdt + QLatin1Char(' ') + now);
+        const QString visitTime = rightTrimmed(h.CTM);
+        label("lbldt").setCaption(visitTime.isEmpty() ? h.TXTRDT : h.TXTRDT + QLatin1Char(' ') + visitTime);
+    } else {
+        label("lblrec").setCaption(h.txtcdt);
+        label("lbldt").setCaption(h.TXTRDT);
+    }
+
+    if (spaceTrimmed(h.TXTDR).isEmpty()) {
+        label("lbltC").setCaption(QString());
+        label("lblto").setCaption(QString());
+        label("lbldr").setCaption(QString());
+    } else {
+        if (rules.emptiesNameColonWithDoctor)
+            label("lbltC").setCaption(QString());
+        label("lblto").setCaption(QStringLiteral("Referred by"));
+        label("lbldr").setCaption(h.TXTDR);
+    }
+
+    label("lbln").setCaption(spaceTrimmed(pv().CUR_PAT_TITLE) + QLatin1Char(' ') + h.txtname);
+    label("RPTAGE").setCaption(h.txtage + QLatin1Char(' ') + spaceTrimmed(pv().CUR_PAT_UNIT_SEX));
+    label("lblsp").setCaption(h.TXTSPECI);
+    label("lblUHID").setCaption(h.TXTCARD);
+    label("lblinv").setCaption(h.TXTINV);
+    if (rules.reportingDateWithoutTime)
+        label("lblREC").setCaption(h.txtcdt);
+}
+
+void setSignatoriesAndFooters(rpt::Report &rep)
+{
+    const Settings &s = settings();
+    auto control = [&rep](const QString &name) { return rep.control(5, name); };
+    control(QStringLiteral("lblpn")).setCaption(pv().SIG1_LINE1);
+    control(QStringLiteral("lblDgr")).setCaption(pv().SIG1_LINE2);
+    if (on(s.D_PATH_DET)) {
+        control(QStringLiteral("lblpn")).setVisible(true);
+        control(QStringLiteral("lblDgr")).setVisible(true);
+        control(QStringLiteral("lblDg2")).setVisible(false);
+    } else {
+        control(QStringLiteral("lblpn")).setVisible(false);
+        control(QStringLiteral("lblDgr")).setVisible(false);
+    }
+    rpt::ControlRef signature = control(QStringLiteral("image1"));
+    if (on(s.D_DIGT_SIG))
+        placePicture(signature, s.D_DIGIT_SIG_FL, s.D_DG_TOP, s.D_DG_LEFT, s.D_DG_WD, s.D_DG_HT);
+    else
+        signature.setVisible(false);
+    const std::array<QString, 3> footers{s.D_FT_ST1, s.D_FT_ST2, s.D_FT_ST3};
+    for (int i = 0; i < 3; ++i) {
+        rpt::ControlRef line = control(QStringLiteral("LBL_FT%1").arg(i + 1));
+        line.setVisible(on(s.D_FOOTER_PRINT));
+        if (on(s.D_FOOTER_PRINT))
+            line.setCaption(footers[static_cast<size_t>(i)]);
+    }
+    control(QStringLiteral("LBL_LAB_INCH")).setCaption(pv().SIG2_LINE1);
+}
+
+void dressLabReport(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &header, const QTime &printedAt)
+{
+    setMarginsLogoAndRules(rep);
+    setLetterhead(rep);
+    setPatientBlock(rep, kind, header, printedAt);
+    setSignatoriesAndFooters(rep);
+}
+
+Outcome printLabReport(int typeSize, bool methodColumn, rpt::RowSet rows, const ReportHeader &header)
+{
+    if (rows.size() == 0)
+        return Outcome::Nothing;
+    const ProcessValues &v = pv();
+    const std::array<QString, 10> notes{v.NOTE_LINE1, v.NOTE_LINE2, v.NOTE_LINE3, v.NOTE_LINE4, v.NOTE_LINE5,
+                                        v.NOTE_LINE6, v.NOTE_LINE7, v.NOTE_LINE8, v.NOTE_LINE9, v.NOTE_LINE10};
+    const int first = completeRows(rows, notes, v.CUR_TEST_NAME, settings().DBDL);
+
+    QString error;
+    if (!storeAppendedRows(rows, first, &error)) {
+        msg(NOT_PRINTED + QStringLiteral("ERROR ") + error);
+        return Outcome::Failed;
+    }
+
+    const QString name = rpt::labLayoutName(v.CUR_TEST_NAME, typeSize, methodColumn);
+    auto rep = rpt::Report::load(name, &error);
+    if (!rep) {
+        msg(NOT_PRINTED + QStringLiteral("ERROR ") + error);
+        return Outcome::Failed;
+    }
+    rep->bind(std::move(rows));
+    dressLabReport(*rep, rpt::labKind(v.CUR_TEST_NAME), header, QTime::currentTime());
+    return rpt::sendOut(std::move(rep), v.PREVIEW_FLAG, printers::reportPrinter(), NOT_PRINTED);
+}
+
+Outcome printLabReportAsSet(rpt::RowSet rows, const ReportHeader &header)
+{
+    const Settings &s = settings();
+    return printLabReport(s.D_FT_SZ, s.D_MTHD_SHOW >= 1, std::move(rows), header);
+}
+
+} // namespace reportprint

@@ -1,0 +1,72 @@
+#pragma once
+// The laboratory report: one print routine for the type sizes 10, 11 and 12,
+// with or without the method column. It completes the print rows (comments,
+// end line, page fill), stores the rows it added in the print database's
+// TEMP_DT_PRINT, dresses a fresh layout of the report's kind and size and
+// previews or prints it.
+#include "layouts/output.h"
+#include "layouts/report.h"
+#include "layouts/report_names.h"
+
+#include <QString>
+#include <QTime>
+#include <array>
+
+namespace reportprint {
+
+using Outcome = rpt::PrintOutcome;
+
+// The result screen's patient-header boxes as they stand at print time, and
+// the loaded visit's billing time (empty when no visit is loaded).
+struct ReportHeader {
+    QString TXTREF;     // reference number
+    QString TXTBILL;    // bill number
+    QString TXTRDT;     // visit (collection) date
+    QString txtcdt;     // reporting date
+    QString TXTDR;      // referring doctor
+    QString txtname;
+    QString txtage;
+    QString TXTSPECI;   // specimen
+    QString TXTCARD;    // UHID
+    QString TXTINV;     // investigations
+    QString CTM;        // billing time of the loaded visit
+};
+
+inline const QString END_OF_REPORT = QStringLiteral("......End of Report.......");
+inline const QString COMMENTS_HEADING = QStringLiteral("COMMENTS :-");
+
+// Appends the closing rows to `rows` (TEMP_DT's columns): two blank rows, the
+// comment block with the non-blank note lines when note line 1 is not blank,
+// the end line in TEST_V, a blank row, then blank rows that fill the page to
+// `DBDL` lines (to 21 for exactly "LIPID PROFILE"). Returns the index of the
+// first appended row. The fill always ends, whatever DBDL or the row count.
+int completeRows(rpt::RowSet &rows, const std::array<QString, 10> &notes, const QString &testName, int DBDL);
+
+// The dressing steps, in the order a print run takes them. Each works on the
+// layout of the run; `kind` picks the few differences of the culture layout.
+void setMarginsLogoAndRules(rpt::Report &rep);
+void setLetterhead(rpt::Report &rep);
+void setPatientBlock(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &header, const QTime &printedAt);
+void setSignatoriesAndFooters(rpt::Report &rep);
+// All four, in order.
+void dressLabReport(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &header, const QTime &printedAt);
+
+// The print run. `rows` are the print rows of the ticked tests (TEMP_DT's
+// columns, in S_CODE order). Nothing: no rows (ends quietly). Failed: the
+// added rows could not be stored, or the output failed (the operator was
+// told). Done: previewed (PREVIEW_FLAG), printed on the report printer, or
+// written to the PDF folder.
+Outcome printLabReport(int typeSize, bool methodColumn, rpt::RowSet rows, const ReportHeader &header);
+
+// The entry points by type size and method column.
+inline Outcome PRT1(rpt::RowSet rows, const ReportHeader &h) { return printLabReport(10, true, std::move(rows), h); }
+inline Outcome PRT_WM(rpt::RowSet rows, const ReportHeader &h) { return printLabReport(10, false, std::move(rows), h); }
+inline Outcome PRT_M(rpt::RowSet rows, const ReportHeader &h) { return printLabReport(11, true, std::move(rows), h); }
+inline Outcome PRT_M_WM(rpt::RowSet rows, const ReportHeader &h) { return printLabReport(11, false, std::move(rows), h); }
+inline Outcome PRT_B(rpt::RowSet rows, const ReportHeader &h) { return printLabReport(12, true, std::move(rows), h); }
+inline Outcome PRT_B_WM(rpt::RowSet rows, const ReportHeader &h) { return printLabReport(12, false, std::move(rows), h); }
+
+// The routine the settings choose: D_FT_SZ and D_MTHD_SHOW.
+Outcome printLabReportAsSet(rpt::RowSet rows, const ReportHeader &header);
+
+} // namespace reportprint

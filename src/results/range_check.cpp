@@ -1,0 +1,106 @@
+#include "results/range_check.h"
+
+#include "common/numbers.h"
+
+namespace results {
+
+namespace {
+
+bool isLimitChar(QChar c) { return (c.isDigit() && c.unicode() < 128) || c == '.'; }
+
+// The number of a collected limit text; 0 when it forms none.
+double limit(const QString &collected)
+{
+    bool ok = false;
+    const double d = collected.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+struct Bounds {
+    bool readable = false;
+    double low = 0;
+    bool hasHigh = false;
+    double high = 0;
+};
+
+// One range "a-b", "b", "> a", "a-" from position `from` up to the first
+// `stop` character (or the end); `*end` receives the stop's position.
+Bounds readRange(const QString &text, int from, QChar stop, int *end)
+{
+    QString low, high;
+    bool dash = false, greater = false;
+    int i = from;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == stop)
+            break;
+        if (c == '-' && !dash) {
+            dash = true;
+            continue;
+        }
+        if (c == '>' && !dash && low.isEmpty())
+            greater = true;
+        if (isLimitChar(c))
+            (dash ? high : low) += c;
+    }
+    *end = i;
+    Bounds b;
+    if (dash) {
+        b.readable = !low.isEmpty() || !high.isEmpty();
+        b.low = limit(low);
+        b.hasHigh = !high.isEmpty();
+        b.high = limit(high);
+    } else if (!low.isEmpty()) {
+        b.readable = true;
+        if (greater) {
+            b.low = limit(low);
+        } else {
+            b.hasHigh = true;
+            b.high = limit(low);
+        }
+    }
+    return b;
+}
+
+} // namespace
+
+bool femaleFromSexBox(const QString &unitSex) { return unitSex.trimmed().contains(QLatin1Char('F')); }
+
+std::optional<bool> outsideRange(const QString &value, const QString &range, bool female)
+{
+    const auto v = num::wholeResultNumber(value);
+    if (!v)
+        return std::nullopt;
+    int mPos = 0;
+    Bounds b = readRange(range, 0, QLatin1Char('M'), &mPos);
+    if (female && mPos < range.size()) {
+        int fPos = 0;
+        b = readRange(range, mPos + 1, QLatin1Char('F'), &fPos);
+    }
+    if (!b.readable)
+        return std::nullopt;
+    return *v < b.low || (b.hasHigh && *v > b.high);
+}
+
+QString groupedResultText(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty() || t.size() > 8)
+        return typed;
+    for (const QChar c : t)
+        if (!c.isDigit() || c.unicode() > 127)
+            return typed;
+    const qint64 v = t.toLongLong();
+    if (v < 1000 || v > 99999999)
+        return typed;
+    QString digits = QString::number(v);
+    QString out = digits.right(3);
+    QString rest = digits.left(digits.size() - 3);
+    while (rest.size() > 2) {
+        out = rest.right(2) + ',' + out;
+        rest.chop(2);
+    }
+    return rest + ',' + out;
+}
+
+} // namespace results

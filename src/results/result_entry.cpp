@@ -1,0 +1,411 @@
+#include "results/result_entry.h"
+
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "common/pick_lists.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "results/range_check.h"
+#include "settings/doctor_quick_add.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+
+const QColor ORANGE(255, 192, 128);
+const QColor LIGHT_GREEN(192, 255, 192);
+const QColor GREY(224, 224, 224);
+const QColor PINK(255, 192, 255);
+const QColor HINT_RED(255, 0, 0);
+const int GRID_LINES = 500;
+
+bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+QString rightTrimmed(const QString &s)
+{
+    int n = s.size();
+    while (n > 0 && s[n - 1] == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QColor &colour, int l, int t,
+                    int w, int h)
+{
+    auto *b = placed<QPushButton>(parent, name, l, t, w, h, caption);
+    b->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
+    return b;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, int l, int t, int w, int h,
+              const QColor &colour = Qt::black)
+{
+    auto *lb = placed<QLabel>(parent, name, l, t, w, h, text);
+    QFont f = lb->font();
+    f.setBold(true);
+    lb->setFont(f);
+    QPalette p = lb->palette();
+    p.setColor(QPalette::WindowText, colour);
+    lb->setPalette(p);
+    return lb;
+}
+
+void fillList(QListWidget *list, const QStringList &items)
+{
+    list->clear();
+    list->addItems(items);
+    list->hide();
+}
+
+} // namespace
+
+void CollectionDateBox::keyPressEvent(QKeyEvent *e)
+{
+    if (isEnter(e)) {
+        // Three characters: the day, then the month in the third.
+        const QString typed = text();
+        if (typed.size() == 3 && typed[2].isDigit())
+            setText(typed.left(2) + QLatin1Char('/') + typed.mid(2, 1));
+        if (!take())
+            setText(typed);
+        return;
+    }
+    QuickDateBox::keyPressEvent(e);
+}
+
+FRMRP::FRMRP()
+{
+    setObjectName("FRMRP");
+    setWindowTitle("REPORT");
+    setBackground(this, SCREEN_BACKGROUND);
+    buildControls();
+    wireGrid();
+}
+
+void FRMRP::buildControls()
+{
+    // Visit fields.
+    label(this, "Label2", "Date", 120, 120, 840, 405);
+    TXTRDT = placed<MaskedDateBox>(this, "TXTRDT", 960, 120, 1575, 405);
+    label(this, "Label1", "REF NO", 2640, 120, 960, 405);
+    TXTREF = placed<QLineEdit>(this, "TXTREF", 3600, 120, 1812, 495);
+    txtmr = placed<QLineEdit>(this, "txtmr", 5640, 150, 1095, 495);
+    label(this, "Label3", "Name", 6840, 150, 960, 405);
+    txtname = placed<QLineEdit>(this, "txtname", 7800, 150, 3615, 492);
+    label(this, "Label15", "Age/Serx", 11520, 120, 960, 405);
+    txtage = placed<QLineEdit>(this, "txtage", 12480, 120, 615, 492);
+    txtyfm = placed<QLineEdit>(this, "txtyfm", 13080, 120, 1455, 492);
+    label(this, "Label4", "Specimen", 120, 720, 2040, 405);
+    TXTSPECI = placed<QLineEdit>(this, "TXTSPECI", 2160, 720, 6012, 492);
+    label(this, "Label16", "Reporting Date", 8520, 730, 1800, 405);
+    txtcdt = placed<MaskedDateBox>(this, "txtcdt", 10320, 730, 1455, 492);
+    label(this, "Label5", "Investigation", 120, 1320, 2040, 405);
+    TXTINV = placed<QLineEdit>(this, "TXTINV", 2160, 1320, 6012, 492);
+    TXTINV->setMaxLength(250);
+    LBL_EXFL = label(this, "LBL_EXFL", "UHID NO", 8400, 1320, 1560, 405);
+    TXTCARD = placed<QLineEdit>(this, "TXTCARD", 9960, 1320, 4215, 492);
+    label(this, "Label6", "TO", 120, 1920, 2040, 405);
+    TXTDR = placed<QLineEdit>(this, "TXTDR", 2160, 1920, 6012, 492);
+    label(this, "Label7", "F3 ADD DOCTOR", 8280, 1920, 1800, 405);
+    label(this, "Label19", "BILL NO", 120, 7920, 960, 405);
+    TXTBILL = placed<QLineEdit>(this, "TXTBILL", 1080, 7920, 1455, 495);
+    label(this, "Label20", "DUES", 120, 8520, 960, 405);
+    txtdue = placed<QLineEdit>(this, "txtdue", 1080, 8520, 1212, 405);
+
+    // Grids and editors.
+    MF3 = placed<FlexGrid>(this, "MF3", 0, 2520, 16455, 4215);
+    MF2 = placed<FlexGrid>(this, "MF2", 9960, 2040, 6015, 4215);
+    MF3->editor()->setObjectName("TEXT2");
+    txts = placed<QLineEdit>(this, "txts", 7440, 8760, 2535, 375);
+    TXTRDTW = placed<CollectionDateBox>(this, "TXTRDTW", 5040, 8760, 1215, 375, txtcdt);
+    TXTRDTW->setNext(TXTINV);
+
+    // Pick lists (over the grids).
+    List1 = placed<QListWidget>(this, "List1", 5640, 840, 1095, 1980);
+    List2 = placed<QListWidget>(this, "List2", 12480, 720, 855, 540);
+    List3 = placed<QListWidget>(this, "List3", 13320, 720, 855, 540);
+    List6 = placed<QListWidget>(this, "List6", 2160, 1920, 6015, 2910);
+    List6->setStyleSheet(QStringLiteral("background-color: %1;").arg(PINK.name()));
+    DLIST = placed<QListWidget>(this, "DLIST", 10200, 2520, 3255, 3900);
+
+    // Hidden carriers.
+    P_FILE = placed<QLineEdit>(this, "P_FILE", 0, 0, 100, 100);
+    TXT_SALES_PER = placed<QLineEdit>(this, "TXT_SALES_PER", 0, 0, 100, 100);
+    TXT_QR_IMG = placed<QLineEdit>(this, "TXT_QR_IMG", 0, 0, 100, 100);
+    TEXTA = placed<QLineEdit>(this, "TEXTA", 0, 0, 100, 100);
+    for (QWidget *w : {static_cast<QWidget *>(P_FILE), static_cast<QWidget *>(TXT_SALES_PER),
+                       static_cast<QWidget *>(TXT_QR_IMG), static_cast<QWidget *>(TEXTA)})
+        w->hide();
+
+    // Buttons.
+    Command6 = button(this, "Command6", "PRINT PREVIEW", ORANGE, 120, 7320, 1575, 495);
+    Command3 = button(this, "Command3", "NEXT", ORANGE, 1800, 7320, 855, 495);
+    Command5 = button(this, "Command5", "CHANGE", ORANGE, 2760, 7320, 975, 495);
+    Command4 = button(this, "Command4", "&QUIT", ORANGE, 3840, 7320, 735, 495);
+    Command1 = button(this, "Command1", "PRINT ", ORANGE, 2760, 8640, 855, 495);
+    Command2 = button(this, "Command2", "MERGE PDF", LIGHT_GREEN, 4680, 7320, 2415, 495);
+    CMDBILL = button(this, "CMDBILL", "MAIL", LIGHT_GREEN, 7200, 7320, 1455, 495);
+    CMDEXTR = button(this, "CMDEXTR", "CHAT", ORANGE, 8760, 7200, 1335, 975);
+    CMDUT = button(this, "CMDUT", "Upload Report", LIGHT_GREEN, 10200, 7320, 2415, 495);
+    CMDNT = button(this, "CMDNT", "Share Link", ORANGE, 12720, 7320, 2295, 495);
+    Command1->hide();
+
+    // Message area.
+    auto *mob = label(this, "Label21", "MOBILE NO", 15360, 6840, 1455, 375);
+    mob->setAutoFillBackground(true);
+    setBackground(mob, QColor(255, 128, 128));
+    txtmob = placed<QLineEdit>(this, "txtmob", 17040, 6720, 2535, 492);
+    TXT_MSG = placed<QTextEdit>(this, "TXT_MSG", 15360, 7320, 4215, 1815);
+    cmd_clear = button(this, "cmd_clear", "CLEAR MESSAGE BOX", GREY, 15480, 9240, 2295, 495);
+    SEND = button(this, "SEND", "SEND SMS", GREY, 18000, 9240, 1455, 495);
+
+    // Print frame.
+    Frame1 = placed<QGroupBox>(this, "Frame1", 16560, 120, 4935, 5520, QStringLiteral("CHOOSE TO PRINT"));
+    RLIST = placed<QListWidget>(Frame1, "RLIST", 120, 360, 4695, 4920);
+    CMDOK = button(Frame1, "CMDOK", "OK", GREY, 240, 4920, 975, 495);
+    XMD_SEL = button(Frame1, "XMD_SEL", "SELECT ALL", GREY, 1440, 4920, 1455, 495);
+    CMD_R_C = button(Frame1, "CMD_R_C", "DESCRIPTIVE", GREY, 3000, 4920, 1695, 495);
+    CMDOK->hide();
+
+    // Key hints.
+    label(this, "Label13", "PRESS F11 TO GO PRINT PREVIEW", 2760, 8040, 3600, 375, HINT_RED);
+    label(this, "Label9", "PRESS F10 TO GO PRINT MODE", 6480, 8040, 3300, 375, HINT_RED);
+    label(this, "Label11", "PRESS F5 TO SEARCH", 9840, 8040, 2400, 375, HINT_RED);
+    label(this, "Label12", "PRESS F8 TO ADD SENSITIVITY PATTERN", 2760, 8400, 4300, 375, HINT_RED);
+    label(this, "Label14", "PRESS F6 TO DELETE NAME ", 7200, 8400, 3000, 375, HINT_RED);
+    label(this, "Label17", "F2 TO MOVE UPPER PORTION SPECIALLY ", 10320, 8400, 4200, 375, HINT_RED);
+    label(this, "Label8", "PRESS F9 TO DELETE 3RD COLUMN", 10320, 8760, 3600, 375, HINT_RED);
+    label(this, "Label10", "F7 TO DELETE DATE", 120, 9240, 2400, 375);
+
+    // Tab order as the screen gives it.
+    QWidget *order[] = {TXTRDT, TXTREF, txtmr, txtname, txtage, txtyfm, List2, List3, TXTSPECI, TXTINV,
+                        TXTDR, MF3, Command6, Command1, Command3, Command5, Command4};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             TXTRDT, TXTREF, TXTCARD, txtmr, txtname, txtage, txtyfm, List1, List2, List3, TXTSPECI, List6, TXTINV,
+             TXTDR, DLIST, txtcdt, txts, MF2, RLIST, CMDOK, Command6, Command4})
+        w->installEventFilter(this);
+
+    // Focus colours of the header boxes; text changes keep the hand-over values.
+    enableFocusTint(this);
+    connect(txtmr, &QLineEdit::textChanged, this, [this](const QString &t) { pv().CUR_PAT_TITLE = t; });
+    connect(txtname, &QLineEdit::textChanged, this, [this](const QString &t) { pv().CUR_PAT_NAME = t; });
+    connect(txtage, &QLineEdit::textChanged, this, [this](const QString &t) { pv().CUR_PAT_AGE = t; });
+    connect(txtyfm, &QLineEdit::textChanged, this, [this](const QString &t) {
+        pv().CUR_PAT_UNIT_SEX = t;
+        ASC_SEX_F = results::femaleFromSexBox(t);
+    });
+
+    connect(Command6, &QPushButton::clicked, this, &FRMRP::printPreview);
+    connect(Command1, &QPushButton::clicked, this, [this] { printPreparation(false); });
+    connect(Command3, &QPushButton::clicked, this, &FRMRP::nextVisit);
+    connect(Command5, &QPushButton::clicked, this, [this] { TXTREF->setFocus(); });
+    connect(Command4, &QPushButton::clicked, this, &FRMRP::quit);
+    connect(cmd_clear, &QPushButton::clicked, this, [this] {
+        TXT_MSG->clear();
+        TXT_MSG->setFocus();
+    });
+    connect(XMD_SEL, &QPushButton::clicked, this, [this] {
+        for (int i = 0; i < RLIST->count(); ++i) {
+            QListWidgetItem *item = RLIST->item(i);
+            RLIST->setCurrentItem(item);
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        }
+    });
+}
+
+void FRMRP::formLoad()
+{
+    auto &p = pv();
+    const Settings &s = settings();
+    const QDate today = QDate::currentDate();
+    TXTRDT->setDate(today);
+    txtcdt->setDate(today);
+    TXTREF->setText(p.PICK_REF_NO);
+    txtname->setText(p.CUR_PAT_NAME);
+    txtage->setText(p.CUR_PAT_AGE);
+    TXTDR->setText(p.DR_TEXT);
+    txtmr->setText(p.CUR_PAT_TITLE);
+    txtyfm->setText(p.CUR_PAT_UNIT_SEX);
+    ASC_SEX_F = results::femaleFromSexBox(txtyfm->text());
+    p.OVERTYPE_FLAG = true;
+    fillList(List1, {" ", "Mr. ", "Mrs. ", "Miss ", "Mohd. ", "Baby ", "Master "});
+    fillList(List2, {" ", "Yrs.", "Months"});
+    fillList(List3, {"/M", "/F"});
+    DR_QUICK_ADD = false;
+    if (!p.RDT_PREFILL)
+        TXTRDT->clearDate();
+    TXTSPECI->clear();
+
+    {
+        FlexGrid::Batch batch(MF3);
+        MF3->setCols(15);
+        MF3->setRows(GRID_LINES + 1);
+        MF3->setFixedRows(1);
+        MF3->setFixedCols(1);
+        QStringList numbers;
+        for (int r = 1; r <= GRID_LINES; ++r)
+            numbers << QString::number(r);
+        MF3->setColumnTexts(0, numbers, 1);
+        MF3->setRowTexts(0, {"DESCRIPTION", "METHOD", "VALUE", "NORMAL VALUE"}, 1);
+        const std::pair<int, int> widths[] = {{0, 600}, {1, 4000}, {3, 5800}, {4, 1500},
+                                              {5, 600}, {6, 1500}, {14, 2500}};
+        for (const auto &w : widths)
+            MF3->setColWidthTwips(w.first, w.second);
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSizeF(9.75);
+        MF3->setFont(f);
+        MF3->editor()->setFont(f);
+    }
+    {
+        FlexGrid::Batch batch(MF2);
+        MF2->setCols(4);
+        MF2->setRows(2000);
+        MF2->setFixedRows(1);
+        MF2->setFixedCols(1);
+        MF2->setColWidthTwips(3, 4000);
+    }
+    DLIST->hide();
+    MF3->editor()->hide();
+    txts->hide();
+    TXTRDTW->hide();
+    FILL_TEXT[4] = QStringLiteral("Adequate in no.");
+    FILL_TEXT[5] = QStringLiteral("None found");
+    EDIT_COL = 3;
+
+    P_FILE->setText(db::text(db::scalar(db::File::Data, QStringLiteral("SELECT D_PRINT_FL FROM RPTSS"))));
+    datamf2();
+    QString error;
+    const auto specimens = db::rows(db::File::Data, QStringLiteral("SELECT DSP_NAME FROM DSPECIMAN ORDER BY DSP_NAME"),
+                                    {}, &error);
+    List6->clear();
+    for (const auto &r : specimens)
+        List6->addItem(db::text(r[0]));
+    const auto sig1 = db::rows(db::File::Data, QStringLiteral("SELECT FIELD1, FIELD2, FIELD3, FIELD4 FROM DOCTOR1"));
+    if (!sig1.empty()) {
+        auto field = [&](int i) { return sig1[0][i].isNull() ? QStringLiteral(" ") : db::text(sig1[0][i]); };
+        p.SIG1_LINE1 = field(0);
+        p.SIG1_LINE2 = field(1);
+        p.SIG1_LINE3 = field(2);
+        p.SIG1_LINE4 = field(3);
+    }
+    DLIST->clear();
+    QStringList doctors;
+    for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME")))
+        doctors << rightTrimmed(db::text(r[0]));
+    DLIST->addItems(doctors);
+    const auto sig2 = db::rows(db::File::Data, QStringLiteral("SELECT FIELD1 FROM DOCTOR2"));
+    if (!sig2.empty())
+        p.SIG2_LINE1 = sig2[0][0].isNull() ? QStringLiteral(" ") : db::text(sig2[0][0]);
+    List6->hide();
+    CMDEXTR->setVisible(s.EXPL >= 1);
+    // The card box shows only when the laboratory uses it.
+    LBL_EXFL->setVisible(s.D_OTH_FLD_RPT >= 1);
+    TXTCARD->setVisible(s.D_OTH_FLD_RPT >= 1);
+    if (s.D_OTH_FLD_RPT >= 1)
+        LBL_EXFL->setText(s.D_EXF);
+    // The print frame where the settings put it.
+    if (s.D_H_CHW >= 1000) {
+        placeTwips(Frame1, s.D_LEFT_CHW, s.D_TOP_CHW, 4935, s.D_H_CHW);
+        placeTwips(RLIST, 120, 360, 4695, s.D_H_CHW - 1000);
+        for (QPushButton *b : {CMDOK, XMD_SEL, CMD_R_C}) {
+            const QRect g = b->geometry();
+            b->move(g.x(), twips(s.D_H_CHW - 600));
+        }
+    }
+    TXT_MSG->setPlainText(QStringLiteral("TYPE YOUR MESSAGE"));
+    TXTRDT->setFocus();
+}
+
+void FRMRP::formActivate() { placeScreen(1, 1, 24000, 12000); }
+
+bool FRMRP::ES_CALL2()
+{
+    if (!ask(QStringLiteral("DO WANT TO QUIT ")))
+        return false;
+    Command4->setStyleSheet(QStringLiteral("background-color: %1;").arg(FOCUS_COLOUR.name()));
+    quit();
+    return true;
+}
+
+void FRMRP::quit()
+{
+    auto &p = pv();
+    if (p.FROM_RPT_LIST && closeReportList)
+        closeReportList();
+    p.FROM_RPT_LIST = false;
+    closeScreen();
+}
+
+void FRMRP::FCLEAN()
+{
+    FlexGrid::Batch batch(MF3);
+    const int last = lastGridRow();
+    MF3->clearRows(1, last);
+    QStringList numbers;
+    for (int r = 1; r <= last; ++r)
+        numbers << QString::number(r);
+    MF3->setColumnTexts(0, numbers, 1);
+}
+
+int FRMRP::lastGridRow() const { return MF3->rows() - 1; }
+
+std::vector<results::GridLine> FRMRP::gridLines() const
+{
+    std::vector<results::GridLine> out;
+    const int last = lastGridRow();
+    out.reserve(last);
+    for (int r = 1; r <= last; ++r) {
+        results::GridLine line;
+        for (int c = 0; c < 15; ++c)
+            line[c] = MF3->textMatrix(r, c);
+        out.push_back(line);
+    }
+    return out;
+}
+
+void FRMRP::N_V_P_CALL(int row)
+{
+    const auto outside = results::outsideRange(MF3->textMatrix(row, 3), MF3->textMatrix(row, 4), ASC_SEX_F);
+    const bool mark = outside.value_or(false);
+    MF3->setTextMatrix(row, 13, mark ? QStringLiteral("1") : QStringLiteral("0"));
+    MF3->setCellForeColour(row, 3, mark ? FOCUS_COLOUR : QColor(Qt::black));
+    MF3->setCellBold(row, 3, mark);
+}
+
+void FRMRP::datamf2()
+{
+    MF2->show();
+    FlexGrid::Batch batch(MF2);
+    MF2->clearAll();
+    const QDate day = TXTRDT->date();
+    if (!day.isValid())
+        return;
+    QString error;
+    const auto bills = db::rows(db::File::Data,
+                                QStringLiteral("SELECT BILL_NO, MIN(DREF), MIN(BILL_DT), MIN(WT_NAME) FROM SALES "
+                                               "WHERE BILL_DT = ? GROUP BY BILL_NO ORDER BY BILL_NO"),
+                                {db::isoDate(day)}, &error);
+    if (!error.isEmpty()) {
+        msg(QStringLiteral("ERROR ") + error);
+        return;
+    }
+    if (bills.empty())
+        return;
+    MF2->setRowTexts(0, {"REF. NO", "DATE", "NAME"}, 1);
+    if (MF2->rows() < int(bills.size()) + 1)
+        MF2->setRows(int(bills.size()) + 1);
+    int r = 1;
+    for (const auto &b : bills)
+        MF2->setRowTexts(r++, {db::text(b[1]), db::showDate(db::fromIsoDate(db::text(b[2]))), db::text(b[3])}, 1);
+}

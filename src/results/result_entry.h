@@ -1,0 +1,181 @@
+#pragma once
+// FRMRP "REPORT": the result screen. The operator picks a day and a visit,
+// completes the patient header, types the results into the grid MF3 (each
+// value checked against its range, trigger rows filling derived values) and
+// PRINT PREVIEW saves the grid as the visit's working rows (TEMP_DT) and saved
+// results (PER_DT, DNOTE_PER) and shows the print choice.
+#include "common/quick_date.h"
+#include "common/screens.h"
+#include "common/type_ahead.h"
+#include "layouts/report.h"
+#include "results/calculations.h"
+#include "results/result_save.h"
+
+#include <QDate>
+#include <array>
+#include <functional>
+
+class FlexGrid;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTextEdit;
+
+namespace results {
+
+// The visit on the screen, as its load found it. The saves use these values,
+// never the text of the boxes; NEXT ends the visit.
+struct LoadedVisit {
+    qint64 refNo = 0;
+    qint64 billNo = 0;
+    QDate billDate;
+    QString card;           // card / UHID text
+    qint64 dues = 0;        // T_DUE_AMT_BL
+    QString CTM;            // billing time of the visit
+    bool loaded() const { return refNo > 0 && billNo > 0 && billDate.isValid(); }
+};
+
+} // namespace results
+
+// The collection-date box typed over txtcdt: three characters give the day
+// and the month ("153" is the 15th of March).
+class CollectionDateBox : public QuickDateBox {
+    Q_OBJECT
+public:
+    using QuickDateBox::QuickDateBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+};
+
+class FRMRP : public Screen {
+    Q_OBJECT
+public:
+    FRMRP();
+    void formLoad() override;
+    void formActivate() override;
+    bool isChildScreen() const override { return true; }
+
+    // Screens of other areas that QUIT closes when the screen was opened from
+    // the report list (set by the application).
+    static inline std::function<void()> closeReportList;
+
+    // ---- procedures
+    bool ES_CALL2();            // true when the screen closed
+    void FCLEAN();
+    void N_V_P_CALL(int row);   // range check of a grid row
+    void datamf2();
+    void NE();
+    bool SAVE();                // false: refused or failed (the operator was told)
+    bool GP_TR();
+    bool SAVEP();
+    // PRINT (preview off) and PRINT PREVIEW (on): date check, the saves,
+    // PREVIEW_FLAG, the print choice shown. PRINT keeps TXTINV and runs no
+    // GP_TR.
+    void printPreparation(bool preview);
+    void printPreview() { printPreparation(true); }
+    void nextVisit();           // NEXT
+    void quit();
+
+    // Thin wrappers of the calculations, run on a trigger row.
+    void callHB(int row);
+    void GLCH(int row);
+    void GLCHN(int row);
+    void callblsch(int row);
+    void CALLHEAM(int row);
+    void callipd(int row);
+    void CALLBILLRU(int row);
+    void CALLGLUB(int row);
+    void callgfr(int row);
+
+    // The grid rows as texts (rows 1 .. last).
+    std::vector<results::GridLine> gridLines() const;
+    int lastGridRow() const;
+
+    // ---- the loaded visit (its load sets it; the saves and the print read it)
+    results::LoadedVisit visit;
+
+    // The key under which the notes window keeps this screen's note lines
+    // (FRMNT::fillFor / readFor).
+    static QString notesOwner() { return QStringLiteral("FRMRP"); }
+
+    // ---- Visit load
+    // (the visit load's triggers and steps are declared in this block)
+
+    // ---- end of Visit load
+
+    // ---- values of this screen
+    bool ASC_SEX_F = false;          // the patient is female (follows txtyfm)
+    int EDIT_ROW = 1, EDIT_COL = 3;
+    float tlc = 0, TOT = 0;
+    std::array<float, 5> dfv{};      // dfv1..dfv5
+    std::array<QString, 6> FILL_TEXT;
+    QString NAME_LINE, AGE_LINE;
+    bool PRINT_CONN_OPEN = false;
+    // Doctor and specimen type-ahead.
+    QString DR_MATCH_TEXT, DR_LIST_TEXT;
+    int MATCH_INDEX = 0;
+    bool DR_QUICK_ADD = false;
+    int16_t DR_CPER = 0;
+    TypeAheadState speci;            // SPECI_TEXT / SPECI_MATCH_TEXT
+    bool SPECI_LIST_OPEN = false;
+    QString unitPicked, sexPicked;
+    // The rows the last SAVE wrote (TEMP_DT's columns), for the print step.
+    rpt::RowSet workingRows;
+
+    // ---- controls (objectName = the name used here)
+    MaskedDateBox *TXTRDT = nullptr, *txtcdt = nullptr;
+    CollectionDateBox *TXTRDTW = nullptr;
+    QLineEdit *TXTREF, *txtmr, *txtname, *txtage, *txtyfm, *TXTSPECI, *TXTINV, *TXTCARD, *TXTDR, *TXTBILL,
+        *txtdue, *txts, *txtmob, *P_FILE, *TXT_SALES_PER, *TXT_QR_IMG, *TEXTA;
+    QListWidget *List1, *List2, *List3, *List6, *DLIST, *RLIST;
+    FlexGrid *MF3 = nullptr, *MF2 = nullptr;
+    QLabel *LBL_EXFL = nullptr;
+    QTextEdit *TXT_MSG = nullptr;
+    QPushButton *Command6, *Command3, *Command5, *Command4, *Command1, *Command2, *CMDBILL, *CMDEXTR, *CMDUT,
+        *CMDNT, *cmd_clear, *SEND, *CMDOK, *XMD_SEL, *CMD_R_C;
+    QGroupBox *Frame1 = nullptr;
+
+signals:
+    // PRINT PREVIEW saved the visit and shows the print choice.
+    void printChoiceShown();
+    // The visit load's triggers: the focus left TXTREF; Enter in TXTCARD.
+    void referenceBoxLeft();
+    void cardEntered();
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override;
+
+private:
+    void buildControls();
+    void wireGrid();
+    // Header keys.
+    bool headerKey(QObject *obj, QKeyEvent *k);
+    bool doctorKey(QKeyEvent *k);
+    bool investigationKey(QKeyEvent *k);
+    bool specimenKey(QKeyEvent *k);
+    void doctorEnter();
+    void doctorListEnter();
+    void takeSpecimen(const QString &name);
+    void searchGrid();
+    void overtype(QLineEdit *box, QKeyEvent *k);
+    // Grid.
+    void gridKeyDown(int key, bool *handled);
+    void gridKeyPress(int code, bool *handled);
+    void gridGotFocus();
+    void editorKeyPress(int code, bool *handled);
+    void enterRules(int row);
+    void typedKeyRules(int row, int code);
+    void openEditorOn(int row, const QString &text);
+    void openPicker(int row, int code);
+    void moveTo(int row, int col);
+    void runCalculation(const std::function<int(results::CalcGrid &)> &calc);
+    // Saves.
+    results::WorkingHeader workingHeader() const;
+    QString referenceText() const;
+
+    bool m_pickerOpen = false;
+};

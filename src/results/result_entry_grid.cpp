@@ -1,0 +1,382 @@
+// The result grid MF3: its keys, the cell editor TEXT2, the trigger rows and
+// the word-list picker hand-over.
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "common/ui.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "results/range_check.h"
+#include "results/result_entry.h"
+#include "results/word_picker.h"
+
+#include "common/numbers.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+bool oneOf(const QString &s, std::initializer_list<const char *> list)
+{
+    for (const char *c : list)
+        if (s == QLatin1String(c))
+            return true;
+    return false;
+}
+
+QString trimLeft(const QString &s)
+{
+    int i = 0;
+    while (i < s.size() && s[i] == QLatin1Char(' '))
+        ++i;
+    return s.mid(i);
+}
+
+QString trimRight(const QString &s)
+{
+    int n = s.size();
+    while (n > 0 && s[n - 1] == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+} // namespace
+
+void FRMRP::wireGrid()
+{
+    MF3->highlightCurrentCell(FOCUS_COLOUR, Qt::white);
+    MF2->highlightCurrentCell(FOCUS_COLOUR, Qt::white);
+    connect(MF3, &FlexGrid::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers, bool *handled) { gridKeyDown(key, handled); });
+    connect(MF3, &FlexGrid::keyPress, this, [this](int code, bool *handled) { gridKeyPress(code, handled); });
+    connect(MF3, &FlexGrid::gotFocus, this, [this] { gridGotFocus(); });
+    connect(MF3, &FlexGrid::editorKeyDown, this, [](int key, Qt::KeyboardModifiers mods, bool *handled) {
+        if (key == Qt::Key_Insert) {
+            if (!(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+                pv().OVERTYPE_FLAG = !pv().OVERTYPE_FLAG;
+            *handled = true;
+        }
+    });
+    connect(MF3, &FlexGrid::editorKeyPress, this, [this](int code, bool *handled) { editorKeyPress(code, handled); });
+}
+
+void FRMRP::moveTo(int row, int col)
+{
+    row = std::clamp(row, 1, lastGridRow());
+    EDIT_ROW = row;
+    EDIT_COL = col;
+    MF3->setCurrentCell(row, col);
+}
+
+void FRMRP::gridKeyDown(int key, bool *handled)
+{
+    const int r = MF3->row();
+    switch (key) {
+    case Qt::Key_F11:
+        Command6->setFocus();
+        break;
+    case Qt::Key_F10:
+        break;
+    case Qt::Key_F12: {
+        const bool marked = num::Val(MF3->textMatrix(r, 13)) == 1;
+        MF3->setTextMatrix(r, 13, marked ? QStringLiteral("0") : QStringLiteral("1"));
+        MF3->setCellForeColour(r, 3, marked ? QColor(Qt::black) : FOCUS_COLOUR);
+        MF3->setCellBold(r, 3, !marked);
+        MF3->setCol(3);
+        break;
+    }
+    case Qt::Key_F9:
+        MF3->setTextMatrix(r, 3, QString());
+        MF3->setCol(3);
+        break;
+    case Qt::Key_F6:
+        MF3->setTextMatrix(r, 2, QString());
+        MF3->setCol(2);
+        break;
+    case Qt::Key_F2:
+        MF3->setCellBackColour(r, MF3->col(), Qt::white);
+        pv().DR_TEXT.clear();
+        DR_LIST_TEXT.clear();
+        TXTDR->clear();
+        TXTINV->setCursorPosition(0);
+        TXTINV->setFocus();
+        break;
+    case Qt::Key_F5:
+        txts->show();
+        txts->raise();
+        txts->setFocus();
+        break;
+    case Qt::Key_F8:
+        pv().WORD_F8_MODE = true;
+        pv().LIST_FLAG = false;
+        break;
+    default:
+        return;
+    }
+    *handled = true;
+}
+
+void FRMRP::gridKeyPress(int code, bool *handled)
+{
+    *handled = true;
+    EDIT_COL = MF3->col();
+    EDIT_ROW = MF3->row();
+    if (code == 27) {
+        if (ES_CALL2())
+            return;
+        typedKeyRules(EDIT_ROW, code);
+        return;
+    }
+    if (code == 13) {
+        if (EDIT_COL < 14) {
+            enterRules(EDIT_ROW);
+        } else {
+            const QString unit = MF3->textMatrix(EDIT_ROW, 6).trimmed();
+            EDIT_ROW = unit == QLatin1String("J") || unit == QLatin1String("j") ? EDIT_ROW + 2 : EDIT_ROW;
+            EDIT_COL = 3;
+        }
+        moveTo(EDIT_ROW, EDIT_COL);
+        MF3->closeEditor(false);
+        MF3->setFocus();
+        return;
+    }
+    if (code == 8)
+        return;
+    typedKeyRules(EDIT_ROW, code);
+}
+
+void FRMRP::enterRules(int r)
+{
+    const Settings &s = settings();
+    const QString code = MF3->textMatrix(r, 7).trimmed();
+    if (oneOf(code, {"J", "j"})) {
+        EDIT_ROW = r + 2;
+    } else if (oneOf(code, {"HBC", "HBC#"})) {
+        callHB(r);
+    } else if (code == QLatin1String("GHC")) {
+        GLCH(r);
+    } else if (code == QLatin1String("GHCN")) {
+        GLCHN(r);
+    } else if (code == QLatin1String("NMCV")) {
+        if (s.D_CBC_CAL_YN >= 1)
+            CALLHEAM(r);
+        else
+            EDIT_ROW = r;
+    } else if (code == QLatin1String("NL")) {
+        callipd(r);
+    } else if (code == QLatin1String("NINDB")) {
+        CALLBILLRU(r);
+    } else if (code == QLatin1String("NGLB")) {
+        CALLGLUB(r);
+    } else if (code == QLatin1String("NGGFR")) {
+        callgfr(r);
+    } else if (code == QLatin1String("NBLSCH")) {
+        callblsch(r);
+    } else if (code == QLatin1String("Y*")) {
+        tlc = static_cast<float>(num::resultNumber(MF3->textMatrix(r - 3, 3)));
+        EDIT_ROW = r + 1;
+    } else if (code == QLatin1String("*")) {
+        std::array<QString, 5> percents;
+        for (int k = 0; k < 5; ++k)
+            percents[k] = MF3->textMatrix(r - 5 + k, 3);
+        const results::Differential d = results::checkDifferential(percents, tlc);
+        TOT = d.total;
+        dfv = d.absolute;
+        if (d.passes) {
+            EDIT_ROW = r + 1;
+        } else {
+            msg(d.message);
+            EDIT_ROW = r - 5;
+        }
+    } else if (code.size() == 5 && code.startsWith(QLatin1String("Ndfv")) && code[4] >= '1' && code[4] <= '5') {
+        MF3->setTextMatrix(r, 3, results::shortestText(dfv[code[4].digitValue() - 1]));
+        EDIT_ROW = r + 1;
+    } else {
+        EDIT_ROW = r + 1;
+    }
+}
+
+void FRMRP::typedKeyRules(int r, int code)
+{
+    auto &p = pv();
+    const QString cell7 = MF3->textMatrix(r, 7);
+    const QString lead = trimLeft(cell7);
+    const bool esc = code == 27;
+    if (cell7.trimmed() == QLatin1String("Y*")) {
+        tlc = static_cast<float>(num::resultNumber(MF3->textMatrix(r - 3, 3)));
+        moveTo(r + 1, 3);
+        return;
+    }
+    if (oneOf(lead, {"Y", "y", "SP", "sp", "Y*", "*"})) {
+        moveTo(r + 1, EDIT_COL);
+        return;
+    }
+    if (lead == QLatin1String("ESC") || trimRight(cell7).toLower() == QLatin1String("esc")) {
+        if (esc) {
+            MF3->setTextMatrix(r, 3, QStringLiteral("Normocytic and normochromic . No immature cell seen"));
+            MF3->setTextMatrix(r + 3, 3, QStringLiteral("TLC within normal limit. No immature cell seen"));
+            MF3->setTextMatrix(r + 6, 3, FILL_TEXT[4]);
+            MF3->setTextMatrix(r + 7, 3, FILL_TEXT[5]);
+            moveTo(r + 7, 3);
+            return;
+        }
+        p.WORD_PICKED = false;
+        openEditorOn(r, p.CUR_TEST_NAME == QLatin1String("BLOOD") ? MF3->textMatrix(r, 3) : QString());
+        return;
+    }
+    // Esc answered No puts no character into a cell.
+    if (esc)
+        return;
+    if (lead == QLatin1String("OV") || trimRight(cell7).toLower() == QLatin1String("ov")) {
+        p.WORD_PICKED = false;
+        openEditorOn(r, MF3->textMatrix(r, 3));
+        return;
+    }
+    const QString type = MF3->textMatrix(r, 5);
+    p.WORD_PICK[4] = type;
+    // Lines that take typed values; an empty line type names no word list.
+    if (type.isEmpty() || oneOf(type, {"ESC", " ", "*", "***", "OVR"})) {
+        QString start;
+        if (MF3->textMatrix(r, 8).trimmed() == QLatin1String("OVR"))
+            start = MF3->textMatrix(r, 3);
+        else
+            p.WORD_PICKED = false;
+        openEditorOn(r, start + QChar(code));
+        return;
+    }
+    openPicker(r, code);
+}
+
+void FRMRP::openEditorOn(int row, const QString &text)
+{
+    moveTo(row, 3);
+    MF3->openEditor(text);
+}
+
+void FRMRP::openPicker(int row, int code)
+{
+    auto &p = pv();
+    p.WORD_PICKED = false;
+    moveTo(row, 3);
+    p.TYPED_TEXT = QString(QChar(code));
+    MF3->setCellBackColour(row, 3, Qt::white);
+    EDIT_ROW = row;
+    m_pickerOpen = true;
+    FRMWI *picker = FRMWI::openFresh();
+    // The grid takes the word when it gets the focus back; when the window
+    // does not hand the focus back at once, it takes it here.
+    connect(picker, &Screen::screenClosed, this, [this] {
+        activateWindow();
+        MF3->setFocus();
+        if (m_pickerOpen)
+            gridGotFocus();
+    });
+}
+
+void FRMRP::gridGotFocus()
+{
+    auto &p = pv();
+    EDIT_COL = 3;
+    const QString cell = trimLeft(MF3->text());
+    if (oneOf(cell, {"Y", "y", "sp", "SP", "Y*"})) {
+        moveTo(MF3->row() + 1, 3);
+        return;
+    }
+    if (!m_pickerOpen)
+        return;
+    m_pickerOpen = false;
+    const int r = EDIT_ROW;
+    if (p.LIST_FLAG && p.WORD_PICKED) {
+        MF3->setTextMatrix(r, 3, p.WORD_PICK[3]);
+        moveTo(r + 1, 3);
+        p.WORD_PICK[3] = MF3->textMatrix(EDIT_ROW, 3);
+        p.LIST_FLAG = false;
+        p.WORD_PICKED = false;
+    } else if (p.WORD_F8_MODE) {
+        MF3->setTextMatrix(r, 3, p.WORD_PICK[3]);
+        moveTo(r + 1, 3);
+        p.WORD_PICK[3] = MF3->textMatrix(EDIT_ROW, 3);
+        p.WORD_F8_MODE = false;
+    } else {
+        MF3->setCol(3);
+    }
+}
+
+void FRMRP::editorKeyPress(int code, bool *handled)
+{
+    QLineEdit *ed = MF3->editor();
+    if (code == 13) {
+        *handled = true;
+        const int row = MF3->editorRow() >= 1 ? MF3->editorRow() : MF3->row();
+        MF3->setTextMatrix(row, 3, results::groupedResultText(ed->text()));
+        N_V_P_CALL(row);
+        MF3->closeEditor(false);
+        moveTo(row + 1, 3);
+        MF3->setFocus();
+        return;
+    }
+    if (code == 27) {
+        *handled = true;
+        ES_CALL2();
+        return;
+    }
+    if (code > 32 && pv().OVERTYPE_FLAG && !ed->hasSelectedText()) {
+        const int at = ed->cursorPosition();
+        if (at < ed->text().size() && ed->text()[at] != QLatin1Char('\r'))
+            ed->setSelection(at, 1);
+    }
+}
+
+// ---- calculations on the grid
+
+void FRMRP::runCalculation(const std::function<int(results::CalcGrid &)> &calc)
+{
+    results::CalcGrid g(lastGridRow(), [this](int r, int c) { return MF3->textMatrix(r, c); });
+    EDIT_ROW = calc(g);
+    for (const auto &w : g.writes()) {
+        MF3->setTextMatrix(w.row, 3, w.value);
+        if (w.mark)
+            N_V_P_CALL(w.row);
+    }
+}
+
+void FRMRP::callHB(int row)
+{
+    runCalculation([&](results::CalcGrid &g) {
+        return results::callHB(g, row, settings().D_HB_P, settings().D_HB_CNVF);
+    });
+}
+void FRMRP::GLCH(int row)
+{
+    runCalculation([&](results::CalcGrid &g) { return results::GLCH(g, row, settings().D_HBA1C); });
+}
+void FRMRP::GLCHN(int row)
+{
+    runCalculation([&](results::CalcGrid &g) { return results::GLCHN(g, row, settings().D_HBA1C); });
+}
+void FRMRP::callblsch(int row)
+{
+    runCalculation([&](results::CalcGrid &g) { return results::callblsch(g, row, settings().D_BLD_SCH); });
+}
+void FRMRP::CALLHEAM(int row)
+{
+    runCalculation([&](results::CalcGrid &g) { return results::CALLHEAM(g, row, settings().D_HEAMTA_CAL); });
+}
+void FRMRP::callipd(int row)
+{
+    runCalculation([&](results::CalcGrid &g) { return results::callipd(g, row, settings().D_LIPID_CAL); });
+}
+void FRMRP::CALLBILLRU(int row)
+{
+    runCalculation([&](results::CalcGrid &g) { return results::CALLBILLRU(g, row, settings().D_BILRU_CAL); });
+}
+void FRMRP::CALLGLUB(int row)
+{
+    runCalculation([&](results::CalcGrid &g) { return results::CALLGLUB(g, row, settings().D_GLALR_CAL); });
+}
+void FRMRP::callgfr(int row)
+{
+    runCalculation([&](results::CalcGrid &g) {
+        return results::callgfr(g, row, settings().D_EGFR, txtage->text(), txtyfm->text(), ASC_SEX_F);
+    });
+}

@@ -1,0 +1,595 @@
+// The result screen's header boxes: dates, patient line, specimen, doctor and
+// investigation boxes, their pick lists, the day's visit list and the grid
+// search box.
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "common/pick_lists.h"
+#include "common/ui.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "results/result_entry.h"
+#include "settings/doctor_quick_add.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool isEsc(const QKeyEvent *k) { return k->key() == Qt::Key_Escape; }
+
+// A printable character typed (not Enter, Esc or Backspace).
+QChar typedChar(const QKeyEvent *k)
+{
+    const QString t = k->text();
+    if (t.isEmpty() || !t[0].isPrint())
+        return {};
+    return t[0];
+}
+
+QStringList entriesOf(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+void selectEntry(QListWidget *list, int i)
+{
+    if (i >= 0 && i < list->count())
+        list->setCurrentRow(i);
+}
+
+QString currentEntry(const QListWidget *list) { return list->currentItem() ? list->currentItem()->text() : QString(); }
+
+} // namespace
+
+void FRMRP::overtype(QLineEdit *box, QKeyEvent *k)
+{
+    const QString t = k->text();
+    if (!pv().OVERTYPE_FLAG || box->hasSelectedText() || t.isEmpty() || t[0].unicode() <= 32)
+        return;
+    const int at = box->cursorPosition();
+    if (at < box->text().size() && box->text()[at] != QLatin1Char('\r'))
+        box->setSelection(at, 1);
+}
+
+bool FRMRP::eventFilter(QObject *obj, QEvent *e)
+{
+    if (e->type() == QEvent::FocusIn) {
+        if (obj == Command4) {
+            quit();
+            return true;
+        }
+        if (obj == TXTDR)
+            TXTDR->setText(pv().DR_TEXT);
+        if (obj == List1 || obj == List2 || obj == List3)
+            selectEntry(static_cast<QListWidget *>(obj), 0);
+        return Screen::eventFilter(obj, e);
+    }
+    if (e->type() == QEvent::FocusOut && obj == TXTREF) {
+        emit referenceBoxLeft();
+        return Screen::eventFilter(obj, e);
+    }
+    if (e->type() == QEvent::FocusOut && obj == TXTRDT) {
+        auto *f = static_cast<QFocusEvent *>(e);
+        if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason) {
+            datamf2();
+            if (f->reason() == Qt::TabFocusReason || f->reason() == Qt::BacktabFocusReason)
+                MF2->setFocus();
+        }
+        return Screen::eventFilter(obj, e);
+    }
+    if (e->type() != QEvent::KeyPress)
+        return Screen::eventFilter(obj, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (headerKey(obj, k))
+        return true;
+    return Screen::eventFilter(obj, e);
+}
+
+// The header's keys; true when the key is used up.
+bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
+{
+    const int key = k->key();
+    auto &p = pv();
+    auto toPreview = [&] {
+        if (key == Qt::Key_F11) {
+            Command6->setFocus();
+            return true;
+        }
+        return key == Qt::Key_F10;   // the PRINT button stays hidden
+    };
+
+    if (obj == Command6 && isEsc(k)) {
+        ES_CALL2();
+        return true;
+    }
+    if ((obj == RLIST || obj == CMDOK || obj == DLIST || obj == List1 || obj == List2 || obj == List3)
+        && isEsc(k)) {
+        ES_CALL2();
+        return true;
+    }
+    if (obj == TXTRDT) {
+        if (isEsc(k)) {
+            ES_CALL2();
+            return true;
+        }
+        if (isEnter(k)) {
+            datamf2();
+            MF2->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_F7) {
+            p.RDT_PREFILL = false;
+            TXTRDT->clearDate();
+            return true;
+        }
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_F11) {
+            datamf2();
+            MF2->setFocus();
+            return true;
+        }
+        return key == Qt::Key_F10;
+    }
+    if (obj == txtcdt) {
+        if (isEnter(k)) {
+            TXTINV->setFocus();
+            return true;
+        }
+        const QString t = k->text();
+        if (!t.isEmpty() && (t[0].isPrint() || t[0] == QChar(27) || t[0] == QChar(8))) {
+            txtcdt->hide();
+            TXTRDTW->setGeometry(txtcdt->geometry());
+            TXTRDTW->show();
+            TXTRDTW->raise();
+            TXTRDTW->setText(t[0].isPrint() ? t : QString());
+            TXTRDTW->setCursorPosition(TXTRDTW->text().size());
+            TXTRDTW->setFocus();
+            return true;
+        }
+        return false;
+    }
+    if (obj == txtmr) {
+        if (isEnter(k)) {
+            txtname->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Up) {
+            TXTRDT->setFocus();
+            return true;
+        }
+        if (toPreview())
+            return true;
+        if (isEsc(k) && !ES_CALL2())
+            ;   // on No the title list opens as for any key
+        else if (isEsc(k))
+            return true;
+        if (!k->text().isEmpty()) {
+            List1->show();
+            List1->raise();
+            List1->setFocus();
+            selectEntry(List1, 0);
+        }
+        return false;
+    }
+    if (obj == List1 && isEnter(k)) {
+        p.CUR_PAT_TITLE = currentEntry(List1);
+        txtmr->setText(p.CUR_PAT_TITLE);
+        List1->hide();
+        txtname->setFocus();
+        return true;
+    }
+    if (obj == txtname || obj == txtage) {
+        auto *box = static_cast<QLineEdit *>(obj);
+        if (isEnter(k)) {
+            (obj == txtname ? static_cast<QWidget *>(txtage) : txtyfm)->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Up) {
+            (obj == txtname ? static_cast<QWidget *>(txtmr) : txtname)->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Down && obj == txtname) {
+            TXTSPECI->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_F6 && obj == txtname) {
+            p.CUR_PAT_NAME.clear();
+            txtname->setText(p.CUR_PAT_NAME);
+            return true;
+        }
+        if (toPreview())
+            return true;
+        if (isEsc(k)) {
+            ES_CALL2();
+            return true;
+        }
+        overtype(box, k);
+        return false;
+    }
+    if (obj == txtyfm) {
+        if (isEnter(k)) {
+            p.CUR_PAT_UNIT_SEX = txtyfm->text();
+            TXTSPECI->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Up) {
+            txtage->setFocus();
+            return true;
+        }
+        if (toPreview())
+            return true;
+        if (isEsc(k) && ES_CALL2())
+            return true;
+        if (!k->text().isEmpty()) {
+            List2->show();
+            List2->raise();
+            List2->setFocus();
+            selectEntry(List2, 0);
+        }
+        return false;
+    }
+    if (obj == List2) {
+        if (isEnter(k)) {
+            unitPicked = currentEntry(List2);
+            List2->hide();
+            List3->show();
+            List3->raise();
+            List3->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Up) {
+            txtyfm->setFocus();
+            return true;
+        }
+        return false;
+    }
+    if (obj == List3) {
+        if (isEnter(k)) {
+            sexPicked = currentEntry(List3);
+            txtyfm->setText(unitPicked.trimmed() + sexPicked.trimmed());
+            p.CUR_PAT_UNIT_SEX = txtyfm->text();
+            List3->hide();
+            TXTSPECI->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Up) {
+            List2->show();
+            List2->setFocus();
+            selectEntry(List2, 0);
+            return true;
+        }
+        return false;
+    }
+    if (obj == TXTSPECI || obj == List6)
+        return specimenKey(k);
+    if (obj == TXTINV)
+        return investigationKey(k);
+    if (obj == TXTDR || obj == DLIST)
+        return obj == TXTDR ? doctorKey(k) : [&] {
+            if (isEnter(k)) {
+                doctorListEnter();
+                return true;
+            }
+            if (key == Qt::Key_F3) {
+                if (pv().ADM_USER_TYPE != QLatin1String("ADM")) {
+                    msg(QStringLiteral("You  are not Authorised"));
+                    return true;
+                }
+                DR_QUICK_ADD = true;
+                screens().show<FRMDA>();
+                return true;
+            }
+            return false;
+        }();
+    if (obj == txts) {
+        if (isEnter(k)) {
+            searchGrid();
+            return true;
+        }
+        return isEsc(k);
+    }
+    if (obj == MF2) {
+        if (isEsc(k)) {
+            ES_CALL2();
+            return true;
+        }
+        if (isEnter(k)) {
+            MF2->setCol(1);
+            p.PICK_REF_NO = MF2->textMatrix(MF2->row(), 1);
+            TXTREF->setText(p.PICK_REF_NO);
+            TXTREF->setFocus();
+            return true;
+        }
+        return false;
+    }
+    if (obj == TXTCARD && isEnter(k)) {
+        emit cardEntered();
+        return true;
+    }
+    if (obj == TXTREF) {
+        if (isEsc(k)) {
+            ES_CALL2();
+            return true;
+        }
+        if (isEnter(k) || key == Qt::Key_Down) {
+            TXTSPECI->setFocus();
+            return true;
+        }
+        return toPreview();
+    }
+    return false;
+}
+
+bool FRMRP::specimenKey(QKeyEvent *k)
+{
+    const bool inList = List6->hasFocus();
+    if (inList) {
+        if (!isEnter(k))
+            return false;
+        takeSpecimen(currentEntry(List6));
+        List6->hide();
+        MF3->setFocus();
+        return true;
+    }
+    if (isEnter(k)) {
+        TXTSPECI->setStyleSheet(QString());
+        if (TXTSPECI->text().isEmpty() && !SPECI_LIST_OPEN) {
+            List6->show();
+            List6->raise();
+            selectEntry(List6, 0);
+            SPECI_LIST_OPEN = true;
+            return true;
+        }
+        takeSpecimen(currentEntry(List6));
+        MF3->setFocus();
+        return true;
+    }
+    if (k->key() == Qt::Key_Down) {
+        selectEntry(List6, MATCH_INDEX + 1);
+        if (List6->isVisible())
+            List6->setFocus();
+        return true;
+    }
+    if (isEsc(k) && ES_CALL2())
+        return true;
+    if (k->key() == Qt::Key_Backspace) {
+        List6->show();
+        speci.typed.clear();
+        speci.lastMatch.clear();
+        return false;
+    }
+    const QChar c = typedChar(k);
+    if (c.isNull())
+        return isEsc(k);
+    List6->show();
+    List6->raise();
+    speci.matchIndex = MATCH_INDEX;
+    const TypeAheadResult r =
+        typeAheadKey(entriesOf(List6), speci, c, {MatchMode::Prefix, 0, Unmatched::RestoreLastMatch});
+    MATCH_INDEX = speci.matchIndex;
+    selectEntry(List6, r.select);
+    if (!r.matched) {
+        TXTSPECI->setText(speci.typed);
+        return true;
+    }
+    return false;
+}
+
+void FRMRP::takeSpecimen(const QString &entry)
+{
+    speci.typed = entry;
+    TXTSPECI->setText(entry);
+    if (entry.isEmpty())
+        return;
+    QString error;
+    const auto found = db::rows(db::File::Data, QStringLiteral("SELECT DSP_NAME FROM DSPECIMAN WHERE DSP_NAME = ?"),
+                                {entry}, &error);
+    if (!found.empty()) {
+        TXTSPECI->setText(db::text(found[0][0]));
+        speci.typed = TXTSPECI->text();
+        List6->hide();
+    }
+}
+
+bool FRMRP::doctorKey(QKeyEvent *k)
+{
+    auto &p = pv();
+    const int key = k->key();
+    if (isEnter(k)) {
+        doctorEnter();
+        return true;
+    }
+    if (key == Qt::Key_Up) {
+        TXTINV->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Down) {
+        selectEntry(DLIST, MATCH_INDEX < DLIST->currentRow() ? MATCH_INDEX + 1 : 0);
+        DLIST->show();
+        DLIST->raise();
+        DLIST->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_F12) {
+        p.DR_TEXT.clear();
+        TXTDR->clear();
+        return true;
+    }
+    if (key == Qt::Key_F11) {
+        Command6->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_F10)
+        return true;
+    DLIST->show();
+    DLIST->raise();
+    if (key == Qt::Key_Backspace) {
+        p.DR_TEXT.clear();
+        DR_MATCH_TEXT.clear();
+        TXTDR->setText(p.DR_TEXT);
+        return true;
+    }
+    const QString t = k->text();
+    if (t.isEmpty())
+        return false;
+    // Each typed letter starts a new search from the second entry.
+    if (!p.DR_TEXT.trimmed().isEmpty())
+        p.DR_TEXT = t;
+    else
+        p.DR_TEXT += t;
+    TXTDR->setText(p.DR_TEXT);
+    const int found = findEntry(entriesOf(DLIST), p.DR_TEXT, MatchMode::Prefix, 1);
+    if (found >= 0) {
+        const int select = found == 1 ? 0 : found;
+        selectEntry(DLIST, select);
+        DLIST->scrollToItem(DLIST->item(found), QAbstractItemView::PositionAtTop);
+        DLIST->setFocus();
+        DR_LIST_TEXT = currentEntry(DLIST);
+        DR_MATCH_TEXT = p.DR_TEXT.trimmed();
+        MATCH_INDEX = found;
+    }
+    return true;
+}
+
+void FRMRP::doctorEnter()
+{
+    auto &p = pv();
+    TXTDR->setStyleSheet(QString());
+    if (!(TXTDR->text().isEmpty() && p.DR_TEXT.isEmpty())) {
+        if (const auto d = findDoctor(p.DR_TEXT))
+            p.DR_TEXT = d->fullName;
+        TXTDR->setText(p.DR_TEXT);
+    }
+    DLIST->hide();
+    EDIT_COL = 3;
+    MF3->setCurrentCell(1, 3);
+    MF3->setFocus();
+}
+
+void FRMRP::doctorListEnter()
+{
+    auto &p = pv();
+    p.DR_TEXT = currentEntry(DLIST);
+    if (const auto d = findDoctor(p.DR_TEXT)) {
+        p.DR_TEXT = d->fullName;
+        p.PICK_DR_NAME = d->name;
+    } else {
+        p.PICK_DR_NAME = p.DR_TEXT;
+    }
+    TXTDR->setText(p.DR_TEXT);
+    DLIST->hide();
+    MF3->setCurrentCell(1, 2);
+    MF3->closeEditor(false);
+    MF3->setFocus();
+}
+
+bool FRMRP::investigationKey(QKeyEvent *k)
+{
+    auto &p = pv();
+    const int key = k->key();
+    if (key == Qt::Key_Up) {
+        TXTSPECI->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Down) {
+        TXTDR->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_F11) {
+        Command6->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_F10)
+        return true;
+    if (isEsc(k) && ES_CALL2())
+        return true;
+    if (settings().D_DR_ED <= 0)
+        return isEnter(k) || isEsc(k);
+    // The investigation box as a second doctor pick box.
+    if (isEnter(k)) {
+        TXTINV->setStyleSheet(QString());
+        if (!TXTINV->text().isEmpty() && DR_QUICK_ADD) {
+            if (MF2->isVisible()) {
+                MF2->setCurrentCell(1, 1);
+                MF2->setFocus();
+            }
+            return true;
+        }
+        if (TXTINV->text().isEmpty()) {
+            DLIST->show();
+            selectEntry(DLIST, 0);
+            DR_QUICK_ADD = true;
+            p.PICK_DR_NAME = p.DR_TEXT = currentEntry(DLIST);
+            TXTINV->setText(p.DR_TEXT);
+            return true;
+        }
+        auto d = findDoctor(currentEntry(DLIST));
+        const bool fromEntry = d.has_value();
+        if (!d)
+            d = findDoctor(p.DR_TEXT);
+        if (!d)
+            return true;
+        p.DR_TEXT = d->fullName;
+        TXTINV->setText(p.DR_TEXT);
+        p.PICK_DR_NAME = d->name;
+        DR_CPER = d->cper;
+        if (fromEntry)
+            DLIST->hide();
+        if (MF2->isVisible()) {
+            MF2->setCurrentCell(1, 1);
+            MF2->setFocus();
+        }
+        return true;
+    }
+    DLIST->show();
+    if (key == Qt::Key_Backspace) {
+        p.DR_TEXT.clear();
+        DR_MATCH_TEXT.clear();
+        return false;
+    }
+    const QString t = isEsc(k) ? QString(QChar(27)) : k->text();
+    if (t.isEmpty())
+        return false;
+    DR_QUICK_ADD = false;
+    TypeAheadState state{p.DR_TEXT, DR_MATCH_TEXT, MATCH_INDEX};
+    const TypeAheadResult r =
+        typeAheadKey(entriesOf(DLIST), state, t[0], {MatchMode::Contains, 0, Unmatched::RestoreLastMatch});
+    p.DR_TEXT = state.typed;
+    DR_MATCH_TEXT = state.lastMatch;
+    MATCH_INDEX = state.matchIndex;
+    selectEntry(DLIST, r.select);
+    if (!r.matched) {
+        TXTINV->setText(p.DR_TEXT);
+        return true;
+    }
+    return isEsc(k);
+}
+
+void FRMRP::searchGrid()
+{
+    // The first n characters of each description, n the typed length
+    // without trailing blanks, compared trimmed and in small letters.
+    const QString typed = txts->text();
+    const QString search = typed.trimmed().toLower();
+    int len = typed.size();
+    while (len > 0 && typed[len - 1] == QLatin1Char(' '))
+        --len;
+    for (int r = 1; r <= lastGridRow(); ++r) {
+        MF3->setCurrentCell(r, 1);
+        const QString cell = MF3->textMatrix(r, 1);
+        if (cell.left(len).toLower().trimmed() == search) {
+            MF3->setCurrentCell(r, 2);
+            txts->hide();
+            MF3->setFocus();
+            return;
+        }
+        const QString t = cell.trimmed();
+        if (t == QLatin1String("END") || t == QLatin1String("end"))
+            return;
+    }
+}

@@ -1,0 +1,254 @@
+// The result screen's saves and the steps around them: SAVE (working rows),
+// GP_TR (group print names), SAVEP (saved results and notes), PRINT PREVIEW,
+// NEXT and its next-test lines.
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "common/numbers.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "results/result_entry.h"
+#include "results/result_tables.h"
+#include "settings/notes_window.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTime>
+
+namespace {
+
+void blankWhenEmpty(QLineEdit *box)
+{
+    if (box->text().trimmed().isEmpty())
+        box->setText(QStringLiteral(" "));
+}
+
+} // namespace
+
+// The reference number the rows carry: the loaded visit's number, with "/"
+// and the card when the laboratory joins them; formed from the visit every
+// time, so a second save gives the same text.
+QString FRMRP::referenceText() const
+{
+    if (!visit.loaded())
+        return TXTREF->text().trimmed();
+    QString ref = QString::number(visit.refNo);
+    const QString card = TXTCARD->text().trimmed();
+    if (settings().D_UHID_MRJ >= 1 && !card.isEmpty())
+        ref += QLatin1Char('/') + card;
+    return ref;
+}
+
+results::WorkingHeader FRMRP::workingHeader() const
+{
+    const Settings &s = settings();
+    const auto &p = pv();
+    results::WorkingHeader h;
+    h.SPECI = TXTSPECI->text();
+    h.DREF = TXTREF->text();
+    h.title = txtmr->text();
+    h.name = txtname->text();
+    h.age = txtage->text();
+    h.unitSex = txtyfm->text();
+    h.card = TXTCARD->text();
+    h.reportDate = TXTRDT->text();
+    h.collectionDate = txtcdt->text();
+    h.investigation = TXTINV->text();
+    h.doctor = TXTDR->text();
+    h.mobile = txtmob->text();
+    h.qrImage = TXT_QR_IMG->text();
+    h.salesPerson = TXT_SALES_PER->text();
+    h.SIG1 = {p.SIG1_LINE1, p.SIG1_LINE2, p.SIG1_LINE3};
+    h.SIG2 = p.SIG2_LINE1;
+    h.footer = {s.D_FT_ST1, s.D_FT_ST2, s.D_FT_ST3};
+    h.company = {s.D_COMP_NAME, s.D_COMP_AD1, s.D_COMP_AD2, s.D_COMP_AD3, s.D_COMP_AD4, s.D_COMP_AD5};
+    h.DTCU = s.DTCU;
+    h.valueWithUnit = s.D_VL_UN >= 1;
+    return h;
+}
+
+bool FRMRP::SAVE()
+{
+    QString why;
+    if (!results::printTablesReady(&why)) {
+        msg(QStringLiteral("ERROR ") + why);
+        return false;
+    }
+    // The header tidied as it is written.
+    if (txtmr->text().isEmpty())
+        txtmr->setText(QStringLiteral(" "));
+    if (txtyfm->text().isEmpty())
+        txtyfm->setText(QStringLiteral(" "));
+    blankWhenEmpty(TXTCARD);
+    TXTREF->setText(referenceText());
+    blankWhenEmpty(txtmob);
+
+    const std::vector<results::GridLine> lines = gridLines();
+    results::WorkingRows built = results::buildWorkingRows(lines, workingHeader());
+    NAME_LINE = results::nameLine(txtmr->text(), txtname->text());
+    AGE_LINE = results::ageLine(txtage->text(), txtyfm->text());
+    if (built.endFound) {
+        const NoteLines notes = FRMNT::readFor(notesOwner());
+        for (int k = 1; k <= 10; ++k) {
+            const QString t = notes[k - 1];
+            pv().noteLine(k) = t.trimmed().isEmpty() ? QStringLiteral(" ") : t;
+        }
+        if (num::Val(TXTBILL->text()) < 0)
+            TXTBILL->setText(QStringLiteral("0"));
+    }
+    QString error;
+    if (!results::writeWorkingRows(built.rows, built.endFound, &error)) {
+        msg(QStringLiteral("ERROR ") + error);
+        return false;
+    }
+    workingRows = built.rows;
+    return true;
+}
+
+bool FRMRP::GP_TR()
+{
+    QString error;
+    if (!results::applyGroupPrintNames(workingRows, &error)) {
+        msg(QStringLiteral("ERROR ") + error);
+        return false;
+    }
+    return true;
+}
+
+bool FRMRP::SAVEP()
+{
+    auto &p = pv();
+    if (TXTCARD->text().isEmpty())
+        TXTCARD->setText(QStringLiteral(" "));
+    if (!visit.loaded() || TXTREF->text().trimmed().isEmpty() || !TXTRDT->date().isValid()) {
+        msg(QStringLiteral("REFERENCE NO AND DATE  IS MUST FOR SAVE DATA"));
+        return false;
+    }
+    if (txtname->text().trimmed().isEmpty()) {
+        msg(QStringLiteral("NAME IS NOT MENTIONED "));
+        return false;
+    }
+    blankWhenEmpty(txtage);
+    blankWhenEmpty(TXTSPECI);
+    blankWhenEmpty(TXTDR);
+
+    results::SavedHeader h;
+    h.refNo = visit.refNo;
+    h.billNo = visit.billNo;
+    h.reportDate = db::isoDate(TXTRDT->date());
+    h.name = txtname->text();
+    h.SPECI = TXTSPECI->text();
+    h.investigation = TXTINV->text();
+    h.doctor = TXTDR->text();
+    h.testName = p.CUR_TEST_NAME;
+    h.pickedDoctor = p.PICK_DR_NAME;
+    h.age = txtage->text();
+    h.title = txtmr->text();
+    h.unitSex = txtyfm->text();
+    h.userName = p.ADM_USER_NAME;
+    h.userType = p.ADM_USER_TYPE;
+    h.time = db::isoTime(QTime::currentTime());
+    h.card = TXTCARD->text();
+    h.collectionDate = txtcdt->text();
+    const auto rows = results::buildSavedRows(gridLines(), h);
+
+    QVariantList notes;
+    for (int k = 1; k <= 10; ++k)
+        notes << p.noteLine(k);
+    notes << QString::number(visit.refNo) << visit.billNo;
+    QString error;
+    if (!results::replaceSavedResults(visit.refNo, visit.billNo, rows, notes, &error)) {
+        msg(QStringLiteral("ERROR ") + error);
+        return false;
+    }
+    return true;
+}
+
+void FRMRP::printPreparation(bool preview)
+{
+    if (!TXTRDT->date().isValid()) {
+        msg(QStringLiteral("DATE IS NOT CORRECT"));
+        TXTRDT->setFocus();
+        return;
+    }
+    if (preview)
+        TXTINV->clear();
+    if (!SAVE())
+        return;
+    if (preview)
+        GP_TR();   // a failure is told; the saved results are still saved
+    if (!SAVEP())
+        return;
+    pv().PREVIEW_FLAG = preview;
+    Frame1->show();
+    emit printChoiceShown();
+}
+
+void FRMRP::NE()
+{
+    auto &p = pv();
+    QString error;
+    const auto lines = db::rows(db::File::Data,
+                                QStringLiteral("SELECT DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, F_TYPE, S_TYPE, "
+                                               "TS_CODE, T_CODE FROM TSDT WHERE TEST_NAME = ? ORDER BY T_CODE"),
+                                {p.CUR_TEST_NAME}, &error);
+    if (!error.isEmpty()) {
+        msg(QStringLiteral("ERROR ") + error);
+        return;
+    }
+    {
+        // The previous patient's rows go, flags and colours with them.
+        FlexGrid::Batch batch(MF3);
+        if (MF3->rows() < int(lines.size()) + 2)
+            MF3->setRows(int(lines.size()) + 2);
+        FCLEAN();
+        int r = 1;
+        auto orBlank = [](const QVariant &v) { return v.isNull() ? QStringLiteral(" ") : db::text(v); };
+        for (const auto &l : lines) {
+            if (db::text(l[0]).trimmed().compare(QLatin1String("END"), Qt::CaseInsensitive) == 0)
+                continue;
+            QString unit = orBlank(l[4]);
+            if (!l[4].isNull()) {
+                int i = 0;
+                while (i < unit.size() && unit[i] == QLatin1Char(' '))
+                    ++i;
+                unit = unit.mid(i);
+            }
+            MF3->setTextMatrix(r, 1, db::text(l[0]));
+            MF3->setTextMatrix(r, 3, db::text(l[1]));
+            MF3->setTextMatrix(r, 4, db::text(l[2]));
+            MF3->setTextMatrix(r, 5, orBlank(l[3]));
+            MF3->setTextMatrix(r, 6, unit);
+            MF3->setTextMatrix(r, 7, orBlank(l[5]));
+            MF3->setTextMatrix(r, 8, db::text(l[6]));
+            MF3->setTextMatrix(r, 10, db::text(l[7]));
+            ++r;
+        }
+        MF3->setTextMatrix(r, 1, QStringLiteral("END"));
+    }
+    DLIST->clear();
+    DLIST->addItem(QStringLiteral(" "));
+    for (const auto &d : db::rows(db::File::Data, QStringLiteral("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME")))
+        DLIST->addItem(db::text(d[0]));
+    DR_MATCH_TEXT.clear();
+    DR_QUICK_ADD = false;
+    DLIST->hide();
+    MF3->closeEditor(false);
+}
+
+void FRMRP::nextVisit()
+{
+    // The loaded visit ends here: no later save or print carries it.
+    visit = {};
+    workingRows = {};
+    RLIST->clear();
+    TXTBILL->clear();
+    txtdue->clear();
+    NE();
+    pv().CUR_PAT_NAME.clear();
+    txtname->setText(QString());
+    txtname->setCursorPosition(0);
+    txtname->setFocus();
+}

@@ -1,0 +1,206 @@
+#include "results/result_save.h"
+
+#include "common/numbers.h"
+#include "results/result_tables.h"
+
+namespace results {
+
+namespace {
+
+QString blankIfEmpty(const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
+
+QString trimRight(const QString &s)
+{
+    int n = s.size();
+    while (n > 0 && s[n - 1].isSpace())
+        --n;
+    return s.left(n);
+}
+
+QString trimLeft(const QString &s)
+{
+    int i = 0;
+    while (i < s.size() && s[i].isSpace())
+        ++i;
+    return s.mid(i);
+}
+
+// The description as printed: a numbered line ("1. Haemoglobin", "10 mg")
+// indented by DTCU blanks; a bare number or a plain text unchanged.
+QString printedDescription(const QString &text, int indent)
+{
+    if (text.isEmpty() || text == QLatin1String(" "))
+        return QStringLiteral(" ");
+    const double v = num::Val(text);
+    if (v >= 1) {
+        const QString t = text.trimmed();
+        bool plain = false;
+        t.toDouble(&plain);
+        if (!plain)
+            return QString(std::max(0, indent), QLatin1Char(' ')) + t;
+    }
+    return text;
+}
+
+int groupCode(const QString &text)
+{
+    const double v = num::Val(text);
+    return v < 0 ? 0 : static_cast<int>(v);
+}
+
+int markOf(const QString &text) { return num::Val(text) == 1 ? 1 : 0; }
+
+bool codeIs(const QString &code, std::initializer_list<const char *> list)
+{
+    for (const char *c : list)
+        if (code == QLatin1String(c))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString nameLine(const QString &title, const QString &name) { return title.trimmed() + ' ' + name.trimmed(); }
+QString ageLine(const QString &age, const QString &unitSex) { return age.trimmed() + ' ' + unitSex.trimmed(); }
+
+bool isEndRow(const GridLine &line)
+{
+    const QString d = line[1].trimmed();
+    return d == QLatin1String("END") || d == QLatin1String("End") || d == QLatin1String("end");
+}
+
+WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHeader &h)
+{
+    WorkingRows out;
+    out.rows.columns = TEMP_DT_COLUMNS();
+    const QString nLine = nameLine(h.title, h.name);
+    const QString aLine = ageLine(h.age, h.unitSex);
+    int lineNo = 1;
+    bool pending = false;
+    QString pendingDesc, pendingCode;
+
+    // One row; the line columns given, the header ones filled here.
+    auto add = [&](const QString &desc, const QString &value, const QString &range, const QString &unit,
+                   const QString &method, const QString &testCode, int group, int mark, const QString &code,
+                   const QString &reportName) {
+        std::vector<QVariant> v{
+            h.SPECI,   desc,      value,      lineNo,          range,         unit,        nLine,
+            aLine,     lineNo,    h.card,     h.reportDate,    method,        testCode,    h.DREF,
+            group,     mark,      code,       QString(),       h.collectionDate, h.investigation, h.SIG1[0],
+            h.SIG1[1], h.SIG1[2], h.SIG2,     h.doctor,        h.footer[0],   h.footer[1], h.footer[2],
+            trimLeft(h.company[0]), h.company[1], h.company[2], h.company[3], h.company[4], h.company[5],
+            QStringLiteral(" "), group, h.mobile, reportName, h.qrImage, h.salesPerson};
+        out.rows.addRow(v);
+        ++lineNo;
+    };
+
+    for (const GridLine &g : grid) {
+        if (isEndRow(g)) {
+            out.endFound = true;
+            break;
+        }
+        const QString desc = printedDescription(g[1], h.DTCU);
+        const QString method = blankIfEmpty(g[2]);
+        const QString value = blankIfEmpty(g[3]);
+        const QString range = blankIfEmpty(g[4]);
+        const QString unit = g[6].isEmpty() ? QStringLiteral("     ") : g[6];
+        const QString code = blankIfEmpty(g[7]);
+        const QString testCode = g[8].trimmed();
+        const int group = groupCode(g[9]);
+        const int mark = markOf(g[13]);
+        const QString reportName = g[14].trimmed().isEmpty() ? QStringLiteral(" ") : trimLeft(g[14]);
+        const QString c = code.trimmed();
+
+        auto resultValue = [&](const QString &v) {
+            const QString t = trimRight(v);
+            if (!h.valueWithUnit)
+                return t;
+            if (codeIs(t, {"ABSENT", "Absent", "NIL", "NILL", "NOT PRESENT", "Not Present"}))
+                return t;
+            return t + ' ' + trimRight(unit);
+        };
+
+        if (codeIs(c, {"Y", "y", "Y*"})) {
+            pending = true;
+            pendingDesc = desc;
+            pendingCode = code;
+        } else if (codeIs(c, {"sp", "SP", "#"})) {
+            add(desc, value, range, QStringLiteral(" "), QStringLiteral(" "), testCode, group, mark, code,
+                reportName);
+            pending = false;
+        } else if (c.startsWith('N') || c.startsWith('n')) {
+            if (trimRight(value).isEmpty())
+                continue;
+            if (pending) {
+                add(pendingDesc, QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
+                    QStringLiteral(" "), testCode, group, mark, pendingCode, reportName);
+                add(desc, resultValue(value), range, unit, method, testCode, group, mark, code, reportName);
+                pending = false;
+            } else {
+                const QString v = value.trimmed() == QLatin1String("$") ? QStringLiteral(" ") : value;
+                add(desc, resultValue(v), range, unit, method, testCode, group, mark, code, reportName);
+            }
+        } else {
+            const QString lead = trimLeft(code);
+            if (!(lead.isEmpty() || num::Val(lead) == 0))
+                continue;
+            if (value == QLatin1String(" "))
+                continue;
+            const QString v = value.trimmed() == QLatin1String("$") ? QStringLiteral(" ") : value;
+            add(desc, resultValue(v), range, unit, method, testCode, group, mark, code, reportName);
+        }
+    }
+    return out;
+}
+
+std::vector<QVariantList> buildSavedRows(const std::vector<GridLine> &grid, const SavedHeader &h)
+{
+    std::vector<QVariantList> out;
+    bool pending = false;
+    int pendingRow = 0;
+    QString pendingDesc, pendingTest;
+
+    auto row = [&](int sl, const QString &desc, const QString &value, const GridLine &g, qint64 tCode,
+                   const QString &method) {
+        return QVariantList{h.refNo,           h.reportDate,      h.name,          h.SPECI,
+                            h.investigation,   h.doctor,          desc,            value,
+                            sl,                h.testName,        h.pickedDoctor,  h.age,
+                            h.title,           h.unitSex,         blankIfEmpty(g[4]), blankIfEmpty(g[5]),
+                            tCode,             blankIfEmpty(g[6]), blankIfEmpty(g[7]), blankIfEmpty(g[8]),
+                            blankIfEmpty(g[9]), blankIfEmpty(g[11]), h.userName,    QString(),
+                            h.userType,        h.time,            h.card,          h.collectionDate,
+                            method,            h.billNo,          QString::number(markOf(g[13]))};
+    };
+
+    for (int i = 0; i < int(grid.size()); ++i) {
+        const GridLine &g = grid[i];
+        const int sl = i + 1;
+        if (isEndRow(g))
+            break;
+        const QString desc = blankIfEmpty(g[1]);
+        const QString method = blankIfEmpty(g[2]);
+        const QString value = blankIfEmpty(g[3]);
+        const qint64 tCode = g[10].isEmpty() ? 0 : qint64(num::Val(g[10]));
+        const QString c = g[7].trimmed();
+        const QString testCode = blankIfEmpty(g[8]);
+        if (c == QLatin1String("Y") || c == QLatin1String("y")) {
+            pending = true;
+            pendingRow = sl;
+            pendingDesc = desc;
+            pendingTest = testCode;
+        } else if (c.startsWith('N') || c.startsWith('n')) {
+            if (value == QLatin1String(" "))
+                continue;
+            // A heading is saved only before a line of its own test.
+            if (pending && pendingTest == testCode)
+                out.push_back(row(pendingRow, pendingDesc, QStringLiteral(" "), g, tCode - 1, QStringLiteral(" ")));
+            pending = false;
+            out.push_back(row(sl, desc, value, g, tCode, method));
+        } else if (num::Val(c) == 0 && value != QLatin1String(" ")) {
+            out.push_back(row(sl, desc, value, g, tCode, method));
+        }
+    }
+    return out;
+}
+
+} // namespace results

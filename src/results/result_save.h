@@ -1,0 +1,52 @@
+#pragma once
+// The rows the result screen's saves write, formed from a copy of the result
+// grid and the header boxes, without a window:
+//   working rows  - TEMP_DT, the printable lines of the visit (SAVE)
+//   saved rows    - PER_DT, the lines that carry a value (SAVEP)
+#include "layouts/report.h"
+
+#include <QString>
+#include <QVariantList>
+#include <array>
+#include <vector>
+
+namespace results {
+
+// One grid row: the texts of columns 0..14.
+using GridLine = std::array<QString, 15>;
+
+// The header as the working save writes it (after its tidying).
+struct WorkingHeader {
+    QString SPECI, DREF, title, name, age, unitSex, card, reportDate, collectionDate, investigation,
+        doctor, mobile, qrImage, salesPerson;
+    std::array<QString, 3> SIG1;
+    QString SIG2;
+    std::array<QString, 3> footer;
+    std::array<QString, 6> company;   // name (left-trimmed), address lines 1..5
+    int DTCU = 0;                     // description indent width
+    bool valueWithUnit = false;       // D_VL_UN at 1 or more
+};
+
+QString nameLine(const QString &title, const QString &name);   // "Mr. RAVI"
+QString ageLine(const QString &age, const QString &unitSex);   // "25 Yrs./M"
+
+struct WorkingRows {
+    rpt::RowSet rows;        // TEMP_DT's columns
+    bool endFound = false;   // the walk met the "END" row
+};
+WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHeader &header);
+
+// The header of the saved rows.
+struct SavedHeader {
+    qint64 refNo = 0;
+    qint64 billNo = 0;
+    QString reportDate;   // ISO date
+    QString name, SPECI, investigation, doctor, testName, pickedDoctor, age, title, unitSex, userName,
+        userType, time, card, collectionDate;
+};
+std::vector<QVariantList> buildSavedRows(const std::vector<GridLine> &grid, const SavedHeader &header);
+
+// Text of a grid cell's line code ends the visit's rows.
+bool isEndRow(const GridLine &line);
+
+} // namespace results

@@ -1,0 +1,134 @@
+#include "results/visitload/visit_load.h"
+
+#include "common/flex_grid.h"
+#include "common/numbers.h"
+#include "data/db.h"
+#include "results/visitload/visit_walk.h"
+
+#include <QColor>
+
+namespace visitload {
+namespace {
+
+using detail::BillLine;
+using detail::cellText;
+
+// "dd/MM/yyyy" as typed; an incomplete date is none.
+QDate typedDate(const QString &text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+
+QString withoutLeadingBlanks(const QString &s)
+{
+    int i = 0;
+    while (i < s.size() && s[i] == QLatin1Char(' '))
+        ++i;
+    return s.mid(i);
+}
+
+// Header, dues and message from the visit's first line.
+void fillHeader(const BillLine &first, const Request &request, Visit &visit)
+{
+    VisitIdentity &id = visit.identity;
+    id.refText = cellText(first.DREF);
+    id.refNo = detail::wholeNumber(QVariant(id.refText.trimmed()));
+    if (id.refText.trimmed().isEmpty())
+        id.refNo.reset();
+    id.billNo = detail::wholeNumber(first.BILL_NO).value_or(0);
+    id.billDate = db::fromIsoDate(cellText(first.BILL_DT));
+    id.card = cellText(first.DUHID);
+
+    Header &h = visit.header;
+    h.TXTREF = request.trigger == Trigger::Reference ? request.refText : id.refText;
+    h.dues = detail::wholeNumber(first.DUE_AMT).value_or(0);
+    h.TXT_QR_IMG = cellText(first.D_QR_IMG);
+    h.TXTRDT = db::showDate(id.billDate);
+    h.CTM = cellText(first.TIME);
+    h.txtmr = cellText(first.S_NAME);
+    h.txtname = cellText(first.WT_NAME);
+    h.txtage = cellText(first.AGE);
+    h.txtyfm = cellText(first.SEX);
+    h.TXTDR = cellText(first.DR_NAME);
+    h.TXTINV = cellText(first.DINV);
+    h.TXTCARD = id.card;
+    h.txtmob = withoutLeadingBlanks(cellText(first.DMBN));
+    h.TXTBILL = cellText(first.BILL_NO);
+    h.TXT_SALES_PER = first.D_SALES_PER.isNull() ? QStringLiteral(" ") : cellText(first.D_SALES_PER);
+    h.TXT_MSG = QStringLiteral("Hi ") + h.txtname + QStringLiteral(" Your Final Pathology Report with Lab No./Ref. No. ")
+                + h.TXTREF + QStringLiteral("  is Ready Please Collect Your Report");
+}
+
+} // namespace
+
+LoadResult readVisit(const Request &request)
+{
+    LoadResult result;
+    detail::Reader reader;
+    std::vector<BillLine> lines;
+    if (request.trigger == Trigger::Reference) {
+        if (!(num::Val(request.refText) > 0)) {
+            result.outcome = Outcome::NotStarted;
+            return result;
+        }
+        lines = reader.linesByReference(request.refText, typedDate(request.reportDate));
+    } else if (!request.cardText.trimmed().isEmpty()) {
+        lines = reader.linesByCard(request.cardText);
+    }
+    if (reader.failed()) {
+        result.outcome = Outcome::Failed;
+        result.error = reader.error();
+        return result;
+    }
+    if (lines.empty()) {
+        result.outcome = Outcome::NotFound;
+        return result;
+    }
+    if (cellText(lines.front().RPT_REM) == QLatin1String("CANCELLED") && !lines.front().RPT_REM.isNull()) {
+        result.outcome = Outcome::Cancelled;
+        return result;
+    }
+
+    Visit &visit = result.visit;
+    fillHeader(lines.front(), request, visit);
+    detail::walkLines(reader, lines, request.trigger == Trigger::Reference, request.curTestName, visit);
+    if (reader.failed()) {
+        result.outcome = Outcome::Failed;
+        result.error = reader.error();
+        result.visit = Visit{};
+        return result;
+    }
+    result.outcome = Outcome::Loaded;
+    return result;
+}
+
+void fillResultGrid(FlexGrid &grid, const std::vector<GridRow> &rows)
+{
+    FlexGrid::Batch batch(&grid);
+    if (grid.cols() < GRID_COLS)
+        grid.setCols(GRID_COLS);
+    const int needed = int(rows.size()) + 1;
+    if (grid.rows() < needed) {
+        const int old = grid.rows();
+        grid.setRows(needed);
+        for (int r = old; r < needed; ++r)
+            grid.setTextMatrix(r, 0, QString::number(r));
+    }
+    static const GridRow empty;
+    const QColor outOfRange(255, 100, 100);
+    for (int r = 1; r < grid.rows(); ++r) {
+        const GridRow &g = size_t(r) <= rows.size() ? rows[size_t(r - 1)] : empty;
+        QStringList texts;
+        texts.reserve(GRID_COLS - 1);
+        for (int c = 1; c < GRID_COLS; ++c)
+            texts << g.cells[size_t(c)];
+        grid.setRowTexts(r, texts, 1);
+        for (int c = 1; c < GRID_COLS; ++c) {
+            const bool flagged = c == COL_VALUE && g.outOfRange;
+            if (flagged || grid.cellForeColour(r, c).isValid())
+                grid.setCellForeColour(r, c, flagged ? outOfRange : QColor());
+            if (flagged || grid.cellBold(r, c))
+                grid.setCellBold(r, c, flagged);
+        }
+    }
+    grid.setCurrentCell(1, COL_VALUE);
+}
+
+} // namespace visitload

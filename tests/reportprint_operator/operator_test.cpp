@@ -1,0 +1,182 @@
+// The road of a visit, as the laboratory walks it: billed at the front desk,
+// loaded on the result screen, results typed, PRINT PREVIEW, and the rows it
+// saved printed as the laboratory report.
+#include "billing/bill_entry.h"
+#include "billing/bill_grid.h"
+#include "common/flex_grid.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "layouts/output.h"
+#include "reportprint/lab_report.h"
+#include "results/result_entry.h"
+#include "results/visitload/visit_load.h"
+#include "support/fixture.h"
+#include "support/keys.h"
+#include "support/render_pdf.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+class ReportRoad : public AppFolderTest {
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        loadSettings();
+        pv().CUR_USER_NAME = pv().ADM_USER_NAME = "ADMIN";
+        pv().CUR_USER_TYPE = pv().ADM_USER_TYPE = "SADM";
+        pv().RDT_PREFILL = true;
+        ASSERT_TRUE(m_pdf.isValid());
+        rpt::setPrintToPdfFolder(m_pdf.path());
+        settings().D_PATH_DET = 1;
+        settings().D_FOOTER_PRINT = 1;
+        settings().D_FT_ST1 = "Results relate only to the sample tested.";
+        settings().D_FT_ST2 = "Please correlate clinically.";
+        // The signatories as the pathologist-details screen stores them; the
+        // result screen reads them when it opens.
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DOCTOR1"));
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DOCTOR1 (FIELD1, FIELD2, FIELD3, FIELD4) VALUES (?, ?, ?, ?)",
+                             {"Dr. MEERA IYER", "MD (Pathology)", " ", " "}));
+    }
+    void TearDown() override
+    {
+        rpt::setPrintToPdfFolder({});
+        resetSettings();
+        AppFolderTest::TearDown();
+    }
+
+    QString billVisit()
+    {
+        FRMBILL *s = openScreen<FRMBILL>();
+        const QString ref = s->TXTREF->text();
+        s->txtmr->setText("Mr. ");
+        s->txtname->setText("RAVI D'SOUZA");
+        s->txtage->setText("45");
+        s->txtyfm->setText("Yrs./M");
+        s->TXTSAMP->setText("GENERAL");
+        FlexGrid *g = s->grid->MF2;
+        g->setFocus();
+        g->setCurrentCell(1, 1);
+        for (const QString name : {"HAEMOGLOBIN", "LIPID PROFILE"}) {
+            typeText(g, name.left(1));
+            typeText(s->grid->TEXT2, name.mid(1));
+            pressEnter(s->grid->TEXT2);
+            pressKey(g, Qt::Key_Down);
+        }
+        EXPECT_EQ(g->textMatrix(2, 1), "LIPID PROFILE");
+        responder.answer({false});   // PRINT BILL: No
+        s->Command3->click();
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        s->closeScreen();
+        flushEvents();
+        return ref;
+    }
+
+    // The loaded visit written into the result screen, as its load does.
+    void showVisit(FRMRP *screen, const visitload::Visit &v)
+    {
+        const visitload::Header &h = v.header;
+        screen->TXTREF->setText(h.TXTREF);
+        screen->TXTBILL->setText(h.TXTBILL);
+        screen->TXTCARD->setText(h.TXTCARD);
+        screen->txtmr->setText(h.txtmr);
+        screen->txtname->setText(h.txtname);
+        screen->txtage->setText(h.txtage);
+        screen->txtyfm->setText(h.txtyfm);
+        screen->TXTDR->setText(h.TXTDR);
+        screen->TXTINV->setText(h.TXTINV);
+        screen->TXTRDT->setDate(v.identity.billDate);
+        screen->visit.refNo = v.identity.refNo.value_or(0);
+        screen->visit.billNo = v.identity.billNo;
+        screen->visit.billDate = v.identity.billDate;
+        screen->visit.card = v.identity.card;
+        screen->visit.CTM = h.CTM;
+        pv().CUR_TEST_NAME = v.curTestName;
+        pv().CUR_PAT_TITLE = h.txtmr;
+        pv().CUR_PAT_UNIT_SEX = h.txtyfm;
+        visitload::fillResultGrid(*screen->MF3, v.rows);
+    }
+
+    // The result line of that description: the one with a reference range
+    // (a heading of the same name has none).
+    int rowOf(FlexGrid *grid, const QString &description)
+    {
+        for (int r = 1; r < grid->rows(); ++r)
+            if (grid->textMatrix(r, 1) == description && !grid->textMatrix(r, 4).trimmed().isEmpty())
+                return r;
+        return -1;
+    }
+
+    void enterValue(FlexGrid *grid, int row, const QString &text)
+    {
+        ASSERT_GT(row, 0);
+        grid->setCurrentCell(row, 3);
+        grid->setFocus();
+        typeText(grid, text.left(1));
+        ASSERT_TRUE(grid->editorOpen()) << "row " << row;
+        typeText(grid->editor(), text.mid(1));
+        pressEnter(grid->editor());
+        flushEvents();
+    }
+
+    QTemporaryDir m_pdf;
+};
+
+TEST_F(ReportRoad, BilledVisitWithResultsPrintsItsReport)
+{
+    const QString ref = billVisit();
+    const QDate today = QDate::currentDate();
+    visitload::Request request;
+    request.refText = ref;
+    request.reportDate = today.toString("dd/MM/yyyy");
+    const visitload::LoadResult loaded = visitload::readVisit(request);
+    ASSERT_EQ(loaded.outcome, visitload::Outcome::Loaded) << loaded.error.toStdString();
+
+    FRMRP *screen = openScreen<FRMRP>();
+    showVisit(screen, loaded.visit);
+    FlexGrid *grid = screen->MF3;
+    for (const auto &[line, value] : std::vector<std::pair<QString, QString>>{
+             {"HAEMOGLOBIN", "10.5"},   // below 13-17: out of range
+             {"TOTAL CHOLESTEROL", "190"}, {"TRIGLYCERIDES", "140"}, {"HDL CHOLESTEROL", "45"}})
+        enterValue(grid, rowOf(grid, line), value);
+    responder.clear();
+    screen->Command6->click();   // PRINT PREVIEW: saves and shows the print choice
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    ASSERT_GT(screen->workingRows.size(), 0);
+
+    reportprint::ReportHeader header;
+    header.TXTREF = screen->TXTREF->text();
+    header.TXTBILL = screen->TXTBILL->text();
+    header.TXTRDT = screen->TXTRDT->text();
+    header.txtcdt = screen->txtcdt->text();
+    header.TXTDR = screen->TXTDR->text();
+    header.txtname = screen->txtname->text();
+    header.txtage = screen->txtage->text();
+    header.TXTSPECI = screen->TXTSPECI->text();
+    header.TXTCARD = screen->TXTCARD->text();
+    header.TXTINV = screen->TXTINV->text();
+    header.CTM = screen->visit.CTM;
+    pv().PREVIEW_FLAG = false;
+    ASSERT_EQ(reportprint::PRT_WM(screen->workingRows, header), reportprint::Outcome::Done);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+
+    const QStringList files = rpt::printedPdfFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QFileInfo(files[0]).fileName().endsWith("_WM-1.pdf")) << files[0].toStdString();
+    const PdfText pdf = pdfText(files[0]);
+    const QString text = pdf.all();
+    for (const char *expected : {"Mr. RAVI D'SOUZA", "10.5", "Dr. MEERA IYER", "MD (Pathology)",
+                                 "Results relate only to the sample tested.", "Please correlate clinically.",
+                                 "......End of Report.......", "190"})
+        EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("Method"));
+    EXPECT_EQ(pdf.pageCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,303 @@
+// Range reading, digit grouping and the derived results, as case tables over
+// grid texts.
+#include "common/numbers.h"
+#include "results/calculations.h"
+#include "results/range_check.h"
+
+#include <QMap>
+#include <gtest/gtest.h>
+
+using namespace results;
+
+namespace {
+
+struct RangeCase {
+    const char *value;
+    const char *range;
+    bool female;
+    int expected;   // 1 outside, 0 inside, -1 no mark
+};
+
+// A small grid: rows of (value, code, test code); row numbers from 1.
+struct Rows {
+    std::vector<std::array<QString, 3>> rows;
+    CalcGrid grid()
+    {
+        return CalcGrid(500, [this](int r, int c) -> QString {
+            if (r < 1 || r > int(rows.size()))
+                return {};
+            if (c == COL_VALUE)
+                return rows[r - 1][0];
+            if (c == COL_CODE)
+                return rows[r - 1][1];
+            if (c == COL_TEST)
+                return rows[r - 1][2];
+            return {};
+        });
+    }
+};
+
+QMap<int, QString> written(const CalcGrid &g)
+{
+    QMap<int, QString> out;
+    for (const auto &w : g.writes())
+        out[w.row] = w.value;
+    return out;
+}
+
+} // namespace
+
+TEST(RangeReader, Cases)
+{
+    const RangeCase cases[] = {
+        {"95", "70-110", false, 0},
+        {"110", "70-110", false, 0},
+        {"110.5", "70-110", false, 1},
+        {"250", "70-110", false, 1},
+        {"69", "70 - 110 mg/dl", false, 1},
+        {"250", "Upto 200", false, 1},
+        {"0", "Upto 200", false, 0},
+        {"30", "< 40", false, 0},
+        {"12.5", "13.0-17.0M12.0-15.5F", false, 1},
+        {"12.5", "13.0-17.0M12.0-15.5F", true, 0},
+        {"12.5", "13.0 - 17.0 M 12.0 - 15.5 F", true, 0},
+        {"15", "70-110", true, 1},             // no M: one range for both
+        {"16", "13-17M12-15F 2", true, 1},     // the female range ends at F
+        {"150000", "100000-400000", false, 0},
+        {"1,50,000", "100000-400000", false, 0},
+        {"4", "-5", false, 0},
+        {"10", "1 0", false, 0},
+        // Mended: no mark when the value or the range cannot be read.
+        {"", "70-110", false, -1},
+        {"NIL", "70-110", false, -1},
+        {"12 mg", "70-110", false, -1},
+        {"5", "", false, -1},
+        {"5", "NIL", false, -1},
+        {"5", "Negative", false, -1},
+        // Mended: "> n" is a lower bound only.
+        {"30", "> 40", false, 1},
+        {"50", "> 40", false, 0},
+        {"5000", "> 40", false, 0},
+        {"10", "5-", false, 0},
+        {"4", "5-", false, 1},
+    };
+    for (const auto &c : cases) {
+        const auto r = outsideRange(c.value, c.range, c.female);
+        const int got = r ? int(*r) : -1;
+        EXPECT_EQ(got, c.expected) << c.value << " in " << c.range << (c.female ? " female" : "");
+    }
+}
+
+TEST(RangeReader, FemaleFlagReadsTheTrimmedSexBox)
+{
+    EXPECT_TRUE(femaleFromSexBox("Yrs./F"));
+    EXPECT_TRUE(femaleFromSexBox("  Yrs./F"));
+    EXPECT_FALSE(femaleFromSexBox("Yrs./M"));
+    EXPECT_FALSE(femaleFromSexBox(""));
+    EXPECT_TRUE(femaleFromSexBox("/F"));
+}
+
+TEST(ResultNumbers, LeadingNumberTakesDigitGroupCommas)
+{
+    EXPECT_EQ(num::resultNumber("7,500"), 7500);
+    EXPECT_EQ(num::resultNumber("1,50,000"), 150000);
+    EXPECT_EQ(num::resultNumber("12.5 mg/dl"), 12.5);
+    EXPECT_EQ(num::resultNumber(" 6.5 %"), 6.5);
+    EXPECT_EQ(num::resultNumber("NIL"), 0);
+    EXPECT_EQ(num::resultNumber("1e3"), 1000);
+    EXPECT_EQ(num::resultNumber("5,"), 5);
+    EXPECT_FALSE(num::leadingResultNumber("").has_value());
+    EXPECT_FALSE(num::wholeResultNumber("12 mg").has_value());
+    EXPECT_EQ(*num::wholeResultNumber(" 1,500 "), 1500);
+}
+
+TEST(Grouping, Bands)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"999", "999"},           {"1000", "1,000"},        {"99999", "99,999"},
+        {"100000", "1,00,000"},   {"999999", "9,99,999"},   {"1000000", "10,00,000"},
+        {"9999999", "99,99,999"}, {"10000000", "1,00,00,000"}, {"99999999", "9,99,99,999"},
+        {"100000000", "100000000"}, {"12345", "12,345"},      {"250000", "2,50,000"},
+        {"12345678", "1,23,45,678"}, {"250", "250"},          {"9.5", "9.5"},
+        {"-5000", "-5000"},       {"NIL", "NIL"},           {"1,500", "1,500"},
+        {"", ""},
+        // Mended: only plain whole numbers are rewritten.
+        {"12345.6", "12345.6"},   {"250000.5", "250000.5"}, {"1500 mg", "1500 mg"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(groupedResultText(c.first), QString(c.second)) << c.first;
+}
+
+TEST(Calculations, Lipid)
+{
+    Rows rows{{{{"200", "NTO", "5"}, {"150", "NT", "5"}, {"50", "NH", "5"}, {"", "NL", "5"}, {"", "NV", "5"},
+                {"", "NTCH", "5"}, {"", "NLDHD", "5"}, {"", "N", "5"}}}};
+    CalcGrid g = rows.grid();
+    EXPECT_EQ(callipd(g, 4, 3), 8);
+    const auto w = written(g);
+    EXPECT_EQ(w.value(4), "120");
+    EXPECT_EQ(w.value(5), "30");
+    EXPECT_EQ(w.value(6), "4");
+    EXPECT_EQ(w.value(7), "2.4");
+    for (const auto &x : g.writes())
+        EXPECT_TRUE(x.mark);
+
+    // Triglycerides 123: VLDL 24.6, LDL 125.4.
+    rows.rows[1][0] = "123";
+    CalcGrid g2 = rows.grid();
+    callipd(g2, 4, 3);
+    EXPECT_EQ(written(g2).value(4), "125.4");
+    EXPECT_EQ(written(g2).value(5), "24.6");
+
+    // A missing input writes nothing that needs it; no earlier values are used.
+    rows.rows[2][0] = "";
+    CalcGrid g3 = rows.grid();
+    callipd(g3, 4, 3);
+    EXPECT_FALSE(written(g3).contains(4));
+    EXPECT_FALSE(written(g3).contains(6));
+    EXPECT_FALSE(written(g3).contains(7));
+    EXPECT_EQ(written(g3).value(5), "24.6");
+
+    // A look-back larger than the row starts at row 1, not before it.
+    rows.rows[1][0] = "150";
+    rows.rows[2][0] = "50";
+    CalcGrid g4 = rows.grid();
+    callipd(g4, 4, 30);
+    EXPECT_EQ(written(g4).value(4), "120");
+}
+
+TEST(Calculations, ScanWritesOnlyTheTriggersOwnTest)
+{
+    Rows rows{{{{"200", "NTO", "5"}, {"150", "NT", "5"}, {"50", "NH", "5"}, {"", "NL", "5"}, {"", "NLDHD", "5"},
+                {"", "NL", "9"}, {"", "GHA", "9"}}}};
+    CalcGrid g = rows.grid();
+    callipd(g, 4, 3);
+    EXPECT_FALSE(written(g).contains(6));
+}
+
+TEST(Calculations, HaemoglobinPercentOnce)
+{
+    Rows rows{{{{"12.5", "NHB", "1"}, {"", "HBC", "1"}}}};
+    CalcGrid g = rows.grid();
+    EXPECT_EQ(callHB(g, 2, 1, 14.5f), 3);
+    EXPECT_EQ(written(g).value(1), "12.5  gm/dl    86.21 %");
+    // Pressed again on a line that carries its percent: nothing is appended.
+    rows.rows[0][0] = "12.5  gm/dl    86.21 %";
+    CalcGrid again = rows.grid();
+    callHB(again, 2, 1, 14.5f);
+    EXPECT_TRUE(again.writes().empty());
+    // D_HB_P 0: nothing.
+    rows.rows[0][0] = "14.8";
+    CalcGrid off = rows.grid();
+    callHB(off, 2, 0, 14.8f);
+    EXPECT_TRUE(off.writes().empty());
+    CalcGrid full = rows.grid();
+    callHB(full, 2, 1, 14.8f);
+    EXPECT_EQ(written(full).value(1), "14.8  gm/dl    100 %");
+}
+
+TEST(Calculations, RedCellIndices)
+{
+    Rows rows{{{{"4.5", "NRBC", "2"}, {"13.5", "NHB", "2"}, {"40", "NPCV", "2"}, {"", "NMCV", "2"},
+                {"", "NMCH", "2"}, {"", "NMCHC", "2"}}}};
+    CalcGrid g = rows.grid();
+    EXPECT_EQ(CALLHEAM(g, 4, 3), 6);
+    EXPECT_EQ(written(g).value(4), "88.89");
+    EXPECT_EQ(written(g).value(5), "30");
+    EXPECT_EQ(written(g).value(6), "33.75");
+    rows.rows[0][0] = "";
+    CalcGrid missing = rows.grid();
+    CALLHEAM(missing, 4, 3);
+    EXPECT_FALSE(written(missing).contains(4));
+    EXPECT_FALSE(written(missing).contains(5));
+    EXPECT_EQ(written(missing).value(6), "33.75");
+}
+
+TEST(Calculations, BilirubinProteinGlobulin)
+{
+    Rows bil{{{{"1.2", "NTB", "3"}, {"0.4", "NDB", "3"}, {"", "NINDB", "3"}}}};
+    CalcGrid g = bil.grid();
+    EXPECT_EQ(CALLBILLRU(g, 3, 2), 4);
+    EXPECT_EQ(written(g).value(3), "0.8");
+    bil.rows[0][0] = "";
+    CalcGrid empty = bil.grid();
+    EXPECT_EQ(CALLBILLRU(empty, 3, 2), 4);   // window start + 3
+    EXPECT_TRUE(empty.writes().empty());
+
+    Rows pro{{{{"7.2", "NTP", "4"}, {"4.1", "NALB", "4"}, {"", "NGLB", "4"}, {"", "NAGR", "4"}}}};
+    CalcGrid p = pro.grid();
+    EXPECT_EQ(CALLGLUB(p, 3, 2), 5);
+    EXPECT_EQ(written(p).value(3), "3.1");
+    EXPECT_EQ(written(p).value(4), "1.3");
+}
+
+TEST(Calculations, GlycatedHaemoglobinAndRatio)
+{
+    const std::pair<const char *, const char *> table[] = {
+        {"4.0", "54.4"}, {"6.5", "125.36"}, {"12.9", "342.35"}, {"5.0", "83.33"}};
+    for (const auto &c : table) {
+        Rows r{{{{c.first, "GHP", "6"}, {"", "GHA", "6"}, {"", "GHC", "6"}}}};
+        CalcGrid g = r.grid();
+        EXPECT_EQ(GLCH(g, 3, 2), 1);
+        EXPECT_EQ(written(g).value(2), c.second) << c.first;
+    }
+    const std::pair<const char *, const char *> formula[] = {
+        {"4.0", "68.1"}, {"6.5", "139.85"}, {"7.0", "154.2"}, {"10.0", "240.3"}};
+    for (const auto &c : formula) {
+        Rows r{{{{c.first, "GHP", "6"}, {"", "GHA", "6"}, {"", "GHCN", "6"}}}};
+        CalcGrid g = r.grid();
+        GLCHN(g, 3, 2);
+        EXPECT_EQ(written(g).value(2), c.second) << c.first;
+    }
+    // No HbA1c value: nothing, never -46.7.
+    Rows none{{{{"", "GHA", "6"}, {"", "GHCN", "6"}}}};
+    CalcGrid n = none.grid();
+    GLCHN(n, 2, 1);
+    EXPECT_TRUE(n.writes().empty());
+
+    Rows ratio{{{{"20", "NBIR", "7"}, {"2", "NBFR", "7"}, {"", "NBLSCH", "7"}}}};
+    CalcGrid g = ratio.grid();
+    EXPECT_EQ(callblsch(g, 3, 2), 1);
+    EXPECT_EQ(written(g).value(3), "60.0");
+    ratio.rows[1][0] = "0";
+    CalcGrid zero = ratio.grid();
+    callblsch(zero, 3, 2);
+    EXPECT_TRUE(zero.writes().empty());
+}
+
+TEST(Calculations, Egfr)
+{
+    struct Case {
+        const char *age, *unitSex, *weight, *creatinine;
+        bool female;
+        const char *expected;   // "" nothing written
+    };
+    const Case cases[] = {
+        {"45", "Yrs./M", "70", "1.2", false, "77.0"},
+        {"45", "Yrs./F", "70", "1.2", true, "65.4"},
+        {"6", "Months/M", "7", "0.5", false, "27.1"},
+        {"45", "Yrs./M", "", "1.2", false, ""},
+        {"45", "Yrs./M", "70", "0", false, ""},
+        {"", "Yrs./M", "70", "1.2", false, ""},
+    };
+    for (const auto &c : cases) {
+        Rows r{{{{"", "NGAG", "8"}, {c.weight, "NGWT", "8"}, {c.creatinine, "NGC", "8"}, {"", "NGGFR", "8"}}}};
+        CalcGrid g = r.grid();
+        EXPECT_EQ(callgfr(g, 4, 3, c.age, c.unitSex, c.female), 1);
+        EXPECT_EQ(written(g).value(4), QString(c.expected)) << c.age << c.unitSex;
+        if (*c.age)
+            EXPECT_EQ(written(g).value(1), QString(c.age));
+    }
+}
+
+TEST(Calculations, Differential)
+{
+    auto check = [](std::array<QString, 5> p) { return checkDifferential(p, 7500); };
+    EXPECT_TRUE(check({"60", "30", "5", "4", "1"}).passes);
+    const auto refused = check({"60", "30", "5", "4", "0"});
+    EXPECT_FALSE(refused.passes);
+    EXPECT_EQ(refused.message, "Your Differenetial Count must be 99");
+    // Mended: compared within 0.01.
+    EXPECT_TRUE(check({"62.5", "30.1", "5.2", "2.2", "0"}).passes);
+    EXPECT_FLOAT_EQ(check({"62", "30", "5", "2", "1"}).absolute[0], 4650);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// A real print queue for tests: a cupsd of its own in a temporary folder,
+// listening on a local socket, with one cups-pdf queue whose PDFs land in
+// that folder. The program's print calls reach it through CUPS_SERVER.
+// Stopped by its process id when the fixture goes.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+class PrintQueue {
+public:
+    // Starts cupsd and adds the queue `name` as the default printer. When that
+    // cannot be done here, ok() is false and why() says why (tests skip).
+    explicit PrintQueue(const QString &name = QStringLiteral("VarnoLabPDF"));
+    ~PrintQueue();
+    PrintQueue(const PrintQueue &) = delete;
+    PrintQueue &operator=(const PrintQueue &) = delete;
+
+    bool ok() const { return m_ok; }
+    QString why() const { return m_why; }
+    QString name() const { return m_name; }
+
+    // cupsreject / cupsaccept, cupsdisable / cupsenable on the queue.
+    bool reject(const QString &reason = {});
+    bool accept();
+    bool stop();
+    bool start();
+
+    // Jobs of the queue not finished yet, and jobs completed.
+    int pendingJobs() const;
+    int completedJobs() const;
+    // Waits until `count` PDFs were written by the queue; their paths, oldest first.
+    QStringList waitForOutput(int count, int timeoutMs = 60000) const;
+
+private:
+    bool admin(const QString &program, const QStringList &args, QString *output = nullptr) const;
+
+    QString m_name;
+    QTemporaryDir m_dir;
+    QString m_socket;
+    QString m_pdfConfig;   // cups-pdf reads its per-queue settings from /etc/cups
+    QByteArray m_previousServer;
+    bool m_hadServer = false;
+    std::unique_ptr<QProcess> m_cupsd;
+    bool m_ok = false;
+    QString m_why;
+};
