@@ -5,15 +5,15 @@
 #include "catalogue/test_editor.h"
 #include "app/utilities_dispatch.h"
 #include "app/utilities_list.h"
-#include "settings/doctors_list.h"
-#include "settings/signatories.h"
-
-#include <algorithm>
-#include <functional>
 #include "billing/bill_edit.h"
 #include "dues/dues_collection.h"
 #include "dues/record_purge.h"
+#include "settings/doctors_list.h"
+#include "settings/signatories.h"
 #include "shell_fixture.h"
+
+#include <algorithm>
+#include <functional>
 
 #include <QLineEdit>
 #include <QListWidget>
