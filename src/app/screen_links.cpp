@@ -5,6 +5,7 @@
 #include "billing/bill_entry.h"
 #include "common/dialogs.h"
 #include "common/screens.h"
+#include "dues/dues_list.h"
 #include "settings/list_grid.h"
 #include "textreports/hist_screen.h"
 
@@ -29,6 +30,7 @@ void linkScreens()
     FRMBILL::showMainMenu = [] { showMainMenu(); };
     FRMBILL::showUtilities = utilities;
     FRMBILL::showCollectionCentres = [] { msg(QStringLiteral("SCREEN NOT AVAILABLE YET")); };
+    FRMDULIST::showUtilities = utilities;
 
     // Histopathology report screen.
     FRMHIST::showMainMenu = [] { showMainMenu(); };

@@ -11,6 +11,7 @@
 #include "catalogue/test_name_list.h"
 #include "common/dialogs.h"
 #include "common/screens.h"
+#include "dues/dues_list.h"
 #include "data/process_values.h"
 #include "dues/dues_collection.h"
 #include "dues/record_purge.h"
@@ -109,6 +110,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRM_GNAD", &showScreen<FRM_GNAD>},
         {"FRM_CONFO", &showScreen<FRM_CONFO>},
         {"FRMPRINTER", &showScreen<FRMPRINTER>},
+        {"FRMDULIST", &showScreen<FRMDULIST>},
         {"FRMTEJE", &showScreen<FRMTEJE>},
         {"FRMTADD", &showScreen<FRMTADD>},
         {"FRMHIST", &showScreen<FRMHIST>},
