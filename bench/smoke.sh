@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs every benchmark once on a tiny generated database.
+# Runs every benchmark once on a tiny generated database: the generator, then
+# each benchmark program given after it.
 set -e
 DIR=$(mktemp -d)
 trap 'rm -rf "$DIR"' EXIT

@@ -6,6 +6,8 @@
 #include "app/older_launcher.h"
 #include "app/user_master.h"
 #include "app/utilities_list.h"
+#include "billing/bill_cancel.h"
+#include "billing/bill_delete.h"
 #include "billing/bill_edit.h"
 #include "catalogue/test_editor.h"
 #include "catalogue/test_name_list.h"
@@ -61,7 +63,7 @@ const DispatchRow DISPATCH[] = {
     {"PURCHASE", nullptr, Setting::None, nullptr, nullptr, "FRMPUR", nullptr},
     {"STOCK", nullptr, Setting::None, nullptr, nullptr, "FRMSTOCK", nullptr},
     {"DUES LIST", nullptr, Setting::None, nullptr, nullptr, "FRMDULIST", nullptr},
-    {"CANCEL BILL", nullptr, Setting::None, nullptr, nullptr, nullptr, nullptr},
+    {"CANCEL BILL", nullptr, Setting::None, "SADM", REFUSED, "rm", nullptr},
     {"SALE REGISTER", nullptr, Setting::None, "SADM", " YOU ARE NOT AUTHORISED", "FRMSLR", nullptr},
     {"USER MASTER", nullptr, Setting::None, "SADM", nullptr, "FRMADM", nullptr},
     {"DELETE RECORDS", nullptr, Setting::None, nullptr, nullptr, "FRMDELREC", nullptr},
@@ -115,10 +117,12 @@ const QHash<QString, void (*)()> &openers()
         {"FRMTADD", &showScreen<FRMTADD>},
         {"FRMHIST", &showScreen<FRMHIST>},
         {"FRMSLR", &showScreen<FRMSLR>},
-        // Bill edit, dues collection and record purge.
+        // Bill edit, cancel and delete, dues collection and record purge.
         {"FRMBILLed", &showScreen<FRMBILLed>},
         {"FRMDUECOL", &showScreen<FRMDUECOL>},
         {"FRMDELREC", &showScreen<FRMDELREC>},
+        {"rm", &showScreen<rm>},
+        {"FRMBILLD", &showScreen<FRMBILLD>},
 
     };
     return table;

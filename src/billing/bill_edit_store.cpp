@@ -53,10 +53,13 @@ LoadResult newestBill(const QString &sql, const QVariantList &binds)
 
 } // namespace
 
-LoadResult loadBillByNumber(qint64 billNo)
+LoadResult loadBillByNumber(qint64 billNo, bool byTestCode)
 {
     QString error;
-    QSqlQuery q = db::run(db::File::Data, "SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY SL", {billNo}, &error);
+    QSqlQuery q = db::run(db::File::Data,
+                          byTestCode ? "SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY T_CODE, SL"
+                                     : "SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY SL",
+                          {billNo}, &error);
     if (!q.isActive())
         return failed(error);
     LoadResult r;
@@ -218,7 +221,7 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
     return result;
 }
 
-int cancelBill(const LoadedBill &loaded, QString *error)
+int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts)
 {
     QString err;
     db::Transaction t(db::File::Data);
@@ -228,7 +231,8 @@ int cancelBill(const LoadedBill &loaded, QString *error)
         return -1;
     }
     QSqlQuery q = db::run(db::File::Data,
-                          "UPDATE SALES SET AMOUNT = 0, RPT_REM = ? WHERE BILL_NO = ? AND DREF = ?",
+                          keepAmounts ? "UPDATE SALES SET RPT_REM = ? WHERE BILL_NO = ? AND DREF = ?"
+                                      : "UPDATE SALES SET AMOUNT = 0, RPT_REM = ? WHERE BILL_NO = ? AND DREF = ?",
                           {QStringLiteral("CANCELLED"), loaded.BILL_NO, loaded.DREF}, &err);
     const int changed = q.isActive() ? q.numRowsAffected() : -1;
     if (changed < 0 || !t.commit(&err)) {
@@ -238,6 +242,44 @@ int cancelBill(const LoadedBill &loaded, QString *error)
         return -1;
     }
     return changed;
+}
+
+int deleteBill(const LoadedBill &loaded, QString *error)
+{
+    QString err;
+    db::Transaction t(db::File::Data);
+    if (!t.ok()) {
+        if (error)
+            *error = t.error();
+        return -1;
+    }
+    qint64 ref = 0;
+    const bool numericRef = parseBillNo(loaded.DREF, &ref);
+    bool ok = loaded.BILL_NO > 0;
+    if (ok && numericRef)
+        ok = db::exec(db::File::Data, "DELETE FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ?", {ref, loaded.BILL_NO},
+                      &err);
+    ok = ok
+         && db::exec(db::File::Data, "DELETE FROM DNOTE_PER WHERE DREF = ? AND BILL_NO = ?",
+                     {loaded.DREF, loaded.BILL_NO}, &err);
+    QSqlQuery lines;
+    if (ok) {
+        lines = db::run(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?",
+                        {loaded.BILL_NO, loaded.DREF}, &err);
+        ok = lines.isActive();
+    }
+    const int deleted = ok ? lines.numRowsAffected() : -1;
+    ok = ok
+         && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ? AND DREF = ?",
+                     {loaded.BILL_NO, loaded.DREF}, &err)
+         && t.commit(&err);
+    if (!ok) {
+        t.rollback();
+        if (error)
+            *error = loaded.BILL_NO > 0 ? err : QStringLiteral("NO BILL IS LOADED");
+        return -1;
+    }
+    return deleted;
 }
 
 } // namespace billing

@@ -5,10 +5,17 @@
 #include "catalogue/test_editor.h"
 #include "app/utilities_dispatch.h"
 #include "app/utilities_list.h"
+#include "billing/bill_cancel.h"
+#include "billing/bill_delete.h"
 #include "billing/bill_edit.h"
 #include "dues/dues_collection.h"
 #include "dues/record_purge.h"
+#include "settings/doctors_list.h"
+#include "settings/signatories.h"
 #include "shell_fixture.h"
+
+#include <algorithm>
+#include <functional>
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -63,7 +70,7 @@ TEST(UtilityDispatch, RoleTable)
         {"PURCHASE", nullptr, nullptr, "FRMPUR"},
         {"STOCK", nullptr, nullptr, "FRMSTOCK"},
         {"DUES LIST", nullptr, nullptr, "FRMDULIST"},
-        {"CANCEL BILL", nullptr, nullptr, nullptr},
+        {"CANCEL BILL", "SADM", "YOU ARE NOT AUTHORISED", "rm"},
         {"SALE REGISTER", "SADM", " YOU ARE NOT AUTHORISED", "FRMSLR"},
         {"USER MASTER", "SADM", nullptr, "FRMADM"},
         {"DELETE RECORDS", nullptr, nullptr, "FRMDELREC"},
@@ -262,6 +269,49 @@ TEST_F(UtilitiesListTest, UserMasterOpensForSadm)
     EXPECT_NE(screens().find<FRMADM>(), nullptr);
 }
 
+// A new installation's catalogue shadows none of the fixed entries' keys.
+class StarterCatalogueKeysTest : public ShellTest {};
+
+TEST_F(StarterCatalogueKeysTest, TypedKeysReachTheFixedEntries)
+{
+    QString error;
+    const auto catalogue = catalogueEntries(db::File::Data, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_FALSE(catalogue.empty());
+    const std::vector<ListEntry> entries = utilityEntries(context("SUADM", 1), catalogue);
+    for (const ListEntry &e : entries) {
+        const QChar key = e.line.at(0);
+        if (key == ' ' || e.line.mid(1, 1) != "-")
+            continue;
+        const bool fixed = std::none_of(catalogue.begin(), catalogue.end(),
+                                        [&](const ListEntry &c) { return c.line == e.line; });
+        if (!fixed)
+            continue;
+        // The key picks a fixed entry (the first of that key), never a test.
+        const QString picked = entries[entryForKey(entries, QString(key).toLower())].line;
+        EXPECT_TRUE(picked.startsWith(key)) << picked.toStdString();
+        EXPECT_TRUE(std::none_of(catalogue.begin(), catalogue.end(),
+                                 [&](const ListEntry &c) { return c.line == picked; }))
+            << e.line.toStdString() << " is shadowed by " << picked.toStdString();
+    }
+
+    const std::pair<const char *, std::function<bool()>> cases[] = {
+        {"u", [] { return screens().find<FRMADM>() != nullptr; }},
+        {"p", [] { return screens().find<FRMDR>() != nullptr; }},
+        {"d", [] { return screens().find<FRMDRE>() != nullptr; }},
+    };
+    for (const auto &[typed, opened] : cases) {
+        SCOPED_TRACE(typed);
+        pv().CUR_USER_TYPE = "SADM";
+        FRMUT *list = screens().show<FRMUT>();
+        flushEvents();
+        typeText(child<QListWidget>(list, "List1"), typed);
+        flushEvents();
+        EXPECT_TRUE(opened()) << responder.messages.join("|").toStdString();
+        closeAll();
+    }
+}
+
 // The bill edit, dues collection and record purge entries open their screens.
 TEST_F(UtilitiesListTest, BillEditDuesCollectionAndRecordPurgeOpen)
 {
@@ -301,4 +351,29 @@ TEST_F(UtilitiesListTest, BillEditDuesCollectionAndRecordPurgeOpen)
     flushEvents();
     EXPECT_NE(screens().find<FRMDELREC>(), nullptr);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    screens().find<FRMDELREC>()->closeScreen();
+    flushEvents();
+
+    // The bill cancel screen, for the SADM role only.
+    addTest("Q", "CANCEL BILL", 10);
+    openList("SUADM");
+    typeText(box, "q");
+    flushEvents();
+    EXPECT_EQ(screens().find<rm>(), nullptr);
+    EXPECT_EQ(responder.messages, QStringList{"YOU ARE NOT AUTHORISED"});
+    openList("SADM");
+    typeText(box, "q");
+    flushEvents();
+    ASSERT_NE(screens().find<rm>(), nullptr);
+    EXPECT_EQ(screens().find<rm>()->windowTitle(), "CANCELL");
+    screens().find<rm>()->closeScreen();
+    flushEvents();
+
+    // The bill delete screen, for every role.
+    addTest("W", "BILL DELETE", 11);
+    openList("SUADM");
+    typeText(box, "w");
+    flushEvents();
+    ASSERT_NE(screens().find<FRMBILLD>(), nullptr);
+    EXPECT_EQ(screens().find<FRMBILLD>()->windowTitle(), "BILL DELETE");
 }

@@ -388,3 +388,49 @@ TEST_F(BillEditTest, FailuresChangeNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Deleting a bill takes its results under every reporting date, its notes,
+// lines and summary; other bills and its collections stay, and its number is
+// not given to a later bill.
+TEST_F(BillEditTest, DeleteBillKeepsCollectionsAndItsNumber)
+{
+    savedBill("FIRST");
+    BillDraft second = newBill("SECOND");
+    ASSERT_EQ(SAVE(second).status, SaveStatus::Saved);   // bill 2, reference 2
+    const QStringList other = dump(1);
+    for (const auto &[bill, ref] : {std::pair{1, 1}, std::pair{2, 2}}) {
+        for (const char *day : {"2024-01-01", "2024-01-05"})
+            ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO PER_DT (REF_NO, REC_DT, BILL_NO) VALUES (?,?,?)",
+                                 {ref, day, bill}));
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNOTE_PER (DNT1, DREF, BILL_NO) VALUES (?,?,?)",
+                             {"N", QString::number(ref), bill}));
+    }
+    ASSERT_TRUE(db::exec(db::File::Data,
+                         "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) VALUES (2,'2','','','',50)"));
+
+    const LoadedBill bill = loadBillByNumber(2).bill;
+    QString error;
+    EXPECT_EQ(deleteBill(bill, &error), 2);   // its two priced lines
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = 2"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE BILL_NO = 2"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE BILL_NO = 2"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DNOTE_PER WHERE BILL_NO = 2"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE BILL_NO = 1"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DNOTE_PER WHERE BILL_NO = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RECEIVE WHERE DREC_NO = 2"), 1);
+    EXPECT_EQ(dump(1), other);
+    EXPECT_EQ(nextFreeBillNo(), 3);
+
+    // A failure deletes nothing.
+    ASSERT_TRUE(db::exec(db::File::Data, "CREATE TEMP TRIGGER refuse_delete BEFORE DELETE ON DSALE "
+                                         "BEGIN SELECT RAISE(ABORT, 'held'); END"));
+    EXPECT_EQ(deleteBill(loadBillByNumber(1).bill, &error), -1);
+    EXPECT_TRUE(error.contains("held"));
+    EXPECT_EQ(dump(1), other);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE BILL_NO = 1"), 2);
+    ASSERT_TRUE(db::exec(db::File::Data, "DROP TRIGGER refuse_delete"));
+}
+
+} // namespace
