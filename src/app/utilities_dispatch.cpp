@@ -19,6 +19,7 @@
 #include "settings/printer_setup.h"
 #include "settings/signatories.h"
 #include "settings/specimens_list.h"
+#include "textreports/hist_screen.h"
 
 #include <QHash>
 
@@ -108,6 +109,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRMTEJE", &showScreen<FRMTEJE>},
         {"FRMTADD", &showScreen<FRMTADD>},
         {"FRMSLR", &showScreen<FRMSLR>},
+        {"FRMHIST", &showScreen<FRMHIST>},
 
     };
     return table;

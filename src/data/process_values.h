@@ -45,6 +45,10 @@ struct ProcessValues {
     bool LIST_FLAG = false;      // a word was picked in the ordinary way
     bool WORD_F8_MODE = false;   // the result grid's F8 pattern mode
 
+    // Text report screens.
+    QString SIG2_NAME;       // second signatory's name (DOCTOR2 FIELD1)
+    bool DR_FOUND = false;   // the last search of a doctor list found PICK_DR_NAME
+
     // NOTE_LINE1..NOTE_LINE10 by index 1..10.
     QString &noteLine(int n);
 };
