@@ -6,6 +6,7 @@
 #include "common/dialogs.h"
 #include "common/screens.h"
 #include "settings/list_grid.h"
+#include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 
 void linkScreens()
@@ -26,4 +27,8 @@ void linkScreens()
     // Histopathology report screen.
     FRMHIST::showMainMenu = [] { showMainMenu(); };
     FRMHIST::closeUtilities = [] { screens().close<FRMUT>(); };
+
+    // Descriptive report screen.
+    FRMGN::showMainMenu = [] { showMainMenu(); };
+    FRMGN::closeUtilities = [] { screens().close<FRMUT>(); };
 }

@@ -19,6 +19,7 @@
 #include "settings/printer_setup.h"
 #include "settings/signatories.h"
 #include "settings/specimens_list.h"
+#include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 
 #include <QHash>
@@ -110,6 +111,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRMTADD", &showScreen<FRMTADD>},
         {"FRMSLR", &showScreen<FRMSLR>},
         {"FRMHIST", &showScreen<FRMHIST>},
+        {"FRMGN", &showScreen<FRMGN>},
 
     };
     return table;
