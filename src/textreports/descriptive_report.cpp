@@ -289,7 +289,14 @@ std::vector<QString> glchValues(const std::vector<QString> &values, const std::v
             estimate = h ? results::estimatedAverageGlucose(static_cast<double>(static_cast<float>(*h)))
                          : std::nullopt;
         } else if (m == QLatin1String("GHA")) {
-            out[i] = seenHbA1c && estimate ? num::formatNumber(*estimate, QStringLiteral("#.##")) : QString();
+            if (seenHbA1c && estimate) {
+                // "#.##": the point stays when there are no decimals ("250.").
+                out[i] = num::formatNumber(*estimate, QStringLiteral("#.##"));
+                if (!out[i].contains(QLatin1Char('.')))
+                    out[i] += QLatin1Char('.');
+            } else {
+                out[i].clear();
+            }
         }
     }
     return out;

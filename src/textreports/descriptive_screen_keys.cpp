@@ -8,6 +8,7 @@
 #include "textreports/descriptive_screen.h"
 #include "textreports/report_doctor_pick.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -191,9 +192,10 @@ bool FRMGN::headerKey(QObject *obj, QKeyEvent *k)
             TXTRDT->clearDate();
         } else if (key == Qt::Key_Escape)
             ES_CALL2();
-        else if (enter)
+        else if (enter) {
+            datamf2();
             MF2->setFocus();
-        else
+        } else
             return false;
         return true;
     }
@@ -350,9 +352,9 @@ bool FRMGN::eventFilter(QObject *obj, QEvent *e)
     if (e->type() == QEvent::FocusOut && !m_leaving && isVisible()) {
         const auto reason = static_cast<QFocusEvent *>(e)->reason();
         const bool withinScreen = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        if (obj == TXTRDT && withinScreen) {
+        if (obj == TXTRDT && withinScreen && QApplication::focusWidget() != MF2) {
+            // The list follows the date; the box the operator went to keeps the focus.
             datamf2();
-            MF2->setFocus();
         } else if (obj == TXTREF && withinScreen) {
             QMetaObject::invokeMethod(this, [this] {
                 if (!m_leaving)
