@@ -109,8 +109,8 @@ const QHash<QString, void (*)()> &openers()
         {"FRMPRINTER", &showScreen<FRMPRINTER>},
         {"FRMTEJE", &showScreen<FRMTEJE>},
         {"FRMTADD", &showScreen<FRMTADD>},
-        {"FRMSLR", &showScreen<FRMSLR>},
         {"FRMHIST", &showScreen<FRMHIST>},
+        {"FRMSLR", &showScreen<FRMSLR>},
         {"FRMGN", &showScreen<FRMGN>},
 
     };

@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
+#include "common/quick_date.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -142,7 +143,9 @@ void FRMHIST::buildControls()
     Label10 = label("Label10", 9000, 8760, 5415, 375, "PRESS F11 TO MOVE ONE WINDOW TO ANOTHER", 8.25);
     TXTRP = placed<QLineEdit>(this, "TXTRP", 0, 9120, 5535, 375);
     TXTRP->hide();
-    TXTRDTW = box("TXTRDTW", 120, 9840, 1215, 375);
+    TXTRDTW = placed<QuickDateBox>(this, "TXTRDTW", 120, 9840, 1215, 375, TXTRDT);
+    TXTRDTW->setFont(boxFont());
+    TXTRDTW->setNext(txtname);
     DLIST = placed<QListWidget>(this, "DLIST", 7320, 120, 3255, 4260);
     DLIST->setFont(boxFont());
 

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QuickDateBox;
 
 namespace textreports {
 class ReportDoctorPick;
@@ -52,7 +53,7 @@ public:
     QLabel *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr, *Label11 = nullptr;
     QLineEdit *TXTREF = nullptr;
     QLineEdit *TXTRDT = nullptr;
-    QLineEdit *TXTRDTW = nullptr;
+    QuickDateBox *TXTRDTW = nullptr;   // the typed date laid over TXTRDT
     QLineEdit *txtname = nullptr;
     QLineEdit *txtage = nullptr;
     QLineEdit *TXTSPECI = nullptr;
@@ -86,7 +87,6 @@ private:
     void showSaved(const textreports::StoredHistReport &stored);
     bool headerKey(QLineEdit *box, QKeyEvent *k);
     bool dateKey(QKeyEvent *k);
-    bool typedDateKey(QKeyEvent *k);
     bool buttonKey(QPushButton *button, QKeyEvent *k);
     void overtype(QLineEdit *box, QKeyEvent *k);
     void leave();

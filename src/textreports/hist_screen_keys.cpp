@@ -63,30 +63,10 @@ bool FRMHIST::dateKey(QKeyEvent *k)
     if (!isTypedCharacter(k))
         return k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete;
     // Any character opens the typed-date box over the date box.
-    TXTRDTW->setGeometry(TXTRDT->geometry());
     TXTRDT->hide();
     TXTRDTW->setText(k->text());
-    TXTRDTW->show();
-    TXTRDTW->raise();
+    TXTRDTW->open();
     TXTRDTW->setCursorPosition(TXTRDTW->text().size());
-    TXTRDTW->setFocus();
-    return true;
-}
-
-bool FRMHIST::typedDateKey(QKeyEvent *k)
-{
-    if (!isEnter(k))
-        return false;
-    const auto date = QUICK_DATE(TXTRDTW->text());
-    if (!date) {
-        msg(QStringLiteral("DATE IS NOT CORRECT"));
-        TXTRDTW->setFocus();
-        return true;
-    }
-    TXTRDT->setText(db::showDate(*date));
-    TXTRDTW->hide();
-    TXTRDT->show();
-    txtname->setFocus();
     return true;
 }
 
@@ -194,8 +174,6 @@ bool FRMHIST::eventFilter(QObject *obj, QEvent *e)
         return buttonKey(button, k);
     if (obj == TXTRDT)
         return dateKey(k);
-    if (obj == TXTRDTW)
-        return typedDateKey(k);
     if (obj == TXTDR)
         return false;   // the doctor pick handles its keys
     if (auto *box = qobject_cast<QLineEdit *>(obj))

@@ -208,3 +208,44 @@ TEST_F(HistGrid, MoreCatalogueLinesThanNineteenGrowTheGrid)
     EXPECT_EQ(s->MF3->textMatrix(25, 1), "LINE 25");
     EXPECT_EQ(s->MF3->textMatrix(25, 0), " 25");
 }
+
+// The blood report's differences: the "J" mark passes over the next line and
+// Enter in the last column goes on to the next line; PageUp blanks the doctor.
+TEST_F(HistScreenTest, JumpMarkOptionsOfTheGrid)
+{
+    QWidget screen;
+    auto *grid = new FlexGrid(&screen);
+    grid->setCols(7);
+    grid->setRows(20);
+    textreports::TextGridOptions options;
+    options.jumpMark = true;
+    options.doctorKeyIsPageUp = true;
+    textreports::TextResultGrid component(grid, options);
+    int doctorBlanked = 0;
+    component.onDoctorBlank = [&] { ++doctorBlanked; };
+    screen.show();
+    present(&screen);
+    grid->setFocus();
+    grid->setTextMatrix(3, 6, " j ");
+    grid->setCurrentCell(3, 4);
+    pressEnter(grid);
+    EXPECT_EQ(grid->row(), 5);
+    EXPECT_EQ(grid->col(), 4);
+    grid->setCurrentCell(3, 6);
+    pressEnter(grid);
+    EXPECT_EQ(grid->row(), 5);
+    EXPECT_EQ(grid->col(), 2);
+    grid->setCurrentCell(5, 6);
+    pressEnter(grid);   // no mark: the next line
+    EXPECT_EQ(grid->row(), 6);
+    grid->setTextMatrix(18, 6, "J");
+    grid->setCurrentCell(18, 3);
+    pressEnter(grid);   // two lines down would pass the grid: stays
+    EXPECT_EQ(grid->row(), 18);
+    pv().DR_TEXT = "Dr. X";
+    pressKey(grid, Qt::Key_PageUp);
+    EXPECT_EQ(pv().DR_TEXT, "");
+    EXPECT_EQ(doctorBlanked, 1);
+    pressKey(grid, Qt::Key_F22);   // not this grid's doctor key
+    EXPECT_EQ(doctorBlanked, 1);
+}

@@ -3,6 +3,7 @@
 // a word-list line "MARGINS", a smear line and free-text lines; doctors and
 // signatories; the screen opened as the launcher opens it.
 #include "common/flex_grid.h"
+#include "common/quick_date.h"
 #include "data/db.h"
 #include "data/process_values.h"
 #include "layouts/output.h"

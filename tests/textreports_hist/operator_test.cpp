@@ -1,6 +1,7 @@
 // An operator writes a histopathology report from the keyboard, saves it,
 // previews and prints it; the report list reopens it.
 #include "hist_fixture.h"
+#include "common/printers.h"
 #include "results/word_picker.h"
 #include "support/render_pdf.h"
 #include "textreports/report_doctor_pick.h"
@@ -289,4 +290,30 @@ TEST_F(HistOperator, NextEmptiesNameAndReferenceSoTheNextSaveIsAnotherReport)
     s->Command2->click();
     EXPECT_EQ(responder.messages, QStringList{"REFERENCE NO AND DATE  IS MUST FOR SAVE DATA"});
     EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM PERH_DT WHERE P_NAME = 'MEERA D''SOUZA'").toInt(), 12);
+}
+
+TEST_F(HistOperator, PrintWithoutAPrinterIsToldAndPreviewStillWorks)
+{
+    FRMHIST *s = writeReport();
+    rpt::setPrintToPdfFolder({});
+    printers::useFixedPrinters(QStringList{});
+    s->Command1->click();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].contains("PRINTER")) << responder.messages[0].toStdString();
+    EXPECT_EQ(focused(), s->Command2);
+    EXPECT_TRUE(screens().isOpen<FRMHIST>());
+
+    responder.clear();
+    s->Command6->click();   // the preview window needs no printer
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    const auto previews = QApplication::topLevelWidgets();
+    bool shown = false;
+    for (QWidget *w : previews) {
+        shown = shown || (w->isVisible() && w->inherits("rpt::ReportPreview"));
+    }
+    EXPECT_TRUE(shown);
+    for (QWidget *w : previews)
+        if (w->inherits("rpt::ReportPreview"))
+            w->close();
+    printers::useFixedPrinters(std::nullopt);
 }
