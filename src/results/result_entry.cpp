@@ -89,6 +89,7 @@ FRMRP::FRMRP()
     setBackground(this, SCREEN_BACKGROUND);
     buildControls();
     wireGrid();
+    wireVisitLoad();
 }
 
 void FRMRP::buildControls()
