@@ -597,6 +597,17 @@ CREATE TABLE IF NOT EXISTS PUR (
 CREATE INDEX IF NOT EXISTS PUR_BILL_DT ON PUR (BILL_DT);
 CREATE INDEX IF NOT EXISTS PUR_BILL_NO ON PUR (BILL_NO);
 
+-- ===== report links =====
+-- Addresses of the result screen's link buttons and the PDF program of its
+-- MERGE PDF button: one row; an empty value leaves its button unset.
+CREATE TABLE IF NOT EXISTS REPORT_LINKS (
+  CHAT_URL TEXT,
+  WEBMAIL_URL TEXT,
+  PDF_PROGRAM TEXT
+);
+INSERT INTO REPORT_LINKS (CHAT_URL, WEBMAIL_URL, PDF_PROGRAM) SELECT '', '', ''
+  WHERE NOT EXISTS (SELECT 1 FROM REPORT_LINKS);
+
 -- ===== text reports: histopathology =====
 -- Saved histopathology reports: one row per printed line; a report is the
 -- rows of one reference number, reporting date and department (PAD).

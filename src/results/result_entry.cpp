@@ -90,6 +90,7 @@ FRMRP::FRMRP()
     buildControls();
     wireGrid();
     wireVisitLoad();
+    wirePrintDispatch();   // print dispatch
 }
 
 void FRMRP::buildControls()
@@ -326,6 +327,7 @@ void FRMRP::formLoad()
         }
     }
     TXT_MSG->setPlainText(QStringLiteral("TYPE YOUR MESSAGE"));
+    showUnsetLinks();   // print dispatch
     TXTRDT->setFocus();
 }
 
