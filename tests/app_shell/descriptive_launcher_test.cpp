@@ -5,6 +5,7 @@
 #include "billing/bill_entry.h"
 #include "catalogue/template_copy.h"
 #include "settings/signatories.h"
+#include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 #include "shell_fixture.h"
 
@@ -63,12 +64,14 @@ TEST_F(DescriptiveLauncher, ListsDescriptiveTestsAndOpensByEnterAndKey)
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(s->windowTitle(), "");
 
-    // A test with result lines opens the descriptive screen (not built yet);
-    // the launcher stays.
+    // A test with result lines opens the descriptive screen; the launcher stays.
     list->setCurrentRow(3);
     pressEnter(list);
     EXPECT_EQ(pv().CUR_TEST_NAME, "SEMEN ANALYSIS");
-    EXPECT_EQ(responder.messages, QStringList{"SCREEN NOT AVAILABLE YET"});
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_TRUE(screens().isOpen<FRMGN>());
+    screens().close<FRMGN>();
+    flushEvents();
     EXPECT_EQ(screens().find<FRMRP_D>(), s);
     // Without lines: nothing happens.
     responder.clear();
