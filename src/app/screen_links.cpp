@@ -7,6 +7,7 @@
 #include "common/screens.h"
 #include "dues/dues_list.h"
 #include "settings/list_grid.h"
+#include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 
 #include <QListWidget>
@@ -35,4 +36,8 @@ void linkScreens()
     // Histopathology report screen.
     FRMHIST::showMainMenu = [] { showMainMenu(); };
     FRMHIST::closeUtilities = [] { screens().close<FRMUT>(); };
+
+    // Descriptive report screen.
+    FRMGN::showMainMenu = [] { showMainMenu(); };
+    FRMGN::closeUtilities = [] { screens().close<FRMUT>(); };
 }

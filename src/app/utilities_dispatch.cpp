@@ -25,6 +25,7 @@
 #include "settings/printer_setup.h"
 #include "settings/signatories.h"
 #include "settings/specimens_list.h"
+#include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 
 #include <QHash>
@@ -117,6 +118,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRMTADD", &showScreen<FRMTADD>},
         {"FRMHIST", &showScreen<FRMHIST>},
         {"FRMSLR", &showScreen<FRMSLR>},
+        {"FRMGN", &showScreen<FRMGN>},
         // Bill edit, cancel and delete, dues collection and record purge.
         {"FRMBILLed", &showScreen<FRMBILLed>},
         {"FRMDUECOL", &showScreen<FRMDUECOL>},
