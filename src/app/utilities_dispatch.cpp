@@ -19,6 +19,8 @@
 #include "settings/printer_setup.h"
 #include "settings/signatories.h"
 #include "settings/specimens_list.h"
+#include "stock/collection_centre_master.h"
+#include "stock/raw_material_master.h"
 
 #include <QHash>
 
@@ -108,6 +110,9 @@ const QHash<QString, void (*)()> &openers()
         {"FRMTEJE", &showScreen<FRMTEJE>},
         {"FRMTADD", &showScreen<FRMTADD>},
         {"FRMSLR", &showScreen<FRMSLR>},
+        // stock masters
+        {"FRMRMA", &showScreen<FRMRMA>},
+        {"frmuna", &showScreen<frmuna>},
 
     };
     return table;
