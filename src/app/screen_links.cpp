@@ -7,14 +7,21 @@
 #include "common/screens.h"
 #include "settings/list_grid.h"
 
+#include <QListWidget>
+
 void linkScreens()
 {
     // The utilities list is a child window: the main window opens around it
     // when a screen of its own was left after the main window was closed.
     auto utilities = [] {
-        if (!mainWindow())
-            openMainWindow();
-        screens().show<FRMUT>();
+        FRMMAIN *main = mainWindow() ? mainWindow() : openMainWindow();
+        FRMUT *list = screens().show<FRMUT>();
+        // The list comes to the front with the focus, whichever window the
+        // operator left.
+        main->raise();
+        main->activateWindow();
+        if (auto *box = list->findChild<QListWidget *>(QStringLiteral("List1")))
+            box->setFocus();
     };
     listScreenExits().showMainMenu = [] { showMainMenu(); };
     listScreenExits().showUtilities = utilities;

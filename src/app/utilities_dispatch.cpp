@@ -6,11 +6,14 @@
 #include "app/older_launcher.h"
 #include "app/user_master.h"
 #include "app/utilities_list.h"
+#include "billing/bill_edit.h"
 #include "catalogue/test_editor.h"
 #include "catalogue/test_name_list.h"
 #include "common/dialogs.h"
 #include "common/screens.h"
 #include "data/process_values.h"
+#include "dues/dues_collection.h"
+#include "dues/record_purge.h"
 #include "data/settings.h"
 #include "sales/sale_register.h"
 #include "settings/config_screen.h"
@@ -113,6 +116,10 @@ const QHash<QString, void (*)()> &openers()
         // stock masters
         {"FRMRMA", &showScreen<FRMRMA>},
         {"frmuna", &showScreen<frmuna>},
+        // Bill edit, dues collection and record purge.
+        {"FRMBILLed", &showScreen<FRMBILLed>},
+        {"FRMDUECOL", &showScreen<FRMDUECOL>},
+        {"FRMDELREC", &showScreen<FRMDELREC>},
 
     };
     return table;

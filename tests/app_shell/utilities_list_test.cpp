@@ -5,6 +5,9 @@
 #include "catalogue/test_editor.h"
 #include "app/utilities_dispatch.h"
 #include "app/utilities_list.h"
+#include "billing/bill_edit.h"
+#include "dues/dues_collection.h"
+#include "dues/record_purge.h"
 #include "shell_fixture.h"
 
 #include <QLineEdit>
@@ -257,4 +260,45 @@ TEST_F(UtilitiesListTest, UserMasterOpensForSadm)
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty());
     EXPECT_NE(screens().find<FRMADM>(), nullptr);
+}
+
+// The bill edit, dues collection and record purge entries open their screens.
+TEST_F(UtilitiesListTest, BillEditDuesCollectionAndRecordPurgeOpen)
+{
+    auto rowOf = [this](const QString &text) {
+        for (int i = 0; i < box->count(); ++i)
+            if (box->item(i)->text() == text)
+                return i;
+        return -1;
+    };
+    for (int edfm : {1, 0}) {
+        settings().D_EDFM = edfm;
+        openList("SADM");
+        const int row = rowOf(edfm ? "  BILL EDIT/MODIFY" : "  BILL CANCILLATION");
+        ASSERT_EQ(row, 0) << edfm;
+        box->setCurrentRow(row);
+        pressEnter(box);
+        flushEvents();
+        FRMBILLed *edit = screens().find<FRMBILLed>();
+        ASSERT_NE(edit, nullptr) << edfm;
+        EXPECT_EQ(edit->objectName(), "FRMBILLed");
+        EXPECT_EQ(edit->Command3->isEnabled(), edfm == 1);
+        EXPECT_TRUE(edit->CMDDEL->isEnabled());
+        edit->closeScreen();
+        flushEvents();
+    }
+    openList("SADM");
+    box->setCurrentRow(rowOf("  DUES COLLECTION"));
+    pressEnter(box);
+    flushEvents();
+    ASSERT_NE(screens().find<FRMDUECOL>(), nullptr);
+    screens().find<FRMDUECOL>()->closeScreen();
+    flushEvents();
+
+    addTest("X", "DELETE RECORDS", 9);
+    openList("SADM");
+    typeText(box, "x");
+    flushEvents();
+    EXPECT_NE(screens().find<FRMDELREC>(), nullptr);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 }
