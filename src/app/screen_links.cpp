@@ -6,6 +6,7 @@
 #include "common/dialogs.h"
 #include "common/screens.h"
 #include "settings/list_grid.h"
+#include "textreports/hist_screen.h"
 
 #include <QListWidget>
 
@@ -28,4 +29,8 @@ void linkScreens()
     FRMBILL::showMainMenu = [] { showMainMenu(); };
     FRMBILL::showUtilities = utilities;
     FRMBILL::showCollectionCentres = [] { msg(QStringLiteral("SCREEN NOT AVAILABLE YET")); };
+
+    // Histopathology report screen.
+    FRMHIST::showMainMenu = [] { showMainMenu(); };
+    FRMHIST::closeUtilities = [] { screens().close<FRMUT>(); };
 }

@@ -24,6 +24,7 @@
 #include "settings/specimens_list.h"
 #include "stock/collection_centre_master.h"
 #include "stock/raw_material_master.h"
+#include "textreports/hist_screen.h"
 
 #include <QHash>
 
@@ -112,6 +113,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRMPRINTER", &showScreen<FRMPRINTER>},
         {"FRMTEJE", &showScreen<FRMTEJE>},
         {"FRMTADD", &showScreen<FRMTADD>},
+        {"FRMHIST", &showScreen<FRMHIST>},
         {"FRMSLR", &showScreen<FRMSLR>},
         // stock masters
         {"FRMRMA", &showScreen<FRMRMA>},

@@ -73,7 +73,7 @@ QDate MaskedDateBox::date() const { return dateFromBox(text()); }
 
 void MaskedDateBox::clearDate() { setText(QString()); }
 
-QuickDateBox::QuickDateBox(MaskedDateBox *dateBox, QWidget *parent)
+QuickDateBox::QuickDateBox(QLineEdit *dateBox, QWidget *parent)
     : QLineEdit(parent), m_dateBox(dateBox)
 {
 }
@@ -96,7 +96,7 @@ bool QuickDateBox::take(const QDate &today)
         return false;
     }
     if (m_dateBox) {
-        m_dateBox->setDate(*d);
+        m_dateBox->setText(d->toString(QStringLiteral("dd/MM/yyyy")));
         m_dateBox->show();
     }
     hide();

@@ -26,14 +26,15 @@ public:
     void clearDate();            // the empty mask "  /  /    "
 };
 
-// A plain text box laid over a masked date box for a typed short date. Enter
-// writes the date into the date box, hides the typed box, shows the date box
-// and moves on to `next`; a text that is no date gives "DATE IS NOT CORRECT"
-// and keeps the typed text and the date box's date.
+// A plain text box laid over a date box (masked, or a plain box holding
+// dd/MM/yyyy) for a typed short date. Enter writes the date into the date
+// box, hides the typed box, shows the date box and moves on to `next`; a text
+// that is no date gives "DATE IS NOT CORRECT" and keeps the typed text and
+// the date box's date.
 class QuickDateBox : public QLineEdit {
     Q_OBJECT
 public:
-    QuickDateBox(MaskedDateBox *dateBox, QWidget *parent = nullptr);
+    QuickDateBox(QLineEdit *dateBox, QWidget *parent = nullptr);
     void setNext(QWidget *next) { m_next = next; }
     // Shows the typed box over the date box and gives it the focus.
     void open();
@@ -44,6 +45,6 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    QPointer<MaskedDateBox> m_dateBox;
+    QPointer<QLineEdit> m_dateBox;
     QPointer<QWidget> m_next;
 };

@@ -58,6 +58,9 @@ struct ProcessValues {
     float FOUND_PRICE = 0;
     float FOUND_TAX = 0;
     float FOUND_MIN_QTY = 0;
+    // Text report screens.
+    QString SIG2_NAME;       // second signatory's name (DOCTOR2 FIELD1)
+    bool DR_FOUND = false;   // the last search of a doctor list found PICK_DR_NAME
 
     // NOTE_LINE1..NOTE_LINE10 by index 1..10.
     QString &noteLine(int n);

@@ -248,6 +248,9 @@ void FRMWI::saveGrid()
             word = " ";
         if (code == "END" || code == "End" || code == "end")
             break;
+        // A word without a code belongs to the list being edited.
+        if (code == " " && word != " ")
+            code = pv().WORD_PICK[4];
         if (code != " " || word != " ")
             rows.emplace_back(code, word);
     }

@@ -1,0 +1,90 @@
+#pragma once
+// A histopathology report as the screen holds it, the printed lines it
+// becomes, and its rows in PERH_DT (saved reports) and TEMPH_DT (the report
+// last sent to the printer).
+//
+// A report is the rows of one reference number, reporting date and
+// department. Saving replaces exactly those rows, all or nothing.
+#include <QDate>
+#include <QTime>
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace textreports {
+
+// One grid line as the save reads it: description, value and kind mark.
+struct HistLine {
+    QString description;
+    QString value;
+    QString kind;
+    bool operator==(const HistLine &) const = default;
+};
+
+struct HistReport {
+    QString refNo;      // TXTREF as typed
+    QString recDate;    // TXTRDT as shown (dd/MM/yyyy)
+    QString name;       // txtname
+    QString age;        // txtage
+    QString specimen;   // TXTSPECI
+    QString inv;        // TXTINV
+    QString doctor;     // TXTDR
+    QString testName;   // CUR_TEST_NAME
+    QString pickedDoctor;   // PICK_DR_NAME
+    std::array<QString, 3> narratives;   // Text1, Text5, Text3
+    std::vector<HistLine> lines;         // grid lines 1..last
+
+    bool operator==(const HistReport &) const = default;
+};
+
+// One printed line.
+struct HistRow {
+    QString text;   // TEST_V
+    int code = 0;   // S_CODE
+    bool operator==(const HistRow &) const = default;
+};
+
+// The printed lines in S_CODE order: narrative boxes with text get 1, 3, 5;
+// grid line r gets N + r (N is 2, 4 or 6 after the last box with text, else
+// 1); a heading ("Y") is written just before the first "N" line under it
+// that has a value; lines of blank kind are written when they have a value;
+// "END" in a description ends the lines.
+std::vector<HistRow> buildHistRows(const HistReport &report);
+
+// The save's refusal for this report, or an empty text. The reference number
+// must be a whole number and the date a date.
+QString refusalOf(const HistReport &report);
+
+// The reference number and the reporting date as stored.
+std::optional<qint64> refNumber(const QString &refNo);
+QDate reportDate(const QString &text);   // dd/MM/yyyy or yyyy-MM-dd
+
+// Replaces the stored rows of the report's key in PERH_DT with `rows`, in
+// one transaction. `time` goes into S_TIME (empty when the first narrative
+// box has no text). On failure nothing changed and `error` says why.
+bool saveHistReport(const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
+                    QString *error);
+// The same into TEMPH_DT (the rows of that key replaced).
+bool writePrintRows(const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
+                    QString *error);
+
+// The save of a report: refused with the refusal's message (nothing
+// deleted), or its lines built and stored in place of the report's earlier
+// rows, all or nothing (`message` then holds the database's reason). The
+// first narrative box's time goes into S_TIME when that box has text.
+enum class SaveOutcome { Saved, Refused, Failed };
+SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message);
+
+// A stored report read back: header, narrative boxes and lines in S_CODE
+// order. Nothing when no row is stored under that key; `error` set when the
+// read failed.
+struct StoredHistReport {
+    HistReport header;          // refNo, recDate, name, age, specimen, inv, doctor, testName, pickedDoctor
+    std::vector<HistRow> rows;  // in S_CODE order
+    QString time;               // S_TIME
+};
+std::optional<StoredHistReport> loadHistReport(qint64 refNo, const QDate &date, const QString &testName,
+                                               QString *error);
+
+} // namespace textreports

@@ -1,0 +1,483 @@
+#include "textreports/hist_screen.h"
+
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "common/quick_date.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "results/word_picker.h"
+#include "textreports/hist_print.h"
+#include "textreports/report_doctor_pick.h"
+#include "textreports/text_result_grid.h"
+
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTime>
+
+#include <map>
+
+using namespace textreports;
+
+namespace {
+
+constexpr int GRID_ROWS = 20;   // heading row and 19 lines
+constexpr int GRID_COLS = 7;
+
+// The investigation of the last load that found one; it outlives the screen.
+QString &rememberedDV()
+{
+    static QString dv;
+    return dv;
+}
+
+QFont boxFont()
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(12);
+    return f;
+}
+
+QFont labelFont(double size = 9.75)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(size);
+    f.setBold(size > 9);
+    return f;
+}
+
+void paintWhite(QLineEdit *box)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    box->setPalette(p);
+}
+
+QString specimenFor(const QString &testName)
+{
+    if (testName == QLatin1String("C.S.F") || testName == QLatin1String("BIOCHEM")
+        || testName == QLatin1String("WIDAL"))
+        return QStringLiteral("BLOOD");
+    if (testName == QLatin1String("CULTURE") || testName == QLatin1String("GENERAL")
+        || testName == QLatin1String("HISTOPATH"))
+        return {};
+    return testName;
+}
+
+QString orBlank(const QVariant &v) { return v.isNull() ? QStringLiteral(" ") : v.toString(); }
+
+QString trimLeft(QString s)
+{
+    while (!s.isEmpty() && s.front() == QLatin1Char(' '))
+        s.remove(0, 1);
+    return s;
+}
+
+} // namespace
+
+FRMHIST::FRMHIST()
+{
+    setObjectName("FRMHIST");
+    setWindowTitle(QStringLiteral("REPORT"));
+    setBackground(this, SCREEN_BACKGROUND);
+    buildControls();
+}
+
+void FRMHIST::buildControls()
+{
+    auto label = [this](const char *name, int l, int t, int w, int h, const char *text, double size = 9.75) {
+        auto *lb = placed<QLabel>(this, name, l, t, w, h, QString::fromLatin1(text));
+        lb->setFont(labelFont(size));
+        return lb;
+    };
+    auto box = [this](const char *name, int l, int t, int w, int h) {
+        auto *b = placed<QLineEdit>(this, name, l, t, w, h);
+        b->setFont(boxFont());
+        b->installEventFilter(this);
+        return b;
+    };
+    Label1 = label("Label1", 360, 0, 852, 372, "Ref No.");
+    TXTREF = box("TXTREF", 1320, 0, 1812, 492);
+    Label2 = label("Label2", 3360, 0, 975, 375, "Rece On.");
+    TXTRDT = box("TXTRDT", 4560, 0, 1212, 492);
+    Label3 = label("Label3", 6120, 0, 735, 255, "Name");
+    txtname = box("txtname", 7080, 0, 3615, 492);
+    Label15 = label("Label15", 10920, 0, 1095, 255, "Age/Serx", 8.25);
+    txtage = box("txtage", 12120, 0, 1215, 375);
+    Label4 = label("Label4", 360, 600, 1212, 372, "Specimen");
+    TXTSPECI = box("TXTSPECI", 2280, 600, 6012, 492);
+    Label5 = label("Label5", 360, 1200, 1572, 372, "Investigation");
+    TXTINV = box("TXTINV", 2280, 1200, 6012, 372);
+    TXTINV->setMaxLength(250);
+    Label6 = label("Label6", 360, 1680, 972, 372, "TO");
+    TXTDR = box("TXTDR", 2280, 1680, 6012, 420);
+    TXTDR->setMaxLength(250);
+    Label7 = label("Label7", 8400, 1800, 2652, 372, "F3 ADD DOCTOR");
+    Text1 = box("Text1", 240, 2160, 5655, 288);
+    Text5 = box("Text5", 240, 3275, 3732, 420);
+    Text3 = box("Text3", 240, 4560, 5292, 372);
+    MF3 = placed<FlexGrid>(this, "MF3", 240, 5880, 14172, 1812);
+    MF3->setFont(boxFont());
+    MF3->editor()->setObjectName("TEXT2");
+    Label11 = label("Label11", 9120, 7800, 5175, 375, "PRESS F12 FOR BLANK  IN DOCTOR NAME");
+    auto button = [this](const char *name, int l, int w, const char *caption) {
+        auto *b = placed<QPushButton>(this, name, l, 8160, w, 495, QString::fromLatin1(caption));
+        QPalette p = b->palette();
+        p.setColor(QPalette::Button, QColor(255, 192, 128));
+        b->setPalette(p);
+        b->installEventFilter(this);
+        return b;
+    };
+    Command6 = button("Command6", 120, 1815, "PRINT PREVIEW");
+    Command1 = button("Command1", 2040, 1215, "PRINT");
+    Command2 = button("Command2", 3360, 975, "SAVE");
+    Command3 = button("Command3", 4440, 975, "NEXT");
+    Command5 = button("Command5", 5520, 1095, "CHANGE");
+    Command4 = button("Command4", 6720, 1095, "&QUIT");
+    Label8 = label("Label8", 9000, 8160, 2535, 375, "PRESS F7 DELETE DATE", 8.25);
+    Label9 = label("Label9", 9000, 8520, 4695, 375, "PRESS F10 TO GO IN PRINT MODE", 8.25);
+    Label10 = label("Label10", 9000, 8760, 5415, 375, "PRESS F11 TO MOVE ONE WINDOW TO ANOTHER", 8.25);
+    TXTRP = placed<QLineEdit>(this, "TXTRP", 0, 9120, 5535, 375);
+    TXTRP->hide();
+    TXTRDTW = placed<QuickDateBox>(this, "TXTRDTW", 120, 9840, 1215, 375, TXTRDT);
+    TXTRDTW->setFont(boxFont());
+    TXTRDTW->setNext(txtname);
+    DLIST = placed<QListWidget>(this, "DLIST", 7320, 120, 3255, 4260);
+    DLIST->setFont(boxFont());
+
+    // Tab order as designed.
+    const QList<QWidget *> order{TXTREF, TXTSPECI, TXTINV, TXTDR, Command6, Command1, Command2,
+                                 Command3, Command5, Command4, Text1, Text5, Text3, MF3->editor(),
+                                 MF3, TXTRDTW, DLIST, txtage, txtname, TXTRDT};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    enableFocusTint(this);
+    for (QLineEdit *b : {TXTREF, TXTRDT, txtname, txtage, TXTSPECI, TXTINV, TXTDR})
+        connect(b, &QLineEdit::textChanged, this, [b] { paintWhite(b); });
+    connect(TXTREF, &QLineEdit::textChanged, this, [](const QString &t) { pv().PICK_REF_NO = t; });
+    connect(txtname, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_NAME = t; });
+    connect(txtage, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_AGE = t; });
+
+    DoctorPickOptions pickOptions;
+    doctorPick = new ReportDoctorPick(TXTDR, DLIST, pickOptions, this);
+    doctorPick->onUp = [this] { TXTINV->setFocus(); };
+    doctorPick->onChosen = [this] { Text1->setFocus(); };
+
+    grid = new TextResultGrid(MF3, TextGridOptions{}, this);
+    grid->onPrintKey = [this] { Command1->setFocus(); };
+    grid->onDoctorBlank = [this] {
+        doctorPick->showDoctorText();
+        TXTDR->setFocus();
+    };
+    grid->openWordList = [this](QChar typed) {
+        pv().TYPED_TEXT = QString(typed);
+        FRMWI *picker = FRMWI::openFresh();
+        // The grid takes the word when it gets the focus back.
+        connect(picker, &Screen::screenClosed, this, [this] {
+            activateWindow();
+            MF3->setFocus();
+        });
+    };
+
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        SAVEP();
+        Command3->setFocus();
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] { print(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { printPreview(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { next(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { change(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { quit(); });
+}
+
+void FRMHIST::formLoad()
+{
+    ProcessValues &p = pv();
+    doctorPick->PICK_ACCEPTED = false;
+    TXTREF->setText(p.PICK_REF_NO);
+    txtname->setText(p.CUR_PAT_NAME);
+    txtage->setText(p.CUR_PAT_AGE);
+    TXTRDT->setText(p.RDT_PREFILL ? db::showDate(QDate::currentDate()) : QString());
+    TXTSPECI->setText(specimenFor(p.CUR_TEST_NAME));
+    Text1->setText(QStringLiteral("SHORT HISTORY & CLINICAL FINDINGS"));
+    Text5->setText(QStringLiteral("GROSS APPEARANCE"));
+    Text3->setText(QStringLiteral("MICROSCOPIC APPEARANCE & DIGONOSIS"));
+    loadCatalogue();
+    if (!doctorPick->load())
+        msg(QStringLiteral("ERROR THE DOCTOR LIST COULD NOT BE READ"));
+    loadSignatories();
+    loadLines();
+    doctorPick->DR_MATCH_TEXT.clear();
+    p.WORD_PICKED = false;
+    DLIST->hide();
+    MF3->closeEditor(false);
+    TXTRDTW->hide();
+    doctorPick->PICK_ACCEPTED = false;
+    if (p.FROM_RPT_LIST)
+        loadSavedReport();
+    TXTREF->setFocus();
+}
+
+void FRMHIST::formActivate() { placeScreen(1, 1, 16000, 12000); }
+
+void FRMHIST::loadCatalogue()
+{
+    QString error;
+    const auto rows = db::rows(db::File::Data, QStringLiteral("SELECT DV, PV FROM TNMK WHERE TEST_NAME = ?"),
+                               {pv().CUR_TEST_NAME}, &error);
+    if (!error.isEmpty()) {
+        msg(QStringLiteral("ERROR ") + error);
+        return;
+    }
+    if (rows.empty()) {
+        TXTINV->setText(rememberedDV());
+        TXTRP->clear();
+        return;
+    }
+    const db::Row &r = rows.front();
+    TXTINV->setText(orBlank(r[0]));
+    TXTRP->setText(orBlank(r[1]));
+    if (!r[0].isNull())
+        rememberedDV() = r[0].toString();
+}
+
+void FRMHIST::loadSignatories()
+{
+    ProcessValues &p = pv();
+    QString error;
+    const auto first = db::rows(db::File::Data, QStringLiteral("SELECT FIELD1, FIELD2, FIELD3, FIELD4 FROM DOCTOR1"),
+                                {}, &error);
+    const auto second = db::rows(db::File::Data,
+                                 QStringLiteral("SELECT FIELD1, FIELD2, FIELD3, FIELD4 FROM DOCTOR2"), {}, &error);
+    if (!error.isEmpty())
+        msg(QStringLiteral("ERROR ") + error);
+    // A Null field or a table without a row leaves the value as it was.
+    auto take = [](const std::vector<db::Row> &rows, std::initializer_list<QString *> values) {
+        if (rows.empty())
+            return;
+        int i = 0;
+        for (QString *v : values) {
+            const QVariant &f = rows.front()[size_t(i++)];
+            if (!f.isNull())
+                *v = f.toString();
+        }
+    };
+    take(first, {&p.SIG1_LINE1, &p.SIG1_LINE2, &p.SIG1_LINE3, &p.SIG1_LINE4});
+    take(second, {&p.SIG2_NAME, &p.SIG2_LINE2, &p.SIG2_LINE3, &p.SIG2_LINE4});
+}
+
+void FRMHIST::loadLines()
+{
+    ProcessValues &p = pv();
+    QString error;
+    const auto rows = db::rows(db::File::Data,
+                               QStringLiteral("SELECT DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, F_TYPE, S_TYPE FROM TSDT "
+                                              "WHERE TEST_NAME = ? ORDER BY T_CODE"),
+                               {p.CUR_TEST_NAME}, &error);
+    if (!error.isEmpty())
+        msg(QStringLiteral("ERROR ") + error);
+    FlexGrid::Batch batch(MF3);
+    MF3->setCols(GRID_COLS);
+    MF3->setRows(std::max<int>(GRID_ROWS, int(rows.size()) + 1));
+    MF3->setFixedRows(1);
+    MF3->setFixedCols(1);
+    for (int r = 1; r < MF3->rows(); ++r)
+        MF3->setTextMatrix(r, 0, QStringLiteral(" %1").arg(r));
+    p.WORD_PICK[1] = QStringLiteral("DESCRIPTION");
+    p.WORD_PICK[2] = QStringLiteral("VALUE");
+    p.WORD_PICK[3] = QStringLiteral("NORMAL VALUE");
+    MF3->setRowTexts(0, {p.WORD_PICK[1], p.WORD_PICK[2], p.WORD_PICK[3], QStringLiteral("TYPE"),
+                         QStringLiteral("UNIT"), QStringLiteral("MARK")},
+                     1);
+    const int widths[GRID_COLS] = {500, 1000, 6000, 1500, 600, 1500, 1000};
+    for (int c = 0; c < GRID_COLS; ++c)
+        MF3->setColWidthTwips(c, widths[c]);
+    int r = 1;
+    for (const db::Row &row : rows) {
+        const QStringList texts{db::text(row[0]), db::text(row[1]), db::text(row[2]), orBlank(row[3]),
+                                row[4].isNull() ? QStringLiteral(" ") : trimLeft(row[4].toString()),
+                                orBlank(row[5])};
+        MF3->setRowTexts(r++, texts, 1);
+        for (int i = 0; i < 6; ++i)
+            p.WORD_PICK[size_t(i) + 1] = texts[i];
+    }
+}
+
+void FRMHIST::loadSavedReport()
+{
+    const ProcessValues &p = pv();
+    const auto ref = refNumber(p.PICK_REF_NO);
+    const QDate date = reportDate(p.PICK_KEY2);
+    if (date.isValid())
+        TXTRDT->setText(db::showDate(date));
+    if (!ref || !date.isValid())
+        return;
+    QString error;
+    const auto stored = loadHistReport(*ref, date, p.CUR_TEST_NAME, &error);
+    if (!error.isEmpty()) {
+        msg(QStringLiteral("ERROR ") + error);
+        return;
+    }
+    if (stored)
+        showSaved(*stored);
+}
+
+void FRMHIST::showSaved(const StoredHistReport &stored)
+{
+    ProcessValues &p = pv();
+    const HistReport &h = stored.header;
+    TXTREF->setText(h.refNo);
+    TXTRDT->setText(h.recDate);
+    txtname->setText(h.name);
+    txtage->setText(h.age);
+    TXTSPECI->setText(h.specimen);
+    TXTINV->setText(h.inv);
+    p.DR_TEXT = h.doctor;
+    doctorPick->showDoctorText();
+    p.PICK_DR_NAME = h.pickedDoctor;
+
+    std::map<int, QString> byCode;
+    for (const HistRow &row : stored.rows)
+        byCode[row.code] = row.text;
+    QLineEdit *boxes[3] = {Text1, Text5, Text3};
+    int n = 1;
+    for (int b = 0; b < 3; ++b) {
+        const auto it = byCode.find(2 * b + 1);
+        boxes[b]->setText(it == byCode.end() ? QString() : it->second);
+        if (it != byCode.end())
+            n = 2 * b + 2;
+    }
+    for (int r = 1; r < MF3->rows(); ++r) {
+        const QString description = MF3->textMatrix(r, TextResultGrid::DESCRIPTION).trimmed();
+        if (description == QLatin1String("END") || description == QLatin1String("End")
+            || description == QLatin1String("end"))
+            break;
+        const QString kind = MF3->textMatrix(r, TextResultGrid::KIND);
+        const auto it = byCode.find(n + r);
+        if (TextResultGrid::isHeading(kind)) {
+            if (it != byCode.end())
+                MF3->setTextMatrix(r, TextResultGrid::DESCRIPTION, it->second);
+            continue;
+        }
+        const QString mark = kind.trimmed();
+        const bool written = mark == QLatin1String("N") || mark == QLatin1String("n") || trimLeft(kind).isEmpty();
+        if (written)
+            MF3->setTextMatrix(r, TextResultGrid::VALUE, it == byCode.end() ? QString() : it->second);
+    }
+    m_shown = currentReport();
+}
+
+HistReport FRMHIST::currentReport() const
+{
+    const ProcessValues &p = pv();
+    HistReport h;
+    h.refNo = TXTREF->text();
+    h.recDate = TXTRDT->text();
+    h.name = txtname->text();
+    h.age = txtage->text();
+    h.specimen = TXTSPECI->text();
+    h.inv = TXTINV->text();
+    h.doctor = TXTDR->text();
+    h.testName = p.CUR_TEST_NAME;
+    h.pickedDoctor = p.PICK_DR_NAME;
+    h.narratives = {Text1->text(), Text5->text(), Text3->text()};
+    for (int r = 1; r < MF3->rows(); ++r)
+        h.lines.push_back({MF3->textMatrix(r, TextResultGrid::DESCRIPTION),
+                           MF3->textMatrix(r, TextResultGrid::VALUE), MF3->textMatrix(r, TextResultGrid::KIND)});
+    return h;
+}
+
+bool FRMHIST::SAVEP()
+{
+    if (const QString refusal = refusalOf(currentReport()); !refusal.isEmpty()) {
+        msg(refusal);
+        return false;
+    }
+    if (TXTINV->text().trimmed().isEmpty())
+        TXTINV->setText(QStringLiteral(" "));
+    doctorPick->showDoctorText();
+    const HistReport report = currentReport();
+    QString message;
+    switch (textreports::SAVEP(report, QTime::currentTime(), &message)) {
+    case SaveOutcome::Saved:
+        m_shown = report;
+        return true;
+    case SaveOutcome::Refused:
+        msg(message);
+        return false;
+    case SaveOutcome::Failed:
+        msg(QStringLiteral("ERROR ") + message);
+        return false;
+    }
+    return false;
+}
+
+void FRMHIST::printPreview()
+{
+    // A reopened report that was not changed is already stored as it stands.
+    const bool unchanged = m_shown && *m_shown == currentReport();
+    if (unchanged || SAVEP()) {
+        const HistReport report = currentReport();
+        printHistReport(report, TXTRP->text(), buildHistRows(report), true);
+    }
+    Command1->setFocus();
+}
+
+void FRMHIST::print()
+{
+    const QString refusal = refusalOf(currentReport());
+    if (!refusal.isEmpty()) {
+        msg(refusal);
+        Command2->setFocus();
+        return;
+    }
+    if (TXTINV->text().trimmed().isEmpty())
+        TXTINV->setText(QStringLiteral(" "));
+    const HistReport report = currentReport();
+    const auto rows = buildHistRows(report);
+    const QString time =
+        report.narratives[0].trimmed().isEmpty() ? QString() : db::isoTime(QTime::currentTime());
+    QString error;
+    if (!writePrintRows(report, rows, time, &error))
+        msg(QStringLiteral("ERROR ") + error);
+    else
+        printHistReport(report, TXTRP->text(), rows, false);
+    Command2->setFocus();
+}
+
+void FRMHIST::next()
+{
+    pv().CUR_PAT_NAME.clear();
+    txtname->clear();
+    // The next patient's save must not replace this report.
+    TXTREF->clear();
+    m_shown.reset();
+    txtname->setCursorPosition(0);
+    txtname->setFocus();
+}
+
+void FRMHIST::change() { TXTREF->setFocus(); }
+
+void FRMHIST::quit() { leave(); }
+
+void FRMHIST::leave()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    ProcessValues &p = pv();
+    if (p.FROM_RPT_LIST) {
+        if (closeReportList)
+            closeReportList();
+        if (closeUtilities)
+            closeUtilities();
+    }
+    p.FROM_RPT_LIST = false;
+    closeScreen();
+    if (showMainMenu)
+        showMainMenu();
+}

@@ -1,0 +1,182 @@
+// Keys of the histopathology screen's header, narrative boxes and buttons.
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "common/quick_date.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "textreports/hist_screen.h"
+#include "textreports/report_doctor_pick.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+// A character that types into a box (no Enter, Backspace, Tab or Esc).
+bool isTypedCharacter(const QKeyEvent *k)
+{
+    const QString t = k->text();
+    return t.size() == 1 && t.at(0).unicode() >= 32 && t.at(0).unicode() != 127
+           && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+} // namespace
+
+void FRMHIST::overtype(QLineEdit *box, QKeyEvent *k)
+{
+    if (!pv().OVERTYPE_FLAG || !isTypedCharacter(k) || k->text().at(0).unicode() <= 32 || box->hasSelectedText())
+        return;
+    const int pos = box->cursorPosition();
+    if (pos < box->text().size() && box->text().at(pos) != QLatin1Char('\r'))
+        box->setSelection(pos, 1);
+}
+
+bool FRMHIST::dateKey(QKeyEvent *k)
+{
+    ProcessValues &p = pv();
+    switch (k->key()) {
+    case Qt::Key_Up:
+        TXTREF->setFocus();
+        return true;
+    case Qt::Key_Down:
+        txtname->setFocus();
+        return true;
+    case Qt::Key_F7:
+        p.RDT_PREFILL = false;
+        TXTRDT->clear();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if ((p.CUR_TEST_NAME == QLatin1String("HISTROPATH") || p.CUR_TEST_NAME == QLatin1String("CULTURE"))
+            && TXTRDT->text().isEmpty())
+            return true;
+        txtname->setCursorPosition(0);
+        txtname->setFocus();
+        return true;
+    default:
+        break;
+    }
+    if (!isTypedCharacter(k))
+        return k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete;
+    // Any character opens the typed-date box over the date box.
+    TXTRDT->hide();
+    TXTRDTW->setText(k->text());
+    TXTRDTW->open();
+    TXTRDTW->setCursorPosition(TXTRDTW->text().size());
+    return true;
+}
+
+bool FRMHIST::headerKey(QLineEdit *box, QKeyEvent *k)
+{
+    const ProcessValues &p = pv();
+    const int key = k->key();
+    const bool enter = isEnter(k);
+    if (box == TXTREF) {
+        if (enter || key == Qt::Key_Down) {
+            if (!(p.CUR_TEST_NAME == QLatin1String("HISTOPATH") && TXTREF->text().isEmpty()))
+                TXTRDT->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            leave();
+            return true;
+        }
+        return false;
+    }
+    if (box == txtname) {
+        if (key == Qt::Key_Up)
+            TXTRDT->setFocus();
+        else if (key == Qt::Key_Down)
+            TXTSPECI->setFocus();
+        else if (enter)
+            txtage->setFocus();
+        else {
+            overtype(box, k);
+            return false;
+        }
+        return true;
+    }
+    if (box == txtage) {
+        if (!enter)
+            return false;
+        TXTSPECI->setFocus();
+        return true;
+    }
+    if (box == TXTSPECI) {
+        if (key == Qt::Key_Up)
+            txtname->setFocus();
+        else if (key == Qt::Key_Down)
+            TXTINV->setFocus();
+        else if (enter) {
+            TXTINV->setCursorPosition(0);
+            TXTINV->setFocus();
+        } else
+            return false;
+        return true;
+    }
+    if (box == TXTINV) {
+        if (key == Qt::Key_Up)
+            TXTSPECI->setFocus();
+        else if (key == Qt::Key_Down)
+            TXTDR->setFocus();
+        else if (enter)
+            doctorPick->enterFromInvestigation();
+        else {
+            overtype(box, k);
+            return false;
+        }
+        return true;
+    }
+    // Narrative boxes: F11 moves on, from the last one to the grid.
+    if (key == Qt::Key_F11) {
+        if (box == Text1)
+            Text5->setFocus();
+        else if (box == Text5)
+            Text3->setFocus();
+        else if (box == Text3)
+            MF3->setFocus();
+        return true;
+    }
+    return false;
+}
+
+bool FRMHIST::buttonKey(QPushButton *button, QKeyEvent *k)
+{
+    const QString t = k->text();
+    const bool quitKey = t == QLatin1String("q") || t == QLatin1String("Q");
+    if ((button == Command1 || button == Command2) && quitKey) {
+        Command4->setFocus();
+        return true;
+    }
+    if (isEnter(k)) {
+        button->click();
+        return true;
+    }
+    return false;
+}
+
+bool FRMHIST::eventFilter(QObject *obj, QEvent *e)
+{
+    if (obj == Command4 && e->type() == QEvent::FocusIn) {
+        // QUIT acts as soon as it receives the focus.
+        if (isVisible() && !m_leaving)
+            QMetaObject::invokeMethod(this, [this] { quit(); }, Qt::QueuedConnection);
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress)
+        return Screen::eventFilter(obj, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (auto *button = qobject_cast<QPushButton *>(obj))
+        return buttonKey(button, k);
+    if (obj == TXTRDT)
+        return dateKey(k);
+    if (obj == TXTDR)
+        return false;   // the doctor pick handles its keys
+    if (auto *box = qobject_cast<QLineEdit *>(obj))
+        return headerKey(box, k);
+    return Screen::eventFilter(obj, e);
+}

@@ -1,0 +1,256 @@
+#include "textreports/report_doctor_pick.h"
+
+#include "common/pick_lists.h"
+#include "common/screens.h"
+#include "common/type_ahead.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "settings/doctor_quick_add.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace textreports {
+
+ReportDoctorPick::ReportDoctorPick(QLineEdit *box, QListWidget *list, const DoctorPickOptions &options,
+                                   QObject *parent)
+    : QObject(parent), m_box(box), m_list(list), m_options(options)
+{
+    box->installEventFilter(this);
+    list->installEventFilter(this);
+    connect(box, &QLineEdit::textChanged, this, [this] { showDoctorText(); });
+    connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
+        // Moving through the list by hand takes its entry; a selection made
+        // by the pick itself does not.
+        if (!m_options.pickSetsName || !m_list->isVisible() || m_selecting)
+            return;
+        pv().PICK_DR_NAME = row >= 0 && m_list->item(row) ? m_list->item(row)->text() : QString();
+    });
+}
+
+bool ReportDoctorPick::load()
+{
+    QString error;
+    const auto rows = db::rows(db::File::Data, QStringLiteral("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME"), {}, &error);
+    m_list->clear();
+    if (m_options.selfEntry)
+        m_list->addItem(QStringLiteral(" SELF"));
+    for (const db::Row &r : rows) {
+        if (r[0].isNull())
+            continue;
+        QString name = r[0].toString();
+        while (!name.isEmpty() && name.back() == QLatin1Char(' '))
+            name.chop(1);
+        m_list->addItem(name);
+    }
+    return error.isEmpty();
+}
+
+QStringList ReportDoctorPick::entries() const { return listEntries(m_list); }
+
+void ReportDoctorPick::showDoctorText()
+{
+    if (m_settingText || !m_box)
+        return;
+    if (m_box->text() == pv().DR_TEXT)
+        return;
+    m_settingText = true;
+    m_box->setText(pv().DR_TEXT);
+    m_settingText = false;
+}
+
+void ReportDoctorPick::showList()
+{
+    m_list->show();
+    m_list->raise();
+}
+
+void ReportDoctorPick::select(int index)
+{
+    if (index < 0 || index >= m_list->count())
+        return;
+    m_selecting = true;
+    m_list->setCurrentRow(index);
+    m_selecting = false;
+}
+
+void ReportDoctorPick::enterFromInvestigation()
+{
+    ProcessValues &p = pv();
+    if (PICK_ACCEPTED) {
+        showDoctorText();
+        PICK_ACCEPTED = false;
+        if (onChosen)
+            onChosen();
+        return;
+    }
+    showList();
+    const int first = m_options.selfEntry ? 1 : 0;
+    for (int i = first; i < m_list->count(); ++i) {
+        if (m_list->item(i)->text() == p.PICK_DR_NAME) {
+            select(i);
+            p.DR_FOUND = true;
+            m_list->setFocus();
+            return;
+        }
+        p.DR_FOUND = false;
+    }
+    if (p.DR_FOUND)
+        return;   // nothing but " SELF" and an earlier search found its doctor
+    select(0);
+    m_list->setFocus();
+}
+
+void ReportDoctorPick::lookUpTyped()
+{
+    ProcessValues &p = pv();
+    if (m_box->text().isEmpty() && p.DR_TEXT.isEmpty()) {
+        m_list->hide();
+        if (m_options.emptyEnterMovesOn && onChosen)
+            onChosen();
+        return;
+    }
+    if (const auto row = findDoctor(p.DR_TEXT))
+        p.DR_TEXT = row->fullName;
+    showDoctorText();
+    m_list->hide();
+    if (onChosen)
+        onChosen();
+}
+
+void ReportDoctorPick::pickFromList()
+{
+    ProcessValues &p = pv();
+    if (QListWidgetItem *item = m_list->currentItem())
+        p.DR_TEXT = item->text();
+    if (const auto row = findDoctor(p.DR_TEXT)) {
+        p.DR_TEXT = row->fullName;
+        if (m_options.pickSetsName)
+            p.PICK_DR_NAME = row->name;
+    }
+    m_list->hide();
+    showDoctorText();
+    if (onChosen)
+        onChosen();
+}
+
+void ReportDoctorPick::typeAhead(QChar c)
+{
+    ProcessValues &p = pv();
+    showList();
+    p.DR_TEXT += c;
+    showDoctorText();
+    QString key = p.DR_TEXT;
+    while (!key.isEmpty() && key.back() == QLatin1Char(' '))
+        key.chop(1);
+    if (!m_options.wholeTextSearch)
+        key = key.left(1);
+    // The first entry is never found by typing.
+    const int found = key.isEmpty() ? -1 : findEntry(entries(), key, MatchMode::Prefix, 1);
+    if (found >= 0) {
+        select(found);
+        DR_MATCH_TEXT = p.DR_TEXT.left(key.size());
+        LIST_MATCH_POS = found;
+    } else {
+        select(0);
+    }
+    m_list->setFocus();
+}
+
+void ReportDoctorPick::openQuickAdd()
+{
+    if (m_options.f3InList)
+        PICK_ACCEPTED = true;
+    screens().show<FRMDA>();
+}
+
+bool ReportDoctorPick::boxKey(int key, const QString &text)
+{
+    ProcessValues &p = pv();
+    switch (key) {
+    case Qt::Key_Up:
+        if (onUp)
+            onUp();
+        return true;
+    case Qt::Key_Down: {
+        const int current = m_list->currentRow();
+        if (LIST_MATCH_POS < current) {
+            if (LIST_MATCH_POS + 1 < m_list->count())
+                select(LIST_MATCH_POS + 1);
+        } else {
+            select(0);
+        }
+        showList();
+        m_list->setFocus();
+        return true;
+    }
+    case Qt::Key_F12:
+        if (!m_options.f12Clears)
+            return true;
+        p.DR_TEXT.clear();
+        showDoctorText();
+        return true;
+    case Qt::Key_F3:
+        if (!m_options.f3InList)
+            openQuickAdd();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        lookUpTyped();
+        return true;
+    case Qt::Key_Backspace: {
+        showList();
+        const int n = p.DR_TEXT.trimmed().size();
+        if (n > 0) {
+            p.DR_TEXT = p.DR_TEXT.left(n - 1);
+            DR_MATCH_TEXT = p.DR_TEXT;
+        } else {
+            p.DR_TEXT.clear();
+            DR_MATCH_TEXT.clear();
+        }
+        showDoctorText();
+        return true;
+    }
+    default:
+        break;
+    }
+    if (text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127) {
+        typeAhead(text.at(0));
+        return true;
+    }
+    // Other keys that would edit the box change nothing: it shows DR_TEXT.
+    return !text.isEmpty() && key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Escape;
+}
+
+bool ReportDoctorPick::listKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        pickFromList();
+        return true;
+    case Qt::Key_F3:
+        if (m_options.f3InList)
+            openQuickAdd();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ReportDoctorPick::eventFilter(QObject *obj, QEvent *e)
+{
+    if (obj == m_box && e->type() == QEvent::FocusIn)
+        showDoctorText();
+    if (e->type() != QEvent::KeyPress)
+        return QObject::eventFilter(obj, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (obj == m_box)
+        return boxKey(k->key(), k->text());
+    if (obj == m_list)
+        return listKey(k->key());
+    return QObject::eventFilter(obj, e);
+}
+
+} // namespace textreports
