@@ -113,7 +113,8 @@ void frmuna::SAVE()
     const QString name = TXTNAME->text();
     switch (saveCentre(*code, name, &error)) {
     case Outcome::Done:
-        pv().COL_CENTER_TEXT = name;
+        if (handsNameBack)
+            pv().COL_CENTER_TEXT = name;
         CLEAR_FIELDS();
         BILLGEON();
         break;

@@ -26,6 +26,11 @@ public:
     void EXIT();
     void lookUpCode();
 
+    // SAVE hands the saved name to the bill screens' centre box through
+    // COL_CENTER_TEXT. Off when opened from a box that holds the patient type
+    // (which that value carries there).
+    bool handsNameBack = true;
+
     QLineEdit *TXTCODE = nullptr;
     QLineEdit *TXTNAME = nullptr;
     QPushButton *Command1 = nullptr;

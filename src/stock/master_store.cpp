@@ -141,7 +141,7 @@ Outcome saveRawMaterial(const RawMaterial &r, QString *error)
         return Outcome::Failed;
     if (!db::exec(File::Data,
                   "INSERT INTO SCHEEMR (SG_CODE, SG_NAME, GR_NAME, PRICE, TAX, OD_QTY) VALUES (?, ?, ?, ?, ?, ?)",
-                  {r.code, r.name, r.unit, double(float(r.price)), double(float(r.tax)), r.minQty}, error))
+                  {r.code, r.name, r.unit, storedSingle(r.price), storedSingle(r.tax), r.minQty}, error))
         return Outcome::Failed;
     return t.commit(error) ? Outcome::Done : Outcome::Failed;
 }
@@ -155,7 +155,7 @@ Outcome updateRawMaterial(const RawMaterial &r, QString *error)
         return Outcome::NameTaken;
     int affected = 0;
     if (!runChange("UPDATE SCHEEMR SET SG_NAME = ?, GR_NAME = ?, PRICE = ?, TAX = ?, OD_QTY = ? WHERE SG_CODE = ?",
-                   {r.name, r.unit, double(float(r.price)), double(float(r.tax)), r.minQty, r.code}, &affected, error))
+                   {r.name, r.unit, storedSingle(r.price), storedSingle(r.tax), r.minQty, r.code}, &affected, error))
         return Outcome::Failed;
     return affected > 0 ? Outcome::Done : Outcome::NoSuchCode;
 }

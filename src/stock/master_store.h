@@ -10,6 +10,8 @@ namespace stock {
 
 // The shortest text of a single-precision value: 12.50 -> "12.5", 007 -> "7".
 QString singleText(double v);
+// The value that text stands for, as it is stored (0.17, not 0.1700000018).
+inline double storedSingle(double v) { return singleText(v).toDouble(); }
 
 // Which master table a set of statements works on.
 enum class Master { RawMaterials, CollectionCentres };

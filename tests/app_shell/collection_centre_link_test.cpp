@@ -1,0 +1,69 @@
+// F3 in the bill screens' patient-type box opens the collection-centre
+// master for "ADM"; a centre saved there leaves the patient type alone.
+#include "app/screen_links.h"
+#include "billing/bill_entry.h"
+#include "shell_fixture.h"
+#include "stock/collection_centre_master.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class CollectionCentreLink : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        linkScreens();
+    }
+};
+
+} // namespace
+
+TEST_F(CollectionCentreLink, F3InThePatientTypeBox)
+{
+    FRMBILL *bill = openScreen<FRMBILL>();
+    bill->TXTSAMP->setFocus();
+    bill->TXTSAMP->clear();
+    typeText(bill->TXTSAMP, "CGS");
+    pv().ADM_USER_TYPE = "SADM";
+    pressF(bill->TXTSAMP, 3);
+    EXPECT_EQ(responder.messages, QStringList({"You  are not Authorised"}));
+    EXPECT_EQ(screens().find<frmuna>(), nullptr);
+
+    responder.clear();
+    pv().ADM_USER_TYPE = "ADM";
+    pressF(bill->TXTSAMP, 3);
+    flushEvents();
+    auto *centres = screens().find<frmuna>();
+    ASSERT_NE(centres, nullptr);
+    EXPECT_EQ(centres->TXTCODE->text(), "1");
+    centres->TXTNAME->setFocus();
+    typeText(centres->TXTNAME, "NORTH POINT");
+    pressEnter(centres->TXTNAME);
+    pressEnter(centres->Command1);
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(db::scalar(db::File::Data, "SELECT UN_NAME FROM SAMPS WHERE UN_NO = 1").toString(), "NORTH POINT");
+    centres->Command4->click();
+    flushEvents();
+
+    // Back in the bill: the patient type is still CGS.
+    present(bill);
+    bill->TXTSAMP->setFocus();
+    flushEvents();
+    EXPECT_EQ(bill->TXTSAMP->text(), "CGS");
+    EXPECT_EQ(pv().COL_CENTER_TEXT, "CGS");
+}
+
+TEST_F(CollectionCentreLink, FromTheUtilitiesTheSavedNameIsHandedBack)
+{
+    auto *centres = openScreen<frmuna>();
+    EXPECT_TRUE(centres->handsNameBack);
+    centres->TXTNAME->setFocus();
+    typeText(centres->TXTNAME, "SOUTH END");
+    centres->Command1->click();
+    flushEvents();
+    EXPECT_EQ(pv().COL_CENTER_TEXT, "SOUTH END");
+}
