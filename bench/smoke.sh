@@ -5,7 +5,9 @@ set -e
 DIR=$(mktemp -d)
 trap 'rm -rf "$DIR"' EXIT
 "$1" "$DIR/app" 0.02 20
+# Then each benchmark program given (front desk, results, sales, bill edit,
+# dues list).
 shift
-for bench in "$@"; do
-  QT_QPA_PLATFORM=offscreen "$bench" "$DIR/app" 1
+for program in "$@"; do
+  QT_QPA_PLATFORM=offscreen "$program" "$DIR/app" 1
 done

@@ -5,6 +5,7 @@
 #include "billing/bill_entry.h"
 #include "common/dialogs.h"
 #include "common/screens.h"
+#include "dues/dues_list.h"
 #include "settings/list_grid.h"
 #include "stock/collection_centre_master.h"
 #include "textreports/hist_screen.h"
@@ -39,6 +40,7 @@ void linkScreens()
         auto *centres = screens().show<frmuna>();
         centres->handsNameBack = !bill || bill->profile.centresFromSamps;
     };
+    FRMDULIST::showUtilities = utilities;
 
     // Histopathology report screen.
     FRMHIST::showMainMenu = [] { showMainMenu(); };

@@ -202,10 +202,10 @@ void FRMBILLed::CANCEL()
         msg(QStringLiteral("THIS BILL IS CANCELLED"));
         return;
     }
-    if (!ask(QStringLiteral("ARE YOU SURE TO CANCEL THIS BILL")))
+    if (!ask(cancelQuestion))
         return;
     QString error;
-    const int changed = cancelBill(loaded, &error);
+    const int changed = cancelBill(loaded, &error, cancelKeepsAmounts);
     if (changed < 0) {
         msg(QStringLiteral("BILL IS NOT CANCELLED. ERROR ") + error);
         return;
@@ -214,8 +214,10 @@ void FRMBILLed::CANCEL()
         msg(QStringLiteral("BILL IS NOT CANCELLED: ITS LINES WERE NOT FOUND"));
         return;
     }
-    msg(QStringLiteral("BILL IS CAMNCELLED SUCCESSFULLY"));
+    msg(cancelDone);
     loaded.cancelled = true;
-    for (int r = 1; r <= static_cast<int>(loaded.lines.size()); ++r)
-        grid->MF2->setTextMatrix(r, COL_AMOUNT, QStringLiteral("0"));
+    if (!cancelKeepsAmounts) {
+        for (int r = 1; r <= static_cast<int>(loaded.lines.size()); ++r)
+            grid->MF2->setTextMatrix(r, COL_AMOUNT, QStringLiteral("0"));
+    }
 }

@@ -26,6 +26,10 @@ public:
     void printCommand(billing::PrintCommand command, bool quietDate = false) override;
     // CMDDEL "CANCEL".
     void CANCEL();
+    // What CANCEL asks and says, and whether it zeroes the line amounts.
+    QString cancelQuestion = QStringLiteral("ARE YOU SURE TO CANCEL THIS BILL");
+    QString cancelDone = QStringLiteral("BILL IS CAMNCELLED SUCCESSFULLY");
+    bool cancelKeepsAmounts = false;
 
 protected:
     bool referenceChecked() override;

@@ -53,10 +53,13 @@ LoadResult newestBill(const QString &sql, const QVariantList &binds)
 
 } // namespace
 
-LoadResult loadBillByNumber(qint64 billNo)
+LoadResult loadBillByNumber(qint64 billNo, bool byTestCode)
 {
     QString error;
-    QSqlQuery q = db::run(db::File::Data, "SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY SL", {billNo}, &error);
+    QSqlQuery q = db::run(db::File::Data,
+                          byTestCode ? "SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY T_CODE, SL"
+                                     : "SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY SL",
+                          {billNo}, &error);
     if (!q.isActive())
         return failed(error);
     LoadResult r;
@@ -218,7 +221,7 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
     return result;
 }
 
-int cancelBill(const LoadedBill &loaded, QString *error)
+int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts)
 {
     QString err;
     db::Transaction t(db::File::Data);
@@ -228,7 +231,8 @@ int cancelBill(const LoadedBill &loaded, QString *error)
         return -1;
     }
     QSqlQuery q = db::run(db::File::Data,
-                          "UPDATE SALES SET AMOUNT = 0, RPT_REM = ? WHERE BILL_NO = ? AND DREF = ?",
+                          keepAmounts ? "UPDATE SALES SET RPT_REM = ? WHERE BILL_NO = ? AND DREF = ?"
+                                      : "UPDATE SALES SET AMOUNT = 0, RPT_REM = ? WHERE BILL_NO = ? AND DREF = ?",
                           {QStringLiteral("CANCELLED"), loaded.BILL_NO, loaded.DREF}, &err);
     const int changed = q.isActive() ? q.numRowsAffected() : -1;
     if (changed < 0 || !t.commit(&err)) {

@@ -46,8 +46,8 @@ struct LoadResult {
 LoadResult BILL_LOAD(const QString &refText, const QString &billDateText, int D_REF_DT);
 // The most recent bill of a UHID (compared without surrounding blanks).
 LoadResult BILL_LOAD_UHID(const QString &uhid);
-// The bill of a bill number.
-LoadResult loadBillByNumber(qint64 billNo);
+// The bill of a bill number; its lines in SL order, or in T_CODE order.
+LoadResult loadBillByNumber(qint64 billNo, bool byTestCode = false);
 
 // "TOTAL AMOUNT PAID " + " Rs." + amount + "/=".
 QString paidSoFarCaption(qint64 paidTotal);
@@ -58,9 +58,10 @@ QString paidSoFarCaption(qint64 paidTotal);
 // the due after collections (draft.lbldue); DSALE keeps the due at billing.
 SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded);
 
-// Marks the loaded bill's lines "CANCELLED" with amount 0, in one
-// transaction. The number of lines changed, or -1 when it failed (`error`).
-int cancelBill(const LoadedBill &loaded, QString *error);
+// Marks the loaded bill's lines "CANCELLED" (with amount 0 unless
+// `keepAmounts`), in one transaction. The number of lines changed, or -1 when
+// it failed (`error`).
+int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts = false);
 
 // Deletes the loaded bill in one transaction: its saved results and notes
 // (PER_DT, DNOTE_PER by reference and bill number), its SALES lines and its

@@ -167,7 +167,9 @@ PrintOutcome printBill(const BillDraft &d, bool imageLetterhead)
     else
         rep->setMargins(0, s.D_BILL_LEFTM, 0, 0);
     dressBill(*rep, fieldsOf(d), imageLetterhead);
-    return sendBill(std::move(rep), s.D_BILL_PP >= 1, printers::current());
+    if (!d.BILLREM.isEmpty())
+        rep->control(2, "BILLREM").setCaption(d.BILLREM);
+    return sendBill(std::move(rep), d.previewOnly || s.D_BILL_PP >= 1, printers::current());
 }
 
 PrintOutcome printSlip(const BillDraft &d, bool longSlip)

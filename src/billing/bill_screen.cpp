@@ -257,6 +257,9 @@ void BillScreen::applyProfileAfterLoad()
     Command6->setEnabled(profile.entryAllowed);
     Command3->setVisible(profile.printButtons);
     Command6->setVisible(profile.printButtons);
+    for (const QString &name : profile.hiddenControls)
+        if (auto *w = findChild<QWidget *>(name))
+            w->hide();
     for (QLineEdit *b : {txtdisp, TXTCOL_CH, txtpay, LBLTOT})
         b->setReadOnly(!profile.moneyAllowed);
     if (profile.startInReference)

@@ -38,6 +38,7 @@ struct BillScreenProfile {
     bool startInReference = false;   // the focus starts in TXTREF
     bool centresFromSamps = false;   // the patient-type list holds the SAMPS centres
     bool printButtons = true;        // PRINT and PRINT PREVIEW shown
+    QStringList hiddenControls;      // controls the screen does not have
 };
 
 // The profile of the new-bill screen.

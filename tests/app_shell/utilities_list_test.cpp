@@ -5,6 +5,8 @@
 #include "catalogue/test_editor.h"
 #include "app/utilities_dispatch.h"
 #include "app/utilities_list.h"
+#include "billing/bill_cancel.h"
+#include "billing/bill_delete.h"
 #include "billing/bill_edit.h"
 #include "dues/dues_collection.h"
 #include "dues/record_purge.h"
@@ -63,7 +65,7 @@ TEST(UtilityDispatch, RoleTable)
         {"PURCHASE", nullptr, nullptr, "FRMPUR"},
         {"STOCK", nullptr, nullptr, "FRMSTOCK"},
         {"DUES LIST", nullptr, nullptr, "FRMDULIST"},
-        {"CANCEL BILL", nullptr, nullptr, nullptr},
+        {"CANCEL BILL", "SADM", "YOU ARE NOT AUTHORISED", "rm"},
         {"SALE REGISTER", "SADM", " YOU ARE NOT AUTHORISED", "FRMSLR"},
         {"USER MASTER", "SADM", nullptr, "FRMADM"},
         {"DELETE RECORDS", nullptr, nullptr, "FRMDELREC"},
@@ -301,4 +303,29 @@ TEST_F(UtilitiesListTest, BillEditDuesCollectionAndRecordPurgeOpen)
     flushEvents();
     EXPECT_NE(screens().find<FRMDELREC>(), nullptr);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    screens().find<FRMDELREC>()->closeScreen();
+    flushEvents();
+
+    // The bill cancel screen, for the SADM role only.
+    addTest("Q", "CANCEL BILL", 10);
+    openList("SUADM");
+    typeText(box, "q");
+    flushEvents();
+    EXPECT_EQ(screens().find<rm>(), nullptr);
+    EXPECT_EQ(responder.messages, QStringList{"YOU ARE NOT AUTHORISED"});
+    openList("SADM");
+    typeText(box, "q");
+    flushEvents();
+    ASSERT_NE(screens().find<rm>(), nullptr);
+    EXPECT_EQ(screens().find<rm>()->windowTitle(), "CANCELL");
+    screens().find<rm>()->closeScreen();
+    flushEvents();
+
+    // The bill delete screen, for every role.
+    addTest("W", "BILL DELETE", 11);
+    openList("SUADM");
+    typeText(box, "w");
+    flushEvents();
+    ASSERT_NE(screens().find<FRMBILLD>(), nullptr);
+    EXPECT_EQ(screens().find<FRMBILLD>()->windowTitle(), "BILL DELETE");
 }
