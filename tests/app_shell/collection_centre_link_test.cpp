@@ -5,9 +5,12 @@
 #include "billing/bill_entry.h"
 #include "dues/dues_collection.h"
 #include "shell_fixture.h"
+#include "app/utilities_list.h"
 #include "stock/collection_centre_master.h"
+#include "stock/raw_material_master.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 namespace {
@@ -104,5 +107,35 @@ TEST_F(CollectionCentreLink, BillEditKeepsThePatientTypeDuesCollectionTakesTheCe
     f3Save(dues, "", "EAST WING");
     EXPECT_EQ(dues->TXTSAMP->text(), "EAST WING");
     EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM SAMPS").toInt(), 2);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+}
+
+// The utilities list opens the masters: the fixed line "  PRODUCT MASTER"
+// and a catalogue test "COLLECTION CENTER".
+TEST_F(CollectionCentreLink, OpenedFromTheUtilitiesList)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM TNMK"));
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY) VALUES ('COLLECTION CENTER', 1, 'C')"));
+    pv().CUR_USER_TYPE = "SADM";
+    auto choose = [](const QString &line) {
+        FRMUT *list = screens().show<FRMUT>();
+        flushEvents();
+        auto *box = child<QListWidget>(list, "List1");
+        const auto found = box->findItems(line, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << line.toStdString();
+        box->setCurrentItem(found.front());
+        pressEnter(box);
+        flushEvents();
+    };
+    choose("  PRODUCT MASTER");
+    auto *raw = screens().find<FRMRMA>();
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->windowTitle(), "RAW MATERIAL MASTER");
+    EXPECT_EQ(raw->TXTCODE->text(), "1");
+    EXPECT_EQ(screens().find<FRMUT>(), nullptr);
+    choose("C-COLLECTION CENTER");
+    auto *centres = screens().find<frmuna>();
+    ASSERT_NE(centres, nullptr);
+    EXPECT_EQ(centres->windowTitle(), "COLLECTION CENTER MASTER");
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
 }
