@@ -26,6 +26,8 @@
 #include "settings/signatories.h"
 #include "settings/specimens_list.h"
 #include "textreports/descriptive_screen.h"
+#include "stock/collection_centre_master.h"
+#include "stock/raw_material_master.h"
 #include "textreports/hist_screen.h"
 
 #include <QHash>
@@ -119,6 +121,9 @@ const QHash<QString, void (*)()> &openers()
         {"FRMHIST", &showScreen<FRMHIST>},
         {"FRMSLR", &showScreen<FRMSLR>},
         {"FRMGN", &showScreen<FRMGN>},
+        // stock masters
+        {"FRMRMA", &showScreen<FRMRMA>},
+        {"frmuna", &showScreen<frmuna>},
         // Bill edit, cancel and delete, dues collection and record purge.
         {"FRMBILLed", &showScreen<FRMBILLed>},
         {"FRMDUECOL", &showScreen<FRMDUECOL>},

@@ -631,6 +631,46 @@ CREATE TABLE IF NOT EXISTS REPORT_LINKS (
 );
 INSERT INTO REPORT_LINKS (CHAT_URL, WEBMAIL_URL, PDF_PROGRAM) SELECT '', '', ''
   WHERE NOT EXISTS (SELECT 1 FROM REPORT_LINKS);
+-- ===== stock masters =====
+-- Raw materials: code, name, unit of stock, price, tax, minimum stock.
+CREATE TABLE IF NOT EXISTS SCHEEMR (
+  SG_CODE INTEGER,
+  SG_NAME TEXT COLLATE NOCASE,
+  GR_NAME TEXT,
+  PRICE REAL,
+  TAX REAL,
+  OD_QTY REAL
+);
+CREATE INDEX IF NOT EXISTS SCHEEMR_SG_CODE ON SCHEEMR (SG_CODE);
+CREATE INDEX IF NOT EXISTS SCHEEMR_SG_NAME ON SCHEEMR (SG_NAME);
+
+-- Collection centres offered on the bill screens.
+CREATE TABLE IF NOT EXISTS SAMPS (
+  UN_NO INTEGER,
+  UN_NAME TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS SAMPS_UN_NO ON SAMPS (UN_NO);
+CREATE INDEX IF NOT EXISTS SAMPS_UN_NAME ON SAMPS (UN_NAME);
+
+-- Units of measure; the rows come with the database.
+CREATE TABLE IF NOT EXISTS UNM (
+  UN_NAME TEXT COLLATE NOCASE
+);
+
+-- Formulations: the raw materials `qty` units of a billable test consume,
+-- one row per line, the product's header repeated.
+CREATE TABLE IF NOT EXISTS FRMU (
+  item TEXT COLLATE NOCASE,
+  qty REAL,
+  unit TEXT,
+  rm_name TEXT COLLATE NOCASE,
+  rm_qty REAL,
+  rm_RATE REAL,
+  rm_amount REAL,
+  rm_unIT TEXT
+);
+CREATE INDEX IF NOT EXISTS FRMU_ITEM ON FRMU (item);
+CREATE INDEX IF NOT EXISTS FRMU_RM_NAME ON FRMU (rm_name);
 
 -- ===== text reports: histopathology =====
 -- Saved histopathology reports: one row per printed line; a report is the
