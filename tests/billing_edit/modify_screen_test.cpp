@@ -179,4 +179,93 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     EXPECT_EQ(s->lbldisamt->text(), "20.00");
 }
 
+// Look-ups and the check on leaving the reference box.
+TEST_F(BillModifyScreen, LookUpsAndReferenceCheck)
+{
+    BillDraft first = newBill("O'BRIEN");
+    ASSERT_EQ(SAVE(first).status, SaveStatus::Saved);
+    BillDraft second = newBill("SECOND");
+    ASSERT_EQ(SAVE(second).status, SaveStatus::Saved);
+    const QStringList before = dump(1) + dump(2);
+    FRMBILLE *s = open();
+    const QString yesterday = QDate::currentDate().addDays(-1).toString("dd/MM/yyyy");
+    struct Case {
+        const char *what, *ref;
+        QString date;
+        QStringList messages;
+        QString name;
+    } cases[] = {
+        {"a reference under another date", "1", yesterday, {"REF NO NOT FOUND"}, ""},
+        {"a quote", "1' OR '1'='1", today(), {"REF NO NOT FOUND"}, ""},
+        {"0 OR 1=1", "0 OR 1=1", today(), {"REF NO NOT FOUND"}, ""},
+        {"a quote in the name", "1", today(), {}, "O'BRIEN"},
+    };
+    for (const Case &c : cases) {
+        responder.clear();
+        s->txtname->clear();
+        lookUp(s, c.ref, c.date);
+        EXPECT_EQ(responder.messages, c.messages) << c.what;
+        EXPECT_EQ(s->txtname->text(), c.name) << c.what;
+    }
+    // Leaving the box with another bill's reference, then with none.
+    responder.clear();
+    s->TXTREF->setFocus();
+    s->TXTREF->setText("2");
+    s->txtname->setFocus(Qt::MouseFocusReason);   // the operator clicks away
+    flushEvents();
+    EXPECT_EQ(responder.messages, QStringList{"REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO"});
+    EXPECT_EQ(focused(), s->TXTREF);
+    responder.clear();
+    s->TXTREF->setText("");
+    s->txtname->setFocus(Qt::MouseFocusReason);   // the operator clicks away
+    flushEvents();
+    EXPECT_EQ(responder.messages, QStringList{"REF NO SHOULD NOT EMPTY"});
+    EXPECT_EQ(focused(), s->TXTREF);
+    EXPECT_EQ(dump(1) + dump(2), before);
+}
+
+// Bad boxes, an "END" test and a failing write change nothing or end only
+// the lines; the reason is shown.
+TEST_F(BillModifyScreen, RefusalsAndFailuresChangeNothing)
+{
+    BillDraft bill = newBill();
+    ASSERT_EQ(SAVE(bill).status, SaveStatus::Saved);
+    const QStringList before = dump(1);
+    FRMBILLE *s = open();
+    lookUp(s, "1");
+    ASSERT_TRUE(s->hasBill());
+
+    responder.clear();
+    s->txtpay->setText("ABC");
+    s->Command6->click();
+    flushEvents();
+    EXPECT_FALSE(responder.messages.isEmpty());
+    EXPECT_EQ(dump(1), before);
+    EXPECT_TRUE(s->hasBill());
+    s->txtpay->setText("300");
+
+    ASSERT_TRUE(db::exec(db::File::Data, "CREATE TEMP TRIGGER refuse_dsale BEFORE INSERT ON DSALE "
+                                         "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
+    responder.clear();
+    s->Command3->click();
+    flushEvents();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].contains("disk refused"));
+    EXPECT_EQ(dump(1), before);
+    EXPECT_TRUE(rpt::printedPdfFiles().isEmpty());   // nothing stale printed
+    ASSERT_TRUE(db::exec(db::File::Data, "DROP TRIGGER refuse_dsale"));
+
+    // "END" ends the lines, never the save: the summary is written.
+    s->grid->MF2->setTextMatrix(2, 1, "END");
+    responder.clear();
+    s->Command3->click();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE BILL_NO = 1"), 1);
+    // PRINT leaves the bill on the screen, ready to be saved again.
+    EXPECT_TRUE(s->hasBill());
+    EXPECT_EQ(rpt::printedPdfFiles().size(), 1);
+}
+
 } // namespace
