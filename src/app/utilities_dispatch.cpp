@@ -9,6 +9,7 @@
 #include "billing/bill_cancel.h"
 #include "billing/bill_delete.h"
 #include "billing/bill_edit.h"
+#include "billing/bill_modify.h"
 #include "catalogue/test_editor.h"
 #include "catalogue/test_name_list.h"
 #include "common/dialogs.h"
@@ -130,6 +131,8 @@ const QHash<QString, void (*)()> &openers()
         {"FRMDELREC", &showScreen<FRMDELREC>},
         {"rm", &showScreen<rm>},
         {"FRMBILLD", &showScreen<FRMBILLD>},
+        // Bill modify, opened by a typed key.
+        {"FRMBILLE", &showScreen<FRMBILLE>},
 
     };
     return table;
