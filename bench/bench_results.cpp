@@ -1,18 +1,23 @@
 // bench_results DIR [RUNS]
 // Times the result screen's waits on the application folder DIR (made by
 // generate_data) beside the bare queries that read the same rows: loading a
-// visit of six tests with saved results by reference number. One line per
-// measure: median of the action, median of the bare queries, their ratio.
+// visit of six tests with saved results by reference number (the read alone
+// and on the result screen), and the day's visit list of a 200-visit day.
+// One line per measure: median of the action, median of the bare queries,
+// their ratio.
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "common/screens.h"
+#include "results/result_entry.h"
 #include "results/visitload/visit_load.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTextStream>
 
@@ -143,7 +148,30 @@ int main(int argc, char **argv)
                 bare("SELECT * FROM DNOTE WHERE TS_CODE = ?", {code});
             }
         });
-        report("loading a 6-test visit with saved results", action, bareTime);
+        report("reading a 6-test visit and filling a grid", action, bareTime);
+
+        // The same on the result screen: leaving TXTREF with the number.
+        pv().RDT_PREFILL = true;
+        FRMRP *screen = screens().show<FRMRP>();
+        QCoreApplication::processEvents();
+        screen->TXTRDT->setDate(visit.day);
+        screen->TXTREF->setText(visit.ref);
+        const double onScreen = medianMs([&] {
+            if (!screen->loadVisit(false))
+                qFatal("the sample visit did not load on the screen");
+        });
+        report("loading a 6-test visit on the result screen", onScreen, bareTime);
+
+        // The day's visit list.
+        const double list = medianMs([&] { screen->datamf2(); });
+        const double listBare = medianMs([&] {
+            bare("SELECT BILL_NO, DREF, BILL_DT, WT_NAME FROM SALES WHERE BILL_DT = ?", {iso});
+        });
+        const int bills = db::scalar(db::File::Data, "SELECT COUNT(DISTINCT BILL_NO) FROM SALES WHERE BILL_DT = ?",
+                                     {iso}).toInt();
+        report(QStringLiteral("day's visit list of %1 visits (datamf2)").arg(bills), list, listBare);
+        screen->closeScreen();
+        QCoreApplication::processEvents();
     }
     return 0;
 }

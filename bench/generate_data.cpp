@@ -427,7 +427,8 @@ int main(int argc, char **argv)
         exec(db, "COMMIT");
         exec(db, "ANALYZE");
         exec(db, "PRAGMA journal_mode=DELETE");
-        out << "generated " << billNo << " bills, " << lines << " bill lines, " << savedRows << " visits with saved results in " << dir << " ("
+        out << "generated " << billNo << " bills, " << lines << " bill lines, " << savedRows
+            << " visits with saved results in " << dir << " ("
             << timer.elapsed() / 1000.0 << " s)\n";
     } catch (const std::exception &e) {
         err << "generate_data: " << e.what() << "\n";

@@ -88,6 +88,7 @@ FRMRP::FRMRP()
     setBackground(this, SCREEN_BACKGROUND);
     buildControls();
     wireGrid();
+    wireVisitLoad();
 }
 
 void FRMRP::buildControls()

@@ -103,7 +103,17 @@ public:
     static QString notesOwner() { return QStringLiteral("FRMRP"); }
 
     // ---- Visit load
-    // (the visit load's triggers and steps are declared in this block)
+    // Leaving TXTREF loads the visit of its reference number on the reporting
+    // date, Enter in TXTCARD the newest bill carrying the card: the visit is
+    // read whole, then written into the header, notes, print choices and grid
+    // (result_entry_load.cpp).
+    void wireVisitLoad();          // once the controls exist
+    bool loadVisit(bool byCard);   // false: nothing loaded (refused, not found, failed)
+    bool CARD_LOADED = false;      // the card load put its number into TXTREF
+    bool VISIT_LOADING = false;    // a load is running
+    // RLIST entries carry their line's test code and group code.
+    static constexpr int TEST_CODE_ROLE = Qt::UserRole;
+    static constexpr int GROUP_CODE_ROLE = Qt::UserRole + 1;
 
     // ---- end of Visit load
 

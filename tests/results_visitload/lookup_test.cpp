@@ -210,6 +210,19 @@ TEST_F(VisitLoadTest, ReferenceNumbersAbove32767RestoreTheirResults)
     EXPECT_EQ(cell(r.visit, 3, COL_VALUE), "12.5");
 }
 
+TEST_F(VisitLoadTest, AReferenceThatIsNoWholeNumberRestoresNoOtherVisitsResults)
+{
+    Bill b;
+    b.ref = "12A";
+    addBill(b, {single(HB, 1, "HAEMOGLOBIN")});
+    addSaved(12, b.date, b.billNo, HB, 1, "OTHER VISIT", "X", "1");
+    const LoadResult r = byReference("12A", b.date);
+    ASSERT_EQ(r.outcome, Outcome::Loaded);
+    EXPECT_FALSE(r.visit.identity.refNo.has_value());
+    EXPECT_EQ(cell(r.visit, 3, COL_VALUE), " ");
+    EXPECT_EQ(cell(r.visit, 3, COL_FLAG), "");
+}
+
 TEST_F(VisitLoadTest, AnUnreadableTableFailsTheWholeLoad)
 {
     Bill b;

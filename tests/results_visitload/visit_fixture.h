@@ -2,14 +2,23 @@
 // Bills and saved results for the visit-load tests: the starter catalogue of
 // a fresh application folder, bill lines written straight into SALES, saved
 // results into PER_DT and DNOTE_PER.
+#include "billing/bill_entry.h"
+#include "billing/bill_grid.h"
+#include "billing/bill_save.h"
+#include "common/flex_grid.h"
 #include "data/db.h"
+#include "layouts/output.h"
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "results/visitload/visit_load.h"
 #include "support/fixture.h"
+#include "support/keys.h"
 
 #include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // Starter catalogue codes.
 inline const QString HB = QStringLiteral("1");           // HAEMOGLOBIN, Single, group 1
@@ -144,4 +153,55 @@ protected:
             cells << cell(v, r, c);
         return cells.join('|');
     }
+};
+
+// A visit billed by keys at the front desk.
+class BilledVisitTest : public VisitLoadTest {
+protected:
+    void SetUp() override
+    {
+        VisitLoadTest::SetUp();
+        ASSERT_TRUE(m_pdf.isValid());
+        rpt::setPrintToPdfFolder(m_pdf.path());
+    }
+    void TearDown() override
+    {
+        rpt::setPrintToPdfFolder({});
+        VisitLoadTest::TearDown();
+    }
+
+    // Bills HAEMOGLOBIN, LIPID PROFILE, SERUM SODIUM and SERUM POTASSIUM for
+    // SITA DEVI; returns the reference number.
+    QString billUsualVisit()
+    {
+        FRMBILL *s = openScreen<FRMBILL>();
+        const QString ref = s->TXTREF->text();
+        FlexGrid *g = s->grid->MF2;
+        s->txtmr->setText("Mrs. ");
+        s->txtname->setText("SITA DEVI");
+        s->txtage->setText("34");
+        s->txtyfm->setText("Yrs./F");
+        s->txtmob->setText("9876543210");
+        s->TXTUHID->setText("UH77");
+        s->TXTSAMP->setText("GENERAL");
+        g->setFocus();
+        g->setCurrentCell(1, 1);
+        for (const char *name : {"HAEMOGLOBIN", "LIPID PROFILE", "SERUM SODIUM", "SERUM POTASSIUM"}) {
+            const QString n = QString::fromLatin1(name);
+            typeText(g, n.left(1));
+            typeText(s->grid->TEXT2, n.mid(1));
+            pressEnter(s->grid->TEXT2);
+            pressKey(g, Qt::Key_Down);
+        }
+        EXPECT_EQ(g->textMatrix(4, 1), "SERUM POTASSIUM");
+        responder.answer({false});   // PRINT BILL: No
+        s->Command3->click();
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        s->closeScreen();
+        flushEvents();
+        return ref;
+    }
+
+    QTemporaryDir m_pdf;
 };

@@ -29,9 +29,12 @@ void fillHeader(const BillLine &first, const Request &request, Visit &visit)
 {
     VisitIdentity &id = visit.identity;
     id.refText = cellText(first.DREF);
-    id.refNo = detail::wholeNumber(QVariant(id.refText.trimmed()));
-    if (id.refText.trimmed().isEmpty())
-        id.refNo.reset();
+    // Saved results are keyed by the number; a reference that is not a whole
+    // number has none.
+    bool whole = false;
+    const qint64 refNo = id.refText.trimmed().toLongLong(&whole);
+    if (whole)
+        id.refNo = refNo;
     id.billNo = detail::wholeNumber(first.BILL_NO).value_or(0);
     id.billDate = db::fromIsoDate(cellText(first.BILL_DT));
     id.card = cellText(first.DUHID);

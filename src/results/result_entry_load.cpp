@@ -1,0 +1,244 @@
+// FRMRP's visit load: leaving TXTREF loads the visit of the typed reference
+// number on the reporting date, Enter in TXTCARD the newest bill carrying the
+// card. The visit is read into a value first (results/visitload/); only a
+// complete read is written into the screen.
+#include "results/result_entry.h"
+
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "results/range_check.h"
+#include "results/visitload/visit_load.h"
+#include "settings/notes_window.h"
+
+#include <QFocusEvent>
+#include <QPalette>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+
+const QString ROLE_TEXT = QStringLiteral("HISTROPATH");
+
+// The load's own keys and focus changes of TXTREF and TXTCARD, seen before the
+// screen's header keys.
+class VisitLoadKeys : public QObject {
+public:
+    explicit VisitLoadKeys(FRMRP *screen) : QObject(screen), m_screen(screen) {}
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        FRMRP *s = m_screen;
+        if (obj == s->TXTREF) {
+            if (e->type() == QEvent::FocusOut) {
+                const auto reason = static_cast<QFocusEvent *>(e)->reason();
+                // A message box or another window taking the focus is no leaving.
+                if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                    s->loadVisit(false);
+                return false;
+            }
+            if (e->type() == QEvent::KeyPress)
+                return refKey(static_cast<QKeyEvent *>(e));
+            return false;
+        }
+        if (obj == s->TXTCARD && e->type() == QEvent::KeyPress) {
+            const auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                s->loadVisit(true);
+                return true;
+            }
+            return false;
+        }
+        // A visit picked from the day's list loads, whatever loaded before.
+        if (obj == s->MF2 && e->type() == QEvent::KeyPress) {
+            const auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+                s->CARD_LOADED = false;
+        }
+        return false;
+    }
+
+private:
+    bool histopathologyWait() const
+    {
+        return m_screen->TXTSPECI->text() == ROLE_TEXT && m_screen->TXTREF->text().isEmpty();
+    }
+
+    bool refKey(QKeyEvent *k)
+    {
+        FRMRP *s = m_screen;
+        switch (k->key()) {
+        case Qt::Key_Escape:
+            s->ES_CALL2();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!histopathologyWait()) {
+                s->MF3->setCurrentCell(1, visitload::COL_VALUE);
+                s->MF3->setFocus();
+            }
+            return true;
+        case Qt::Key_Down:
+            if (!histopathologyWait())
+                s->TXTRDT->setFocus();
+            return true;
+        case Qt::Key_F10:
+            s->Command1->setFocus();   // hidden: stays where it is
+            return true;
+        case Qt::Key_F11:
+            s->Command6->setFocus();
+            return true;
+        default:
+            break;
+        }
+        // Overtype: a typed character replaces the one after the caret.
+        const QString t = k->text();
+        QLineEdit *box = s->TXTREF;
+        if (pv().OVERTYPE_FLAG && !box->hasSelectedText() && !t.isEmpty() && t[0].unicode() > 32) {
+            const int at = box->cursorPosition();
+            if (at < box->text().size() && box->text()[at] != QLatin1Char('\r'))
+                box->setSelection(at, 1);
+        }
+        return false;
+    }
+
+    FRMRP *m_screen;
+};
+
+// The box's back colour white, as the focus tint paints it.
+void setWhite(QLineEdit *box)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    box->setPalette(p);
+}
+
+// Writes a complete read into the screen: the header boxes (through their
+// change handlers), the visit's identity, notes, print choices and grid.
+void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
+{
+    FlexGrid::Batch batch(s.MF3);
+    const visitload::Header &h = v.header;
+    auto &p = pv();
+
+    if (byCard) {
+        s.TXTREF->setText(h.TXTREF);
+        s.CARD_LOADED = true;
+    }
+    s.visit.refNo = v.identity.refNo.value_or(0);
+    s.visit.billNo = v.identity.billNo;
+    s.visit.billDate = v.identity.billDate;
+    s.visit.card = v.identity.card;
+    s.visit.dues = h.dues;
+    s.visit.CTM = h.CTM;
+
+    s.TXT_QR_IMG->setText(h.TXT_QR_IMG);
+    s.TXTRDT->setDate(v.identity.billDate);
+    s.txtmr->setText(h.txtmr);
+    s.txtname->setText(h.txtname);
+    s.txtage->setText(h.txtage);
+    s.txtyfm->setText(h.txtyfm);
+    p.CUR_PAT_TITLE = h.txtmr;
+    p.CUR_PAT_NAME = h.txtname;
+    p.CUR_PAT_AGE = h.txtage;
+    p.CUR_PAT_UNIT_SEX = h.txtyfm;
+    p.DR_TEXT = h.TXTDR;
+    s.TXTDR->setText(h.TXTDR);
+    s.TXTINV->setText(h.TXTINV);
+    s.TXTCARD->setText(h.TXTCARD);
+    s.txtmob->setText(h.txtmob);
+    s.TXTBILL->setText(h.TXTBILL);
+    s.TXT_SALES_PER->setText(h.TXT_SALES_PER);
+    if (h.TXTSPECI)
+        s.TXTSPECI->setText(*h.TXTSPECI);
+    s.TXT_MSG->setPlainText(h.TXT_MSG);
+    s.ASC_SEX_F = results::femaleFromSexBox(s.txtyfm->text());
+    s.txtdue->setText(QString::number(h.dues));
+    s.TXTBILL->setEnabled(false);
+
+    for (int n = 1; n <= 10; ++n)
+        p.noteLine(n) = v.noteLines[size_t(n - 1)];
+    FRMNT::fillFor(FRMRP::notesOwner(), v.noteBoxes);
+
+    s.RLIST->clear();
+    for (const visitload::PrintChoice &c : v.printChoices) {
+        auto *item = new QListWidgetItem(c.text, s.RLIST);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setData(FRMRP::TEST_CODE_ROLE, c.testCode);
+        item->setData(FRMRP::GROUP_CODE_ROLE, c.groupCode);
+    }
+
+    s.FCLEAN();
+    visitload::fillResultGrid(*s.MF3, v.rows);
+    p.CUR_TEST_NAME = v.curTestName;
+    s.DR_MATCH_TEXT.clear();
+    s.txtname->setEnabled(settings().D_NM_ED >= 1);
+}
+
+} // namespace
+
+void FRMRP::wireVisitLoad()
+{
+    auto *keys = new VisitLoadKeys(this);
+    for (QWidget *w : {static_cast<QWidget *>(TXTREF), static_cast<QWidget *>(TXTCARD), static_cast<QWidget *>(MF2)})
+        w->installEventFilter(keys);
+    connect(TXTREF, &QLineEdit::textChanged, this, [this](const QString &t) {
+        setWhite(TXTREF);
+        pv().PICK_REF_NO = t;
+    });
+    // A number typed after a card load loads again.
+    connect(TXTREF, &QLineEdit::textEdited, this, [this] { CARD_LOADED = false; });
+}
+
+bool FRMRP::loadVisit(bool byCard)
+{
+    if (VISIT_LOADING)
+        return false;
+    VISIT_LOADING = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{VISIT_LOADING};
+
+    if (!byCard && CARD_LOADED) {
+        // The card load put this number here itself: nothing to load again.
+        FRMNT::fillFor(FRMRP::notesOwner(), NoteLines{});
+        return false;
+    }
+    visitload::Request request;
+    request.trigger = byCard ? visitload::Trigger::Card : visitload::Trigger::Reference;
+    request.refText = TXTREF->text();
+    request.reportDate = TXTRDT->text();
+    request.cardText = TXTCARD->text();
+    request.curTestName = pv().CUR_TEST_NAME;
+    const visitload::LoadResult r = visitload::readVisit(request);
+
+    if (r.outcome == visitload::Outcome::Failed) {
+        // The screen stays as it was.
+        msg(QStringLiteral("ERROR ") + r.error);
+        return false;
+    }
+    FRMNT::fillFor(FRMRP::notesOwner(), NoteLines{});
+    setWhite(TXTREF);
+    pv().CUR_TEST_NAME = pv().CUR_TEST_NAME.trimmed();
+    if (r.outcome == visitload::Outcome::NotStarted)
+        return false;
+    MF2->hide();
+    RLIST->clear();
+    if (r.outcome == visitload::Outcome::NotFound)
+        return false;
+    for (int n = 1; n <= 10; ++n)
+        pv().noteLine(n).clear();
+    if (r.outcome == visitload::Outcome::Cancelled) {
+        msg(visitload::CANCELLED_MESSAGE);
+        return false;
+    }
+    showVisit(*this, r.visit, byCard);
+    return true;
+}
