@@ -14,6 +14,7 @@
 #include "data/settings.h"
 #include "results/result_entry.h"
 #include "settings/doctors_list.h"
+#include "textreports/report_list.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -37,7 +38,7 @@ Opener descriptiveLauncherScreen() { return {}; }
 Opener utilitiesListScreen() { return [] { screens().show<FRMUT>(); }; }
 Opener doctorsListScreen() { return [] { screens().show<FRMDRE>(); }; }
 Opener testNameListScreen() { return [] { screens().show<FRMTADD>(); }; }
-Opener reportListScreen() { return {}; }
+Opener reportListScreen() { return [] { screens().show<FRMRPL>(); }; }
 Opener bulkSmsScreen() { return [] { screens().show<FRMSMS>(); }; }
 
 } // namespace

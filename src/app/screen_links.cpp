@@ -7,6 +7,8 @@
 #include "common/screens.h"
 #include "settings/list_grid.h"
 #include "textreports/hist_screen.h"
+#include "results/result_entry.h"
+#include "textreports/report_list.h"
 
 void linkScreens()
 {
@@ -26,4 +28,15 @@ void linkScreens()
     // Histopathology report screen.
     FRMHIST::showMainMenu = [] { showMainMenu(); };
     FRMHIST::closeUtilities = [] { screens().close<FRMUT>(); };
+
+    // Report list: QUIT shows the utilities list or the main menu; a report
+    // reopened from it closes it (and the utilities list) when left.
+    FRMRPL::showUtilities = utilities;
+    FRMRPL::showMainMenu = [] { showMainMenu(); };
+    const auto closeReportList = [] {
+        screens().close<FRMRPL>();
+        screens().close<FRMUT>();
+    };
+    FRMRP::closeReportList = closeReportList;
+    FRMHIST::closeReportList = [] { screens().close<FRMRPL>(); };
 }

@@ -20,6 +20,7 @@
 #include "settings/signatories.h"
 #include "settings/specimens_list.h"
 #include "textreports/hist_screen.h"
+#include "textreports/report_list.h"
 
 #include <QHash>
 
@@ -110,6 +111,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRMTADD", &showScreen<FRMTADD>},
         {"FRMHIST", &showScreen<FRMHIST>},
         {"FRMSLR", &showScreen<FRMSLR>},
+        {"FRMRPL", &showScreen<FRMRPL>},
 
     };
     return table;
