@@ -11,3 +11,6 @@ fi
 if [ -n "$4" ]; then
   QT_QPA_PLATFORM=offscreen "$4" "$DIR/app" 1
 fi
+if [ -n "$5" ]; then
+  QT_QPA_PLATFORM=offscreen "$5" "$DIR/app" 1
+fi
