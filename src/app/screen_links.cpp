@@ -6,6 +6,7 @@
 #include "common/dialogs.h"
 #include "common/screens.h"
 #include "settings/list_grid.h"
+#include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 #include "results/result_entry.h"
 #include "textreports/report_list.h"
@@ -29,6 +30,10 @@ void linkScreens()
     FRMHIST::showMainMenu = [] { showMainMenu(); };
     FRMHIST::closeUtilities = [] { screens().close<FRMUT>(); };
 
+    // Descriptive report screen.
+    FRMGN::showMainMenu = [] { showMainMenu(); };
+    FRMGN::closeUtilities = [] { screens().close<FRMUT>(); };
+
     // Report list: QUIT shows the utilities list or the main menu; a report
     // reopened from it closes it (and the utilities list) when left.
     FRMRPL::showUtilities = utilities;
@@ -39,4 +44,5 @@ void linkScreens()
     };
     FRMRP::closeReportList = closeReportList;
     FRMHIST::closeReportList = [] { screens().close<FRMRPL>(); };
+    FRMGN::closeReportList = [] { screens().close<FRMRPL>(); };
 }

@@ -19,6 +19,7 @@
 #include "settings/printer_setup.h"
 #include "settings/signatories.h"
 #include "settings/specimens_list.h"
+#include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 #include "textreports/report_list.h"
 
@@ -112,6 +113,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRMHIST", &showScreen<FRMHIST>},
         {"FRMSLR", &showScreen<FRMSLR>},
         {"FRMRPL", &showScreen<FRMRPL>},
+        {"FRMGN", &showScreen<FRMGN>},
 
     };
     return table;

@@ -596,6 +596,17 @@ CREATE TABLE IF NOT EXISTS PUR (
 CREATE INDEX IF NOT EXISTS PUR_BILL_DT ON PUR (BILL_DT);
 CREATE INDEX IF NOT EXISTS PUR_BILL_NO ON PUR (BILL_NO);
 
+-- ===== report links =====
+-- Addresses of the result screen's link buttons and the PDF program of its
+-- MERGE PDF button: one row; an empty value leaves its button unset.
+CREATE TABLE IF NOT EXISTS REPORT_LINKS (
+  CHAT_URL TEXT,
+  WEBMAIL_URL TEXT,
+  PDF_PROGRAM TEXT
+);
+INSERT INTO REPORT_LINKS (CHAT_URL, WEBMAIL_URL, PDF_PROGRAM) SELECT '', '', ''
+  WHERE NOT EXISTS (SELECT 1 FROM REPORT_LINKS);
+
 -- ===== text reports: histopathology =====
 -- Saved histopathology reports: one row per printed line; a report is the
 -- rows of one reference number, reporting date and department (PAD).
@@ -649,6 +660,48 @@ CREATE TABLE IF NOT EXISTS STLENT (DES TEXT, RES TEXT, NORMAL TEXT, HLP TEXT, UN
 CREATE TABLE IF NOT EXISTS URENT (DES TEXT, RES TEXT, NORMAL TEXT, HLP TEXT, UNIT TEXT, REM TEXT);
 CREATE TABLE IF NOT EXISTS WIDENT (DES TEXT, RES TEXT, NORMAL TEXT, HLP TEXT, UNIT TEXT, REM TEXT);
 
+-- ===== text reports: descriptive =====
+-- Saved descriptive reports: one row per findings line. A report is the rows
+-- of one reference number (as a number), test (PAD) and reporting date.
+CREATE TABLE IF NOT EXISTS PERG_DT (
+  REF_NO INTEGER,
+  REC_DT TEXT,
+  P_NAME TEXT,
+  SPECI TEXT,
+  INV TEXT,
+  DR_NAME TEXT,
+  TEST_V TEXT,
+  S_CODE INTEGER,
+  PAD TEXT,
+  DR_PICK TEXT,
+  TEST_NAME TEXT,
+  AGE TEXT,
+  S_NAME TEXT,
+  L_AGE TEXT,
+  S_TYPE TEXT
+);
+CREATE INDEX IF NOT EXISTS PERG_DT_KEY ON PERG_DT (REF_NO, REC_DT, PAD);
+
+-- One reporting date's copy of PERG_DT (same columns); kept for the
+-- database's other readers, the screen reads PERG_DT itself.
+CREATE TABLE IF NOT EXISTS TEMP_PERG_DT (
+  REF_NO INTEGER,
+  REC_DT TEXT,
+  P_NAME TEXT,
+  SPECI TEXT,
+  INV TEXT,
+  DR_NAME TEXT,
+  TEST_V TEXT,
+  S_CODE INTEGER,
+  PAD TEXT,
+  DR_PICK TEXT,
+  TEST_NAME TEXT,
+  AGE TEXT,
+  S_NAME TEXT,
+  L_AGE TEXT,
+  S_TYPE TEXT
+);
+
 -- ===== report list =====
 -- Finding bills and saved reports by name, newest first, and the visits of a
 -- bill number (SALES_WT_NAME_DT takes the place of SALES_WT_NAME).
@@ -658,6 +711,8 @@ CREATE INDEX IF NOT EXISTS PER_DT_NAME_DT ON PER_DT (P_NAME COLLATE NOCASE, REC_
 CREATE INDEX IF NOT EXISTS PER_DT_DT_BILL ON PER_DT (REC_DT, BILL_NO, TS_CODE);
 CREATE INDEX IF NOT EXISTS PERH_DT_NAME_DT ON PERH_DT (P_NAME COLLATE NOCASE, REC_DT);
 CREATE INDEX IF NOT EXISTS PERH_DT_DT ON PERH_DT (REC_DT);
+CREATE INDEX IF NOT EXISTS PERG_DT_NAME_DT ON PERG_DT (P_NAME COLLATE NOCASE, REC_DT);
+CREATE INDEX IF NOT EXISTS PERG_DT_DT ON PERG_DT (REC_DT);
 
 -- ===== blood report =====
 -- The blood-report screen's print rows (application database): it writes

@@ -28,12 +28,18 @@ const QString ROLE_TEXT = QStringLiteral("HISTROPATH");
 // screen's header keys.
 class VisitLoadKeys : public QObject {
 public:
-    explicit VisitLoadKeys(FRMRP *screen) : QObject(screen), m_screen(screen) {}
+    explicit VisitLoadKeys(FRMRP *screen) : QObject(screen), m_screen(screen)
+    {
+        // A closing screen loads nothing: its boxes lose the focus as it goes.
+        connect(screen, &Screen::screenClosed, this, [this] { m_closed = true; });
+    }
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override
     {
         FRMRP *s = m_screen;
+        if (m_closed || !s->isVisible())
+            return false;
         if (obj == s->TXTREF) {
             if (e->type() == QEvent::FocusOut) {
                 const auto reason = static_cast<QFocusEvent *>(e)->reason();
@@ -108,6 +114,7 @@ private:
     }
 
     FRMRP *m_screen;
+    bool m_closed = false;
 };
 
 // The box's back colour white, as the focus tint paints it.

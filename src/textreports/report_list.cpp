@@ -6,6 +6,7 @@
 #include "data/db.h"
 #include "data/process_values.h"
 #include "results/result_entry.h"
+#include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 
 #include <QFrame>
@@ -304,12 +305,10 @@ void FRMRPL::reopen(int gridRow)
     switch (source) {
     case ListSource::Histopathology: screens().show<FRMHIST>(); break;
     case ListSource::Descriptive:
-        if (openDescriptive) {
+        if (openDescriptive)
             openDescriptive();
-        } else {
-            p.FROM_RPT_LIST = false;
-            msg(QStringLiteral("SCREEN NOT AVAILABLE YET"));
-        }
+        else
+            screens().show<FRMGN>();
         break;
     default: screens().show<FRMRP>(); break;
     }

@@ -26,7 +26,7 @@ public:
     // The ways out; the application shell sets them.
     static inline std::function<void()> showUtilities;
     static inline std::function<void()> showMainMenu;
-    // The descriptive report screen (none: not available).
+    // Shows the descriptive report screen in place of FRMGN (tests).
     static inline std::function<void()> openDescriptive;
 
     // The searches of the four key boxes.

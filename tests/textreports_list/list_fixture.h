@@ -38,11 +38,6 @@ protected:
         settings().D_REF_DT = 1;
         pv().CUR_USER_NAME = "ADMIN";
         pv().CUR_USER_TYPE = "SADM";
-        // The descriptive reports' table, as its screen stores it.
-        exec("CREATE TABLE IF NOT EXISTS PERG_DT (REF_NO TEXT, REC_DT TEXT, P_NAME TEXT, SPECI TEXT, INV TEXT, "
-             "DR_NAME TEXT, TEST_V TEXT, S_CODE INTEGER, PAD TEXT, CUR_DR_NAME TEXT, TEST_NAME TEXT, AGE TEXT, "
-             "S_NAME TEXT, L_AGE TEXT, S_TYPE INTEGER)");
-
         bill(101, "5", DAY1, RAVI, "9800000001", {{"HAEMOGLOBIN", "1", 150}, {"LIPID PROFILE", "6", 99.5}});
         results(5, DAY1, 101, RAVI, {{"1", "HAEMOGLOBIN", "CBC"}, {"6", "LIPID PROFILE", "LIPIDS"},
                                      {"6", "LIPID PROFILE", "LIPIDS"}});

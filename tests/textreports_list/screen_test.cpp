@@ -6,6 +6,7 @@
 #include "billing/numbering.h"
 #include "common/quick_date.h"
 #include "results/result_entry.h"
+#include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 
 using namespace textreports;
@@ -292,4 +293,23 @@ TEST_F(ReportListScreen, QuitShowsTheUtilitiesListToItsRolesOnly)
         const bool utilities = std::string(role) == "ADM" || std::string(role) == "SADM" || std::string(role) == "SUADM";
         EXPECT_EQ(shown, QStringList{utilities ? "FRMUT" : "FRMI"}) << role;
     }
+}
+
+TEST_F(ReportListScreen, ADescriptiveRowOpensTheDescriptiveScreenOnItsDay)
+{
+    FRMRPL::openDescriptive = nullptr;
+    FRMGN::closeReportList = [] { screens().close<FRMRPL>(); };
+    FRMRPL *s = searchName(RAVI);
+    reopenRow(s, 11);
+    FRMGN *gn = screens().find<FRMGN>();
+    ASSERT_NE(gn, nullptr);
+    EXPECT_EQ(pv().CUR_TEST_NAME, "USG ABDOMEN");
+    EXPECT_EQ(gn->TXTREF->text(), "5");
+    EXPECT_EQ(gn->TXTRDT->date(), DAY1);
+    gn->Command4->click();
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMGN>());
+    EXPECT_FALSE(screens().isOpen<FRMRPL>());
+    EXPECT_FALSE(pv().FROM_RPT_LIST);
+    FRMGN::closeReportList = nullptr;
 }
