@@ -1,16 +1,13 @@
 #!/bin/sh
-# Runs every benchmark once on a tiny generated database.
+# Runs every benchmark once on a tiny generated database: the generator, then
+# each benchmark program given after it.
 set -e
 DIR=$(mktemp -d)
 trap 'rm -rf "$DIR"' EXIT
 "$1" "$DIR/app" 0.02 20
-QT_QPA_PLATFORM=offscreen "$2" "$DIR/app" 1
-if [ -n "$3" ]; then
-  QT_QPA_PLATFORM=offscreen "$3" "$DIR/app" 1
-fi
-if [ -n "$4" ]; then
-  QT_QPA_PLATFORM=offscreen "$4" "$DIR/app" 1
-fi
-if [ -n "$5" ]; then
-  QT_QPA_PLATFORM=offscreen "$5" "$DIR/app" 1
-fi
+# Then each benchmark program given (front desk, results, sales, bill edit,
+# dues list).
+shift
+for program in "$@"; do
+  QT_QPA_PLATFORM=offscreen "$program" "$DIR/app" 1
+done

@@ -5,26 +5,35 @@
 #include "billing/bill_entry.h"
 #include "common/dialogs.h"
 #include "common/screens.h"
+#include "dues/dues_list.h"
 #include "settings/list_grid.h"
 #include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 #include "results/result_entry.h"
 #include "textreports/report_list.h"
 
+#include <QListWidget>
+
 void linkScreens()
 {
     // The utilities list is a child window: the main window opens around it
     // when a screen of its own was left after the main window was closed.
     auto utilities = [] {
-        if (!mainWindow())
-            openMainWindow();
-        screens().show<FRMUT>();
+        FRMMAIN *main = mainWindow() ? mainWindow() : openMainWindow();
+        FRMUT *list = screens().show<FRMUT>();
+        // The list comes to the front with the focus, whichever window the
+        // operator left.
+        main->raise();
+        main->activateWindow();
+        if (auto *box = list->findChild<QListWidget *>(QStringLiteral("List1")))
+            box->setFocus();
     };
     listScreenExits().showMainMenu = [] { showMainMenu(); };
     listScreenExits().showUtilities = utilities;
     FRMBILL::showMainMenu = [] { showMainMenu(); };
     FRMBILL::showUtilities = utilities;
     FRMBILL::showCollectionCentres = [] { msg(QStringLiteral("SCREEN NOT AVAILABLE YET")); };
+    FRMDULIST::showUtilities = utilities;
 
     // Histopathology report screen.
     FRMHIST::showMainMenu = [] { showMainMenu(); };

@@ -6,11 +6,17 @@
 #include "app/older_launcher.h"
 #include "app/user_master.h"
 #include "app/utilities_list.h"
+#include "billing/bill_cancel.h"
+#include "billing/bill_delete.h"
+#include "billing/bill_edit.h"
 #include "catalogue/test_editor.h"
 #include "catalogue/test_name_list.h"
 #include "common/dialogs.h"
 #include "common/screens.h"
+#include "dues/dues_list.h"
 #include "data/process_values.h"
+#include "dues/dues_collection.h"
+#include "dues/record_purge.h"
 #include "data/settings.h"
 #include "sales/sale_register.h"
 #include "settings/config_screen.h"
@@ -59,7 +65,7 @@ const DispatchRow DISPATCH[] = {
     {"PURCHASE", nullptr, Setting::None, nullptr, nullptr, "FRMPUR", nullptr},
     {"STOCK", nullptr, Setting::None, nullptr, nullptr, "FRMSTOCK", nullptr},
     {"DUES LIST", nullptr, Setting::None, nullptr, nullptr, "FRMDULIST", nullptr},
-    {"CANCEL BILL", nullptr, Setting::None, nullptr, nullptr, nullptr, nullptr},
+    {"CANCEL BILL", nullptr, Setting::None, "SADM", REFUSED, "rm", nullptr},
     {"SALE REGISTER", nullptr, Setting::None, "SADM", " YOU ARE NOT AUTHORISED", "FRMSLR", nullptr},
     {"USER MASTER", nullptr, Setting::None, "SADM", nullptr, "FRMADM", nullptr},
     {"DELETE RECORDS", nullptr, Setting::None, nullptr, nullptr, "FRMDELREC", nullptr},
@@ -108,12 +114,19 @@ const QHash<QString, void (*)()> &openers()
         {"FRM_GNAD", &showScreen<FRM_GNAD>},
         {"FRM_CONFO", &showScreen<FRM_CONFO>},
         {"FRMPRINTER", &showScreen<FRMPRINTER>},
+        {"FRMDULIST", &showScreen<FRMDULIST>},
         {"FRMTEJE", &showScreen<FRMTEJE>},
         {"FRMTADD", &showScreen<FRMTADD>},
         {"FRMHIST", &showScreen<FRMHIST>},
         {"FRMSLR", &showScreen<FRMSLR>},
         {"FRMRPL", &showScreen<FRMRPL>},
         {"FRMGN", &showScreen<FRMGN>},
+        // Bill edit, cancel and delete, dues collection and record purge.
+        {"FRMBILLed", &showScreen<FRMBILLed>},
+        {"FRMDUECOL", &showScreen<FRMDUECOL>},
+        {"FRMDELREC", &showScreen<FRMDELREC>},
+        {"rm", &showScreen<rm>},
+        {"FRMBILLD", &showScreen<FRMBILLD>},
 
     };
     return table;

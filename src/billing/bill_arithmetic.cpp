@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace billing {
@@ -16,6 +17,22 @@ QString plainNumber(double v)
         return QString::number(static_cast<qint64>(v));
     return QString::number(v, 'g', 7);
 }
+
+namespace {
+
+// A number typed into a money box, written back without leading zeros or a
+// trailing point.
+QString boxText(double v)
+{
+    QString t = QString::number(v, 'f', 6);
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t;
+}
+
+} // namespace
 
 int32_t wholeRupees(double v)
 {
@@ -63,6 +80,9 @@ void MemoryTable::setCell(int r, int c, const QString &text)
 TotalResult TOTCAL(const CellTable &t, TotalRule rule, const LineColumns &cols)
 {
     TotalResult res;
+    // Amounts are summed in paise, exactly, and the total rounded once.
+    qint64 paise = 0;
+    qint64 outPaise = 0;
     const int last = t.rowCount() - 1;
     for (int r = 1; r <= last; ++r) {
         res.lastRow = r;
@@ -71,20 +91,44 @@ TotalResult TOTCAL(const CellTable &t, TotalRule rule, const LineColumns &cols)
             res.unpricedRows.push_back(r);
             break;
         }
-        const float amount = static_cast<float>(num::Val(t.cell(r, cols.amount)));
+        const double amount = num::Val(t.cell(r, cols.amount));
         if (!(amount > 0)) {
             res.unpricedRows.push_back(r);
             if (rule == TotalRule::StopAtFirstNonPositive)
                 break;
             continue;
         }
-        res.billTotal = wholeRupees(static_cast<double>(res.billTotal) + amount);
+        const qint64 p = std::llround(std::min(amount, 1e13) * 100.0);
+        paise += p;
         if (cols.shortDes > 0)
             res.investigations += t.cell(r, cols.shortDes) + QLatin1Char(',');
         if (cols.place > 0 && t.cell(r, cols.place).trimmed() == QLatin1String("OUTSIDE"))
-            res.outAmt += amount;
+            outPaise += p;
     }
+    res.billTotal = wholeRupees(static_cast<double>(paise) / 100.0);
+    res.outAmt = static_cast<double>(outPaise) / 100.0;
     return res;
+}
+
+MoneyBoxCheck checkMoneyBoxes(const MoneyInput &in, const QString &totalText)
+{
+    MoneyBoxCheck c;
+    auto check = [&c](const char *box, const QString &text, const num::BoxRange &range) {
+        if (!c.ok())
+            return;
+        QString why;
+        if (!num::boxNumber(text, range, &why)) {
+            c.box = QString::fromLatin1(box);
+            c.message = why;
+        }
+    };
+    check("LBLTOT", totalText, BILL_MONEY_BOX);
+    if (in.useDiscount)
+        check("txtdisp", in.discount, BILL_MONEY_BOX);   // above the total or 100 %: SUNCAL says so
+    if (in.useCollectionCharge)
+        check("TXTCOL_CH", in.collectionCharge, BILL_MONEY_BOX);
+    check("txtpay", in.paid, BILL_MONEY_BOX);
+    return c;
 }
 
 QString refusalText(DiscountRefusal r)
@@ -125,6 +169,7 @@ MoneyResult SUNCAL(const MoneyInput &in)
             }
             disAmt = static_cast<float>(d);
         }
+        out.discountBox = boxText(d);   // "010" shows as 10
         out.DIS_AMT = disAmt;
         net = wholeRupees(in.billTotal - static_cast<double>(disAmt));
         out.lbldisamt = amountText(disAmt);
@@ -136,6 +181,7 @@ MoneyResult SUNCAL(const MoneyInput &in)
     if (in.useCollectionCharge) {
         const double c = num::Val(in.collectionCharge);
         if (c > 0) {
+            out.collectionBox = boxText(c);
             net = wholeRupees(net + c);
             out.LBLCOL_CH = amountText(c);
             out.LBLDISTOT = amountText(net);
@@ -145,13 +191,17 @@ MoneyResult SUNCAL(const MoneyInput &in)
     }
 
     const double p = num::Val(in.paid);
-    if (!(p > 0)) {
+    if (p > 0)
+        out.paidBox = boxText(p);   // "0500" is paid 500 and shows as 500
+    if (!(p > 0))
         out.paidBox = QStringLiteral("0");
+    const double paidSoFar = std::max(p, 0.0) + in.collected;
+    if (!(paidSoFar > 0)) {
         out.lbldue = QString::number(net);
-    } else if (p > net) {
-        out.lblrefund = amountText(p - net);
-    } else if (p < net) {
-        out.lbldue = amountText(net - p);
+    } else if (paidSoFar > net) {
+        out.lblrefund = amountText(paidSoFar - net);
+    } else if (paidSoFar < net) {
+        out.lbldue = amountText(net - paidSoFar);
     }
     out.NET_AMT = net;
     return out;

@@ -2,6 +2,8 @@
 // Bill arithmetic of the bill screens, without widgets: the grid total
 // (TOTCAL), the money boxes (SUNCAL), line amounts, the line delete (ROWDEL)
 // and row check (ROWCH) over any table of cell texts.
+#include "common/numbers.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -18,6 +20,11 @@ QString amountText(double v);
 QString plainNumber(double v);
 // The leading number of a text rounded to whole rupees (half to even).
 int32_t wholeRupees(double v);
+
+// The ranges of the bill's number boxes and cells. Amounts stay within eight
+// whole digits so that every total, net and due of a bill fits its column.
+inline constexpr num::BoxRange BILL_MONEY_BOX{0, 99999999.0, false};
+inline constexpr num::BoxRange BILL_QTY_BOX{0, 9999.0, false};
 
 // Quantity x rate + 0.1 rounded to whole rupees (a cell edit of quantity or rate).
 int32_t editedLineAmount(const QString &qtyText, const QString &rateText);
@@ -72,7 +79,7 @@ enum class TotalRule {
 };
 
 struct TotalResult {
-    int32_t billTotal = 0;       // whole rupees, rounded after every line
+    int32_t billTotal = 0;       // whole rupees: the exact sum of the lines, rounded once
     double outAmt = 0;           // amounts of the "OUTSIDE" lines
     QString investigations;      // short descriptions, each followed by ","
     std::vector<int> unpricedRows;   // amount cells to mark (not above 0)
@@ -91,6 +98,7 @@ struct MoneyInput {
     QString collectionCharge;    // TXTCOL_CH
     bool useCollectionCharge = true;
     QString paid;                // txtpay
+    double collected = 0;        // collected after billing: counts as paid for the due
 };
 
 enum class DiscountRefusal { None, AboveTotal, AbovePercent };
@@ -104,6 +112,16 @@ struct MoneyResult {
     QString paidBox;             // likewise
     QString lbldisamt, LBLCOL_CH, LBLDISTOT, lbldue, lblrefund;
 };
+
+// The money boxes checked against their ranges before SUNCAL reads them: the
+// first box whose text is no number or out of range, with the message that
+// says why ("" when all are fine). Empty boxes read as 0.
+struct MoneyBoxCheck {
+    QString box;        // "txtdisp", "TXTCOL_CH", "txtpay" or "LBLTOT"
+    QString message;
+    bool ok() const { return box.isEmpty(); }
+};
+MoneyBoxCheck checkMoneyBoxes(const MoneyInput &in, const QString &totalText = QString());
 
 // The refusal messages of a discount.
 QString refusalText(DiscountRefusal r);

@@ -88,6 +88,11 @@ struct BillDraft {
     qint64 proposedRefNo = 0;   // likewise for the reference number
     qint64 savedBillNo = 0;     // set once this bill has been stored
     QString QR_IMG;             // D_QR_LO + reference + ".jpg", kept by SAVE
+
+    // Printing: the bill's remark for the layout's BILLREM (empty: left as
+    // it is), and a print that always opens the preview window.
+    QString BILLREM;
+    bool previewOnly = false;
 };
 
 } // namespace billing

@@ -7,7 +7,10 @@
 #include "data/db.h"
 #include "data/process_values.h"
 
+#include <QHash>
 #include <QKeyEvent>
+
+#include <algorithm>
 
 namespace billing {
 
@@ -351,11 +354,25 @@ bool BILL_GRID::SUNCAL(const MoneyBoxes &b, MoneyResult *result)
     in.discount = b.txtdisp ? b.txtdisp->text() : QString();
     in.collectionCharge = b.TXTCOL_CH ? b.TXTCOL_CH->text() : QString();
     in.paid = b.txtpay ? b.txtpay->text() : QString();
+    in.collected = b.collected;
+    const MoneyBoxCheck check = checkMoneyBoxes(in, b.LBLTOT ? b.LBLTOT->text() : QString());
+    if (!check.ok()) {
+        msg(check.message);
+        if (result)
+            *result = MoneyResult{};
+        const QHash<QString, QLineEdit *> boxes{
+            {"LBLTOT", b.LBLTOT}, {"txtdisp", b.txtdisp}, {"TXTCOL_CH", b.TXTCOL_CH}, {"txtpay", b.txtpay}};
+        if (QLineEdit *w = boxes.value(check.box))
+            w->setFocus();
+        return false;
+    }
     const MoneyResult r = billing::SUNCAL(in);
     if (result)
         *result = r;
     if (r.refused != DiscountRefusal::None) {
         msg(refusalText(r.refused));
+        if (b.txtdisp)
+            b.txtdisp->setFocus();
         return false;
     }
     if (in.useDiscount && !options.percentDiscount && num::Val(in.discount) > 0 && b.LBLDIS_C)
@@ -375,6 +392,31 @@ bool BILL_GRID::SUNCAL(const MoneyBoxes &b, MoneyResult *result)
     set(b.lbldue, r.lbldue);
     set(b.lblrefund, r.lblrefund);
     return true;
+}
+
+void BILL_GRID::setLines(const std::vector<BillLine> &lines)
+{
+    MF2->closeEditor(false);
+    List1->hide();
+    const int wanted = std::max(options.rows, static_cast<int>(lines.size()) + 2);
+    FlexGrid::Batch batch(MF2);
+    if (wanted != MF2->rows())
+        MF2->setRows(wanted);
+    MF2->clearRows(1, MF2->rows() - 1);
+    QStringList numbers;
+    for (int r = 1; r < wanted; ++r)
+        numbers << QStringLiteral(" %1").arg(r);
+    MF2->setColumnTexts(0, numbers, 1);
+    const int lastCol = std::min<int>(BILL_COLS, MF2->cols()) - 1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        QStringList texts;
+        for (int c = 1; c <= lastCol; ++c)
+            texts << lines[i][c];
+        MF2->setRowTexts(static_cast<int>(i) + 1, texts, 1);
+    }
+    GRID_ROW = 1;
+    GRID_COL = 1;
+    MF2->setCurrentCell(1, 1);
 }
 
 std::vector<BillLine> BILL_GRID::lines() const
@@ -566,7 +608,13 @@ void BILL_GRID::nameBoxEnter()
     std::optional<BillableTest> t;
     if (!typed.isEmpty())
         t = findBillableTest(typed, options.lookupByCode);
-    if (!t && unmatchedKeys) {
+    // Keys that matched nothing are a scanned code when no name matched at
+    // all or when they hold a digit; otherwise they are a typing slip and
+    // the entry matched last is taken.
+    const QString unmatched = typed.mid(LAST_MATCH_TEXT.trimmed().size());
+    const bool scanned = LAST_MATCH_TEXT.trimmed().isEmpty()
+                         || std::any_of(unmatched.begin(), unmatched.end(), [](QChar ch) { return ch.isDigit(); });
+    if (!t && unmatchedKeys && scanned) {
         // An unknown code: the next scan or name starts afresh on this line.
         msg(QStringLiteral("BARCODE NOT FOUND"));
         pv().CUR_TEST_NAME.clear();
@@ -599,10 +647,47 @@ void BILL_GRID::nameBoxEnter()
     finishPick(false);
 }
 
+bool BILL_GRID::editRefused(int r, int c, const QString &text)
+{
+    const LineColumns &lc = options.columns;
+    if (c != lc.qty && c != lc.rate && c != lc.amount)
+        return false;
+    QString why;
+    const auto value = num::boxNumber(text, c == lc.qty ? BILL_QTY_BOX : BILL_MONEY_BOX, &why);
+    if (!value) {
+        msg(why);
+        return true;
+    }
+    // The line amount and the bill total must stay within the bill's amounts.
+    double amount = *value;
+    if (c != lc.amount) {
+        const double qty = c == lc.qty ? *value : num::Val(MF2->textMatrix(r, lc.qty));
+        const double rate = c == lc.rate ? *value : num::Val(MF2->textMatrix(r, lc.rate));
+        amount = qty * rate;
+    }
+    double total = amount;
+    for (int row = 1; row <= lastRow(); ++row) {
+        if (row != r && num::Val(MF2->textMatrix(row, lc.amount)) > 0)
+            total += num::Val(MF2->textMatrix(row, lc.amount));
+    }
+    if (amount > BILL_MONEY_BOX.max || total > BILL_MONEY_BOX.max) {
+        msg(QStringLiteral("THE AMOUNT IS TOO LARGE FOR A BILL (MORE THAN %1)")
+                .arg(QString::number(BILL_MONEY_BOX.max, 'f', 0)));
+        return true;
+    }
+    return false;
+}
+
 void BILL_GRID::commitEdit()
 {
     const int r = MF2->row();
     const int c = MF2->col();
+    if (editRefused(r, c, TEXT2->text())) {
+        // The cell keeps its value; the editor stays open on it.
+        TEXT2->selectAll();
+        TEXT2->setFocus();
+        return;
+    }
     MF2->setTextMatrix(r, c, TEXT2->text());
     const LineColumns &lc = options.columns;
     if (c == lc.qty || c == lc.rate) {

@@ -53,6 +53,7 @@ struct MoneyBoxes {
     QLineEdit *txtpay = nullptr;
     QLabel *lbldisamt = nullptr, *LBLCOL_CH = nullptr, *LBLDISTOT = nullptr, *lbldue = nullptr,
            *lblrefund = nullptr, *LBLDIS_C = nullptr;
+    double collected = 0;   // collected after billing (dues collections)
 };
 
 struct BillGridOptions {
@@ -119,6 +120,9 @@ public:
     // operator was told; the boxes keep what was typed).
     bool SUNCAL(const MoneyBoxes &boxes, MoneyResult *result = nullptr);
 
+    // Shows a saved bill's lines from line 1, every other cell emptied; the
+    // grid grows when the bill has more lines than it has rows.
+    void setLines(const std::vector<BillLine> &lines);
     // Lines 1 .. rows-1 as the draft takes them.
     std::vector<BillLine> lines() const;
     QString cell(int r, int c) const { return MF2->textMatrix(r, c); }
@@ -151,6 +155,9 @@ private:
     void moveOn();
     void nameBoxEnter();
     void commitEdit();
+    // A quantity, rate or amount cell edit that is no number, negative or
+    // too large is refused with a message (true).
+    bool editRefused(int row, int col, const QString &text);
     void finishPick(bool nextRow);
     bool lastLineRefused();
     int lastRow() const { return MF2->rows() - 1; }

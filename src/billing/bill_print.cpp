@@ -167,7 +167,9 @@ PrintOutcome printBill(const BillDraft &d, bool imageLetterhead)
     else
         rep->setMargins(0, s.D_BILL_LEFTM, 0, 0);
     dressBill(*rep, fieldsOf(d), imageLetterhead);
-    return sendBill(std::move(rep), s.D_BILL_PP >= 1, printers::current());
+    if (!d.BILLREM.isEmpty())
+        rep->control(2, "BILLREM").setCaption(d.BILLREM);
+    return sendBill(std::move(rep), d.previewOnly || s.D_BILL_PP >= 1, printers::current());
 }
 
 PrintOutcome printSlip(const BillDraft &d, bool longSlip)
@@ -328,16 +330,16 @@ PrintOutcome SelectPrinter3(const QString &d_kot_printer)
     return sendBill(std::move(rep), false, named ? d_kot_printer : printers::current());
 }
 
-CommandResult runPrintCommand(PrintCommand command, BillDraft &draft)
+CommandResult runPrintCommand(PrintCommand command, BillDraft &draft, const PrintOptions &options)
 {
     CommandResult r;
     const Settings &s = settings();
     if (command == PrintCommand::Preview)
         draft.AMT_WORDS = NTOWORD(draft.NET_AMT);
-    r.save = SAVE(draft);
+    r.save = options.save ? options.save(draft) : SAVE(draft);
     if (r.save.status != SaveStatus::Saved)
-        return r;   // the screen keeps the bill; SAVE told the operator why
-    if (command != PrintCommand::SalesPersonEnter)
+        return r;   // the screen keeps the bill; the save told the operator why
+    if (command != PrintCommand::SalesPersonEnter && options.onlineReport)
         QR_GEN(draft.TXTREF);
 
     auto note = [&r](PrintOutcome o) {
@@ -348,13 +350,13 @@ CommandResult runPrintCommand(PrintCommand command, BillDraft &draft)
     };
     if (ask(QStringLiteral("PRINT BILL"))) {
         if (command == PrintCommand::Print)
-            note(s.D_BILL_IMG < 1 ? PRT(draft) : PRTBL(draft));
+            note(s.D_BILL_IMG < 1 || !options.imageLetterhead ? PRT(draft) : PRTBL(draft));
         else if (command == PrintCommand::Preview && s.D_BILL_NETWORK >= 1)
             note(SAVEP(draft));
         else
             note(PRT(draft));
     }
-    if (command == PrintCommand::Print && s.D_REQ_P > 0 && ask(QStringLiteral("PRINT Requisition Slip")))
+    if (command == PrintCommand::Print && options.offerSlips && s.D_REQ_P > 0 && ask(QStringLiteral("PRINT Requisition Slip")))
         note(ask(QStringLiteral("LONG REQUISITION")) ? prt2(draft) : prt3(draft));
     r.clearScreen = !r.printFailed;
     return r;

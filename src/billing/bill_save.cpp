@@ -1,5 +1,6 @@
 #include "billing/bill_save.h"
 
+#include "billing/bill_arithmetic.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "data/db.h"
@@ -13,6 +14,8 @@ const QString BLANK = QStringLiteral(" ");
 
 QString orBlank(const QString &s) { return s.isEmpty() ? BLANK : s; }
 qint64 whole(const QString &s) { return static_cast<qint64>(num::roundHalfEven(num::Val(s))); }
+
+} // namespace
 
 // An empty box is stored as one blank; a mobile number loses its leading blanks.
 void blankEmptyBoxes(BillDraft &d)
@@ -31,6 +34,8 @@ void blankEmptyBoxes(BillDraft &d)
 }
 
 bool isEndRow(const BillLine &l) { return l[COL_TEST_NAME] == QLatin1String("END") || l[COL_TEST_NAME] == QLatin1String("end"); }
+
+namespace {
 
 QString storedDate(const QString &boxText)
 {
@@ -54,7 +59,79 @@ bool refTakenByOther(const QString &ref, const QString &isoDay, qint64 billNo)
         .isValid();
 }
 
+bool isPricedLine(const BillLine &l)
+{
+    return num::Val(l[COL_AMOUNT]) != 0 && !l[COL_TEST_NAME].trimmed().isEmpty();
+}
+
+// The number boxes and line cells the save stores, checked against their
+// columns' ranges: the first fault's message, or "" when all hold.
+QString numbersRefused(const BillDraft &d)
+{
+    MoneyInput in;
+    in.discount = d.txtdisp;
+    in.percentDiscount = settings().D_DIS_PER >= 1;
+    in.collectionCharge = d.TXTCOL_CH;
+    in.paid = d.txtpay;
+    const MoneyBoxCheck boxes = checkMoneyBoxes(in, d.LBLTOT);
+    if (!boxes.ok())
+        return boxes.message;
+    int lineNo = 0;
+    for (const BillLine &l : d.lines) {
+        if (isEndRow(l))
+            break;
+        ++lineNo;
+        if (!isPricedLine(l))
+            continue;
+        const double qty = num::Val(l[COL_QTY]);
+        const double rate = num::Val(l[COL_RATE]);
+        const double amount = num::Val(l[COL_AMOUNT]);
+        if (qty < 0 || rate < 0 || amount < 0 || qty > BILL_QTY_BOX.max || rate > BILL_MONEY_BOX.max
+            || amount > BILL_MONEY_BOX.max)
+            return QStringLiteral("LINE %1 (%2): QUANTITY, RATE AND AMOUNT MUST BE FROM 0 TO %3")
+                .arg(lineNo)
+                .arg(l[COL_TEST_NAME].trimmed(), QString::number(BILL_MONEY_BOX.max, 'f', 0));
+    }
+    return {};
+}
+
+bool hasPricedLine(const BillDraft &d)
+{
+    for (const BillLine &l : d.lines) {
+        if (isEndRow(l))
+            break;
+        if (isPricedLine(l))
+            return true;
+    }
+    return false;
+}
+
+// The UHID formed from the bill and reference numbers follows them when the
+// save had to take new ones; a UHID typed or scanned stays as it is.
+void renumberUhid(BillDraft &d, const QString &typedBillNo, const QString &typedRef)
+{
+    const double barcode = settings().D_BARCODE_EN;
+    const QTime midnight(0, 0);
+    const int timeLength = 8;   // "HH:mm:ss" ends the UHID
+    const QString oldUhid = BAR_CODE_CAL(typedBillNo, d.TXTRDT, typedRef, midnight, barcode);
+    if (oldUhid.isEmpty() || d.TXTUHID.size() != oldUhid.size()
+        || !d.TXTUHID.startsWith(oldUhid.chopped(timeLength)))
+        return;
+    const QString newPrefix = BAR_CODE_CAL(d.txtkot, d.TXTRDT, d.TXTREF, midnight, barcode).chopped(timeLength);
+    d.TXTUHID = newPrefix + d.TXTUHID.right(timeLength);
+}
+
 } // namespace
+
+QString contentRefusal(const BillDraft &d)
+{
+    // The reference number is numbered by its value: a whole number in range.
+    if (QString why; !d.TXTREF.trimmed().isEmpty() && !num::boxNumber(d.TXTREF, BILL_NO_BOX, &why))
+        return QStringLiteral("REF NO: ") + why;
+    if (!hasPricedLine(d))
+        return QStringLiteral("THE BILL HAS NO TEST WITH AN AMOUNT: NOTHING IS SAVED");
+    return numbersRefused(d);
+}
 
 std::vector<QVariantList> salesLineValues(const BillDraft &d, qint64 billNo, const QTime &time)
 {
@@ -88,6 +165,47 @@ std::vector<QVariantList> salesLineValues(const BillDraft &d, qint64 billNo, con
     return out;
 }
 
+bool writeBill(BillDraft &draft, qint64 billNo, const QTime &now, double dues, double refund, int *linesWritten,
+               QString *error)
+{
+    QString err;
+    bool ok = true;
+    const QString billDt = storedDate(draft.TXTRDT);
+    const std::vector<QVariantList> lines = salesLineValues(draft, billNo, now);
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < 42; ++i)
+        marks += QStringLiteral(",?");
+    const QString insertLine = QStringLiteral("INSERT INTO SALES VALUES(") + marks + QStringLiteral(")");
+    for (const QVariantList &v : lines) {
+        if (!ok)
+            break;
+        ok = db::exec(db::File::Data, insertLine, v, &err);
+    }
+
+    // The summary takes the group of the last grid row read (an "END" row ends the reading).
+    BillLine lastRow;
+    for (const BillLine &l : draft.lines) {
+        lastRow = l;
+        if (isEndRow(l))
+            break;
+    }
+    if (ok) {
+        ok = db::exec(db::File::Data,
+                      "INSERT INTO DSALE VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                      {billNo, billDt, db::isoTime(now), draft.txtname, num::Val(draft.LBLTOT),
+                       whole(draft.txtdisp), whole(draft.LBLDISTOT), whole(draft.txtpay), dues,
+                       refund, draft.TXTREF, orBlank(lastRow[COL_TEST_GROUP]),
+                       whole(lastRow[COL_T_G_CODE]), draft.TXT_SALES_PER, storedDate(draft.TXTMDT),
+                       draft.OUT_AMT},
+                      &err);
+    }
+    if (linesWritten)
+        *linesWritten = static_cast<int>(lines.size());
+    if (!ok && error)
+        *error = err;
+    return ok;
+}
+
 SaveResult SAVE(BillDraft &draft)
 {
     SaveResult result;
@@ -102,6 +220,13 @@ SaveResult SAVE(BillDraft &draft)
     if (!isNumber) {
         result.status = SaveStatus::Refused;
         result.error = QStringLiteral("BILL NO IS NOT CORRECT");
+        msg(result.error);
+        return result;
+    }
+
+    if (const QString why = contentRefusal(draft); !why.isEmpty()) {
+        result.status = SaveStatus::Refused;
+        result.error = why;
         msg(result.error);
         return result;
     }
@@ -132,44 +257,27 @@ SaveResult SAVE(BillDraft &draft)
         draft.TXTREF = QString::number(nextRefNo(draft.TXTRDT, settings().D_REF_DT));
         result.renumbered = true;
     }
+    const QString typedUhid = draft.TXTUHID;
+    const QString typedKot = draft.txtkot;
+    if (result.renumbered) {
+        draft.txtkot = QString::number(billNo);
+        renumberUhid(draft, typedKot, typedRef);
+    }
     draft.QR_IMG = settings().D_QR_LO.trimmed() + draft.TXTREF.trimmed() + QStringLiteral(".jpg");
 
     bool ok = db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ?", {billNo}, &err)
               && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ?", {billNo}, &err);
 
-    const std::vector<QVariantList> lines = salesLineValues(draft, billNo, now);
-    QString marks = QStringLiteral("?");
-    for (int i = 1; i < 42; ++i)
-        marks += QStringLiteral(",?");
-    const QString insertLine = QStringLiteral("INSERT INTO SALES VALUES(") + marks + QStringLiteral(")");
-    for (const QVariantList &v : lines) {
-        if (!ok)
-            break;
-        ok = db::exec(db::File::Data, insertLine, v, &err);
-    }
-
-    // The summary takes the group of the last grid row read (an "END" row ends the reading).
-    BillLine lastRow;
-    for (const BillLine &l : draft.lines) {
-        lastRow = l;
-        if (isEndRow(l))
-            break;
-    }
-    if (ok) {
-        ok = db::exec(db::File::Data,
-                      "INSERT INTO DSALE VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                      {billNo, billDt, db::isoTime(now), draft.txtname, num::Val(draft.LBLTOT),
-                       whole(draft.txtdisp), whole(draft.LBLDISTOT), whole(draft.txtpay), num::Val(draft.lbldue),
-                       num::Val(draft.lblrefund), draft.TXTREF, orBlank(lastRow[COL_TEST_GROUP]),
-                       whole(lastRow[COL_T_G_CODE]), draft.TXT_SALES_PER, storedDate(draft.TXTMDT),
-                       draft.OUT_AMT},
-                      &err);
-    }
+    int written = 0;
+    if (ok)
+        ok = writeBill(draft, billNo, now, num::Val(draft.lbldue), num::Val(draft.lblrefund), &written, &err);
     if (ok)
         ok = t.commit(&err);
     if (!ok) {
         t.rollback();
         draft.TXTREF = typedRef;
+        draft.TXTUHID = typedUhid;
+        draft.txtkot = typedKot;
         result.status = SaveStatus::Failed;
         result.error = err;
         msg(QStringLiteral("BILL IS NOT SAVED. ERROR ") + err);
@@ -186,7 +294,7 @@ SaveResult SAVE(BillDraft &draft)
     result.status = SaveStatus::Saved;
     result.billNo = billNo;
     result.refNo = draft.TXTREF;
-    result.linesWritten = static_cast<int>(lines.size());
+    result.linesWritten = written;
     if (result.renumbered) {
         msg(QStringLiteral("BILL NO %1 / REF NO %2 WAS SAVED FROM ANOTHER COUNTER. THIS BILL IS SAVED AS BILL NO %3, REF NO %4")
                 .arg(typedBillNo)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTime>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 namespace billing {
@@ -37,6 +38,16 @@ struct SaveResult {
 // type-ahead texts and sets MATCH_INDEX to 1 (SAVE empties the pv() ones).
 SaveResult SAVE(BillDraft &draft);
 
+// Why the draft's content cannot be stored (no priced line, a number out of
+// its column's range); empty when it can.
+QString contentRefusal(const BillDraft &draft);
+// Empty header boxes as one blank, as the save stores them.
+void blankEmptyBoxes(BillDraft &draft);
+// Inserts the draft's SALES lines and DSALE row under `billNo` inside the
+// caller's transaction (DSALE.DUES and amt_refund as given).
+bool writeBill(BillDraft &draft, qint64 billNo, const QTime &now, double dues, double refund, int *linesWritten,
+               QString *error);
+
 // The 42 SALES values of each line SAVE stores from the draft as it stands
 // (after SAVE: with its blanks and numbers), in table order. The print-
 // database copy appends its six columns to these.
@@ -60,6 +71,14 @@ struct CommandResult {
     bool clearScreen = false;
 };
 
-CommandResult runPrintCommand(PrintCommand command, BillDraft &draft);
+// How a bill screen's print commands differ from the new-bill screen's.
+struct PrintOptions {
+    std::function<SaveResult(BillDraft &)> save;   // empty: SAVE
+    bool onlineReport = true;     // QR_GEN after the save
+    bool imageLetterhead = true;  // PRINT: RPTBILL2 when D_BILL_IMG is 1 or more
+    bool offerSlips = true;       // PRINT: the requisition slips by D_REQ_P
+};
+
+CommandResult runPrintCommand(PrintCommand command, BillDraft &draft, const PrintOptions &options = {});
 
 } // namespace billing

@@ -1,5 +1,6 @@
 #include "billing/numbering.h"
 
+#include "common/numbers.h"
 #include "common/quick_date.h"
 
 #include "data/db.h"
@@ -13,19 +14,17 @@ QDate billDate(const QString &text) { return dateFromBox(text); }
 
 bool parseBillNo(const QString &text, qint64 *out)
 {
+    // Digits only: a sign, point or exponent is no bill number.
     const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 18)
-        return false;
     for (const QChar c : t) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     }
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    if (!ok)
+    const auto n = num::boxNumber(t, BILL_NO_BOX, nullptr, std::nullopt);
+    if (!n)
         return false;
     if (out)
-        *out = n;
+        *out = static_cast<qint64>(*n);
     return true;
 }
 

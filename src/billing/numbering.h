@@ -1,5 +1,7 @@
 #pragma once
 // Bill numbers, reference numbers and the UHID text of the new-bill screen.
+#include "common/numbers.h"
+
 #include <QString>
 #include <QDate>
 #include <QTime>
@@ -37,8 +39,11 @@ bool uhidTaken(const QString &uhid);
 QString BAR_CODE_CAL(const QString &txtkot, const QString &TXTRDT, const QString &TXTREF,
                      const QTime &now, double D_BARCODE_EN);
 
-// A bill number as typed: digits only (blanks around allowed), at least 0,
-// 64-bit. Anything else is not a bill number.
+// Bill and reference numbers: whole numbers a double holds exactly.
+inline constexpr num::BoxRange BILL_NO_BOX{0, 9007199254740991.0, true};
+
+// A bill number as typed: digits only (blanks around allowed), within
+// BILL_NO_BOX. Anything else is not a bill number.
 bool parseBillNo(const QString &text, qint64 *out);
 
 // "dd/MM/yyyy" of the date boxes as a date (invalid when it is not one).

@@ -4,7 +4,9 @@
 #include "app/main_menu.h"
 #include "billing/bill_entry.h"
 #include "catalogue/template_copy.h"
+#include "common/flex_grid.h"
 #include "settings/signatories.h"
+#include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 #include "shell_fixture.h"
 
@@ -63,12 +65,14 @@ TEST_F(DescriptiveLauncher, ListsDescriptiveTestsAndOpensByEnterAndKey)
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(s->windowTitle(), "");
 
-    // A test with result lines opens the descriptive screen (not built yet);
-    // the launcher stays.
+    // A test with result lines opens the descriptive screen; the launcher stays.
     list->setCurrentRow(3);
     pressEnter(list);
     EXPECT_EQ(pv().CUR_TEST_NAME, "SEMEN ANALYSIS");
-    EXPECT_EQ(responder.messages, QStringList{"SCREEN NOT AVAILABLE YET"});
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_TRUE(screens().isOpen<FRMGN>());
+    screens().close<FRMGN>();
+    flushEvents();
     EXPECT_EQ(screens().find<FRMRP_D>(), s);
     // Without lines: nothing happens.
     responder.clear();
@@ -200,6 +204,36 @@ TEST_F(DescriptiveLauncher, HistopathOpensTheHistopathologyScreen)
     EXPECT_EQ(pv().CUR_TEST_NAME, "HISTOPATH");
     EXPECT_TRUE(screens().isOpen<FRMHIST>());
     EXPECT_EQ(screens().find<FRMRP_D>(), s);   // stays beneath
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DescriptiveLauncher, MainMenuReportYesThenATestOpensTheDescriptiveScreen)
+{
+    ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_RPT_SINGLE = 1, D_RPT_BTN = 1"));
+    FRMI *menu = openScreen<FRMI>();
+    responder.answer({true});
+    menu->Command2_Click();
+    flushEvents();
+    FRMRP_D *launcher = screens().find<FRMRP_D>();
+    ASSERT_NE(launcher, nullptr);
+    present(launcher);
+    list = child<QListWidget>(launcher, "List1");
+    list->setCurrentRow(3);
+    pressEnter(list);
+    flushEvents();
+    FRMGN *s = screens().find<FRMGN>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(pv().CUR_TEST_NAME, "SEMEN ANALYSIS");
+    EXPECT_EQ(s->MF3->textMatrix(1, 1), "Volume");
+    // Esc in the reference box leaves at once for the main menu.
+    present(s);
+    pressEsc(s->TXTREF);
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMGN>());
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 }
 
 } // namespace

@@ -5,6 +5,11 @@
 #include "catalogue/test_editor.h"
 #include "app/utilities_dispatch.h"
 #include "app/utilities_list.h"
+#include "billing/bill_cancel.h"
+#include "billing/bill_delete.h"
+#include "billing/bill_edit.h"
+#include "dues/dues_collection.h"
+#include "dues/record_purge.h"
 #include "shell_fixture.h"
 
 #include <QLineEdit>
@@ -60,7 +65,7 @@ TEST(UtilityDispatch, RoleTable)
         {"PURCHASE", nullptr, nullptr, "FRMPUR"},
         {"STOCK", nullptr, nullptr, "FRMSTOCK"},
         {"DUES LIST", nullptr, nullptr, "FRMDULIST"},
-        {"CANCEL BILL", nullptr, nullptr, nullptr},
+        {"CANCEL BILL", "SADM", "YOU ARE NOT AUTHORISED", "rm"},
         {"SALE REGISTER", "SADM", " YOU ARE NOT AUTHORISED", "FRMSLR"},
         {"USER MASTER", "SADM", nullptr, "FRMADM"},
         {"DELETE RECORDS", nullptr, nullptr, "FRMDELREC"},
@@ -257,4 +262,70 @@ TEST_F(UtilitiesListTest, UserMasterOpensForSadm)
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty());
     EXPECT_NE(screens().find<FRMADM>(), nullptr);
+}
+
+// The bill edit, dues collection and record purge entries open their screens.
+TEST_F(UtilitiesListTest, BillEditDuesCollectionAndRecordPurgeOpen)
+{
+    auto rowOf = [this](const QString &text) {
+        for (int i = 0; i < box->count(); ++i)
+            if (box->item(i)->text() == text)
+                return i;
+        return -1;
+    };
+    for (int edfm : {1, 0}) {
+        settings().D_EDFM = edfm;
+        openList("SADM");
+        const int row = rowOf(edfm ? "  BILL EDIT/MODIFY" : "  BILL CANCILLATION");
+        ASSERT_EQ(row, 0) << edfm;
+        box->setCurrentRow(row);
+        pressEnter(box);
+        flushEvents();
+        FRMBILLed *edit = screens().find<FRMBILLed>();
+        ASSERT_NE(edit, nullptr) << edfm;
+        EXPECT_EQ(edit->objectName(), "FRMBILLed");
+        EXPECT_EQ(edit->Command3->isEnabled(), edfm == 1);
+        EXPECT_TRUE(edit->CMDDEL->isEnabled());
+        edit->closeScreen();
+        flushEvents();
+    }
+    openList("SADM");
+    box->setCurrentRow(rowOf("  DUES COLLECTION"));
+    pressEnter(box);
+    flushEvents();
+    ASSERT_NE(screens().find<FRMDUECOL>(), nullptr);
+    screens().find<FRMDUECOL>()->closeScreen();
+    flushEvents();
+
+    addTest("X", "DELETE RECORDS", 9);
+    openList("SADM");
+    typeText(box, "x");
+    flushEvents();
+    EXPECT_NE(screens().find<FRMDELREC>(), nullptr);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    screens().find<FRMDELREC>()->closeScreen();
+    flushEvents();
+
+    // The bill cancel screen, for the SADM role only.
+    addTest("Q", "CANCEL BILL", 10);
+    openList("SUADM");
+    typeText(box, "q");
+    flushEvents();
+    EXPECT_EQ(screens().find<rm>(), nullptr);
+    EXPECT_EQ(responder.messages, QStringList{"YOU ARE NOT AUTHORISED"});
+    openList("SADM");
+    typeText(box, "q");
+    flushEvents();
+    ASSERT_NE(screens().find<rm>(), nullptr);
+    EXPECT_EQ(screens().find<rm>()->windowTitle(), "CANCELL");
+    screens().find<rm>()->closeScreen();
+    flushEvents();
+
+    // The bill delete screen, for every role.
+    addTest("W", "BILL DELETE", 11);
+    openList("SUADM");
+    typeText(box, "w");
+    flushEvents();
+    ASSERT_NE(screens().find<FRMBILLD>(), nullptr);
+    EXPECT_EQ(screens().find<FRMBILLD>()->windowTitle(), "BILL DELETE");
 }

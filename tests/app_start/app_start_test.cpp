@@ -464,3 +464,23 @@ TEST_F(StartTest, LeavingForTheUtilitiesListReopensAClosedMainWindow)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->mdiArea(), mainWindow()->mdiArea());
 }
+
+// QUIT on the bill screen brings the utilities list to the front with the focus.
+TEST_F(StartTest, QuitOnTheBillScreenBringsTheUtilitiesListToTheFront)
+{
+    openMainWindow();
+    flushEvents();
+    FRMBILL *bill = screens().show<FRMBILL>();
+    flushEvents();
+    bill->Command3->setFocus();
+    pressTab(bill->Command3);
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMBILL>());
+    FRMUT *list = screens().find<FRMUT>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), mainWindow());
+    QWidget *f = QApplication::focusWidget();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->objectName(), "List1");
+    EXPECT_TRUE(list->isAncestorOf(f));
+}

@@ -1,4 +1,6 @@
 #include "billing/bill_entry.h"
+#include "billing/bill_save.h"
+#include "layouts/output.h"
 #include "data/db.h"
 #include "data/passwords.h"
 #include "data/process_values.h"
@@ -7,6 +9,7 @@
 #include "support/keys.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace billing;
@@ -294,6 +297,7 @@ TEST_F(BillEntryScreen, BillNumberUnlock)
     pressKey(s->txtname, Qt::Key_F10);
     EXPECT_TRUE(s->Frame1->isVisible());
     pressEnter(s->TXTPASS);
+    ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_EQ(responder.messages.last(), "YOUR ARE NOT AUTHORISED");
     EXPECT_FALSE(s->txtkot->isEnabled());
 
@@ -456,4 +460,148 @@ TEST_F(BillEntryScreen, QuitOnFocusOpensTheUtilitiesList)
         EXPECT_EQ(shown, byMouse ? 2 : 1) << byMouse;
     }
     FRMBILL::showUtilities = saved;
+}
+
+// Every title of the shortcut, and a title of the title list by its code.
+TEST_F(BillEntryScreen, EveryTitleOfTheShortcut)
+{
+    FRMBILL *s = open();
+    for (auto [title, marker] : {std::pair{"Mr. ", "/M"}, {"Master", "/M"}, {"Md. ", "/M"}, {"Mrs. ", "/F"},
+                                 {"Miss ", "/F"}, {"Baby ", "/F"}, {"Ms. ", "/F"}}) {
+        s->txtyfm->setText("Months/X");
+        s->txtmr->setFocus();
+        s->txtmr->setText(title);
+        pressEnter(s->txtmr);
+        EXPECT_EQ(s->txtyfm->text(), QString("Months") + marker) << title;
+        EXPECT_EQ(focused(), s->txtname) << title;
+    }
+    // A title of no group leaves the unit and sex as they are.
+    s->txtyfm->setText("Yrs./M");
+    s->txtmr->setText("Dr. ");
+    pressEnter(s->txtmr);
+    EXPECT_EQ(s->txtyfm->text(), "Yrs./M");
+}
+
+// A UHID already stored is refused where it is typed.
+TEST_F(BillEntryScreen, UhidAlreadyStoredIsRefused)
+{
+    settings().D_OTH_FLD_RPT = 1;
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO SALES (BILL_NO, DUHID, ITEM) VALUES (?,?,?)", {9, "UH9", "CBC"}));
+    FRMBILL *s = open();
+    ASSERT_TRUE(s->TXTUHID->isVisible());
+    s->TXTUHID->setFocus();
+    s->TXTUHID->setText("UH9");
+    pressEnter(s->TXTUHID);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0], "BARCODE IS ALREADY EXSIST");
+    EXPECT_EQ(focused(), s->TXTUHID);
+    s->TXTUHID->setText("UH10");
+    pressEnter(s->TXTUHID);
+    EXPECT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(focused(), s->TXTINV);
+}
+
+// A sales person taken from the list: with D_P_P 1 the money boxes read 0 and
+// PRINT PREVIEW takes the focus; with D_P_P 0 the discount box does.
+TEST_F(BillEntryScreen, SalesPersonFromTheListJumpsByTheSetting)
+{
+    for (int dpp : {0, 1}) {
+        settings().D_P_P = dpp;
+        FRMBILL *s = open();
+        s->TXTSAMP->setText("GENERAL");
+        typeText(s->grid->MF2, "c");
+        pressEnter(s->grid->TEXT2);
+        s->txtdisp->setText("5");
+        s->txtpay->setText("50");
+        s->TXT_SALES_PER->setFocus();
+        typeText(s->TXT_SALES_PER, "rame");
+        ASSERT_TRUE(s->DLIST->isVisible()) << dpp;
+        pressEnter(s->DLIST);
+        EXPECT_EQ(s->TXT_SALES_PER->text(), "Dr. RAMESH") << dpp;
+        if (dpp == 1) {
+            EXPECT_EQ(focused(), s->Command6);
+            for (QLineEdit *b : {s->txtdisp, s->TXTCOL_CH, s->txtpay})
+                EXPECT_EQ(b->text(), "0") << b->objectName().toStdString();
+            EXPECT_EQ(s->LBLDISTOT->text(), "250.00");
+            EXPECT_EQ(s->lbldue->text(), "250");
+        } else {
+            EXPECT_EQ(focused(), s->txtdisp);
+            EXPECT_EQ(s->txtpay->text(), "50");
+        }
+        s->closeScreen();
+        flushEvents();
+    }
+}
+
+// Enter in the sales-person box saves and offers the bill on the bill layout;
+// no slips are offered on this road. The next bill then shows its due afresh.
+TEST_F(BillEntryScreen, SalesPersonEnterSavesAndPrintsThenDueAfterReset)
+{
+    QTemporaryDir pdf;
+    rpt::setPrintToPdfFolder(pdf.path());
+    settings().D_REQ_P = 1;
+    FRMBILL *s = open();
+    s->txtname->setText("ROUTE");
+    s->TXTSAMP->setText("GENERAL");
+    typeText(s->grid->MF2, "c");
+    pressEnter(s->grid->TEXT2);
+    pressF(s->grid->MF2, 2);
+    pressEnter(s->txtdisp);
+    pressEnter(s->TXTCOL_CH);
+    s->txtpay->setText("100");
+    pressEnter(s->txtpay);
+    ASSERT_EQ(s->lbldue->text(), "150.00");
+    responder.answer({true});
+    s->TXT_SALES_PER->setFocus();
+    pressEnter(s->TXT_SALES_PER);
+    flushEvents();
+    EXPECT_EQ(responder.questions, QStringList{"PRINT BILL"});
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(db::scalar(db::File::Data, "SELECT DUES FROM DSALE WHERE BILL_NO = 1").toDouble(), 150);
+    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT DISTINCT D_SALES_PER FROM SALES WHERE BILL_NO = 1")),
+              " SELF");
+    ASSERT_EQ(rpt::printedPdfFiles().size(), 1);
+    EXPECT_TRUE(rpt::printedPdfFiles()[0].contains("RPTBILL-"));
+    EXPECT_EQ(s->txtkot->text(), "2");
+
+    // The next bill: nothing paid, the due is the net as a whole number.
+    EXPECT_EQ(s->lbldue->text(), "");
+    EXPECT_EQ(s->txtpay->text(), "0");
+    s->txtname->setText("NEXT");
+    s->TXTSAMP->setText("GENERAL");
+    typeText(s->grid->MF2, "h");
+    pressEnter(s->grid->TEXT2);
+    pressF(s->grid->MF2, 2);
+    pressEnter(s->txtdisp);
+    pressEnter(s->TXTCOL_CH);
+    pressEnter(s->txtpay);
+    EXPECT_EQ(s->LBLDISTOT->text(), "80.00");
+    EXPECT_EQ(s->lbldue->text(), "80");
+    EXPECT_EQ(s->lblrefund->text(), "");
+    rpt::setPrintToPdfFolder({});
+}
+
+// Quantity x rate + 0.1 rounded: a product ending in .5 goes up.
+TEST_F(BillEntryScreen, QuantityTimesRateEndingInAHalf)
+{
+    FRMBILL *s = open();
+    FlexGrid *g = s->grid->MF2;
+    s->TXTSAMP->setText("GENERAL");
+    typeText(g, "c");
+    pressEnter(s->grid->TEXT2);
+    struct Case {
+        const char *qty, *rate, *amount;
+    };
+    for (const Case &c : {Case{"0.5", "81", "41"}, Case{"1.5", "33", "50"}, Case{"2.5", "80", "200"}}) {
+        for (auto [col, text] : {std::pair{3, c.rate}, std::pair{2, c.qty}}) {
+            g->setFocus();
+            g->setCurrentCell(1, col);
+            typeText(g, QString(text).left(1));
+            typeText(s->grid->TEXT2, QString(text).mid(1));
+            pressEnter(s->grid->TEXT2);
+        }
+        EXPECT_EQ(g->textMatrix(1, 4), c.amount) << c.qty << " x " << c.rate;
+        EXPECT_EQ(s->LBLTOT->text(), QString(c.amount) + ".00") << c.qty << " x " << c.rate;
+    }
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 }

@@ -170,4 +170,213 @@ TEST_F(BillOperatorTest, PreviewThroughThePrintDatabase)
     EXPECT_EQ(s->txtkot->text(), "2");
 }
 
+// Helpers for the bill-screen cases below: a header, and a test typed into
+// the name cell of the first empty line.
+void header(FRMBILL *s, const QString &name)
+{
+    s->txtname->setText(name);
+    s->TXTSAMP->setText("GENERAL");
+}
+
+void typeTest(FRMBILL *s, const QString &typed)
+{
+    FlexGrid *g = s->grid->MF2;
+    int row = 1;
+    while (!g->textMatrix(row, 1).isEmpty())
+        ++row;
+    g->setFocus();
+    g->setCurrentCell(row, 1);
+    typeText(g, typed.left(1));
+    typeText(s->grid->TEXT2, typed.mid(1));
+    pressEnter(s->grid->TEXT2);
+}
+
+// F2 from the grid, then Enter through the discount box to the charge box.
+void toChargeBox(FRMBILL *s)
+{
+    pressF(s->grid->MF2, 2);
+    pressEnter(s->txtdisp);
+    ASSERT_EQ(focused(), s->TXTCOL_CH);
+}
+
+// PRINT PREVIEW and PRINT on a bill without a priced line: refused, nothing
+// written, and the number stays for the next bill.
+TEST_F(BillOperatorTest, EmptyBillIsRefusedWithNothingWritten)
+{
+    FRMBILL *s = openScreen<FRMBILL>();
+    header(s, "ANU");
+    for (QPushButton *b : {s->Command6, s->Command3}) {
+        responder.clear();
+        b->click();
+        flushEvents();
+        ASSERT_EQ(responder.messages.size(), 1) << b->objectName().toStdString();
+        EXPECT_EQ(responder.messages[0], "THE BILL HAS NO TEST WITH AN AMOUNT: NOTHING IS SAVED");
+        EXPECT_TRUE(responder.questions.isEmpty());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SALES"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), 0);
+        EXPECT_EQ(s->txtkot->text(), "1");
+        EXPECT_EQ(s->txtname->text(), "ANU");
+    }
+    EXPECT_TRUE(rpt::printedPdfFiles().isEmpty());
+
+    // With a test the same bill saves under number 1.
+    typeTest(s, "quartz");
+    responder.clear();
+    responder.answer({false, false});   // PRINT BILL, slip
+    s->Command3->click();
+    flushEvents();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE BILL_NO = 1"), 1);
+    EXPECT_EQ(s->txtkot->text(), "2");
+}
+
+// The collection charge belongs to one bill: the next bill starts at 0.
+TEST_F(BillOperatorTest, CollectionChargeIsResetForEachBill)
+{
+    FRMBILL *s = openScreen<FRMBILL>();
+    header(s, "FIRST");
+    typeTest(s, "quartz");
+    toChargeBox(s);
+    EXPECT_EQ(s->TXTCOL_CH->text(), "0");
+    typeText(s->TXTCOL_CH, "50");
+    EXPECT_EQ(s->TXTCOL_CH->text(), "50");
+    pressEnter(s->TXTCOL_CH);
+    EXPECT_EQ(s->LBLCOL_CH->text(), "50.00");
+    responder.answer({false, false});
+    s->Command3->click();
+    flushEvents();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE BILL_NO = 1"), 1);
+    EXPECT_EQ(db::number(db::scalar(db::File::Data, "SELECT DISTINCT D_COL_CH FROM SALES WHERE BILL_NO = 1")), 50);
+
+    EXPECT_EQ(s->TXTCOL_CH->text(), "0");
+    EXPECT_EQ(s->LBLCOL_CH->text(), "");
+    EXPECT_EQ(s->TXT_SALES_PER->text(), "");
+    header(s, "SECOND");
+    typeTest(s, "quartz");
+    responder.answer({false, false});
+    s->Command3->click();
+    flushEvents();
+    EXPECT_EQ(db::number(db::scalar(db::File::Data, "SELECT DISTINCT D_COL_CH FROM SALES WHERE BILL_NO = 2")), 0);
+    EXPECT_EQ(db::number(db::scalar(db::File::Data, "SELECT NET_AMOUNT FROM DSALE WHERE BILL_NO = 2")), 100);
+}
+
+// Typing into the paid box replaces its "0": 500 is stored and printed as 500.
+TEST_F(BillOperatorTest, PaidTypedOverTheZeroIsFiveHundred)
+{
+    FRMBILL *s = openScreen<FRMBILL>();
+    header(s, "PAYER");
+    typeTest(s, "quartz");
+    toChargeBox(s);
+    pressEnter(s->TXTCOL_CH);
+    ASSERT_EQ(focused(), s->txtpay);
+    ASSERT_EQ(s->txtpay->text(), "0");
+    typeText(s->txtpay, "500");
+    EXPECT_EQ(s->txtpay->text(), "500");
+    pressEnter(s->txtpay);
+    EXPECT_EQ(s->lblrefund->text(), "400.00");
+    responder.answer({true, false});   // PRINT BILL yes, no slip
+    s->Command3->click();
+    flushEvents();
+    EXPECT_EQ(db::number(db::scalar(db::File::Data, "SELECT PAYMENT FROM DSALE WHERE BILL_NO = 1")), 500);
+    ASSERT_FALSE(rpt::printedPdfFiles().isEmpty());
+    const QString bill = pdfText(rpt::printedPdfFiles()[0]);
+    const QString paidLine = bill.split('\n').filter("Amount Paid").value(0);
+    EXPECT_TRUE(paidLine.simplified().endsWith("Amount Paid 500")) << bill.toStdString();
+    EXPECT_FALSE(bill.contains("0500"));
+}
+
+// A slip in a test name takes the entry matched so far; a scanned code that
+// is no test is still "BARCODE NOT FOUND".
+TEST_F(BillOperatorTest, TypingSlipTakesTheMatchedTestScannedCodeIsChecked)
+{
+    FRMBILL *s = openScreen<FRMBILL>();
+    header(s, "SLIP");
+    FlexGrid *g = s->grid->MF2;
+    g->setFocus();
+    g->setCurrentCell(1, 1);
+    typeText(g, "h");
+    typeText(s->grid->TEXT2, "aem");
+    ASSERT_TRUE(s->grid->List1->currentItem());
+    const QString matched = s->grid->List1->currentItem()->text();
+    ASSERT_TRUE(matched.contains("HAEM")) << matched.toStdString();
+    typeText(s->grid->TEXT2, "x");
+    pressEnter(s->grid->TEXT2);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(g->textMatrix(1, 1), matched);
+
+    // "qu" matches QUARTZ PROFILE, "99" after it is part of a code.
+    for (const char *scanned : {"qu99", "77777"}) {
+        responder.clear();
+        typeTest(s, scanned);
+        ASSERT_EQ(responder.messages.size(), 1) << scanned;
+        EXPECT_EQ(responder.messages[0], "BARCODE NOT FOUND") << scanned;
+        EXPECT_EQ(g->textMatrix(2, 1), "") << scanned;
+    }
+    // A known code is found whole.
+    responder.clear();
+    typeTest(s, "99901");
+    EXPECT_EQ(g->textMatrix(2, 1), "VITAMIN D");
+}
+
+// Each number box and cell refuses what its column cannot hold: a message,
+// the bill kept on the screen, nothing stored.
+TEST_F(BillOperatorTest, OutOfRangeBoxesAreRefused)
+{
+    const QString twenty = "99999999999999999999";
+    struct Case {
+        const char *box;   // a money box, or "QTY" / "RATE" / "AMOUNT" of line 1
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"txtpay", twenty}, {"txtpay", "-500"}, {"txtpay", "5OO"}, {"TXTCOL_CH", twenty}, {"TXTCOL_CH", "1e39"},
+        {"txtdisp", "1e39"}, {"txtdisp", "-10"}, {"LBLTOT", twenty},
+        {"QTY", twenty}, {"QTY", "-2"}, {"RATE", twenty}, {"RATE", "-100"}, {"AMOUNT", "1e39"}, {"AMOUNT", "-1"},
+        {"QTY", "10000"}, {"RATE", "99999999"},   // 1 x 99999999 is fine alone, with another line too much
+        {"TXTREF", twenty}, {"TXTREF", "7X"},
+    };
+    FRMBILL *s = openScreen<FRMBILL>();
+    FlexGrid *g = s->grid->MF2;
+    for (const Case &c : cases) {
+        const std::string what = std::string(c.box) + " " + c.text.toStdString();
+        s->CLEAR_FIELDS();
+        s->BILLGEON();
+        header(s, "RANGE");
+        typeTest(s, "quartz");
+        typeTest(s, "quartz");
+        ASSERT_EQ(s->LBLTOT->text(), "200.00") << what;
+        responder.clear();
+        const QString box = QString::fromLatin1(c.box);
+        const int col = box == "QTY" ? 2 : box == "RATE" ? 3 : box == "AMOUNT" ? 4 : 0;
+        if (col) {
+            g->setFocus();
+            g->setCurrentCell(1, col);
+            typeText(g, c.text.left(1));
+            ASSERT_TRUE(s->grid->TEXT2->isVisible()) << what;
+            typeText(s->grid->TEXT2, c.text.mid(1));
+            pressEnter(s->grid->TEXT2);
+            ASSERT_EQ(responder.messages.size(), 1) << what;
+            EXPECT_EQ(g->textMatrix(1, col), col == 4 ? "100" : col == 3 ? "100" : "1") << what;
+            EXPECT_EQ(s->LBLTOT->text(), "200.00") << what;
+            pressKey(s->grid->TEXT2, Qt::Key_Escape);
+        } else {
+            auto *w = s->findChild<QLineEdit *>(box);
+            ASSERT_TRUE(w) << what;
+            w->setText(c.text);
+            if (box != "LBLTOT") {
+                w->setFocus();
+                pressEnter(w);
+                ASSERT_EQ(responder.messages.size(), 1) << what;
+                EXPECT_EQ(focused(), w) << what;
+                EXPECT_EQ(w->text(), c.text) << what;
+                responder.clear();
+            }
+            s->Command3->click();
+            flushEvents();
+            ASSERT_EQ(responder.messages.size(), 1) << what;
+            EXPECT_TRUE(responder.questions.isEmpty()) << what;
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SALES"), 0) << what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), 0) << what;
+    }
+}
+
 } // namespace

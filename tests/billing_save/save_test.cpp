@@ -1,5 +1,8 @@
 #include "billing_fixture.h"
 
+#include <QSqlRecord>
+#include <functional>
+
 #include "billing/numbering.h"
 
 using namespace billing;
@@ -174,6 +177,129 @@ TEST_F(BillingTest, FailedSummaryRollsBackTheLinesToo)
     EXPECT_EQ(count("SELECT COUNT(*) FROM SALES"), 0);
     EXPECT_EQ(d.savedBillNo, 0);
     ASSERT_TRUE(db::exec(db::File::Data, "DROP TRIGGER refuse_sum"));
+}
+
+// A saved bill's line checked column by column, in the table's order: every
+// column by its name, so that two swapped columns (age and sex) show.
+TEST_F(BillingTest, SavedLineEveryColumnInOrder)
+{
+    setSetting("D_QR_LO", "/qr/");
+    BillDraft d = newBill("MEERA NAIR");
+    d.TXT_SALES_PER = "CITY CENTRE";
+    const QDate med = QDate::currentDate().addDays(-1);
+    d.TXTMDT = med.toString("dd/MM/yyyy");
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+
+    QSqlQuery q = db::run(db::File::Data, "SELECT * FROM SALES WHERE BILL_NO = 1 AND SL = 2");
+    ASSERT_TRUE(q.next());
+    const QSqlRecord rec = q.record();
+    const QString day = db::isoDate(QDate::currentDate());
+    const std::vector<std::pair<const char *, QVariant>> expected = {
+        {"BILL_NO", 1}, {"BILL_DT", day}, {"WT_NAME", "MEERA NAIR"}, {"SL", 2},
+        {"ITEM", "ERYTHROCYTE SEDIMENTATION RATE"}, {"QTY", 1.0}, {"RATE", 100.0}, {"AMOUNT", 100.0},
+        {"DR_NAME", "Dr. ASHA"}, {"TS_CODE", "T1"}, {"GS_CODE", "G1"}, {"TS_TYPE", "Single"}, {"RPT_REM", " "},
+        {"T_CODE", 7}, {"USER_NAME", "ADMIN"}, {"USER_PASS", ""}, {"USER_TYPE", "SADM"}, {"TIME", QVariant()},
+        {"PAYMENT", 300}, {"DISCP", 12}, {"DISCOUNT", 12.5}, {"DSAMP", "GENERAL"}, {"CPER", 10}, {"DREF", "1"},
+        {"S_NAME", "Mr. "}, {"AGE", "42"}, {"SEX", "Yrs./M"}, {"TOT_AMT", 350}, {"DUE_AMT", 88.0},
+        {"DLINE", 3.0}, {"TEST_HEADING", "HAEMATOLOGY"}, {"TEST_GROUP", " "}, {"TEST_GROUP_CODE", 0},
+        {"DINV", "CBC,ESR,"}, {"DSH_DES", "ESR"}, {"DUHID", "UH1"}, {"DMBN", "9876543210"}, {"D_COL_CH", 50.0},
+        {"D_SALES_PER", "CITY CENTRE"}, {"M_DT", db::isoDate(med)}, {"TEST_PLACE", "OUTSIDE"},
+        {"D_QR_IMG", "/qr/1.jpg"}};
+    ASSERT_EQ(rec.count(), 42);
+    for (int i = 0; i < 42; ++i) {
+        const auto &[name, value] = expected[i];
+        EXPECT_EQ(rec.fieldName(i), QString::fromLatin1(name)) << "column " << i + 1;
+        if (QString::fromLatin1(name) == "TIME") {
+            EXPECT_TRUE(QTime::fromString(q.value(i).toString(), "HH:mm:ss").isValid()) << name;
+            continue;
+        }
+        if (value.typeId() == QMetaType::QString)
+            EXPECT_EQ(q.value(i).toString(), value.toString()) << name;
+        else
+            EXPECT_DOUBLE_EQ(q.value(i).toDouble(), value.toDouble()) << name;
+    }
+}
+
+// A bill without a priced line is refused and stores nothing; its number
+// stays free for the next bill.
+TEST_F(BillingTest, EmptyBillIsRefused)
+{
+    for (int variant = 0; variant < 3; ++variant) {
+        responder.clear();
+        BillDraft d = newBill();
+        for (auto &l : d.lines)
+            l = line("", "");
+        if (variant == 1)
+            d.lines[0] = line("FREE TEST", "0");
+        if (variant == 2)
+            d.lines[0] = line("END", "100");
+        const SaveResult r = SAVE(d);
+        EXPECT_EQ(r.status, SaveStatus::Refused) << variant;
+        EXPECT_EQ(responder.messages, QStringList{"THE BILL HAS NO TEST WITH AN AMOUNT: NOTHING IS SAVED"}) << variant;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), 0);
+    EXPECT_EQ(BILLGEON(today()).billNo, 1);
+}
+
+// Numbers outside their column's range are refused before anything is written.
+TEST_F(BillingTest, OutOfRangeNumbersAreRefused)
+{
+    const QString twenty = "99999999999999999999";
+    struct Case {
+        const char *what;
+        std::function<void(BillDraft &)> change;
+    };
+    const std::vector<Case> cases = {
+        {"payment of 20 digits", [&](BillDraft &d) { d.txtpay = twenty; }},
+        {"collection charge of 20 digits", [&](BillDraft &d) { d.TXTCOL_CH = twenty; }},
+        {"discount 1e39", [](BillDraft &d) { d.txtdisp = "1e39"; }},
+        {"negative payment", [](BillDraft &d) { d.txtpay = "-300"; }},
+        {"payment in letters", [](BillDraft &d) { d.txtpay = "three hundred"; }},
+        {"total of 20 digits", [&](BillDraft &d) { d.LBLTOT = twenty; }},
+        {"negative line amount", [](BillDraft &d) { d.lines[0][COL_AMOUNT] = "-250"; }},
+        {"line quantity of 20 digits", [&](BillDraft &d) { d.lines[0][COL_QTY] = twenty; }},
+        {"line rate of 20 digits", [&](BillDraft &d) { d.lines[0][COL_RATE] = twenty; }},
+        {"reference number of 20 digits", [&](BillDraft &d) { d.TXTREF = twenty; }},
+        {"reference number in letters", [](BillDraft &d) { d.TXTREF = "12A"; }},
+    };
+    for (const Case &c : cases) {
+        responder.clear();
+        BillDraft d = newBill();
+        c.change(d);
+        EXPECT_EQ(SAVE(d).status, SaveStatus::Refused) << c.what;
+        EXPECT_EQ(responder.messages.size(), 1) << c.what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SALES"), 0) << c.what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), 0) << c.what;
+    }
+}
+
+// A bill renumbered at saving carries a UHID formed from the number it was
+// saved under; a UHID typed by the operator stays.
+TEST_F(BillingTest, RenumberedSaveFormsTheUhidFromTheSavedNumber)
+{
+    setSetting("D_BARCODE_EN", 1);
+    const QTime at(10, 20, 30);
+    BillDraft mine = newBill("FIRST");
+    mine.TXTUHID = BAR_CODE_CAL(mine.txtkot, mine.TXTRDT, mine.TXTREF, at, 1);
+    BillDraft typed = newBill("SECOND");
+    typed.TXTUHID = "CARD-77";
+    // Another counter saves bill 1, reference 1 meanwhile.
+    BillDraft other = newBill("OTHER");
+    other.TXTUHID = "X";
+    ASSERT_EQ(SAVE(other).status, SaveStatus::Saved);
+
+    responder.clear();
+    const SaveResult r = SAVE(mine);
+    ASSERT_EQ(r.status, SaveStatus::Saved);
+    ASSERT_TRUE(r.renumbered);
+    EXPECT_EQ(r.billNo, 2);
+    const QString expected = BAR_CODE_CAL("2", mine.TXTRDT, "2", at, 1);
+    EXPECT_EQ(mine.TXTUHID, expected);
+    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT DISTINCT DUHID FROM SALES WHERE BILL_NO = 2")), expected);
+
+    ASSERT_EQ(SAVE(typed).status, SaveStatus::Saved);
+    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT DISTINCT DUHID FROM SALES WHERE BILL_NO = 3")), "CARD-77");
 }
 
 } // namespace

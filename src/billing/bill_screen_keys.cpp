@@ -1,5 +1,5 @@
 // The keys and field chain of the new-bill screen.
-#include "billing/bill_entry.h"
+#include "billing/bill_screen.h"
 
 #include "billing/bill_message.h"
 #include "billing/numbering.h"
@@ -33,22 +33,22 @@ void showListFirst(QListWidget *l)
 
 } // namespace
 
-void FRMBILL::wire()
+void BillScreen::wire()
 {
     docPick = new DOC_PICK(DLIST, TXTINV, TXT_SALES_PER, this);
     docPick->shareMatchIndex(&MATCH_INDEX);
     docPick->setDateCheck([this] { return TXTRDT->hasValidDate(); });
-    connect(docPick, &DOC_PICK::doctorTaken, this, &FRMBILL::gridStepA);
-    connect(docPick, &DOC_PICK::salesTaken, this, &FRMBILL::discountStep);
+    connect(docPick, &DOC_PICK::doctorTaken, this, &BillScreen::gridStepA);
+    connect(docPick, &DOC_PICK::salesTaken, this, &BillScreen::discountStep);
     connect(docPick, &DOC_PICK::salesSaveAndPrint, this, [this] { printCommand(PrintCommand::SalesPersonEnter, true); });
     connect(docPick, &DOC_PICK::salesPrintPreview, this, [this] { printCommand(PrintCommand::Preview, true); });
-    connect(docPick, &DOC_PICK::quickAddRequested, this, &FRMBILL::quickAdd);
+    connect(docPick, &DOC_PICK::quickAddRequested, this, &BillScreen::quickAdd);
     connect(docPick, &DOC_PICK::quitAsked, this, [this] { ES_CALL2(); });
 
     sampPick = new SAMP_PICK(TXTSAMP, SAMPLIST, &pv().COL_CENTER_TEXT, {}, this);
     sampPick->shareMatchIndex(&MATCH_INDEX);
     connect(sampPick, &SAMP_PICK::taken, this, [this] { txtmr->setFocus(); });
-    connect(sampPick, &SAMP_PICK::f3Pressed, this, &FRMBILL::collectionCentre);
+    connect(sampPick, &SAMP_PICK::f3Pressed, this, &BillScreen::collectionCentre);
     connect(sampPick, &SAMP_PICK::quitAsked, this, [this] { ES_CALL2(); });
 
     SampPickOptions groupOptions;
@@ -60,7 +60,8 @@ void FRMBILL::wire()
 
     grid->patientType = [this] { return TXTSAMP->text(); };
     grid->drCper = [this] { return docPick->DR_CPER; };
-    grid->askQuit = [this] { return ES_CALL2(); };
+    if (profile.gridEscAsks)
+        grid->askQuit = [this] { return ES_CALL2(); };
     connect(grid, &BILL_GRID::totalChanged, this, [this](int32_t total, const QString &inv) {
         LBLTOT->setText(amountText(total));
         TXTINVD->setText(inv);
@@ -108,7 +109,7 @@ void FRMBILL::wire()
 
 // ---------------------------------------------------------------- steps
 
-void FRMBILL::dateNext()
+void BillScreen::dateNext()
 {
     const Settings &s = settings();
     if (s.D_LIC_MOD >= 1 || s.D_BILL_NETWORK < 1)
@@ -117,7 +118,7 @@ void FRMBILL::dateNext()
         txtmob->setFocus();
 }
 
-void FRMBILL::takeTitle()
+void BillScreen::takeTitle()
 {
     const QString title = List4->currentItem() ? List4->currentItem()->text() : QString();
     txtmr->setText(title);
@@ -129,7 +130,7 @@ void FRMBILL::takeTitle()
     txtname->setFocus();
 }
 
-void FRMBILL::titleShortcut()
+void BillScreen::titleShortcut()
 {
     const QString t = txtmr->text();
     QString marker;
@@ -153,7 +154,7 @@ void FRMBILL::titleShortcut()
     txtname->setFocus();
 }
 
-void FRMBILL::takeUnit()
+void BillScreen::takeUnit()
 {
     if (txtyfm->text().trimmed().size() <= 2 && List2->currentItem())
         txtyfm->setText(List2->currentItem()->text().trimmed() + txtyfm->text());
@@ -161,7 +162,7 @@ void FRMBILL::takeUnit()
     txtyfm->setFocus();
 }
 
-void FRMBILL::greeting()
+void BillScreen::greeting()
 {
     TXT_MSG->setPlainText(QStringLiteral("Hi ") + txtname->text() + QStringLiteral(" ")
                           + QStringLiteral("thanks for choosing") + QStringLiteral(" ") + settings().D_COMP_NAME
@@ -169,13 +170,13 @@ void FRMBILL::greeting()
                           + QStringLiteral(" - "));
 }
 
-void FRMBILL::amountSentence()
+void BillScreen::amountSentence()
 {
     TXT_MSG->setPlainText(TXT_MSG->toPlainText() + QStringLiteral(" ") + QStringLiteral("RS. ") + LBLDISTOT->text()
                           + QStringLiteral(" ") + QStringLiteral("You will get a message when the report is ready"));
 }
 
-void FRMBILL::unlockByPassword()
+void BillScreen::unlockByPassword()
 {
     // The stored unlock password is a hash; an empty one unlocks nothing.
     if (verifyPassword(pv().DPASS, TXTPASS->text())) {
@@ -187,7 +188,7 @@ void FRMBILL::unlockByPassword()
     }
 }
 
-bool FRMBILL::uhidCheck()
+bool BillScreen::uhidCheck()
 {
     if (TXTUHID->text().isEmpty() || !uhidTaken(TXTUHID->text()))
         return true;
@@ -196,10 +197,23 @@ bool FRMBILL::uhidCheck()
     return false;
 }
 
-bool FRMBILL::refCheck()
+bool BillScreen::referenceChecked() { return refCheck(); }
+
+void BillScreen::uhidEntered()
+{
+    if (uhidCheck())
+        TXTINV->setFocus();
+}
+
+bool BillScreen::refCheck()
 {
     if (TXTREF->text().isEmpty()) {
         msg(QStringLiteral("REF NO SHOULD NOT EMPTY"));
+        TXTREF->setFocus();
+        return false;
+    }
+    if (QString why; !num::boxNumber(TXTREF->text(), BILL_NO_BOX, &why)) {
+        msg(why);
         TXTREF->setFocus();
         return false;
     }
@@ -218,7 +232,7 @@ bool FRMBILL::refCheck()
     return true;
 }
 
-void FRMBILL::pickGroup(bool fromList)
+void BillScreen::pickGroup(bool fromList)
 {
     if (!fromList && TXTGP->text().isEmpty() && !sampPick->EMPTY_ENTER_SEEN) {
         showListFirst(List6);
@@ -234,7 +248,7 @@ void FRMBILL::pickGroup(bool fromList)
     grid->MF2->setFocus();
 }
 
-void FRMBILL::gridStepA(bool showGroups)
+void BillScreen::gridStepA(bool showGroups)
 {
     DLIST->hide();
     grid->readyFirstLine();
@@ -243,7 +257,7 @@ void FRMBILL::gridStepA(bool showGroups)
     grid->MF2->setFocus();
 }
 
-void FRMBILL::discountStep()
+void BillScreen::discountStep()
 {
     DLIST->hide();
     if (settings().D_P_P < 1) {
@@ -257,7 +271,7 @@ void FRMBILL::discountStep()
     Command6->setFocus();
 }
 
-void FRMBILL::quickAdd()
+void BillScreen::quickAdd()
 {
     auto *da = screens().show<FRMDA>();
     const QString before = pv().DR_TEXT;
@@ -267,7 +281,7 @@ void FRMBILL::quickAdd()
     });
 }
 
-void FRMBILL::collectionCentre()
+void BillScreen::collectionCentre()
 {
     if (pv().ADM_USER_TYPE != QLatin1String("ADM")) {
         msg(QStringLiteral("You  are not Authorised"));
@@ -280,7 +294,7 @@ void FRMBILL::collectionCentre()
 
 // ---------------------------------------------------------------- keys
 
-bool FRMBILL::eventFilter(QObject *obj, QEvent *e)
+bool BillScreen::eventFilter(QObject *obj, QEvent *e)
 {
     if (m_closing)
         return false;
@@ -303,7 +317,7 @@ bool FRMBILL::eventFilter(QObject *obj, QEvent *e)
         if (obj == Command2
             && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)) {
             m_quitPending = true;
-            QTimer::singleShot(0, this, &FRMBILL::quitToUtilities);
+            QTimer::singleShot(0, this, &BillScreen::quitToUtilities);
         } else if (obj == List4 || obj == List2) {
             auto *l = static_cast<QListWidget *>(obj);
             if (l->count() > 0)
@@ -316,7 +330,7 @@ bool FRMBILL::eventFilter(QObject *obj, QEvent *e)
         const bool byOperator = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
                                 || reason == Qt::BacktabFocusReason;
         if (obj == TXTRDT && byOperator)
-            QTimer::singleShot(0, this, &FRMBILL::dateNext);
+            QTimer::singleShot(0, this, &BillScreen::dateNext);
         else if (obj == TXTMDT && byOperator)
             QTimer::singleShot(0, this, [this] { TXTREF->setFocus(); });
         else if (obj == LBLTOT)
@@ -324,15 +338,15 @@ bool FRMBILL::eventFilter(QObject *obj, QEvent *e)
         else if (obj == TXTREF && byOperator)
             QTimer::singleShot(0, this, [this] {
                 if (!m_closing)
-                    refCheck();
+                    referenceChecked();
             });
-        else if (obj == TXTUHID && byOperator)
+        else if (obj == TXTUHID && byOperator && !profile.uhidLoads)
             QTimer::singleShot(0, this, [this] { uhidCheck(); });
     }
     return false;
 }
 
-bool FRMBILL::keyOf(QObject *obj, QKeyEvent *k)
+bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
 {
     const int key = k->key();
     const bool enter = isEnter(k);
@@ -363,7 +377,7 @@ bool FRMBILL::keyOf(QObject *obj, QKeyEvent *k)
             return true;
         }
         if (enter) {
-            if (refCheck())
+            if (referenceChecked())
                 txtmob->setFocus();
             return true;
         }
@@ -397,6 +411,14 @@ bool FRMBILL::keyOf(QObject *obj, QKeyEvent *k)
         return true;
     }
     if (obj == txtname) {
+        if (esc && profile.nameEscLeaves) {
+            // Leaves at once for the main menu, without a question.
+            m_closing = true;
+            closeScreen();
+            if (showMainMenu)
+                showMainMenu();
+            return true;
+        }
         if (enter) {
             greeting();
             txtage->setFocus();
@@ -459,7 +481,9 @@ bool FRMBILL::keyOf(QObject *obj, QKeyEvent *k)
         return false;
     }
     if (obj == TXTUHID && enter) {
-        if (uhidCheck())
+        if (profile.uhidLoads)
+            uhidEntered();
+        else if (uhidCheck())
             TXTINV->setFocus();
         return true;
     }
@@ -478,12 +502,15 @@ bool FRMBILL::keyOf(QObject *obj, QKeyEvent *k)
             printCommand(PrintCommand::Preview, true);
             return true;
         }
-        if (!enter)
+        if (!enter) {
+            // A box that reads "0" takes what is typed in place of the "0".
+            auto *box = static_cast<QLineEdit *>(obj);
+            if (isCharacter(k) && box->text() == QLatin1String("0") && !box->hasSelectedText())
+                box->clear();
             return false;
-        if (!SUNCAL()) {
-            txtdisp->setFocus();
-            return true;
         }
+        if (!SUNCAL())
+            return true;   // the refused box has the focus
         if (obj == txtdisp) {
             TXTCOL_CH->setFocus();
         } else if (obj == TXTCOL_CH) {

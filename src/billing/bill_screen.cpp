@@ -1,4 +1,4 @@
-#include "billing/bill_entry.h"
+#include "billing/bill_screen.h"
 
 #include "billing/bill_message.h"
 #include "billing/numbering.h"
@@ -30,15 +30,17 @@ QListWidget *list(QWidget *parent, const char *name, int l, int t, int w = 1800,
 
 } // namespace
 
-FRMBILL::FRMBILL()
+BillScreenProfile newBillProfile() { return {}; }
+
+BillScreen::BillScreen(const BillScreenProfile &p) : profile(p)
 {
-    setObjectName(QStringLiteral("FRMBILL"));
-    setWindowTitle(QStringLiteral("BILL"));
+    setObjectName(profile.formName);
+    setWindowTitle(profile.title);
     buildControls();
     wire();
 }
 
-void FRMBILL::buildControls()
+void BillScreen::buildControls()
 {
     placeTwips(this, 15, 15, 18000, 12000);
     setBackground(this, SCREEN_BACKGROUND);
@@ -85,8 +87,7 @@ void FRMBILL::buildControls()
     label(this, "LBLINV", QStringLiteral("Investigation"), 120, 2580, 1800);
     TXTINVD = placed<QLineEdit>(this, "TXTINVD", 2520, 2520, 9735, 492);
 
-    BillGridOptions opts;
-    grid = new BILL_GRID(this, opts);
+    grid = new BILL_GRID(this, profile.grid);
     placeTwips(grid->MF2, 960, 3240, 10935, 3855);
     grid->List1->resize(twips(7215), twips(2700));
     grid->shareMatchIndex(&MATCH_INDEX);
@@ -104,7 +105,7 @@ void FRMBILL::buildControls()
     LBLCOL_CH = label(this, "LBLCOL_CH", QString(), 10080, 8850, 1815);
     label(this, "Label15", QStringLiteral("TOTAL"), 8880, 9250, 1100);
     LBLDISTOT = label(this, "LBLDISTOT", QString(), 10080, 9250, 1815);
-    label(this, "Label9", QStringLiteral("Amount Paid"), 8880, 9700, 1200);
+    label(this, "Label9", profile.paidCaption, 8880, 9700, 1200);
     txtpay = placed<QLineEdit>(this, "txtpay", 10080, 9645, 1815, 405);
     label(this, "Label12", QStringLiteral("Amount Due"), 8880, 10150, 1200);
     lbldue = label(this, "lbldue", QString(), 10080, 10150, 1815);
@@ -118,6 +119,12 @@ void FRMBILL::buildControls()
     TXT_MSG = placed<QTextEdit>(this, "TXT_MSG", 12240, 7800, 4215, 1815);
     SEND = placed<QPushButton>(this, "SEND", 14880, 9840, 1575, 495, QStringLiteral("SEND SMS"));
     cmd_clear = placed<QPushButton>(this, "cmd_clear", 12360, 9840, 2415, 495, QStringLiteral("CLEAR MESSAGE BOX"));
+    for (QWidget *w : std::initializer_list<QWidget *>{TXT_MSG, SEND, cmd_clear})
+        w->setVisible(profile.messageBox);
+    if (profile.paidSoFarLabel) {
+        LBL_TOT_AMT_PAID = label(this, "LBL_TOT_AMT_PAID", QStringLiteral("TOTAL AMOUNT PAID"), 12240, 7800, 5000);
+        LBL_TOT_AMT_PAID->setWordWrap(true);
+    }
 
     Frame1 = placed<QFrame>(this, "Frame1", 9840, 6480, 2400, 900);
     label(Frame1, "Label_PASSWORD", QStringLiteral("PASSWORD"), 120, 60, 1800);
@@ -140,22 +147,27 @@ void FRMBILL::buildControls()
     Command4->hide();
     CMDUT = placed<QPushButton>(this, "CMDUT", 5160, 7920, 1215, 495);
     CMDUT->hide();
+    if (profile.cancelButton)
+        CMDDEL = placed<QPushButton>(this, "CMDDEL", 3840, 7920, 1215, 495, QStringLiteral("CANCEL"));
     auto *centre = placed<QLabel>(this, "LBL_SL_PR_C", 120, 8640, 1500, 492, QStringLiteral("COLLECTION CENTER"));
     centre->setWordWrap(true);
     TXT_SALES_PER = placed<QLineEdit>(this, "TXT_SALES_PER", 1680, 8640, 5055, 492);
 
     // Tab order of the design.
-    QWidget *order[] = {txtkot, TXTRDT, TXTMDT, TXTREF, TXTCOL_CH, TXTRDTW, txtmob, TXTSAMP, txtmr, List4,
-                        txtname, txtage, List2, txtyfm, List3, DLIST, TXTUHID, grid->MF2, grid->List1,
-                        txtdisp, txtpay, Command6, Command3, Command2};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
+    std::vector<QWidget *> order{txtkot, TXTRDT, TXTMDT, TXTREF, TXTCOL_CH, TXTRDTW, txtmob, TXTSAMP, txtmr, List4,
+                                 txtname, txtage, List2, txtyfm, List3, DLIST, TXTUHID, grid->MF2, grid->List1,
+                                 txtdisp, txtpay, Command6, Command3};
+    if (CMDDEL)
+        order.push_back(CMDDEL);
+    order.push_back(Command2);
+    for (size_t i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
     enableFocusTint(this);
 }
 
 // ---------------------------------------------------------------- load
 
-void FRMBILL::LB_TX_PO()
+void BillScreen::LB_TX_PO()
 {
     const Settings &s = settings();
     LBL_MED_DT->setVisible(s.D_MED_DT >= 1);
@@ -169,7 +181,7 @@ void FRMBILL::LB_TX_PO()
     }
 }
 
-void FRMBILL::loadLists()
+void BillScreen::loadLists()
 {
     List4->clear();
     List4->addItem(QStringLiteral(" "));
@@ -189,7 +201,17 @@ void FRMBILL::loadLists()
         pv().DPASS = dpass.toString();
     docPick->load();
     SAMPLIST->clear();
-    SAMPLIST->addItems({QStringLiteral("GENERAL"), QStringLiteral("CGS"), QStringLiteral("LAB")});
+    if (!profile.centresFromSamps) {
+        SAMPLIST->addItems({QStringLiteral("GENERAL"), QStringLiteral("CGS"), QStringLiteral("LAB")});
+    } else if (db::conn(db::File::Data).tables().contains(QStringLiteral("SAMPS"), Qt::CaseInsensitive)) {
+        QString error;
+        for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT UN_NAME FROM SAMPS ORDER BY UN_NAME"), {},
+                                      &error))
+            if (!r[0].isNull())
+                SAMPLIST->addItem(r[0].toString().trimmed());
+        if (!error.isEmpty())
+            msg(QStringLiteral("THE COLLECTION CENTRES CANNOT BE READ: ") + error);
+    }
     List6->clear();
     for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT TEST_GROUP FROM TMGP ORDER BY TEST_GROUP")))
         if (!r[0].isNull())
@@ -201,7 +223,7 @@ void FRMBILL::loadLists()
             List5->addItem(r[0].toString());
 }
 
-void FRMBILL::formLoad()
+void BillScreen::formLoad()
 {
     const Settings &s = settings();
     TXTRDT->setDate(QDate::currentDate());
@@ -224,54 +246,83 @@ void FRMBILL::formLoad()
     TXTINV->setEnabled(true);
     docPick->resetForBill();
     BILLGEON();
+    applyProfileAfterLoad();
 }
 
-void FRMBILL::formActivate()
+void BillScreen::applyProfileAfterLoad()
+{
+    txtname->setEnabled(profile.entryAllowed);
+    grid->MF2->setEnabled(profile.entryAllowed);
+    Command3->setEnabled(profile.entryAllowed);
+    Command6->setEnabled(profile.entryAllowed);
+    Command3->setVisible(profile.printButtons);
+    Command6->setVisible(profile.printButtons);
+    for (const QString &name : profile.hiddenControls)
+        if (auto *w = findChild<QWidget *>(name))
+            w->hide();
+    for (QLineEdit *b : {txtdisp, TXTCOL_CH, txtpay, LBLTOT})
+        b->setReadOnly(!profile.moneyAllowed);
+    if (profile.startInReference)
+        TXTREF->setFocus();
+}
+
+void BillScreen::formActivate()
 {
     LBLDIS_C->setText(settings().D_DIS_PER < 1 ? QStringLiteral("DISCOUNT") : QStringLiteral("DIS. % "));
 }
 
 // ---------------------------------------------------------------- reset and numbers
 
-void FRMBILL::CLEAR_FIELDS()
+void BillScreen::CLEAR_FIELDS()
 {
     txtkot->setText(QStringLiteral("0"));
     docPick->resetForBill();   // doctor, cut percent and sales person belong to one bill
     txtname->clear();
     TXTSAMP->clear();
-    TXTUHID->clear();
+    if (profile.clearUhidAndMobile)
+        TXTUHID->clear();
     sampPick->EMPTY_ENTER_SEEN = false;
     grid->CLEAR_FIELDS();
     LBLTOT->setText(amountText(0));
     txtdisp->setText(QStringLiteral("0"));
     lbldisamt->clear();
     txtpay->setText(QStringLiteral("0"));
+    TXTCOL_CH->setText(QStringLiteral("0"));   // a charge belongs to one bill
+    LBLCOL_CH->clear();
     LBLDISTOT->clear();
     lbldue->clear();
     lblrefund->clear();
-    txtmob->clear();
+    if (profile.clearUhidAndMobile)
+        txtmob->clear();
     TXT_MSG->setPlainText(QStringLiteral("Hi "));
+    collectedAfterBilling = 0;
+    if (LBL_TOT_AMT_PAID)
+        LBL_TOT_AMT_PAID->setText(QStringLiteral("TOTAL AMOUNT PAID"));
     draft = BillDraft{};
 }
 
-void FRMBILL::BILLGEON()
+void BillScreen::BILLGEON()
 {
-    const NextNumbers n = billing::BILLGEON(TXTRDT->text());
+    // The edit screens number references over all bills, whatever the date.
+    const NextNumbers n = profile.referenceByDate ? billing::BILLGEON(TXTRDT->text())
+                                                  : billing::BILLGEON(TXTRDT->text(), 0);
     txtkot->setText(QString::number(n.billNo));
     TXTREF->setText(QString::number(n.refNo));
     lblrefpp->setText(TXTREF->text());
     draft.proposedBillNo = n.billNo;
     draft.proposedRefNo = n.refNo;
-    pv().CUR_PAT_AGE.clear();
-    pv().CUR_PAT_UNIT_SEX.clear();
-    txtage->clear();
-    txtyfm->clear();
+    if (profile.clearAgeOnNumbers) {
+        pv().CUR_PAT_AGE.clear();
+        pv().CUR_PAT_UNIT_SEX.clear();
+        txtage->clear();
+        txtyfm->clear();
+    }
     grid->MF2->setEnabled(true);
     if (isVisible())
         TXTRDT->setFocus();
 }
 
-bool FRMBILL::ES_CALL2()
+bool BillScreen::ES_CALL2()
 {
     for (QListWidget *l : {DLIST, grid->List1, List2, List3}) {
         if (l->isVisible()) {
@@ -288,7 +339,7 @@ bool FRMBILL::ES_CALL2()
     return true;
 }
 
-void FRMBILL::quitToUtilities()
+void BillScreen::quitToUtilities()
 {
     if (m_closing)
         return;
@@ -300,7 +351,7 @@ void FRMBILL::quitToUtilities()
 
 // ---------------------------------------------------------------- money and commands
 
-MoneyBoxes FRMBILL::moneyBoxes() const
+MoneyBoxes BillScreen::moneyBoxes() const
 {
     MoneyBoxes b;
     b.LBLTOT = LBLTOT;
@@ -313,10 +364,11 @@ MoneyBoxes FRMBILL::moneyBoxes() const
     b.lbldue = lbldue;
     b.lblrefund = lblrefund;
     b.LBLDIS_C = LBLDIS_C;
+    b.collected = collectedAfterBilling;
     return b;
 }
 
-bool FRMBILL::SUNCAL()
+bool BillScreen::SUNCAL()
 {
     MoneyResult r;
     if (!grid->SUNCAL(moneyBoxes(), &r))
@@ -326,7 +378,7 @@ bool FRMBILL::SUNCAL()
     return true;
 }
 
-void FRMBILL::fillDraft()
+void BillScreen::fillDraft()
 {
     BillDraft &d = draft;
     d.txtkot = txtkot->text();
@@ -356,7 +408,7 @@ void FRMBILL::fillDraft()
     d.lines = grid->lines();
 }
 
-void FRMBILL::printCommand(PrintCommand command, bool quietDate)
+void BillScreen::printCommand(PrintCommand command, bool quietDate)
 {
     if (!TXTRDT->hasValidDate()) {
         if (!quietDate) {
@@ -366,10 +418,8 @@ void FRMBILL::printCommand(PrintCommand command, bool quietDate)
         return;
     }
     // The stored figures follow the grid as it stands.
-    if (!SUNCAL()) {
-        txtdisp->setFocus();
-        return;
-    }
+    if (!SUNCAL())
+        return;   // the refused box has the focus
     fillDraft();
     grid->MF2->setEnabled(false);
     const CommandResult r = runPrintCommand(command, draft);

@@ -1,0 +1,141 @@
+// bench_bill_edit DIR [RUNS]
+// Times finding a saved bill on the bill edit screen on the application folder
+// DIR (made by generate_data): by reference number and date, by reference
+// alone, by UHID, each as the plain look-up and as the screen showing the
+// bill, beside the bare statements the look-up runs.
+#include "billing/bill_edit.h"
+#include "common/dialogs.h"
+#include "common/screens.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+int g_runs = 15;
+
+double medianMs(const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < g_runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const QString &name, double action, double bare)
+{
+    QTextStream out(stdout);
+    out << qSetFieldWidth(44) << Qt::left << name << qSetFieldWidth(0)
+        << QStringLiteral("%1 ms   bare %2 ms   x%3\n")
+               .arg(action, 9, 'f', 3)
+               .arg(bare, 9, 'f', 3)
+               .arg(bare > 0 ? action / bare : 0, 6, 'f', 1);
+    out.flush();
+}
+
+void bare(const QString &sql, const QVariantList &binds = {})
+{
+    QSqlQuery q = db::run(db::File::Data, sql, binds);
+    while (q.next()) {
+    }
+}
+
+// The bill's own rows and collections, as the look-up reads them.
+void bareBill(qint64 billNo)
+{
+    bare("SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY SL", {billNo});
+    bare("SELECT SUM(DUES_RECE) FROM RECEIVE WHERE DREC_NO = ?", {billNo});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        QTextStream(stderr) << "usage: bench_bill_edit DIR [RUNS]\n";
+        return 2;
+    }
+    if (argc > 2)
+        g_runs = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
+    ScriptedResponder responder;
+    setDialogResponder(&responder);
+    db::setAppFolder(QString::fromLocal8Bit(argv[1]));
+    loadSettings();
+    db::setDataPath(settings().D_DATA_FL);
+    pv().CUR_USER_NAME = "ADMIN";
+    pv().CUR_USER_TYPE = "SADM";
+    settings().D_EDFM = 1;
+
+    const auto sample = db::rows(db::File::Data, "SELECT BILL_NO, DREF, BILL_DT, DUHID FROM SALES WHERE BILL_NO = "
+                                                 "(SELECT MAX(BILL_NO) / 2 FROM SALES)");
+    const qint64 billNo = sample.empty() ? 1 : sample[0][0].toLongLong();
+    const QString ref = sample.empty() ? "1" : db::text(sample[0][1]).trimmed();
+    const QDate date = sample.empty() ? QDate::currentDate() : db::fromIsoDate(db::text(sample[0][2]));
+    const QString day = date.toString("dd/MM/yyyy");
+    const QString uhid = sample.empty() ? "0" : db::text(sample[0][3]).trimmed();
+    const qint64 refNo = ref.toLongLong();
+
+    double action = medianMs([&] { billing::BILL_LOAD(ref, day, 1); });
+    double bareTime = medianMs([&] {
+        bare("SELECT BILL_NO FROM SALES WHERE BILL_DT = ? AND CAST(DREF AS INTEGER) = ? ORDER BY BILL_NO DESC LIMIT 1",
+             {db::isoDate(date), refNo});
+        bareBill(billNo);
+    });
+    report("bill edit: load by reference and date", action, bareTime);
+
+    action = medianMs([&] { billing::BILL_LOAD(ref, day, 0); });
+    bareTime = medianMs([&] {
+        bare("SELECT BILL_NO FROM SALES WHERE CAST(DREF AS INTEGER) + 0 = ? "
+             "ORDER BY BILL_DT DESC, BILL_NO DESC LIMIT 1",
+             {refNo});
+        bareBill(billNo);
+    });
+    report("bill edit: load by reference alone", action, bareTime);
+
+    action = medianMs([&] { billing::BILL_LOAD_UHID(uhid); });
+    bareTime = medianMs([&] {
+        bare("SELECT BILL_NO FROM SALES WHERE TRIM(DUHID) = ? ORDER BY BILL_DT DESC, BILL_NO DESC LIMIT 1", {uhid});
+        bareBill(billNo);
+    });
+    report("bill edit: load by UHID", action, bareTime);
+
+    // What the operator waits for: the screen finding and showing the bill.
+    auto *screen = screens().show<FRMBILLed>();
+    QCoreApplication::processEvents();
+    settings().D_REF_DT = 1;
+    action = medianMs([&] {
+        screen->showBill(billing::BILL_LOAD(ref, day, 1), false);
+        QCoreApplication::processEvents();
+    });
+    bareTime = medianMs([&] {
+        bare("SELECT BILL_NO FROM SALES WHERE BILL_DT = ? AND CAST(DREF AS INTEGER) = ? ORDER BY BILL_NO DESC LIMIT 1",
+             {db::isoDate(date), refNo});
+        bareBill(billNo);
+    });
+    report("bill edit screen: bill shown by reference", action, bareTime);
+    action = medianMs([&] {
+        screen->showBill(billing::BILL_LOAD_UHID(uhid), true);
+        QCoreApplication::processEvents();
+    });
+    report("bill edit screen: bill shown by UHID", action, bareTime);
+    screen->closeScreen();
+    QCoreApplication::processEvents();
+
+    setDialogResponder(nullptr);
+    return 0;
+}

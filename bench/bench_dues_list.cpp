@@ -1,0 +1,126 @@
+// bench_dues_list DIR [RUNS]
+// Times the dues list for the last year of the application folder DIR (made by
+// generate_data): the computation alone, and the screen's Enter in the
+// to-date box (query, rows, grid fill); beside each, the bare SQLite
+// statements that read the same rows. Median, bare median and their ratio.
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "common/screens.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "dues/dues_list.h"
+#include "dues/dues_list_compute.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+int g_runs = 9;
+
+double medianMs(const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < g_runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const QString &name, double action, double bare, const QString &note = {})
+{
+    QTextStream out(stdout);
+    out << qSetFieldWidth(44) << Qt::left << name << qSetFieldWidth(0)
+        << QStringLiteral("%1 ms   bare %2 ms   x%3%4\n")
+               .arg(action, 9, 'f', 3)
+               .arg(bare, 9, 'f', 3)
+               .arg(bare > 0 ? action / bare : 0, 6, 'f', 1)
+               .arg(note.isEmpty() ? QString() : QStringLiteral("   ") + note);
+    out.flush();
+}
+
+int bare(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = db::run(db::File::Data, sql, binds);
+    int n = 0;
+    while (q.next())
+        ++n;
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtWarningMsg && type != QtInfoMsg && type != QtDebugMsg)
+            QTextStream(stderr) << text << "\n";
+    });
+    if (argc < 2) {
+        QTextStream(stderr) << "usage: bench_dues_list DIR [RUNS]\n";
+        return 2;
+    }
+    if (argc > 2)
+        g_runs = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
+    ScriptedResponder responder;
+    setDialogResponder(&responder);
+    db::setAppFolder(QString::fromLocal8Bit(argv[1]));
+    loadSettings();
+    db::setDataPath(settings().D_DATA_FL);
+
+    // The last year of bills in the folder.
+    const QDate to = db::fromIsoDate(db::text(db::scalar(db::File::Data, "SELECT MAX(BILL_DT) FROM DSALE")));
+    if (!to.isValid()) {
+        QTextStream(stderr) << "no bills in " << argv[1] << "\n";
+        return 1;
+    }
+    const QDate from = to.addYears(-1).addDays(1);
+    const QVariantList range{db::isoDate(from), db::isoDate(to)};
+
+    // The bare statements: the range's bill summaries, collections and dues rows.
+    int bareRows = 0;
+    auto bareStatements = [&] {
+        bareRows = bare("SELECT * FROM DSALE WHERE BILL_DT BETWEEN ? AND ? ORDER BY BILL_NO", range);
+        bareRows += bare("SELECT * FROM RECEIVE WHERE REC_DT BETWEEN ? AND ?", range);
+        bareRows += bare("SELECT * FROM DUES_REC WHERE BILL_DT BETWEEN ? AND ? ORDER BY BILL_NO", range);
+    };
+    const double bareTime = medianMs(bareStatements);
+
+    int rows = 0;
+    const double compute = medianMs([&] {
+        const dues::DuesList list = dues::computeDuesList(from, to);
+        rows = list.lastRow;
+    });
+    report("dues list of a year: computation", compute, bareTime,
+           QStringLiteral("%1 grid rows, %2 rows read bare").arg(rows).arg(bareRows));
+
+    FRMDULIST *screen = screens().show<FRMDULIST>();
+    QCoreApplication::processEvents();
+    screen->findChild<QLineEdit *>("TXTDT1")->setText(from.toString("dd/MM/yyyy"));
+    screen->findChild<QLineEdit *>("txtdt2")->setText(to.toString("dd/MM/yyyy"));
+    const double enter = medianMs([&] {
+        screen->SLRCAL();
+        QCoreApplication::processEvents();
+    });
+    report("dues list of a year: Enter in txtdt2", enter, bareTime,
+           QStringLiteral("%1 grid rows").arg(screen->findChild<FlexGrid *>("MF3")->rows()));
+    if (!responder.messages.isEmpty())
+        QTextStream(stderr) << "messages: " << responder.messages.join(" | ") << "\n";
+    screen->closeScreen();
+    return 0;
+}

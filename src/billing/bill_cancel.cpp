@@ -1,0 +1,136 @@
+#include "billing/bill_cancel.h"
+
+#include "billing/bill_print.h"
+#include "billing/numbering.h"
+#include "common/dialogs.h"
+#include "data/db.h"
+#include "data/process_values.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+
+using namespace billing;
+
+BillScreenProfile billCancelProfile()
+{
+    BillScreenProfile p = billEditProfile(false);
+    p.formName = QStringLiteral("rm");
+    p.title = QStringLiteral("CANCELL");
+    p.cancelButton = false;
+    p.paidSoFarLabel = false;
+    p.paidCaption = QStringLiteral("Amount Paid");
+    p.uhidLoads = false;
+    p.nameEscLeaves = false;
+    p.startInReference = false;
+    p.grid.cols = 10;
+    p.grid.headings = {"TEST NAME", "QTY", "RATE", "AMOUNT", "TS_CODE"};
+    p.grid.widths = {{0, 500}, {1, 4000}, {2, 1000}, {3, 1000}, {4, 1000}, {6, 1000}};
+    p.grid.columns.shortDes = 0;
+    p.grid.columns.place = 0;
+    p.hiddenControls = {"TXTMDT", "LBL_MED_DT", "TXTREF", "Label17", "txtmob", "LBL_MOB", "txtmr", "txtage",
+                        "Label18", "txtyfm", "TXTUHID", "LBL_EXFL", "TXTGP", "lbl_ts_gp", "TXTINVD", "LBLINV",
+                        "TXTCOL_CH", "Label27", "LBLCOL_CH", "TXT_SALES_PER", "LBL_SL_PR_C", "Frame2"};
+    return p;
+}
+
+rm::rm() : FRMBILLed(billCancelProfile())
+{
+    cancelQuestion = QStringLiteral("CANCELLATION CONFIRMED");
+    cancelDone = QStringLiteral("BILL IS CANCELLED SUCCESSFULY");
+    cancelKeepsAmounts = true;
+    Command3->setText(QStringLiteral("CANCEL"));
+    if (auto *l = findChild<QLabel *>(QStringLiteral("Label16")))
+        l->setText(QStringLiteral("Sample From"));
+    if (auto *l = findChild<QLabel *>(QStringLiteral("Label4")))
+        l->setText(QStringLiteral("BILL NO."));
+    txtkot->installEventFilter(this);
+}
+
+void rm::formLoad()
+{
+    FRMBILLed::formLoad();
+    LBL_DT->setText(QStringLiteral("DATE"));
+    TXTRDT->setDate(QDate::currentDate());
+    txtkot->clear();
+    txtkot->setEnabled(true);
+    // Cancelling needs no entry: the grid and the buttons of this screen stay usable.
+    Command3->setEnabled(true);
+    Command6->setEnabled(true);
+    txtkot->setFocus();
+}
+
+void rm::clearShown()
+{
+    forgetBill();
+    for (QLineEdit *b : {txtname, TXTINV, TXTSAMP, txtdisp, txtpay})
+        b->clear();
+    for (QLabel *l : {lbldisamt, LBLDISTOT, lbldue, lblrefund})
+        l->clear();
+    grid->setLines({});
+    grid->TOTCAL();
+}
+
+void rm::lookUp()
+{
+    // Nothing of an earlier bill stays on the screen.
+    clearShown();
+    qint64 billNo = 0;
+    const LoadResult found = parseBillNo(txtkot->text(), &billNo) ? loadBillByNumber(billNo, true) : LoadResult{};
+    if (found.status == LoadStatus::Failed) {
+        msg(QStringLiteral("THE BILL CANNOT BE READ: ") + found.error);
+        return;
+    }
+    if (found.status == LoadStatus::NotFound) {
+        msg(QStringLiteral("BILL/REG. NO NOT FOUND"));
+        return;
+    }
+    showBill(found, false);
+    pv().PICK_REF_NO = QString::number(found.bill.BILL_NO);
+    pv().CUR_PAT_NAME = found.bill.WT_NAME;
+    grid->List1->setEnabled(false);
+    Command6->setFocus();
+}
+
+void rm::printCommand(PrintCommand command, bool)
+{
+    if (command == PrintCommand::Print)
+        CANCEL();
+    else if (command == PrintCommand::Preview)
+        PRT();
+}
+
+void rm::PRT()
+{
+    if (!hasBill())
+        return;   // nothing found: nothing to show
+    const QVariant remark = db::scalar(db::File::Data, "SELECT RPT_REM FROM SALES WHERE BILL_NO = ? ORDER BY SL LIMIT 1",
+                                       {loaded.BILL_NO});
+    fillDraft();
+    draft.txtkot = QString::number(loaded.BILL_NO);
+    draft.TXTREF = draft.txtkot;   // the bill is known here by its number
+    draft.BILLREM = db::text(remark);
+    draft.previewOnly = true;
+    billing::PRT(draft);
+}
+
+bool rm::eventFilter(QObject *obj, QEvent *e)
+{
+    if (obj == txtkot && !m_closing) {
+        if (e->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                Command6->setFocus();
+                return true;
+            }
+            return false;
+        }
+        if (e->type() == QEvent::FocusOut) {
+            QTimer::singleShot(0, this, [this] {
+                if (!m_closing)
+                    lookUp();
+            });
+            return false;
+        }
+    }
+    return FRMBILLed::eventFilter(obj, e);
+}

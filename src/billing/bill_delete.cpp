@@ -1,0 +1,109 @@
+#include "billing/bill_delete.h"
+
+#include "common/dialogs.h"
+#include "data/db.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+using namespace billing;
+
+BillScreenProfile billDeleteProfile()
+{
+    BillScreenProfile p = billEditProfile(true);
+    p.formName = QStringLiteral("FRMBILLD");
+    p.title = QStringLiteral("BILL DELETE");
+    p.cancelButton = false;
+    p.paidSoFarLabel = false;
+    p.paidCaption = QStringLiteral("Amount Paid");
+    p.uhidLoads = false;
+    p.grid.cols = 10;
+    p.grid.headings = {"TEST NAME", "QTY", "RATE", "AMOUNT", "TS_CODE", "GS_CODE", "TS_TYPE", "T_CODE", "DRCP"};
+    p.grid.widths = {{0, 500}, {1, 4000}, {2, 1000}, {3, 1000}, {4, 1000}, {6, 1000}};
+    p.grid.columns.shortDes = 0;
+    p.grid.columns.place = 0;
+    p.hiddenControls = {"TXTUHID", "LBL_EXFL", "Command3", "Frame2"};
+    return p;
+}
+
+FRMBILLD::FRMBILLD() : FRMBILLed(billDeleteProfile())
+{
+    Command6->setText(QStringLiteral("DELETE"));
+    disconnect(Command6, &QPushButton::clicked, nullptr, nullptr);
+    connect(Command6, &QPushButton::clicked, this, &FRMBILLD::DELETE_BILL);
+}
+
+void FRMBILLD::formLoad()
+{
+    FRMBILLed::formLoad();
+    Command3->hide();
+    TXTREF->clear();
+    TXTREF->setFocus();
+}
+
+bool FRMBILLD::referenceChecked()
+{
+    // Leaving the reference box checks nothing here; Enter looks the bill up.
+    return false;
+}
+
+void FRMBILLD::lookUp()
+{
+    const LoadResult found = BILL_LOAD(TXTREF->text(), TXTRDT->text(), 1);
+    if (found.status == LoadStatus::Failed) {
+        msg(QStringLiteral("THE BILL CANNOT BE READ: ") + found.error);
+        return;
+    }
+    if (found.status == LoadStatus::NotFound) {
+        forgetBill();
+        msg(QStringLiteral("REF NO NOT FOUND"));
+        return;
+    }
+    showBill(found, false);
+    Command6->setFocus();
+}
+
+void FRMBILLD::printCommand(PrintCommand, bool)
+{
+    // This screen prints and saves nothing.
+}
+
+void FRMBILLD::DELETE_BILL()
+{
+    if (!TXTRDT->hasValidDate()) {
+        msg(QStringLiteral("DATE IS NOT CORRECT"));
+        TXTRDT->setFocus();
+        return;
+    }
+    if (!hasBill()) {
+        msg(QStringLiteral("REF NO NOT FOUND"));
+        TXTREF->setFocus();
+        return;
+    }
+    if (!ask(QStringLiteral("DELETE BILL")))
+        return;
+    QString error;
+    const int deleted = deleteBill(loaded, &error);
+    if (deleted < 0) {
+        msg(QStringLiteral("BILL IS NOT DELETED. ERROR ") + error);
+        return;
+    }
+    msg(QStringLiteral("BILL IS DELETED"));
+    forgetBill();
+    CLEAR_FIELDS();
+    grid->setLines({});
+    TXTREF->clear();
+    TXTREF->setFocus();
+}
+
+bool FRMBILLD::eventFilter(QObject *obj, QEvent *e)
+{
+    if (obj == TXTREF && e->type() == QEvent::KeyPress && !m_closing) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            lookUp();
+            return true;
+        }
+    }
+    return FRMBILLed::eventFilter(obj, e);
+}

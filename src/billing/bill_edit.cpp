@@ -1,0 +1,223 @@
+#include "billing/bill_edit.h"
+
+#include "common/dialogs.h"
+#include "common/numbers.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+
+using namespace billing;
+
+BillScreenProfile billEditProfile(bool editMode)
+{
+    BillScreenProfile p;
+    p.formName = QStringLiteral("FRMBILLed");
+    p.title = editMode ? QStringLiteral("BILL EDIT/MODIFY") : QStringLiteral("BILL CANCILLATION");
+    p.messageBox = false;
+    p.cancelButton = true;
+    p.paidSoFarLabel = true;
+    p.paidCaption = QStringLiteral("ADVANCE");
+    p.entryAllowed = editMode;
+    p.clearUhidAndMobile = false;
+    p.referenceByDate = false;
+    p.clearAgeOnNumbers = false;
+    p.gridEscAsks = false;
+    p.uhidLoads = true;
+    p.nameEscLeaves = true;
+    p.startInReference = true;
+    return p;
+}
+
+FRMBILLed::FRMBILLed() : FRMBILLed(billEditProfile(settings().D_EDFM >= 1)) {}
+
+FRMBILLed::FRMBILLed(const BillScreenProfile &p) : BillScreen(p)
+{
+    if (CMDDEL)
+        connect(CMDDEL, &QPushButton::clicked, this, &FRMBILLed::CANCEL);
+}
+
+void FRMBILLed::formLoad()
+{
+    BillScreen::formLoad();
+    forgetBill();
+}
+
+void FRMBILLed::forgetBill()
+{
+    loaded = LoadedBill{};
+    collectedAfterBilling = 0;
+}
+
+bool FRMBILLed::referenceChecked()
+{
+    if (TXTREF->text().trimmed().isEmpty()) {
+        msg(QStringLiteral("REF NO SHOULD NOT EMPTY"));
+        TXTREF->setFocus();
+        return false;
+    }
+    showBill(BILL_LOAD(TXTREF->text(), TXTRDT->text(), settings().D_REF_DT), false);
+    return false;   // the load placed the focus
+}
+
+void FRMBILLed::uhidEntered()
+{
+    if (TXTUHID->text().trimmed().isEmpty())
+        return;
+    showBill(BILL_LOAD_UHID(TXTUHID->text()), true);
+}
+
+void FRMBILLed::showBill(const LoadResult &found, bool byUhid)
+{
+    if (found.status == LoadStatus::Failed) {
+        msg(QStringLiteral("THE BILL CANNOT BE READ: ") + found.error);
+        return;
+    }
+    if (found.status == LoadStatus::NotFound) {
+        // No bill stays loaded: nothing of an earlier one can be saved over.
+        forgetBill();
+        grid->setLines({});
+        grid->TOTCAL();
+        if (byUhid)
+            msg(QStringLiteral("BARCODE NOT FOUND"));
+        if (grid->MF2->isEnabled())
+            grid->MF2->setFocus();
+        return;
+    }
+    loaded = found.bill;
+    const LoadedBill &b = loaded;
+    auto showDate = [](MaskedDateBox *box, const QDate &d) {
+        if (d.isValid())
+            box->setDate(d);
+        else
+            box->setText(QString());
+    };
+    showDate(TXTRDT, b.BILL_DT);
+    showDate(TXTMDT, b.M_DT);
+    txtkot->setText(QString::number(b.BILL_NO));
+    txtmob->setText(b.DMBN);
+    txtname->setText(b.WT_NAME);
+    TXTREF->setText(b.DREF);
+    TXTUHID->setText(b.DUHID);   // the stored UHID stays the bill's
+    txtmr->setText(b.S_NAME);
+    txtage->setText(b.AGE);
+    pv().CUR_PAT_AGE = b.AGE;
+    txtyfm->setText(b.SEX);
+    pv().CUR_PAT_UNIT_SEX = b.SEX;
+    pv().COL_CENTER_TEXT = b.DSAMP;
+    TXTSAMP->setText(b.DSAMP);
+    pv().DR_TEXT = b.DR_NAME;
+    TXTINV->setText(b.DR_NAME);
+    sampPick->EMPTY_ENTER_SEEN = false;
+    // Lines added to this bill take its cut percent.
+    docPick->DR_CPER = b.lines.empty() ? 0 : static_cast<int16_t>(num::roundHalfEven(num::Val(b.lines[0][COL_DRCP])));
+    docPick->SALES_PER_TEXT = b.D_SALES_PER;
+    TXT_SALES_PER->setText(b.D_SALES_PER);
+
+    grid->setLines(b.lines);
+    grid->TOTCAL();   // total and investigation list from the lines
+    if (b.cancelled) {
+        grid->BILL_TOTAL = wholeRupees(b.TOT_AMT);
+        LBLTOT->setText(amountText(b.TOT_AMT));
+    }
+    txtdisp->setText(plainNumber(b.DISCP));
+    lbldisamt->setText(amountText(b.DISCOUNT));
+    TXTCOL_CH->setText(b.D_COL_CH.isNull() ? QStringLiteral("0") : plainNumber(db::number(b.D_COL_CH)));
+    txtpay->setText(plainNumber(b.PAYMENT));
+    collectedAfterBilling = b.collected;
+    if (LBL_TOT_AMT_PAID)
+        LBL_TOT_AMT_PAID->setText(paidSoFarCaption(b.PAID_TOTAL));
+    lbldue->clear();
+    lblrefund->clear();
+    SUNCAL();
+    draft = BillDraft{};
+
+    if (b.cancelled)
+        msg(QStringLiteral("THIS BILL IS CANCELLED"));
+    if (grid->MF2->isEnabled()) {
+        grid->MF2->setFocus();
+        grid->MF2->setCurrentCell(1, 1);
+    } else if (CMDDEL) {
+        CMDDEL->setFocus();
+    }
+}
+
+void FRMBILLed::printCommand(PrintCommand command, bool quietDate)
+{
+    if (!profile.entryAllowed) {
+        msg(QStringLiteral("THE BILL CANNOT BE CHANGED HERE: THIS SCREEN ONLY CANCELS BILLS"));
+        return;
+    }
+    if (!hasBill()) {
+        msg(QStringLiteral("CHECK BILL NO, DATE, NAME,TOTAL AMOUNT"));
+        return;
+    }
+    if (loaded.cancelled) {
+        msg(QStringLiteral("THIS BILL IS CANCELLED: IT CANNOT BE SAVED AGAIN"));
+        return;
+    }
+    if (!TXTRDT->hasValidDate()) {
+        if (!quietDate) {
+            msg(QStringLiteral("DATE IS NOT CORRECT"));
+            TXTRDT->setFocus();
+        }
+        return;
+    }
+    if (!SUNCAL())
+        return;
+    fillDraft();
+    PrintOptions options;
+    const LoadedBill bill = loaded;
+    options.save = [bill](BillDraft &d) { return replaceBill(d, bill); };
+    options.onlineReport = false;
+    options.imageLetterhead = false;
+    options.offerSlips = false;
+    grid->MF2->setEnabled(false);
+    const CommandResult r = runPrintCommand(command, draft, options);
+    if (r.save.status == SaveStatus::Saved) {
+        sampPick->lastMatch.clear();
+        MATCH_INDEX = 1;
+    }
+    if (r.clearScreen) {
+        forgetBill();
+        CLEAR_FIELDS();
+        BILLGEON();
+        return;
+    }
+    grid->MF2->setEnabled(true);
+    if (r.save.status == SaveStatus::Saved) {
+        // Saved, but the print failed: the screen shows the bill as stored.
+        const LoadResult again = loadBillByNumber(r.save.billNo);
+        if (again.status == LoadStatus::Found)
+            loaded = again.bill;
+        txtkot->setText(QString::number(r.save.billNo));
+    }
+}
+
+void FRMBILLed::CANCEL()
+{
+    if (!hasBill()) {
+        msg(QStringLiteral("CHECK BILL NO, DATE, NAME,TOTAL AMOUNT"));
+        return;
+    }
+    if (loaded.cancelled) {
+        msg(QStringLiteral("THIS BILL IS CANCELLED"));
+        return;
+    }
+    if (!ask(cancelQuestion))
+        return;
+    QString error;
+    const int changed = cancelBill(loaded, &error, cancelKeepsAmounts);
+    if (changed < 0) {
+        msg(QStringLiteral("BILL IS NOT CANCELLED. ERROR ") + error);
+        return;
+    }
+    if (changed == 0) {
+        msg(QStringLiteral("BILL IS NOT CANCELLED: ITS LINES WERE NOT FOUND"));
+        return;
+    }
+    msg(cancelDone);
+    loaded.cancelled = true;
+    if (!cancelKeepsAmounts) {
+        for (int r = 1; r <= static_cast<int>(loaded.lines.size()); ++r)
+            grid->MF2->setTextMatrix(r, COL_AMOUNT, QStringLiteral("0"));
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// FRMBILLed: the bill edit screen. A saved bill is found by its reference
+// number (and bill date when references restart daily) or its UHID, shown as
+// it was billed with what has been collected since, and saved again in place
+// of its rows, printed, or cancelled. With D_EDFM below 1 it only cancels.
+#include "billing/bill_edit_store.h"
+#include "billing/bill_screen.h"
+
+// The profile of the bill edit screen; `editMode` false: cancellation mode.
+BillScreenProfile billEditProfile(bool editMode);
+
+class FRMBILLed : public BillScreen {
+    Q_OBJECT
+public:
+    FRMBILLed();
+    void formLoad() override;
+    // The screens that find a bill as this one does (dues collection).
+    explicit FRMBILLed(const BillScreenProfile &profile);
+
+    // The bill on the screen (BILL_NO 0: none).
+    billing::LoadedBill loaded;
+    bool hasBill() const { return loaded.BILL_NO > 0; }
+
+    // Shows a found bill; empties the screen's bill when nothing was found.
+    virtual void showBill(const billing::LoadResult &found, bool byUhid);
+    void printCommand(billing::PrintCommand command, bool quietDate = false) override;
+    // CMDDEL "CANCEL".
+    void CANCEL();
+    // What CANCEL asks and says, and whether it zeroes the line amounts.
+    QString cancelQuestion = QStringLiteral("ARE YOU SURE TO CANCEL THIS BILL");
+    QString cancelDone = QStringLiteral("BILL IS CAMNCELLED SUCCESSFULLY");
+    bool cancelKeepsAmounts = false;
+
+protected:
+    bool referenceChecked() override;
+    void uhidEntered() override;
+
+    void forgetBill();
+};

@@ -1,0 +1,285 @@
+#include "billing/bill_edit_store.h"
+
+#include "billing/bill_arithmetic.h"
+#include "billing/numbering.h"
+#include "common/dialogs.h"
+#include "common/numbers.h"
+#include "data/db.h"
+#include "data/process_values.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace billing {
+namespace {
+
+// The grid column each SALES column of a line goes to.
+const std::pair<int, const char *> LINE_COLUMNS[] = {
+    {COL_TEST_NAME, "ITEM"},         {COL_QTY, "QTY"},           {COL_RATE, "RATE"},
+    {COL_AMOUNT, "AMOUNT"},          {COL_TS_CODE, "TS_CODE"},   {COL_GS_CODE, "GS_CODE"},
+    {COL_TS_TYPE, "TS_TYPE"},        {COL_T_CODE, "T_CODE"},     {COL_DRCP, "CPER"},
+    {COL_DLINE, "DLINE"},            {COL_TEST_HEADING, "TEST_HEADING"},
+    {COL_TEST_GROUP, "TEST_GROUP"},  {COL_T_G_CODE, "TEST_GROUP_CODE"},
+    {COL_SHORT_DES, "DSH_DES"},      {COL_TEST_PLACE, "TEST_PLACE"}};
+
+// A number cell as the grid shows it: 1, 250, 12.5; Null stays empty.
+QString numberCell(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    const auto n = num::strictNumber(v);
+    return n ? plainNumber(*n) : db::text(v);
+}
+
+LoadResult failed(const QString &error)
+{
+    LoadResult r;
+    r.status = LoadStatus::Failed;
+    r.error = error;
+    return r;
+}
+
+// The number of the most recent bill a look-up finds.
+LoadResult newestBill(const QString &sql, const QVariantList &binds)
+{
+    QString error;
+    const auto rows = db::rows(db::File::Data, sql, binds, &error);
+    if (!error.isEmpty())
+        return failed(error);
+    if (rows.empty() || rows.front()[0].isNull())
+        return {};
+    return loadBillByNumber(rows.front()[0].toLongLong());
+}
+
+} // namespace
+
+LoadResult loadBillByNumber(qint64 billNo, bool byTestCode)
+{
+    QString error;
+    QSqlQuery q = db::run(db::File::Data,
+                          byTestCode ? "SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY T_CODE, SL"
+                                     : "SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY SL",
+                          {billNo}, &error);
+    if (!q.isActive())
+        return failed(error);
+    LoadResult r;
+    LoadedBill &b = r.bill;
+    const QSqlRecord rec = q.record();
+    auto at = [&](const char *column) { return q.value(rec.indexOf(QLatin1String(column))); };
+    bool first = true;
+    while (q.next()) {
+        if (first) {
+            first = false;
+            b.BILL_NO = at("BILL_NO").toLongLong();
+            b.DREF = db::text(at("DREF"));
+            b.BILL_DT = db::fromIsoDate(db::text(at("BILL_DT")));
+            b.M_DT = db::fromIsoDate(db::text(at("M_DT")));
+            b.DMBN = db::text(at("DMBN"));
+            b.WT_NAME = db::text(at("WT_NAME"));
+            b.DUHID = db::text(at("DUHID"));
+            b.S_NAME = db::text(at("S_NAME"));
+            b.AGE = db::text(at("AGE"));
+            b.SEX = db::text(at("SEX"));
+            b.DSAMP = db::text(at("DSAMP"));
+            b.DR_NAME = db::text(at("DR_NAME"));
+            b.D_SALES_PER = at("D_SALES_PER").isNull() ? QStringLiteral(" ") : db::text(at("D_SALES_PER"));
+            b.D_QR_IMG = db::text(at("D_QR_IMG"));
+            b.TOT_AMT = db::number(at("TOT_AMT"));
+            b.DISCP = db::number(at("DISCP"));
+            b.DISCOUNT = db::number(at("DISCOUNT"));
+            b.PAYMENT = db::number(at("PAYMENT"));
+            b.D_COL_CH = at("D_COL_CH").isNull() ? QVariant() : at("D_COL_CH");
+        }
+        if (db::text(at("RPT_REM")).trimmed().compare(QLatin1String("CANCELLED"), Qt::CaseInsensitive) == 0)
+            b.cancelled = true;
+        BillLine line;
+        for (const auto &[col, name] : LINE_COLUMNS) {
+            const QVariant v = at(name);
+            if (col == COL_SHORT_DES)
+                line[col] = v.isNull() ? QStringLiteral(" ") : db::text(v);
+            else if (col == COL_QTY || col == COL_RATE || col == COL_AMOUNT || col == COL_T_CODE
+                     || col == COL_DRCP || col == COL_DLINE || col == COL_T_G_CODE)
+                line[col] = numberCell(v);
+            else
+                line[col] = db::text(v);
+        }
+        b.lines.push_back(line);
+    }
+    if (first)
+        return {};
+    const QVariant sum =
+        db::scalar(db::File::Data, "SELECT SUM(DUES_RECE) FROM RECEIVE WHERE DREC_NO = ?", {b.BILL_NO}, &error);
+    if (!error.isEmpty())
+        return failed(error);
+    b.collected = db::number(sum);
+    b.PAID_TOTAL = static_cast<qint64>(num::roundHalfEven(b.PAYMENT + b.collected));
+    r.status = LoadStatus::Found;
+    return r;
+}
+
+LoadResult BILL_LOAD(const QString &refText, const QString &billDateText, int D_REF_DT)
+{
+    qint64 ref = 0;
+    if (!parseBillNo(refText, &ref))
+        return {};
+    if (D_REF_DT < 1) {
+        // "+ 0" lets the reference index serve the look-up.
+        return newestBill("SELECT BILL_NO FROM SALES WHERE CAST(DREF AS INTEGER) + 0 = ? "
+                          "ORDER BY BILL_DT DESC, BILL_NO DESC LIMIT 1",
+                          {ref});
+    }
+    const QDate day = billDate(billDateText);
+    if (!day.isValid())
+        return {};
+    return newestBill("SELECT BILL_NO FROM SALES WHERE BILL_DT = ? AND CAST(DREF AS INTEGER) = ? "
+                      "ORDER BY BILL_NO DESC LIMIT 1",
+                      {db::isoDate(day), ref});
+}
+
+LoadResult BILL_LOAD_UHID(const QString &uhid)
+{
+    const QString u = uhid.trimmed();
+    if (u.isEmpty())
+        return {};
+    return newestBill("SELECT BILL_NO FROM SALES WHERE TRIM(DUHID) = ? ORDER BY BILL_DT DESC, BILL_NO DESC LIMIT 1",
+                      {u});
+}
+
+QString paidSoFarCaption(qint64 paidTotal)
+{
+    return QStringLiteral("TOTAL AMOUNT PAID ") + QStringLiteral(" Rs.") + QString::number(paidTotal)
+           + QStringLiteral("/=");
+}
+
+SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
+{
+    SaveResult result;
+    auto refuse = [&result](const QString &why) {
+        result.status = SaveStatus::Refused;
+        result.error = why;
+        msg(why);
+        return result;
+    };
+    if (loaded.BILL_NO <= 0)
+        return refuse(QStringLiteral("CHECK BILL NO, DATE, NAME,TOTAL AMOUNT"));
+    if (loaded.cancelled)
+        return refuse(QStringLiteral("THIS BILL IS CANCELLED: IT CANNOT BE SAVED AGAIN"));
+    qint64 billNo = 0;
+    if (!parseBillNo(draft.txtkot, &billNo) || billNo <= 0)
+        return refuse(QStringLiteral("BILL NO IS NOT CORRECT"));
+    if (const QString why = contentRefusal(draft); !why.isEmpty())
+        return refuse(why);
+
+    blankEmptyBoxes(draft);
+    draft.QR_IMG = loaded.D_QR_IMG;
+    db::Transaction t(db::File::Data);
+    QString err;
+    bool ok = t.ok() && db::exec(db::File::Data, "UPDATE DSALE SET BILL_NO = BILL_NO WHERE 0", {}, &err);
+    if (!t.ok())
+        err = t.error();
+    if (ok && billNo != loaded.BILL_NO) {
+        const QVariant other = db::scalar(
+            db::File::Data,
+            "SELECT 1 FROM SALES WHERE BILL_NO = ? UNION ALL SELECT 1 FROM DSALE WHERE BILL_NO = ? LIMIT 1",
+            {billNo, billNo}, &err);
+        if (!err.isEmpty()) {
+            ok = false;
+        } else if (other.isValid()) {
+            t.rollback();
+            return refuse(QStringLiteral("BILL NO %1 BELONGS TO ANOTHER BILL: NOTHING IS SAVED").arg(billNo));
+        }
+    }
+    // The due at billing stays in DSALE; SALES carries the due after collections.
+    const double net = num::roundHalfEven(num::Val(draft.LBLDISTOT));
+    const double paid = num::roundHalfEven(num::Val(draft.txtpay));
+    int written = 0;
+    ok = ok
+         && db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?",
+                     {loaded.BILL_NO, loaded.DREF}, &err)
+         && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ? AND DREF = ?",
+                     {loaded.BILL_NO, loaded.DREF}, &err)
+         && writeBill(draft, billNo, QTime::currentTime(), std::max(net - paid, 0.0), std::max(paid - net, 0.0),
+                      &written, &err)
+         && t.commit(&err);
+    if (!ok) {
+        t.rollback();
+        result.status = SaveStatus::Failed;
+        result.error = err;
+        msg(QStringLiteral("BILL IS NOT SAVED. ERROR ") + err);
+        return result;
+    }
+    draft.txtkot = QString::number(billNo);
+    draft.savedBillNo = billNo;
+    draft.NET_AMT = static_cast<qint32>(net);
+    pv().DR_TEXT.clear();
+    pv().PICK_DR_NAME.clear();
+    pv().COL_CENTER_TEXT.clear();
+    result.status = SaveStatus::Saved;
+    result.billNo = billNo;
+    result.refNo = draft.TXTREF;
+    result.linesWritten = written;
+    return result;
+}
+
+int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts)
+{
+    QString err;
+    db::Transaction t(db::File::Data);
+    if (!t.ok()) {
+        if (error)
+            *error = t.error();
+        return -1;
+    }
+    QSqlQuery q = db::run(db::File::Data,
+                          keepAmounts ? "UPDATE SALES SET RPT_REM = ? WHERE BILL_NO = ? AND DREF = ?"
+                                      : "UPDATE SALES SET AMOUNT = 0, RPT_REM = ? WHERE BILL_NO = ? AND DREF = ?",
+                          {QStringLiteral("CANCELLED"), loaded.BILL_NO, loaded.DREF}, &err);
+    const int changed = q.isActive() ? q.numRowsAffected() : -1;
+    if (changed < 0 || !t.commit(&err)) {
+        t.rollback();
+        if (error)
+            *error = err;
+        return -1;
+    }
+    return changed;
+}
+
+int deleteBill(const LoadedBill &loaded, QString *error)
+{
+    QString err;
+    db::Transaction t(db::File::Data);
+    if (!t.ok()) {
+        if (error)
+            *error = t.error();
+        return -1;
+    }
+    qint64 ref = 0;
+    const bool numericRef = parseBillNo(loaded.DREF, &ref);
+    bool ok = loaded.BILL_NO > 0;
+    if (ok && numericRef)
+        ok = db::exec(db::File::Data, "DELETE FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ?", {ref, loaded.BILL_NO},
+                      &err);
+    ok = ok
+         && db::exec(db::File::Data, "DELETE FROM DNOTE_PER WHERE DREF = ? AND BILL_NO = ?",
+                     {loaded.DREF, loaded.BILL_NO}, &err);
+    QSqlQuery lines;
+    if (ok) {
+        lines = db::run(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?",
+                        {loaded.BILL_NO, loaded.DREF}, &err);
+        ok = lines.isActive();
+    }
+    const int deleted = ok ? lines.numRowsAffected() : -1;
+    ok = ok
+         && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ? AND DREF = ?",
+                     {loaded.BILL_NO, loaded.DREF}, &err)
+         && t.commit(&err);
+    if (!ok) {
+        t.rollback();
+        if (error)
+            *error = loaded.BILL_NO > 0 ? err : QStringLiteral("NO BILL IS LOADED");
+        return -1;
+    }
+    return deleted;
+}
+
+} // namespace billing

@@ -1,0 +1,72 @@
+#pragma once
+// A saved bill found again and worked on: BILL_LOAD by reference number (and
+// bill date when references restart daily) or by UHID, the replace save of
+// the bill edit screen, and the bill's cancellation. Plain functions: the
+// bill screens show what they find and hand back what the operator changed.
+#include "billing/bill_draft.h"
+#include "billing/bill_save.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace billing {
+
+// One saved bill as the screens show it. Null header columns read as empty
+// texts or 0.
+struct LoadedBill {
+    qint64 BILL_NO = 0;
+    QString DREF;
+    QDate BILL_DT, M_DT;
+    QString DMBN, WT_NAME, DUHID, S_NAME, AGE, SEX, DSAMP, DR_NAME, D_SALES_PER, D_QR_IMG;
+    double TOT_AMT = 0;
+    double DISCP = 0;
+    double DISCOUNT = 0;
+    double PAYMENT = 0;          // paid at billing
+    QVariant D_COL_CH;           // Null when the bill has none
+    double collected = 0;        // SUM(RECEIVE.DUES_RECE) of the bill
+    qint64 PAID_TOTAL = 0;       // PAYMENT + collected, whole rupees
+    bool cancelled = false;      // its lines read "CANCELLED"
+    std::vector<BillLine> lines; // columns 1 to 15 of the grid, in SL order
+};
+
+enum class LoadStatus { Found, NotFound, Failed };
+
+struct LoadResult {
+    LoadStatus status = LoadStatus::NotFound;
+    LoadedBill bill;
+    QString error;   // why a read failed
+};
+
+// The bill of a reference number: its value as a whole number (anything else
+// finds nothing), on the bill date "dd/MM/yyyy" when D_REF_DT is 1 or more.
+// Several bills carry it (a reference used again on another day): the most
+// recent one.
+LoadResult BILL_LOAD(const QString &refText, const QString &billDateText, int D_REF_DT);
+// The most recent bill of a UHID (compared without surrounding blanks).
+LoadResult BILL_LOAD_UHID(const QString &uhid);
+// The bill of a bill number; its lines in SL order, or in T_CODE order.
+LoadResult loadBillByNumber(qint64 billNo, bool byTestCode = false);
+
+// "TOTAL AMOUNT PAID " + " Rs." + amount + "/=".
+QString paidSoFarCaption(qint64 paidTotal);
+
+// Replaces the loaded bill's rows (by its loaded number and reference) with
+// the draft, in one transaction. Refused when nothing is loaded, the bill is
+// cancelled, or the number was changed to one another bill holds. SALES keeps
+// the due after collections (draft.lbldue); DSALE keeps the due at billing.
+SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded);
+
+// Marks the loaded bill's lines "CANCELLED" (with amount 0 unless
+// `keepAmounts`), in one transaction. The number of lines changed, or -1 when
+// it failed (`error`).
+int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts = false);
+
+// Deletes the loaded bill in one transaction: its saved results and notes
+// (PER_DT, DNOTE_PER by reference and bill number), its SALES lines and its
+// DSALE row. Its RECEIVE rows stay. The number of bill lines deleted, or -1
+// when it failed (`error`).
+int deleteBill(const LoadedBill &loaded, QString *error);
+
+} // namespace billing

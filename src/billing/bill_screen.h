@@ -1,0 +1,134 @@
+#pragma once
+// BillScreen: the one component behind the bill screens. It builds the
+// patient header, referring doctor and collection centre, patient type, the
+// bill grid, the money boxes, pickers, password frame, Esc/QUIT and the Enter
+// chain; a BillScreenProfile says how a screen differs (new bill, bill edit,
+// dues collection), and the screen classes add their own commands.
+#include "billing/bill_draft.h"
+#include "billing/bill_grid.h"
+#include "billing/bill_save.h"
+#include "common/pick_lists.h"
+#include "common/quick_date.h"
+#include "common/screens.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+#include <functional>
+
+struct BillScreenProfile {
+    QString formName = QStringLiteral("FRMBILL");
+    QString title = QStringLiteral("BILL");
+    billing::BillGridOptions grid;
+    bool messageBox = true;          // the patient's text message and its buttons
+    bool cancelButton = false;       // CMDDEL "CANCEL"
+    bool paidSoFarLabel = false;     // LBL_TOT_AMT_PAID
+    QString paidCaption = QStringLiteral("Amount Paid");
+    bool entryAllowed = true;        // name box, grid, PRINT and PRINT PREVIEW
+    bool moneyAllowed = true;        // the discount, charge and paid boxes
+    bool clearUhidAndMobile = true;  // CLEAR_FIELDS empties them
+    bool referenceByDate = true;     // BILLGEON: references restart with the bill date
+    bool clearAgeOnNumbers = true;   // BILLGEON empties the age boxes
+    bool gridEscAsks = true;         // Esc in the grid asks to leave
+    bool uhidLoads = false;          // Enter in the UHID box finds a bill
+    bool nameEscLeaves = false;      // Esc in the name box leaves without a question
+    bool startInReference = false;   // the focus starts in TXTREF
+    bool centresFromSamps = false;   // the patient-type list holds the SAMPS centres
+    bool printButtons = true;        // PRINT and PRINT PREVIEW shown
+    QStringList hiddenControls;      // controls the screen does not have
+};
+
+// The profile of the new-bill screen.
+BillScreenProfile newBillProfile();
+
+class BillScreen : public Screen {
+    Q_OBJECT
+public:
+    explicit BillScreen(const BillScreenProfile &profile);
+    void formLoad() override;
+    void formActivate() override;
+
+    // Screens of other areas this screen goes to (wired by the application).
+    static inline std::function<void()> showMainMenu;          // Esc answered Yes
+    static inline std::function<void()> showUtilities;         // QUIT
+    static inline std::function<void()> showCollectionCentres;  // F3 in the patient type
+
+    BillScreenProfile profile;
+
+    // The procedures.
+    virtual void CLEAR_FIELDS();
+    virtual void BILLGEON();
+    bool ES_CALL2();     // true when the screen closed
+    bool SUNCAL();       // false when the discount was refused
+    void fillDraft();
+    // PRINT, PRINT PREVIEW and the keys that run their steps. `quietDate`: an
+    // invalid bill date ends the steps without a message (the F2 keys).
+    virtual void printCommand(billing::PrintCommand command, bool quietDate = false);
+
+    billing::BILL_GRID *grid = nullptr;
+    DOC_PICK *docPick = nullptr;
+    SAMP_PICK *sampPick = nullptr;
+    SAMP_PICK *groupPick = nullptr;
+    billing::BillDraft draft;
+    int MATCH_INDEX = 0;
+    QString GROUP_TEXT;
+
+    // Controls (objectName = the name used here).
+    QLineEdit *txtkot, *TXTREF, *txtmob, *TXTSAMP, *txtmr, *txtname, *txtage, *txtyfm, *TXTUHID, *TXTINV,
+        *TXT_SALES_PER, *TXTGP, *TXTINVD, *LBLTOT, *txtdisp, *TXTCOL_CH, *txtpay, *TXTPASS, *P_FILE, *TEXTA;
+    MaskedDateBox *TXTRDT, *TXTMDT;
+    QuickDateBox *TXTRDTW;
+    QListWidget *SAMPLIST, *List4, *List2, *List3, *DLIST, *List6, *List5;
+    QLabel *lbldisamt, *LBLCOL_CH, *LBLDISTOT, *lbldue, *lblrefund, *LBLDIS_C, *LBL_DT, *LBL_MED_DT, *LBL_MOB,
+        *LBL_EXFL, *lbl_ts_gp, *lblrefpp;
+    QTextEdit *TXT_MSG;
+    QFrame *Frame1, *Frame2;
+    QPushButton *Command6, *Command3, *Command2, *Command4, *CMDUT, *SEND = nullptr, *cmd_clear = nullptr,
+        *CMDDEL = nullptr;
+    QLabel *LBL_TOT_AMT_PAID = nullptr;
+    // Collected after billing (RECEIVE) on the bill shown: the due counts it.
+    double collectedAfterBilling = 0;
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override;
+    // Where the screens differ: leaving or Enter in the reference box (true:
+    // go on), Enter in the UHID box, the work after the load.
+    virtual bool referenceChecked();
+    virtual void uhidEntered();
+    void applyProfileAfterLoad();
+    void quitToUtilities();
+    bool m_closing = false;
+
+private:
+    void buildControls();
+    void wire();
+    void LB_TX_PO();
+    void loadLists();
+    billing::MoneyBoxes moneyBoxes() const;
+    void dateNext();
+    void takeTitle();
+    void titleShortcut();
+    void takeUnit();
+    void greeting();
+    void amountSentence();
+    void unlockByPassword();
+    bool uhidCheck();
+    bool refCheck();
+    void pickGroup(bool fromList);
+    void gridStepA(bool showGroups);
+    void discountStep();
+    void quickAdd();
+    void collectionCentre();
+    bool keyOf(QObject *obj, QKeyEvent *k);
+    bool m_quitPending = false;   // QUIT took the focus: the utilities list follows
+};
+
+// FRMBILL: the new-bill screen. One bill after another on one open screen.
+class FRMBILL : public BillScreen {
+    Q_OBJECT
+public:
+    FRMBILL() : BillScreen(newBillProfile()) {}
+};

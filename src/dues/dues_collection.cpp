@@ -1,0 +1,182 @@
+#include "dues/dues_collection.h"
+
+#include "billing/bill_arithmetic.h"
+#include "common/dialogs.h"
+#include "common/numbers.h"
+#include "common/ui.h"
+#include "data/db.h"
+
+#include <QKeyEvent>
+
+using namespace billing;
+
+namespace dues {
+
+qint64 netOf(const LoadedBill &b)
+{
+    const double charge = db::number(b.D_COL_CH);
+    return static_cast<qint64>(num::roundHalfEven(b.TOT_AMT - b.DISCOUNT)) + static_cast<qint64>(num::roundHalfEven(charge));
+}
+
+double dueOf(const LoadedBill &b) { return static_cast<double>(netOf(b)) - b.PAYMENT - b.collected; }
+
+CollectResult collectDue(const LoadedBill &b, const QString &amountText, const QString &dateText)
+{
+    CollectResult r;
+    auto refuse = [&r](const QString &why) {
+        r.status = CollectStatus::Refused;
+        r.message = why;
+        return r;
+    };
+    if (b.BILL_NO <= 0)
+        return refuse(QStringLiteral("CHECK BILL NO, DATE, NAME,TOTAL AMOUNT"));
+    if (b.cancelled)
+        return refuse(QStringLiteral("THIS BILL IS CANCELLED: NOTHING CAN BE COLLECTED"));
+    QString why;
+    const auto amount = num::boxNumber(amountText, BILL_MONEY_BOX, &why, std::nullopt);
+    if (!amount)
+        return refuse(why);
+    if (!(*amount > 0))
+        return refuse(QStringLiteral("THE AMOUNT SHOULD BE MORE THAN 0"));
+    const double due = dueOf(b);
+    if (*amount > due + 1e-9)
+        return refuse(QStringLiteral("THE AMOUNT IS MORE THAN THE DUE (%1)").arg(billing::amountText(due)));
+    const QDate day = dateFromBox(dateText);
+    if (!day.isValid())
+        return refuse(QStringLiteral("DATE IS NOT CORRECT"));
+
+    r.newDue = due - *amount;
+    QString err;
+    db::Transaction t(db::File::Data);
+    const bool ok = t.ok()
+                    && db::exec(db::File::Data,
+                                "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
+                                "VALUES (?, ?, ?, ?, ?, ?)",
+                                {b.BILL_NO, b.DREF, db::isoDate(day), db::isoDate(b.BILL_DT), b.WT_NAME, *amount},
+                                &err)
+                    && db::exec(db::File::Data, "UPDATE SALES SET DUE_AMT = ? WHERE BILL_NO = ? AND DREF = ?",
+                                {r.newDue, b.BILL_NO, b.DREF}, &err)
+                    && t.commit(&err);
+    if (!ok) {
+        t.rollback();
+        r.status = CollectStatus::Failed;
+        r.message = QStringLiteral("THE AMOUNT IS NOT SAVED. ERROR ") + (t.ok() ? err : t.error());
+        return r;
+    }
+    r.status = CollectStatus::Saved;
+    return r;
+}
+
+} // namespace dues
+
+namespace {
+
+BillScreenProfile duesProfile()
+{
+    BillScreenProfile p = billEditProfile(false);
+    p.formName = QStringLiteral("FRMDUECOL");
+    p.title = QStringLiteral("DUES COLLECTION");
+    p.cancelButton = false;
+    p.moneyAllowed = false;
+    p.printButtons = false;
+    p.centresFromSamps = true;
+    p.paidCaption = QStringLiteral("Paid at Billing");
+    return p;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, int l, int t, int w)
+{
+    auto *c = placed<QLabel>(parent, name, l, t, w, 300, text);
+    setBackground(c, SCREEN_BACKGROUND);
+    return c;
+}
+
+} // namespace
+
+FRMDUECOL::FRMDUECOL() : FRMBILLed(duesProfile())
+{
+    label(this, "Label_COLLECTED", QStringLiteral("Collected"), 7800, 11050, 2200);
+    LBL_COLLECTED = label(this, "LBL_COLLECTED", QString(), 10080, 11050, 1815);
+    label(this, "Label_DUE_NOW", QStringLiteral("Due Now"), 7800, 11450, 2200);
+    LBL_DUE_NOW = label(this, "LBL_DUE_NOW", QString(), 10080, 11450, 1815);
+    LBL_PAID_BL = findChild<QLabel *>(QStringLiteral("Label9"));
+    label(this, "Label_AMT", QStringLiteral("AMOUNT RECEIVED"), 12240, 9700, 2000);
+    TXTAMT = placed<QLineEdit>(this, "TXTAMT", 14300, 9645, 1815, 405);
+    TXTAMT->setAlignment(Qt::AlignRight);
+    label(this, "Label_RECDT", QStringLiteral("RECEIVED ON"), 12240, 10150, 2000);
+    TXTRECDT = placed<MaskedDateBox>(this, "TXTRECDT", 14300, 10100, 1575, 405);
+    CMDSAVE = placed<QPushButton>(this, "CMDSAVE", 14300, 10600, 1575, 495, QStringLiteral("SAVE"));
+    for (QLabel *l : {LBL_COLLECTED, LBL_DUE_NOW})
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTabOrder(TXTAMT, TXTRECDT);
+    setTabOrder(TXTRECDT, CMDSAVE);
+    TXTAMT->installEventFilter(this);
+    TXTRECDT->installEventFilter(this);
+    connect(CMDSAVE, &QPushButton::clicked, this, &FRMDUECOL::SAVE);
+}
+
+void FRMDUECOL::formLoad()
+{
+    FRMBILLed::formLoad();
+    TXTRECDT->setDate(QDate::currentDate());
+    // Read-only: the bill's boxes show it, nothing of it is changed here.
+    for (QLineEdit *b : {txtmob, txtmr, txtage, txtyfm, TXTINV, TXT_SALES_PER, TXTSAMP, TXTGP})
+        b->setReadOnly(true);
+}
+
+void FRMDUECOL::showBill(const LoadResult &found, bool byUhid)
+{
+    FRMBILLed::showBill(found, byUhid);
+    showFigures();
+    if (hasBill())
+        TXTAMT->setFocus();
+}
+
+void FRMDUECOL::showFigures()
+{
+    TXTAMT->clear();
+    if (!hasBill()) {
+        LBL_COLLECTED->clear();
+        LBL_DUE_NOW->clear();
+        return;
+    }
+    LBL_COLLECTED->setText(amountText(loaded.collected));
+    LBL_DUE_NOW->setText(amountText(dues::dueOf(loaded)));
+}
+
+void FRMDUECOL::printCommand(PrintCommand, bool)
+{
+    // Nothing of the bill is saved or printed from this screen.
+}
+
+void FRMDUECOL::SAVE()
+{
+    const dues::CollectResult r = dues::collectDue(loaded, TXTAMT->text(), TXTRECDT->text());
+    if (r.status != dues::CollectStatus::Saved) {
+        msg(r.message);
+        TXTAMT->setFocus();
+        return;
+    }
+    msg(QStringLiteral("AMOUNT RECEIVED IS SAVED. DUE NOW ") + amountText(r.newDue));
+    showBill(loadBillByNumber(loaded.BILL_NO), false);
+}
+
+bool FRMDUECOL::eventFilter(QObject *obj, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && (obj == TXTAMT || obj == TXTRECDT)) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (obj == TXTAMT)
+                TXTRECDT->setFocus();
+            else
+                CMDSAVE->setFocus();
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape) {
+            ES_CALL2();
+            return true;
+        }
+        return false;
+    }
+    return FRMBILLed::eventFilter(obj, e);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// FRMDUECOL: dues collection. A bill is found as on the bill edit screen and
+// shown read-only with what was paid at billing, collected since and still
+// due; an amount and a date record one more collection.
+#include "billing/bill_edit.h"
+
+#include <QDate>
+#include <QString>
+
+namespace dues {
+
+// The bill's net amount: total less the discount in rupees, plus the
+// collection charge, in whole rupees.
+qint64 netOf(const billing::LoadedBill &bill);
+// What is still due: the net less paid at billing less collected since.
+double dueOf(const billing::LoadedBill &bill);
+
+enum class CollectStatus { Saved, Refused, Failed };
+struct CollectResult {
+    CollectStatus status = CollectStatus::Refused;
+    double newDue = 0;
+    QString message;   // why, when not saved
+};
+
+// Records one collection against the bill: a RECEIVE row and the bill's new
+// SALES.DUE_AMT, in one transaction. Refused (nothing written) for no bill, a
+// cancelled bill, an amount that is no number, not above 0 or above the due,
+// or a date that is no date.
+CollectResult collectDue(const billing::LoadedBill &bill, const QString &amountText, const QString &dateText);
+
+} // namespace dues
+
+class FRMDUECOL : public FRMBILLed {
+    Q_OBJECT
+public:
+    FRMDUECOL();
+    void formLoad() override;
+    void showBill(const billing::LoadResult &found, bool byUhid) override;
+    void printCommand(billing::PrintCommand command, bool quietDate = false) override;
+    // CMDSAVE "SAVE": the collection typed in TXTAMT on the date in TXTRECDT.
+    void SAVE();
+
+    QLabel *LBL_PAID_BL = nullptr, *LBL_COLLECTED = nullptr, *LBL_DUE_NOW = nullptr;
+    QLineEdit *TXTAMT = nullptr;
+    MaskedDateBox *TXTRECDT = nullptr;
+    QPushButton *CMDSAVE = nullptr;
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override;
+
+private:
+    void showFigures();
+};

@@ -1,0 +1,315 @@
+#include "dues/dues_list_compute.h"
+
+#include "common/numbers.h"
+#include "data/db.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+
+namespace dues {
+namespace {
+
+// A stored amount as a whole number, a half going to the even neighbour; Null 0.
+long long whole(const QVariant &v)
+{
+    const auto d = num::strictNumber(v);
+    return d ? static_cast<long long>(num::roundHalfEven(*d)) : 0;
+}
+
+// A sum of amounts kept in hundredths (exact), as a whole number.
+long long wholeOfHundredths(const QVariant &v)
+{
+    const auto d = num::strictNumber(v);
+    if (!d)
+        return 0;
+    // Hundredths are whole: the division is exact to the cent.
+    const double hundredths = std::nearbyint(*d);
+    const long long h = static_cast<long long>(hundredths);
+    const long long q = h / 100, r = h % 100;
+    // Half to even on the whole number.
+    if (r > 50 || (r == 50 && (q % 2) != 0))
+        return q + 1;
+    if (r < -50 || (r == -50 && (q % 2) != 0))
+        return q - 1;
+    return q;
+}
+
+QString numberText(long long n) { return QString::number(n); }
+
+// Collections of a bill: RECEIVE and DUES_REC sums, both in hundredths.
+long long receivedOf(const QVariant &receiveHundredths, double duesRecHundredths)
+{
+    const double a = num::strictNumber(receiveHundredths).value_or(0);
+    return wholeOfHundredths(QVariant(a + duesRecHundredths));
+}
+
+// A collection row before it is laid out.
+struct Collection {
+    qlonglong billNo = 0;
+    QString date;             // ISO, for the order
+    QStringList shown;        // columns 1..6
+    BillMoney money;
+    long long amount = 0;     // this row's own amount
+    bool cancelled = false;
+};
+
+// The bill's collections recorded by dues collection, in hundredths, after
+// the bill's own columns.
+const char *const BILL_SUMS = "(SELECT SUM(ROUND(r.DUES_RECE * 100)) FROM RECEIVE r WHERE r.DREC_NO = %1)";
+
+// The dues rows received per bill, in hundredths (a small table).
+QHash<qlonglong, double> duesRecByBill(QString *error)
+{
+    QHash<qlonglong, double> out;
+    const auto rows = db::rows(db::File::Data,
+                               QStringLiteral("SELECT BILL_NO, SUM(ROUND(PAYMENT * 100)) FROM DUES_REC GROUP BY BILL_NO"),
+                               {}, error);
+    for (const db::Row &r : rows)
+        out.insert(r[0].toLongLong(), num::strictNumber(r[1]).value_or(0));
+    return out;
+}
+
+// Bill numbers whose lines are marked cancelled.
+QSet<qlonglong> cancelledBills(QString *error)
+{
+    QSet<qlonglong> out;
+    const auto rows = db::rows(db::File::Data, QStringLiteral("SELECT DISTINCT BILL_NO FROM SALES WHERE RPT_REM = ?"),
+                               {CANCELLED}, error);
+    for (const db::Row &r : rows)
+        out.insert(r[0].toLongLong());
+    return out;
+}
+
+QString sums(const char *billColumn) { return QString::fromLatin1(BILL_SUMS).arg(QLatin1String(billColumn)); }
+
+QStringList emptyCells()
+{
+    QStringList c;
+    for (int i = 0; i < DUES_COLS; ++i)
+        c << QString();
+    return c;
+}
+
+} // namespace
+
+QStringList duesListHeadings()
+{
+    return {QStringLiteral("Ref No."),      QStringLiteral("Date"),        QStringLiteral("Patient Name"),
+            QStringLiteral("Gross_Amount"), QStringLiteral("Discount"),    QStringLiteral("Net Amount"),
+            QStringLiteral("Payment"),      QStringLiteral("Dues"),        QStringLiteral("SALE AMOUNT"),
+            QStringLiteral("DUES REC"),     QStringLiteral("Amount(Refund)")};
+}
+
+QString plainText(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+            return QString::number(static_cast<long long>(d));
+        return QString::number(d, 'g', 15);
+    }
+    default:
+        break;
+    }
+    const QString t = value.toString();
+    // A stored date (yyyy-MM-dd) shows as dd/MM/yyyy.
+    if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
+        bool digits = true;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+            digits = digits && t[i] >= '0' && t[i] <= '9';
+        if (digits && QDate::isValid(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt()))
+            return t.mid(8, 2) + QLatin1Char('/') + t.mid(5, 2) + QLatin1Char('/') + t.left(4);
+    }
+    return t;
+}
+
+bool forEachBillSummary(const QDate &from, const QDate &to, const std::function<void(const BillSummary &)> &take,
+                        QString *error)
+{
+    QString err;
+    const QSet<qlonglong> cancelled = cancelledBills(&err);
+    const QHash<qlonglong, double> duesRec = err.isEmpty() ? duesRecByBill(&err) : QHash<qlonglong, double>();
+    QSqlQuery q;
+    if (err.isEmpty())
+        q = db::run(db::File::Data,
+                    QStringLiteral("SELECT d.BILL_NO, d.DREF, d.BILL_DT, d.NAME, d.GROSS, d.DISCOUNT, "
+                                   "d.NET_AMOUNT, d.PAYMENT, d.amt_refund, ") +
+                        sums("d.BILL_NO") +
+                        QStringLiteral(" FROM DSALE d WHERE d.BILL_DT BETWEEN ? AND ? ORDER BY d.BILL_NO, d.BILL_DT"),
+                    {db::isoDate(from), db::isoDate(to)}, &err);
+    if (!err.isEmpty()) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    BillSummary b;
+    while (q.next()) {
+        b.BILL_NO = q.value(0);
+        b.DREF = q.value(1);
+        b.BILL_DT = q.value(2);
+        b.NAME = q.value(3);
+        b.GROSS = q.value(4);
+        b.DISCOUNT = q.value(5);
+        b.NET_AMOUNT = q.value(6);
+        b.PAYMENT = q.value(7);
+        b.amt_refund = q.value(8);
+        b.net = whole(b.NET_AMOUNT);
+        b.pay = whole(b.PAYMENT);
+        const qlonglong billNo = b.BILL_NO.toLongLong();
+        b.received = receivedOf(q.value(9), duesRec.value(billNo));
+        b.cancelled = cancelled.contains(billNo);
+        take(b);
+    }
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+std::vector<BillSummary> readBillSummaries(const QDate &from, const QDate &to, QString *error)
+{
+    std::vector<BillSummary> out;
+    if (!forEachBillSummary(from, to, [&out](const BillSummary &b) { out.push_back(b); }, error))
+        out.clear();
+    return out;
+}
+
+DuesList computeDuesList(const QDate &from, const QDate &to)
+{
+    DuesList list;
+    QString error;
+
+    // Bill rows from row 1.
+    int r = 1;
+    const bool read = forEachBillSummary(from, to, [&](const BillSummary &b) {
+        QStringList cells;
+        cells.reserve(DUES_COLS);
+        cells << QStringLiteral(" ") + QString::number(r)
+              << (b.DREF.isNull() ? QStringLiteral(" ") : plainText(b.DREF)) << plainText(b.BILL_DT)
+              << plainText(b.NAME) << plainText(b.GROSS) << plainText(b.DISCOUNT) << plainText(b.NET_AMOUNT)
+              << numberText(b.paid()) << (b.cancelled ? CANCELLED : numberText(b.due())) << numberText(b.pay)
+              << QString() << QString();
+        list.rows.push_back({r, std::move(cells)});
+        if (!b.cancelled) {
+            list.saleTotal += b.pay;
+            list.duesTotal += b.due();
+        }
+        ++r;
+        ++list.billCount;
+    }, &error);
+    if (!read) {
+        list.error = error;
+        list.rows.clear();
+        return list;
+    }
+    if (list.billCount == 0)
+        r = 0;
+
+    // Collections of the range: those recorded by collection date, and the
+    // dues rows dated in the range.
+    std::vector<Collection> collections;
+    const auto received = db::rows(
+        db::File::Data,
+        QStringLiteral("SELECT r0.DREC_NO, r0.REC_DT, r0.DUES_RECE, COALESCE(d.DREF, r0.DREF), COALESCE(d.NAME, r0.NAME), "
+                       "d.GROSS, d.DISCOUNT, d.NET_AMOUNT, d.PAYMENT, ") +
+            sums("r0.DREC_NO") +
+            QStringLiteral(" FROM RECEIVE r0 LEFT JOIN DSALE d ON d.BILL_NO = r0.DREC_NO "
+                           "WHERE r0.REC_DT BETWEEN ? AND ?"),
+        {db::isoDate(from), db::isoDate(to)}, &error);
+    if (!error.isEmpty()) {
+        list.error = error;
+        return list;
+    }
+    const auto duesRows = db::rows(
+        db::File::Data,
+        QStringLiteral("SELECT y.BILL_NO, y.BILL_DT, y.PAYMENT, y.DREF, y.NAME, y.GROSS, y.DISCOUNT, y.NET_AMOUNT, "
+                       "(SELECT d.PAYMENT FROM DSALE d WHERE d.BILL_NO = y.BILL_NO LIMIT 1), ") +
+            sums("y.BILL_NO") + QStringLiteral(" FROM DUES_REC y WHERE y.BILL_DT BETWEEN ? AND ?"),
+        {db::isoDate(from), db::isoDate(to)}, &error);
+    const QSet<qlonglong> cancelled = error.isEmpty() ? cancelledBills(&error) : QSet<qlonglong>();
+    const QHash<qlonglong, double> duesRec = error.isEmpty() ? duesRecByBill(&error) : QHash<qlonglong, double>();
+    if (!error.isEmpty()) {
+        list.error = error;
+        return list;
+    }
+    // Both reads give: bill, date, own amount, reference, name, gross,
+    // discount, net, paid at billing, then the bill's RECEIVE sum.
+    for (const auto *block : {&received, &duesRows}) {
+        for (const db::Row &row : *block) {
+            Collection c;
+            c.billNo = row[0].toLongLong();
+            c.date = db::text(row[1]);
+            c.shown = QStringList{row[3].isNull() ? QStringLiteral(" ") : plainText(row[3]), plainText(row[1]),
+                                  plainText(row[4]), plainText(row[5]), plainText(row[6]), plainText(row[7])};
+            c.money.net = whole(row[7]);
+            c.money.pay = whole(row[8]);
+            c.money.received = receivedOf(row[9], duesRec.value(c.billNo));
+            c.amount = whole(row[2]);
+            c.cancelled = cancelled.contains(c.billNo);
+            collections.push_back(std::move(c));
+        }
+    }
+    std::stable_sort(collections.begin(), collections.end(), [](const Collection &a, const Collection &b) {
+        return a.billNo != b.billNo ? a.billNo < b.billNo : a.date < b.date;
+    });
+
+    // First TOTAL row and the collection heading.
+    {
+        QStringList cells = emptyCells();
+        cells[COL_NET] = QStringLiteral("TOTAL");
+        cells[COL_SALE] = list.billCount == 0 ? QString() : numberText(list.saleTotal);
+        list.rows.push_back({r + 2, cells});
+        QStringList heading = emptyCells();
+        heading[COL_NAME] = QStringLiteral("DUES COLLECTION");
+        list.rows.push_back({r + 3, heading});
+        r += 2;
+    }
+
+    if (!collections.empty()) {
+        r += 2;
+        for (const Collection &c : collections) {
+            QStringList cells = emptyCells();
+            for (int i = 0; i < 6; ++i)
+                cells[COL_REF + i] = c.shown[i];
+            cells[COL_PAYMENT] = numberText(c.money.paid());
+            cells[COL_DUES] = c.cancelled ? CANCELLED : numberText(c.money.due());
+            cells[COL_SALE] = QStringLiteral("0");
+            cells[COL_DUES_REC] = numberText(c.amount);
+            list.rows.push_back({r, cells});
+            if (!c.cancelled)
+                list.receivedTotal += c.amount;
+            ++r;
+        }
+        list.collectionCount = static_cast<int>(collections.size());
+    }
+
+    list.grandTotal = list.saleTotal + list.receivedTotal;
+    QStringList total = emptyCells();
+    total[COL_NET] = QStringLiteral("TOTAL");
+    total[COL_DUES] = numberText(list.duesTotal);
+    total[COL_DUES_REC] = numberText(list.receivedTotal);
+    total[COL_REFUND] = numberText(list.grandTotal);
+    list.lastRow = r + 2;
+    list.rows.push_back({list.lastRow, total});
+    for (DuesListRow &row : list.rows)
+        if (row.cells[0].isEmpty())
+            row.cells[0] = QStringLiteral(" ") + QString::number(row.row);
+    return list;
+}
+
+} // namespace dues

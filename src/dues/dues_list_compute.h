@@ -1,0 +1,75 @@
+#pragma once
+// The dues list: the bill summaries of a date range with what was paid on each
+// bill and what is still due, then the dues collected in the range, with
+// their totals; laid out row by row as the dues list grid shows it.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+namespace dues {
+
+// Headings of the grid's columns 1 to 11.
+QStringList duesListHeadings();
+
+// Grid columns.
+enum DuesCol {
+    COL_REF = 1, COL_DATE, COL_NAME, COL_GROSS, COL_DISCOUNT, COL_NET,
+    COL_PAYMENT, COL_DUES, COL_SALE, COL_DUES_REC, COL_REFUND, DUES_COLS
+};
+
+inline const QString CANCELLED = QStringLiteral("CANCELLED");
+
+// One grid row of the list: cells[c] is the text of column c; column 0 holds
+// the row's number as the grid numbers its rows (" 12").
+struct DuesListRow {
+    int row = 0;
+    QStringList cells;
+};
+
+struct DuesList {
+    QString error;                     // a read that failed; nothing else is then valid
+    std::vector<DuesListRow> rows;     // in grid-row order
+    int lastRow = 0;                   // the final TOTAL row
+    int billCount = 0;
+    int collectionCount = 0;
+    long long saleTotal = 0;           // paid at billing, over the bill rows
+    long long duesTotal = 0;           // due, over the bill rows (each bill once)
+    long long receivedTotal = 0;       // each collection row's own amount
+    long long grandTotal = 0;          // saleTotal + receivedTotal
+    bool ok() const { return error.isEmpty(); }
+};
+
+// What is paid on a bill and what it still owes, in whole rupees.
+struct BillMoney {
+    long long net = 0;        // NET_AMOUNT
+    long long pay = 0;        // paid at billing
+    long long received = 0;   // collections after billing (RECEIVE and DUES_REC), all dates
+    long long paid() const { return pay + received; }
+    long long due() const { return net - paid(); }
+};
+
+// A bill summary (DSALE row) of the range with its money.
+struct BillSummary : BillMoney {
+    QVariant BILL_NO, DREF, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT, PAYMENT, amt_refund;
+    bool cancelled = false;   // its lines are marked "CANCELLED"
+};
+
+// The range's bill summaries in bill-number order, one at a time; false with
+// `error` set when the read failed.
+bool forEachBillSummary(const QDate &from, const QDate &to, const std::function<void(const BillSummary &)> &take,
+                        QString *error);
+// The same as a list; `error` set when the read failed.
+std::vector<BillSummary> readBillSummaries(const QDate &from, const QDate &to, QString *error);
+
+// Reads the data database and lays the list out. Cancelled bills show
+// "CANCELLED" as their dues and count in no total.
+DuesList computeDuesList(const QDate &from, const QDate &to);
+
+// A stored value as the list shows it: numbers in their plain form, ISO dates
+// as dd/MM/yyyy, Null as the empty text.
+QString plainText(const QVariant &value);
+
+} // namespace dues

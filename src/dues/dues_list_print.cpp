@@ -1,0 +1,173 @@
+#include "dues/dues_list_print.h"
+
+#include "common/dialogs.h"
+#include "common/numbers.h"
+#include "common/printers.h"
+#include "data/settings.h"
+#include "dues/dues_list_compute.h"
+#include "layouts/output.h"
+
+#include <cmath>
+
+namespace dues {
+namespace {
+
+const QString END_MARK = QStringLiteral("END");
+
+// Sends a dressed report out on the one output path of the reports.
+bool sendOut(std::unique_ptr<rpt::Report> rep, bool preview)
+{
+    return rpt::sendOut(std::move(rep), preview, printers::reportPrinter(), QStringLiteral("NOT PRINTED. ")) ==
+           rpt::PrintOutcome::Done;
+}
+
+// A sum of amounts kept in hundredths, then made whole once.
+struct ExactSum {
+    long long hundredths = 0;
+    void add(const QVariant &v)
+    {
+        if (const auto d = num::strictNumber(v))
+            hundredths += std::llround(*d * 100);
+    }
+    long long whole() const
+    {
+        const long long q = hundredths / 100, r = hundredths % 100;
+        if (r > 50 || (r == 50 && q % 2 != 0))
+            return q + 1;
+        if (r < -50 || (r == -50 && q % 2 != 0))
+            return q - 1;
+        return q;
+    }
+};
+
+void letterhead(rpt::Report &rep)
+{
+    const Settings &s = settings();
+    rep.control(2, QStringLiteral("lblhd1")).setCaption(s.D_COMP_NAME);
+}
+
+} // namespace
+
+QStringList listPrintFields()
+{
+    return {QStringLiteral("BILL_NO"), QStringLiteral("BILL_DT"), QStringLiteral("WT_NAME"), QStringLiteral("SL"),
+            QStringLiteral("ITEM"),    QStringLiteral("QTY"),     QStringLiteral("RATE"),    QStringLiteral("AMOUNT")};
+}
+
+rpt::RowSet listPrintRows(const std::vector<QStringList> &gridRows)
+{
+    rpt::RowSet set;
+    set.columns = listPrintFields();
+    for (const QStringList &cells : gridRows) {
+        std::vector<QVariant> record(8, QVariant(QString()));
+        bool end = false;
+        for (int c = 1; c < cells.size(); ++c) {
+            if (cells[c] == END_MARK) {
+                end = true;
+                break;
+            }
+            if (c <= 8)
+                record[c - 1] = cells[c];
+        }
+        set.addRow(record);
+        if (end)
+            break;
+    }
+    return set;
+}
+
+std::unique_ptr<rpt::Report> duesListReport(rpt::RowSet rows, const QString &fromText, const QString &toText,
+                                            QString *error)
+{
+    auto rep = rpt::Report::load(QStringLiteral("RPTSLR"), error);
+    if (!rep)
+        return rep;
+    const Settings &s = settings();
+    letterhead(*rep);
+    rep->control(2, QStringLiteral("Label2")).setCaption(s.D_COMP_AD1);
+    rep->control(2, QStringLiteral("LBLHD3")).setCaption(s.D_COMP_AD2);
+    rep->control(2, QStringLiteral("Label19")).setCaption(s.D_COMP_AD3);
+    rep->control(2, QStringLiteral("lblHD"))
+        .setCaption(QStringLiteral("DUES LIST FROM ") + fromText + QStringLiteral(" TO ") + toText);
+    rep->bind(std::move(rows));
+    return rep;
+}
+
+bool printDuesList(const std::vector<QStringList> &gridRows, const QString &fromText, const QString &toText)
+{
+    QString error;
+    auto rep = duesListReport(listPrintRows(gridRows), fromText, toText, &error);
+    if (!rep) {
+        msg(QStringLiteral("NOT PRINTED. ERROR ") + error);
+        return false;
+    }
+    return sendOut(std::move(rep), false);
+}
+
+DuesPreview duesPreview(const QDate &from, const QDate &to)
+{
+    DuesPreview p;
+    const std::vector<BillSummary> bills = readBillSummaries(from, to, &p.error);
+    if (!p.error.isEmpty())
+        return p;
+    p.rows.columns = QStringList{QStringLiteral("DREF"),       QStringLiteral("BILL_DT"), QStringLiteral("NAME"),
+                                 QStringLiteral("GROSS"),      QStringLiteral("DISCOUNT"),
+                                 QStringLiteral("NET_AMOUNT"), QStringLiteral("PAID"),    QStringLiteral("DUE"),
+                                 QStringLiteral("amt_refund")};
+    ExactSum gross, discount, net, refund;
+    for (const BillSummary &b : bills) {
+        p.rows.addRow({b.DREF, plainText(b.BILL_DT), b.NAME, b.GROSS, b.DISCOUNT, b.NET_AMOUNT,
+                       QVariant(static_cast<qlonglong>(b.paid())),
+                       b.cancelled ? QVariant(CANCELLED) : QVariant(static_cast<qlonglong>(b.due())), b.amt_refund});
+        if (b.cancelled)
+            continue;
+        gross.add(b.GROSS);
+        discount.add(b.DISCOUNT);
+        net.add(b.NET_AMOUNT);
+        refund.add(b.amt_refund);
+        p.paid += b.paid();
+        p.due += b.due();
+    }
+    p.gross = gross.whole();
+    p.discount = discount.whole();
+    p.net = net.whole();
+    p.refund = refund.whole();
+    return p;
+}
+
+std::unique_ptr<rpt::Report> duesPreviewReport(const DuesPreview &preview, const QString &fromText,
+                                               const QString &toText, QString *error)
+{
+    auto rep = rpt::Report::load(QStringLiteral("RPTDULIST"), error);
+    if (!rep)
+        return rep;
+    letterhead(*rep);
+    rep->control(2, QStringLiteral("LBLHD"))
+        .setCaption(QStringLiteral("DUES LIST FROM ") + fromText + QStringLiteral(" TO ") + toText);
+    rep->control(5, QStringLiteral("LBLGROSS")).setCaption(QString::number(preview.gross));
+    rep->control(5, QStringLiteral("LBLDIS")).setCaption(QString::number(preview.discount));
+    rep->control(5, QStringLiteral("LBLNET")).setCaption(QString::number(preview.net));
+    rep->control(5, QStringLiteral("LBLPAYMENT")).setCaption(QString::number(preview.paid));
+    rep->control(5, QStringLiteral("LBLDUE")).setCaption(QString::number(preview.due));
+    rep->control(5, QStringLiteral("LBLAMTR")).setCaption(QString::number(preview.refund));
+    rep->bind(preview.rows);
+    return rep;
+}
+
+bool previewDuesList(const QDate &from, const QDate &to, const QString &fromText, const QString &toText)
+{
+    const DuesPreview preview = duesPreview(from, to);
+    if (!preview.error.isEmpty()) {
+        msg(QStringLiteral("ERROR ") + preview.error);
+        return false;
+    }
+    QString error;
+    auto rep = duesPreviewReport(preview, fromText, toText, &error);
+    if (!rep) {
+        msg(QStringLiteral("ERROR ") + error);
+        return false;
+    }
+    return sendOut(std::move(rep), true);
+}
+
+} // namespace dues

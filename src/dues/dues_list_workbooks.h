@@ -1,0 +1,46 @@
+#pragma once
+// The dues list's two workbooks on "AS21": bill-wise (one row per bill with
+// amount, doctor, discount and net, and a grand total) and doctor-wise (the
+// bills of each doctor with a sub total, and a grand total).
+#include "common/workbook.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace dues {
+
+// A bill line of the range as the workbooks read it.
+struct DuesLine {
+    QVariant BILL_NO;
+    QString BILL_DT;     // ISO
+    QString WT_NAME;
+    QVariant AMOUNT;
+    QString DR_NAME;     // Null reads as empty
+    QVariant DISCOUNT;
+    bool cancelled = false;   // the line is marked "CANCELLED"
+};
+
+enum class LineOrder { ByBill, ByDoctorThenBill };
+
+// The range's SALES lines; `error` set when the read failed.
+std::vector<DuesLine> readDuesLines(const QDate &from, const QDate &to, LineOrder order, QString *error);
+
+// "SALES REPORT FROM dd-MMM-yyyy TO dd-MMM-yyyy" of row 2.
+QString duesWorkbookPeriod(const QDate &from, const QDate &to);
+
+// The fills: `lines` as readDuesLines gives them. A cancelled bill is listed
+// with "CANCELLED" as its amount and counts in no total.
+void fillBillWiseDues(wb::Workbook &book, const QString &title, const QString &period,
+                      const std::vector<DuesLine> &lines);
+void fillDoctorWiseDues(wb::Workbook &book, const QString &title, const QString &period,
+                        const std::vector<DuesLine> &lines);
+
+// The commands: "NO DATA FOUND" and no file for a range without lines,
+// "ERROR " and why on a failed read; otherwise the workbook is saved and
+// opened. `path` gets the file.
+bool billWiseDuesWorkbook(const QDate &from, const QDate &to, QString *path = nullptr);
+bool doctorWiseDuesWorkbook(const QDate &from, const QDate &to, QString *path = nullptr);
+
+} // namespace dues

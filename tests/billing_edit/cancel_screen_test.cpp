@@ -1,0 +1,137 @@
+#include "billing_save/billing_fixture.h"
+
+#include "billing/bill_cancel.h"
+#include "common/screens.h"
+#include "layouts/output.h"
+#include "support/keys.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace billing;
+
+namespace {
+
+class BillCancelScreen : public BillingTest {
+protected:
+    void SetUp() override
+    {
+        BillingTest::SetUp();
+        ASSERT_TRUE(m_pdf.isValid());
+        rpt::setPrintToPdfFolder(m_pdf.path());
+    }
+
+    // A bill of `lines` priced lines whose test codes run backwards.
+    void saveBill(qint64 billNo, int lines, const QString &name)
+    {
+        BillDraft d = newBill(name);
+        d.txtkot = QString::number(billNo);
+        d.TXTREF = QString::number(billNo);
+        d.lines.clear();
+        for (int i = 1; i <= lines; ++i) {
+            BillLine l = line(QStringLiteral("%1 TEST %2").arg(name).arg(i), "100");
+            l[COL_T_CODE] = QString::number(100 - i);
+            d.lines.push_back(l);
+        }
+        d.lines.push_back(line("", ""));
+        d.LBLTOT = QString::number(lines * 100);
+        d.txtdisp = "0";
+        d.LBLDISTOT = QString::number(lines * 100 + 50);
+        ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    }
+
+    void lookUp(rm *s, const QString &number)
+    {
+        s->txtkot->setFocus();
+        s->txtkot->setText(number);
+        pressEnter(s->txtkot);
+        flushEvents();
+    }
+
+    static QString pdfText(const QString &file)
+    {
+        QProcess p;
+        p.start("pdftotext", {"-layout", file, "-"});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    QTemporaryDir m_pdf;
+};
+
+TEST_F(BillCancelScreen, LooksUpCancelsAndPreviewsWithTheRemark)
+{
+    saveBill(1, 5, "FIVE");
+    saveBill(2, 2, "TWO");
+    rm *s = openScreen<rm>();
+    EXPECT_EQ(s->windowTitle(), "CANCELL");
+    EXPECT_EQ(s->grid->MF2->cols(), 10);
+    EXPECT_EQ(s->grid->MF2->textMatrix(0, 5), "TS_CODE");
+    EXPECT_EQ(s->grid->MF2->textMatrix(0, 6), "");
+    EXPECT_EQ(s->Command3->text(), "CANCEL");
+    EXPECT_EQ(focused(), s->txtkot);
+
+    lookUp(s, "1");
+    EXPECT_EQ(focused(), s->Command6);
+    EXPECT_EQ(s->txtname->text(), "FIVE");
+    EXPECT_EQ(s->grid->MF2->textMatrix(1, 1), "FIVE TEST 5");   // test-code order
+    EXPECT_EQ(s->grid->MF2->textMatrix(5, 1), "FIVE TEST 1");
+    // A 2-line bill after it shows two lines, nothing of the first.
+    lookUp(s, "2");
+    EXPECT_EQ(s->txtname->text(), "TWO");
+    EXPECT_EQ(s->grid->MF2->textMatrix(2, 1), "TWO TEST 1");
+    EXPECT_EQ(s->grid->MF2->textMatrix(3, 1), "");
+    EXPECT_EQ(s->LBLTOT->text(), "200.00");
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+
+    // CANCEL marks the lines; the amounts stay.
+    responder.answer({true});
+    s->Command3->click();
+    EXPECT_EQ(responder.questions, QStringList{"CANCELLATION CONFIRMED"});
+    EXPECT_EQ(responder.messages, QStringList{"BILL IS CANCELLED SUCCESSFULY"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = 2 AND RPT_REM = 'CANCELLED' AND AMOUNT = 100"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = 1 AND RPT_REM = 'CANCELLED'"), 0);
+
+    // The preview shows the remark.
+    s->Command6->click();
+    ASSERT_EQ(rpt::printedPdfFiles().size(), 1);
+    const QString text = pdfText(rpt::printedPdfFiles()[0]);
+    EXPECT_TRUE(text.contains("CANCELLED")) << text.toStdString();
+    EXPECT_TRUE(text.contains("TWO TEST 1"));
+}
+
+TEST_F(BillCancelScreen, NumberNotFoundCannotBeCancelled)
+{
+    saveBill(1, 3, "KEEP");
+    const QStringList before = dump(1);
+    rm *s = openScreen<rm>();
+    lookUp(s, "1");
+    for (const char *number : {"9", "0 OR 1=1", ""}) {
+        responder.clear();
+        lookUp(s, number);
+        EXPECT_EQ(responder.messages, QStringList{"BILL/REG. NO NOT FOUND"}) << number;
+        EXPECT_EQ(s->txtname->text(), "") << number;
+        EXPECT_EQ(s->grid->MF2->textMatrix(1, 1), "") << number;
+        responder.clear();
+        responder.answer({true});
+        s->Command3->click();
+        EXPECT_TRUE(responder.questions.isEmpty()) << number;
+        EXPECT_EQ(responder.messages, QStringList{"CHECK BILL NO, DATE, NAME,TOTAL AMOUNT"}) << number;
+        responder.clear();
+    }
+    EXPECT_EQ(dump(1), before);
+
+    // A failing cancel changes nothing and says why.
+    lookUp(s, "1");
+    ASSERT_TRUE(db::exec(db::File::Data, "CREATE TEMP TRIGGER refuse_rm BEFORE UPDATE ON SALES "
+                                         "BEGIN SELECT RAISE(ABORT, 'busy'); END"));
+    responder.clear();
+    responder.answer({true});
+    s->Command3->click();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("BILL IS NOT CANCELLED. ERROR "));
+    EXPECT_EQ(dump(1), before);
+    ASSERT_TRUE(db::exec(db::File::Data, "DROP TRIGGER refuse_rm"));
+}
+
+} // namespace

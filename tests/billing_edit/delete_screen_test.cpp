@@ -1,0 +1,119 @@
+#include "billing_save/billing_fixture.h"
+
+#include "billing/bill_delete.h"
+#include "common/screens.h"
+#include "support/keys.h"
+
+using namespace billing;
+
+namespace {
+
+class BillDeleteScreen : public BillingTest {
+protected:
+    // Bills 1 and 2 (references 1 and 2, today), each with results under two
+    // reporting dates, a note and a collection.
+    void SetUp() override
+    {
+        BillingTest::SetUp();
+        for (int i = 1; i <= 2; ++i) {
+            BillDraft d = newBill(QStringLiteral("PATIENT %1").arg(i));
+            ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+            for (const char *day : {"2024-01-01", "2024-01-05"})
+                ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO PER_DT (REF_NO, REC_DT, BILL_NO) VALUES (?,?,?)",
+                                     {i, day, i}));
+            ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNOTE_PER (DNT1, DREF, BILL_NO) VALUES (?,?,?)",
+                                 {"N", QString::number(i), i}));
+            ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
+                                                 "VALUES (?,?,?,?,?,?)",
+                                 {i, QString::number(i), "2024-01-02", "2024-01-01", "P", 20}));
+        }
+    }
+
+    void lookUp(FRMBILLD *s, const QString &ref)
+    {
+        s->TXTREF->setFocus();
+        s->TXTREF->setText(ref);
+        pressEnter(s->TXTREF);
+        flushEvents();
+    }
+
+    static QStringList rowsOf(int bill)
+    {
+        QStringList out = dump(bill);
+        for (const char *t : {"PER_DT", "DNOTE_PER", "RECEIVE"}) {
+            const char *key = QString(t) == "RECEIVE" ? "DREC_NO" : "BILL_NO";
+            out << QString::number(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(t, key), {bill}));
+        }
+        return out;
+    }
+};
+
+TEST_F(BillDeleteScreen, DeletesTheFoundBillWithItsResults)
+{
+    const QStringList other = rowsOf(1);
+    FRMBILLD *s = openScreen<FRMBILLD>();
+    EXPECT_EQ(s->windowTitle(), "BILL DELETE");
+    EXPECT_EQ(s->Command6->text(), "DELETE");
+    EXPECT_FALSE(s->Command3->isVisible());
+    EXPECT_FALSE(s->TXTUHID->isVisible());
+    EXPECT_EQ(s->grid->MF2->cols(), 10);
+    EXPECT_EQ(focused(), s->TXTREF);
+
+    lookUp(s, "2");
+    ASSERT_TRUE(s->hasBill());
+    EXPECT_EQ(s->txtname->text(), "PATIENT 2");
+    EXPECT_EQ(s->grid->MF2->textMatrix(1, 1), "COMPLETE BLOOD COUNT");
+    EXPECT_EQ(focused(), s->Command6);
+
+    responder.answer({true});
+    s->Command6->click();
+    EXPECT_EQ(responder.questions, QStringList{"DELETE BILL"});
+    EXPECT_EQ(responder.messages, QStringList{"BILL IS DELETED"});
+    EXPECT_EQ(rowsOf(2), (QStringList{"0", "0", "1"}));   // results and notes gone, the collection kept
+    EXPECT_EQ(rowsOf(1), other);
+    EXPECT_FALSE(s->hasBill());
+    EXPECT_EQ(s->txtname->text(), "");
+    EXPECT_EQ(s->grid->MF2->textMatrix(1, 1), "");
+    EXPECT_EQ(nextFreeBillNo(), 3);   // the collection keeps number 2
+}
+
+TEST_F(BillDeleteScreen, NothingFoundNothingDeleted)
+{
+    const QStringList before = rowsOf(1) + rowsOf(2);
+    FRMBILLD *s = openScreen<FRMBILLD>();
+    for (const char *ref : {"9", "0 OR 1=1", "1'"}) {
+        responder.clear();
+        lookUp(s, ref);
+        EXPECT_EQ(responder.messages, QStringList{"REF NO NOT FOUND"}) << ref;
+        EXPECT_FALSE(s->hasBill()) << ref;
+        responder.clear();
+        s->Command6->click();
+        EXPECT_TRUE(responder.questions.isEmpty()) << ref;
+    }
+    // Another day's date finds nothing either.
+    s->TXTRDT->setDate(QDate::currentDate().addDays(-1));
+    responder.clear();
+    lookUp(s, "1");
+    EXPECT_EQ(responder.messages, QStringList{"REF NO NOT FOUND"});
+    // No: nothing goes.
+    s->TXTRDT->setDate(QDate::currentDate());
+    lookUp(s, "1");
+    responder.clear();
+    responder.answer({false});
+    s->Command6->click();
+    EXPECT_EQ(rowsOf(1) + rowsOf(2), before);
+
+    // A failure deletes nothing and says why.
+    ASSERT_TRUE(db::exec(db::File::Data, "CREATE TEMP TRIGGER refuse_del BEFORE DELETE ON DSALE "
+                                         "BEGIN SELECT RAISE(ABORT, 'in use'); END"));
+    responder.clear();
+    responder.answer({true});
+    s->Command6->click();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("BILL IS NOT DELETED. ERROR "));
+    EXPECT_EQ(rowsOf(1) + rowsOf(2), before);
+    EXPECT_TRUE(s->hasBill());
+    ASSERT_TRUE(db::exec(db::File::Data, "DROP TRIGGER refuse_del"));
+}
+
+} // namespace

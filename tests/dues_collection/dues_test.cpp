@@ -1,0 +1,216 @@
+#include "billing_save/billing_fixture.h"
+
+#include "billing/bill_edit.h"
+#include "dues/dues_collection.h"
+#include "dues/record_purge.h"
+#include "common/screens.h"
+#include "support/keys.h"
+
+using namespace billing;
+
+namespace {
+
+class DuesTest : public BillingTest {
+protected:
+    void SetUp() override
+    {
+        BillingTest::SetUp();
+        setSetting("D_EDFM", 1);
+    }
+
+    // Net 690 (650 less 10, charge 50), paid 400 at billing: 290 due.
+    void saveBill(qint64 billNo, const QDate &day, const QString &name = "RAVI KUMAR")
+    {
+        BillDraft d = newBill(name);
+        d.txtkot = QString::number(billNo);
+        d.TXTREF = QString::number(billNo);
+        d.TXTRDT = day.toString("dd/MM/yyyy");
+        d.lines[1] = line("LIPID PROFILE", "300", "LIP");
+        d.LBLTOT = "650.00";
+        d.txtdisp = "10";
+        d.DIS_AMT = 10;
+        d.lbldisamt = "10.00";
+        d.LBLDISTOT = "690.00";
+        d.txtpay = "400";
+        d.lbldue = "290.00";
+        ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    }
+
+    template <class T> T *loaded(const QString &ref)
+    {
+        T *s = openScreen<T>();
+        s->TXTREF->setFocus();
+        s->TXTREF->setText(ref);
+        pressEnter(s->TXTREF);
+        flushEvents();
+        return s;
+    }
+
+    void collect(FRMDUECOL *s, const QString &amount)
+    {
+        s->TXTAMT->setFocus();
+        s->TXTAMT->clear();
+        typeText(s->TXTAMT, amount);
+        pressEnter(s->TXTAMT);
+        EXPECT_EQ(focused(), s->TXTRECDT);
+        pressEnter(s->TXTRECDT);
+        EXPECT_EQ(focused(), s->CMDSAVE);
+        s->CMDSAVE->click();
+    }
+
+    static QStringList receipts()
+    {
+        QStringList out;
+        for (const db::Row &r : db::rows(db::File::Data, "SELECT DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE "
+                                                         "FROM RECEIVE ORDER BY rowid")) {
+            QStringList cells;
+            for (const QVariant &v : r)
+                cells << db::text(v);
+            out << cells.join('|');
+        }
+        return out;
+    }
+};
+
+// Collections of 100 then 50: RECEIVE rows, the bill's due, and what the
+// bill edit screen then shows and keeps.
+TEST_F(DuesTest, CollectionsAreRecordedAndCounted)
+{
+    const QDate today = QDate::currentDate();
+    saveBill(1, today);
+    FRMDUECOL *s = loaded<FRMDUECOL>("1");
+    ASSERT_TRUE(s->hasBill());
+    EXPECT_FALSE(s->txtname->isEnabled());
+    EXPECT_FALSE(s->grid->MF2->isEnabled());
+    EXPECT_TRUE(s->txtpay->isReadOnly());
+    EXPECT_EQ(s->txtpay->text(), "400");
+    EXPECT_EQ(s->LBL_COLLECTED->text(), ".00");
+    EXPECT_EQ(s->LBL_DUE_NOW->text(), "290.00");
+    EXPECT_TRUE(pv().CUR_TEST_NAME.isEmpty());
+
+    collect(s, "100");
+    EXPECT_EQ(responder.messages.last(), "AMOUNT RECEIVED IS SAVED. DUE NOW 190.00");
+    collect(s, "50");
+    EXPECT_EQ(responder.messages.last(), "AMOUNT RECEIVED IS SAVED. DUE NOW 140.00");
+    const QString iso = db::isoDate(today);
+    EXPECT_EQ(receipts(), (QStringList{"1|1|" + iso + "|" + iso + "|RAVI KUMAR|100",
+                                       "1|1|" + iso + "|" + iso + "|RAVI KUMAR|50"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = 1 AND DUE_AMT = 140"), 3);
+    EXPECT_EQ(s->LBL_COLLECTED->text(), "150.00");
+    EXPECT_EQ(s->LBL_DUE_NOW->text(), "140.00");
+    s->closeScreen();
+    flushEvents();
+
+    // The bill edit screen counts the collections, and its save keeps them.
+    FRMBILLed *e = loaded<FRMBILLed>("1");
+    EXPECT_EQ(e->LBL_TOT_AMT_PAID->text(), "TOTAL AMOUNT PAID  Rs.550/=");
+    EXPECT_EQ(e->lbldue->text(), "140.00");
+    responder.clear();
+    responder.answer({false});   // PRINT BILL
+    e->Command3->click();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = 1 AND DUE_AMT = 140"), 3);
+    EXPECT_EQ(db::number(db::scalar(db::File::Data, "SELECT DUES FROM DSALE WHERE BILL_NO = 1")), 290);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RECEIVE"), 2);
+}
+
+TEST_F(DuesTest, RefusedCollectionsWriteNothing)
+{
+    saveBill(1, QDate::currentDate());
+    FRMDUECOL *s = loaded<FRMDUECOL>("1");
+    for (const char *amount : {"0", "-5", "abc", "99999999999999999999", "291", ""}) {
+        responder.clear();
+        collect(s, amount);
+        ASSERT_EQ(responder.messages.size(), 1) << amount;
+        EXPECT_FALSE(responder.messages[0].startsWith("AMOUNT RECEIVED IS SAVED")) << amount;
+        EXPECT_EQ(focused(), s->TXTAMT) << amount;
+    }
+    responder.clear();
+    s->TXTRECDT->setText("31/02/2024");
+    s->TXTAMT->setText("10");
+    s->CMDSAVE->click();
+    EXPECT_EQ(responder.messages, QStringList{"DATE IS NOT CORRECT"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RECEIVE"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE DUE_AMT = 290"), 3);
+
+    // A cancelled bill takes no collection; nor does a screen with no bill.
+    LoadedBill bill = loadBillByNumber(1).bill;
+    bill.cancelled = true;
+    EXPECT_EQ(dues::collectDue(bill, "10", "01/01/2024").status, dues::CollectStatus::Refused);
+    EXPECT_EQ(dues::collectDue(LoadedBill{}, "10", "01/01/2024").status, dues::CollectStatus::Refused);
+
+    // A failing write leaves both tables as they were.
+    ASSERT_TRUE(db::exec(db::File::Data, "CREATE TEMP TRIGGER refuse_due BEFORE UPDATE ON SALES "
+                                         "BEGIN SELECT RAISE(ABORT, 'no room'); END"));
+    responder.clear();
+    s->TXTRECDT->setDate(QDate::currentDate());
+    s->TXTAMT->setText("10");
+    s->CMDSAVE->click();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("THE AMOUNT IS NOT SAVED. ERROR "));
+    EXPECT_TRUE(responder.messages[0].contains("no room"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RECEIVE"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE DUE_AMT = 290"), 3);
+    ASSERT_TRUE(db::exec(db::File::Data, "DROP TRIGGER refuse_due"));
+}
+
+// The purge takes the range's bills with their results, notes, collections
+// and dues bills; everything outside the range stays.
+TEST_F(DuesTest, PurgeDeletesOnlyTheRange)
+{
+    const QDate today = QDate::currentDate();
+    const std::vector<std::pair<qint64, int>> bills = {{1, -10}, {2, -4}, {3, -2}, {4, 0}};
+    for (const auto &[no, days] : bills) {
+        saveBill(no, today.addDays(days), QStringLiteral("P%1").arg(no));
+        const QString day = db::isoDate(today.addDays(days));
+        // Results saved on another date than the bill's.
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO PER_DT (REF_NO, REC_DT, BILL_NO, TEST_V) VALUES (?,?,?,?)",
+                             {no, db::isoDate(today), no, "12"}));
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNOTE_PER (DNT1, DREF, BILL_NO) VALUES (?,?,?)",
+                             {"NOTE", QString::number(no), no}));
+        ASSERT_TRUE(db::exec(db::File::Data,
+                             "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) VALUES (?,?,?,?,?,?)",
+                             {no, QString::number(no), db::isoDate(today), day, "P", 10}));
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DUES_REC (BILL_NO, BILL_DT, DUES) VALUES (?,?,?)",
+                             {no, day, 290}));
+    }
+    FRMDELREC *s = openScreen<FRMDELREC>();
+    s->TXTDT1->setDate(today.addDays(-5));
+    s->TXTDT2->setDate(today.addDays(-1));
+    responder.answer({true});
+    s->Command1->click();
+    ASSERT_EQ(responder.questions.size(), 1);
+    EXPECT_EQ(responder.messages, QStringList{"2 BILLS DELETED"});
+    EXPECT_EQ(pv().RPT_FROM_DT, today.addDays(-5).toString("dd/MM/yyyy"));
+    EXPECT_EQ(pv().RPT_TO_DT, today.addDays(-1).toString("dd/MM/yyyy"));
+    for (const char *table : {"SALES", "DSALE", "PER_DT", "DNOTE_PER", "DUES_REC"}) {
+        const QString kept = QStringLiteral("SELECT GROUP_CONCAT(DISTINCT BILL_NO) FROM (SELECT BILL_NO FROM %1 "
+                                            "ORDER BY BILL_NO)")
+                                 .arg(QLatin1String(table));
+        EXPECT_EQ(db::text(db::scalar(db::File::Data, kept)), "1,4") << table;
+    }
+    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT GROUP_CONCAT(DREC_NO) FROM RECEIVE")), "1,4");
+
+    // No: nothing goes. A failure: nothing goes and the reason is shown.
+    responder.clear();
+    s->TXTDT1->setDate(today.addDays(-30));
+    s->TXTDT2->setDate(today);
+    responder.answer({false});
+    s->Command1->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), 2);
+    ASSERT_TRUE(db::exec(db::File::Data, "CREATE TEMP TRIGGER refuse_purge BEFORE DELETE ON DSALE "
+                                         "BEGIN SELECT RAISE(ABORT, 'held'); END"));
+    responder.clear();
+    responder.answer({true});
+    s->Command1->click();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("RECORDS ARE NOT DELETED. ERROR "));
+    for (const char *table : {"SALES", "DSALE", "PER_DT", "DNOTE_PER", "DUES_REC", "RECEIVE"})
+        EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), 0) << table;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RECEIVE"), 2);
+    ASSERT_TRUE(db::exec(db::File::Data, "DROP TRIGGER refuse_purge"));
+}
+
+} // namespace

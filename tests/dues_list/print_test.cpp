@@ -1,0 +1,159 @@
+// PRINT and PRINT PREVIEW of the dues list, read back from the PDF.
+#include "dues/dues_list.h"
+#include "dues/dues_list_print.h"
+
+#include "layouts/output.h"
+#include "common/printers.h"
+#include "support/render_pdf.h"
+#include "week_fixture.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+class DuesListPrintTest : public AppFolderTest {
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        ASSERT_TRUE(m_pdf.isValid());
+        rpt::setPrintToPdfFolder(m_pdf.path());
+        settings().D_COMP_NAME = "VARNO PATHOLOGY LAB";
+    }
+    void TearDown() override
+    {
+        rpt::setPrintToPdfFolder({});
+        AppFolderTest::TearDown();
+    }
+    QStringList pdfs(const QString &layout) const
+    {
+        QStringList out;
+        for (const QString &f : QDir(m_pdf.path()).entryList({layout + "-*.pdf"}, QDir::Files, QDir::Name))
+            out << QDir(m_pdf.path()).filePath(f);
+        return out;
+    }
+    // Lines of the PDF text with runs of blanks made one.
+    static QStringList lines(const PdfText &t)
+    {
+        QStringList out;
+        for (QString l : t.all().split('\n')) {
+            l = l.simplified();
+            if (!l.isEmpty())
+                out << l;
+        }
+        return out;
+    }
+    QTemporaryDir m_pdf;
+};
+
+} // namespace
+
+TEST_F(DuesListPrintTest, PrintCarriesTheHeadingsAndTheListsRowsOnly)
+{
+    const QDate today = QDate::currentDate();
+    const QDate d0 = today.addDays(-6);
+    addWeek(d0);
+    FRMDULIST *screen = openScreen<FRMDULIST>();
+    child<QLineEdit>(screen, "TXTDT1")->setText(dmy(d0));
+    ASSERT_TRUE(screen->SLRCAL());
+    child<QPushButton>(screen, "Command1")->click();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    const QStringList files = pdfs("RPTSLR");
+    ASSERT_EQ(files.size(), 1);
+    const PdfText text = pdfText(files[0], true);
+    ASSERT_TRUE(text.error.isEmpty()) << text.error.toStdString();
+    EXPECT_EQ(text.pageCount(), 1) << "no empty grid rows are printed";
+    const QStringList got = lines(text);
+    const QString s0 = d0.toString("dd. MM. yy"), s1 = d0.addDays(1).toString("dd. MM. yy"),
+                  s2 = d0.addDays(2).toString("dd. MM. yy"), s3 = d0.addDays(3).toString("dd. MM. yy"),
+                  s4 = d0.addDays(4).toString("dd. MM. yy"), s6 = today.toString("dd. MM. yy");
+    const QStringList expected{
+        "VARNO PATHOLOGY LAB",
+        "LABORATORY INVESTIGATION REPORT",
+        "DUES LIST FROM " + dmy(d0) + " TO " + dmy(today),
+        "Ref No. Date Patient Name Gross_Amount Discount Net Amount Payment Dues",
+        "1 " + s0 + " ANIL 1000 0 1000 750.00 250.00",
+        "2 " + s0 + " BINA 103 2.5 100.5 50.00 50.00",
+        "3 " + s1 + " CHARU 300 0 300 0.00 300.00",
+        "4 " + s2 + " DEEPA 400 0 400 400.00 CANCELLED",
+        "5 " + s3 + " ESHA 800 0 800 500.00 300.00",
+        s6 + " FARAH 252.5 2.5 250 250.00 0.00",
+        "TOTAL",
+        "DUES COLLECTION",
+        "9 " + s3 + " GOPAL 1000 0 1000 500.00 500.00",
+        "1 " + s1 + " ANIL 1000 0 1000 750.00 250.00",
+        "1 " + s6 + " ANIL 1000 0 1000 750.00 250.00",
+        "5 " + s4 + " ESHA 800 0 800 500.00 300.00",
+        "TOTAL 900.00",
+    };
+    EXPECT_EQ(got, expected) << got.join("\n").toStdString();
+}
+
+TEST_F(DuesListPrintTest, ListRowsStopAtAnEndCell)
+{
+    std::vector<QStringList> grid{
+        {"", "1", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j"},
+        {"", "2", "a", "b", "END", "d", "e", "f", "g", "h", "i", "j"},
+        {"", "3", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j"},
+    };
+    rpt::RowSet rows = dues::listPrintRows(grid);
+    EXPECT_EQ(rows.columns, dues::listPrintFields());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.value(0, "AMOUNT").toString(), "g");   // column 8
+    EXPECT_EQ(rows.value(1, "WT_NAME").toString(), "b");
+    EXPECT_EQ(rows.value(1, "SL").toString(), "");
+    // "end" and " END" do not stop it; a long name is printed whole.
+    grid[1][4] = "end";
+    grid[2][3] = QString(51, 'N');
+    grid[0][11] = " END";
+    rows = dues::listPrintRows(grid);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.value(2, "WT_NAME").toString(), QString(51, 'N'));
+}
+
+TEST_F(DuesListPrintTest, PreviewTotalsAllSixOverItsRows)
+{
+    const QDate today = QDate::currentDate();
+    const QDate d0 = today.addDays(-6);
+    addWeek(d0);
+    const dues::DuesPreview p = dues::duesPreview(d0, today);
+    ASSERT_TRUE(p.error.isEmpty()) << p.error.toStdString();
+    ASSERT_EQ(p.rows.size(), 6);
+    // The cancelled bill is listed but counts in no total.
+    EXPECT_EQ(p.gross, 2456);      // 2455.5 made whole once
+    EXPECT_EQ(p.discount, 5);      // 2.5 + 2.5
+    EXPECT_EQ(p.net, 2450);        // 2450.5 made whole once
+    EXPECT_EQ(p.paid, 1550);       // 750 + 50 + 0 + 500 + 250
+    EXPECT_EQ(p.due, 900);         // as the list's dues
+    EXPECT_EQ(p.refund, 0);        // the cancelled bill's 7 left out
+    EXPECT_EQ(p.rows.value(3, "DUE").toString(), "CANCELLED");
+
+    FRMDULIST *screen = openScreen<FRMDULIST>();
+    child<QLineEdit>(screen, "TXTDT1")->setText(dmy(d0));
+    child<QPushButton>(screen, "Command3")->click();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    const QStringList files = pdfs("RPTDULIST");
+    ASSERT_EQ(files.size(), 1);
+    const QStringList got = lines(pdfText(files[0], true));
+    EXPECT_TRUE(got.contains("DUES LIST FROM " + dmy(d0) + " TO " + dmy(today))) << got.join("\n").toStdString();
+    EXPECT_TRUE(got.contains("Ref No. Date Patient Name Gross Discount Net Amount Paid Due Refund"))
+        << got.join("\n").toStdString();
+    EXPECT_TRUE(got.contains("4 " + dmy(d0.addDays(2)) + " DEEPA 400.00 0.00 400.00 400.00 CANCELLED 7.00"))
+        << got.join("\n").toStdString();
+    EXPECT_EQ(got.last(), "TOTAL 2456 5 2450 1550 900 0");
+}
+
+TEST_F(DuesListPrintTest, AFailedPrintIsReported)
+{
+    rpt::setPrintToPdfFolder({});
+    printers::useFixedPrinters(QStringList{});
+    const bool printed = dues::printDuesList({{"", "1"}}, "01/01/2026", "02/01/2026");
+    printers::useFixedPrinters(std::nullopt);
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"});
+}
