@@ -13,6 +13,7 @@
 #include <QTextStream>
 
 #include <map>
+#include <memory>
 #include <random>
 #include <sqlite3.h>
 #include <string>
@@ -198,6 +199,39 @@ void writeSavedResults(Insert &per, Insert &notes, const SavedVisit &v, std::mt1
 }
 // ---- end of saved results
 
+// ---- saved descriptive and histopathology reports (PERG_DT, PERH_DT)
+// A few visits a day also have a descriptive report (an ultrasound) or a
+// histopathology report, as their screens save them: one row per line.
+bool hasTable(sqlite3 *db, const char *table) { return !columnsOf(db, table).empty(); }
+
+void writeTextReport(Insert &rows, bool histopathology, const SavedVisit &v, std::mt19937 &rng)
+{
+    const int lines = histopathology ? 4 + int(rng() % 6) : 6 + int(rng() % 12);
+    for (int i = 1; i <= lines; ++i) {
+        rows.num("REF_NO", std::stod(v.ref));
+        rows.text("REC_DT", v.iso);
+        rows.text("P_NAME", v.name);
+        rows.text("SPECI", histopathology ? "BIOPSY" : "ABDOMEN");
+        rows.text("INV", histopathology ? "HISTOPATHOLOGICAL EXAMINATION" : "ULTRASONOGRAPHY");
+        rows.text("DR_NAME", v.doctor);
+        rows.text("TEST_V", "Finding line " + std::to_string(i) + " of the report.");
+        rows.num("S_CODE", i);
+        rows.text("PAD", histopathology ? "HISTOPATH" : "USG WHOLE ABDOMEN");
+        rows.text("TEST_NAME", "LINE " + std::to_string(i));
+        rows.text("AGE", v.age);
+        rows.text("S_NAME", v.title);
+        rows.text("L_AGE", v.sex);
+        rows.text("S_TYPE", "0");
+        rows.text("DR_LIST_NAME", v.doctor);
+        rows.text("USER_NAME", "ADMIN");
+        rows.text("USER_PASS", "");
+        rows.text("USER_TYPE", "SADM");
+        rows.text("S_TIME", v.time);
+        rows.step();
+    }
+}
+// ---- end of saved descriptive and histopathology reports
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -275,6 +309,12 @@ int main(int argc, char **argv)
         Insert perDt(db, "PER_DT");
         Insert dnotePer(db, "DNOTE_PER");
         const auto catalogueLines = resultLines(db);
+        std::mt19937 textRng(19);
+        std::unique_ptr<Insert> perhDt, pergDt;
+        if (hasTable(db, "PERH_DT"))
+            perhDt = std::make_unique<Insert>(db, "PERH_DT");
+        if (hasTable(db, "PERG_DT"))
+            pergDt = std::make_unique<Insert>(db, "PERG_DT");
         long long savedRows = 0;
         // Purchases: a few bills a day of reagents, consumables and expenses.
         Insert purchase(db, "PUR");
@@ -411,6 +451,12 @@ int main(int argc, char **argv)
                     }
                     writeSavedResults(perDt, dnotePer, saved, rng);
                     ++savedRows;
+                    // Text reports draw on their own generator: the other rows stay as they were.
+                    const unsigned kind = textRng() % 40;
+                    if (kind == 0 && perhDt)
+                        writeTextReport(*perhDt, true, saved, textRng);
+                    else if (kind == 1 && pergDt)
+                        writeTextReport(*pergDt, false, saved, textRng);
                 }
                 if (dues > 0 && pick(2) == 0) {
                     const QDate collected = day.addDays(1 + pick(20));

@@ -15,6 +15,7 @@
 #include "data/settings.h"
 #include "results/result_entry.h"
 #include "settings/doctors_list.h"
+#include "textreports/report_list.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -38,7 +39,7 @@ Opener descriptiveLauncherScreen() { return [] { screens().show<FRMRP_D>(); }; }
 Opener utilitiesListScreen() { return [] { screens().show<FRMUT>(); }; }
 Opener doctorsListScreen() { return [] { screens().show<FRMDRE>(); }; }
 Opener testNameListScreen() { return [] { screens().show<FRMTADD>(); }; }
-Opener reportListScreen() { return {}; }
+Opener reportListScreen() { return [] { screens().show<FRMRPL>(); }; }
 Opener bulkSmsScreen() { return [] { screens().show<FRMSMS>(); }; }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "textreports/descriptive_screen.h"
 #include "stock/collection_centre_master.h"
 #include "textreports/hist_screen.h"
+#include "results/result_entry.h"
+#include "textreports/report_list.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -50,4 +52,16 @@ void linkScreens()
     // Descriptive report screen.
     FRMGN::showMainMenu = [] { showMainMenu(); };
     FRMGN::closeUtilities = [] { screens().close<FRMUT>(); };
+
+    // Report list: QUIT shows the utilities list or the main menu; a report
+    // reopened from it closes it (and the utilities list) when left.
+    FRMRPL::showUtilities = utilities;
+    FRMRPL::showMainMenu = [] { showMainMenu(); };
+    const auto closeReportList = [] {
+        screens().close<FRMRPL>();
+        screens().close<FRMUT>();
+    };
+    FRMRP::closeReportList = closeReportList;
+    FRMHIST::closeReportList = [] { screens().close<FRMRPL>(); };
+    FRMGN::closeReportList = [] { screens().close<FRMRPL>(); };
 }

@@ -30,6 +30,7 @@
 #include "stock/collection_centre_master.h"
 #include "stock/raw_material_master.h"
 #include "textreports/hist_screen.h"
+#include "textreports/report_list.h"
 
 #include <QHash>
 
@@ -121,6 +122,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRMTADD", &showScreen<FRMTADD>},
         {"FRMHIST", &showScreen<FRMHIST>},
         {"FRMSLR", &showScreen<FRMSLR>},
+        {"FRMRPL", &showScreen<FRMRPL>},
         {"FRMGN", &showScreen<FRMGN>},
         // stock masters
         {"FRMRMA", &showScreen<FRMRMA>},

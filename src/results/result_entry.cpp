@@ -328,6 +328,14 @@ void FRMRP::formLoad()
     TXT_MSG->setPlainText(QStringLiteral("TYPE YOUR MESSAGE"));
     showUnsetLinks();   // print dispatch
     TXTRDT->setFocus();
+    // Reopened from the report list: that visit's day, and the visit loaded.
+    if (p.FROM_RPT_LIST) {
+        const QDate day = QDate::fromString(p.PICK_KEY2, QStringLiteral("dd/MM/yyyy"));
+        if (day.isValid())
+            TXTRDT->setDate(day);
+        if (!TXTREF->text().trimmed().isEmpty() && day.isValid())
+            loadVisit(false);
+    }
 }
 
 void FRMRP::formActivate() { placeScreen(1, 1, 24000, 12000); }

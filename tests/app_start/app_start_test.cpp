@@ -1,4 +1,6 @@
 // Start of a run: the login window, the main window and the main menu.
+#include "app/utilities_dispatch.h"
+#include "textreports/report_list.h"
 #include "app/descriptive_launcher.h"
 #include "app/bulk_sms.h"
 #include "app/login.h"
@@ -407,7 +409,6 @@ TEST_F(StartTest, ButtonsOfScreensNotBuiltChangeNothing)
         {"Command2", 0, {}, true},
         {"Command2", 1, {true}, false, true},
         {"Command2", 1, {false}, true},
-        {"Command6", 0, {}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.button) + " single " + std::to_string(c.single));
@@ -428,6 +429,22 @@ TEST_F(StartTest, ButtonsOfScreensNotBuiltChangeNothing)
         EXPECT_TRUE(responder.unexpected.isEmpty());
         EXPECT_EQ(screens().find<FRMI>(), menu);
     }
+}
+
+TEST_F(StartTest, SearchShowsTheReportListOverTheMenu)
+{
+    openMainWindow();
+    flushEvents();
+    closeScreens();
+    FRMI *menu = screens().show<FRMI>();
+    responder.clear();
+    child<QToolButton>(menu, "Command6")->click();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty());
+    EXPECT_TRUE(screens().isOpen<FRMRPL>());
+    EXPECT_EQ(screens().find<FRMI>(), menu);
+    // The utilities list's "3-USER CHECK LIST" opens it by name.
+    EXPECT_TRUE(screenAvailable("FRMRPL"));
 }
 
 TEST_F(StartTest, LeavingForTheUtilitiesListReopensAClosedMainWindow)

@@ -1,0 +1,151 @@
+// bench_reportlist DIR [RUNS]
+// Times the report list's searches on the application folder DIR (made by
+// generate_data) beside the bare queries that read the same rows: a search by
+// patient name (every visit of a common name, its bills and saved reports)
+// and by mobile number, each listed and the grid filled on the screen.
+// One line per measure: median of the action, median of the bare queries,
+// their ratio.
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "common/screens.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "textreports/report_list.h"
+#include "textreports/report_list_data.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+int g_runs = 15;
+
+double medianMs(const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < g_runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const QString &name, double action, double bare)
+{
+    QTextStream out(stdout);
+    out << qSetFieldWidth(48) << Qt::left << name << qSetFieldWidth(0)
+        << QStringLiteral("%1 ms   bare %2 ms   x%3\n")
+               .arg(action, 9, 'f', 3)
+               .arg(bare, 9, 'f', 3)
+               .arg(bare > 0 ? action / bare : 0, 6, 'f', 1);
+    out.flush();
+}
+
+int bare(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = db::run(db::File::Data, sql, binds);
+    int n = 0;
+    while (q.next())
+        ++n;
+    return n;
+}
+
+bool tableExists(const char *table)
+{
+    QString error;
+    db::rows(db::File::Data, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QLatin1String(table)), {}, &error);
+    return error.isEmpty();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtWarningMsg && type != QtInfoMsg && type != QtDebugMsg)
+            QTextStream(stderr) << text << "\n";
+    });
+    if (argc < 2) {
+        QTextStream(stderr) << "usage: bench_reportlist DIR [RUNS]\n";
+        return 2;
+    }
+    if (argc > 2)
+        g_runs = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
+    ScriptedResponder responder;
+    setDialogResponder(&responder);
+    db::setAppFolder(QString::fromLocal8Bit(argv[1]));
+    loadSettings();
+    db::setDataPath(settings().D_DATA_FL);
+
+    // The name and mobile number of the newest bill.
+    const auto last = db::rows(db::File::Data,
+                               "SELECT WT_NAME, DMBN FROM SALES WHERE BILL_NO = (SELECT MAX(BILL_NO) FROM SALES)");
+    if (last.empty()) {
+        QTextStream(stderr) << "bench_reportlist: no bill\n";
+        return 1;
+    }
+    const QString name = db::text(last.front()[0]);
+    const QString mobile = db::text(last.front()[1]);
+    const bool descriptive = tableExists("PERG_DT");
+
+    pv().CUR_USER_TYPE = QStringLiteral("SADM");
+    FRMRPL *screen = screens().show<FRMRPL>();
+    QCoreApplication::processEvents();
+
+    auto measure = [&](const QString &label, QLineEdit *box, const QString &text, const std::function<void()> &search,
+                       const std::function<int()> &bareQueries) {
+        box->setText(text);
+        int rows = 0;
+        const double action = medianMs([&] {
+            search();
+            QCoreApplication::processEvents();   // the grid shown
+        });
+        const double bareTime = medianMs([&] { rows = bareQueries(); });
+        const int visits = db::scalar(db::File::Data, "SELECT COUNT(DISTINCT BILL_NO) FROM SALES WHERE "
+                                                      + QString(box == screen->TXTN ? "WT_NAME" : "DMBN") + " = ?",
+                                      {text})
+                               .toInt();
+        report(label.arg(visits).arg(screen->MF3->rows() - 1), action, bareTime);
+        Q_UNUSED(rows);
+    };
+
+    measure(QStringLiteral("by name: %1 visits, %2 grid rows"), screen->TXTN, name, [&] { screen->RPL2(); }, [&] {
+        const QVariantList b{name};
+        int n = bare("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
+                     "WHERE WT_NAME = ?",
+                     b);
+        n += bare("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, TIME, BILL_NO, TS_CODE FROM PER_DT "
+                  "WHERE P_NAME = ? COLLATE NOCASE",
+                  b);
+        if (descriptive)
+            n += bare("SELECT REF_NO, REC_DT, P_NAME, PAD, INV FROM PERG_DT WHERE P_NAME = ? COLLATE NOCASE", b);
+        n += bare("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, S_TIME FROM PERH_DT "
+                  "WHERE P_NAME = ? COLLATE NOCASE",
+                  b);
+        return n;
+    });
+    measure(QStringLiteral("by mobile number: %1 visits, %2 grid rows"), screen->TXTMOB, mobile,
+            [&] { screen->RPL3(); }, [&] {
+                return bare("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
+                            "WHERE DMBN = ?",
+                            {mobile});
+            });
+    if (!responder.messages.isEmpty())
+        QTextStream(stderr) << "bench_reportlist: told " << responder.messages.join(" | ") << "\n";
+    screen->closeScreen();
+    QCoreApplication::processEvents();
+    return 0;
+}

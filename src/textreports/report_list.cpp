@@ -1,0 +1,366 @@
+#include "textreports/report_list.h"
+
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "results/result_entry.h"
+#include "textreports/descriptive_screen.h"
+#include "textreports/hist_screen.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace textreports;
+
+namespace {
+
+constexpr int LIST_ROWS = 1000;   // heading row and 999 listed rows at least
+constexpr int LIST_COLS = 9;
+const QColor BUTTON_COLOUR(255, 192, 128);
+
+QFont screenFont()
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(12);
+    return f;
+}
+
+void paintBox(QLineEdit *box, const QColor &colour)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, colour);
+    box->setPalette(p);
+}
+
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+bool deleteAllowed(const QString &role)
+{
+    return role == QLatin1String("SADM") || role == QLatin1String("SUADM");
+}
+
+} // namespace
+
+FRMRPL::FRMRPL()
+{
+    setObjectName("FRMRPL");
+    setWindowTitle(QStringLiteral("REPORT LIST"));
+    setBackground(this, SCREEN_BACKGROUND);
+    setFont(screenFont());
+    buildControls();
+}
+
+void FRMRPL::buildControls()
+{
+    Frame1 = placed<QFrame>(this, "Frame1", 600, 240, 14055, 1215);
+    setBackground(Frame1, SCREEN_BACKGROUND);
+    auto label = [this](const char *name, int l, int t, int w, int h, const char *text) {
+        auto *lb = placed<QLabel>(Frame1, name, l, t, w, h, QString::fromLatin1(text));
+        lb->setFont(screenFont());
+        return lb;
+    };
+    auto box = [this](const char *name, int l, int t, int w, int h) {
+        auto *b = placed<QLineEdit>(Frame1, name, l, t, w, h);
+        b->setFont(screenFont());
+        b->installEventFilter(this);
+        return b;
+    };
+    Label6 = label("Label6", 240, 480, 735, 375, "BILL NO");
+    TXTKOT = box("TXTKOT", 1080, 360, 1335, 420);
+    Label1 = label("Label1", 2640, 480, 735, 375, "REF NO.");
+    TXTREF = box("TXTREF", 3600, 360, 1215, 420);
+    Label2 = label("Label2", 5040, 480, 735, 375, "NAME");
+    TXTN = box("TXTN", 5880, 360, 3135, 420);
+    Label4 = label("Label4", 9240, 480, 1095, 375, "MOBILE NO");
+    TXTMOB = box("TXTMOB", 10560, 360, 2655, 420);
+    connect(TXTREF, &QLineEdit::textChanged, this, [this] { paintBox(TXTREF, Qt::white); });
+
+    MF3 = placed<FlexGrid>(this, "MF3", 120, 1680, 15495, 6015);
+    MF3->setFont(screenFont());
+    MF3->editor()->setObjectName("TEXT2");
+    MF3->highlightCurrentCell(FOCUS_COLOUR, Qt::white);
+    connect(MF3, &FlexGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers, bool *handled) {
+        gridKeyDown(key, handled);
+    });
+    connect(MF3, &FlexGrid::keyPress, this, [this](int code, bool *handled) { gridKeyPress(code, handled); });
+    connect(MF3, &FlexGrid::editorKeyPress, this,
+            [this](int code, bool *handled) { editorKeyPress(code, handled); });
+    connect(MF3, &FlexGrid::gotFocus, this, [this] {
+        if (!MF3->editorOpen())
+            MF3->setCurrentCell(1, 1);
+    });
+
+    auto button = [this](const char *name, int l, int w, const char *caption) {
+        auto *b = placed<QPushButton>(this, name, l, 8280, w, 372, QString::fromLatin1(caption));
+        QPalette p = b->palette();
+        p.setColor(QPalette::Button, BUTTON_COLOUR);
+        b->setPalette(p);
+        b->setAutoFillBackground(true);
+        return b;
+    };
+    Command1 = button("Command1", 2520, 1092, "QUIT");
+    Command2 = button("Command2", 3960, 1935, "DELETE    DATA");
+    Command2->hide();
+    connect(Command1, &QPushButton::clicked, this, &FRMRPL::quit);
+    connect(Command2, &QPushButton::clicked, this, &FRMRPL::deleteBill);
+
+    const QList<QWidget *> order{Command1, Command2, MF3, TXTKOT, TXTMOB, TXTN, TXTREF};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void FRMRPL::formLoad()
+{
+    ProcessValues &p = pv();
+    const char *headings[] = {"REF_NO", "DATE", "NAME", "TYPE", "DESCRIPTION", "USER NAME", "TIME"};
+    for (int i = 0; i < 7; ++i)
+        p.WORD_PICK[size_t(i) + 1] = QString::fromLatin1(headings[i]);
+    {
+        FlexGrid::Batch batch(MF3);
+        MF3->setCols(LIST_COLS);
+        MF3->setRows(LIST_ROWS);
+        MF3->setFixedRows(1);
+        MF3->setFixedCols(1);
+        QStringList numbers;
+        for (int r = 1; r < LIST_ROWS; ++r)
+            numbers << QStringLiteral(" %1").arg(r);
+        MF3->setColumnTexts(0, numbers, 1);
+        QStringList row0;
+        for (int c = 1; c <= 7; ++c)
+            row0 << p.WORD_PICK[size_t(c)];
+        row0 << QStringLiteral("BILL NO");
+        MF3->setRowTexts(0, row0, 1);
+        const int widths[] = {500, 1000, 1500, 3000, 3000, 3000, 1000};
+        for (int c = 0; c < 7; ++c)
+            MF3->setColWidthTwips(c, widths[c]);
+    }
+    Command2->setVisible(deleteAllowed(p.CUR_USER_TYPE));
+    MF3->closeEditor(false);
+    Command1->setFocus();
+}
+
+void FRMRPL::formActivate() { placeScreen(1, 1, 16000, 11000); }
+
+bool FRMRPL::eventFilter(QObject *obj, QEvent *e)
+{
+    if (obj == TXTREF && e->type() == QEvent::FocusIn)
+        paintBox(TXTREF, FOCUS_COLOUR);
+    if (e->type() != QEvent::KeyPress)
+        return Screen::eventFilter(obj, e);
+    const auto *k = static_cast<QKeyEvent *>(e);
+    if (!isEnter(k->key()))
+        return Screen::eventFilter(obj, e);
+    if (obj == TXTREF) {
+        RPL();
+        return true;
+    }
+    if (obj == TXTKOT) {
+        RPL_B();
+        return true;
+    }
+    if (obj == TXTN) {
+        RPL2();
+        return true;
+    }
+    if (obj == TXTMOB) {
+        RPL3();
+        return true;
+    }
+    return Screen::eventFilter(obj, e);
+}
+
+void FRMRPL::RPL() { search(ListKey::Reference, TXTREF); }
+void FRMRPL::RPL_B() { search(ListKey::BillNo, TXTKOT); }
+void FRMRPL::RPL2() { search(ListKey::Name, TXTN); }
+void FRMRPL::RPL3() { search(ListKey::Mobile, TXTMOB); }
+
+void FRMRPL::search(ListKey key, QLineEdit *box)
+{
+    paintBox(TXTREF, Qt::white);
+    m_lastKey = key;
+    m_lastText = box->text();
+    m_searched = true;
+    repeatSearch();
+    box->setFocus();
+}
+
+void FRMRPL::repeatSearch()
+{
+    CLEAR_FIELDS();
+    const ListFill fill = fillReportList(m_lastKey, m_lastText);
+    if (!fill.error.isEmpty()) {
+        msg(QStringLiteral("ERROR ") + fill.error);
+        return;
+    }
+    if (!fill.searched)
+        return;
+    show(fill);
+    if (!fill.billsFound)
+        msg(QStringLiteral("Bill No Not Found"));
+}
+
+void FRMRPL::CLEAR_FIELDS()
+{
+    FlexGrid::Batch batch(MF3);
+    MF3->closeEditor(false);
+    m_rows.clear();
+    if (MF3->rows() > LIST_ROWS)
+        MF3->setRows(LIST_ROWS);
+    for (int r = 1; r < MF3->rows(); ++r)
+        for (int c = 1; c < LIST_COLS; ++c)
+            MF3->setTextMatrix(r, c, QString());
+}
+
+void FRMRPL::show(const ListFill &fill)
+{
+    FlexGrid::Batch batch(MF3);
+    m_rows = fill.rows;
+    const int needed = int(m_rows.size()) + 1;
+    if (needed > MF3->rows()) {
+        const int from = MF3->rows();
+        MF3->setRows(needed);
+        QStringList numbers;
+        for (int r = from; r < needed; ++r)
+            numbers << QStringLiteral(" %1").arg(r);
+        MF3->setColumnTexts(0, numbers, from);
+    }
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const ListRow &row = m_rows[i];
+        QStringList texts;
+        for (int c = 1; c < LIST_COLS; ++c)
+            texts << row.cells[size_t(c)];
+        MF3->setRowTexts(int(i) + 1, texts, 1);
+    }
+}
+
+const ListRow *FRMRPL::listedRow(int gridRow) const
+{
+    if (gridRow < 1 || gridRow > int(m_rows.size()))
+        return nullptr;
+    const ListRow &row = m_rows[size_t(gridRow) - 1];
+    return row.source == ListSource::Heading ? nullptr : &row;
+}
+
+void FRMRPL::gridKeyDown(int key, bool *handled)
+{
+    if (key == Qt::Key_F9) {
+        ROWDEL(MF3->row());
+        *handled = true;
+    } else if (key == Qt::Key_F10) {
+        Command1->setFocus();
+        *handled = true;
+    }
+}
+
+void FRMRPL::gridKeyPress(int code, bool *handled)
+{
+    *handled = true;
+    if (code == 13) {
+        if (MF3->col() == 1)
+            reopen(MF3->row());
+        else if (MF3->row() + 1 < MF3->rows())
+            MF3->setRow(MF3->row() + 1);
+        return;
+    }
+    if (code < 32 && code != 8)
+        return;
+    pv().WORD_PICKED = false;
+    MF3->setCol(LIST_COLS - 1);
+    MF3->openEditor(code >= 32 ? QString(QChar(code)) : QString());
+}
+
+void FRMRPL::editorKeyPress(int code, bool *handled)
+{
+    if (code != 13)
+        return;
+    *handled = true;
+    MF3->storeEditorText();
+    MF3->setCurrentCell(1, 1);
+}
+
+void FRMRPL::reopen(int gridRow)
+{
+    ProcessValues &p = pv();
+    const ListRow *row = listedRow(gridRow);
+    // A row of no visit opens the screen its type names, empty.
+    p.PICK_REF_NO = row ? row->refNo : MF3->textMatrix(gridRow, 1);
+    p.PICK_KEY2 = row && row->date.isValid() ? db::showDate(row->date) : QString();
+    p.PICK_RPT_TYPE = row ? row->kind : MF3->textMatrix(gridRow, 4);
+    p.CUR_TEST_NAME = p.PICK_RPT_TYPE;
+    p.FROM_RPT_LIST = true;
+    ListSource source = row ? row->source : ListSource::Bill;
+    if (source == ListSource::Bill) {
+        if (p.PICK_RPT_TYPE == QLatin1String("HISTOPATH"))
+            source = ListSource::Histopathology;
+        else if (p.PICK_RPT_TYPE == QLatin1String("GENERAL"))
+            source = ListSource::Descriptive;
+        else
+            source = ListSource::Results;
+    }
+    switch (source) {
+    case ListSource::Histopathology: screens().show<FRMHIST>(); break;
+    case ListSource::Descriptive:
+        if (openDescriptive)
+            openDescriptive();
+        else
+            screens().show<FRMGN>();
+        break;
+    default: screens().show<FRMRP>(); break;
+    }
+}
+
+void FRMRPL::ROWDEL(int gridRow)
+{
+    const ListRow *row = listedRow(gridRow);
+    if (!row || !deleteAllowed(pv().CUR_USER_TYPE))
+        return;
+    if (row->source == ListSource::Bill)
+        return;
+    if (!ask(QStringLiteral("ARE YOU SURE TO DELETE ")))
+        return;
+    QString error;
+    const int removed = deleteListedReport(*row, &error);
+    if (removed < 0) {
+        msg(QStringLiteral("ERROR ") + error);
+        return;
+    }
+    repeatSearch();
+    MF3->setFocus();
+    MF3->setCurrentCell(std::min(gridRow, MF3->rows() - 1), 1);
+}
+
+void FRMRPL::deleteBill()
+{
+    if (!deleteAllowed(pv().CUR_USER_TYPE))
+        return;
+    if (!ask(QStringLiteral("ARE YOU SURE TO DELETE ")))
+        return;
+    qint64 billNo = 0;
+    BillDelete outcome = checkBillNo(TXTKOT->text(), &billNo);
+    if (outcome.outcome == BillDeleteOutcome::Refused) {
+        msg(outcome.message);
+        return;
+    }
+    outcome = deleteBillData(billNo);
+    msg(outcome.message);
+    if (m_searched)
+        repeatSearch();
+}
+
+void FRMRPL::quit()
+{
+    pv().CONN_OPEN = false;
+    const QString role = pv().CUR_USER_TYPE;
+    closeScreen();
+    const bool utilities = role == QLatin1String("ADM") || role == QLatin1String("SADM")
+                           || role == QLatin1String("SUADM");
+    if (utilities && showUtilities)
+        showUtilities();
+    else if (!utilities && showMainMenu)
+        showMainMenu();
+}

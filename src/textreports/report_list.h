@@ -1,0 +1,72 @@
+#pragma once
+// FRMRPL "REPORT LIST": bills and saved reports found by reference number,
+// bill number, patient name or mobile number. Enter on column 1 of a row
+// reopens it in the screen of its kind; F9 deletes the report a row shows;
+// "DELETE    DATA" deletes a bill with its saved results and notes.
+#include "common/screens.h"
+#include "textreports/report_list_data.h"
+
+#include <functional>
+#include <vector>
+
+class FlexGrid;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class FRMRPL : public Screen {
+    Q_OBJECT
+public:
+    FRMRPL();
+    bool isChildScreen() const override { return true; }
+    void formLoad() override;
+    void formActivate() override;
+
+    // The ways out; the application shell sets them.
+    static inline std::function<void()> showUtilities;
+    static inline std::function<void()> showMainMenu;
+    // Shows the descriptive report screen in place of FRMGN (tests).
+    static inline std::function<void()> openDescriptive;
+
+    // The searches of the four key boxes.
+    void RPL();     // reference number
+    void RPL_B();   // bill number
+    void RPL2();    // name
+    void RPL3();    // mobile number
+    void reopen(int gridRow);   // Enter on column 1
+    void ROWDEL(int gridRow);   // F9
+    void deleteBill();          // "DELETE    DATA"
+    void quit();                // QUIT
+
+    // The listed row behind a grid row (a heading or empty row: nullptr).
+    const textreports::ListRow *listedRow(int gridRow) const;
+
+    QFrame *Frame1 = nullptr;
+    QLabel *Label6 = nullptr, *Label1 = nullptr, *Label2 = nullptr, *Label4 = nullptr;
+    QLineEdit *TXTKOT = nullptr;
+    QLineEdit *TXTREF = nullptr;
+    QLineEdit *TXTN = nullptr;
+    QLineEdit *TXTMOB = nullptr;
+    FlexGrid *MF3 = nullptr;
+    QPushButton *Command1 = nullptr;   // QUIT
+    QPushButton *Command2 = nullptr;   // DELETE    DATA
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override;
+
+private:
+    void buildControls();
+    void search(textreports::ListKey key, QLineEdit *box);
+    void show(const textreports::ListFill &fill);
+    void CLEAR_FIELDS();
+    void gridKeyDown(int key, bool *handled);
+    void gridKeyPress(int code, bool *handled);
+    void editorKeyPress(int code, bool *handled);
+    void repeatSearch();
+
+    std::vector<textreports::ListRow> m_rows;   // grid row r is m_rows[r - 1]
+    textreports::ListKey m_lastKey = textreports::ListKey::Reference;
+    QString m_lastText;
+    bool m_searched = false;
+};

@@ -1,0 +1,143 @@
+// The listing of the report list: bills and saved reports by each key, each
+// visit apart, newest first; bound values; listings past 999 rows.
+#include "list_fixture.h"
+
+using namespace textreports;
+
+namespace {
+
+const QStringList RAVI_LISTING{
+    "||BILL DETAILS|||||",
+    "5|08/03/2024|RAVI D'SOUZA|HAEMOGLOBIN|150|DESK|10:15:00|205",
+    "|||HISTOPATH|900|DESK|10:15:00|205",
+    "5|01/03/2024|RAVI D'SOUZA|HAEMOGLOBIN|150|DESK|10:15:00|101",
+    "|||LIPID PROFILE|99.5|DESK|10:15:00|101",
+    "||REPORT DETAILS|||||",
+    "5|08/03/2024|RAVI D'SOUZA|HAEMOGLOBIN|CBC|LAB|11:00:00|205",
+    "|||HISTOPATH|HISTOPATHOLOGICAL EXAMINATION|PATH|12:30:00|205",
+    "5|01/03/2024|RAVI D'SOUZA|HAEMOGLOBIN|CBC|LAB|11:00:00|101",
+    "|||LIPID PROFILE|LIPIDS|LAB|11:00:00|101",
+    "|||USG ABDOMEN|ULTRASOUND| | |101",
+};
+
+} // namespace
+
+TEST_F(ReportListTest, ANameWithAQuoteFindsBothVisitsApartNewestFirst)
+{
+    for (const char *typed : {"ravi d'souza", "RAVI D'SOUZA", "  Ravi D'Souza "}) {
+        SCOPED_TRACE(typed);
+        const ListFill f = fillReportList(ListKey::Name, QString::fromUtf8(typed));
+        EXPECT_TRUE(f.error.isEmpty()) << f.error.toStdString();
+        EXPECT_TRUE(f.billsFound);
+        EXPECT_EQ(listing(f), RAVI_LISTING);
+    }
+    // Each row keeps its own visit, shown or not.
+    const ListFill f = fillReportList(ListKey::Name, RAVI);
+    const ListRow &lipid = f.rows[9];
+    EXPECT_EQ(lipid.source, ListSource::Results);
+    EXPECT_EQ(lipid.refNo, "5");
+    EXPECT_EQ(lipid.date, DAY1);
+    EXPECT_EQ(lipid.billNo, 101);
+    EXPECT_EQ(lipid.testKey, 6);
+    EXPECT_EQ(f.rows[7].source, ListSource::Histopathology);
+    EXPECT_EQ(f.rows[7].date, DAY2);
+    EXPECT_EQ(f.rows[10].source, ListSource::Descriptive);
+    EXPECT_EQ(f.rows[10].kind, "USG ABDOMEN");
+    EXPECT_EQ(f.rows[2].source, ListSource::Bill);
+    EXPECT_EQ(f.rows[2].billNo, 205);
+    EXPECT_EQ(f.rows[2].kind, "HISTOPATH");
+}
+
+TEST_F(ReportListTest, ReferenceBillNumberAndMobileKeys)
+{
+    // Reference 5 is RAVI's on two days and SITA's on a third.
+    const ListFill byRef = fillReportList(ListKey::Reference, "5");
+    const QStringList refRows = listing(byRef);
+    ASSERT_EQ(refRows.size(), 13);
+    EXPECT_EQ(refRows[5], "5|20/02/2024|SITA DEVI|HAEMOGLOBIN|150|DESK|10:15:00|90");
+    EXPECT_EQ(refRows[12], "5|20/02/2024|SITA DEVI|HAEMOGLOBIN|CBC|LAB|11:00:00|90");
+    EXPECT_FALSE(refRows.join('\n').contains("MOHAN"));
+
+    // Bill 101: its lines and its visit's reports, the descriptive one too.
+    EXPECT_EQ(listing(fillReportList(ListKey::BillNo, " 101 ")),
+              (QStringList{"||BILL DETAILS|||||", RAVI_LISTING[3], RAVI_LISTING[4], "||REPORT DETAILS|||||",
+                           RAVI_LISTING[8], RAVI_LISTING[9], RAVI_LISTING[10]}));
+
+    // The mobile number lists bills only.
+    EXPECT_EQ(listing(fillReportList(ListKey::Mobile, "9800000001")), RAVI_LISTING.mid(0, 5));
+}
+
+TEST_F(ReportListTest, KeysThatAreNoNumberAboveZeroOrInjectionFindNothing)
+{
+    for (const char *typed : {"", "0", "-3", "0 OR 1=1", "abc"}) {
+        SCOPED_TRACE(typed);
+        for (ListKey key : {ListKey::Reference, ListKey::BillNo}) {
+            const ListFill f = fillReportList(key, QString::fromUtf8(typed));
+            EXPECT_FALSE(f.searched);
+            EXPECT_TRUE(f.rows.empty());
+            EXPECT_TRUE(f.error.isEmpty());
+        }
+    }
+    // Searched, but bound: nothing matches.
+    for (ListKey key : {ListKey::Reference, ListKey::BillNo, ListKey::Name, ListKey::Mobile}) {
+        const ListFill f = fillReportList(key, "1 OR 1=1");
+        EXPECT_TRUE(f.rows.empty());
+        EXPECT_FALSE(f.billsFound);
+        EXPECT_TRUE(f.error.isEmpty()) << f.error.toStdString();
+    }
+    EXPECT_TRUE(fillReportList(ListKey::Name, "' OR '1'='1").rows.empty());
+    EXPECT_TRUE(fillReportList(ListKey::Name, "RAVI").rows.empty());   // the whole name only
+}
+
+TEST_F(ReportListTest, EdgeCasesOfTheListedValues)
+{
+    // Reports without a bill line; Null values; "12A" and "12" are one test.
+    exec("INSERT INTO PER_DT (REF_NO, REC_DT, P_NAME, PAD, INV, TS_CODE, BILL_NO) VALUES (?,?,?,?,?,?,?)",
+         {QVariant(), iso(DAY1), "NOBILL", "X", "Y", "12A", 500});
+    exec("INSERT INTO PER_DT (REF_NO, REC_DT, P_NAME, PAD, INV, TS_CODE, BILL_NO) VALUES (?,?,?,?,?,?,?)",
+         {QVariant(), iso(DAY1), "NOBILL", "X", "Y", "12", 500});
+    exec("INSERT INTO PER_DT (REF_NO, REC_DT, P_NAME, PAD, INV, TS_CODE, BILL_NO) VALUES (?,?,?,?,?,?,?)",
+         {QVariant(), iso(DAY1), "NOBILL", "EMPTY CODE", "Z", QVariant(), 500});
+    const ListFill f = fillReportList(ListKey::Name, "nobill");
+    EXPECT_FALSE(f.billsFound);
+    EXPECT_EQ(listing(f), (QStringList{"||REPORT DETAILS|||||", "0|01/03/2024|NOBILL|EMPTY CODE|Z| | |500",
+                                       "|||X|Y| | |500"}));
+    // A bill line with Null cells.
+    exec("INSERT INTO SALES (BILL_NO, BILL_DT, WT_NAME, ITEM, AMOUNT, DREF) VALUES (?,?,?,?,?,?)",
+         {777, QVariant(), "BLANKS", QVariant(), 12345.678, "9"});
+    EXPECT_EQ(listing(fillReportList(ListKey::Name, "BLANKS")),
+              (QStringList{"||BILL DETAILS|||||", "9| |BLANKS| |12345.68| | |777"}));
+}
+
+TEST_F(ReportListTest, EveryRowOfALongListingIsKept)
+{
+    QString error;
+    db::Transaction tx(db::File::Data);
+    for (int i = 1; i <= 1200; ++i)
+        ASSERT_TRUE(db::exec(db::File::Data,
+                             "INSERT INTO SALES (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, AMOUNT, DREF) VALUES (?,?,?,?,?,?,?)",
+                             {1000 + i / 3, iso(DAY1.addDays(i / 3)), "LONG LIST", i, QStringLiteral("T%1").arg(i), 10,
+                              QString::number(5000 + i / 3)},
+                             &error));
+    ASSERT_TRUE(tx.commit(&error));
+    const ListFill f = fillReportList(ListKey::Name, "LONG LIST");
+    ASSERT_EQ(f.rows.size(), 1201u);
+    // Newest first: the last bill's lines lead.
+    EXPECT_EQ(f.rows[1].billNo, 1400);
+    EXPECT_EQ(f.rows[1200].billNo, 1000);
+
+    FRMRPL *s = openScreen<FRMRPL>();
+    s->TXTN->setFocus();
+    typeText(s->TXTN, "long list");
+    pressEnter(s->TXTN);
+    EXPECT_GE(s->MF3->rows(), 1202);
+    EXPECT_EQ(s->MF3->textMatrix(1201, 0), " 1201");
+    EXPECT_EQ(s->MF3->textMatrix(1201, 8), "1000");
+    // A shorter search empties the grid first.
+    s->TXTREF->setFocus();
+    typeText(s->TXTREF, "7");
+    pressEnter(s->TXTREF);
+    EXPECT_EQ(gridRow(s->MF3, 2), "7|01/03/2024|MOHAN|LIPID PROFILE|400|DESK|10:15:00|102");
+    EXPECT_EQ(gridRow(s->MF3, 6), "|||||||");
+    EXPECT_EQ(s->MF3->rows(), 1000);
+}
