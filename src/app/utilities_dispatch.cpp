@@ -26,6 +26,7 @@
 #include "settings/signatories.h"
 #include "settings/specimens_list.h"
 #include "stock/collection_centre_master.h"
+#include "stock/data_clear_screen.h"
 #include "stock/raw_material_master.h"
 #include "textreports/hist_screen.h"
 
@@ -128,6 +129,8 @@ const QHash<QString, void (*)()> &openers()
         {"FRMDELREC", &showScreen<FRMDELREC>},
         {"rm", &showScreen<rm>},
         {"FRMBILLD", &showScreen<FRMBILLD>},
+        // purchases, stock registers and data clear
+        {"FRMCLEAN", &showScreen<FRMCLEAN>},
 
     };
     return table;
