@@ -27,6 +27,7 @@
 #include "settings/specimens_list.h"
 #include "stock/collection_centre_master.h"
 #include "stock/data_clear_screen.h"
+#include "stock/stock_register_screen.h"
 #include "stock/raw_material_master.h"
 #include "textreports/hist_screen.h"
 
@@ -131,6 +132,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRMBILLD", &showScreen<FRMBILLD>},
         // purchases, stock registers and data clear
         {"FRMCLEAN", &showScreen<FRMCLEAN>},
+        {"FRMSTOCK", &showScreen<FRMSTOCK>},
 
     };
     return table;
