@@ -5,6 +5,7 @@
 // bare queries, and their ratio.
 #include "app/bulk_sms.h"
 #include "app/login.h"
+#include "app/startup.h"
 #include "billing/bill_entry.h"
 #include "billing/bill_save.h"
 #include "billing/numbering.h"
@@ -137,9 +138,9 @@ int main(int argc, char **argv)
         const QString dir = QString::fromLocal8Bit(argv[1]);
         const double action = medianMs([&] {
             db::setAppFolder(dir);
-            auto *login = screens().show<frmlogin>();
+            openStartScreen({QStringLiteral("varnolab")});   // the start check included
             QCoreApplication::processEvents();
-            login->closeScreen();
+            screens().find<frmlogin>()->closeScreen();
             flush();
         });
         const double bareTime = medianMs([&] {
@@ -165,49 +166,82 @@ int main(int argc, char **argv)
             bill->closeScreen();
             flush();
         });
+        // The statements the screen's load runs, numbering included.
         const double bareTime = medianMs([&] {
+            bare("SELECT D_PRINT_FL FROM RPTSS");
+            bare("SELECT GN_NAME FROM GN_MAST ORDER BY GN_SL");
+            bare("SELECT DPASS FROM RPT");
+            bare("SELECT TEST_GROUP FROM TMGP ORDER BY TEST_GROUP");
+            bare("SELECT TEST_NAME FROM TNMK ORDER BY T_CODE");
             bare("SELECT TEST_NAME FROM BNMK ORDER BY TEST_NAME");
             bare("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME");
-            bare("SELECT MAX(BILL_NO) FROM SALES");
-            bare("SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES WHERE BILL_DT = ?", {todayIso});
-        });
-        report("opening bill entry", action, bareTime);
-    }
-
-    for (int refDt : {0, 1}) {
-        const double action = medianMs([&] { billing::BILLGEON(today, refDt); });
-        const double bareTime = medianMs([&] {
-            bare("SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM SALES");
-            bare("SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM DSALE");
-            if (refDt)
+            bare("SELECT MAX(n) FROM (SELECT MAX(CAST(BILL_NO AS INTEGER)) AS n FROM SALES "
+                 "UNION ALL SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM DSALE)");
+            if (settings().D_REF_DT >= 1)
                 bare("SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES WHERE BILL_DT = ?", {todayIso});
             else
                 bare("SELECT MAX(CAST(DREF AS INTEGER) + 0) FROM SALES");
         });
-        report(QStringLiteral("BILLGEON with D_REF_DT %1").arg(refDt ? "on" : "off"), action, bareTime);
+        report("opening bill entry (screen shown)", action, bareTime);
+    }
+
+    // Reference numbering per day is timed on the busiest day of the data.
+    const auto busiest = db::rows(db::File::Data,
+                                  "SELECT BILL_DT, COUNT(*) FROM SALES GROUP BY BILL_DT ORDER BY 2 DESC LIMIT 1");
+    const QString busyIso = busiest.empty() ? todayIso : db::text(busiest[0][0]);
+    const QString busyDay = db::showDate(db::fromIsoDate(busyIso));
+    for (int refDt : {0, 1}) {
+        const double action = medianMs([&] { billing::BILLGEON(busyDay, refDt); });
+        const double bareTime = medianMs([&] {
+            bare("SELECT MAX(n) FROM (SELECT MAX(CAST(BILL_NO AS INTEGER)) AS n FROM SALES "
+                 "UNION ALL SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM DSALE)");
+            if (refDt)
+                bare("SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES WHERE BILL_DT = ?", {busyIso});
+            else
+                bare("SELECT MAX(CAST(DREF AS INTEGER) + 0) FROM SALES");
+        });
+        report(QStringLiteral("BILLGEON with D_REF_DT %1 (%2 lines that day)")
+                   .arg(refDt ? "on" : "off")
+                   .arg(busiest.empty() ? 0 : db::number(busiest[0][1])),
+               action, bareTime);
     }
 
     {
-        const billing::NextNumbers next = billing::BILLGEON(today, 1);
-        billing::BillDraft draft = sixLineBill(today, next.billNo, next.refNo);
+        // Each run is a new bill: numbered as the screen numbers it, then saved.
         const double action = medianMs([&] {
-            billing::BillDraft d = draft;
+            const billing::NextNumbers next = billing::BILLGEON(today);
+            billing::BillDraft d = sixLineBill(today, next.billNo, next.refNo);
             billing::SAVE(d);
         });
-        const QVariantList line = billing::salesLineValues(draft, next.billNo, QTime::currentTime()).front();
+        // Bare: the same statements with a fresh number each run - the
+        // numbering read, the checks, and the lines and summary written in one
+        // transaction with full sync, as the save does.
+        const billing::NextNumbers probe = billing::BILLGEON(today);
+        const billing::BillDraft sample = sixLineBill(today, probe.billNo, probe.refNo);
+        const QVariantList line = billing::salesLineValues(sample, probe.billNo, QTime::currentTime()).front();
         QString marks;
         for (int i = 0; i < line.size(); ++i)
             marks += i ? ",?" : "?";
         const double bareTime = medianMs([&] {
+            QSqlQuery max = db::run(db::File::Data,
+                                    "SELECT MAX(n) FROM (SELECT MAX(CAST(BILL_NO AS INTEGER)) AS n FROM SALES "
+                                    "UNION ALL SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM DSALE)");
+            const qint64 billNo = max.next() ? max.value(0).toLongLong() + 1 : 1;
+            max.finish();
+            bare("SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES WHERE BILL_DT = ?", {todayIso});
             db::Transaction t(db::File::Data);
-            db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ?", {next.billNo});
-            db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ?", {next.billNo});
+            bare("SELECT 1 FROM SALES WHERE BILL_NO = ? UNION ALL SELECT 1 FROM DSALE WHERE BILL_NO = ? LIMIT 1",
+                 {billNo, billNo});
+            bare("SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? AND BILL_NO <> ? LIMIT 1",
+                 {sample.TXTREF, todayIso, billNo});
+            QVariantList row = line;
+            row[0] = billNo;
             for (int i = 0; i < 6; ++i)
-                db::exec(db::File::Data, "INSERT INTO SALES VALUES (" + marks + ")", line);
-            db::exec(db::File::Data, "INSERT INTO DSALE (BILL_NO, BILL_DT) VALUES (?, ?)", {next.billNo, todayIso});
+                db::exec(db::File::Data, "INSERT INTO SALES VALUES (" + marks + ")", row);
+            db::exec(db::File::Data, "INSERT INTO DSALE (BILL_NO, BILL_DT) VALUES (?, ?)", {billNo, todayIso});
             t.commit();
         });
-        report("saving a 6-line bill", action, bareTime);
+        report("numbering and saving a new 6-line bill", action, bareTime);
     }
 
     {
@@ -219,19 +253,39 @@ int main(int argc, char **argv)
         const QString uhid = sample.empty() ? "0" : db::text(sample[0][2]);
         double action = medianMs([&] { billing::refNoTaken(ref, date.toString("dd/MM/yyyy")); });
         double bareTime = medianMs([&] {
-            bare("SELECT * FROM SALES WHERE DREF = ? AND BILL_DT = ?", {ref, db::isoDate(date)});
+            bare("SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? LIMIT 1", {ref, db::isoDate(date)});
         });
-        report("bill by reference number and date", action, bareTime);
+        report("reference number taken that day", action, bareTime);
         action = medianMs([&] { billing::uhidTaken(uhid); });
-        bareTime = medianMs([&] { bare("SELECT * FROM SALES WHERE DUHID = ?", {uhid}); });
-        report("bill by UHID", action, bareTime);
+        bareTime = medianMs([&] { bare("SELECT 1 FROM SALES WHERE TRIM(DUHID) = ? LIMIT 1", {uhid.trimmed()}); });
+        report("UHID taken", action, bareTime);
     }
 
     {
         const int runs = std::max(3, g_runs / 3);
-        const double action = medianMs([&] { mobileLines(); }, runs);
-        const double bareTime = medianMs([&] { bare("SELECT DISTINCT DMBN FROM SALES ORDER BY DMBN"); }, runs);
-        report("bulk-message list of mobile numbers", action, bareTime);
+        // The screen shown and painted with its first page of numbers.
+        const double action = medianMs([&] {
+            auto *sms = screens().show<FRMSMS>();
+            QCoreApplication::processEvents();
+            (void)sms->grab();
+            sms->closeScreen();
+            flush();
+        }, runs);
+        const double bareTime = medianMs([&] {
+            bare("SELECT WT_NAME, DMBN, MIN(rowid) FROM SALES WHERE DMBN > ? GROUP BY DMBN ORDER BY DMBN LIMIT ?",
+                 {QStringLiteral(""), MobileListModel::PAGE});
+        }, runs);
+        report("opening bulk SMS (screen shown)", action, bareTime);
+        QString error;
+        QStringList all;
+        MobileListModel m;
+        m.reload();
+        m.invertAll();
+        const double sendList = medianMs([&] { m.tickedNumbers(all, &error); }, runs);
+        const double sendBare = medianMs([&] {
+            bare("SELECT WT_NAME, DMBN, MIN(rowid) FROM SALES WHERE DMBN > '' GROUP BY DMBN ORDER BY DMBN");
+        }, runs);
+        report(QStringLiteral("every number ticked, listed for SEND (%1)").arg(all.size()), sendList, sendBare);
     }
 
     {
@@ -241,16 +295,23 @@ int main(int argc, char **argv)
         const double action = medianMs([&] {
             FlexGrid grid;
             grid.setCols(8);
-            FlexGrid::Batch batch(&grid);
-            grid.setRows(100001);
-            for (int r = 1; r <= 100000; ++r)
-                grid.setRowTexts(r, texts);
+            {
+                FlexGrid::Batch batch(&grid);
+                grid.setRows(100001);
+                for (int r = 1; r <= 100000; ++r)
+                    grid.setRowTexts(r, texts);
+            }
+            // Shown and painted, as the operator sees it.
+            grid.resize(1200, 800);
+            grid.show();
+            QCoreApplication::processEvents();
+            (void)grid.grab();
         }, 5);
         const double bareTime = medianMs([&] {
             std::vector<QStringList> rows(100000, texts);
             (void)rows;
         }, 5);
-        report("filling a FlexGrid with 100,000 rows", action, bareTime);
+        report("a FlexGrid of 100,000 rows filled, shown, painted", action, bareTime);
     }
 
     setDialogResponder(nullptr);

@@ -1,6 +1,7 @@
 #include "app/backup_restore.h"
 
 #include "common/dialogs.h"
+#include "common/text.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,8 +50,16 @@ void removeFileAndJournal(const QString &path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
-// SQLite's online backup of the database at `from` into the file `to`.
-bool onlineCopy(const QString &from, const QString &to, QString *error)
+QString lockedMessage(const QString &path, int waitMs)
+{
+    return QStringLiteral("THE FILE %1 IS LOCKED BY ANOTHER PROGRAM (WAITED %2 SECONDS); TRY AGAIN WHEN IT IS FREE")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(waitMs / 1000.0, 0, 'f', 1);
+}
+
+// SQLite's online backup of the database at `from` into the file `to`,
+// waiting at most `waitMs` for a lock another program holds.
+bool onlineCopy(const QString &from, const QString &to, QString *error, int waitMs)
 {
     sqlite3 *src = nullptr;
     sqlite3 *dst = nullptr;
@@ -62,19 +72,26 @@ bool onlineCopy(const QString &from, const QString &to, QString *error)
     };
     if (sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return fail(QString::fromUtf8(src ? sqlite3_errmsg(src) : "cannot open the database"));
-    sqlite3_busy_timeout(src, 5000);
+    sqlite3_busy_timeout(src, 0);
     if (sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         return fail(QString::fromUtf8(dst ? sqlite3_errmsg(dst) : "cannot create the copy"));
     sqlite3_backup *backup = sqlite3_backup_init(dst, "main", src, "main");
     if (!backup)
         return fail(QString::fromUtf8(sqlite3_errmsg(dst)));
     int rc;
+    QElapsedTimer waited;
+    waited.start();
     do {
         rc = sqlite3_backup_step(backup, -1);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (waited.elapsed() >= waitMs)
+                break;
             sqlite3_sleep(50);
+        }
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        return fail(lockedMessage(from, waitMs));
     if (rc != SQLITE_DONE)
         return fail(QString::fromUtf8(sqlite3_errstr(rc)));
     const int closed = sqlite3_close(dst);
@@ -85,6 +102,36 @@ bool onlineCopy(const QString &from, const QString &to, QString *error)
         return fail(QStringLiteral("the copy could not be completed"));
     return true;
 }
+
+// An exclusive lock on the database at `path`, so that no other program is
+// inside it while it is replaced. Waits at most `waitMs`.
+class ExclusiveLock {
+public:
+    ExclusiveLock(const QString &path, int waitMs)
+    {
+        if (!QFileInfo::exists(path)) {
+            m_ok = true;
+            return;
+        }
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return;
+        sqlite3_busy_timeout(m_handle, waitMs);
+        m_ok = sqlite3_exec(m_handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~ExclusiveLock()
+    {
+        if (m_handle) {
+            if (m_ok)
+                sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(m_handle);
+        }
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    sqlite3 *m_handle = nullptr;
+    bool m_ok = false;
+};
 
 // Renames `from` over `to` in one step, keeping the permissions `to` had.
 bool replaceFile(const QString &from, const QString &to, QString *error)
@@ -108,7 +155,7 @@ QString backupPathInFolder(const QString &folder)
     return QDir::toNativeSeparators(QDir(folder).filePath(backupFileName()));
 }
 
-bool backupDatabase(const QString &source, const QString &target, QString *error)
+bool backupDatabase(const QString &source, const QString &target, QString *error, int lockWaitMs)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -130,7 +177,7 @@ bool backupDatabase(const QString &source, const QString &target, QString *error
     const QString tmp = temporaryBeside(target, &why);
     if (tmp.isEmpty())
         return fail(why);
-    if (!onlineCopy(source, tmp, &why) || !replaceFile(tmp, target, &why)) {
+    if (!onlineCopy(source, tmp, &why, lockWaitMs) || !replaceFile(tmp, target, &why)) {
         removeFileAndJournal(tmp);
         return fail(why);
     }
@@ -182,7 +229,7 @@ bool checkDatabaseFile(const QString &path, QString *error)
     return problem.isEmpty() || fail(problem);
 }
 
-bool restoreDatabase(const QString &source, QString *error)
+bool restoreDatabase(const QString &source, QString *error, int lockWaitMs)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -201,8 +248,10 @@ bool restoreDatabase(const QString &source, QString *error)
     const QString tmp = temporaryBeside(target, &why);
     if (tmp.isEmpty())
         return fail(why);
-    if (!onlineCopy(source, tmp, &why)) {
+    if (!onlineCopy(source, tmp, &why, lockWaitMs)) {
         removeFileAndJournal(tmp);
+        if (why.startsWith(QLatin1String("THE FILE ")))
+            return fail(why);
         return fail(QStringLiteral("THE FILE IS NOT A VARNOLAB DATABASE (%1)").arg(why));
     }
     if (!checkDatabaseFile(tmp, &why)) {
@@ -210,23 +259,37 @@ bool restoreDatabase(const QString &source, QString *error)
         return fail(why);
     }
     db::closeAll();
-    for (const char *suffix : {"-journal", "-wal", "-shm"})
-        QFile::remove(target + QLatin1String(suffix));
-    const bool swapped = replaceFile(tmp, target, &why);
-    if (!swapped)
+    bool swapped = false;
+    {
+        // Another program inside the database would go on writing to the old file.
+        ExclusiveLock lock(target, lockWaitMs);
+        if (!lock.ok()) {
+            why = lockedMessage(target, lockWaitMs);
+        } else {
+            for (const char *suffix : {"-journal", "-wal", "-shm"})
+                QFile::remove(target + QLatin1String(suffix));
+            swapped = replaceFile(tmp, target, &why);
+        }
+    }
+    if (!swapped) {
+        // Nothing changed: the connections reopen on their next use.
         removeFileAndJournal(tmp);
+        return fail(why);
+    }
 
     // Reopen, add any table newer than the copy, reload the settings.
     QString openError;
     QSqlDatabase app = db::conn(db::File::App, &openError);
-    if (app.isOpen())
-        db::createSchema(app, &openError);
-    loadSettings();
+    bool schemaReady = app.isOpen() && db::createSchema(app, &openError);
+    const SettingsReadResult loaded = loadSettings();
     db::setDataPath(settings().D_DATA_FL);
-    if (!swapped)
-        return fail(why);
     if (!app.isOpen())
         return fail(openError);
+    if (!schemaReady)
+        return fail(QStringLiteral("THE RESTORED DATABASE COULD NOT BE COMPLETED: ") + openError);
+    if (!loaded.rowFound)
+        return fail(QStringLiteral("THE SETTINGS OF THE RESTORED DATABASE CANNOT BE READ: ")
+                    + (loaded.error.isEmpty() ? QStringLiteral("NO CONFIGURATION ROW") : loaded.error));
     return true;
 }
 
@@ -318,9 +381,7 @@ void FRMBCP::formLoad()
 
 void FRMBCP::startBackup()
 {
-    QString target = TXTPI->text();
-    while (!target.isEmpty() && target.back().isSpace())
-        target.chop(1);
+    const QString target = txt::trimRight(TXTPI->text());
     QString error;
     if (!backupDatabase(db::appDatabasePath(), target, &error)) {
         msg(QStringLiteral("DATA BACKUP FAILED: ") + error);
@@ -359,9 +420,7 @@ void FRMRCP::startRestoration()
 {
     if (pv().CUR_USER_TYPE != SUADM)
         return;
-    QString source = TXTPI->text();
-    while (!source.isEmpty() && source.back().isSpace())
-        source.chop(1);
+    const QString source = txt::trimRight(TXTPI->text());
     QString error;
     if (!restoreDatabase(source, &error)) {
         msg(QStringLiteral("DATA RESTORATION FAILED: ") + error);

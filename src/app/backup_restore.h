@@ -18,7 +18,11 @@ QString backupPathInFolder(const QString &folder);
 // Copies the database at `source` to `target` through a temporary file in the
 // target's folder that then replaces `target`. A failure leaves `target` as
 // it was.
-bool backupDatabase(const QString &source, const QString &target, QString *error);
+// A lock another program holds is waited for at most `lockWaitMs`, then the
+// copy is refused with a message.
+inline constexpr int LOCK_WAIT_MS = 10000;
+bool backupDatabase(const QString &source, const QString &target, QString *error,
+                    int lockWaitMs = LOCK_WAIT_MS);
 
 // The tables a copy must hold to be taken for the program's database.
 QStringList expectedTables();
@@ -29,7 +33,7 @@ bool checkDatabaseFile(const QString &path, QString *error);
 // Replaces the application database with the copy at `source`: checks it,
 // closes the connections, swaps the file atomically, reopens and reloads the
 // settings. A failure leaves the application database unchanged.
-bool restoreDatabase(const QString &source, QString *error);
+bool restoreDatabase(const QString &source, QString *error, int lockWaitMs = LOCK_WAIT_MS);
 
 // D_BKP_FL of the data database's RPTSS row; `found` is false when there is
 // no row or the value is Null.

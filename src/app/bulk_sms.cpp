@@ -11,23 +11,9 @@
 #include <QSqlQuery>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
-
-std::vector<MobileLine> mobileLines(QString *error)
-{
-    std::vector<MobileLine> out;
-    // MIN(rowid) makes WT_NAME that of the number's first stored line; the
-    // (DMBN, WT_NAME) index covers the whole read.
-    QSqlQuery q = db::run(db::File::Data,
-                          "SELECT WT_NAME, DMBN, MIN(rowid) FROM SALES WHERE DMBN <> '' GROUP BY DMBN ORDER BY DMBN",
-                          {}, error);
-    while (q.next()) {
-        const QString mobile = db::text(q.value(1));
-        out.push_back({db::text(q.value(0)) + "  " + mobile, mobile});
-    }
-    return out;
-}
 
 bool isMobileNumber(const QString &stored)
 {
@@ -83,7 +69,11 @@ FRMSMS::FRMSMS()
         return b;
     };
 
-    List1 = placed<QListWidget>(this, "List1", 240, 240, 6000, 8000);
+    // Read a page at a time as it scrolls; the ticks live in the model.
+    List1 = placed<QListView>(this, "List1", 240, 240, 6000, 8000);
+    List1->setUniformItemSizes(true);
+    m_numbers = new MobileListModel(this);
+    List1->setModel(m_numbers);
 
     label(QStringLiteral("FROM EXCEL ROW NO"), 6600, 360, 2400);
     TXTF = lineBox("TXTF", 9120, 360, 1200);
@@ -118,15 +108,7 @@ void FRMSMS::formLoad()
     FN_LIST->hide();
 
     QString error;
-    const auto lines = mobileLines(&error);
-    List1->clear();
-    for (const MobileLine &m : lines) {
-        auto *item = new QListWidgetItem(m.line, List1);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        item->setData(Qt::UserRole, m.mobile);
-    }
-    if (!error.isEmpty())
+    if (!m_numbers->reload(&error))
         msg(QStringLiteral("THE MOBILE NUMBERS CANNOT BE READ: ") + error);
 }
 
@@ -140,10 +122,10 @@ void FRMSMS::SEND()
         return;
     }
     QStringList ticked;
-    for (int i = 0; i < List1->count(); ++i) {
-        const QListWidgetItem *item = List1->item(i);
-        if (item->checkState() == Qt::Checked)
-            ticked << item->data(Qt::UserRole).toString();
+    QString readError;
+    if (!m_numbers->tickedNumbers(ticked, &readError)) {
+        msg(QStringLiteral("THE MOBILE NUMBERS CANNOT BE READ: ") + readError);
+        return;
     }
     if (ticked.isEmpty()) {
         msg(QStringLiteral("NO MOBILE NUMBER IS TICKED"));
@@ -179,10 +161,7 @@ void FRMSMS::clearMessage()
 
 void FRMSMS::selectAll()
 {
-    for (int i = 0; i < List1->count(); ++i) {
-        QListWidgetItem *item = List1->item(i);
-        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    }
+    m_numbers->invertAll();
 }
 
 bool FRMSMS::eventFilter(QObject *watched, QEvent *e)
@@ -190,7 +169,7 @@ bool FRMSMS::eventFilter(QObject *watched, QEvent *e)
     if (e->type() != QEvent::KeyPress)
         return Screen::eventFilter(watched, e);
     const int key = static_cast<QKeyEvent *>(e)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+    if (!isEnterKey(key))
         return false;
     if (watched == TXTF) {
         TXTTO->setFocus();

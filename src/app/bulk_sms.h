@@ -1,6 +1,7 @@
 #pragma once
 // Bulk text messages FRMSMS: the distinct mobile numbers of the bill lines in
 // a tick list, one message posted to the SMS gateway for every ticked number.
+#include "app/mobile_list_model.h"
 #include "common/screens.h"
 
 #include <QString>
@@ -8,17 +9,9 @@
 #include <vector>
 
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QPushButton;
-
-struct MobileLine {
-    QString line;     // WT_NAME, two blanks, DMBN
-    QString mobile;   // DMBN as stored
-};
-
-// One line per distinct DMBN of SALES in DMBN order, with the name of the
-// first row returned for it.
-std::vector<MobileLine> mobileLines(QString *error = nullptr);
 
 // A stored mobile number the gateway takes: ten digits once the outer blanks
 // are removed.
@@ -45,12 +38,14 @@ public:
     void SEND();          // Command1
     void clearMessage();  // Command3
     void selectAll();     // Command4
+    MobileListModel *numbers() const { return m_numbers; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    QListWidget *List1 = nullptr;
+    QListView *List1 = nullptr;
+    MobileListModel *m_numbers = nullptr;
     QLineEdit *TXTF = nullptr;
     QLineEdit *TXTTO = nullptr;
     QLineEdit *TXT_FNT = nullptr;

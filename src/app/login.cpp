@@ -29,10 +29,16 @@ LoginUser findLoginUser(const QString &typedName)
     const QString name = typedName.trimmed();
     // Letter case is ignored in the look-up and checked afterwards, so a name
     // typed in other case is found and then refused; an exact match wins.
+    QString error;
     const auto found = db::rows(db::File::App,
                                 "SELECT USER_NAME, PASS, P_TYPE FROM USM WHERE USER_NAME = ? COLLATE NOCASE "
                                 "ORDER BY (USER_NAME = ?) DESC, rowid LIMIT 1",
-                                {name, name});
+                                {name, name}, &error);
+    if (!error.isEmpty()) {
+        // A file that cannot be read is not "no such user".
+        u.readError = db::isOpen(db::File::App) ? db::unreadableFile(db::File::App, error) : error;
+        return u;
+    }
     if (found.empty())
         return u;
     u.found = true;
@@ -127,7 +133,7 @@ bool frmlogin::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        if (isEnterKey(k->key())) {
             if (watched == TXTUSER) {
                 userLookUp();
                 return true;
@@ -174,8 +180,12 @@ void frmlogin::userLookUp()
         v.CUR_USER_NAME.clear();
         v.CUR_USER_TYPE.clear();
         m_passHash.clear();
-        msg("User Not Found");
-        TXTUSER->clear();
+        if (u.readError.isEmpty()) {
+            msg("User Not Found");
+            TXTUSER->clear();
+        } else {
+            msg(u.readError);   // the typed name stays
+        }
         TXTUSER->setFocus();
     } else {
         v.CUR_USER_NAME = u.name;

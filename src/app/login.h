@@ -11,6 +11,7 @@ class QPushButton;
 // A user row as the login reads it.
 struct LoginUser {
     bool found = false;
+    QString readError;   // the user table could not be read
     QString name;
     QString passHash;
     QString role;

@@ -7,6 +7,7 @@
 #include "common/ui.h"
 #include "data/db.h"
 #include "dues/dues_list_template.h"
+#include "settings/super_admin.h"
 
 #include <QStyleFactory>
 
@@ -24,11 +25,26 @@ int runVarnolab(QApplication &app)
     installEnterPressesButtons();
     dues::defineAs21Template();
     db::setAppFolder(QCoreApplication::applicationDirPath());
-    QString error;
-    if (!db::conn(db::File::App, &error).isOpen())
-        msg(error);
-    screens().show<frmlogin>();
+    openStartScreen(app.arguments());
     return app.exec();
+}
+
+bool superAdminSettingsAsked(const QStringList &arguments)
+{
+    return arguments.mid(1).contains(QStringLiteral("--super-admin-settings"));
+}
+
+void openStartScreen(const QStringList &arguments)
+{
+    // A damaged or missing application database is named at once, not met
+    // later as "User Not Found".
+    QString error;
+    if (!db::checkReadable(db::File::App, {QStringLiteral("USM"), QStringLiteral("RPTSS")}, &error))
+        msg(error);
+    if (superAdminSettingsAsked(arguments))
+        screens().show<FRMSADM>();
+    else
+        screens().show<frmlogin>();
 }
 
 void endProgram()

@@ -1,9 +1,16 @@
 #pragma once
 #include <QApplication>
+#include <QStringList>
 
 // Points the data layer at the application folder (the program file's folder),
 // shows the login window and runs the event loop.
 int runVarnolab(QApplication &app);
+
+// The first window of a run: the login window, or with the option
+// --super-admin-settings the super-administrator settings screen (behind its
+// own password). A damaged application database is named first.
+void openStartScreen(const QStringList &arguments);
+bool superAdminSettingsAsked(const QStringList &arguments);
 
 // Closes every screen and the main window and ends the run.
 void endProgram();

@@ -369,7 +369,7 @@ bool FRMADM::eventFilter(QObject *watched, QEvent *e)
     if (e->type() != QEvent::KeyPress)
         return Screen::eventFilter(watched, e);
     const int key = static_cast<QKeyEvent *>(e)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+    if (!isEnterKey(key))
         return false;
     if (watched == Text1) {
         if (!Text1->text().trimmed().isEmpty())

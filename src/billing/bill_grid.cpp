@@ -16,7 +16,6 @@ namespace billing {
 
 namespace {
 
-const QColor LIGHT_RED(255, 100, 100);
 const QColor PICK_RED(225, 100, 100);
 const QColor PALE_YELLOW(255, 255, 200);
 const QColor GRID_BACK(255, 255, 192);
@@ -189,7 +188,7 @@ BILL_GRID::BILL_GRID(QWidget *screen, const BillGridOptions &opts) : QObject(scr
     connect(MF2, &FlexGrid::keyPress, this, &BILL_GRID::gridKeyPress);
     connect(MF2, &FlexGrid::editorKeyDown, this, &BILL_GRID::editorKeyDown);
     connect(MF2, &FlexGrid::editorKeyPress, this, &BILL_GRID::editorKeyPress);
-    MF2->highlightCurrentCell(LIGHT_RED, PALE_YELLOW);
+    MF2->highlightCurrentCell(FOCUS_COLOUR, PALE_YELLOW);
     connect(MF2, &FlexGrid::lostFocus, this, [this] {
         if (MF2->editorOpen() && TEXT2->hasFocus())
             return;
@@ -210,7 +209,7 @@ void BILL_GRID::readyFirstLine()
 {
     MF2->closeEditor(false);
     MF2->setCurrentCell(1, 1);
-    MF2->setCellBackColour(1, 1, LIGHT_RED);
+    MF2->setCellBackColour(1, 1, FOCUS_COLOUR);
     GRID_ROW = 1;
     GRID_COL = 1;
 }
@@ -259,7 +258,7 @@ bool BILL_GRID::ADD_TEST_LINE(const BillableTest &t)
     emit testAdded(GRID_ROW, SHORT_DES_TEXT);
     MF2->closeEditor(false);
     MF2->setCurrentCell(GRID_ROW, std::min(15, MF2->cols() - 1));
-    MF2->setCellBackColour(GRID_ROW, std::min(15, MF2->cols() - 1), LIGHT_RED);
+    MF2->setCellBackColour(GRID_ROW, std::min(15, MF2->cols() - 1), FOCUS_COLOUR);
     TOTCAL();
     return true;
 }
@@ -303,7 +302,7 @@ void BILL_GRID::TOTCAL()
     OUT_AMT = r.outAmt;
     investigations = r.investigations;
     for (int row : r.unpricedRows)
-        MF2->setCellBackColour(row, options.columns.amount, LIGHT_RED);
+        MF2->setCellBackColour(row, options.columns.amount, FOCUS_COLOUR);
     emit totalChanged(BILL_TOTAL, investigations);
 }
 
@@ -448,7 +447,7 @@ void BILL_GRID::gridKeyDown(int key, Qt::KeyboardModifiers, bool *handled)
         *handled = true;
         const int r = MF2->row();
         const bool marked = num::Val(MF2->textMatrix(r, COL_DRCP)) == 1;
-        MF2->setCellForeColour(r, 1, marked ? QColor(Qt::black) : LIGHT_RED);
+        MF2->setCellForeColour(r, 1, marked ? QColor(Qt::black) : FOCUS_COLOUR);
         MF2->setCellBold(r, 1, true);
         MF2->setTextMatrix(r, COL_DRCP, marked ? QStringLiteral("0") : QStringLiteral("1"));
         MF2->setCurrentCell(r, COL_DRCP);
@@ -723,7 +722,7 @@ bool BILL_GRID::eventFilter(QObject *obj, QEvent *e)
 {
     if (obj == List1 && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        if (isEnterKey(k->key())) {
             listEnter();
             return true;
         }

@@ -1,4 +1,5 @@
 // The keys and field chain of the new-bill screen.
+#include "common/ui.h"
 #include "billing/bill_screen.h"
 
 #include "billing/bill_message.h"
@@ -20,7 +21,6 @@ using namespace billing;
 
 namespace {
 
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 bool isCharacter(const QKeyEvent *k) { return !k->text().isEmpty() && k->text()[0].isPrint(); }
 
 void showListFirst(QListWidget *l)
@@ -70,9 +70,7 @@ void BillScreen::wire()
         TXT_MSG->setPlainText(TXT_MSG->toPlainText() + (row == 1 ? shortDes : QStringLiteral(", ") + shortDes));
     });
     connect(grid, &BILL_GRID::f2Pressed, this, [this] {
-        QPalette p = TXT_SALES_PER->palette();
-        p.setColor(QPalette::Base, QColor(255, 100, 100));
-        TXT_SALES_PER->setPalette(p);
+        setFocusTint(TXT_SALES_PER, true);
         if (settings().D_LIC_MOD >= 1)
             TXT_SALES_PER->setFocus();
         else
@@ -349,7 +347,7 @@ bool BillScreen::eventFilter(QObject *obj, QEvent *e)
 bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
 {
     const int key = k->key();
-    const bool enter = isEnter(k);
+    const bool enter = isEnterKey(k);
     const bool esc = key == Qt::Key_Escape;
     const Settings &s = settings();
 

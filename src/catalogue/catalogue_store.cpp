@@ -1,8 +1,10 @@
 #include "catalogue/catalogue_store.h"
 
 #include "common/numbers.h"
+#include "common/text.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <cmath>
 #include <set>
@@ -12,21 +14,8 @@ namespace {
 
 const db::File DATA = db::File::Data;
 
-QString rtrim(const QString &s)
-{
-    int n = s.size();
-    while (n > 0 && s[n - 1] == ' ')
-        --n;
-    return s.left(n);
-}
-
-QString ltrim(const QString &s)
-{
-    int i = 0;
-    while (i < s.size() && s[i] == ' ')
-        ++i;
-    return s.mid(i);
-}
+using txt::trimLeft;
+using txt::trimRight;
 
 QString blankIfNull(const QVariant &v) { return v.isNull() ? QStringLiteral(" ") : db::text(v); }
 
@@ -75,11 +64,11 @@ bool codeUsedByOther(double code, const QString &name, QString *error)
             *error = err;
         return false;
     }
-    const QString own = ltrim(name);
+    const QString own = trimLeft(name);
     while (q.next()) {
         if (num::Val(db::text(q.value(0))) != code)
             continue;
-        const QString other = ltrim(db::text(q.value(1)));
+        const QString other = trimLeft(db::text(q.value(1)));
         if (!other.isEmpty() && other != own)
             return true;
     }
@@ -139,7 +128,7 @@ QString lineValue(int col, const QString &cell)
     case 1:
     case 2:
     case 3:
-        return empty ? QStringLiteral(" ") : rtrim(cell);
+        return empty ? QStringLiteral(" ") : trimRight(cell);
     case 4:
     case 5:
     case 8:
@@ -170,22 +159,38 @@ LoadedTest loadTest(const QString &name)
 {
     LoadedTest t;
     t.header.TESTDT = name;
-    QSqlQuery q = db::run(DATA, "SELECT * FROM TNMK WHERE TEST_NAME = ?", {name});
+    // Each read is checked: a part that failed is not "no such row".
+    const auto failed = [&t](const QSqlQuery &q, const QString &runError) {
+        if (!t.readError.isEmpty())
+            return true;
+        if (!runError.isEmpty())
+            t.readError = runError;
+        else if (q.lastError().isValid())
+            t.readError = q.lastError().text();
+        return !t.readError.isEmpty();
+    };
+    QString err;
+    QSqlQuery q = db::run(DATA, "SELECT * FROM TNMK WHERE TEST_NAME = ?", {name}, &err);
     if (q.isActive() && q.next()) {
         t.keep.found = true;
-        t.keep.TSL = static_cast<qint32>(db::number(field(q, "T_CODE")));
+        // A stored code beyond the column's range is shown as stored, never wrapped.
+        const QVariant storedCode = field(q, "T_CODE");
+        const auto code = num::toInt32(storedCode);
+        t.keep.TSL = code ? *code : 0;
         t.keep.TAKEY = db::text(field(q, "AKEY"));
         t.keep.TDV = blankIfNull(field(q, "DV"));
         t.keep.tpv = blankIfNull(field(q, "PV"));
-        t.header.TCODE = QString::number(t.keep.TSL);
+        t.header.TCODE = code ? QString::number(*code) : db::text(storedCode);
         t.header.TXTTY = db::text(field(q, "TS_TYPE"));
         t.header.TXTTEST_HD = t.keep.tpv;
         t.keep.tgn = db::text(field(q, "TEST_GROUP"));
         t.header.TXT_RPT_NM = db::text(field(q, "RPT_NM"));
     }
+    if (failed(q, err))
+        return t;
     t.keep.loadedCode = t.header.TCODE;
 
-    q = db::run(DATA, "SELECT * FROM BNMK WHERE TRIM(TS_CODE) = ? ORDER BY rowid", {t.header.TCODE.trimmed()});
+    q = db::run(DATA, "SELECT * FROM BNMK WHERE TRIM(TS_CODE) = ? ORDER BY rowid", {t.header.TCODE.trimmed()}, &err);
     if (q.isActive() && q.next()) {
         t.header.txtpr = db::text(field(q, "PRICE"));
         t.header.TXTLINE = db::text(field(q, "DLINE"));
@@ -195,8 +200,10 @@ LoadedTest loadTest(const QString &name)
         t.header.txtrpty = db::text(field(q, "RPT_TYPE"));
         t.header.txt_test_place = db::text(field(q, "TEST_PLACE"));
     }
+    if (failed(q, err))
+        return t;
 
-    q = db::run(DATA, "SELECT * FROM TSDT WHERE TEST_NAME = ? ORDER BY T_CODE, rowid", {name});
+    q = db::run(DATA, "SELECT * FROM TSDT WHERE TEST_NAME = ? ORDER BY T_CODE, rowid", {name}, &err);
     bool first = true;
     while (q.isActive() && q.next()) {
         if (first) {
@@ -209,6 +216,8 @@ LoadedTest loadTest(const QString &name)
         }
         t.lines.push_back(lineFromQuery(q));
     }
+    if (failed(q, err))
+        return t;
     t.notes = readNotes(t.header.TCODE);
     return t;
 }
@@ -279,6 +288,43 @@ SaveResult saveTest(const SaveRequest &request)
         r.status = SaveStatus::CodeNotNumber;
         r.message = MSG_CODE_NOT_NUMBER;
         return r;
+    }
+    // Every number goes into a column of fixed range: out of it the test is
+    // refused, never stored as a wrapped or infinite value.
+    const auto outOfRange = [&](const QString &box, const QString &problem) {
+        r.status = SaveStatus::OutOfRange;
+        r.message = box + ": " + problem;
+        return r;
+    };
+    {
+        QString problem;
+        if (!num::boxNumber(h.TCODE, num::COUNT_BOX, &problem))
+            return outOfRange(QStringLiteral("TEST CODE"), problem);
+        const std::pair<const char *, const QString *> prices[] = {
+            {"RATE (GEN)", &h.txtpr}, {"RATE (CGS)", &h.TXTPR_CG}, {"RATE (LAB)", &h.TXTPR_LAB}};
+        for (const auto &[caption, text] : prices) {
+            problem = num::leadingNumberProblem(*text, {-num::MONEY_BOX.max, num::MONEY_BOX.max, false});
+            if (!problem.isEmpty())
+                return outOfRange(QString::fromLatin1(caption), problem);
+        }
+        problem = num::leadingNumberProblem(h.TXTLINE, num::SINGLE_BOX);
+        if (!problem.isEmpty())
+            return outOfRange(QStringLiteral("LINES"), problem);
+        int line = 0;
+        for (const LineRow &row : request.rows) {
+            ++line;
+            if (isEndLine(lineValue(2, row[2])))
+                break;
+            for (int c : {0, 9, 11, 12}) {
+                if (row[size_t(c)].trimmed().isEmpty())
+                    continue;
+                const num::BoxRange range = c == 0 ? num::BoxRange{-num::COUNT_BOX.max, num::COUNT_BOX.max, false}
+                                                   : num::BoxRange{-num::MONEY_BOX.max, num::MONEY_BOX.max, false};
+                problem = num::leadingNumberProblem(row[size_t(c)], range);
+                if (!problem.isEmpty())
+                    return outOfRange(QStringLiteral("LINE %1").arg(line), problem);
+            }
+        }
     }
     QString err;
     const bool taken = codeUsedByOther(code, h.TESTDT, &err);

@@ -49,6 +49,7 @@ struct LoadedTest {
     TestKeep keep;
     std::vector<LineRow> lines;   // column 0 left empty
     std::array<QString, 10> notes;   // the stored notes under the loaded code
+    QString readError;               // a read failed: the test is not complete
 };
 
 // Loads the test of that name (a name with no rows gives an empty test).
@@ -64,7 +65,7 @@ std::array<QString, 10> readNotes(const QString &code);
 
 // ---- save
 
-enum class SaveStatus { Saved, CodeNotPositive, CodeNotNumber, ReportNameEmpty, CodeTaken, Failed };
+enum class SaveStatus { Saved, CodeNotPositive, CodeNotNumber, ReportNameEmpty, CodeTaken, OutOfRange, Failed };
 
 struct SaveRequest {
     TestHeader header;

@@ -23,13 +23,6 @@ namespace {
 const QColor WHITE(255, 255, 255);
 const QString NOTES_OWNER = QStringLiteral("FRMTEJE");
 
-void paintBox(QWidget *w, const QColor &c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, c);
-    w->setPalette(p);
-}
-
 // A box's caption, right-aligned in the space just left of the box.
 void caption(QWidget *parent, const QString &text, int boxLeft, int top, int height)
 {
@@ -140,9 +133,9 @@ FRMTEJE::FRMTEJE()
 
     // Boxes turn white as soon as their text changes (not the report type and place).
     for (QLineEdit *b : {TCODE, TESTDT, TXTTY, txtpr, TXTPR_CG, TXTPR_LAB, TXTLINE, TXT_RPT_NM, TXTF})
-        connect(b, &QLineEdit::textChanged, this, [b] { paintBox(b, WHITE); });
+        connect(b, &QLineEdit::textChanged, this, [b] { setFocusTint(b, false); });
     connect(Txt_u_gp, &QLineEdit::textChanged, this, [this] {
-        paintBox(Txt_u_gp, WHITE);
+        setFocusTint(Txt_u_gp, false);
         if (m_settingGroup || Txt_u_gp->text() == m_keep.tgn)
             return;
         // The group box always shows the group text.
@@ -180,6 +173,9 @@ void FRMTEJE::formLoad()
     list_u_gp->clear();
     list_u_gp->addItems(groupNames());
     fillFromLoad(t);
+    m_loadError = t.readError;
+    if (!m_loadError.isEmpty())
+        msg(QStringLiteral("THE TEST CANNOT BE READ; IT CANNOT BE SAVED FROM THIS SCREEN\n") + m_loadError);
 
     pv().CUR_TEST_NAME.clear();
     for (QListWidget *l : {List1, rptlist, List3, List2, list_u_gp})
@@ -258,6 +254,11 @@ std::array<QString, 10> FRMTEJE::notesToSave() const
 
 bool FRMTEJE::SAVE()
 {
+    // Saving a test read only in part would replace the stored one with it.
+    if (!m_loadError.isEmpty()) {
+        msg(QStringLiteral("THE TEST CANNOT BE READ; IT CANNOT BE SAVED FROM THIS SCREEN\n") + m_loadError);
+        return false;
+    }
     if (MF3->editorOpen())
         MF3->closeEditor(false);
     SaveRequest req;

@@ -91,5 +91,6 @@ private:
     bool m_notesShown = false;          // the notes window was shown for this editor
     bool m_gridEntered = false;
     bool m_closing = false;
+    QString m_loadError;                // the load failed: no save
     bool m_settingGroup = false;
 };

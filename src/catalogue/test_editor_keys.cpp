@@ -21,14 +21,6 @@ const QColor WHITE(255, 255, 255);
 // The group and copy-from boxes: prefix search, an unmatched key is dropped.
 const TypeAheadOptions PREFIX_SEARCH{MatchMode::Prefix, 0, Unmatched::DropKey};
 
-void paintBox(QWidget *w, const QColor &c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, c);
-    w->setPalette(p);
-}
-
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 // The character a key types (Backspace 8, Esc 27), or 0.
 int characterOf(const QKeyEvent *k)
@@ -57,7 +49,7 @@ bool FRMTEJE::eventFilter(QObject *obj, QEvent *e)
     auto *list = qobject_cast<QListWidget *>(obj);
     if (e->type() == QEvent::FocusIn) {
         if (box && box != TXT_GP_CODE)
-            paintBox(box, FOCUS_COLOUR);
+            setFocusTint(box, true);
         if (box == Txt_u_gp) {
             setGroupText(m_keep.tgn);
             Txt_u_gp->setCursorPosition(Txt_u_gp->text().size());
@@ -66,7 +58,7 @@ bool FRMTEJE::eventFilter(QObject *obj, QEvent *e)
             List1->setCurrentRow(0);
     } else if (e->type() == QEvent::FocusOut) {
         if (box && box != TXT_GP_CODE)
-            paintBox(box, WHITE);
+            setFocusTint(box, false);
     } else if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (box == Txt_u_gp) {
@@ -81,7 +73,7 @@ bool FRMTEJE::eventFilter(QObject *obj, QEvent *e)
         }
         if (box)
             return headerKey(box, k);
-        if (list && isEnter(k)) {
+        if (list && isEnterKey(k)) {
             if (list == List1)
                 pickFromList(List1, TXTTY);
             else if (list == rptlist)
@@ -102,7 +94,7 @@ bool FRMTEJE::eventFilter(QObject *obj, QEvent *e)
 
 bool FRMTEJE::headerKey(QLineEdit *box, QKeyEvent *k)
 {
-    if (!isEnter(k)) {
+    if (!isEnterKey(k)) {
         if (box == TXTTY && characterOf(k)) {
             // The type comes from its list; the key still reaches the box.
             showListSelecting(List1, 0);
@@ -162,7 +154,7 @@ void FRMTEJE::pickFromList(QListWidget *list, QLineEdit *box)
 
 void FRMTEJE::groupKey(QKeyEvent *k, bool *consumed)
 {
-    if (isEnter(k)) {
+    if (isEnterKey(k)) {
         *consumed = true;
         groupLookup(true);
         return;
@@ -198,14 +190,14 @@ void FRMTEJE::groupKey(QKeyEvent *k, bool *consumed)
     }
     tgnx = m_groupSearch.lastMatch;
     setGroupText(m_groupSearch.typed);
-    paintBox(Txt_u_gp, WHITE);
+    setFocusTint(Txt_u_gp, false);
     Txt_u_gp->setCursorPosition(Txt_u_gp->text().size());
 }
 
 bool FRMTEJE::groupLookup(bool fromBox)
 {
     if (fromBox) {
-        paintBox(Txt_u_gp, WHITE);
+        setFocusTint(Txt_u_gp, false);
         if (Txt_u_gp->text().trimmed().isEmpty())
             showListSelecting(list_u_gp, 0);
     }
@@ -388,7 +380,7 @@ void FRMTEJE::TXTF_Key(QKeyEvent *k, bool *consumed)
             List2->setFocus();
         return;
     }
-    if (isEnter(k)) {
+    if (isEnterKey(k)) {
         *consumed = true;
         if (TXTF->text().isEmpty()) {
             List2->hide();

@@ -53,9 +53,6 @@ FRMTADD::FRMTADD() : LIST_GRID(testNameSetup())
         l->setFont(f);
     }
     Command1->setText(QStringLiteral("SAVE "));
-    // The list's own save: the button runs this screen's SAVE.
-    disconnect(Command1, &QPushButton::clicked, this, nullptr);
-    connect(Command1, &QPushButton::clicked, this, [this] { SAVE(); });
 
     Command3 = placed<QPushButton>(this, "Command3", 3480, 9000, 1815, 495, QStringLiteral("PRICE LIST"));
     connect(Command3, &QPushButton::clicked, this, &FRMTADD::PRICE_LIST);
@@ -92,18 +89,6 @@ std::vector<NameLine> FRMTADD::nameLines() const
         lines.push_back({MF3->textMatrix(r, 1), MF3->textMatrix(r, 2), MF3->textMatrix(r, 3),
                          MF3->textMatrix(r, 4), MF3->textMatrix(r, 5)});
     return lines;
-}
-
-bool FRMTADD::writeTable(const std::vector<QStringList> &rows, QString *error, int *)
-{
-    std::vector<NameLine> lines;
-    for (const QStringList &r : rows)
-        lines.push_back({r.value(0), r.value(1), r.value(2), r.value(3), r.value(4)});
-    const NameSaveResult res =
-        saveTestNames(lines, m_stored, pv().ADM_USER_NAME, pv().ADM_USER_TYPE, QTime::currentTime());
-    if (!res.ok && error)
-        *error = QStringLiteral("TEST NAMES ARE NOT SAVED\nERROR ") + res.error;
-    return res.ok;
 }
 
 bool FRMTADD::SAVE()

@@ -15,7 +15,7 @@ public:
     // Rewrites TNMK from the grid (one transaction). A save that meets the
     // end line leaves the screen open; one without an end line closes it and
     // shows the main menu. False (with a message) when nothing was written.
-    bool SAVE();
+    bool SAVE() override;
     void ROWDEL();
     void rowins();
     void PRICE_LIST();
@@ -28,7 +28,6 @@ public:
 
 protected:
     std::vector<QStringList> readTable(QString *error) override;
-    bool writeTable(const std::vector<QStringList> &rows, QString *error, int *badRow) override;
 
 private:
     void keyDown(int key, bool *handled);

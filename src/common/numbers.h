@@ -190,6 +190,7 @@ inline constexpr BoxRange INT32_BOX{-2147483648.0, 2147483647.0, true};
 inline constexpr BoxRange COUNT_BOX{0, 2147483647.0, true};         // codes, numbers, quantities
 inline constexpr BoxRange MONEY_BOX{0, 999999999999.0, false};       // amounts, 12 whole digits
 inline constexpr BoxRange PERCENT_BOX{0, 100, false};
+inline constexpr BoxRange SINGLE_BOX{-3.4028234663852886e38, 3.4028234663852886e38, false};
 
 // `blankValue`: what an empty box reads as; without it an empty box is refused.
 inline std::optional<double> boxNumber(const QString &text, const BoxRange &range,
@@ -221,6 +222,19 @@ inline std::optional<double> boxNumber(const QString &text, const BoxRange &rang
     if (message)
         message->clear();
     return d;
+}
+
+// A box read by its leading number (letters after it, or no number at all,
+// read as the rule of that box says): the number found is checked against
+// the column's range all the same. Empty when in range, else the message.
+inline QString leadingNumberProblem(const QString &text, const BoxRange &range)
+{
+    const double d = Val(text);
+    if (!std::isfinite(d) || d < range.min || d > range.max) {
+        return QStringLiteral("\"%1\" IS OUT OF RANGE (%2 TO %3)")
+            .arg(text.trimmed(), QString::number(range.min, 'f', 0), QString::number(range.max, 'f', 0));
+    }
+    return {};
 }
 
 // ---- result values (the result grids)

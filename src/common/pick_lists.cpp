@@ -1,5 +1,8 @@
 #include "common/pick_lists.h"
 
+#include "common/text.h"
+#include "common/ui.h"
+
 #include "common/numbers.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -8,7 +11,6 @@
 
 namespace {
 
-bool isEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 // A typed character (not a control key).
 bool isCharacter(const QKeyEvent *e)
@@ -22,12 +24,6 @@ void selectEntry(QListWidget *list, int i)
         list->setCurrentRow(i);
 }
 
-QString rtrim(QString s)
-{
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s;
-}
 
 } // namespace
 
@@ -39,8 +35,8 @@ std::optional<DoctorRow> findDoctor(const QString &name)
         return std::nullopt;
     const auto &r = rows.front();
     DoctorRow d;
-    d.name = rtrim(db::text(r[1]));
-    const QString title = rtrim(db::text(r[0]));
+    d.name = txt::trimRight(db::text(r[1]));
+    const QString title = txt::trimRight(db::text(r[0]));
     d.fullName = title.isEmpty() ? d.name : title + QLatin1Char(' ') + d.name;
     d.cper = num::toInt16(r[2]).value_or(0);
     return d;
@@ -52,7 +48,7 @@ QStringList doctorListEntries()
     for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME"))) {
         if (r[0].isNull())
             continue;
-        out << rtrim(r[0].toString());
+        out << txt::trimRight(r[0].toString());
     }
     return out;
 }
@@ -201,7 +197,7 @@ bool DOC_PICK::doctorKey(QKeyEvent *e)
         emit doctorTaken(false);
         return true;
     }
-    if (isEnter(e)) {
+    if (isEnterKey(e)) {
         if (!m_doctor->text().isEmpty() && PICK_ACCEPTED) {
             emit doctorTaken(false);
             return true;
@@ -248,7 +244,7 @@ bool DOC_PICK::salesKey(QKeyEvent *e)
             emit salesPrintPreview();
         return true;
     }
-    if (isEnter(e)) {
+    if (isEnterKey(e)) {
         if (m_dateValid && !m_dateValid())
             return true;
         PICK_OWNER = QStringLiteral("SALE");
@@ -305,7 +301,7 @@ bool DOC_PICK::listKey(QKeyEvent *e)
         emit quitAsked();
         return true;
     }
-    if (!isEnter(e))
+    if (!isEnterKey(e))
         return false;
     const QString entry = currentEntry();
     const bool self = entry.trimmed() == QLatin1String("SELF");
@@ -370,7 +366,7 @@ bool SAMP_PICK::eventFilter(QObject *obj, QEvent *e)
             emit quitAsked();
             return true;
         }
-        if (isEnter(k)) {
+        if (isEnterKey(k)) {
             if (m_options.enterTakesEntry) {
                 takeCurrent();
                 emit taken();
@@ -397,7 +393,7 @@ bool SAMP_PICK::eventFilter(QObject *obj, QEvent *e)
             m_list->setFocus();
         return true;
     }
-    if (isEnter(k)) {
+    if (isEnterKey(k)) {
         if (!m_options.enterTakesEntry) {
             emit enterPressed();
             return true;

@@ -1,5 +1,6 @@
 #include "common/quick_date.h"
 
+#include "common/ui.h"
 #include "common/dialogs.h"
 
 #include <QKeyEvent>
@@ -215,7 +216,7 @@ void QuickDateBox::endTyping()
 
 void QuickDateBox::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    if (isEnterKey(e->key())) {
         take();
         return;
     }

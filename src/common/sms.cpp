@@ -42,11 +42,24 @@ Gateway loadGateway(QString *error)
     return g;
 }
 
-QString sendAddress(const QString &gatewayUrl)
+bool gatewayAddressOk(const QString &gatewayUrl, QString *error)
 {
+    const QString address = gatewayUrl.trimmed();
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (address.isEmpty() || !url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("THE SMS GATEWAY ADDRESS MUST BEGIN WITH https:// OR http://");
+        return false;
+    }
+    return true;
+}
+
+QString sendAddress(const QString &gatewayUrl, QString *error)
+{
+    if (!gatewayAddressOk(gatewayUrl, error))
+        return {};
     QString address = gatewayUrl.trimmed();
-    if (!address.contains("://"))
-        address.prepend("http://");
     const QUrl url(address);
     if (url.path().isEmpty() || url.path() == "/") {
         while (address.endsWith('/'))
@@ -101,14 +114,20 @@ size_t collect(char *data, size_t size, size_t count, void *user)
     return size * count;
 }
 
+} // namespace
+
 QString scrub(QString text, const QString &secret)
 {
-    if (!secret.isEmpty())
-        text.replace(secret, QStringLiteral("****"));
+    if (secret.isEmpty())
+        return text;
+    // Raw, form-encoded (blank as "+") and percent-encoded (blank as "%20");
+    // hex digits may come back in either letter case.
+    const QString forms[] = {secret, URLEncode(secret), QString::fromLatin1(QUrl::toPercentEncoding(secret)),
+                             QString::fromLatin1(QUrl::toPercentEncoding(secret, {}, "-._~"))};
+    for (const QString &form : forms)
+        text.replace(form, QStringLiteral("****"), Qt::CaseInsensitive);
     return text;
 }
-
-} // namespace
 
 Result postForm(const QString &address, const QByteArray &body, const QString &secret, Timeouts timeouts)
 {
@@ -170,8 +189,14 @@ Result SMS_SEND(const Gateway &gateway, const QString &mobiles, const QString &m
         r.reason = QStringLiteral("THE SMS GATEWAY IS NOT SET");
         return r;
     }
-    return postForm(sendAddress(gateway.url), formBody(gateway.key, mobiles, message, sender),
-                    gateway.key, timeouts);
+    QString error;
+    const QString address = sendAddress(gateway.url, &error);
+    if (address.isEmpty()) {
+        Result r;
+        r.reason = error;
+        return r;
+    }
+    return postForm(address, formBody(gateway.key, mobiles, message, sender), gateway.key, timeouts);
 }
 
 } // namespace sms

@@ -22,9 +22,16 @@ struct Gateway {
 // (error then says why when the read failed).
 Gateway loadGateway(QString *error = nullptr);
 
-// The address posted to: GW_URL with "http://" when it names no scheme, and the
-// gateway path "/api/sendhttp.php?" when it carries no path of its own.
-QString sendAddress(const QString &gatewayUrl);
+// A gateway address names its scheme (https:// or http://) and a host; an
+// address without one is refused, never sent over plain http by default.
+bool gatewayAddressOk(const QString &gatewayUrl, QString *error = nullptr);
+// The address posted to: GW_URL with the gateway path "/api/sendhttp.php?"
+// when it carries no path of its own; empty (error set) when refused.
+QString sendAddress(const QString &gatewayUrl, QString *error = nullptr);
+
+// `text` with the key hidden in every form a reply may echo it: raw,
+// form-encoded or percent-encoded, in either letter case.
+QString scrub(QString text, const QString &secret);
 
 // The form body: authkey, mobiles, message (encoded here), sender, route.
 QByteArray formBody(const QString &key, const QString &mobiles, const QString &message,

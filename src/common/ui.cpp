@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -75,15 +76,23 @@ void paint(QWidget *w, bool focused)
     const bool button = qobject_cast<QAbstractButton *>(w) != nullptr;
     if (!(textBox || (button && mode == 2)))
         return;
+    setFocusTint(w, focused);
+}
+
+} // namespace
+
+void setFocusTint(QWidget *w, bool focused)
+{
+    const bool button = qobject_cast<QAbstractButton *>(w) != nullptr;
     QPalette p = w->palette();
-    const QColor c = focused ? FOCUS_COLOUR : QColor(Qt::white);
-    p.setColor(textBox ? QPalette::Base : QPalette::Button, c);
+    p.setColor(button ? QPalette::Button : QPalette::Base, focused ? FOCUS_COLOUR : QColor(Qt::white));
     w->setPalette(p);
     if (button)
         w->setAutoFillBackground(true);
 }
 
-} // namespace
+bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isEnterKey(const QKeyEvent *e) { return e && isEnterKey(e->key()); }
 
 void enableFocusTint(QWidget *screen, bool buttonsToo)
 {
@@ -112,7 +121,7 @@ protected:
         if (e->type() != QEvent::KeyPress)
             return false;
         const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        if (!isEnterKey(key))
             return false;
         auto *w = qobject_cast<QWidget *>(obj);
         auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
@@ -127,6 +136,57 @@ protected:
 
 } // namespace
 
+namespace {
+
+// A frame drawn inside the focused button, whatever its face colour, so the
+// operator sees which button Enter presses.
+class FocusMarker : public QWidget {
+public:
+    explicit FocusMarker(QWidget *button) : QWidget(button)
+    {
+        setObjectName(QString::fromLatin1(FOCUS_MARKER_NAME));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        button->installEventFilter(this);
+        setGeometry(button->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(FOCUS_MARKER_COLOUR, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+};
+
+void markFocus(QWidget *w, bool focused)
+{
+    auto *button = qobject_cast<QAbstractButton *>(w);
+    if (!button)
+        return;
+    auto *marker = button->findChild<QWidget *>(QString::fromLatin1(FOCUS_MARKER_NAME), Qt::FindDirectChildrenOnly);
+    if (!marker && focused)
+        marker = new FocusMarker(button);
+    if (marker) {
+        marker->setVisible(focused);
+        if (focused)
+            marker->raise();
+    }
+}
+
+} // namespace
+
+const QColor FOCUS_MARKER_COLOUR(0, 0, 128);
+
 void installEnterPressesButtons()
 {
     static bool installed = false;
@@ -134,4 +194,8 @@ void installEnterPressesButtons()
         return;
     installed = true;
     qApp->installEventFilter(new EnterPressesButtons(qApp));
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *old, QWidget *now) {
+        markFocus(old, false);
+        markFocus(now, true);
+    });
 }

@@ -6,6 +6,7 @@
 
 #include <utility>
 
+class QKeyEvent;
 class QLineEdit;
 
 // Twips to pixels (1 px = 15 twips at 96 dpi).
@@ -37,9 +38,20 @@ void showAsterisks(QLineEdit *box);
 // and white without it.
 void enableFocusTint(QWidget *screen, bool buttonsToo = false);
 extern const QColor FOCUS_COLOUR;
+// The tint itself: a text box's base, or a button's face, light red with the
+// focus and white without it.
+void setFocusTint(QWidget *w, bool focused);
+
+// Return or the keypad's Enter.
+bool isEnterKey(int key);
+bool isEnterKey(const QKeyEvent *e);
 extern const QColor SCREEN_BACKGROUND;   // RGB(128,128,255)
 void setBackground(QWidget *w, const QColor &c);
 
 // Enter on a focused button presses it, as on every screen of the program,
-// unless the screen handled the key itself. Installed once per application.
+// unless the screen handled the key itself; the focused button shows a frame
+// (a child named FOCUS_MARKER_NAME) so the operator sees which one it is.
+// Installed once per application.
 void installEnterPressesButtons();
+inline constexpr const char *FOCUS_MARKER_NAME = "vl_focusMarker";
+extern const QColor FOCUS_MARKER_COLOUR;

@@ -77,14 +77,20 @@ bool initApplicationFolder(const QString &dir, const QString &password,
                 break;
             q.prepare("INSERT INTO USM (USER_NAME, PASS, P_TYPE) VALUES (?, ?, ?)");
             q.addBindValue(u.name);
-            q.addBindValue(hash);
+            q.addBindValue(u.password.isEmpty() ? hash : hashPassword(u.password));
             // A user given without a role has an empty role, not a Null one.
             q.addBindValue(u.role.isNull() ? QStringLiteral("") : u.role);
             ok = q.exec();
             if (!ok && err)
                 *err = q.lastError().text();
         }
-        q.exec(ok ? "COMMIT" : "ROLLBACK");
+        if (ok && !q.exec("COMMIT")) {
+            ok = false;
+            if (err)
+                *err = q.lastError().text();
+        }
+        if (!ok)
+            q.exec("ROLLBACK");
         return ok;
     };
     auto seedOld = [](QSqlDatabase &database, QString *err) { return seedOldCatalogue(database, err); };

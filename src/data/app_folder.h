@@ -10,9 +10,11 @@
 struct NewUser {
     QString name;
     QString role;
+    QString password;   // empty: the first user's password
 };
 
 // Refuses (false, error set) when VARNODB.db already exists in `dir`.
-// The first user is ADMIN with role "SADM"; `extraUsers` get the same password.
+// The first user is ADMIN with role "SADM"; `extraUsers` without a password
+// of their own get the same password.
 bool initApplicationFolder(const QString &dir, const QString &password,
                            const std::vector<NewUser> &extraUsers = {}, QString *error = nullptr);

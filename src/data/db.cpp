@@ -126,7 +126,11 @@ QSqlDatabase conn(File f, QString *error)
     }
     QSqlQuery pragma(database);
     pragma.exec("PRAGMA foreign_keys=OFF");
-    pragma.exec("PRAGMA synchronous=NORMAL");
+    // Safe on power loss: FULL with the rollback journal, NORMAL with WAL.
+    const bool wal = pragma.exec("PRAGMA journal_mode") && pragma.next()
+                     && pragma.value(0).toString().compare("wal", Qt::CaseInsensitive) == 0;
+    pragma.finish();
+    pragma.exec(wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
     state().savepointDepth.remove(name);
     return database;
 }
@@ -150,6 +154,50 @@ void closeAll()
         }
     }
     state().savepointDepth.clear();
+}
+
+QString unreadableFile(File f, const QString &fault)
+{
+    return QStringLiteral("THE DATABASE FILE %1 CANNOT BE READ: %2")
+        .arg(QDir::toNativeSeparators(pathOf(effectiveFile(f))), fault);
+}
+
+bool checkReadable(File f, const QStringList &tables, QString *error)
+{
+    auto fail = [&](const QString &fault) {
+        if (error)
+            *error = unreadableFile(f, fault);
+        return false;
+    };
+    QString err;
+    QSqlDatabase database = conn(f, &err);
+    if (!database.isOpen()) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    // A file shorter than the pages its header counts was cut off.
+    const QVariant pages = scalar(f, "PRAGMA page_count", {}, &err);
+    if (!pages.isValid())
+        return fail(err.isEmpty() ? QStringLiteral("NOT A DATABASE") : err);
+    const QVariant pageSize = scalar(f, "PRAGMA page_size", {}, &err);
+    const qint64 expected = pages.toLongLong() * pageSize.toLongLong();
+    if (QFileInfo(pathOf(effectiveFile(f))).size() < expected)
+        return fail(QStringLiteral("THE FILE IS TRUNCATED (%1 OF %2 BYTES)")
+                        .arg(QFileInfo(pathOf(effectiveFile(f))).size())
+                        .arg(expected));
+    // The schema and the tables read at start must read through.
+    err.clear();
+    rows(f, "SELECT type, name, sql FROM sqlite_master", {}, &err);
+    if (!err.isEmpty())
+        return fail(err);
+    for (const QString &table : tables) {
+        // Table names come from the program, never from input.
+        rows(f, QStringLiteral("SELECT * FROM %1").arg(table), {}, &err);
+        if (!err.isEmpty())
+            return fail(err);
+    }
+    return true;
 }
 
 bool usePrintDatabaseFromSettings(QString *error)
@@ -209,6 +257,9 @@ QVariant scalar(File f, const QString &sql, const QVariantList &binds, QString *
     QSqlQuery q = run(f, sql, binds, error);
     if (q.isActive() && q.next())
         return q.value(0);
+    // No row because the read failed (a damaged page) is a failure.
+    if (q.isActive() && q.lastError().isValid() && error)
+        *error = q.lastError().text();
     return {};
 }
 
@@ -225,6 +276,12 @@ std::vector<Row> rows(File f, const QString &sql, const QVariantList &binds, QSt
         for (int i = 0; i < n; ++i)
             r.push_back(q.value(i));
         out.push_back(std::move(r));
+    }
+    // A read that stopped on a damaged page returns nothing, with its error.
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        out.clear();
     }
     return out;
 }

@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QDate>
@@ -39,6 +40,12 @@ QString printPath();
 QSqlDatabase conn(File f, QString *error = nullptr);
 bool isOpen(File f);
 void closeAll();
+
+// The message for a read of that file that failed: names the file and the fault.
+QString unreadableFile(File f, const QString &fault);
+// Whether the file opens, is whole and reads: its schema and every row of
+// `tables`. `error` names the file and the fault.
+bool checkReadable(File f, const QStringList &tables, QString *error = nullptr);
 
 // Reads D_PRINT_FL from the data database's RPTSS row and points Print at it.
 // Returns false (with a message in error) when none is configured.

@@ -165,7 +165,7 @@ bool FRMDUECOL::eventFilter(QObject *obj, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress && (obj == TXTAMT || obj == TXTRECDT)) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        if (isEnterKey(k->key())) {
             if (obj == TXTAMT)
                 TXTRECDT->setFocus();
             else

@@ -110,7 +110,7 @@ bool FRMDELREC::eventFilter(QObject *obj, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        if (isEnterKey(k->key())) {
             if (obj == TXTDT1)
                 TXTDT2->setFocus();
             else

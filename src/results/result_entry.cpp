@@ -27,7 +27,6 @@ const QColor PINK(255, 192, 255);
 const QColor HINT_RED(255, 0, 0);
 const int GRID_LINES = 500;
 
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 QString rightTrimmed(const QString &s)
 {
@@ -69,7 +68,7 @@ void fillList(QListWidget *list, const QStringList &items)
 
 void CollectionDateBox::keyPressEvent(QKeyEvent *e)
 {
-    if (isEnter(e)) {
+    if (isEnterKey(e)) {
         // Three characters: the day, then the month in the third.
         const QString typed = text();
         if (typed.size() == 3 && typed[2].isDigit())

@@ -1,5 +1,6 @@
 // The result grid MF3: its keys, the cell editor TEXT2, the trigger rows and
 // the word-list picker hand-over.
+#include "common/text.h"
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
 #include "common/ui.h"
@@ -24,21 +25,9 @@ bool oneOf(const QString &s, std::initializer_list<const char *> list)
     return false;
 }
 
-QString trimLeft(const QString &s)
-{
-    int i = 0;
-    while (i < s.size() && s[i] == QLatin1Char(' '))
-        ++i;
-    return s.mid(i);
-}
+using txt::trimLeft;
 
-QString trimRight(const QString &s)
-{
-    int n = s.size();
-    while (n > 0 && s[n - 1] == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
+using txt::trimRight;
 
 } // namespace
 

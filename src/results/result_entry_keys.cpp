@@ -17,7 +17,6 @@
 
 namespace {
 
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 bool isEsc(const QKeyEvent *k) { return k->key() == Qt::Key_Escape; }
 
 // A printable character typed (not Enter, Esc or Backspace).
@@ -118,7 +117,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
             ES_CALL2();
             return true;
         }
-        if (isEnter(k)) {
+        if (isEnterKey(k)) {
             datamf2();
             MF2->setFocus();
             return true;
@@ -136,7 +135,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
         return key == Qt::Key_F10;
     }
     if (obj == txtcdt) {
-        if (isEnter(k)) {
+        if (isEnterKey(k)) {
             TXTINV->setFocus();
             return true;
         }
@@ -154,7 +153,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
         return false;
     }
     if (obj == txtmr) {
-        if (isEnter(k)) {
+        if (isEnterKey(k)) {
             txtname->setFocus();
             return true;
         }
@@ -176,7 +175,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
         }
         return false;
     }
-    if (obj == List1 && isEnter(k)) {
+    if (obj == List1 && isEnterKey(k)) {
         p.CUR_PAT_TITLE = currentEntry(List1);
         txtmr->setText(p.CUR_PAT_TITLE);
         List1->hide();
@@ -185,7 +184,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
     }
     if (obj == txtname || obj == txtage) {
         auto *box = static_cast<QLineEdit *>(obj);
-        if (isEnter(k)) {
+        if (isEnterKey(k)) {
             (obj == txtname ? static_cast<QWidget *>(txtage) : txtyfm)->setFocus();
             return true;
         }
@@ -212,7 +211,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
         return false;
     }
     if (obj == txtyfm) {
-        if (isEnter(k)) {
+        if (isEnterKey(k)) {
             p.CUR_PAT_UNIT_SEX = txtyfm->text();
             TXTSPECI->setFocus();
             return true;
@@ -234,7 +233,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
         return false;
     }
     if (obj == List2) {
-        if (isEnter(k)) {
+        if (isEnterKey(k)) {
             unitPicked = currentEntry(List2);
             List2->hide();
             List3->show();
@@ -249,7 +248,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
         return false;
     }
     if (obj == List3) {
-        if (isEnter(k)) {
+        if (isEnterKey(k)) {
             sexPicked = currentEntry(List3);
             txtyfm->setText(unitPicked.trimmed() + sexPicked.trimmed());
             p.CUR_PAT_UNIT_SEX = txtyfm->text();
@@ -271,7 +270,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
         return investigationKey(k);
     if (obj == TXTDR || obj == DLIST)
         return obj == TXTDR ? doctorKey(k) : [&] {
-            if (isEnter(k)) {
+            if (isEnterKey(k)) {
                 doctorListEnter();
                 return true;
             }
@@ -287,7 +286,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
             return false;
         }();
     if (obj == txts) {
-        if (isEnter(k)) {
+        if (isEnterKey(k)) {
             searchGrid();
             return true;
         }
@@ -298,7 +297,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
             ES_CALL2();
             return true;
         }
-        if (isEnter(k)) {
+        if (isEnterKey(k)) {
             MF2->setCol(1);
             p.PICK_REF_NO = MF2->textMatrix(MF2->row(), 1);
             TXTREF->setText(p.PICK_REF_NO);
@@ -307,7 +306,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
         }
         return false;
     }
-    if (obj == TXTCARD && isEnter(k)) {
+    if (obj == TXTCARD && isEnterKey(k)) {
         emit cardEntered();
         return true;
     }
@@ -316,7 +315,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
             ES_CALL2();
             return true;
         }
-        if (isEnter(k) || key == Qt::Key_Down) {
+        if (isEnterKey(k) || key == Qt::Key_Down) {
             TXTSPECI->setFocus();
             return true;
         }
@@ -329,14 +328,14 @@ bool FRMRP::specimenKey(QKeyEvent *k)
 {
     const bool inList = List6->hasFocus();
     if (inList) {
-        if (!isEnter(k))
+        if (!isEnterKey(k))
             return false;
         takeSpecimen(currentEntry(List6));
         List6->hide();
         MF3->setFocus();
         return true;
     }
-    if (isEnter(k)) {
+    if (isEnterKey(k)) {
         TXTSPECI->setStyleSheet(QString());
         if (TXTSPECI->text().isEmpty() && !SPECI_LIST_OPEN) {
             List6->show();
@@ -400,7 +399,7 @@ bool FRMRP::doctorKey(QKeyEvent *k)
 {
     auto &p = pv();
     const int key = k->key();
-    if (isEnter(k)) {
+    if (isEnterKey(k)) {
         doctorEnter();
         return true;
     }
@@ -509,9 +508,9 @@ bool FRMRP::investigationKey(QKeyEvent *k)
     if (isEsc(k) && ES_CALL2())
         return true;
     if (settings().D_DR_ED <= 0)
-        return isEnter(k) || isEsc(k);
+        return isEnterKey(k) || isEsc(k);
     // The investigation box as a second doctor pick box.
-    if (isEnter(k)) {
+    if (isEnterKey(k)) {
         TXTINV->setStyleSheet(QString());
         if (!TXTINV->text().isEmpty() && DR_QUICK_ADD) {
             if (MF2->isVisible()) {

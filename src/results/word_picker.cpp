@@ -17,7 +17,6 @@ namespace {
 const TypeAheadOptions SEARCH{MatchMode::Prefix, 1, Unmatched::RestoreLastMatch};
 const int GRID_ROWS = 100;
 
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 } // namespace
 
@@ -295,7 +294,7 @@ bool FRMWI::eventFilter(QObject *obj, QEvent *e)
             }
             return true;
         }
-        if (isEnter(k)) {
+        if (isEnterKey(k)) {
             if (p.TYPED_TEXT.isEmpty()) {
                 select(0);
                 LISTWI->setFocus();
@@ -326,7 +325,7 @@ bool FRMWI::eventFilter(QObject *obj, QEvent *e)
         return false;
     }
     if (obj == LISTWI) {
-        if (isEnter(k)) {
+        if (isEnterKey(k)) {
             pick();
             return true;
         }
@@ -345,7 +344,7 @@ bool FRMWI::eventFilter(QObject *obj, QEvent *e)
         }
         return false;
     }
-    if (obj == txtwi && isEnter(k)) {
+    if (obj == txtwi && isEnterKey(k)) {
         addWord();
         return true;
     }

@@ -23,7 +23,6 @@ using sales::pickState;
 
 namespace {
 
-bool isEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 // A key that types a character into a box (Esc counts, as it did there).
 bool typesCharacter(const QKeyEvent *e)
@@ -89,11 +88,11 @@ bool FRMSLR::eventFilter(QObject *obj, QEvent *e)
     if (e->type() != QEvent::KeyPress)
         return Screen::eventFilter(obj, e);
     auto *k = static_cast<QKeyEvent *>(e);
-    if (obj == TXTDT1 && isEnter(k)) {
+    if (obj == TXTDT1 && isEnterKey(k)) {
         TXTDT2->setFocus();
         return true;
     }
-    if (obj == TXTDT2 && isEnter(k)) {
+    if (obj == TXTDT2 && isEnterKey(k)) {
         Frame1->show();
         TXTINV->setFocus();
         SLRCAL();
@@ -109,7 +108,7 @@ bool FRMSLR::eventFilter(QObject *obj, QEvent *e)
         return testKey(k);
     if (obj == List1)
         return testListKey(k);
-    if (obj == list3 && isEnter(k)) {
+    if (obj == list3 && isEnterKey(k)) {
         TXTUSER->setText(currentEntry(list3));
         return true;
     }
@@ -141,7 +140,7 @@ bool FRMSLR::doctorKey(QKeyEvent *e)
         focusIfShown(DLIST);
         return true;
     }
-    if (isEnter(e)) {
+    if (isEnterKey(e)) {
         doctorEnter();
         return true;
     }
@@ -169,7 +168,7 @@ bool FRMSLR::salesKey(QKeyEvent *e)
         DLIST->setFocus();
         return true;
     }
-    if (isEnter(e)) {
+    if (isEnterKey(e)) {
         salesEnter();
         return true;
     }
@@ -291,7 +290,7 @@ bool FRMSLR::listKey(QKeyEvent *e)
         screens().show<FRMDA>();
         return true;
     }
-    if (isEnter(e)) {
+    if (isEnterKey(e)) {
         listEnter();
         return true;
     }
@@ -336,7 +335,7 @@ bool FRMSLR::testKey(QKeyEvent *e)
         List1->setFocus();
         return true;
     }
-    if (isEnter(e)) {
+    if (isEnterKey(e)) {
         if (!TEXT2->text().isEmpty() && st.testListOpened)
             return true;
         if (TEXT2->text().isEmpty() && !st.testListOpened) {
@@ -376,7 +375,7 @@ bool FRMSLR::testKey(QKeyEvent *e)
 
 bool FRMSLR::testListKey(QKeyEvent *e)
 {
-    if (!isEnter(e))
+    if (!isEnterKey(e))
         return false;
     testLookUp(currentEntry(List1), false);
     return true;

@@ -1,5 +1,6 @@
 #include "sales/sale_register.h"
 
+#include "common/text.h"
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
 #include "common/quick_date.h"
@@ -206,7 +207,7 @@ void FRMSLR::formLoad()
     DLIST->addItem(QString());
     DLIST->addItem(QStringLiteral("SELF"));
     for (const QString &n : names(QStringLiteral("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME")))
-        DLIST->addItem(trimRight(n));
+        DLIST->addItem(txt::trimRight(n));
     List1->clear();
     List1->addItems(names(QStringLiteral("SELECT TEST_NAME FROM BNMK ORDER BY TEST_NAME")));
     TEXTA->setText(QStringLiteral("USM"));

@@ -1,5 +1,7 @@
 #include "settings/config_fields.h"
 
+#include "common/sms.h"
+
 #include "common/numbers.h"
 #include "data/db.h"
 
@@ -473,6 +475,21 @@ ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, cons
             const SettingColumn *c = settingColumn(QString::fromLatin1(b.column));
             if (!c)
                 continue;
+            // The column's range: never wrapped into 16/32 bits or stored as inf.
+            if (c->kind == SettingKind::Int16 || c->kind == SettingKind::Int32 || c->kind == SettingKind::Single) {
+                const num::BoxRange range = c->kind == SettingKind::Int16   ? num::INT16_BOX
+                                            : c->kind == SettingKind::Int32 ? num::INT32_BOX
+                                                                            : num::SINGLE_BOX;
+                const double n = c->kind == SettingKind::Single ? v.number : num::roundHalfEven(v.number);
+                if (!std::isfinite(n) || n < range.min || n > range.max) {
+                    result.badBox = b.name;
+                    result.message = rangeMessage(b, text,
+                                                  QStringLiteral("%1 TO %2")
+                                                      .arg(QString::number(range.min, 'g', 10),
+                                                           QString::number(range.max, 'g', 10)));
+                    return result;
+                }
+            }
             switch (c->kind) {
             case SettingKind::Int16: next.*c->i16 = static_cast<int16_t>(v.number); break;
             case SettingKind::Int32: next.*c->i32 = static_cast<int32_t>(v.number); break;
@@ -486,6 +503,13 @@ ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, cons
         }
         assignments << QStringLiteral("%1 = ?").arg(QLatin1String(b.column));
         binds << bound;
+    }
+
+    QString addressProblem;
+    if (!smsUrl.trimmed().isEmpty() && !sms::gatewayAddressOk(smsUrl, &addressProblem)) {
+        result.badBox = SMS_URL_BOX;
+        result.message = addressProblem;
+        return result;
     }
 
     db::Transaction tx(db::File::Data);

@@ -174,12 +174,7 @@ void FRM_CONFO::showEvent(QShowEvent *e)
     }
 }
 
-void FRM_CONFO::tint(QLineEdit *e, bool red)
-{
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, red ? FOCUS_COLOUR : QColor(Qt::white));
-    e->setPalette(p);
-}
+void FRM_CONFO::tint(QLineEdit *e, bool red) { setFocusTint(e, red); }
 
 bool FRM_CONFO::Command7_Click()
 {
@@ -217,7 +212,7 @@ bool FRM_CONFO::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_update) {
         if (event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent *>(event)->key();
-            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            if (isEnterKey(k)) {
                 m_update->click();
                 return true;
             }
@@ -245,7 +240,7 @@ bool FRM_CONFO::eventFilter(QObject *watched, QEvent *event)
             ES_CALL2();
             return true;
         }
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        if (isEnterKey(k)) {
             const QString next = QString::fromLatin1(b->enterNext);
             QWidget *target = next == QLatin1String("Command7") ? static_cast<QWidget *>(m_update) : box(next);
             if (target)

@@ -7,23 +7,17 @@
 #include "settings/list_grid.h"
 
 #include <QKeyEvent>
+#include "common/text.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-
-QString trimRight(const QString &s)
-{
-    int n = int(s.size());
-    while (n > 0 && s[n - 1] == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
 
 QuickAddOutcome quickAddDoctor(const QString &name, const QString &title)
 {
     QuickAddOutcome out;
     ProcessValues &p = pv();
-    const QString stored = trimRight(name);
+    const QString stored = txt::trimRight(name);
     if (stored.isEmpty()) {
         p.DR_TEXT = QStringLiteral(" ");
         return out;
@@ -52,7 +46,7 @@ QuickAddOutcome quickAddDoctor(const QString &name, const QString &title)
     }
     // The hand-over carries the name as stored, so that a look-up of the
     // picked name finds the new row.
-    p.DR_TEXT = trimRight(title) + QLatin1Char(' ') + stored;
+    p.DR_TEXT = txt::trimRight(title) + QLatin1Char(' ') + stored;
     p.PICK_DR_NAME = stored;
     out.kind = QuickAddOutcome::Added;
     return out;
@@ -121,7 +115,7 @@ bool FRMDA::eventFilter(QObject *obj, QEvent *e)
     if (e->type() != QEvent::KeyPress)
         return Screen::eventFilter(obj, e);
     const int key = static_cast<QKeyEvent *>(e)->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool enter = isEnterKey(key);
     if (obj == TXTD) {
         if (enter) {
             pickFirstTitle();

@@ -23,8 +23,6 @@ struct QuickAddOutcome {
 // DR_TEXT / PICK_DR_NAME take the new doctor.
 QuickAddOutcome quickAddDoctor(const QString &name, const QString &title);
 
-// Text without its trailing blanks.
-QString trimRight(const QString &s);
 
 class FRMDA : public Screen {
     Q_OBJECT

@@ -63,6 +63,15 @@ bool doctorRowsFromGrid(const std::vector<QStringList> &grid, const QString &tim
                     *badRow = int(i) + 1;
                 return false;
             }
+            // A percent of the bill: beyond 0 to 100 it is refused, never stored as inf.
+            QString why;
+            if (!num::boxNumber(percentText, num::PERCENT_BOX, &why)) {
+                if (error)
+                    *error = QStringLiteral("CUT % IN LINE %1: %2").arg(i + 1).arg(why);
+                if (badRow)
+                    *badRow = int(i) + 1;
+                return false;
+            }
             percent = QString::number(*single, 'g', 7).toDouble();
         }
         // The entered-by password column is always written empty.

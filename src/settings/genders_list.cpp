@@ -18,6 +18,7 @@ ListGridSetup gendersSetup()
     s.f9Col = 2;
     s.endMarker = true;
     s.quitBeforeSave = true;
+    s.refusedCol = 3;   // a refused save points at the number
     return s;
 }
 
@@ -40,23 +41,38 @@ std::vector<QStringList> readGenders(QString *error)
     return out;
 }
 
-std::vector<QVariantList> genderRowsFromGrid(const std::vector<QStringList> &grid)
+std::vector<QVariantList> genderRowsFromGrid(const std::vector<QStringList> &grid, QString *problem, int *badRow)
 {
     std::vector<QVariantList> rows;
     rows.reserve(grid.size());
-    for (const QStringList &cells : grid) {
-        const double sl = num::Val(cells.size() > 2 ? cells[2] : QString());
+    for (size_t i = 0; i < grid.size(); ++i) {
+        const QStringList &cells = grid[i];
+        const QString slText = cells.size() > 2 ? cells[2] : QString();
+        const QString why = num::leadingNumberProblem(slText, num::SINGLE_BOX);
+        if (!why.isEmpty()) {
+            if (problem)
+                *problem = QStringLiteral("SL NO IN LINE %1: %2").arg(i + 1).arg(why);
+            if (badRow)
+                *badRow = int(i) + 1;
+            return {};
+        }
+        const double sl = num::Val(slText);
         rows.push_back({cellOrBlank(cells, 0), cellOrBlank(cells, 1), sl > 0 ? sl : 0.0});
     }
     return rows;
 }
 
-bool saveGenders(const std::vector<QStringList> &grid, QString *error)
+bool saveGenders(const std::vector<QStringList> &grid, QString *error, int *badRow)
 {
     QString why;
+    const std::vector<QVariantList> rows = genderRowsFromGrid(grid, &why, badRow);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
     if (!rewriteTable(db::File::Data, "DELETE FROM GN_MAST",
-                      "INSERT INTO GN_MAST (GN_CODE, GN_NAME, GN_SL) VALUES (?, ?, ?)", genderRowsFromGrid(grid),
-                      &why)) {
+                      "INSERT INTO GN_MAST (GN_CODE, GN_NAME, GN_SL) VALUES (?, ?, ?)", rows, &why)) {
         if (error)
             *error = QStringLiteral("GENDER LIST NOT SAVED; THE LIST IS AS IT WAS\n") + why;
         return false;

@@ -7,10 +7,12 @@
 std::vector<QStringList> readGenders(QString *error);
 // The GN_MAST rows a save writes: every grid row given (the rows above the
 // "END" row), empty texts as " ", GN_SL the leading number when above 0,
-// else 0.
-std::vector<QVariantList> genderRowsFromGrid(const std::vector<QStringList> &grid);
+// else 0. A number beyond the column's range is refused: `problem` says why
+// and `badRow` (1..) names the row; no rows are returned then.
+std::vector<QVariantList> genderRowsFromGrid(const std::vector<QStringList> &grid, QString *problem = nullptr,
+                                             int *badRow = nullptr);
 // Replaces GN_MAST with those rows in one transaction.
-bool saveGenders(const std::vector<QStringList> &grid, QString *error);
+bool saveGenders(const std::vector<QStringList> &grid, QString *error, int *badRow = nullptr);
 
 class FRM_GNAD : public LIST_GRID {
     Q_OBJECT
@@ -19,8 +21,8 @@ public:
 
 protected:
     std::vector<QStringList> readTable(QString *error) override { return readGenders(error); }
-    bool writeTable(const std::vector<QStringList> &rows, QString *error, int *) override
+    bool writeTable(const std::vector<QStringList> &rows, QString *error, int *badRow) override
     {
-        return saveGenders(rows, error);
+        return saveGenders(rows, error, badRow);
     }
 };

@@ -232,6 +232,13 @@ std::vector<QStringList> LIST_GRID::gridRows() const
     return out;
 }
 
+bool LIST_GRID::writeTable(const std::vector<QStringList> &, QString *error, int *)
+{
+    if (error)
+        *error = QStringLiteral("THIS LIST IS NOT SAVED HERE");
+    return false;
+}
+
 bool LIST_GRID::SAVE()
 {
     if (m_closing)

@@ -72,7 +72,8 @@ public:
 
     // The screen's save: true when the table was rewritten (the screen then
     // closes); on failure the table is as it was and a message says why.
-    bool SAVE();
+    // A list with a save of its own overrides it; the SAVE button runs it.
+    virtual bool SAVE();
     void quit();
 
     // The data cells of grid rows 1.. up to the last row (or the END row).
@@ -92,7 +93,8 @@ protected:
     // Rewrites the table from the grid rows (see gridRows()). On refusal or
     // failure returns false with a message; `badRow` may name the grid row
     // (1..) at fault.
-    virtual bool writeTable(const std::vector<QStringList> &rows, QString *error, int *badRow) = 0;
+    // A list that overrides SAVE need not give one.
+    virtual bool writeTable(const std::vector<QStringList> &rows, QString *error, int *badRow);
 
     bool eventFilter(QObject *obj, QEvent *e) override;
 

@@ -20,12 +20,6 @@ QHash<QString, NoteLines> &keptLines()
     return kept;
 }
 
-void paintBox(QLineEdit *b, const QColor &c)
-{
-    QPalette p = b->palette();
-    p.setColor(QPalette::Base, c);
-    b->setPalette(p);
-}
 
 } // namespace
 
@@ -41,7 +35,7 @@ FRMNT::FRMNT()
         b->setFont(font);
         b->installEventFilter(this);
         // Any change of the text, typed or written, turns the box white.
-        connect(b, &QLineEdit::textChanged, this, [b] { paintBox(b, WHITE); });
+        connect(b, &QLineEdit::textChanged, this, [b] { setFocusTint(b, false); });
         if (prev)
             setTabOrder(prev, b);
         prev = b;
@@ -147,15 +141,15 @@ bool FRMNT::eventFilter(QObject *obj, QEvent *e)
     QLineEdit *b = *it;
     switch (e->type()) {
     case QEvent::FocusIn:
-        paintBox(b, FOCUS_COLOUR);
+        setFocusTint(b, true);
         break;
     case QEvent::FocusOut:
-        paintBox(b, WHITE);
+        setFocusTint(b, false);
         pv().noteLine(k) = b->text();
         break;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        if (!isEnterKey(key))
             break;
         if (k < 10) {
             m_boxes[size_t(k)]->setFocus();

@@ -143,7 +143,7 @@ bool FRMPRINTER::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent *>(event)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        if (isEnterKey(k)) {
             listEnter();
             return true;
         }

@@ -178,7 +178,7 @@ bool FRMDR::eventFilter(QObject *obj, QEvent *e)
         return Screen::eventFilter(obj, e);
     const size_t i = size_t(it - b.begin());
     const int key = k->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
+    if (isEnterKey(key) || key == Qt::Key_Down) {
         if (i + 1 < b.size())
             b[i + 1]->setFocus();
         else

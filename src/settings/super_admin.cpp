@@ -150,7 +150,8 @@ SadmSaveResult saveSuperAdmin(SadmTexts &texts)
         const QString t = texts.value(b.name).trimmed();
         if (t.isEmpty())
             continue;
-        const bool ok = b.kind == SadmKind::Single ? num::toSingle(QVariant(t)).has_value()
+        // A single-precision column: beyond its range the value would be stored as inf.
+        const bool ok = b.kind == SadmKind::Single ? num::boxNumber(t, num::SINGLE_BOX).has_value()
                                                    : num::toInt16(QVariant(t)).has_value();
         if (!ok) {
             r.badBox = b.name;
@@ -330,7 +331,7 @@ bool FRMSADM::eventFilter(QObject *watched, QEvent *event)
     if (watched == box(PASS_BOX)) {
         if (event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent *>(event)->key();
-            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            if (isEnterKey(k)) {
                 passwordEnter();
                 return true;
             }
@@ -342,7 +343,7 @@ bool FRMSADM::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == m_update && event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent *>(event)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        if (isEnterKey(k)) {
             m_update->click();
             return true;
         }

@@ -1,5 +1,6 @@
 #include "textreports/hist_report.h"
 
+#include "common/text.h"
 #include "data/db.h"
 #include "data/process_values.h"
 
@@ -8,21 +9,9 @@
 namespace textreports {
 namespace {
 
-QString trimLeft(const QString &s)
-{
-    int i = 0;
-    while (i < s.size() && s.at(i) == QLatin1Char(' '))
-        ++i;
-    return s.mid(i);
-}
+using txt::trimLeft;
 
-QString trimRight(const QString &s)
-{
-    int n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
+using txt::trimRight;
 
 QString orBlank(const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
 

@@ -1,5 +1,6 @@
 #include "textreports/hist_screen.h"
 
+#include "common/text.h"
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
 #include "common/quick_date.h"
@@ -70,12 +71,7 @@ QString specimenFor(const QString &testName)
 
 QString orBlank(const QVariant &v) { return v.isNull() ? QStringLiteral(" ") : v.toString(); }
 
-QString trimLeft(QString s)
-{
-    while (!s.isEmpty() && s.front() == QLatin1Char(' '))
-        s.remove(0, 1);
-    return s;
-}
+using txt::trimLeft;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 // Keys of the histopathology screen's header, narrative boxes and buttons.
+#include "common/ui.h"
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
 #include "common/quick_date.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 // A character that types into a box (no Enter, Backspace, Tab or Esc).
 bool isTypedCharacter(const QKeyEvent *k)
@@ -74,7 +74,7 @@ bool FRMHIST::headerKey(QLineEdit *box, QKeyEvent *k)
 {
     const ProcessValues &p = pv();
     const int key = k->key();
-    const bool enter = isEnter(k);
+    const bool enter = isEnterKey(k);
     if (box == TXTREF) {
         if (enter || key == Qt::Key_Down) {
             if (!(p.CUR_TEST_NAME == QLatin1String("HISTOPATH") && TXTREF->text().isEmpty()))
@@ -152,7 +152,7 @@ bool FRMHIST::buttonKey(QPushButton *button, QKeyEvent *k)
         Command4->setFocus();
         return true;
     }
-    if (isEnter(k)) {
+    if (isEnterKey(k)) {
         button->click();
         return true;
     }

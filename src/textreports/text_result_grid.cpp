@@ -1,5 +1,6 @@
 #include "textreports/text_result_grid.h"
 
+#include "common/text.h"
 #include "common/flex_grid.h"
 #include "common/ui.h"
 #include "data/process_values.h"
@@ -10,21 +11,9 @@
 namespace textreports {
 namespace {
 
-QString trimLeft(const QString &s)
-{
-    int i = 0;
-    while (i < s.size() && s.at(i) == QLatin1Char(' '))
-        ++i;
-    return s.mid(i);
-}
+using txt::trimLeft;
 
-QString trimRight(const QString &s)
-{
-    int n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
+using txt::trimRight;
 
 bool isJump(const QString &kind)
 {

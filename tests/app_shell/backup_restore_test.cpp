@@ -4,10 +4,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -162,4 +166,65 @@ TEST_F(BackupRestoreTest, SavedLocationIsTrimmedAndShownNextTime)
     child<QLineEdit>(s, "TXTPI")->clear();
     child<QPushButton>(s, "Command2")->click();
     EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT D_BKP_FL FROM RPTSS")), " ");
+}
+
+namespace {
+
+// Another program inside the database: an exclusive lock held on the file.
+class HeldLock {
+public:
+    explicit HeldLock(const QString &path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr);
+        m_ok = sqlite3_exec(m_handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~HeldLock()
+    {
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_handle);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    sqlite3 *m_handle = nullptr;
+    bool m_ok = false;
+};
+
+} // namespace
+
+TEST_F(BackupRestoreTest, LockedFileIsWaitedForABoundedTimeThenRefused)
+{
+    // A backup to restore from later.
+    const QString copy = QDir(m_target.path()).filePath("copy.db");
+    QString error;
+    ASSERT_TRUE(backupDatabase(db::appDatabasePath(), copy, &error)) << error.toStdString();
+    db::closeAll();
+    const QByteArray before = fileHash(db::appDatabasePath());
+
+    for (const char *what : {"backup", "restore"}) {
+        SCOPED_TRACE(what);
+        HeldLock lock(db::appDatabasePath());
+        ASSERT_TRUE(lock.ok());
+        QElapsedTimer timer;
+        timer.start();
+        error.clear();
+        const bool done = QString(what) == "backup"
+                              ? backupDatabase(db::appDatabasePath(), backupPath(), &error, 400)
+                              : restoreDatabase(copy, &error, 400);
+        EXPECT_FALSE(done);
+        EXPECT_LT(timer.elapsed(), 5000);   // bounded, not a hang
+        EXPECT_TRUE(error.contains("LOCKED BY ANOTHER PROGRAM")) << error.toStdString();
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(db::appDatabasePath()))) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(backupPath()));
+        EXPECT_EQ(QDir(m_target.path()).entryList({".varnolab-copy-*"}, QDir::Files | QDir::Hidden).size(), 0);
+        EXPECT_TRUE(QDir(QFileInfo(db::appDatabasePath()).absolutePath())
+                        .entryList({".varnolab-copy-*"}, QDir::Files | QDir::Hidden)
+                        .isEmpty());
+    }
+    db::closeAll();
+    EXPECT_EQ(fileHash(db::appDatabasePath()), before);
+
+    // Once the lock is gone both go through.
+    EXPECT_TRUE(backupDatabase(db::appDatabasePath(), backupPath(), &error, 400)) << error.toStdString();
+    EXPECT_TRUE(restoreDatabase(copy, &error, 400)) << error.toStdString();
 }

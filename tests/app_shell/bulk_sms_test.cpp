@@ -5,8 +5,10 @@
 #include "support/http_recorder.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <memory>
 #include <QPushButton>
+#include <QUrl>
 
 TEST(SmsClient, URLEncode)
 {
@@ -31,9 +33,54 @@ TEST(SmsClient, GatewayReplies)
     EXPECT_TRUE(sms::replyIsError(R"({"message":"Authentication failure","type":"error"})", &why));
     EXPECT_EQ(why, "Authentication failure");
     EXPECT_FALSE(sms::replyIsError(R"({"message":"3763646c","type":"success"})", &why));
-    EXPECT_EQ(sms::sendAddress("sms.example.com"), "http://sms.example.com/api/sendhttp.php?");
     EXPECT_EQ(sms::sendAddress("https://sms.example.com/"), "https://sms.example.com/api/sendhttp.php?");
     EXPECT_EQ(sms::sendAddress("http://h:8080/custom/send"), "http://h:8080/custom/send");
+}
+
+// An address without a scheme is refused, never sent over plain http.
+TEST(SmsClient, GatewayAddressNeedsItsScheme)
+{
+    for (const char *refused : {"sms.example.com", "sms.example.com/api/sendhttp.php", "//sms.example.com",
+                                "ftp://sms.example.com", "https://", "", "   "}) {
+        QString why;
+        EXPECT_FALSE(sms::gatewayAddressOk(refused, &why)) << refused;
+        EXPECT_EQ(sms::sendAddress(refused), "") << refused;
+        EXPECT_FALSE(why.isEmpty());
+    }
+    HttpRecorder gateway;
+    const sms::Result r = sms::SMS_SEND({gateway.baseUrl().mid(7), "KEY123456"}, "919876543210,", "Hi", "VARNOL");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.reason.contains("https://")) << r.reason.toStdString();
+    EXPECT_TRUE(gateway.requests().empty());
+}
+
+// The key never comes back in a reason or reply text, in any encoding.
+TEST(SmsClient, KeyIsHiddenInEveryFormAReplyEchoes)
+{
+    const QString key = QStringLiteral("12ab/CD+ef gh&ij=k%l");
+    const QString echoes[] = {
+        key,
+        sms::URLEncode(key),
+        QString::fromLatin1(QUrl::toPercentEncoding(key)),
+        sms::URLEncode(key).toLower(),
+        QString::fromLatin1(QUrl::toPercentEncoding(key)).toLower(),
+    };
+    for (const QString &echo : echoes) {
+        SCOPED_TRACE(echo.toStdString());
+        const QString scrubbed = sms::scrub("ERROR: invalid authkey=" + echo + " given", key);
+        EXPECT_EQ(scrubbed, "ERROR: invalid authkey=**** given");
+    }
+
+    HttpRecorder gateway;
+    for (int status : {200, 401}) {
+        gateway.reply(status, ("ERROR: bad authkey " + sms::URLEncode(key) + " / " + key).toUtf8());
+        const sms::Result r = sms::SMS_SEND({gateway.baseUrl(), key}, "919876543210,", "Hi", "VARNOL");
+        EXPECT_FALSE(r.ok);
+        for (const QString &echo : echoes) {
+            EXPECT_FALSE(r.reason.contains(echo, Qt::CaseInsensitive)) << r.reason.toStdString();
+            EXPECT_FALSE(r.reply.contains(echo, Qt::CaseInsensitive)) << r.reply.toStdString();
+        }
+    }
 }
 
 TEST(BulkSmsLists, NumbersAreCheckedAndSkipped)
@@ -76,10 +123,23 @@ protected:
     {
         FRMSMS *s = screens().show<FRMSMS>();
         flushEvents();
-        list = child<QListWidget>(s, "List1");
+        list.view = child<QListView>(s, "List1");
         return s;
     }
     void tick(int row) { list->item(row)->setCheckState(Qt::Checked); }
+    // The list as the operator sees it: its lines and their ticks.
+    struct Line {
+        QModelIndex index;
+        QString text() const { return index.data().toString(); }
+        Qt::CheckState checkState() const { return index.data(Qt::CheckStateRole).value<Qt::CheckState>(); }
+        void setCheckState(Qt::CheckState s) { const_cast<QAbstractItemModel *>(index.model())->setData(index, s, Qt::CheckStateRole); }
+    };
+    struct ListAccess {
+        QListView *view = nullptr;
+        ListAccess *operator->() { return this; }
+        int count() const { return view->model()->rowCount(); }
+        std::unique_ptr<Line> item(int row) const { return std::make_unique<Line>(Line{view->model()->index(row, 0)}); }
+    };
     void send(FRMSMS *s, const QString &message)
     {
         child<QLineEdit>(s, "TXT_MSG")->setText(message);
@@ -88,7 +148,7 @@ protected:
     }
     static inline const QString KEY = QStringLiteral("123456ABCDEFGHIJKL0123abcd");
     HttpRecorder gateway;
-    QListWidget *list = nullptr;
+    ListAccess list;
 };
 
 TEST_F(BulkSmsTest, ListHoldsEachNumberOnceInNumberOrder)
@@ -185,6 +245,44 @@ TEST_F(BulkSmsTest, SelectAllInvertsTheTicks)
     EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
     EXPECT_EQ(list->item(2)->checkState(), Qt::Checked);
+}
+
+// A list of many numbers is read a page at a time; SELECT ALL and the send
+// cover the pages not yet read, and a tick survives the reading of more pages.
+TEST_F(BulkSmsTest, LongListIsReadInPagesAndSelectAllCoversThemAll)
+{
+    const int total = 2 * MobileListModel::PAGE + 5;
+    {
+        db::Transaction t(db::File::Data);
+        for (int i = 0; i < total; ++i)
+            sale(QStringLiteral("P%1").arg(i), QString::number(7000000000LL + i));
+        ASSERT_TRUE(t.commit());
+    }
+    FRMSMS *s = open();
+    MobileListModel *model = s->numbers();
+    EXPECT_LE(model->rowCount(), MobileListModel::PAGE);   // not every number at once
+    EXPECT_EQ(list->item(1)->text(), "P0  7000000000");   // after "SHORT  12345"
+    tick(1);
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    ASSERT_EQ(model->rowCount(), total + 3);
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+
+    // Fresh screen: invert everything before the later pages were read.
+    closeScreens();
+    s = open();
+    child<QPushButton>(s, "Command4")->click();
+    list->item(1)->setCheckState(Qt::Unchecked);   // 7000000000 off
+    gateway.reply(200, "ok-id");
+    send(s, "hi");
+    ASSERT_EQ(gateway.requests().size(), 1u);
+    const auto fields = HttpRecorder::formFields(gateway.requests().front().body);
+    const QString mobiles = QUrl::fromPercentEncoding(fields.at(1).second);
+    const QStringList sent = mobiles.split(',', Qt::SkipEmptyParts);
+    ASSERT_EQ(sent.size(), total - 1 + 2);   // every 10-digit number but the one unticked
+    EXPECT_EQ(sent.front(), "917000000001");
+    EXPECT_EQ(sent.back(), "919876543210");
+    EXPECT_FALSE(sent.contains("917000000000"));
 }
 
 TEST(SmsForm, EveryFieldIsEncoded)

@@ -10,7 +10,12 @@
 #include "billing/bill_edit.h"
 #include "dues/dues_collection.h"
 #include "dues/record_purge.h"
+#include "settings/doctors_list.h"
+#include "settings/signatories.h"
 #include "shell_fixture.h"
+
+#include <algorithm>
+#include <functional>
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -262,6 +267,49 @@ TEST_F(UtilitiesListTest, UserMasterOpensForSadm)
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty());
     EXPECT_NE(screens().find<FRMADM>(), nullptr);
+}
+
+// A new installation's catalogue shadows none of the fixed entries' keys.
+class StarterCatalogueKeysTest : public ShellTest {};
+
+TEST_F(StarterCatalogueKeysTest, TypedKeysReachTheFixedEntries)
+{
+    QString error;
+    const auto catalogue = catalogueEntries(db::File::Data, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_FALSE(catalogue.empty());
+    const std::vector<ListEntry> entries = utilityEntries(context("SUADM", 1), catalogue);
+    for (const ListEntry &e : entries) {
+        const QChar key = e.line.at(0);
+        if (key == ' ' || e.line.mid(1, 1) != "-")
+            continue;
+        const bool fixed = std::none_of(catalogue.begin(), catalogue.end(),
+                                        [&](const ListEntry &c) { return c.line == e.line; });
+        if (!fixed)
+            continue;
+        // The key picks a fixed entry (the first of that key), never a test.
+        const QString picked = entries[entryForKey(entries, QString(key).toLower())].line;
+        EXPECT_TRUE(picked.startsWith(key)) << picked.toStdString();
+        EXPECT_TRUE(std::none_of(catalogue.begin(), catalogue.end(),
+                                 [&](const ListEntry &c) { return c.line == picked; }))
+            << e.line.toStdString() << " is shadowed by " << picked.toStdString();
+    }
+
+    const std::pair<const char *, std::function<bool()>> cases[] = {
+        {"u", [] { return screens().find<FRMADM>() != nullptr; }},
+        {"p", [] { return screens().find<FRMDR>() != nullptr; }},
+        {"d", [] { return screens().find<FRMDRE>() != nullptr; }},
+    };
+    for (const auto &[typed, opened] : cases) {
+        SCOPED_TRACE(typed);
+        pv().CUR_USER_TYPE = "SADM";
+        FRMUT *list = screens().show<FRMUT>();
+        flushEvents();
+        typeText(child<QListWidget>(list, "List1"), typed);
+        flushEvents();
+        EXPECT_TRUE(opened()) << responder.messages.join("|").toStdString();
+        closeAll();
+    }
 }
 
 // The bill edit, dues collection and record purge entries open their screens.

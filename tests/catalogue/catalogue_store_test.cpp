@@ -3,6 +3,8 @@
 #include "data/db.h"
 #include "support/fixture.h"
 
+#include <functional>
+
 #include <QSqlQuery>
 
 using namespace catalogue;
@@ -249,6 +251,46 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"01", "NEW TEST", "R", SaveStatus::CodeTaken, " THIS TEST CODE IS ALREADY FOR OTHER TEST"},
                       Refusal{"1", "haemoglobin", "R", SaveStatus::CodeTaken,
                               " THIS TEST CODE IS ALREADY FOR OTHER TEST"}));
+
+// Numbers beyond their column's range are refused with a message and nothing
+// is stored (a 20-digit code once came back as -2147483648).
+TEST_F(CatalogueStoreTest, OutOfRangeNumbersAreRefused)
+{
+    struct Case {
+        const char *what;
+        std::function<void(SaveRequest &)> set;
+        const char *messageStart;
+    };
+    const Case cases[] = {
+        {"20-digit code", [](SaveRequest &r) { r.header.TCODE = "99999999999999999999"; }, "TEST CODE: "},
+        {"code past 32 bits", [](SaveRequest &r) { r.header.TCODE = "2147483648"; }, "TEST CODE: "},
+        {"general price", [](SaveRequest &r) { r.header.txtpr = "9999999999999"; }, "RATE (GEN): "},
+        {"lab price", [](SaveRequest &r) { r.header.TXTPR_LAB = QString(40, '9'); }, "RATE (LAB): "},
+        {"lines", [](SaveRequest &r) { r.header.TXTLINE = "1" + QString(40, '0'); }, "LINES: "},
+        {"line price", [](SaveRequest &r) { r.rows[0][9] = QString(400, '9'); }, "LINE 1: "},
+    };
+    const QStringList before = dumpTest("HAEMOGLOBIN", "1");
+    const int tsdt = count("SELECT COUNT(*) FROM TSDT");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveRequest r = singleTest();
+        r.header.TESTDT = "NEW TEST";
+        r.header.TCODE = "77";
+        c.set(r);
+        const SaveResult res = saveTest(r);
+        EXPECT_EQ(res.status, SaveStatus::OutOfRange);
+        EXPECT_TRUE(res.message.startsWith(c.messageStart)) << res.message.toStdString();
+        EXPECT_TRUE(res.message.contains("OUT OF RANGE")) << res.message.toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'NEW TEST'"), 0);
+    }
+    EXPECT_EQ(dumpTest("HAEMOGLOBIN", "1"), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TSDT"), tsdt);
+
+    // A code stored out of range earlier loads as stored, not wrapped.
+    ASSERT_TRUE(db::exec(db::File::Data, "UPDATE TNMK SET T_CODE = ? WHERE TEST_NAME = 'HAEMOGLOBIN'",
+                         {QStringLiteral("99999999999999999999")}));
+    EXPECT_EQ(loadTest("HAEMOGLOBIN").header.TCODE, "1e+20");   // SQLite keeps it as a real
+}
 
 TEST_F(CatalogueStoreTest, GridWithoutEndLineStillWritesTheNotes)
 {

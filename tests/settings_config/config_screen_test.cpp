@@ -152,6 +152,13 @@ INSTANTIATE_TEST_SUITE_P(Boxes, ConfigBadNumberTest,
                                            BadNumber{"TXT_LN_PG", "70000", "LINES PER PAGE"},
                                            BadNumber{"TXT_FRM_CL", "x", "DC"}));
 
+// Numbers beyond their column's range: never wrapped or stored as inf.
+INSTANTIATE_TEST_SUITE_P(OutOfRange, ConfigBadNumberTest,
+                         ::testing::Values(BadNumber{"TXT_FONT", "99999999999999999999", "FONT SIZE"},
+                                           BadNumber{"TXT_TP_M", "-40000", "TOP MARGINE"},
+                                           BadNumber{"TXT_HB_CNVF", "1e39", "HB CNV"},
+                                           BadNumber{"TXT_HB_CNVF", "-1e39", "HB CNV"}));
+
 TEST_F(ConfigScreenTest, ApostrophesAndBlanksAreStoredAsTheRulesSay)
 {
     FRM_CONFO *s = open();

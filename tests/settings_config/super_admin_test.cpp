@@ -210,3 +210,28 @@ TEST_F(SuperAdminTest, NullColumnsShowEmptyZeroOrTheInitialText)
 }
 
 } // namespace
+
+TEST_F(SuperAdminTest, NumbersBeyondTheirColumnAreRefused)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"TXT_BARCODE_EN", "1e39"},   // single precision: would be stored as inf
+        {"TXT_BARCODE_EN", "-1e39"},
+        {"TXT_BL_NT", "99999999999999999999"},
+        {"TXT_PP_SHOW", "32768"},
+    };
+    for (const auto &[box, text] : cases) {
+        SCOPED_TRACE(std::string(box) + " " + text);
+        FRMSADM *s = unlocked();
+        const QString dataFile = column("D_DATA_FL").toString();
+        const QVariant barcode = column("D_BARCODE_EN");
+        s->box("TXT_D_FL")->setText("/elsewhere.db");
+        s->box(box)->setText(text);
+        responder.clear();
+        EXPECT_FALSE(s->Command7_Click());
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages[0].contains("IS NOT A VALID NUMBER")) << responder.messages[0].toStdString();
+        EXPECT_EQ(column("D_DATA_FL").toString(), dataFile);
+        EXPECT_EQ(column("D_BARCODE_EN"), barcode);
+        closeScreens();
+    }
+}

@@ -223,6 +223,36 @@ TEST_F(ListGridTest, PercentThatIsNotANumberIsRefused)
     EXPECT_EQ(countRows("DNMK"), 1);
 }
 
+// Out of the column's range: a message, the row shown, nothing stored.
+TEST_F(ListGridTest, OutOfRangeNumbersAreRefused)
+{
+    for (const char *percent : {"1e39", "101", "-1", "99999999999999999999"}) {
+        SCOPED_TRACE(percent);
+        addDoctor("ANAND", "Dr.", 1);
+        FRMDRE *s = openScreen<FRMDRE>();
+        s->MF3->setRowTexts(2, {"Dr.", "BALU", percent}, 1);
+        responder.clear();
+        EXPECT_FALSE(s->SAVE());
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages[0].startsWith("CUT % IN LINE 2: ")) << responder.messages[0].toStdString();
+        EXPECT_EQ(s->MF3->row(), 2);
+        EXPECT_EQ(s->MF3->col(), 3);
+        EXPECT_EQ(countRows("DNMK"), 1);
+        closeScreens();
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DNMK"));
+    }
+    const int genders = countRows("GN_MAST");
+    FRM_GNAD *g = openScreen<FRM_GNAD>();
+    g->MF3->setRowTexts(1, {"M", "MALE", "1" + QString(400, '0')}, 1);
+    responder.clear();
+    EXPECT_FALSE(g->SAVE());
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("SL NO IN LINE 1: ")) << responder.messages[0].toStdString();
+    EXPECT_EQ(g->MF3->row(), 1);
+    EXPECT_EQ(g->MF3->col(), 3);
+    EXPECT_EQ(countRows("GN_MAST"), genders);
+}
+
 // ---------------------------------------------------------------- genders
 
 TEST_F(ListGridTest, GendersLoadInOrderWithTheEndRow)

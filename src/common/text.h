@@ -1,0 +1,29 @@
+#pragma once
+// Text rules shared by every area: trimming blanks as the screens' boxes and
+// the stored columns expect (blanks only; other white space is kept).
+#include <QString>
+
+namespace txt {
+
+// Without the blanks at its end.
+inline QString trimRight(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+// Without the blanks at its start.
+inline QString trimLeft(const QString &s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == QLatin1Char(' '))
+        ++i;
+    return s.mid(i);
+}
+
+// Without the blanks at both ends.
+inline QString trimBlanks(const QString &s) { return txt::trimLeft(txt::trimRight(s)); }
+
+} // namespace txt

@@ -1,0 +1,18 @@
+#pragma once
+// A new installation: `varnolab-initdb DIR [--user NAME --role ROLE]...`.
+// Makes the application folder with the two users the laboratory needs to
+// reach every screen - ADMIN (role SADM: bills, bill edit, bulk SMS, user
+// master) and SYSADMIN (role SUADM: configuration, printers, backup, restore) -
+// and sets the super-administrator settings password. Each password comes from
+// its environment variable or is generated and printed once.
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+inline const QString FIRST_USER = QStringLiteral("ADMIN");
+inline const QString SUPER_USER = QStringLiteral("SYSADMIN");
+
+// Runs the tool on its arguments (without the program name); returns the exit
+// code. Passwords: VARNOLAB_ADMIN_PASSWORD, VARNOLAB_SUADM_PASSWORD and
+// VARNOLAB_SADM_PASSWORD.
+int runInitdb(const QStringList &args, QTextStream &out, QTextStream &err);

@@ -1,0 +1,317 @@
+// A new installation: varnolab-initdb makes the two users that reach every
+// screen, the start-up option opens the super-administrator settings, and a
+// damaged database is named at start.
+#include "app/bulk_sms.h"
+#include "app/login.h"
+#include "app/main_menu.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "app/utilities_list.h"
+#include "common/screens.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "settings/config_screen.h"
+#include "settings/installation.h"
+#include "settings/super_admin.h"
+#include "support/fixture.h"
+#include "support/keys.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+class InstallationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        resetProcessValues();
+        resetSettings();
+        resetProgramEnded();
+        setDialogResponder(&responder);
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < 3; ++i) {
+            screens().closeAll();
+            flushEvents();
+        }
+        if (FRMMAIN *m = mainWindow())
+            m->close();
+        flushEvents();
+        screens().closeAll();
+        flushEvents();
+        setDialogResponder(nullptr);
+        db::closeAll();
+        for (const char *v : {"VARNOLAB_ADMIN_PASSWORD", "VARNOLAB_SUADM_PASSWORD", "VARNOLAB_SADM_PASSWORD"})
+            qunsetenv(v);
+        resetSettings();
+        resetProgramEnded();
+    }
+
+    int initdb(const QStringList &args, QString *printed = nullptr)
+    {
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        const int rc = runInitdb(args, out, err);
+        out.flush();
+        err.flush();
+        if (printed)
+            *printed = outText + errText;
+        return rc;
+    }
+
+    // Logs in through the login window as an operator would; true when the
+    // main menu opened.
+    bool logIn(const QString &name, const QString &password)
+    {
+        frmlogin *login = screens().show<frmlogin>();
+        login->activateWindow();
+        flushEvents();
+        auto *user = child<QLineEdit>(login, "TXTUSER");
+        auto *pass = child<QLineEdit>(login, "TXTPASS");
+        user->setFocus();
+        flushEvents();
+        typeText(user, name);
+        pressEnter(user);
+        flushEvents();
+        typeText(pass, password);
+        pressEnter(pass);
+        flushEvents();
+        pressEnter(child<QPushButton>(login, "Command1"));
+        flushEvents();
+        return screens().find<FRMI>() != nullptr;
+    }
+
+    QTemporaryDir m_dir;
+    ScriptedResponder responder;
+};
+
+} // namespace
+
+TEST_F(InstallationTest, BothUsersLogInAndReachTheirScreens)
+{
+    qputenv("VARNOLAB_ADMIN_PASSWORD", "front-desk-1");
+    qputenv("VARNOLAB_SUADM_PASSWORD", "back-office-2");
+    qputenv("VARNOLAB_SADM_PASSWORD", "settings-3");
+    QString printed;
+    ASSERT_EQ(initdb({m_dir.path()}, &printed), 0) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("front-desk-1"));   // a chosen password is never echoed
+    EXPECT_FALSE(printed.contains("back-office-2"));
+    db::setAppFolder(m_dir.path());
+
+    // The super user reaches the configuration through the utilities list.
+    ASSERT_TRUE(logIn("SYSADMIN", "back-office-2")) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(pv().CUR_USER_TYPE, "SUADM");
+    child<QToolButton>(screens().find<FRMI>(), "CMDUT")->click();
+    flushEvents();
+    FRMUT *list = screens().find<FRMUT>();
+    ASSERT_NE(list, nullptr);
+    auto *box = child<QListWidget>(list, "List1");
+    const auto found = box->findItems("5-CONFIGURATION", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    box->setCurrentItem(found[0]);
+    pressEnter(box);
+    flushEvents();
+    EXPECT_NE(screens().find<FRM_CONFO>(), nullptr) << responder.messages.join("|").toStdString();
+    EXPECT_FALSE(responder.messages.contains("YOU ARE NOT AUTHORISED"));
+    screens().closeAll();
+    flushEvents();
+    if (FRMMAIN *m = mainWindow())
+        m->close();
+    flushEvents();
+
+    // The front-desk user reaches bulk SMS from the main menu.
+    resetProcessValues();
+    responder.clear();
+    ASSERT_TRUE(logIn("ADMIN", "front-desk-1")) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(pv().CUR_USER_TYPE, "SADM");
+    child<QToolButton>(screens().find<FRMI>(), "Command7")->click();
+    flushEvents();
+    EXPECT_NE(screens().find<FRMSMS>(), nullptr);
+    EXPECT_FALSE(responder.messages.contains("YOU ARE NOT AUTHORISED"));
+
+    // Each password opens only its own user.
+    screens().closeAll();
+    flushEvents();
+    responder.clear();
+    EXPECT_FALSE(logIn("SYSADMIN", "front-desk-1"));
+    EXPECT_TRUE(responder.messages.contains("Incorrect Password"));
+    EXPECT_TRUE(checkSuperAdminPassword("settings-3"));
+}
+
+TEST_F(InstallationTest, GeneratedPasswordsArePrintedOnceAndWork)
+{
+    QString printed;
+    ASSERT_EQ(initdb({m_dir.path(), "--user", "CLERK", "--role", "ADM"}, &printed), 0) << printed.toStdString();
+    const QRegularExpression shown("User (\\w+) \\(role (\\w+)[^)]*\\), password: (\\S+)  \\(shown once");
+    QMap<QString, QString> passwords;
+    for (auto it = shown.globalMatch(printed); it.hasNext();) {
+        const auto m = it.next();
+        passwords[m.captured(1)] = m.captured(3);
+    }
+    ASSERT_EQ(passwords.size(), 2) << printed.toStdString();
+    EXPECT_NE(passwords["ADMIN"], passwords["SYSADMIN"]);
+    db::setAppFolder(m_dir.path());
+    const auto users = db::rows(db::File::App, "SELECT USER_NAME, P_TYPE FROM USM ORDER BY USER_NAME");
+    ASSERT_EQ(users.size(), 3u);
+    EXPECT_EQ(db::text(users[0][0]) + "/" + db::text(users[0][1]), "ADMIN/SADM");
+    EXPECT_EQ(db::text(users[1][0]) + "/" + db::text(users[1][1]), "CLERK/ADM");
+    EXPECT_EQ(db::text(users[2][0]) + "/" + db::text(users[2][1]), "SYSADMIN/SUADM");
+    ASSERT_TRUE(logIn("SYSADMIN", passwords["SYSADMIN"])) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(pv().CUR_USER_TYPE, "SUADM");
+
+    // A second run on the same folder changes nothing.
+    db::closeAll();
+    EXPECT_NE(initdb({m_dir.path()}, &printed), 0);
+}
+
+TEST_F(InstallationTest, OptionOpensTheSuperAdministratorSettings)
+{
+    qputenv("VARNOLAB_SADM_PASSWORD", "settings-3");
+    ASSERT_EQ(initdb({m_dir.path()}), 0);
+    db::setAppFolder(m_dir.path());
+    EXPECT_FALSE(superAdminSettingsAsked({"varnolab"}));
+    EXPECT_FALSE(superAdminSettingsAsked({"--super-admin-settings"}));   // the program's own name
+    EXPECT_TRUE(superAdminSettingsAsked({"varnolab", "--super-admin-settings"}));
+
+    openStartScreen({"varnolab", "--super-admin-settings"});
+    flushEvents();
+    EXPECT_EQ(screens().find<frmlogin>(), nullptr);
+    FRMSADM *s = screens().find<FRMSADM>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_FALSE(s->box("TXT_SENDER")->isVisible());   // behind its password
+
+    QLineEdit *pass = s->box("TXTPASS");
+    pass->setFocus();
+    typeText(pass, "wrong");
+    pressEnter(pass);
+    EXPECT_FALSE(s->unlocked());
+    pass->clear();
+    typeText(pass, "settings-3");
+    pressEnter(pass);
+    ASSERT_TRUE(s->unlocked());
+    s->box("TXT_SENDER")->setText("VARNOL");
+    s->box("TXT_PRINT_FL")->setText(m_dir.filePath("OTHERPRN.db"));
+    ASSERT_TRUE(s->Command7_Click()) << responder.messages.join("|").toStdString();
+    const auto row = db::rows(db::File::App, "SELECT DMSDR, D_PRINT_FL FROM RPTSS");
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(db::text(row[0][0]), "VARNOL");
+    EXPECT_EQ(db::text(row[0][1]), m_dir.filePath("OTHERPRN.db"));
+
+    // Without the option the run starts at the login window.
+    screens().closeAll();
+    flushEvents();
+    openStartScreen({"varnolab"});
+    flushEvents();
+    EXPECT_NE(screens().find<frmlogin>(), nullptr);
+    EXPECT_EQ(screens().find<FRMSADM>(), nullptr);
+}
+
+namespace {
+
+// Damage done to a database file on disk.
+enum class Damage { Truncated, HeaderOverwritten, UserTablePageOverwritten, EveryPageAfterTheFirst };
+
+void damage(const QString &path, Damage how, int userRootPage)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 size = f.size();
+    const int page = 4096;
+    const QByteArray junk(page, '\x5a');
+    switch (how) {
+    case Damage::Truncated:
+        ASSERT_TRUE(f.resize(size / 2));
+        break;
+    case Damage::HeaderOverwritten:
+        f.seek(0);
+        f.write(junk.left(100));
+        break;
+    case Damage::UserTablePageOverwritten:
+        f.seek(qint64(userRootPage - 1) * page);
+        f.write(junk);
+        break;
+    case Damage::EveryPageAfterTheFirst:
+        for (qint64 at = page; at < size; at += page) {
+            f.seek(at);
+            f.write(junk);
+        }
+        break;
+    }
+}
+
+} // namespace
+
+TEST_F(InstallationTest, DamagedDatabaseAtStartIsNamed)
+{
+    const struct {
+        Damage how;
+        const char *label;
+    } cases[] = {
+        {Damage::Truncated, "truncated"},
+        {Damage::HeaderOverwritten, "header overwritten"},
+        {Damage::UserTablePageOverwritten, "user table page overwritten"},
+        {Damage::EveryPageAfterTheFirst, "every page after the first overwritten"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir dir;
+        qputenv("VARNOLAB_ADMIN_PASSWORD", "front-desk-1");
+        ASSERT_EQ(initdb({dir.path()}), 0);
+        db::setAppFolder(dir.path());
+        const int page = db::scalar(db::File::App, "PRAGMA page_size").toInt();
+        ASSERT_EQ(page, 4096);
+        const int userRoot =
+            db::scalar(db::File::App, "SELECT rootpage FROM sqlite_master WHERE name = 'USM'").toInt();
+        ASSERT_GT(userRoot, 1);
+        db::closeAll();
+        damage(dir.filePath("VARNODB.db"), c.how, userRoot);
+
+        responder.clear();
+        openStartScreen({"varnolab"});
+        flushEvents();
+        const QString file = dir.filePath("VARNODB.db");
+        ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join("|").toStdString();
+        EXPECT_TRUE(responder.messages[0].contains(file)) << responder.messages[0].toStdString();
+        EXPECT_TRUE(responder.messages[0].startsWith("THE DATABASE FILE")) << responder.messages[0].toStdString();
+
+        // The login still opens; a name typed there meets the same fault, not
+        // "User Not Found", and keeps what was typed.
+        frmlogin *login = screens().find<frmlogin>();
+        ASSERT_NE(login, nullptr);
+        auto *user = child<QLineEdit>(login, "TXTUSER");
+        user->setFocus();
+        typeText(user, "ADMIN");
+        responder.clear();
+        pressEnter(user);
+        flushEvents();
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_NE(responder.messages[0], "User Not Found");
+        EXPECT_TRUE(responder.messages[0].contains(file)) << responder.messages[0].toStdString();
+        EXPECT_EQ(user->text(), "ADMIN");
+        screens().closeAll();
+        flushEvents();
+        db::closeAll();
+    }
+}
+
+TEST_F(InstallationTest, SoundDatabaseStartsWithoutAMessage)
+{
+    ASSERT_EQ(initdb({m_dir.path()}), 0);
+    db::setAppFolder(m_dir.path());
+    openStartScreen({"varnolab"});
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    // Safe on power loss: the rollback journal with full sync.
+    EXPECT_EQ(db::scalar(db::File::App, "PRAGMA synchronous").toInt(), 2);
+    EXPECT_EQ(db::scalar(db::File::App, "PRAGMA journal_mode").toString().toLower(), "delete");
+}
