@@ -471,6 +471,41 @@ int main(int argc, char **argv)
             }
         }
         exec(db, "COMMIT");
+        // Stock: the purchased items as raw materials, and formulations for
+        // the billable tests (each consumes two or three of them).
+        {
+            exec(db, "BEGIN");
+            Stmt count(db, "SELECT COUNT(*) FROM SCHEEMR");
+            const bool none = sqlite3_step(count.s) == SQLITE_ROW && sqlite3_column_int64(count.s, 0) == 0;
+            sqlite3_reset(count.s);
+            if (none) {
+                Stmt material(db, "INSERT INTO SCHEEMR (SG_CODE, SG_NAME, GR_NAME, PRICE, TAX, OD_QTY) "
+                                  "VALUES (?, ?, 'NOS', 100, 0, 0)");
+                for (int i = 0; i < 6; ++i) {
+                    material.integer(1, i + 1);
+                    material.text(2, ITEMS[i]);
+                    material.step();
+                }
+                std::vector<std::string> products;
+                {
+                    Stmt tests(db, "SELECT DISTINCT TEST_NAME FROM BNMK WHERE PRICE > 0 ORDER BY TEST_NAME");
+                    while (sqlite3_step(tests.s) == SQLITE_ROW)
+                        products.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(tests.s, 0)));
+                }
+                Stmt formula(db, "INSERT INTO FRMU (item, qty, unit, rm_name, rm_qty, rm_RATE, rm_amount, rm_unIT) "
+                                 "VALUES (?, ?, 'NOS', ?, ?, 10, 10, 'NOS')");
+                for (const std::string &product : products) {
+                    for (int m = 0, n = 2 + pick(2); m < n; ++m) {
+                        formula.text(1, product);
+                        formula.num(2, 1 + pick(10));
+                        formula.text(3, ITEMS[pick(5)]);
+                        formula.num(4, 1 + pick(5));
+                        formula.step();
+                    }
+                }
+            }
+            exec(db, "COMMIT");
+        }
         exec(db, "ANALYZE");
         exec(db, "PRAGMA journal_mode=DELETE");
         out << "generated " << billNo << " bills, " << lines << " bill lines, " << savedRows

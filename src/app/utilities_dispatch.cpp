@@ -28,6 +28,8 @@
 #include "settings/specimens_list.h"
 #include "textreports/descriptive_screen.h"
 #include "stock/collection_centre_master.h"
+#include "stock/data_clear_screen.h"
+#include "stock/stock_register_screen.h"
 #include "stock/raw_material_master.h"
 #include "textreports/hist_screen.h"
 #include "textreports/report_list.h"
@@ -135,6 +137,9 @@ const QHash<QString, void (*)()> &openers()
         {"FRMBILLD", &showScreen<FRMBILLD>},
         // Bill modify, opened by a typed key.
         {"FRMBILLE", &showScreen<FRMBILLE>},
+        // purchases, stock registers and data clear
+        {"FRMCLEAN", &showScreen<FRMCLEAN>},
+        {"FRMSTOCK", &showScreen<FRMSTOCK>},
 
     };
     return table;

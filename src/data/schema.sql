@@ -630,6 +630,32 @@ CREATE TABLE IF NOT EXISTS REPORT_LINKS (
 );
 INSERT INTO REPORT_LINKS (CHAT_URL, WEBMAIL_URL, PDF_PROGRAM) SELECT '', '', ''
   WHERE NOT EXISTS (SELECT 1 FROM REPORT_LINKS);
+-- Purchase bill headers: one row per bill (counter before time).
+CREATE TABLE IF NOT EXISTS DPUR (
+  BILL_NO INTEGER,
+  BILL_DT TEXT,
+  TBL_NO INTEGER,
+  TIME TEXT,
+  WT_NAME TEXT COLLATE NOCASE,
+  GROSS REAL,
+  DISCP REAL,
+  DISCOUNT REAL,
+  SV_AMT REAL,
+  NET_AMOUNT REAL
+);
+CREATE INDEX IF NOT EXISTS DPUR_BILL_NO ON DPUR (BILL_NO);
+CREATE INDEX IF NOT EXISTS DPUR_BILL_DT ON DPUR (BILL_DT);
+
+-- Counters and parties of the purchase screen; their rows come with the database.
+CREATE TABLE IF NOT EXISTS TBL (
+  TBL_NO INTEGER
+);
+CREATE TABLE IF NOT EXISTS WTM (
+  WT_NAME TEXT COLLATE NOCASE
+);
+-- The stock register sums a test's sales over its dates from the index alone.
+CREATE INDEX IF NOT EXISTS SALES_ITEM_STOCK ON SALES (ITEM, BILL_DT, QTY, RPT_REM);
+
 -- ===== stock masters =====
 -- Raw materials: code, name, unit of stock, price, tax, minimum stock.
 CREATE TABLE IF NOT EXISTS SCHEEMR (

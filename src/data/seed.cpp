@@ -108,7 +108,7 @@ bool seedConfigurationRow(QSqlDatabase &database, const QString &appPath, const 
 bool seedApplicationDatabase(QSqlDatabase &database, const QString &appPath, const QString &printPath,
                              QString *error)
 {
-    return runSeedStatement(database, "INSERT INTO RPT (DPASS, RPTS_TY, DDISp, VATP) VALUES ('', '', 0, 0)", {}, error)
+    return runSeedStatement(database, "INSERT INTO RPT (DPASS, RPTS_TY, DDISp, VATP) VALUES ('', '', 100, 0)", {}, error)
            && runSeedStatement(database, "INSERT INTO COMPD (RPT_TYPE) VALUES (0)", {}, error)
            && seedConfigurationRow(database, appPath, printPath, error)
            && seedBilling(database, error)

@@ -1,0 +1,131 @@
+// bench_stock DIR [RUNS]
+// Times the stock through formulation for the last year of the application
+// folder DIR (made by generate_data): the register's computation, and the
+// screen's DISPLAY (computation, layout, preview); beside each, the bare
+// statements that read the same rows. Median, bare median and their ratio.
+#include "common/dialogs.h"
+#include "common/screens.h"
+#include "data/db.h"
+#include "data/settings.h"
+#include "layouts/output.h"
+#include "stock/stock_register.h"
+#include "stock/stock_register_screen.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+int g_runs = 9;
+
+double medianMs(const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < g_runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const QString &name, double action, double bare, const QString &note = {})
+{
+    QTextStream out(stdout);
+    out << qSetFieldWidth(48) << Qt::left << name << qSetFieldWidth(0)
+        << QStringLiteral("%1 ms   bare %2 ms   x%3%4\n")
+               .arg(action, 9, 'f', 3)
+               .arg(bare, 9, 'f', 3)
+               .arg(bare > 0 ? action / bare : 0, 6, 'f', 1)
+               .arg(note.isEmpty() ? QString() : QStringLiteral("   ") + note);
+    out.flush();
+}
+
+int bare(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = db::run(db::File::Data, sql, binds);
+    int n = 0;
+    while (q.next())
+        ++n;
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtWarningMsg && type != QtInfoMsg && type != QtDebugMsg)
+            QTextStream(stderr) << text << "\n";
+    });
+    if (argc < 2) {
+        QTextStream(stderr) << "usage: bench_stock DIR [RUNS]\n";
+        return 2;
+    }
+    if (argc > 2)
+        g_runs = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
+    ScriptedResponder responder;
+    setDialogResponder(&responder);
+    db::setAppFolder(QString::fromLocal8Bit(argv[1]));
+    loadSettings();
+    db::setDataPath(settings().D_DATA_FL);
+
+    const QDate to = db::fromIsoDate(db::text(db::scalar(db::File::Data, "SELECT MAX(BILL_DT) FROM SALES")));
+    if (!to.isValid()) {
+        QTextStream(stderr) << "no bills in " << argv[1] << "\n";
+        return 1;
+    }
+    const QDate from = to.addYears(-1).addDays(1);
+
+    // The bare statements: each formulated test's sales up to the To date
+    // (once per test), and the purchases up to the To date.
+    int bareRows = 0;
+    auto bareStatements = [&] {
+        bareRows = 0;
+        for (const db::Row &r : db::rows(db::File::Data, "SELECT DISTINCT item FROM FRMU"))
+            bareRows += bare("SELECT QTY FROM SALES WHERE ITEM = ? AND BILL_DT <= ?", {r[0], db::isoDate(to)});
+        bareRows += bare("SELECT ITEM, QTY, AMOUNT FROM PUR WHERE BILL_DT <= ?", {db::isoDate(to)});
+    };
+    const double bareTime = medianMs(bareStatements);
+
+    int rows = 0;
+    const double compute = medianMs([&] {
+        const auto reg = stock::stockThroughFormulation(from, to, 100, nullptr);
+        rows = reg ? int(reg->rows.size()) : -1;
+    });
+    report("stock through formulation, a year: computation", compute, bareTime,
+           QStringLiteral("%1 raw materials, %2 rows read bare").arg(rows).arg(bareRows));
+
+    QTemporaryDir pdfs;
+    rpt::setPrintToPdfFolder(pdfs.path());
+    FRMSTOCK *screen = screens().show<FRMSTOCK>();
+    QCoreApplication::processEvents();
+    screen->TXTDT1->setText(from.toString("dd/MM/yyyy"));
+    screen->TXTDT2->setText(to.toString("dd/MM/yyyy"));
+    screen->Option4->click();
+    const double display = medianMs([&] {
+        screen->DISPLAY();
+        QCoreApplication::processEvents();
+    });
+    report("stock through formulation, a year: DISPLAY", display, bareTime, QStringLiteral("to PDF"));
+    if (!responder.messages.isEmpty())
+        QTextStream(stderr) << "messages: " << responder.messages.join(" | ") << "\n";
+    screen->closeScreen();
+    rpt::setPrintToPdfFolder({});
+    return 0;
+}

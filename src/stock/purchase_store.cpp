@@ -1,0 +1,276 @@
+#include "stock/purchase_store.h"
+
+#include "common/numbers.h"
+#include "data/db.h"
+#include "stock/master_store.h"
+
+#include <cmath>
+#include <limits>
+
+namespace stock {
+
+using db::File;
+
+namespace {
+
+float cellNumber(const QString &text)
+{
+    const float v = float(num::Val(text));
+    return v > 0 ? v : 0;
+}
+
+QString label(double v) { return num::formatNumber(v, QStringLiteral("##,###.00")); }
+
+// A percent box's whole text as a number; none when it is no number.
+std::optional<float> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const float v = text.trimmed().toFloat(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QString blankAsSpace(const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
+
+bool fail(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+} // namespace
+
+float purchaseAmount(float qty, float rate)
+{
+    return float(num::roundHalfEven(double(qty) * double(rate) + 0.1));
+}
+
+std::vector<PurchaseLine> purchaseLines(const billing::CellTable &grid)
+{
+    std::vector<PurchaseLine> out;
+    const auto &c = PURCHASE_COLUMNS;
+    for (int r = 1; r < grid.rowCount() && r <= PURCHASE_ROWS; ++r) {
+        const QString name = grid.cell(r, c.name);
+        if (name.trimmed().isEmpty())
+            break;
+        out.push_back({name, cellNumber(grid.cell(r, c.qty)), cellNumber(grid.cell(r, c.rate)),
+                       cellNumber(grid.cell(r, c.amount)), grid.cell(r, PURCHASE_UNIT_COL)});
+    }
+    return out;
+}
+
+float purchaseGross(const std::vector<PurchaseLine> &lines)
+{
+    double total = 0;
+    for (const PurchaseLine &l : lines)
+        total += l.amount;
+    return float(total);
+}
+
+PurchaseAmounts SUNCAL(float tot, const QString &discText, const QString &gstText)
+{
+    PurchaseAmounts a;
+    a.discBox = discText;
+    if (!(num::Val(discText) > 0)) {
+        a.disp = 0;
+        a.discBox = QStringLiteral("0");
+    } else if (const auto d = wholeNumber(discText)) {
+        a.disp = *d;
+        if (a.disp > 100)
+            a.problem = QStringLiteral("DISCOUNT % IS NOT CORRECT");
+    } else {
+        a.problem = QStringLiteral("DISCOUNT % IS NOT CORRECT");
+    }
+    a.dispam = float(tot * a.disp / 100.0f);
+    const qint32 afterDiscount = qint32(num::roundHalfEven(double(float(tot - a.dispam))));
+    a.vatp = 0;
+    if (num::Val(gstText) > 0) {
+        if (const auto g = wholeNumber(gstText))
+            a.vatp = *g;
+        else if (a.problem.isEmpty())
+            a.problem = QStringLiteral("GST % IS NOT CORRECT");
+    } else if (!gstText.trimmed().isEmpty() && !wholeNumber(gstText) && a.problem.isEmpty()) {
+        a.problem = QStringLiteral("GST % IS NOT CORRECT");
+    }
+    a.vatam = float(num::roundHalfEven(double(float(tot * a.vatp / 100.0f))));
+    a.netamt = afterDiscount + qint32(a.vatam);
+    a.lblTot = label(tot);
+    a.lblDisAmt = label(a.dispam);
+    a.lblSvAmt = label(a.vatam);
+    a.lblNetAmt = label(a.netamt);
+    return a;
+}
+
+QDate purchaseDate(const QString &text)
+{
+    QString t = text.trimmed();
+    t.replace('/', '-').replace('.', '-');
+    for (const char *form : {"dd-MM-yyyy", "d-M-yyyy"}) {
+        const QDate d = QDate::fromString(t, QLatin1String(form));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+QString purchaseDateText(const QDate &d) { return d.toString(QStringLiteral("dd-MM-yyyy")); }
+
+QString checkPurchase(const PurchaseBill &bill)
+{
+    if (!bill.date.isValid())
+        return QStringLiteral("DATE IS NOT CORRECT");
+    if (bill.number <= 0)
+        return QStringLiteral("BILL NO IS NOT CORRECT");
+    if (!bill.amounts.problem.isEmpty())
+        return bill.amounts.problem;
+    if (bill.lines.empty())
+        return QStringLiteral("NO ITEM TO SAVE");
+    return {};
+}
+
+std::optional<qint32> nextPurchaseNumber(QString *error)
+{
+    QString why;
+    const auto rows = db::rows(File::Data, "SELECT MAX(BILL_NO) FROM PUR", {}, &why);
+    if (rows.empty()) {
+        fail(error, why.isEmpty() ? QStringLiteral("THE PURCHASE BILLS COULD NOT BE READ") : why);
+        return std::nullopt;
+    }
+    const double top = db::number(rows.front()[0]);
+    if (top >= double(std::numeric_limits<qint32>::max())) {
+        fail(error, QStringLiteral("NO FREE PURCHASE BILL NUMBER IS LEFT"));
+        return std::nullopt;
+    }
+    return qint32(std::max(0.0, std::floor(top))) + 1;
+}
+
+std::optional<qint32> savePurchase(const PurchaseBill &bill, bool replacing, const QString &time, QString *error)
+{
+    if (const QString why = checkPurchase(bill); !why.isEmpty()) {
+        fail(error, why);
+        return std::nullopt;
+    }
+    db::Transaction t(File::Data);
+    if (!t.ok()) {
+        fail(error, t.error());
+        return std::nullopt;
+    }
+    qint32 number = bill.number;
+    if (!replacing) {
+        const QVariant held = db::scalar(File::Data, "SELECT COUNT(*) FROM PUR WHERE BILL_NO = ?", {number}, error);
+        if (!held.isValid())
+            return std::nullopt;
+        if (held.toLongLong() > 0) {
+            const auto next = nextPurchaseNumber(error);
+            if (!next)
+                return std::nullopt;
+            number = *next;
+        }
+    }
+    if (!db::exec(File::Data, "DELETE FROM PUR WHERE BILL_NO = ?", {number}, error)
+        || !db::exec(File::Data, "DELETE FROM DPUR WHERE BILL_NO = ?", {number}, error))
+        return std::nullopt;
+    const QString date = db::isoDate(bill.date);
+    const QString party = blankAsSpace(bill.party);
+    int sl = 0;
+    for (const PurchaseLine &l : bill.lines) {
+        ++sl;
+        if (!db::exec(File::Data,
+                      "INSERT INTO PUR (BILL_NO, BILL_DT, TIME, TBL_NO, WT_NAME, SL, ICODE, ITEM, QTY, RATE, AMOUNT, "
+                      "TAX, UNIT) VALUES (?, ?, ?, 1, ?, ?, 0, ?, ?, ?, ?, 0, ?)",
+                      {number, date, time, party, sl, blankAsSpace(l.item), storedSingle(l.qty), storedSingle(l.rate),
+                       storedSingle(l.amount), blankAsSpace(l.unit)},
+                      error))
+            return std::nullopt;
+        if (l.rate > 0
+            && !db::exec(File::Data, "UPDATE SCHEEMR SET PRICE = ? WHERE SG_NAME = ?", {storedSingle(l.rate), l.item},
+                         error))
+            return std::nullopt;
+    }
+    const PurchaseAmounts &a = bill.amounts;
+    if (!db::exec(File::Data,
+                  "INSERT INTO DPUR (BILL_NO, BILL_DT, TBL_NO, TIME, WT_NAME, GROSS, DISCP, DISCOUNT, SV_AMT, "
+                  "NET_AMOUNT) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?)",
+                  {number, date, time, party, storedSingle(purchaseGross(bill.lines)), storedSingle(a.disp),
+                   storedSingle(a.dispam), storedSingle(a.vatam), double(a.netamt)},
+                  error))
+        return std::nullopt;
+    if (!t.commit(error))
+        return std::nullopt;
+    return number;
+}
+
+std::optional<StoredPurchase> loadPurchase(qint32 number, QString *error)
+{
+    QString why;
+    const auto rows = db::rows(File::Data,
+                               "SELECT BILL_DT, WT_NAME, TBL_NO, TIME, ITEM, QTY, RATE, AMOUNT, UNIT FROM PUR "
+                               "WHERE BILL_NO = ? ORDER BY SL",
+                               {number}, &why);
+    if (!why.isEmpty()) {
+        fail(error, why);
+        return std::nullopt;
+    }
+    if (rows.empty())
+        return std::nullopt;
+    StoredPurchase p;
+    p.number = number;
+    const db::Row &first = rows.front();
+    p.date = db::fromIsoDate(db::text(first[0]));
+    p.party = db::text(first[1]);
+    p.counter = int(db::number(first[2]));
+    p.time = db::text(first[3]);
+    for (const db::Row &r : rows)
+        p.lines.push_back({db::text(r[4]), float(db::number(r[5])), float(db::number(r[6])), float(db::number(r[7])),
+                           db::text(r[8])});
+    const auto head = db::rows(File::Data, "SELECT DISCP FROM DPUR WHERE BILL_NO = ?", {number}, &why);
+    if (!why.isEmpty()) {
+        fail(error, why);
+        return std::nullopt;
+    }
+    if (!head.empty())
+        p.discountPercent = float(db::number(head.front()[0]));
+    return p;
+}
+
+std::optional<QString> purchaseParty(qint32 number, QString *error)
+{
+    QString why;
+    const auto rows = db::rows(File::Data,
+                               "SELECT WT_NAME FROM DPUR WHERE BILL_NO = ? UNION ALL "
+                               "SELECT WT_NAME FROM PUR WHERE BILL_NO = ?",
+                               {number, number}, &why);
+    if (!why.isEmpty()) {
+        fail(error, why);
+        return std::nullopt;
+    }
+    if (rows.empty())
+        return std::nullopt;
+    return db::text(rows.front()[0]);
+}
+
+bool deletePurchase(qint32 number, bool *found, QString *error)
+{
+    if (found)
+        *found = false;
+    db::Transaction t(File::Data);
+    if (!t.ok())
+        return fail(error, t.error());
+    QString why;
+    QSqlQuery lines = db::run(File::Data, "DELETE FROM PUR WHERE BILL_NO = ?", {number}, &why);
+    if (!lines.isActive())
+        return fail(error, why);
+    const int removed = lines.numRowsAffected();
+    QSqlQuery head = db::run(File::Data, "DELETE FROM DPUR WHERE BILL_NO = ?", {number}, &why);
+    if (!head.isActive())
+        return fail(error, why);
+    if (!t.commit(error))
+        return false;
+    if (found)
+        *found = removed + head.numRowsAffected() > 0;
+    return true;
+}
+
+} // namespace stock

@@ -1,0 +1,101 @@
+#pragma once
+// Purchase bills (PUR lines, DPUR header) without a window: the lines a grid
+// holds, the bill arithmetic SUNCAL, numbering, save, reload and delete.
+// Every statement binds its values; every change runs in one transaction.
+#include "billing/bill_arithmetic.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace stock {
+
+// Grid rows of MF2 under the heading row, and its five line columns.
+inline constexpr int PURCHASE_ROWS = 104;
+inline constexpr billing::LineColumns PURCHASE_COLUMNS{1, 2, 3, 4, 0, 0};
+inline constexpr int PURCHASE_UNIT_COL = 5;
+
+// Quantity x rate + 0.1, rounded to a whole (halves to even), single
+// precision: 2 x 10.25 = 21, 1 x 10.4 = 10.
+float purchaseAmount(float qty, float rate);
+
+struct PurchaseLine {
+    QString item;
+    float qty = 0;
+    float rate = 0;
+    float amount = 0;
+    QString unit;
+    bool operator==(const PurchaseLine &) const = default;
+};
+
+// The lines of a grid: rows from 1 down to the first empty DESCRIPTION. A
+// QTY., RATE or AMOUNT cell that is not above zero counts 0; a line of amount
+// 0 is a line.
+std::vector<PurchaseLine> purchaseLines(const billing::CellTable &grid);
+// The gross total of the lines (TOT).
+float purchaseGross(const std::vector<PurchaseLine> &lines);
+
+// The bill arithmetic: discount percent on the gross total, GST percent on
+// the gross total, whole-rupee net. The labels are "##,###.00".
+struct PurchaseAmounts {
+    float disp = 0;          // discount percent in force
+    float dispam = 0;        // discount amount
+    float vatp = 0;          // GST percent in force
+    float vatam = 0;         // GST amount, a whole number
+    qint32 netamt = 0;       // net amount
+    QString discBox;         // the discount box's text after the run
+    QString lblTot, lblDisAmt, lblSvAmt, lblNetAmt;
+    QString problem;         // why the percents cannot be saved ("" when they can)
+};
+PurchaseAmounts SUNCAL(float tot, const QString &discText, const QString &gstText);
+
+// The date box's text (DD-MM-YYYY; "/" or "." also taken) as a date;
+// invalid when it is none.
+QDate purchaseDate(const QString &text);
+// The date as the box shows it: DD-MM-YYYY.
+QString purchaseDateText(const QDate &d);
+
+struct PurchaseBill {
+    qint32 number = 0;
+    QDate date;
+    QString party;
+    std::vector<PurchaseLine> lines;
+    float discountPercent = 0;
+    PurchaseAmounts amounts;  // as SUNCAL left them for the lines' gross
+};
+
+// "" when the bill may be saved, else the message for the operator.
+QString checkPurchase(const PurchaseBill &bill);
+
+// MAX(BILL_NO) + 1 (1 for an empty table); none with `error` set when the
+// table cannot be read or no 32-bit number is left.
+std::optional<qint32> nextPurchaseNumber(QString *error);
+
+// Saves the bill in one transaction: the stored rows of its number are
+// replaced, each line with a rate above 0 sets that raw material's PRICE.
+// A new bill (`replacing` false) whose number was taken meanwhile is saved
+// under the next free number. Returns the number saved under; none with
+// `error` set when nothing was written (stored rows untouched).
+std::optional<qint32> savePurchase(const PurchaseBill &bill, bool replacing, const QString &time, QString *error);
+
+struct StoredPurchase {
+    qint32 number = 0;
+    QDate date;
+    QString party;
+    int counter = 1;
+    QString time;
+    float discountPercent = 0;
+    std::vector<PurchaseLine> lines;
+};
+// A stored bill's lines in SL order and its header's discount percent;
+// none when the number holds no bill (a failed read sets `error`).
+std::optional<StoredPurchase> loadPurchase(qint32 number, QString *error);
+
+// Party of a stored bill, for the delete question; none when no bill.
+std::optional<QString> purchaseParty(qint32 number, QString *error);
+// Deletes the bill's rows in one transaction. `found` says whether any row
+// had the number. False with `error` set on failure.
+bool deletePurchase(qint32 number, bool *found, QString *error);
+
+} // namespace stock

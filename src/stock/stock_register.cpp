@@ -1,0 +1,160 @@
+#include "stock/stock_register.h"
+
+#include "common/numbers.h"
+#include "data/db.h"
+
+#include <map>
+
+namespace stock {
+
+using db::File;
+
+namespace {
+
+const char *NOT_CANCELLED = "(RPT_REM IS NULL OR RPT_REM <> 'CANCELLED' COLLATE BINARY)";
+
+QString key(const QString &name) { return name.toCaseFolded(); }
+
+bool failed(const QString &why, QString *error)
+{
+    if (why.isEmpty())
+        return false;
+    if (error)
+        *error = why;
+    return true;
+}
+
+struct Sums {
+    double qty0 = 0, amount0 = 0, qty = 0, amount = 0;
+};
+
+} // namespace
+
+std::optional<std::vector<BillWiseRow>> billWiseSales(const QDate &from, const QDate &to, double percent,
+                                                      QString *error)
+{
+    QString why;
+    const auto rows = db::rows(File::Data,
+                               QStringLiteral("SELECT BILL_NO, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT FROM DSALE d "
+                                              "WHERE BILL_DT >= ? AND BILL_DT <= ? AND NOT EXISTS (SELECT 1 FROM "
+                                              "SALES s WHERE s.BILL_NO = d.BILL_NO AND s.RPT_REM = 'CANCELLED' "
+                                              "COLLATE BINARY) ORDER BY BILL_DT, BILL_NO"),
+                               {db::isoDate(from), db::isoDate(to)}, &why);
+    if (failed(why, error))
+        return std::nullopt;
+    const double f = percent / 100.0;
+    std::vector<BillWiseRow> out;
+    for (const db::Row &r : rows)
+        out.push_back({qint64(db::number(r[0])), db::fromIsoDate(db::text(r[1])), db::text(r[2]),
+                       db::number(r[3]) * f, db::number(r[4]) * f, db::number(r[5]) * f});
+    return out;
+}
+
+std::optional<StockRegister> stockThroughFormulation(const QDate &from, const QDate &to, double percent,
+                                                     QString *error)
+{
+    const QString f = db::isoDate(from), t = db::isoDate(to);
+    const double scale = percent / 100.0;
+    QString why;
+
+    const auto materials =
+        db::rows(File::Data, "SELECT SG_CODE, SG_NAME, GR_NAME FROM SCHEEMR ORDER BY SG_NAME", {}, &why);
+    if (failed(why, error))
+        return std::nullopt;
+
+    // Formulation rows by raw material; each product's sales summed once.
+    struct Use {
+        QString product;
+        double qty, rmQty;
+    };
+    std::map<QString, std::vector<Use>> uses;
+    std::map<QString, std::pair<double, double>> sold;  // product -> before, in range
+    std::map<QString, QString> productNames;
+    for (const db::Row &r : db::rows(File::Data, "SELECT item, qty, rm_name, rm_qty FROM FRMU", {}, &why)) {
+        uses[key(db::text(r[2]))].push_back({db::text(r[0]), db::number(r[1]), db::number(r[3])});
+        sold.emplace(key(db::text(r[0])), std::pair<double, double>{0, 0});
+        productNames.emplace(key(db::text(r[0])), db::text(r[0]));
+    }
+    if (failed(why, error))
+        return std::nullopt;
+    const QString saleSum = QStringLiteral("SELECT SUM(CASE WHEN BILL_DT < ? THEN QTY ELSE 0 END), "
+                                           "SUM(CASE WHEN BILL_DT >= ? THEN QTY ELSE 0 END) FROM SALES "
+                                           "WHERE ITEM = ? AND BILL_DT <= ? AND ")
+                            + QLatin1String(NOT_CANCELLED);
+    for (auto &[product, sums] : sold) {
+        const auto r = db::rows(File::Data, saleSum, {f, f, productNames[product], t}, &why);
+        if (failed(why, error))
+            return std::nullopt;
+        if (!r.empty())
+            sums = {db::number(r.front()[0]) * scale, db::number(r.front()[1]) * scale};
+    }
+
+    std::map<QString, Sums> bought;
+    for (const db::Row &r :
+         db::rows(File::Data,
+                  "SELECT ITEM, SUM(CASE WHEN BILL_DT < ? THEN QTY ELSE 0 END), "
+                  "SUM(CASE WHEN BILL_DT < ? THEN AMOUNT ELSE 0 END), "
+                  "SUM(CASE WHEN BILL_DT >= ? THEN QTY ELSE 0 END), SUM(CASE WHEN BILL_DT >= ? THEN AMOUNT ELSE 0 END) "
+                  "FROM PUR WHERE BILL_DT <= ? GROUP BY ITEM",
+                  {f, f, f, f, t}, &why)) {
+        Sums &s = bought[key(db::text(r[0]))];
+        s.qty0 += db::number(r[1]) * scale;
+        s.amount0 += db::number(r[2]);
+        s.qty += db::number(r[3]) * scale;
+        s.amount += db::number(r[4]);
+    }
+    if (failed(why, error))
+        return std::nullopt;
+
+    StockRegister reg;
+    long double total = 0;
+    for (const db::Row &m : materials) {
+        StockRow row;
+        row.code = db::text(m[0]);
+        row.item = db::text(m[1]);
+        row.unit = db::text(m[2]);
+        double c0 = 0, c = 0;
+        if (const auto u = uses.find(key(row.item)); u != uses.end()) {
+            for (const Use &use : u->second) {
+                if (use.qty == 0)
+                    continue;
+                const auto &s = sold[key(use.product)];
+                c0 += s.first * (use.rmQty / use.qty);
+                c += s.second * (use.rmQty / use.qty);
+            }
+        }
+        const Sums s = bought.count(key(row.item)) ? bought[key(row.item)] : Sums{};
+        row.op = s.qty0 - c0;
+        row.pur = s.qty;
+        row.sale = c;
+        row.stock = row.op + s.qty - c;
+        const double units = s.qty0 + s.qty;
+        const double rate = units != 0 ? (s.amount0 + s.amount) / units : 0;
+        row.value = rate * row.stock;
+        total += row.value;
+        reg.rows.push_back(row);
+    }
+    reg.total = num::roundHalfEven(double(total));
+    return reg;
+}
+
+QString billWiseHeading(const QString &fromText, const QString &toText)
+{
+    return QStringLiteral("BILL WISE DETAILS FROM ") + fromText + QStringLiteral(" TO  ") + toText;
+}
+
+QString stockHeading(const QString &fromText, const QString &toText)
+{
+    return QStringLiteral("STOCK DETAILS FROM ") + fromText + QStringLiteral(" TO  ") + toText;
+}
+
+QString percentNote(double percent)
+{
+    if (percent == 100)
+        return {};
+    return QStringLiteral("DISPLAY %1 %").arg(QString::number(percent, 'g', 7));
+}
+
+QString stockTotalText(double total) { return num::formatNumber(total, QStringLiteral("#,##0.00")); }
+
+} // namespace stock

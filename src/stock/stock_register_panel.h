@@ -1,0 +1,31 @@
+#pragma once
+// The stock register screen's protected settings: the unlock check, the
+// display percentage, purchase GST and unlock password of RPT, and the
+// clearing of the bill tables. Plain functions over the data database.
+#include <QString>
+#include <optional>
+
+namespace stock {
+
+struct PanelValues {
+    double displayPercent = 70;  // RPT.DDISp (70 when RPT has no row)
+    double gstPercent = 0;       // RPT.VATP
+};
+// The values the panel and the registers use; none with `error` set when
+// RPT cannot be read.
+std::optional<PanelValues> loadPanelValues(QString *error);
+
+// True when `typed` matches the stored RPT.DPASS (read now, not at load).
+// An empty box or an empty stored password unlocks nothing. A failed read
+// is false with `error` set.
+bool unlockPanel(const QString &typed, QString *error);
+
+// UPDATE: "" when stored, else the message (the panel stays open).
+// A percentage or GST that is no number is refused; the password is stored
+// hashed and may not be empty; a missing RPT row is reported.
+QString updatePanel(const QString &percentText, const QString &gstText, const QString &password);
+
+// CLEAR DATA: empties SALES and DSALE in one transaction.
+bool clearSales(QString *error);
+
+} // namespace stock
