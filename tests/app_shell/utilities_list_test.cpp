@@ -1,5 +1,6 @@
 // The utilities list: entries by role and settings, the dispatch by name with
 // its exact role checks, and choosing by Enter or a typed access key.
+#include "stock/stock_register_screen.h"
 #include "app/main_menu.h"
 #include "app/user_master.h"
 #include "catalogue/test_editor.h"
@@ -256,8 +257,8 @@ TEST_F(UtilitiesListTest, CatalogueTestNamedLikeADispatchRowOpensThatRow)
     openList("ADM");
     typeText(box, "s");
     flushEvents();
-    // The stock registers are not part of the program yet.
-    EXPECT_EQ(responder.messages, QStringList({"SCREEN NOT AVAILABLE YET"}));
+    EXPECT_TRUE(responder.messages.isEmpty());
+    EXPECT_NE(screens().find<FRMSTOCK>(), nullptr);
 }
 
 TEST_F(UtilitiesListTest, UserMasterOpensForSadm)

@@ -91,6 +91,7 @@ TEST_F(DataClear, thePlanNamesEveryTableItTouches)
                                "RECEIVE - collections of dues from 01/03/2026 to 31/03/2026",
                                "DNOTE_PER - report notes of the results removed",
                                "PER_DT - saved results from 01/03/2026 to 31/03/2026",
+                               "PERG_DT - saved descriptive reports from 01/03/2026 to 31/03/2026",
                                "PUR - all purchase lines",
                                "DPUR - all purchase bills",
                                "SCHEEMR - all raw materials"};
