@@ -2,8 +2,10 @@
 // Times finding a saved bill on the bill edit screen on the application folder
 // DIR (made by generate_data): by reference number and date, by reference
 // alone, by UHID, each as the plain look-up and as the screen showing the
-// bill, beside the bare statements the look-up runs.
+// bill, and the bill modify screen finding and saving a six-line bill, beside
+// the bare statements each runs.
 #include "billing/bill_edit.h"
+#include "billing/bill_modify.h"
 #include "common/dialogs.h"
 #include "common/screens.h"
 #include "data/db.h"
@@ -134,6 +136,49 @@ int main(int argc, char **argv)
     });
     report("bill edit screen: bill shown by UHID", action, bareTime);
     screen->closeScreen();
+    QCoreApplication::processEvents();
+
+    // Bill modify: a bill of six lines found by date and reference and saved
+    // again in place.
+    const auto six = db::rows(db::File::Data, "SELECT BILL_NO, DREF, BILL_DT FROM SALES WHERE BILL_NO IN "
+                                              "(SELECT BILL_NO FROM SALES GROUP BY BILL_NO HAVING COUNT(*) = 6 LIMIT 1)");
+    const qint64 sixNo = six.empty() ? billNo : six[0][0].toLongLong();
+    const QString sixRef = six.empty() ? ref : db::text(six[0][1]).trimmed();
+    const QDate sixDate = six.empty() ? date : db::fromIsoDate(db::text(six[0][2]));
+    auto *modify = screens().show<FRMBILLE>();
+    QCoreApplication::processEvents();
+    modify->TXTRDT->setDate(sixDate);
+    modify->TXTREF->setText(sixRef);
+    action = medianMs([&] {
+        modify->lookUp();
+        QCoreApplication::processEvents();
+    });
+    bareTime = medianMs([&] {
+        bare("SELECT BILL_NO FROM SALES WHERE BILL_DT = ? AND CAST(DREF AS INTEGER) = ? ORDER BY BILL_NO DESC LIMIT 1",
+             {db::isoDate(sixDate), sixRef.toLongLong()});
+        bareBill(sixNo);
+    });
+    report("bill modify: bill found and shown", action, bareTime);
+
+    modify->SUNCAL();
+    modify->fillDraft();
+    const billing::LoadedBill loaded = modify->loaded;
+    action = medianMs([&] {
+        billing::BillDraft d = modify->draft;
+        billing::replaceBill(d, loaded);
+    });
+    db::exec(db::File::Data, "CREATE TEMP TABLE bench_sales AS SELECT * FROM SALES WHERE BILL_NO = ?", {sixNo});
+    db::exec(db::File::Data, "CREATE TEMP TABLE bench_dsale AS SELECT * FROM DSALE WHERE BILL_NO = ?", {sixNo});
+    bareTime = medianMs([&] {
+        db::Transaction t(db::File::Data);
+        bare("DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?", {sixNo, loaded.DREF});
+        bare("DELETE FROM DSALE WHERE BILL_NO = ? AND DREF = ?", {sixNo, loaded.DREF});
+        bare("INSERT INTO SALES SELECT * FROM bench_sales");
+        bare("INSERT INTO DSALE SELECT * FROM bench_dsale");
+        t.commit();
+    });
+    report("bill modify: six-line bill saved", action, bareTime);
+    modify->closeScreen();
     QCoreApplication::processEvents();
 
     setDialogResponder(nullptr);

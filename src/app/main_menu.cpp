@@ -1,6 +1,7 @@
 #include "app/main_menu.h"
 
 #include "app/bulk_sms.h"
+#include "app/descriptive_launcher.h"
 #include "app/main_window.h"
 #include "app/menu_pictures.h"
 #include "app/startup.h"
@@ -33,7 +34,7 @@ using Opener = std::function<void()>;
 
 Opener billEntryScreen() { return [] { screens().show<FRMBILL>(); }; }
 Opener resultEntryScreen() { return [] { screens().show<FRMRP>(); }; }
-Opener descriptiveLauncherScreen() { return {}; }
+Opener descriptiveLauncherScreen() { return [] { screens().show<FRMRP_D>(); }; }
 Opener utilitiesListScreen() { return [] { screens().show<FRMUT>(); }; }
 Opener doctorsListScreen() { return [] { screens().show<FRMDRE>(); }; }
 Opener testNameListScreen() { return [] { screens().show<FRMTADD>(); }; }

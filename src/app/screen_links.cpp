@@ -7,8 +7,11 @@
 #include "common/screens.h"
 #include "dues/dues_list.h"
 #include "settings/list_grid.h"
+#include "textreports/descriptive_screen.h"
+#include "stock/collection_centre_master.h"
 #include "textreports/hist_screen.h"
 
+#include <QApplication>
 #include <QListWidget>
 
 void linkScreens()
@@ -29,10 +32,22 @@ void linkScreens()
     listScreenExits().showUtilities = utilities;
     FRMBILL::showMainMenu = [] { showMainMenu(); };
     FRMBILL::showUtilities = utilities;
-    FRMBILL::showCollectionCentres = [] { msg(QStringLiteral("SCREEN NOT AVAILABLE YET")); };
+    FRMBILL::showCollectionCentres = [] {
+        // The bill screen whose box had F3: where that box holds the patient
+        // type, a saved centre must not replace it.
+        const BillScreen *bill = nullptr;
+        for (QObject *o = QApplication::focusWidget(); o && !bill; o = o->parent())
+            bill = qobject_cast<BillScreen *>(o);
+        auto *centres = screens().show<frmuna>();
+        centres->handsNameBack = !bill || bill->profile.centresFromSamps;
+    };
     FRMDULIST::showUtilities = utilities;
 
     // Histopathology report screen.
     FRMHIST::showMainMenu = [] { showMainMenu(); };
     FRMHIST::closeUtilities = [] { screens().close<FRMUT>(); };
+
+    // Descriptive report screen.
+    FRMGN::showMainMenu = [] { showMainMenu(); };
+    FRMGN::closeUtilities = [] { screens().close<FRMUT>(); };
 }

@@ -9,6 +9,7 @@
 #include "billing/bill_cancel.h"
 #include "billing/bill_delete.h"
 #include "billing/bill_edit.h"
+#include "billing/bill_modify.h"
 #include "catalogue/test_editor.h"
 #include "catalogue/test_name_list.h"
 #include "common/dialogs.h"
@@ -25,6 +26,9 @@
 #include "settings/printer_setup.h"
 #include "settings/signatories.h"
 #include "settings/specimens_list.h"
+#include "textreports/descriptive_screen.h"
+#include "stock/collection_centre_master.h"
+#include "stock/raw_material_master.h"
 #include "textreports/hist_screen.h"
 
 #include <QHash>
@@ -117,12 +121,18 @@ const QHash<QString, void (*)()> &openers()
         {"FRMTADD", &showScreen<FRMTADD>},
         {"FRMHIST", &showScreen<FRMHIST>},
         {"FRMSLR", &showScreen<FRMSLR>},
+        {"FRMGN", &showScreen<FRMGN>},
+        // stock masters
+        {"FRMRMA", &showScreen<FRMRMA>},
+        {"frmuna", &showScreen<frmuna>},
         // Bill edit, cancel and delete, dues collection and record purge.
         {"FRMBILLed", &showScreen<FRMBILLed>},
         {"FRMDUECOL", &showScreen<FRMDUECOL>},
         {"FRMDELREC", &showScreen<FRMDELREC>},
         {"rm", &showScreen<rm>},
         {"FRMBILLD", &showScreen<FRMBILLD>},
+        // Bill modify, opened by a typed key.
+        {"FRMBILLE", &showScreen<FRMBILLE>},
 
     };
     return table;

@@ -6,6 +6,7 @@
 #include "billing/numbering.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
+#include "common/patient_header.h"
 #include "data/db.h"
 #include "data/passwords.h"
 #include "data/process_values.h"
@@ -131,31 +132,23 @@ void BillScreen::takeTitle()
 void BillScreen::titleShortcut()
 {
     const QString t = txtmr->text();
-    QString marker;
-    if (t == QLatin1String("Mr. ") || t == QLatin1String("Master") || t == QLatin1String("Md. ")) {
-        marker = QStringLiteral("/M");
-    } else if (t == QLatin1String("Mrs. ") || t == QLatin1String("Miss ") || t == QLatin1String("Baby ")) {
-        marker = QStringLiteral("/F");
-    } else if (!t.trimmed().isEmpty()) {
+    QString marker = patient::sexMarkerOfTitle(t);
+    if (marker.isEmpty() && !t.trimmed().isEmpty()) {
         // The titles of the title list carry their own gender code.
         const QVariant code =
             db::scalar(db::File::Data, QStringLiteral("SELECT GN_CODE FROM GN_MAST WHERE GN_NAME = ?"), {t});
         if (code.isValid() && !code.isNull() && !code.toString().trimmed().isEmpty())
             marker = QStringLiteral("/") + code.toString().trimmed();
     }
-    if (!marker.isEmpty()) {
-        const QString current = txtyfm->text();
-        const int slash = current.indexOf(QLatin1Char('/'));
-        const QString unit = slash >= 0 ? current.left(slash) : current.trimmed();
-        txtyfm->setText(unit + marker);
-    }
+    if (!marker.isEmpty())
+        txtyfm->setText(patient::withSexMarker(txtyfm->text(), marker));
     txtname->setFocus();
 }
 
 void BillScreen::takeUnit()
 {
-    if (txtyfm->text().trimmed().size() <= 2 && List2->currentItem())
-        txtyfm->setText(List2->currentItem()->text().trimmed() + txtyfm->text());
+    if (List2->currentItem())
+        txtyfm->setText(patient::withUnit(txtyfm->text(), List2->currentItem()->text()));
     List2->hide();
     txtyfm->setFocus();
 }

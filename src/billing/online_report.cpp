@@ -12,17 +12,9 @@
 namespace billing {
 namespace {
 
-ProgramStarter &starter()
-{
-    static ProgramStarter s;
-    return s;
-}
-
-QString encoded(const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+using links::encoded;
 
 } // namespace
-
-void setProgramStarter(ProgramStarter s) { starter() = std::move(s); }
 
 QString onlineReportAddress(const QString &TXTREF)
 {
@@ -60,14 +52,7 @@ bool QR_GEN(const QString &TXTREF)
             qr.scaled(qr.width() * 8, qr.height() * 8).save(picture, "JPG", 95);
         }
     }
-    QStringList args = QProcess::splitCommand(settings().D_CROM_FL.trimmed());
-    if (args.isEmpty())
-        return false;
-    const QString program = args.takeFirst();
-    args << address;
-    if (starter())
-        return starter()(program, args);
-    return QProcess::startDetached(program, args);
+    return links::startBrowser(address);
 }
 
 } // namespace billing

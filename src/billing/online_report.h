@@ -2,6 +2,8 @@
 // The bill's online-report page (QR_GEN): opened in the browser program named
 // by D_CROM_FL, and its QR picture written where the bill's lines say it is
 // (D_QR_LO + reference number + ".jpg").
+#include "common/web_links.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,8 +24,8 @@ QString qrPicturePath(const QString &TXTREF);
 // Does nothing without an address; returns whether the browser started.
 bool QR_GEN(const QString &TXTREF);
 
-// Tests: replaces the start of a detached program. nullptr restores it.
-using ProgramStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
-void setProgramStarter(ProgramStarter starter);
+// Tests: replaces the start of a detached program (common/web_links.h).
+using links::ProgramStarter;
+using links::setProgramStarter;
 
 } // namespace billing

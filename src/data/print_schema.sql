@@ -148,3 +148,42 @@ CREATE TABLE IF NOT EXISTS TEMP_DT_PRINT (
   D_QR_IMG TEXT,
   D_SALES_PER TEXT
 );
+
+-- ===== descriptive reports =====
+-- The rows of the descriptive report printed last: a heading row, one row
+-- per findings line and the end line, each with the report's header.
+CREATE TABLE IF NOT EXISTS TEMPG_DT (
+  SPECI TEXT,
+  TEST_NAME TEXT,
+  TEST_V TEXT,
+  S_CODE INTEGER,
+  n_v TEXT,
+  F_TYPE TEXT,
+  PAT_NAME TEXT,
+  PAT_AGE TEXT,
+  SL TEXT,
+  COL_DT TEXT,
+  DCARD TEXT,
+  DMETHOD TEXT,
+  DREF TEXT,
+  TS_CODE TEXT,
+  D_BL_YN INTEGER,
+  S_TYPE TEXT,
+  D_SPARE TEXT,
+  REC_DT TEXT,
+  D_INVESTI TEXT,
+  SIG1_L1 TEXT,
+  SIG1_L2 TEXT,
+  SIG1_L3 TEXT,
+  SIG1_L1B TEXT,
+  DR_NAME TEXT,
+  FT_ST1 TEXT,
+  FT_ST2 TEXT,
+  FT_ST3 TEXT,
+  COMP_NAME TEXT,
+  COMP_AD1 TEXT,
+  COMP_AD2 TEXT,
+  COMP_AD3 TEXT,
+  COMP_AD4 TEXT,
+  COMP_AD5 TEXT
+);

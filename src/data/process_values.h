@@ -45,6 +45,19 @@ struct ProcessValues {
     bool LIST_FLAG = false;      // a word was picked in the ordinary way
     bool WORD_F8_MODE = false;   // the result grid's F8 pattern mode
 
+    // Stock screens: type-ahead of the name and unit boxes, the search
+    // picker's hand-back and the pick list answered with Enter.
+    QString NAME_TEXT;
+    QString NAME_MATCH;
+    QString UNIT_TEXT;
+    QString UNIT_MATCH;
+    bool LIST_PICKED = false;
+    QString FOUND_CODE;
+    QString FOUND_NAME;
+    QString FOUND_UNIT;
+    float FOUND_PRICE = 0;
+    float FOUND_TAX = 0;
+    float FOUND_MIN_QTY = 0;
     // Text report screens.
     QString SIG2_NAME;       // second signatory's name (DOCTOR2 FIELD1)
     bool DR_FOUND = false;   // the last search of a doctor list found PICK_DR_NAME

@@ -621,6 +621,57 @@ CREATE TABLE IF NOT EXISTS PUR (
 CREATE INDEX IF NOT EXISTS PUR_BILL_DT ON PUR (BILL_DT);
 CREATE INDEX IF NOT EXISTS PUR_BILL_NO ON PUR (BILL_NO);
 
+-- ===== report links =====
+-- Addresses of the result screen's link buttons and the PDF program of its
+-- MERGE PDF button: one row; an empty value leaves its button unset.
+CREATE TABLE IF NOT EXISTS REPORT_LINKS (
+  CHAT_URL TEXT,
+  WEBMAIL_URL TEXT,
+  PDF_PROGRAM TEXT
+);
+INSERT INTO REPORT_LINKS (CHAT_URL, WEBMAIL_URL, PDF_PROGRAM) SELECT '', '', ''
+  WHERE NOT EXISTS (SELECT 1 FROM REPORT_LINKS);
+-- ===== stock masters =====
+-- Raw materials: code, name, unit of stock, price, tax, minimum stock.
+CREATE TABLE IF NOT EXISTS SCHEEMR (
+  SG_CODE INTEGER,
+  SG_NAME TEXT COLLATE NOCASE,
+  GR_NAME TEXT,
+  PRICE REAL,
+  TAX REAL,
+  OD_QTY REAL
+);
+CREATE INDEX IF NOT EXISTS SCHEEMR_SG_CODE ON SCHEEMR (SG_CODE);
+CREATE INDEX IF NOT EXISTS SCHEEMR_SG_NAME ON SCHEEMR (SG_NAME);
+
+-- Collection centres offered on the bill screens.
+CREATE TABLE IF NOT EXISTS SAMPS (
+  UN_NO INTEGER,
+  UN_NAME TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS SAMPS_UN_NO ON SAMPS (UN_NO);
+CREATE INDEX IF NOT EXISTS SAMPS_UN_NAME ON SAMPS (UN_NAME);
+
+-- Units of measure; the rows come with the database.
+CREATE TABLE IF NOT EXISTS UNM (
+  UN_NAME TEXT COLLATE NOCASE
+);
+
+-- Formulations: the raw materials `qty` units of a billable test consume,
+-- one row per line, the product's header repeated.
+CREATE TABLE IF NOT EXISTS FRMU (
+  item TEXT COLLATE NOCASE,
+  qty REAL,
+  unit TEXT,
+  rm_name TEXT COLLATE NOCASE,
+  rm_qty REAL,
+  rm_RATE REAL,
+  rm_amount REAL,
+  rm_unIT TEXT
+);
+CREATE INDEX IF NOT EXISTS FRMU_ITEM ON FRMU (item);
+CREATE INDEX IF NOT EXISTS FRMU_RM_NAME ON FRMU (rm_name);
+
 -- ===== text reports: histopathology =====
 -- Saved histopathology reports: one row per printed line; a report is the
 -- rows of one reference number, reporting date and department (PAD).
@@ -673,3 +724,45 @@ CREATE TABLE IF NOT EXISTS SEMENT (DES TEXT, RES TEXT, NORMAL TEXT, HLP TEXT, UN
 CREATE TABLE IF NOT EXISTS STLENT (DES TEXT, RES TEXT, NORMAL TEXT, HLP TEXT, UNIT TEXT, REM TEXT);
 CREATE TABLE IF NOT EXISTS URENT (DES TEXT, RES TEXT, NORMAL TEXT, HLP TEXT, UNIT TEXT, REM TEXT);
 CREATE TABLE IF NOT EXISTS WIDENT (DES TEXT, RES TEXT, NORMAL TEXT, HLP TEXT, UNIT TEXT, REM TEXT);
+
+-- ===== text reports: descriptive =====
+-- Saved descriptive reports: one row per findings line. A report is the rows
+-- of one reference number (as a number), test (PAD) and reporting date.
+CREATE TABLE IF NOT EXISTS PERG_DT (
+  REF_NO INTEGER,
+  REC_DT TEXT,
+  P_NAME TEXT,
+  SPECI TEXT,
+  INV TEXT,
+  DR_NAME TEXT,
+  TEST_V TEXT,
+  S_CODE INTEGER,
+  PAD TEXT,
+  DR_PICK TEXT,
+  TEST_NAME TEXT,
+  AGE TEXT,
+  S_NAME TEXT,
+  L_AGE TEXT,
+  S_TYPE TEXT
+);
+CREATE INDEX IF NOT EXISTS PERG_DT_KEY ON PERG_DT (REF_NO, REC_DT, PAD);
+
+-- One reporting date's copy of PERG_DT (same columns); kept for the
+-- database's other readers, the screen reads PERG_DT itself.
+CREATE TABLE IF NOT EXISTS TEMP_PERG_DT (
+  REF_NO INTEGER,
+  REC_DT TEXT,
+  P_NAME TEXT,
+  SPECI TEXT,
+  INV TEXT,
+  DR_NAME TEXT,
+  TEST_V TEXT,
+  S_CODE INTEGER,
+  PAD TEXT,
+  DR_PICK TEXT,
+  TEST_NAME TEXT,
+  AGE TEXT,
+  S_NAME TEXT,
+  L_AGE TEXT,
+  S_TYPE TEXT
+);

@@ -43,10 +43,22 @@ bool seedTitles(QSqlDatabase &database, QString *error)
     return true;
 }
 
+// The units of measure offered by the stock screens' unit lists.
+bool seedUnits(QSqlDatabase &database, QString *error)
+{
+    static const char *const units[] = {"BOX", "GM", "KG", "KIT", "LTR", "ML", "NOS", "PKT", "TEST", "VIAL"};
+    for (const char *u : units) {
+        if (!runSeedStatement(database, "INSERT INTO UNM (UN_NAME) VALUES (?)", {QString::fromLatin1(u)}, error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool seedLists(QSqlDatabase &database, QString *error)
 {
     return seedOneRow(database, "DOCTOR1", error) && seedOneRow(database, "DOCTOR2", error)
-           && seedTitles(database, error);
+           && seedTitles(database, error)
+           && seedUnits(database, error);
 }

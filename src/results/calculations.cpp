@@ -96,6 +96,15 @@ int callHB(CalcGrid &g, int row, float D_HB_P, float D_HB_CNVF)
     return row + 1;
 }
 
+std::optional<double> estimatedAverageGlucose(double hba1c)
+{
+    static const double factor[] = {68, 100, 135, 170, 208, 240, 275, 310, 345};
+    const int whole = static_cast<int>(std::floor(hba1c));
+    if (whole < 4 || whole > 12)
+        return std::nullopt;
+    return factor[whole - 4] * hba1c / (whole + 1);
+}
+
 static int glycated(CalcGrid &g, int row, int lookBack, bool byTable)
 {
     const Scan s = window(g, row, lookBack);
@@ -109,11 +118,8 @@ static int glycated(CalcGrid &g, int row, int lookBack, bool byTable)
             if (!h)
                 continue;
             if (byTable) {
-                static const double factor[] = {68, 100, 135, 170, 208, 240, 275, 310, 345};
-                const double H = static_cast<double>(*h);
-                const int whole = static_cast<int>(std::floor(H));
-                if (whole >= 4 && whole <= 12)
-                    result = factor[whole - 4] * H / (whole + 1);
+                if (const auto e = estimatedAverageGlucose(static_cast<double>(*h)))
+                    result = e;
             } else {
                 const float product = 28.7f * *h;
                 result = static_cast<float>(product - 46.7f);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace results {
@@ -51,6 +52,9 @@ QString twoDecimalText(float v);      // "#,##,###.00" read back: 86.666 -> 86.6
 int callHB(CalcGrid &g, int row, float D_HB_P, float D_HB_CNVF);
 // Estimated average glucose from HbA1c: by table, and by 28.7 x H - 46.7.
 int GLCH(CalcGrid &g, int row, int lookBack);
+// The table's estimate for one HbA1c: H x multiplier / (whole part + 1) for a
+// whole part of 4 to 12; nothing outside.
+std::optional<double> estimatedAverageGlucose(double hba1c);
 int GLCHN(CalcGrid &g, int row, int lookBack);
 // The ratio row: (first input + 100) / second input.
 int callblsch(CalcGrid &g, int row, int lookBack);

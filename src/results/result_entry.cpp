@@ -1,4 +1,5 @@
 #include "results/result_entry.h"
+#include "results/day_bills.h"
 
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
@@ -88,6 +89,7 @@ FRMRP::FRMRP()
     buildControls();
     wireGrid();
     wireVisitLoad();
+    wirePrintDispatch();   // print dispatch
 }
 
 void FRMRP::buildControls()
@@ -324,6 +326,7 @@ void FRMRP::formLoad()
         }
     }
     TXT_MSG->setPlainText(QStringLiteral("TYPE YOUR MESSAGE"));
+    showUnsetLinks();   // print dispatch
     TXTRDT->setFocus();
 }
 
@@ -386,26 +389,7 @@ void FRMRP::N_V_P_CALL(int row)
 void FRMRP::datamf2()
 {
     MF2->show();
-    FlexGrid::Batch batch(MF2);
-    MF2->clearAll();
-    const QDate day = TXTRDT->date();
-    if (!day.isValid())
-        return;
     QString error;
-    const auto bills = db::rows(db::File::Data,
-                                QStringLiteral("SELECT BILL_NO, MIN(DREF), MIN(BILL_DT), MIN(WT_NAME) FROM SALES "
-                                               "WHERE BILL_DT = ? GROUP BY BILL_NO ORDER BY BILL_NO"),
-                                {db::isoDate(day)}, &error);
-    if (!error.isEmpty()) {
+    if (!results::fillDayBills(MF2, TXTRDT->date(), &error))
         msg(QStringLiteral("ERROR ") + error);
-        return;
-    }
-    if (bills.empty())
-        return;
-    MF2->setRowTexts(0, {"REF. NO", "DATE", "NAME"}, 1);
-    if (MF2->rows() < int(bills.size()) + 1)
-        MF2->setRows(int(bills.size()) + 1);
-    int r = 1;
-    for (const auto &b : bills)
-        MF2->setRowTexts(r++, {db::text(b[1]), db::showDate(db::fromIsoDate(db::text(b[2]))), db::text(b[3])}, 1);
 }

@@ -7,6 +7,7 @@
 #include "common/quick_date.h"
 #include "common/screens.h"
 #include "common/type_ahead.h"
+#include "layouts/output.h"
 #include "layouts/report.h"
 #include "results/calculations.h"
 #include "results/result_save.h"
@@ -116,6 +117,26 @@ public:
     static constexpr int GROUP_CODE_ROLE = Qt::UserRole + 1;
 
     // ---- end of Visit load
+
+    // ---- Print dispatch (print choice, messages and links: report_choice.cpp,
+    // report_messages.cpp)
+    void wirePrintDispatch();      // once the controls exist
+    // The print runs of OK and DESCRIPTIVE; Done when the output went out.
+    rpt::PrintOutcome CMDOK_Click();
+    rpt::PrintOutcome CMD_R_C_Click();
+    rpt::PrintOutcome printRun(bool descriptive);
+    bool RPT_BLACK = true;         // this print is not in colour
+    bool RPT_DES_P = false;        // a DESCRIPTIVE run happened on this screen
+    // Tests: runs between the print table's write and the output.
+    static inline std::function<void()> afterPrintTableWritten;
+    void SEND_Click();
+    void CMDEXTR_Click();
+    void CMDNT_Click();
+    void CMDUT_Click();
+    void CMDBILL_Click();
+    void Command2_Click();         // MERGE PDF
+    void showUnsetLinks();         // "LINK IS NOT SET" on buttons without a value
+    // ---- end of Print dispatch
 
     // ---- values of this screen
     bool ASC_SEX_F = false;          // the patient is female (follows txtyfm)

@@ -445,6 +445,40 @@ bool smsKeyIsSet()
 ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, const QString &smsUrl,
                                    const QString &newSmsKey)
 {
+    return saveConfiguration(texts, loaded, smsUrl, newSmsKey, loadLinkTexts());
+}
+
+// ---- report links
+LinkTexts loadLinkTexts()
+{
+    LinkTexts t;
+    t.baseUrl = db::text(db::scalar(db::File::Data, "SELECT BASE_URL FROM ONLINE_REPORT")).trimmed();
+    const auto rows = db::rows(db::File::Data, "SELECT CHAT_URL, WEBMAIL_URL, PDF_PROGRAM FROM REPORT_LINKS", {});
+    if (!rows.empty()) {
+        t.chatUrl = db::text(rows.front().at(0)).trimmed();
+        t.webmailUrl = db::text(rows.front().at(1)).trimmed();
+        t.pdfProgram = db::text(rows.front().at(2)).trimmed();
+    }
+    return t;
+}
+
+namespace {
+
+bool saveLinkTexts(const LinkTexts &t, QString *error)
+{
+    return db::exec(db::File::Data, "DELETE FROM ONLINE_REPORT", {}, error)
+        && db::exec(db::File::Data, "INSERT INTO ONLINE_REPORT (BASE_URL) VALUES (?)", {t.baseUrl.trimmed()}, error)
+        && db::exec(db::File::Data, "DELETE FROM REPORT_LINKS", {}, error)
+        && db::exec(db::File::Data, "INSERT INTO REPORT_LINKS (CHAT_URL, WEBMAIL_URL, PDF_PROGRAM) VALUES (?, ?, ?)",
+                    {t.chatUrl.trimmed(), t.webmailUrl.trimmed(), t.pdfProgram.trimmed()}, error);
+}
+
+} // namespace
+// ---- end of report links
+
+ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, const QString &smsUrl,
+                                   const QString &newSmsKey, const LinkTexts &links)
+{
     ConfigSaveResult result;
     Settings next = loaded;
     QStringList assignments;
@@ -547,6 +581,11 @@ ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, cons
         db::exec(db::File::Data, "INSERT INTO SMS_GATEWAY (GW_URL, GW_KEY) VALUES (?, ?)",
                  {url, newKey ? newSmsKey : QString()}, &error);
     if (!error.isEmpty()) {
+        result.message = QStringLiteral("DATA NOT UPDATED: ") + error;
+        return result;
+    }
+
+    if (!saveLinkTexts(links, &error)) {   // report links
         result.message = QStringLiteral("DATA NOT UPDATED: ") + error;
         return result;
     }

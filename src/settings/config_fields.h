@@ -99,6 +99,21 @@ struct ConfigSaveResult {
 ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, const QString &smsUrl,
                                    const QString &newSmsKey);
 
+// ---- report links: the online-report base address, the chat link, the
+// web-mail page and the PDF program, edited beside the SMS gateway and saved
+// in the same transaction as the rest.
+inline constexpr const char *BASE_URL_BOX = "TXT_BASE_URL";
+inline constexpr const char *CHAT_URL_BOX = "TXT_CHAT_URL";
+inline constexpr const char *WEBMAIL_URL_BOX = "TXT_WEBMAIL_URL";
+inline constexpr const char *PDF_PROGRAM_BOX = "TXT_PDF_PROGRAM";
+struct LinkTexts {
+    QString baseUrl, chatUrl, webmailUrl, pdfProgram;
+};
+LinkTexts loadLinkTexts();
+ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, const QString &smsUrl,
+                                   const QString &newSmsKey, const LinkTexts &links);
+// ---- end of report links
+
 // Reading of one box by a number rule. False with `error` set for a text the
 // rule cannot take (no number, out of range).
 struct RuleValue {

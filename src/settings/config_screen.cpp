@@ -135,6 +135,18 @@ void FRM_CONFO::build()
     m_boxes.insert(SMS_KEY_BOX, keyBox);
     tabOrder.emplace_back(91, url);
     tabOrder.emplace_back(92, keyBox);
+    // Report links, beside the gateway.
+    const std::tuple<const char *, const char *, int, int, int> linkBoxes[] = {
+        {BASE_URL_BOX, "ONLINE REPORT", 2160, 10200, 6600}, {CHAT_URL_BOX, "CHAT LINK", 2160, 10620, 6600},
+        {WEBMAIL_URL_BOX, "WEB MAIL", 11160, 10620, 3975}, {PDF_PROGRAM_BOX, "PDF PROGRAM", 16440, 10620, 2055}};
+    int linkTab = 93;
+    for (const auto &[name, text, left, top, width] : linkBoxes) {
+        QLabel *l = caption(this, text, captionColour, Qt::AlignRight);
+        placeTwips(l, left - 2160, top - 60, 2100, 435);
+        auto *e = placed<QLineEdit>(this, name, left, top, width, BOX_HEIGHT);
+        m_boxes.insert(name, e);
+        tabOrder.emplace_back(linkTab++, e);
+    }
 
     std::stable_sort(tabOrder.begin(), tabOrder.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -157,6 +169,11 @@ void FRM_CONFO::formLoad()
     box(SMS_URL_BOX)->setText(r.smsUrl);
     box(SMS_KEY_BOX)->clear();
     box(SMS_KEY_BOX)->setPlaceholderText(QLatin1String(r.smsKeySet ? SMS_KEY_SET : SMS_KEY_NOT_SET));
+    const LinkTexts links = loadLinkTexts();
+    box(BASE_URL_BOX)->setText(links.baseUrl);
+    box(CHAT_URL_BOX)->setText(links.chatUrl);
+    box(WEBMAIL_URL_BOX)->setText(links.webmailUrl);
+    box(PDF_PROGRAM_BOX)->setText(links.pdfProgram);
     if (!r.error.isEmpty())
         msg(QStringLiteral("CONFIGURATION COULD NOT BE READ: ") + r.error);
 }
@@ -183,7 +200,9 @@ bool FRM_CONFO::Command7_Click()
     for (const ConfigBox &b : configBoxes())
         texts.insert(b.name, box(b.name)->text());
     const ConfigSaveResult r =
-        saveConfiguration(texts, settings(), box(SMS_URL_BOX)->text(), box(SMS_KEY_BOX)->text());
+        saveConfiguration(texts, settings(), box(SMS_URL_BOX)->text(), box(SMS_KEY_BOX)->text(),
+                          {box(BASE_URL_BOX)->text(), box(CHAT_URL_BOX)->text(), box(WEBMAIL_URL_BOX)->text(),
+                           box(PDF_PROGRAM_BOX)->text()});
     msg(r.message);
     if (r.ok) {
         QLineEdit *key = box(SMS_KEY_BOX);

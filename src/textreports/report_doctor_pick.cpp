@@ -128,6 +128,8 @@ void ReportDoctorPick::pickFromList()
         p.DR_TEXT = row->fullName;
         if (m_options.pickSetsName)
             p.PICK_DR_NAME = row->name;
+    } else if (m_options.pickSetsName && m_options.entrySetsUnknownName) {
+        p.PICK_DR_NAME = p.DR_TEXT;
     }
     m_list->hide();
     showDoctorText();
@@ -139,7 +141,10 @@ void ReportDoctorPick::typeAhead(QChar c)
 {
     ProcessValues &p = pv();
     showList();
-    p.DR_TEXT += c;
+    if (m_options.letterStartsSearch && !p.DR_TEXT.trimmed().isEmpty())
+        p.DR_TEXT = c;
+    else
+        p.DR_TEXT += c;
     showDoctorText();
     QString key = p.DR_TEXT;
     while (!key.isEmpty() && key.back() == QLatin1Char(' '))

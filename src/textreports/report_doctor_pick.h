@@ -21,6 +21,8 @@ struct DoctorPickOptions {
     bool pickSetsName = true;      // list Enter and scrolling set PICK_DR_NAME
     bool f12Clears = true;         // F12 in the box empties the doctor
     bool emptyEnterMovesOn = false;   // Enter on an empty box also calls onChosen
+    bool letterStartsSearch = false;  // a letter typed after a doctor text starts a new text
+    bool entrySetsUnknownName = false;   // a picked entry not in DNMK (" SELF") is PICK_DR_NAME too
 };
 
 class ReportDoctorPick : public QObject {

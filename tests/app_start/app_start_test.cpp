@@ -1,4 +1,5 @@
 // Start of a run: the login window, the main window and the main menu.
+#include "app/descriptive_launcher.h"
 #include "app/bulk_sms.h"
 #include "app/login.h"
 #include "app/main_menu.h"
@@ -400,10 +401,11 @@ TEST_F(StartTest, ButtonsOfScreensNotBuiltChangeNothing)
         int single;                 // D_RPT_SINGLE
         std::vector<bool> answers;  // to "DESCRIPTIVE REPORT"
         bool resultScreen;          // the result screen opens
+        bool launcher = false;      // the descriptive-report launcher opens
     };
     const Case cases[] = {
         {"Command2", 0, {}, true},
-        {"Command2", 1, {true}, false},
+        {"Command2", 1, {true}, false, true},
         {"Command2", 1, {false}, true},
         {"Command6", 0, {}, false},
     };
@@ -419,9 +421,10 @@ TEST_F(StartTest, ButtonsOfScreensNotBuiltChangeNothing)
         flushEvents();
         EXPECT_EQ(responder.questions,
                   c.answers.empty() ? QStringList() : QStringList({"DESCRIPTIVE REPORT"}));
-        EXPECT_EQ(responder.messages,
-                  c.resultScreen ? QStringList() : QStringList({"SCREEN NOT AVAILABLE YET"}));
+        EXPECT_EQ(responder.messages, c.resultScreen || c.launcher ? QStringList()
+                                                                   : QStringList({"SCREEN NOT AVAILABLE YET"}));
         EXPECT_EQ(screens().isOpen<FRMRP>(), c.resultScreen);
+        EXPECT_EQ(screens().isOpen<FRMRP_D>(), c.launcher);
         EXPECT_TRUE(responder.unexpected.isEmpty());
         EXPECT_EQ(screens().find<FRMI>(), menu);
     }

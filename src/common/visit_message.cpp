@@ -1,10 +1,10 @@
-#include "billing/bill_message.h"
+#include "common/visit_message.h"
 
 #include "common/dialogs.h"
 #include "common/sms.h"
 #include "data/settings.h"
 
-namespace billing {
+namespace sms {
 
 bool SMS_SEND(const QString &txtmob, const QString &message)
 {
@@ -17,12 +17,12 @@ bool SMS_SEND(const QString &txtmob, const QString &message)
         return false;
     }
     QString error;
-    const sms::Gateway gateway = sms::loadGateway(&error);
+    const Gateway gateway = loadGateway(&error);
     if (!gateway.isSet()) {
         msg(QStringLiteral("ERROR ") + (error.isEmpty() ? QStringLiteral("THE SMS GATEWAY IS NOT SET") : error));
         return false;
     }
-    const sms::Result r = sms::SMS_SEND(gateway, QStringLiteral("91") + mobile, message, settings().DMSDR);
+    const Result r = SMS_SEND(gateway, QStringLiteral("91") + mobile, message, settings().DMSDR);
     if (!r.ok) {
         msg(QStringLiteral("ERROR ") + r.reason);
         return false;
@@ -31,4 +31,4 @@ bool SMS_SEND(const QString &txtmob, const QString &message)
     return true;
 }
 
-} // namespace billing
+} // namespace sms

@@ -1,0 +1,160 @@
+#include "billing/bill_modify.h"
+
+#include "billing/amount_words.h"
+#include "billing/bill_print.h"
+#include "common/dialogs.h"
+#include "data/db.h"
+
+#include <QKeyEvent>
+
+using namespace billing;
+
+BillScreenProfile billModifyProfile()
+{
+    BillScreenProfile p = billEditProfile(true);
+    p.formName = QStringLiteral("FRMBILLE");
+    p.title = QStringLiteral("BILL EDIT/ MODIFY");
+    p.cancelButton = false;
+    p.paidSoFarLabel = false;
+    p.paidCaption = QStringLiteral("Amount Paid");
+    p.uhidLoads = false;
+    // Lines show columns 1 to 9; the later columns of a loaded line stay in
+    // the grid unseen and are saved with it.
+    p.grid.headings = {"TEST NAME", "QTY", "RATE", "AMOUNT", "TS_CODE", "GS_CODE", "TS_TYPE", "T_CODE", "DRCP"};
+    p.grid.widths = {{0, 500}, {1, 4000}, {2, 1000}, {3, 1000}, {4, 1000}, {6, 1000}};
+    // The collection charge stored with the bill is kept and counted, but has
+    // no box here.
+    p.hiddenControls = {"TXTCOL_CH", "LBLCOL_CH"};
+    return p;
+}
+
+qint64 billOfReference(const QString &refText, const QString &billDateText, QString *error)
+{
+    const LoadResult found = BILL_LOAD(refText, billDateText, 1);
+    if (found.status == LoadStatus::Failed) {
+        if (error)
+            *error = found.error;
+        return -1;
+    }
+    return found.status == LoadStatus::Found ? found.bill.BILL_NO : 0;
+}
+
+FRMBILLE::FRMBILLE() : FRMBILLed(billModifyProfile())
+{
+    for (int c = 10; c < grid->MF2->cols(); ++c)
+        grid->MF2->setColumnHidden(c, true);
+}
+
+void FRMBILLE::formLoad()
+{
+    FRMBILLed::formLoad();
+    txtkot->setEnabled(false);
+    TXTREF->clear();
+    TXTRDT->setFocus();
+}
+
+void FRMBILLE::lookUp()
+{
+    const LoadResult found = BILL_LOAD(TXTREF->text(), TXTRDT->text(), 1);
+    if (found.status == LoadStatus::Failed) {
+        msg(QStringLiteral("THE BILL CANNOT BE READ: ") + found.error);
+        return;
+    }
+    if (found.status == LoadStatus::NotFound) {
+        msg(QStringLiteral("REF NO NOT FOUND"));
+        TXTREF->setFocus();
+        return;
+    }
+    showBill(found, false);
+}
+
+void FRMBILLE::showBill(const LoadResult &found, bool byUhid)
+{
+    // A bill found after PRINT can be changed again.
+    grid->MF2->setEnabled(true);
+    FRMBILLed::showBill(found, byUhid);
+    if (found.status == LoadStatus::Found && !found.bill.cancelled) {
+        const int next = static_cast<int>(found.bill.lines.size()) + 1;
+        if (next < grid->MF2->rows())
+            grid->MF2->setTextMatrix(next, COL_TEST_NAME, QStringLiteral("NO"));
+        TXTSAMP->setFocus();
+    }
+}
+
+void FRMBILLE::printCommand(PrintCommand command, bool quietDate)
+{
+    if (!TXTRDT->hasValidDate()) {
+        if (!quietDate) {
+            msg(QStringLiteral("DATE IS NOT CORRECT"));
+            TXTRDT->setFocus();
+        }
+        return;
+    }
+    if (!hasBill()) {
+        msg(QStringLiteral("CHECK BILL NO, DATE, NAME, TOTAL AMOUNT"));
+        return;
+    }
+    if (!SUNCAL())
+        return;
+    fillDraft();
+    if (command == PrintCommand::Preview)
+        draft.AMT_WORDS = NTOWORD(draft.NET_AMT);
+    const SaveResult saved = replaceBill(draft, loaded);
+    if (saved.status != SaveStatus::Saved)
+        return;   // the save told why; the bill stays as it was
+    sampPick->lastMatch.clear();
+    MATCH_INDEX = 1;
+    const PrintOutcome printed = PRT(draft);
+    if (command == PrintCommand::Preview && printed == PrintOutcome::Done) {
+        forgetBill();
+        CLEAR_FIELDS();
+        return;
+    }
+    // The bill stays on the screen as stored.
+    const LoadResult again = loadBillByNumber(saved.billNo);
+    if (again.status == LoadStatus::Found)
+        loaded = again.bill;
+    txtkot->setText(QString::number(saved.billNo));
+}
+
+bool FRMBILLE::referenceChecked()
+{
+    if (TXTREF->text().isEmpty()) {
+        msg(QStringLiteral("REF NO SHOULD NOT EMPTY"));
+        TXTREF->setFocus();
+        return false;
+    }
+    QString error;
+    const qint64 bill = billOfReference(TXTREF->text(), TXTRDT->text(), &error);
+    if (bill < 0) {
+        msg(QStringLiteral("THE BILL CANNOT BE READ: ") + error);
+        TXTREF->setFocus();
+        return false;
+    }
+    if (bill == 0 || bill == loaded.BILL_NO) {
+        TXTSAMP->setFocus();
+        return false;
+    }
+    msg(QStringLiteral("REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO"));
+    TXTREF->setFocus();
+    return false;
+}
+
+bool FRMBILLE::eventFilter(QObject *obj, QEvent *e)
+{
+    if (obj == TXTREF && e->type() == QEvent::KeyPress && !m_closing) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            lookUp();
+            return true;
+        }
+    }
+    if (obj == TXTRDT && e->type() == QEvent::KeyPress && !m_closing) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            TXTREF->setFocus();
+            return true;
+        }
+    }
+    return FRMBILLed::eventFilter(obj, e);
+}

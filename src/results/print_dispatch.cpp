@@ -1,0 +1,215 @@
+#include "results/print_dispatch.h"
+
+#include "data/db.h"
+#include "data/settings.h"
+#include "results/result_tables.h"
+
+#include <algorithm>
+
+namespace results {
+
+namespace {
+
+QString trimmedBlanks(const QString &s)
+{
+    int a = 0, b = s.size();
+    while (a < b && s[a] == QLatin1Char(' '))
+        ++a;
+    while (b > a && s[b - 1] == QLatin1Char(' '))
+        --b;
+    return s.mid(a, b - a);
+}
+
+qint64 wholeNumber(const QVariant &v)
+{
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? static_cast<qint64>(d) : 0;
+}
+
+} // namespace
+
+QString choiceName(const QString &entryText)
+{
+    const int colon = entryText.indexOf(QLatin1Char(':'));
+    return colon < 0 ? entryText : entryText.left(colon);
+}
+
+PrintRows buildPrintRows(const PrintRowsInput &in)
+{
+    PrintRows out;
+    out.rows.columns = TEMP_DT_COLUMNS();
+    const rpt::RowSet &w = in.working;
+    const int code = w.column(QStringLiteral("TS_CODE"));
+    const int dref = w.column(QStringLiteral("DREF"));
+    // Working rows by column name, whatever order they carry.
+    std::vector<int> from;
+    for (const QString &c : out.rows.columns)
+        from.push_back(w.column(c));
+
+    QStringList names;
+    QStringList copied;
+    for (const PrintChoice &choice : in.ticked) {
+        names << choice.name;
+        const QString wanted = choice.code.trimmed();
+        if (wanted.isEmpty() || copied.contains(wanted))
+            continue;
+        copied << wanted;
+        bool any = false;
+        for (const auto &row : w.rows) {
+            if (code < 0 || row[code].toString().trimmed() != wanted)
+                continue;
+            if (dref >= 0 && row[dref].toString() != in.DREF)
+                continue;
+            std::vector<QVariant> r(out.rows.columns.size());
+            for (size_t i = 0; i < from.size(); ++i)
+                if (from[i] >= 0)
+                    r[i] = row[from[i]];
+            out.rows.rows.push_back(std::move(r));
+            any = true;
+        }
+        if (any)
+            out.printedCodes << wanted;
+    }
+    out.investigation = names.join(QLatin1Char(','));
+
+    const int sCode = out.rows.column(QStringLiteral("S_CODE"));
+    const int sl = out.rows.column(QStringLiteral("SL"));
+    std::stable_sort(out.rows.rows.begin(), out.rows.rows.end(),
+                     [sCode](const auto &a, const auto &b) { return wholeNumber(a[sCode]) < wholeNumber(b[sCode]); });
+
+    if (in.endRow) {
+        qint64 sum = 0, group = 0;
+        const int groupSl = out.rows.column(QStringLiteral("TEST_GROUP_SL"));
+        for (const auto &r : out.rows.rows) {
+            sum += wholeNumber(r[sl]);
+            group = std::max(group, wholeNumber(r[groupSl]));
+        }
+        const qint64 KE = sum + 1;
+        const EndRowHeader &h = in.header;
+        std::vector<QVariant> e(out.rows.columns.size(), QStringLiteral(" "));
+        auto set = [&](const char *column, const QVariant &v) { e[out.rows.column(QLatin1String(column))] = v; };
+        set("SPECI", h.SPECI);
+        set("TEST_V", END_ROW_TEXT);
+        set("S_CODE", KE);
+        set("PAT_NAME", h.patientName);
+        set("PAT_AGE", h.patientAge);
+        set("SL", KE);
+        set("REC_DT", h.reportingDate);
+        set("DREF", h.DREF);
+        set("TEST_GROUP_SL", group + 1);
+        set("D_BL_YN", 1);
+        set("COL_DT", h.visitDate);
+        set("SIG1_L1", h.SIG1[0]);
+        set("SIG1_L2", h.SIG1[1]);
+        set("SIG1_L3", h.SIG1[2]);
+        set("SIG2_L1", h.SIG2);
+        set("DR_NAME", h.doctor);
+        set("FT_ST1", h.footer[0]);
+        set("FT_ST2", h.footer[1]);
+        set("FT_ST3", h.footer[2]);
+        set("COMP_NAME", h.company[0]);
+        for (int i = 1; i <= 5; ++i)
+            e[out.rows.column(QStringLiteral("COMP_AD%1").arg(i))] = h.company[i];
+        set("TEST_GROUP_CODE", group + 1);
+        set("DMBN", h.mobile);
+        out.rows.rows.push_back(std::move(e));
+    }
+
+    const int investi = out.rows.column(QStringLiteral("D_INVESTI"));
+    for (auto &r : out.rows.rows)
+        r[investi] = out.investigation;
+    return out;
+}
+
+bool writePrintTable(const rpt::RowSet &rows, QString *error)
+{
+    if (!db::usePrintDatabaseFromSettings(error))
+        return false;
+    QStringList marks;
+    for (int i = 0; i < rows.columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString insert = QStringLiteral("INSERT INTO TEMP_DT_PRINT (%1) VALUES (%2)")
+                               .arg(rows.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    db::Transaction t(db::File::Print);
+    if (!t.ok()) {
+        *error = t.error();
+        return false;
+    }
+    if (!db::exec(db::File::Print, QStringLiteral("DELETE FROM TEMP_DT_PRINT"), {}, error))
+        return false;
+    for (const auto &r : rows.rows) {
+        QVariantList binds;
+        for (const QVariant &v : r)
+            binds << v;
+        if (!db::exec(db::File::Print, insert, binds, error))
+            return false;   // rolled back
+    }
+    return t.commit(error);
+}
+
+bool markPrinted(const QStringList &codes, qint64 refNo, const QDate &billDate, QString *error)
+{
+    if (codes.isEmpty())
+        return true;
+    db::Transaction t(db::File::Data);
+    if (!t.ok()) {
+        *error = t.error();
+        return false;
+    }
+    for (const QString &code : codes)
+        if (!db::exec(db::File::Data,
+                      QStringLiteral("UPDATE SALES SET RPT_REM = ? WHERE TS_CODE = ? AND DREF = ? AND BILL_DT = ?"),
+                      {PRINTED_MARK, code, QString::number(refNo), db::isoDate(billDate)}, error))
+            return false;
+    return t.commit(error);
+}
+
+QString okRunReportName(const RouteSettings &s)
+{
+    const bool descriptive = s.RPT_DES_P && s.D_RPT_DES > 0;
+    const bool colour = !s.RPT_BLACK;
+    const QString des = descriptive ? QStringLiteral("_DES") : QString();
+    if (s.D_MTHD_SHOW > 0) {
+        if (descriptive)
+            return {};
+        return s.D_RPT_TY > 0 ? QStringLiteral("REPORT6_M") : QStringLiteral("REPORT15_M");
+    }
+    if (s.D_RPT_TY > 0)
+        return (s.D_BG > 0 ? QStringLiteral("REPORT6_BG") : QStringLiteral("REPORT6")) + des;
+    QString name = s.D_BG > 0 ? QStringLiteral("REPORT15_BG") : QStringLiteral("REPORT15");
+    if (colour)
+        name += QStringLiteral("_C");
+    return name + des;
+}
+
+QString descriptiveReportName(const RouteSettings &s, const QString &ACC_RPT_NAME)
+{
+    if (s.D_MTHD_SHOW > 0)
+        return s.D_RPT_DES > 0 ? QString() : ACC_RPT_NAME;
+    if (s.D_RPT_TY > 0 || s.D_BG > 0)
+        return ACC_RPT_NAME;
+    return trimmedBlanks(ACC_RPT_NAME) + (s.RPT_BLACK ? QStringLiteral("_B") : QStringLiteral("_C"));
+}
+
+QString secondReportName(const QString &ACC_RPT_NAME) { return trimmedBlanks(ACC_RPT_NAME) + QStringLiteral("_C"); }
+
+Margins routeMargins(bool plainPaper)
+{
+    const Settings &s = settings();
+    Margins m;
+    if (plainPaper) {
+        m.top = s.D_TOP_MRJ_WHD;
+        m.bottom = s.D_BOTT_MRJ_WHD;
+        m.left = s.D_LEFT_MRJ_WHD;
+        m.keepRight = true;
+    } else {
+        m.top = s.DTPM;
+        m.bottom = s.DftM;
+        m.left = s.DlFM;
+        m.right = s.DrTM;
+    }
+    return m;
+}
+
+} // namespace results

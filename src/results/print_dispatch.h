@@ -1,0 +1,93 @@
+#pragma once
+// The print run of the result screen's print choice, as plain functions: the
+// ticked tests' working rows become the print rows (with the end row and the
+// investigation text), the print table is rewritten, the report name of the
+// print-database route is chosen, and the printed tests' bill lines are
+// marked once the output went out.
+#include "layouts/report.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+namespace results {
+
+// The mark a printed test's bill lines carry in RPT_REM.
+inline const QString PRINTED_MARK = QStringLiteral(" (------ PRINTED ------) ");
+inline const QString END_ROW_TEXT = QStringLiteral("------End of Report------");
+inline const QString DUES_STOP = QStringLiteral("YOUR REPORT IS PENDING CLEAR DUES  Rs./ ");
+
+// A ticked entry of the print list: the name is the entry's text before its
+// first ":" (the blank before the colon kept); the code is the test code the
+// entry carries as item data.
+struct PrintChoice {
+    QString name;
+    QString code;
+};
+QString choiceName(const QString &entryText);
+
+// What the end row carries besides its order values.
+struct EndRowHeader {
+    QString SPECI, patientName, patientAge, reportingDate, DREF, visitDate, doctor, mobile;
+    std::array<QString, 3> SIG1;
+    QString SIG2;
+    std::array<QString, 3> footer;
+    std::array<QString, 6> company;
+};
+
+struct PrintRowsInput {
+    std::vector<PrintChoice> ticked;
+    rpt::RowSet working;   // the rows SAVE left (TEMP_DT's columns)
+    QString DREF;          // the reference number the working rows carry
+    bool endRow = false;   // OK run with D_END_RPT above 0
+    EndRowHeader header;
+};
+
+struct PrintRows {
+    rpt::RowSet rows;           // TEMP_DT's columns, in S_CODE order
+    QString investigation;      // the ticked names joined by ","
+    QStringList printedCodes;   // codes that gave rows, in ticking order
+};
+
+// The print rows of one run. A code ticked twice gives its rows once; the end
+// row's order is the sum of the copied SL plus 1 (64-bit), its group order
+// the highest copied group order plus 1.
+PrintRows buildPrintRows(const PrintRowsInput &in);
+
+// Empties TEMP_DT_PRINT of the print database and writes `rows`, in one
+// transaction.
+bool writePrintTable(const rpt::RowSet &rows, QString *error);
+
+// Marks the bill lines of the visit (reference number and bill date) whose
+// test code is one of `codes`, in one transaction.
+bool markPrinted(const QStringList &codes, qint64 refNo, const QDate &billDate, QString *error);
+
+// ---- the print-database route
+struct RouteSettings {
+    int D_RPT_TY = 0;
+    int D_MTHD_SHOW = 0;
+    int D_BG = 0;
+    int D_RPT_DES = 0;
+    bool RPT_BLACK = true;   // not a colour print
+    bool RPT_DES_P = false;  // a DESCRIPTIVE run happened on the screen
+};
+// The report name of the OK run ("REPORT15_C", "REPORT6_BG_DES" ...); empty
+// where no report is named (method column with the descriptive variant).
+QString okRunReportName(const RouteSettings &s);
+// The report name of the DESCRIPTIVE run from ACC_RPT_NAME; empty where none.
+QString descriptiveReportName(const RouteSettings &s, const QString &ACC_RPT_NAME);
+// The second report of the DESCRIPTIVE run (DBRPT above 0).
+QString secondReportName(const QString &ACC_RPT_NAME);
+
+struct Margins {
+    int top = 0, left = 0, right = 0, bottom = 0;
+    bool keepRight = false;   // the report's right margin stays as dressed
+};
+// Plain paper (D_RPT_TY 0 or below, or the second report): D_TOP_MRJ_WHD,
+// D_BOTT_MRJ_WHD, D_LEFT_MRJ_WHD, right as the report has it; pre-printed
+// paper: DTPM, DftM, DlFM, DrTM.
+Margins routeMargins(bool plainPaper);
+
+} // namespace results

@@ -1,0 +1,192 @@
+// The result screen's print choice: OK and DESCRIPTIVE print the ticked tests
+// (header and colour questions, dues stop, print table, direct or
+// print-database route), then mark the printed tests' bill lines. F10 in the
+// entry boxes runs the PRINT preparation.
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "layouts/report_names.h"
+#include "reportprint/lab_report.h"
+#include "results/print_dispatch.h"
+#include "results/result_entry.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+
+const QString NOT_PRINTED = QStringLiteral("REPORT IS NOT PRINTED. ");
+
+// F10 in the entry boxes and the grid: the PRINT preparation (the PRINT
+// button itself stays hidden).
+class PrintKey : public QObject {
+public:
+    PrintKey(FRMRP *screen) : QObject(screen), m_screen(screen) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(e)->key() != Qt::Key_F10)
+            return false;
+        m_screen->printPreparation(false);
+        return true;
+    }
+
+private:
+    FRMRP *m_screen;
+};
+
+// Prints `rows` on the report named `reportName` through its layout, dressed as
+// the laboratory report, on the report printer with the route's margins.
+rpt::PrintOutcome printNamedReport(const QString &reportName, bool plainPaper, const rpt::RowSet &rows,
+                                   const reportprint::ReportHeader &header)
+{
+    const Settings &s = settings();
+    const QString testName = pv().CUR_TEST_NAME;
+    const QString layout = rpt::layoutForReportName(reportName, testName, s.D_FT_SZ, s.D_MTHD_SHOW > 0);
+    QString error;
+    auto rep = rpt::Report::load(layout, &error);
+    if (!rep) {
+        msg(NOT_PRINTED + QStringLiteral("ERROR ") + QStringLiteral("THE REPORT ") + reportName.trimmed()
+            + QStringLiteral(" CANNOT BE PRINTED: ") + error);
+        return rpt::PrintOutcome::Failed;
+    }
+    rep->bind(rows);
+    reportprint::dressLabReport(*rep, rpt::labKind(testName), header, QTime::currentTime());
+    const results::Margins m = results::routeMargins(plainPaper);
+    rep->setTopMargin(m.top);
+    rep->setBottomMargin(m.bottom);
+    rep->setLeftMargin(m.left);
+    if (!m.keepRight)   // else the right margin the dressing gave stays
+        rep->setRightMargin(m.right);
+    return rpt::sendOut(std::move(rep), false, s.d_kot_printer, NOT_PRINTED);
+}
+
+} // namespace
+
+void FRMRP::wirePrintDispatch()
+{
+    connect(CMDOK, &QPushButton::clicked, this, [this] { CMDOK_Click(); });
+    connect(CMD_R_C, &QPushButton::clicked, this, [this] { CMD_R_C_Click(); });
+    connect(SEND, &QPushButton::clicked, this, &FRMRP::SEND_Click);
+    connect(CMDEXTR, &QPushButton::clicked, this, &FRMRP::CMDEXTR_Click);
+    connect(CMDNT, &QPushButton::clicked, this, &FRMRP::CMDNT_Click);
+    connect(CMDUT, &QPushButton::clicked, this, &FRMRP::CMDUT_Click);
+    connect(CMDBILL, &QPushButton::clicked, this, &FRMRP::CMDBILL_Click);
+    connect(Command2, &QPushButton::clicked, this, &FRMRP::Command2_Click);
+    auto *f10 = new PrintKey(this);
+    for (QWidget *w : std::initializer_list<QWidget *>{TXTRDT, TXTREF, txtmr, txtname, txtage, txtyfm, TXTINV, MF3})
+        w->installEventFilter(f10);
+}
+
+rpt::PrintOutcome FRMRP::CMDOK_Click() { return printRun(false); }
+
+rpt::PrintOutcome FRMRP::CMD_R_C_Click() { return printRun(true); }
+
+rpt::PrintOutcome FRMRP::printRun(bool descriptive)
+{
+    Settings &s = settings();
+    auto &p = pv();
+    if (descriptive)
+        RPT_DES_P = true;
+    if (s.D_RPT_TY_RNTM > 0)
+        s.D_RPT_TY = ask(QStringLiteral("PRINT WITH HEADER")) ? 0 : 1;
+    RPT_BLACK = s.D_BL_CL > 0 ? !ask(QStringLiteral("COLOUR PRINT")) : true;
+    if (s.D_DUE_RPT <= 0 && visit.dues > 0) {
+        msg(results::DUES_STOP + QString::number(visit.dues));
+        return rpt::PrintOutcome::Nothing;
+    }
+
+    results::PrintRowsInput in;
+    for (int i = 0; i < RLIST->count(); ++i) {
+        QListWidgetItem *item = RLIST->item(i);
+        RLIST->setCurrentItem(item);
+        if (item->checkState() == Qt::Checked)
+            in.ticked.push_back({results::choiceName(item->text()), item->data(TEST_CODE_ROLE).toString()});
+    }
+    in.working = workingRows;
+    in.DREF = TXTREF->text();
+    in.endRow = !descriptive && s.D_END_RPT > 0;
+    results::EndRowHeader &h = in.header;
+    h.SPECI = TXTSPECI->text();
+    h.patientName = NAME_LINE;
+    h.patientAge = AGE_LINE;
+    h.reportingDate = txtcdt->text();
+    h.DREF = TXTREF->text();
+    h.visitDate = TXTRDT->text();
+    h.doctor = TXTDR->text();
+    h.mobile = txtmob->text();
+    h.SIG1 = {p.SIG1_LINE1, p.SIG1_LINE2, p.SIG1_LINE3};
+    h.SIG2 = p.SIG2_LINE1;
+    h.footer = {s.D_FT_ST1, s.D_FT_ST2, s.D_FT_ST3};
+    h.company = {s.D_COMP_NAME, s.D_COMP_AD1, s.D_COMP_AD2, s.D_COMP_AD3, s.D_COMP_AD4, s.D_COMP_AD5};
+    const results::PrintRows built = results::buildPrintRows(in);
+
+    QString error;
+    if (!results::writePrintTable(built.rows, &error)) {
+        msg(NOT_PRINTED + QStringLiteral("ERROR ") + error);
+        return rpt::PrintOutcome::Failed;
+    }
+    TXTINV->setText(built.investigation);
+    if (afterPrintTableWritten)
+        afterPrintTableWritten();
+
+    reportprint::ReportHeader header;
+    header.TXTREF = TXTREF->text();
+    header.TXTBILL = TXTBILL->text();
+    header.TXTRDT = TXTRDT->text();
+    header.txtcdt = txtcdt->text();
+    header.TXTDR = TXTDR->text();
+    header.txtname = txtname->text();
+    header.txtage = txtage->text();
+    header.TXTSPECI = TXTSPECI->text();
+    header.TXTCARD = TXTCARD->text();
+    header.TXTINV = TXTINV->text();
+    header.CTM = visit.CTM;
+
+    rpt::PrintOutcome outcome = rpt::PrintOutcome::Nothing;
+    if (built.printedCodes.isEmpty()) {
+        // Nothing ticked (or nothing saved for it): no report, on either route.
+    } else if (s.D_PRINT_MOD == QLatin1String("D")) {
+        outcome = reportprint::printLabReportAsSet(built.rows, header);
+    } else {
+        results::RouteSettings route;
+        route.D_RPT_TY = s.D_RPT_TY;
+        route.D_MTHD_SHOW = s.D_MTHD_SHOW;
+        route.D_BG = s.D_BG;
+        route.D_RPT_DES = s.D_RPT_DES;
+        route.RPT_BLACK = RPT_BLACK;
+        route.RPT_DES_P = RPT_DES_P;
+        QString name;
+        if (descriptive) {
+            p.ACC_RPT_NAME = built.rows.value(0, QStringLiteral("RPT_NM")).toString();
+            name = results::descriptiveReportName(route, p.ACC_RPT_NAME);
+        } else {
+            name = results::okRunReportName(route);
+        }
+        if (name.trimmed().isEmpty()) {
+            msg(NOT_PRINTED + QStringLiteral("ERROR ")
+                + QStringLiteral("NO REPORT IS NAMED FOR THE METHOD COLUMN WITH THE DESCRIPTIVE VARIANT"));
+            return rpt::PrintOutcome::Failed;
+        }
+        outcome = printNamedReport(name, s.D_RPT_TY <= 0, built.rows, header);
+        if (outcome == rpt::PrintOutcome::Done && descriptive && s.DBRPT > 0)
+            printNamedReport(results::secondReportName(p.ACC_RPT_NAME), true, built.rows, header);
+    }
+    if (outcome == rpt::PrintOutcome::Failed)
+        return outcome;   // the operator was told; the choice stays open
+
+    if (outcome == rpt::PrintOutcome::Done && visit.loaded()
+        && !results::markPrinted(built.printedCodes, visit.refNo, visit.billDate, &error)) {
+        msg(QStringLiteral("ERROR ") + error);
+    }
+    Frame1->hide();
+    if (!descriptive)
+        TXTRDT->setFocus();
+    return outcome;
+}

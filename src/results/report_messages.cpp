@@ -1,0 +1,88 @@
+// The result screen's message and link buttons: SEND SMS, the chat links,
+// the report upload page, the web-mail page and the PDF program. An address
+// or program that is not set makes its button say so and open nothing.
+#include "common/dialogs.h"
+#include "common/visit_message.h"
+#include "common/web_links.h"
+#include "data/settings.h"
+#include "results/result_entry.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+
+const QString NOT_SET = QStringLiteral("LINK IS NOT SET");
+
+// True when set; else the button says so.
+bool linkSet(QPushButton *button, const QString &value)
+{
+    if (!value.trimmed().isEmpty())
+        return true;
+    button->setText(NOT_SET);
+    return false;
+}
+
+bool mobileGiven(const QLineEdit *txtmob)
+{
+    if (!txtmob->text().trimmed().isEmpty())
+        return true;
+    msg(QStringLiteral("Please Enter Mobile No."));
+    return false;
+}
+
+} // namespace
+
+void FRMRP::showUnsetLinks()
+{
+    const links::ReportLinks l = links::loadReportLinks();
+    linkSet(CMDEXTR, l.chatUrl);
+    linkSet(CMDNT, l.chatUrl);
+    linkSet(CMDUT, settings().D_QR_FL);
+    linkSet(CMDBILL, l.webmailUrl);
+    linkSet(Command2, l.pdfProgram);
+}
+
+void FRMRP::SEND_Click() { sms::SMS_SEND(txtmob->text(), TXT_MSG->toPlainText()); }
+
+void FRMRP::CMDEXTR_Click()
+{
+    const links::ReportLinks l = links::loadReportLinks();
+    if (!linkSet(CMDEXTR, l.chatUrl) || !mobileGiven(txtmob))
+        return;
+    links::startBrowser(l.chatUrl + QStringLiteral("91") + links::encoded(txtmob->text().trimmed()));
+}
+
+void FRMRP::CMDNT_Click()
+{
+    const links::ReportLinks l = links::loadReportLinks();
+    if (!linkSet(CMDNT, l.chatUrl) || !mobileGiven(txtmob))
+        return;
+    const QString file = settings().D_QR_FL.trimmed() + TXTREF->text().trimmed() + QStringLiteral(".pdf");
+    links::startBrowser(l.chatUrl + QStringLiteral("91") + links::encoded(txtmob->text().trimmed())
+                        + QStringLiteral("?text=") + links::encoded(file));
+}
+
+void FRMRP::CMDUT_Click()
+{
+    const QString base = settings().D_QR_FL.trimmed();
+    if (!linkSet(CMDUT, base))
+        return;
+    links::startBrowser(base + QStringLiteral("rpt_upload.php?id=") + links::encoded(TXTREF->text())
+                        + QStringLiteral("&fol=") + links::encoded(base));
+}
+
+void FRMRP::CMDBILL_Click()
+{
+    const links::ReportLinks l = links::loadReportLinks();
+    if (linkSet(CMDBILL, l.webmailUrl))
+        links::startBrowser(l.webmailUrl);
+}
+
+void FRMRP::Command2_Click()
+{
+    const links::ReportLinks l = links::loadReportLinks();
+    if (linkSet(Command2, l.pdfProgram))
+        links::startProgram(l.pdfProgram);
+}

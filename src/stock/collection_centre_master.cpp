@@ -1,0 +1,238 @@
+#include "stock/collection_centre_master.h"
+
+#include "common/dialogs.h"
+#include "common/ui.h"
+#include "data/process_values.h"
+#include "stock/master_store.h"
+#include "stock/search_picker.h"
+
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace stock;
+
+frmuna::frmuna()
+{
+    setObjectName("frmuna");
+    setWindowTitle(QStringLiteral("COLLECTION CENTER MASTER"));
+    setBackground(this, SCREEN_BACKGROUND);
+    placed<QLabel>(this, "Label1", 240, 480, 1800, 375, QStringLiteral("CODE"));
+    TXTCODE = placed<QLineEdit>(this, "TXTCODE", 2160, 480, 1500, 375);
+    placed<QLabel>(this, "Label2", 240, 1080, 1800, 375, QStringLiteral("COLLECTION CENTER"));
+    TXTNAME = placed<QLineEdit>(this, "TXTNAME", 2160, 1080, 3480, 375);
+    auto *frame = placed<QFrame>(this, "Frame1", 240, 2040, 5400, 855);
+    frame->setFrameShape(QFrame::Box);
+    Command1 = placed<QPushButton>(frame, "Command1", 120, 240, 975, 435, QStringLiteral("SAVE"));
+    Command2 = placed<QPushButton>(frame, "Command2", 1155, 240, 975, 435, QStringLiteral("UPDATE"));
+    Command5 = placed<QPushButton>(frame, "Command5", 2190, 240, 975, 435, QStringLiteral("FIND"));
+    Command4 = placed<QPushButton>(frame, "Command4", 3225, 240, 975, 435, QStringLiteral("EXIT"));
+    Command3 = placed<QPushButton>(frame, "Command3", 4260, 240, 975, 435, QStringLiteral("DELETE"));
+    setTabOrder(TXTCODE, TXTNAME);
+    setTabOrder(TXTNAME, Command1);
+    TXTCODE->installEventFilter(this);
+    TXTNAME->installEventFilter(this);
+    connect(Command1, &QPushButton::clicked, this, &frmuna::SAVE);
+    connect(Command2, &QPushButton::clicked, this, &frmuna::UPDATE);
+    connect(Command5, &QPushButton::clicked, this, &frmuna::FIND);
+    connect(Command4, &QPushButton::clicked, this, &frmuna::EXIT);
+    connect(Command3, &QPushButton::clicked, this, &frmuna::DELETE_);
+    enableFocusTint(this);
+}
+
+void frmuna::formLoad()
+{
+    BILLGEON();
+    TXTCODE->setFocus();
+}
+
+void frmuna::formActivate() { placeScreen(1, 1, 6000, 4000); }
+
+void frmuna::FILLFIELDS()
+{
+    TXTCODE->setText(pv().FOUND_CODE);
+    TXTNAME->setText(pv().FOUND_NAME);
+}
+
+void frmuna::CLEAR_FIELDS()
+{
+    TXTCODE->clear();
+    TXTNAME->clear();
+}
+
+void frmuna::CLEAR_FIELDS1() { TXTNAME->clear(); }
+
+bool frmuna::BILLGEON(bool report)
+{
+    QString error;
+    const auto code = nextCode(Master::CollectionCentres, &error);
+    if (!code) {
+        TXTCODE->clear();
+        if (report)
+            msg(QStringLiteral("NO NEW COLLECTION CENTER CODE CAN BE PROPOSED: ") + error);
+        return false;
+    }
+    TXTCODE->setText(QString::number(*code));
+    return true;
+}
+
+bool frmuna::CHECK_FIELDS()
+{
+    if (TXTCODE->text().isEmpty()) {
+        msg(QStringLiteral("Waiter Code is Empty"));
+        TXTCODE->setFocus();
+        return false;
+    }
+    if (TXTNAME->text().isEmpty()) {
+        msg(QStringLiteral("Waiter Name is Empty"));
+        TXTCODE->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frmuna::SAVE()
+{
+    if (!CHECK_FIELDS())
+        return;
+    QString error;
+    const auto code = readCode(TXTCODE->text(), &error);
+    if (!code) {
+        msg(QStringLiteral("COLLECTION CENTER CODE: ") + error);
+        TXTCODE->setFocus();
+        return;
+    }
+    // A table whose codes cannot be numbered takes no new row.
+    if (!nextCode(Master::CollectionCentres, &error)) {
+        msg(QStringLiteral("NO NEW COLLECTION CENTER CODE CAN BE PROPOSED: ") + error);
+        return;
+    }
+    const QString name = TXTNAME->text();
+    switch (saveCentre(*code, name, &error)) {
+    case Outcome::Done:
+        if (handsNameBack)
+            pv().COL_CENTER_TEXT = name;
+        CLEAR_FIELDS();
+        BILLGEON();
+        break;
+    case Outcome::NameTaken:
+        msg(QStringLiteral("UNIT NAME ALREADY EXSIST"));
+        break;
+    case Outcome::CodeTaken:
+        msg(QStringLiteral("THE CODE %1 IS ALREADY GIVEN TO A COLLECTION CENTER").arg(*code));
+        TXTCODE->setFocus();
+        return;
+    default:
+        msg(QStringLiteral("ERROR") + error);
+        break;
+    }
+    TXTNAME->setFocus();
+}
+
+void frmuna::UPDATE()
+{
+    if (!CHECK_FIELDS())
+        return;
+    QString error;
+    const auto code = readCode(TXTCODE->text(), &error);
+    if (!code) {
+        msg(QStringLiteral("COLLECTION CENTER CODE: ") + error);
+        TXTCODE->setFocus();
+        return;
+    }
+    switch (updateCentre(*code, TXTNAME->text(), &error)) {
+    case Outcome::Done:
+        msg(QStringLiteral("DATA UPDATED"));
+        CLEAR_FIELDS();
+        BILLGEON();
+        break;
+    case Outcome::NameTaken:
+        msg(QStringLiteral("UNIT NAME ALREADY EXSIST"));
+        break;
+    case Outcome::NoSuchCode:
+        msg(QStringLiteral("NO COLLECTION CENTER HAS THE CODE %1; NOTHING UPDATED").arg(*code));
+        break;
+    default:
+        msg(QStringLiteral("ERROR") + error);
+        break;
+    }
+}
+
+void frmuna::DELETE_()
+{
+    if (!CHECK_FIELDS())
+        return;
+    QString error;
+    const auto code = readCode(TXTCODE->text(), &error);
+    if (!code) {
+        msg(QStringLiteral("COLLECTION CENTER CODE: ") + error);
+        TXTCODE->setFocus();
+        return;
+    }
+    switch (deleteCentre(*code, &error)) {
+    case Outcome::Done:
+        msg(QStringLiteral("DATA DELETED"));
+        CLEAR_FIELDS();
+        BILLGEON();
+        break;
+    case Outcome::NoSuchCode:
+        msg(QStringLiteral("NO COLLECTION CENTER HAS THE CODE %1; NOTHING DELETED").arg(*code));
+        break;
+    default:
+        msg(QStringLiteral("ERROR") + error);
+        break;
+    }
+}
+
+void frmuna::FIND()
+{
+    pv().FIND_CALLER = QStringLiteral("FRMSAMPS");
+    showSearchPicker(pv().FIND_CALLER, this);
+}
+
+void frmuna::EXIT() { closeScreen(); }
+
+void frmuna::lookUpCode()
+{
+    const auto code = readCode(TXTCODE->text());
+    if (!code) {
+        CLEAR_FIELDS1();
+        return;
+    }
+    QString error;
+    const auto name = findCentreName(*code, &error);
+    if (!error.isEmpty()) {
+        msg(QStringLiteral("ERROR") + error);
+        return;
+    }
+    if (!name)
+        CLEAR_FIELDS1();
+    else
+        TXTNAME->setText(*name);
+}
+
+bool frmuna::eventFilter(QObject *obj, QEvent *e)
+{
+    if (e->type() == QEvent::FocusOut && obj == TXTCODE) {
+        const auto reason = static_cast<QFocusEvent *>(e)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            lookUpCode();
+    }
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (obj == TXTCODE) {
+                TXTNAME->setFocus();
+                return true;
+            }
+            if (obj == TXTNAME) {
+                Command1->setFocus();
+                return true;
+            }
+        }
+    }
+    return Screen::eventFilter(obj, e);
+}

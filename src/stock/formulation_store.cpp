@@ -1,0 +1,132 @@
+#include "stock/formulation_store.h"
+
+#include "common/numbers.h"
+#include "data/db.h"
+#include "stock/master_store.h"
+
+namespace stock {
+
+namespace {
+
+float cellNumber(const QString &text)
+{
+    const float v = float(num::Val(text));
+    return v > 0 ? v : 0;
+}
+
+bool blankCell(const QString &text) { return text.trimmed().isEmpty(); }
+
+} // namespace
+
+float formulationAmount(float qty, float rate)
+{
+    const float product = qty * rate;
+    return float(num::Val(num::formatNumber(product, QStringLiteral("######.00"))));
+}
+
+std::vector<FormulationLine> formulationLines(const billing::CellTable &grid, int *badRow)
+{
+    std::vector<FormulationLine> out;
+    if (badRow)
+        *badRow = 0;
+    const auto &c = FORMULATION_COLUMNS;
+    int r = 1;
+    for (; r < grid.rowCount(); ++r) {
+        const QString name = grid.cell(r, c.name);
+        if (blankCell(name))
+            break;
+        out.push_back({name, cellNumber(grid.cell(r, c.qty)), cellNumber(grid.cell(r, c.rate)),
+                       cellNumber(grid.cell(r, c.amount)), grid.cell(r, FORMULATION_UNIT_COL)});
+    }
+    // Nothing may hide below the first empty raw material.
+    for (; r < grid.rowCount(); ++r) {
+        for (int col = 1; col <= FORMULATION_UNIT_COL && col < grid.colCount(); ++col) {
+            if (!blankCell(grid.cell(r, col))) {
+                if (badRow)
+                    *badRow = r;
+                return {};
+            }
+        }
+    }
+    return out;
+}
+
+float formulationTotal(const std::vector<FormulationLine> &lines)
+{
+    double total = 0;
+    for (const FormulationLine &l : lines)
+        total += l.amount;
+    return float(total);
+}
+
+HeaderCheck checkFormulationHeader(const QString &product, const QString &qtyText, const QString &unitText)
+{
+    if (product.isEmpty())
+        return {QStringLiteral("Product Name is Empty"), QStringLiteral("TXTNAME")};
+    bool ok = false;
+    const double qty = qtyText.trimmed().toDouble(&ok);
+    if (!ok || !(qty > 0) || qty > 99999999.0)
+        return {QStringLiteral("Qty is Empty"), QStringLiteral("TXTQTY")};
+    if (unitText.isEmpty())
+        return {QStringLiteral("Unit is Empty"), QStringLiteral("TXTUN")};
+    return {};
+}
+
+bool isBillableTest(const QString &name, bool *known, QString *error)
+{
+    const QVariant n = db::scalar(db::File::Data, "SELECT COUNT(*) FROM BNMK WHERE TEST_NAME = ?", {name}, error);
+    if (!n.isValid())
+        return false;
+    *known = n.toLongLong() > 0;
+    return true;
+}
+
+std::optional<Formulation> loadFormulation(const QString &item, QString *error)
+{
+    QString why;
+    const auto rows = db::rows(db::File::Data,
+                               "SELECT item, qty, unit, rm_name, rm_qty, rm_RATE, rm_amount, rm_unIT FROM FRMU "
+                               "WHERE item = ? ORDER BY rowid",
+                               {item}, &why);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    }
+    if (rows.empty())
+        return std::nullopt;
+    Formulation f;
+    f.item = db::text(rows.front()[0]);
+    f.qty = float(db::number(rows.front()[1]));
+    f.unit = db::text(rows.front()[2]);
+    for (const db::Row &r : rows)
+        f.lines.push_back({db::text(r[3]), float(db::number(r[4])), float(db::number(r[5])), float(db::number(r[6])),
+                           db::text(r[7])});
+    return f;
+}
+
+bool saveFormulation(const Formulation &f, QString *error)
+{
+    db::Transaction t(db::File::Data);
+    if (!t.ok()) {
+        if (error)
+            *error = t.error();
+        return false;
+    }
+    if (!db::exec(db::File::Data, "DELETE FROM FRMU WHERE item = ?", {f.item}, error))
+        return false;
+    const QString space = QStringLiteral(" ");
+    for (const FormulationLine &l : f.lines) {
+        if (!db::exec(db::File::Data,
+                      "INSERT INTO FRMU (item, qty, unit, rm_name, rm_qty, rm_RATE, rm_amount, rm_unIT) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                      {f.item, storedSingle(f.qty), f.unit, l.rawMaterial.isEmpty() ? space : l.rawMaterial,
+                       storedSingle(l.qty), storedSingle(l.rate), storedSingle(l.amount),
+                       l.unit.isEmpty() ? space : l.unit},
+                      error))
+            return false;
+    }
+    return t.commit(error);
+}
+
+} // namespace stock

@@ -1,0 +1,61 @@
+#pragma once
+// The formulations (FRMU) without a window: the amount rule, the lines a grid
+// holds, the header check, loading and saving a product's rows.
+#include "billing/bill_arithmetic.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace stock {
+
+// Quantity x rate in single precision, rounded to two decimals through
+// "######.00" (2 x 12.5 = 25, 3 x 3.333 = 10, 0.5 x 0.333 = 0.17).
+float formulationAmount(float qty, float rate);
+
+struct FormulationLine {
+    QString rawMaterial;
+    float qty = 0;
+    float rate = 0;
+    float amount = 0;
+    QString unit;
+    bool operator==(const FormulationLine &) const = default;
+};
+
+struct Formulation {
+    QString item;
+    float qty = 0;
+    QString unit;
+    std::vector<FormulationLine> lines;
+};
+
+// Grid columns of a formulation line.
+inline constexpr billing::LineColumns FORMULATION_COLUMNS{1, 2, 3, 4, 0, 0};
+inline constexpr int FORMULATION_UNIT_COL = 5;
+
+// The lines of a grid: rows from 1 down to the first without a raw material;
+// a QTY., RATE or AMOUNT cell without a number counts 0. A row below the
+// lines that still holds a value makes `badRow` that row (no lines then).
+std::vector<FormulationLine> formulationLines(const billing::CellTable &grid, int *badRow);
+// The total of the lines' amounts.
+float formulationTotal(const std::vector<FormulationLine> &lines);
+
+// The header check before a save: "" when the product may be saved, else the
+// message and the box that gets the focus ("TXTNAME", "TXTQTY", "TXTUN").
+struct HeaderCheck {
+    QString message;
+    QString box;
+    bool ok() const { return message.isEmpty(); }
+};
+HeaderCheck checkFormulationHeader(const QString &product, const QString &qtyText, const QString &unitText);
+
+// True when a billable test (BNMK) carries the name; a failed read sets `error`.
+bool isBillableTest(const QString &name, bool *known, QString *error);
+
+// A product's stored rows in the order they were written; none when it has
+// no formulation (a failed read sets `error`).
+std::optional<Formulation> loadFormulation(const QString &item, QString *error);
+// Replaces the product's rows in one transaction; on failure the old rows stay.
+bool saveFormulation(const Formulation &f, QString *error);
+
+} // namespace stock

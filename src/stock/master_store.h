@@ -1,0 +1,60 @@
+#pragma once
+// Statements of the raw-material master (SCHEEMR) and the collection-centre
+// master (SAMPS): numbering, look-up, save, update and delete. Every value is
+// bound; every change runs in one transaction of the data database.
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace stock {
+
+// The shortest text of a single-precision value: 12.50 -> "12.5", 007 -> "7".
+QString singleText(double v);
+// The value that text stands for, as it is stored (0.17, not 0.1700000018).
+inline double storedSingle(double v) { return singleText(v).toDouble(); }
+
+// Which master table a set of statements works on.
+enum class Master { RawMaterials, CollectionCentres };
+
+// The highest stored code plus 1. None (with `error` set) when the table
+// cannot be read or the highest code leaves no free 32-bit code.
+std::optional<int> nextCode(Master m, QString *error);
+
+// A code typed into a code box: a whole number from 1 to the 32-bit limit.
+std::optional<int> readCode(const QString &text, QString *message = nullptr);
+
+struct RawMaterial {
+    int code = 0;
+    QString name;
+    QString unit;
+    double price = 0;
+    double tax = 0;
+    double minQty = 0;
+};
+
+enum class Outcome { Done, NameTaken, CodeTaken, NoSuchCode, Failed };
+
+// The row of a code; none when no row has it. A failed read sets `error`.
+std::optional<RawMaterial> findRawMaterial(int code, QString *error);
+// The name held by a code of another row (for the duplicate checks).
+bool nameHeldElsewhere(Master m, const QString &name, std::optional<int> exceptCode, bool *held, QString *error);
+
+// Adds a raw material; a stored row of the same code is replaced. Refused
+// when any row holds the name.
+Outcome saveRawMaterial(const RawMaterial &r, QString *error);
+// Changes the row of r.code; refused when another code holds the name.
+Outcome updateRawMaterial(const RawMaterial &r, QString *error);
+Outcome deleteRawMaterial(int code, QString *error);
+
+// Collection centres.
+std::optional<QString> findCentreName(int code, QString *error);
+// Refused when the name or the code is already held.
+Outcome saveCentre(int code, const QString &name, QString *error);
+Outcome updateCentre(int code, const QString &name, QString *error);
+Outcome deleteCentre(int code, QString *error);
+
+// Names of a master in name order, as the search picker lists them (rows
+// without a name left out).
+std::vector<QString> masterNames(Master m, QString *error);
+
+} // namespace stock

@@ -1,0 +1,311 @@
+#include "stock/raw_material_master.h"
+
+#include "common/dialogs.h"
+#include "common/numbers.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "stock/master_store.h"
+#include "stock/search_picker.h"
+
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace stock;
+
+struct FRMRMA::Checked {
+    RawMaterial row;
+};
+
+FRMRMA::FRMRMA()
+{
+    setObjectName("FRMRMA");
+    setWindowTitle(QStringLiteral("RAW MATERIAL MASTER"));
+    setBackground(this, SCREEN_BACKGROUND);
+    struct Box {
+        QLineEdit **box;
+        const char *name;
+        const char *label;
+    };
+    const Box boxes[] = {{&TXTCODE, "TXTCODE", "RAW MATERIAL CODE "}, {&TXTNAME, "TXTNAME", "RAW MATERIAL NAME"},
+                         {&txtpr, "txtpr", "PRICE"},                  {&txttx, "txttx", "TAX"},
+                         {&TXTUN, "TXTUN", "UNIT"},                   {&TXTOD, "TXTOD", "MINIUM STOCK"}};
+    int top = 360;
+    QLineEdit *previous = nullptr;
+    for (const Box &b : boxes) {
+        placed<QLabel>(this, nullptr, 240, top, 2400, 375, QString::fromLatin1(b.label));
+        *b.box = placed<QLineEdit>(this, b.name, 2760, top, 3600, 375);
+        (*b.box)->installEventFilter(this);
+        if (previous)
+            setTabOrder(previous, *b.box);
+        previous = *b.box;
+        top += 600;
+    }
+    auto *frame = placed<QFrame>(this, "Frame1", 240, 4200, 6360, 855);
+    frame->setFrameShape(QFrame::Box);
+    Command1 = placed<QPushButton>(frame, "Command1", 120, 240, 1095, 435, QStringLiteral("SAVE"));
+    Command2 = placed<QPushButton>(frame, "Command2", 1335, 240, 1095, 435, QStringLiteral("UPDATE"));
+    Command5 = placed<QPushButton>(frame, "Command5", 2550, 240, 1095, 435, QStringLiteral("FIND"));
+    Command3 = placed<QPushButton>(frame, "Command3", 3765, 240, 1095, 435, QStringLiteral("DELETE"));
+    Command4 = placed<QPushButton>(frame, "Command4", 4980, 240, 1095, 435, QStringLiteral("EXIT"));
+    setTabOrder(TXTOD, Command1);
+    LIST1 = placed<QListWidget>(this, "LIST1", 6480, 2760, 1215, 1425);
+    LIST1->hide();
+    connect(Command1, &QPushButton::clicked, this, &FRMRMA::SAVE);
+    connect(Command2, &QPushButton::clicked, this, &FRMRMA::UPDATE);
+    connect(Command5, &QPushButton::clicked, this, &FRMRMA::FIND);
+    connect(Command3, &QPushButton::clicked, this, &FRMRMA::DELETE_);
+    connect(Command4, &QPushButton::clicked, this, &FRMRMA::EXIT);
+    enableFocusTint(this);
+}
+
+void FRMRMA::formLoad()
+{
+    CLEAR_FIELDS();
+    // The units are loaded as the list always was; the unit is typed.
+    for (const db::Row &r : db::rows(db::File::Data, "SELECT UN_NAME FROM UNM ORDER BY UN_NAME"))
+        LIST1->addItem(db::text(r[0]));
+    BILLGEON();
+    TXTCODE->setFocus();
+}
+
+void FRMRMA::formActivate() { placeScreen(1, 1, 7000, 6000); }
+
+void FRMRMA::FILLFIELDS()
+{
+    const ProcessValues &p = pv();
+    TXTCODE->setText(p.FOUND_CODE);
+    TXTNAME->setText(p.FOUND_NAME);
+    txtpr->setText(singleText(p.FOUND_PRICE));
+    txttx->setText(singleText(p.FOUND_TAX));
+    TXTUN->setText(p.FOUND_UNIT);
+    TXTOD->setText(singleText(p.FOUND_MIN_QTY));
+}
+
+void FRMRMA::CLEAR_FIELDS()
+{
+    TXTCODE->clear();
+    TXTNAME->clear();
+    txtpr->clear();
+    txttx->setText(QStringLiteral("0"));
+}
+
+void FRMRMA::CLEAR_FIELDS1() { TXTNAME->clear(); }
+
+bool FRMRMA::BILLGEON(bool report)
+{
+    QString error;
+    const auto code = nextCode(Master::RawMaterials, &error);
+    if (!code) {
+        TXTCODE->clear();
+        if (report)
+            msg(QStringLiteral("NO NEW RAW MATERIAL CODE CAN BE PROPOSED: ") + error);
+        return false;
+    }
+    TXTCODE->setText(QString::number(*code));
+    return true;
+}
+
+bool FRMRMA::CHECK_FIELDS()
+{
+    if (TXTCODE->text().isEmpty()) {
+        msg(QStringLiteral("Product code shound not be empty"));
+        TXTCODE->setFocus();
+        return false;
+    }
+    if (TXTNAME->text().isEmpty()) {
+        msg(QStringLiteral("Product Name is NOT mentioned"));
+        TXTNAME->setFocus();
+        return false;
+    }
+    if (txtpr->text().isEmpty())
+        txtpr->setText(QStringLiteral("0"));
+    if (txttx->text().isEmpty())
+        txttx->setText(QStringLiteral("0"));
+    if (TXTOD->text().isEmpty())
+        TXTOD->setText(QStringLiteral("0"));
+    return true;
+}
+
+// The boxes as a row; a code or number that cannot be stored is named and
+// its box gets the focus.
+bool FRMRMA::readBoxes(Checked *out)
+{
+    QString why;
+    const auto code = readCode(TXTCODE->text(), &why);
+    if (!code) {
+        msg(QStringLiteral("RAW MATERIAL CODE: ") + why);
+        TXTCODE->setFocus();
+        return false;
+    }
+    struct NumberBox {
+        QLineEdit *box;
+        const char *caption;
+        double *into;
+    };
+    out->row.code = *code;
+    out->row.name = TXTNAME->text();
+    out->row.unit = TXTUN->text();
+    const NumberBox numbers[] = {{txtpr, "PRICE", &out->row.price},
+                                 {txttx, "TAX", &out->row.tax},
+                                 {TXTOD, "MINIUM STOCK", &out->row.minQty}};
+    for (const NumberBox &n : numbers) {
+        const auto v = num::boxNumber(n.box->text(), num::MONEY_BOX, &why);
+        if (!v) {
+            msg(QString::fromLatin1(n.caption) + QStringLiteral(": ") + why);
+            n.box->setFocus();
+            return false;
+        }
+        *n.into = *v;
+    }
+    return true;
+}
+
+void FRMRMA::SAVE()
+{
+    if (!CHECK_FIELDS())
+        return;
+    Checked c;
+    if (!readBoxes(&c))
+        return;
+    QString error;
+    switch (saveRawMaterial(c.row, &error)) {
+    case Outcome::NameTaken:
+        msg(QStringLiteral("RAW MATERIAL NAME ALREADY EXSIST"));
+        break;
+    case Outcome::Done:
+        CLEAR_FIELDS();
+        BILLGEON();
+        break;
+    default:
+        msg(QStringLiteral("ERROR") + error);
+        break;
+    }
+    TXTCODE->setFocus();
+}
+
+void FRMRMA::UPDATE()
+{
+    if (!CHECK_FIELDS())
+        return;
+    Checked c;
+    if (!readBoxes(&c))
+        return;
+    QString error;
+    switch (updateRawMaterial(c.row, &error)) {
+    case Outcome::Done:
+        msg(QStringLiteral("DATA UPDATED"));
+        CLEAR_FIELDS();
+        TXTCODE->setFocus();
+        BILLGEON();
+        break;
+    case Outcome::NameTaken:
+        msg(QStringLiteral("RAW MATERIAL NAME ALREADY EXSIST"));
+        TXTNAME->setFocus();
+        break;
+    case Outcome::NoSuchCode:
+        msg(QStringLiteral("NO RAW MATERIAL HAS THE CODE %1; NOTHING UPDATED").arg(c.row.code));
+        TXTCODE->setFocus();
+        break;
+    default:
+        msg(QStringLiteral("ERROR") + error);
+        break;
+    }
+}
+
+void FRMRMA::DELETE_()
+{
+    if (!CHECK_FIELDS())
+        return;
+    QString error;
+    const auto code = readCode(TXTCODE->text(), &error);
+    if (!code) {
+        msg(QStringLiteral("RAW MATERIAL CODE: ") + error);
+        TXTCODE->setFocus();
+        return;
+    }
+    switch (deleteRawMaterial(*code, &error)) {
+    case Outcome::Done:
+        msg(QStringLiteral("DATA DELETED"));
+        CLEAR_FIELDS();
+        BILLGEON();
+        TXTCODE->setFocus();
+        break;
+    case Outcome::NoSuchCode:
+        msg(QStringLiteral("NO RAW MATERIAL HAS THE CODE %1; NOTHING DELETED").arg(*code));
+        TXTCODE->setFocus();
+        break;
+    default:
+        msg(QStringLiteral("ERROR") + error);
+        break;
+    }
+}
+
+void FRMRMA::FIND()
+{
+    pv().FIND_CALLER = QStringLiteral("FRMRMA");
+    showSearchPicker(pv().FIND_CALLER, this);
+}
+
+void FRMRMA::EXIT() { closeScreen(); }
+
+void FRMRMA::lookUpCode()
+{
+    const auto code = readCode(TXTCODE->text());
+    if (!code) {
+        CLEAR_FIELDS1();
+        return;
+    }
+    QString error;
+    const auto row = findRawMaterial(*code, &error);
+    if (!error.isEmpty()) {
+        msg(QStringLiteral("ERROR") + error);
+        return;
+    }
+    if (!row) {
+        CLEAR_FIELDS1();
+        return;
+    }
+    TXTNAME->setText(row->name);
+    TXTUN->setText(row->unit);
+    txtpr->setText(singleText(row->price));
+    txttx->setText(singleText(row->tax));
+    TXTOD->setText(singleText(row->minQty));
+}
+
+bool FRMRMA::eventFilter(QObject *obj, QEvent *e)
+{
+    if (e->type() == QEvent::FocusOut && obj == TXTCODE) {
+        const auto reason = static_cast<QFocusEvent *>(e)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            lookUpCode();
+    }
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            QWidget *next = nullptr;
+            if (obj == TXTCODE)
+                next = TXTNAME;
+            else if (obj == TXTNAME)
+                next = txtpr;
+            else if (obj == txtpr)
+                next = txttx;
+            else if (obj == txttx)
+                next = TXTUN;
+            else if (obj == TXTUN)
+                next = TXTOD;
+            else if (obj == TXTOD)
+                next = Command1;
+            if (next) {
+                next->setFocus();
+                return true;
+            }
+        }
+    }
+    return Screen::eventFilter(obj, e);
+}

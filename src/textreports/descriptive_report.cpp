@@ -1,0 +1,336 @@
+#include "textreports/descriptive_report.h"
+
+#include "common/numbers.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "results/calculations.h"
+
+#include <QRegularExpression>
+
+namespace textreports {
+namespace {
+
+QString rightTrimmed(const QString &s)
+{
+    int n = s.size();
+    while (n > 0 && s[n - 1] == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+QString orBlank(const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
+QString orBlankTrimmed(const QString &s) { return s.trimmed().isEmpty() ? QStringLiteral(" ") : s; }
+QString orBlankNull(const QVariant &v) { return v.isNull() ? QStringLiteral(" ") : v.toString(); }
+
+enum Column {
+    SPECI, TEST_NAME, TEST_V, S_CODE, N_V, F_TYPE, PAT_NAME, PAT_AGE, SL, COL_DT, DCARD, DMETHOD, DREF, TS_CODE,
+    D_BL_YN, S_TYPE, D_SPARE, REC_DT, D_INVESTI, SIG1_L1, SIG1_L2, SIG1_L3, SIG1_L1B, DR_NAME, FT_ST1, FT_ST2,
+    FT_ST3, COMP_NAME, COMP_AD1, COMP_AD2, COMP_AD3, COMP_AD4, COMP_AD5, COLUMN_COUNT
+};
+
+} // namespace
+
+QStringList printColumns()
+{
+    return {"SPECI",   "TEST_NAME", "TEST_V",   "S_CODE",  "n_v",     "F_TYPE",  "PAT_NAME", "PAT_AGE", "SL",
+            "COL_DT",  "DCARD",     "DMETHOD",  "DREF",    "TS_CODE", "D_BL_YN", "S_TYPE",   "D_SPARE", "REC_DT",
+            "D_INVESTI", "SIG1_L1", "SIG1_L2",  "SIG1_L3", "SIG1_L1B", "DR_NAME", "FT_ST1",  "FT_ST2",  "FT_ST3",
+            "COMP_NAME", "COMP_AD1", "COMP_AD2", "COMP_AD3", "COMP_AD4", "COMP_AD5"};
+}
+
+bool isEndMarker(const QString &description)
+{
+    const QString t = description.trimmed();
+    return t == QLatin1String("END") || t == QLatin1String("End") || t == QLatin1String("end");
+}
+
+std::vector<DescLine> linesToSave(const DescReport &report, int *endRow)
+{
+    std::vector<DescLine> out;
+    if (endRow)
+        *endRow = 0;
+    for (size_t i = 0; i < report.lines.size(); ++i) {
+        if (isEndMarker(report.lines[i].description)) {
+            if (endRow)
+                *endRow = static_cast<int>(i) + 1;
+            break;
+        }
+        out.push_back(report.lines[i]);
+    }
+    return out;
+}
+
+rpt::RowSet buildPrintRows(const DescReport &r, int D_END_RPT)
+{
+    const Settings &s = settings();
+    const ProcessValues &p = pv();
+    rpt::RowSet set;
+    set.columns = printColumns();
+    std::vector<QVariant> header(COLUMN_COUNT, QStringLiteral(" "));
+    header[SPECI] = r.specimen;
+    header[PAT_NAME] = r.title.trimmed() + QLatin1Char(' ') + r.name.trimmed();
+    header[PAT_AGE] = r.age.trimmed() + QLatin1Char(' ') + r.unitSex.trimmed();
+    header[COL_DT] = r.receivedDate;
+    header[DREF] = r.refNo;
+    header[D_SPARE] = QString();
+    header[REC_DT] = r.recDate;
+    header[D_INVESTI] = r.inv;
+    header[SIG1_L1] = p.SIG1_LINE1;
+    header[SIG1_L2] = p.SIG1_LINE2;
+    header[SIG1_L3] = p.SIG1_LINE3;
+    header[SIG1_L1B] = p.SIG1_LINE1;
+    header[DR_NAME] = r.doctor;
+    header[FT_ST1] = s.D_FT_ST1;
+    header[FT_ST2] = s.D_FT_ST2;
+    header[FT_ST3] = s.D_FT_ST3;
+    header[COMP_NAME] = s.D_COMP_NAME;
+    header[COMP_AD1] = s.D_COMP_AD1;
+    header[COMP_AD2] = s.D_COMP_AD2;
+    header[COMP_AD3] = s.D_COMP_AD3;
+    header[COMP_AD4] = s.D_COMP_AD4;
+    header[COMP_AD5] = s.D_COMP_AD5;
+
+    auto row = header;
+    row[TEST_NAME] = r.heading;
+    row[S_CODE] = 1;
+    row[D_BL_YN] = 1;
+    set.addRow(row);
+
+    int endRow = 0;
+    const std::vector<DescLine> lines = linesToSave(r, &endRow);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const DescLine &l = lines[i];
+        row = header;
+        row[TEST_NAME] = orBlank(rightTrimmed(l.description));
+        const QString value = orBlank(l.value);
+        const QString unit = l.unit.isEmpty() ? QStringLiteral("     ") : l.unit;
+        row[TEST_V] = value.trimmed().isEmpty() ? QString() : value.trimmed() + QLatin1Char(' ') + unit.trimmed();
+        row[S_CODE] = static_cast<int>(i) + 1;
+        row[N_V] = orBlank(l.range);
+        row[D_BL_YN] = 0;
+        row[S_TYPE] = orBlank(l.marker.trimmed());
+        set.addRow(row);
+    }
+    if (endRow > 0) {
+        if (D_END_RPT > 0) {
+            row = header;
+            row[TEST_V] = DESC_END_LINE;
+            row[S_CODE] = endRow;
+            row[D_BL_YN] = 1;
+            set.addRow(row);
+        }
+        // The lines that carry a marker are marked.
+        for (auto &r2 : set.rows)
+            if (r2[S_TYPE].toString() != QLatin1String(" "))
+                r2[D_BL_YN] = 1;
+    }
+    return set;
+}
+
+std::optional<qint64> descRefNumber(const QString &refNo)
+{
+    static const QRegularExpression whole(QStringLiteral("^\\s*\\d{1,15}\\s*$"));
+    if (!whole.match(refNo).hasMatch())
+        return std::nullopt;
+    return refNo.trimmed().toLongLong();
+}
+
+QDate descDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(t, Qt::ISODate);
+    return d;
+}
+
+QString saveRefusal(const DescReport &r)
+{
+    if (r.refNo.trimmed().isEmpty() || r.recDate.trimmed().isEmpty() || !descRefNumber(r.refNo)
+        || !descDate(r.recDate).isValid())
+        return QStringLiteral("REFERENCE NO AND DATE  IS MUST FOR SAVE DATA");
+    if (r.name.trimmed().isEmpty())
+        return QStringLiteral("NAME IS NOT MENTIONED ");
+    return {};
+}
+
+bool SAVE(const rpt::RowSet &rows, QString *error)
+{
+    if (!db::usePrintDatabaseFromSettings(error))
+        return false;
+    db::Transaction tx(db::File::Print);
+    if (!tx.ok()) {
+        if (error)
+            *error = tx.error();
+        return false;
+    }
+    if (!db::exec(db::File::Print, QStringLiteral("DELETE FROM TEMPG_DT"), {}, error))
+        return false;
+    QStringList marks;
+    for (int i = 0; i < rows.columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString insert = QStringLiteral("INSERT INTO TEMPG_DT (%1) VALUES (%2)")
+                               .arg(rows.columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+    for (const auto &row : rows.rows) {
+        QVariantList binds;
+        for (const QVariant &v : row)
+            binds << v;
+        if (!db::exec(db::File::Print, insert, binds, error))
+            return false;
+    }
+    return tx.commit(error);
+}
+
+DescSaved SAVEP(const DescReport &r, QString *message)
+{
+    const QString refusal = saveRefusal(r);
+    if (!refusal.isEmpty()) {
+        if (message)
+            *message = refusal;
+        return DescSaved::Refused;
+    }
+    const qint64 ref = *descRefNumber(r.refNo);
+    const QString date = db::isoDate(descDate(r.recDate));
+    db::Transaction tx(db::File::Data);
+    if (!tx.ok()) {
+        if (message)
+            *message = tx.error();
+        return DescSaved::Failed;
+    }
+    if (!db::exec(db::File::Data, QStringLiteral("DELETE FROM PERG_DT WHERE REF_NO = ? AND PAD = ? AND REC_DT = ?"),
+                  {ref, r.testName, date}, message))
+        return DescSaved::Failed;
+    const std::vector<DescLine> lines = linesToSave(r, nullptr);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const DescLine &l = lines[i];
+        const QVariantList values{ref,
+                                  date,
+                                  r.name,
+                                  orBlankTrimmed(r.specimen),
+                                  orBlankTrimmed(r.inv),
+                                  orBlankTrimmed(r.doctor),
+                                  l.value.isEmpty() ? QStringLiteral(" ") : l.value.trimmed(),
+                                  static_cast<int>(i) + 1,
+                                  r.testName,
+                                  r.pickedDoctor,
+                                  orBlank(rightTrimmed(l.description)),
+                                  r.age,
+                                  orBlank(r.title),
+                                  r.unitSex,
+                                  l.marker.trimmed()};
+        if (!db::exec(db::File::Data,
+                      QStringLiteral("INSERT INTO PERG_DT (REF_NO, REC_DT, P_NAME, SPECI, INV, DR_NAME, TEST_V, "
+                                     "S_CODE, PAD, DR_PICK, TEST_NAME, AGE, S_NAME, L_AGE, S_TYPE) "
+                                     "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                      values, message))
+            return DescSaved::Failed;
+    }
+    if (!tx.commit(message))
+        return DescSaved::Failed;
+    return DescSaved::Saved;
+}
+
+std::optional<BillLine> findBillLine(qint64 refNo, const QString &testCode, const QDate &date, QString *error)
+{
+    bool isNumber = false;
+    const qint64 code = testCode.trimmed().toLongLong(&isNumber);
+    if (!isNumber || !date.isValid())
+        return std::nullopt;
+    const auto rows = db::rows(db::File::Data,
+                               QStringLiteral("SELECT WT_NAME, AGE, SEX, DR_NAME, BILL_DT FROM SALES "
+                                              "WHERE T_CODE = ? AND CAST(DREF AS INTEGER) = ? AND BILL_DT <= ? "
+                                              "ORDER BY BILL_DT DESC LIMIT 1"),
+                               {code, refNo, db::isoDate(date)}, error);
+    if (rows.empty())
+        return std::nullopt;
+    const db::Row &r = rows.front();
+    return BillLine{db::text(r[0]), db::text(r[1]), db::text(r[2]), db::text(r[3]),
+                    db::fromIsoDate(db::text(r[4]))};
+}
+
+std::optional<SavedDescReport> loadDescReport(qint64 refNo, const QString &testName, const QDate &date,
+                                              QString *error)
+{
+    const auto rows = db::rows(db::File::Data,
+                               QStringLiteral("SELECT S_NAME, P_NAME, AGE, L_AGE, SPECI, DR_NAME, INV, DR_PICK, "
+                                              "S_CODE, TEST_NAME, TEST_V, S_TYPE FROM PERG_DT "
+                                              "WHERE REF_NO = ? AND PAD = ? AND REC_DT = ? ORDER BY S_CODE"),
+                               {refNo, testName, db::isoDate(date)}, error);
+    if (rows.empty())
+        return std::nullopt;
+    SavedDescReport out;
+    const db::Row &f = rows.front();
+    out.title = db::text(f[0]);
+    out.name = db::text(f[1]);
+    out.age = db::text(f[2]);
+    out.unitSex = orBlankNull(f[3]);
+    out.specimen = db::text(f[4]);
+    out.doctor = db::text(f[5]);
+    out.inv = db::text(f[6]);
+    out.pickedDoctor = orBlankNull(f[7]);
+    for (const db::Row &r : rows)
+        out.lines.push_back({static_cast<int>(db::number(r[8])), db::text(r[9]), db::text(r[10]), db::text(r[11])});
+    return out;
+}
+
+std::vector<QString> glchValues(const std::vector<QString> &values, const std::vector<QString> &markers)
+{
+    std::vector<QString> out = values;
+    std::optional<double> estimate;
+    bool seenHbA1c = false;
+    for (size_t i = 0; i < out.size() && i < markers.size(); ++i) {
+        const QString m = markers[i].trimmed();
+        if (m == QLatin1String("GHP")) {
+            seenHbA1c = true;
+            const auto h = num::leadingResultNumber(out[i]);
+            estimate = h ? results::estimatedAverageGlucose(static_cast<double>(static_cast<float>(*h)))
+                         : std::nullopt;
+        } else if (m == QLatin1String("GHA")) {
+            if (seenHbA1c && estimate) {
+                // "#.##": the point stays when there are no decimals ("250.").
+                out[i] = num::formatNumber(*estimate, QStringLiteral("#.##"));
+                if (!out[i].contains(QLatin1Char('.')))
+                    out[i] += QLatin1Char('.');
+            } else {
+                out[i].clear();
+            }
+        }
+    }
+    return out;
+}
+
+QString descReportName(int D_RPT_TY, int D_BG)
+{
+    QString name = D_RPT_TY < 1 ? QStringLiteral("REPORT15_G") : QStringLiteral("REPORT6_G");
+    if (D_BG >= 1)
+        name += QStringLiteral("_BG");
+    return name;
+}
+
+DescCatalogue readCatalogue(const QString &testName, QString *error)
+{
+    DescCatalogue c;
+    const auto head = db::rows(db::File::Data,
+                               QStringLiteral("SELECT T_CODE, DV, PV FROM TNMK WHERE TEST_NAME = ? LIMIT 1"),
+                               {testName}, error);
+    if (!head.empty()) {
+        c.found = true;
+        if (!head[0][0].isNull())
+            c.code = db::text(head[0][0]);
+        c.investigation = orBlankNull(head[0][1]);
+        c.printName = orBlankNull(head[0][2]);
+    }
+    const auto lines = db::rows(db::File::Data,
+                                QStringLiteral("SELECT DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, F_TYPE, S_TYPE "
+                                               "FROM TSDT WHERE TEST_NAME = ? ORDER BY T_CODE"),
+                                {testName}, error);
+    for (const db::Row &r : lines)
+        c.lines.push_back({db::text(r[0]), db::text(r[1]), db::text(r[2]), orBlankNull(r[3]), orBlankNull(r[4]),
+                           orBlankNull(r[5])});
+    return c;
+}
+
+} // namespace textreports

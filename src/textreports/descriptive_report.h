@@ -1,0 +1,123 @@
+#pragma once
+// A descriptive report as the screen holds it, the rows it becomes in
+// TEMPG_DT (the report printed last, print database) and PERG_DT (saved
+// reports, data database), its bill line and its reload.
+//
+// A report is keyed by the reference number read as a number ("045" is 45),
+// the test (PAD) and the reporting date. Saving replaces exactly that key's
+// rows, all or nothing.
+#include "layouts/report.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace textreports {
+
+// One findings line: grid columns 1 to 6.
+struct DescLine {
+    QString description;
+    QString value;
+    QString range;
+    QString type;
+    QString unit;
+    QString marker;
+    bool operator==(const DescLine &) const = default;
+};
+
+struct DescReport {
+    QString refNo;          // TXTREF as typed
+    QString recDate;        // TXTRDT as shown (dd/MM/yyyy)
+    QString title;          // txtmr
+    QString name;           // txtname
+    QString age;            // txtage
+    QString unitSex;        // txtyfm
+    QString specimen;       // TXTSPECI
+    QString inv;            // TXTINV
+    QString doctor;         // TXTDR
+    QString receivedDate;   // txtcdt
+    QString heading;        // Text1
+    QString testName;       // CUR_TEST_NAME
+    QString pickedDoctor;   // PICK_DR_NAME
+    std::vector<DescLine> lines;   // grid lines 1..last
+};
+
+// "END", "End" or "end", blanks around it allowed.
+bool isEndMarker(const QString &description);
+// The lines a save writes: those before the first end marker. `endRow` gets
+// the end marker's line number (1-based), 0 when there is none.
+std::vector<DescLine> linesToSave(const DescReport &report, int *endRow);
+
+// The end line's value.
+inline const QString DESC_END_LINE = QStringLiteral("------End of Report------");
+
+// TEMPG_DT's rows of the report, in the order they print: the heading row,
+// one row per line before the end marker and, when D_END_RPT is above 0 and
+// there is an end marker, the end line. Columns as the table has them.
+rpt::RowSet buildPrintRows(const DescReport &report, int D_END_RPT);
+QStringList printColumns();
+
+// The save's refusal for this report, or an empty text: a reference number
+// that is a whole number and a reporting date are needed, then a name.
+QString saveRefusal(const DescReport &report);
+
+std::optional<qint64> descRefNumber(const QString &refNo);
+QDate descDate(const QString &text);   // dd/MM/yyyy, d/M/yyyy or yyyy-MM-dd
+
+// SAVE: TEMPG_DT of the print database emptied and written with `rows`, and
+// its lines marked, in one transaction. False with `error` when it failed
+// (the table then holds what it held).
+bool SAVE(const rpt::RowSet &rows, QString *error);
+
+// SAVEP: the report's rows in PERG_DT replaced, all or nothing.
+enum class DescSaved { Saved, Refused, Failed };
+DescSaved SAVEP(const DescReport &report, QString *message);
+
+// The bill line of a test on a reference number: the one of the reporting
+// date, else the newest before it. Nothing when there is none; `error` set
+// when the read failed.
+struct BillLine {
+    QString name;      // WT_NAME
+    QString age;       // AGE
+    QString unitSex;   // SEX
+    QString doctor;    // DR_NAME
+    QDate billDate;
+};
+std::optional<BillLine> findBillLine(qint64 refNo, const QString &testCode, const QDate &date, QString *error);
+
+// A saved report read back from PERG_DT.
+struct SavedLine {
+    int row = 0;   // S_CODE
+    QString description;
+    QString value;
+    QString marker;
+};
+struct SavedDescReport {
+    QString title, name, age, unitSex, specimen, inv, doctor, pickedDoctor;
+    std::vector<SavedLine> lines;   // in S_CODE order
+};
+std::optional<SavedDescReport> loadDescReport(qint64 refNo, const QString &testName, const QDate &date,
+                                              QString *error);
+
+// GLCH over the lines' values and markers: every "GHA" line after a "GHP"
+// line takes the estimate of the nearest "GHP" line above it ("#.##"); a
+// "GHA" line without one, or with an HbA1c outside 4-12 or unreadable, is
+// emptied. Returns the new values.
+std::vector<QString> glchValues(const std::vector<QString> &values, const std::vector<QString> &markers);
+
+// The print database's report for the paper type and the background switch:
+// "REPORT15_G", "REPORT15_G_BG", "REPORT6_G", "REPORT6_G_BG".
+QString descReportName(int D_RPT_TY, int D_BG);
+
+// The test's catalogue row and lines, as the screen opens on them.
+struct DescCatalogue {
+    std::optional<QString> code;   // T_CODE
+    QString investigation;         // DV (" " when Null)
+    QString printName;             // PV (" " when Null)
+    bool found = false;
+    std::vector<DescLine> lines;
+};
+DescCatalogue readCatalogue(const QString &testName, QString *error);
+
+} // namespace textreports

@@ -1,0 +1,534 @@
+#include "textreports/descriptive_screen.h"
+
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "common/quick_date.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "results/day_bills.h"
+#include "textreports/descriptive_print.h"
+#include "textreports/report_doctor_pick.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace textreports;
+
+namespace {
+
+constexpr int GRID_COLS = 7;
+const QColor GRID_FIXED(192, 255, 192);
+
+// The investigation of the last opening that found the test; it outlives
+// the screen.
+QString &rememberedInvestigation()
+{
+    static QString tiv;
+    return tiv;
+}
+
+QFont boxFont()
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(12);
+    return f;
+}
+
+QFont labelFont()
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    return f;
+}
+
+void paintWhite(QLineEdit *box)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    box->setPalette(p);
+}
+
+} // namespace
+
+FRMGN::FRMGN()
+{
+    setObjectName("FRMGN");
+    setWindowTitle(QStringLiteral("REPRT - VARNOLAB"));
+    setBackground(this, SCREEN_BACKGROUND);
+    buildControls();
+}
+
+void FRMGN::buildControls()
+{
+    auto label = [this](const char *name, int l, int t, int w, int h, const char *text) {
+        auto *lb = placed<QLabel>(this, name, l, t, w, h, QString::fromLatin1(text));
+        lb->setFont(labelFont());
+        return lb;
+    };
+    auto box = [this](const char *name, int l, int t, int w, int h) {
+        auto *b = placed<QLineEdit>(this, name, l, t, w, h);
+        b->setFont(boxFont());
+        b->installEventFilter(this);
+        return b;
+    };
+    auto list = [this](const char *name, int l, int t, int w, int h) {
+        auto *lw = placed<QListWidget>(this, name, l, t, w, h);
+        lw->setFont(boxFont());
+        lw->installEventFilter(this);
+        lw->hide();
+        return lw;
+    };
+    label("Label1", 120, 0, 700, 372, "Date");
+    TXTRDT = placed<MaskedDateBox>(this, "TXTRDT", 840, 0, 1455, 492);
+    TXTRDT->setFont(boxFont());
+    TXTRDT->installEventFilter(this);
+    label("Label2", 2400, 0, 900, 372, "Ref No.");
+    TXTREF = box("TXTREF", 3360, 0, 1935, 492);
+    txtmr = box("txtmr", 5400, 0, 1000, 492);
+    label("Label3", 6600, 0, 900, 372, "Name");
+    txtname = box("txtname", 7560, 0, 3615, 492);
+    label("Label4", 11280, 0, 900, 372, "Age/Serx");
+    txtage = box("txtage", 12240, 0, 600, 492);
+    txtyfm = box("txtyfm", 12840, 0, 1200, 492);
+    label("Label5", 120, 600, 1800, 372, "Specimen");
+    TXTSPECI = box("TXTSPECI", 2040, 600, 6012, 492);
+    label("Label6", 120, 1200, 1800, 372, "Investigation");
+    TXTINV = box("TXTINV", 2040, 1200, 6012, 420);
+    TXTINV->setMaxLength(250);
+    label("Label7", 120, 1680, 1800, 372, "TO");
+    TXTDR = placed<QLineEdit>(this, "TXTDR", 2040, 1680, 6012, 420);
+    TXTDR->setFont(boxFont());
+    label("Label8", 8160, 1680, 2400, 372, "F3 ADD DOCTOR");
+    label("Label9", 8400, 600, 1300, 372, "Rece Date");
+    txtcdt = box("txtcdt", 9720, 600, 1800, 492);
+    Text1 = box("Text1", 120, 2160, 7935, 492);
+    Text1->setText(QStringLiteral("FINDINGS:"));
+    QFont bold = boxFont();
+    bold.setBold(true);
+    Text1->setFont(bold);
+
+    MF3 = placed<FlexGrid>(this, "MF3", 0, 2760, 15495, 5295);
+    MF3->setFont(boxFont());
+    MF3->editor()->setObjectName("TEXT2");
+    MF3->setCols(GRID_COLS);
+    MF3->setRows(LINES + 1);
+    MF3->setFixedRows(1);
+    MF3->setFixedCols(1);
+    MF3->setFixedBackColour(GRID_FIXED);
+
+    auto button = [this](const char *name, int l, int w, const char *caption) {
+        auto *b = placed<QPushButton>(this, name, l, 8280, w, 495, QString::fromLatin1(caption));
+        QPalette p = b->palette();
+        p.setColor(QPalette::Button, QColor(255, 192, 128));
+        b->setPalette(p);
+        b->installEventFilter(this);
+        return b;
+    };
+    Command6 = button("Command6", 480, 1815, "PRINT PREVIEW");
+    Command1 = button("Command1", 2400, 1215, "PRINT");
+    Command2 = button("Command2", 3720, 975, "SAVE");
+    Command3 = button("Command3", 4800, 975, "NEXT");
+    Command5 = button("Command5", 5880, 1095, "CHANGE");
+    Command4 = button("Command4", 7080, 1095, "&QUIT");
+    label("Label10", 8400, 8160, 5400, 300, "PRESS F12 FOR BLANK  IN DOCTOR NAME");
+    label("Label11", 8400, 8460, 3000, 300, "PRESS F7 DELETE DATE");
+    label("Label12", 11400, 8460, 3600, 300, "PRESS F10 TO GO PRINT MODE");
+
+    List1 = list("List1", 5400, 600, 1200, 2000);
+    List1->addItems({" ", "Mr. ", "Mrs. ", "Miss ", "Mohd. ", "Baby ", "Master ", "Sister "});
+    List2 = list("List2", 12000, 480, 1200, 900);
+    List2->addItems({"Yrs.", "Months", "Days"});
+    List3 = list("List3", 12840, 480, 800, 700);
+    List3->addItems({"/M", "/F"});
+    MF2 = placed<FlexGrid>(this, "MF2", 8400, 600, 6015, 4215);
+    MF2->setCols(4);
+    MF2->setRows(2000);
+    MF2->setFixedRows(1);
+    MF2->setFixedCols(1);
+    MF2->setColWidthTwips(0, 200);
+    MF2->setColWidthTwips(1, 1100);
+    MF2->setColWidthTwips(2, 1500);
+    MF2->setColWidthTwips(3, 3000);
+    MF2->highlightCurrentCell(FOCUS_COLOUR, Qt::white);
+    MF2->installEventFilter(this);
+    DLIST = list("DLIST", 8280, 3360, 3255, 4260);
+    TXTRDTW = placed<QLineEdit>(this, "TXTRDTW", 120, 9000, 1215, 375);
+    TXTRDTW->hide();
+    TXTRP = placed<QLineEdit>(this, "TXTRP", 1440, 9000, 3000, 375);
+    TXTRP->hide();
+    T_CODE = placed<QLineEdit>(this, "T_CODE", 4560, 9000, 1000, 375);
+    T_CODE->hide();
+    P_FILE = placed<QLineEdit>(this, "P_FILE", 5640, 9000, 3000, 375);
+    P_FILE->hide();
+    TEXTA = placed<QLineEdit>(this, "TEXTA", 8760, 9000, 1000, 375);
+    TEXTA->hide();
+
+    const QList<QWidget *> order{TXTRDT, TXTREF, txtmr, List1, txtname, txtage, List2, List3, txtyfm, TXTSPECI,
+                                 TXTINV, TXTDR, Command6, Command1, Command2, Command3, Command5, Command4,
+                                 MF3, MF3->editor(), Text1, DLIST, txtcdt, MF2};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    enableFocusTint(this);
+
+    for (QLineEdit *b : {static_cast<QLineEdit *>(TXTRDT), TXTREF, txtmr, txtname, txtage, txtyfm, TXTSPECI,
+                         TXTINV})
+        connect(b, &QLineEdit::textChanged, this, [b] { paintWhite(b); });
+    connect(TXTREF, &QLineEdit::textChanged, this, [](const QString &t) { pv().PICK_REF_NO = t; });
+    connect(txtmr, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_TITLE = t; });
+    connect(txtname, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_NAME = t; });
+    connect(txtage, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_AGE = t; });
+    connect(txtyfm, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_UNIT_SEX = t; });
+
+    DoctorPickOptions options;
+    options.wholeTextSearch = false;
+    options.letterStartsSearch = true;
+    options.emptyEnterMovesOn = true;
+    options.entrySetsUnknownName = true;
+    doctorPick = new ReportDoctorPick(TXTDR, DLIST, options, this);
+    doctorPick->onUp = [this] { TXTINV->setFocus(); };
+    doctorPick->onChosen = [this] {
+        MF3->closeEditor(false);
+        MF3->setCurrentCell(1, 2);
+        MF3->setFocus();
+    };
+
+    wireGrid();
+
+    connect(Command1, &QPushButton::clicked, this, [this] { print(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { printPreview(); });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        if (saveReport(true))
+            Command3->setFocus();
+    });
+    connect(Command3, &QPushButton::clicked, this, [this] { next(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { change(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { quit(); });
+}
+
+void FRMGN::formLoad()
+{
+    ProcessValues &p = pv();
+    QDate date = QDate::currentDate();
+    if (p.FROM_RPT_LIST) {
+        const QDate reportDate = descDate(p.PICK_KEY2);
+        if (reportDate.isValid())
+            date = reportDate;
+    }
+    TXTRDT->setDate(date);
+    TXTREF->setText(p.PICK_REF_NO);
+    txtname->setText(p.CUR_PAT_NAME);
+    txtage->setText(p.CUR_PAT_AGE);
+    p.OVERTYPE_FLAG = true;
+    p.WORD_PICKED = false;
+    loadCatalogue();
+    if (!doctorPick->load())
+        msg(QStringLiteral("ERROR THE DOCTOR LIST COULD NOT BE READ"));
+    loadSignatories();
+    QString error;
+    if (!db::usePrintDatabaseFromSettings(&error))
+        P_FILE->clear();
+    else
+        P_FILE->setText(db::printPath());
+    doctorPick->DR_MATCH_TEXT.clear();
+    doctorPick->PICK_ACCEPTED = false;
+    DLIST->hide();
+    MF2->hide();
+    MF3->closeEditor(false);
+    TXTRDT->setFocus();
+}
+
+void FRMGN::formActivate() { placeScreen(1, 1, 16000, 12000); }
+
+void FRMGN::loadCatalogue()
+{
+    ProcessValues &p = pv();
+    QString error;
+    const DescCatalogue c = readCatalogue(p.CUR_TEST_NAME, &error);
+    if (!error.isEmpty())
+        msg(QStringLiteral("ERROR ") + error);
+    if (c.found) {
+        T_CODE->setText(c.code.value_or(QString()));
+        rememberedInvestigation() = c.investigation;
+        TXTRP->setText(c.printName);
+    } else {
+        TXTRP->clear();
+    }
+    TXTINV->setText(rememberedInvestigation());
+
+    FlexGrid::Batch batch(MF3);
+    MF3->setRows(std::max<int>(LINES, int(c.lines.size())) + 1);
+    for (int r = 1; r < MF3->rows(); ++r)
+        MF3->setTextMatrix(r, 0, QStringLiteral(" %1").arg(r));
+    p.WORD_PICK[1] = QStringLiteral("DESCRIPTION");
+    p.WORD_PICK[2] = QStringLiteral("VALUE");
+    MF3->setRowTexts(0, {p.WORD_PICK[1], p.WORD_PICK[2], QStringLiteral("NORMAL VALUE"), QStringLiteral("TYPE"),
+                         QStringLiteral("UNIT"), QStringLiteral("MARK")},
+                     1);
+    MF3->setColWidthTwips(0, 500);
+    MF3->setColWidthTwips(1, 11500);
+    MF3->setColWidthTwips(2, 2500);
+    int r = 1;
+    for (const DescLine &l : c.lines)
+        MF3->setRowTexts(r++, {l.description, l.value, l.range, l.type, l.unit, l.marker}, 1);
+}
+
+void FRMGN::loadSignatories()
+{
+    ProcessValues &p = pv();
+    QString error;
+    const auto first = db::rows(db::File::Data, QStringLiteral("SELECT FIELD1, FIELD2, FIELD3, FIELD4 FROM DOCTOR1"),
+                                {}, &error);
+    const auto second = db::rows(db::File::Data,
+                                 QStringLiteral("SELECT FIELD1, FIELD2, FIELD3, FIELD4 FROM DOCTOR2"), {}, &error);
+    if (!error.isEmpty())
+        msg(QStringLiteral("ERROR ") + error);
+    // A Null field or a table without a row leaves the value as it was.
+    auto take = [](const std::vector<db::Row> &rows, std::initializer_list<QString *> values) {
+        if (rows.empty())
+            return;
+        size_t i = 0;
+        for (QString *v : values) {
+            const QVariant &f = rows.front()[i++];
+            if (!f.isNull())
+                *v = f.toString();
+        }
+    };
+    take(first, {&p.SIG1_LINE1, &p.SIG1_LINE2, &p.SIG1_LINE3, &p.SIG1_LINE4});
+    take(second, {&p.SIG2_LINE1, &p.SIG2_LINE2, &p.SIG2_LINE3, &p.SIG2_LINE4});
+}
+
+DescReport FRMGN::currentReport() const
+{
+    const ProcessValues &p = pv();
+    DescReport r;
+    r.refNo = TXTREF->text();
+    r.recDate = TXTRDT->text();
+    r.title = txtmr->text();
+    r.name = txtname->text();
+    r.age = txtage->text();
+    r.unitSex = txtyfm->text();
+    r.specimen = TXTSPECI->text();
+    r.inv = TXTINV->text();
+    r.doctor = TXTDR->text();
+    r.receivedDate = txtcdt->text();
+    r.heading = Text1->text();
+    r.testName = p.CUR_TEST_NAME;
+    r.pickedDoctor = p.PICK_DR_NAME;
+    for (int row = 1; row < MF3->rows(); ++row)
+        r.lines.push_back({MF3->textMatrix(row, 1), MF3->textMatrix(row, 2), MF3->textMatrix(row, 3),
+                           MF3->textMatrix(row, 4), MF3->textMatrix(row, 5), MF3->textMatrix(row, 6)});
+    return r;
+}
+
+void FRMGN::loadVisit()
+{
+    paintWhite(TXTREF);
+    const QString refText = TXTREF->text();
+    const QString dateText = TXTRDT->text();
+    // The visit on the screen already: typed findings stay.
+    if (!m_loadedRef.isEmpty() && refText == m_loadedRef && dateText == m_loadedDate)
+        return;
+    const auto ref = descRefNumber(refText);
+    const QDate date = TXTRDT->date();
+    QString error;
+    std::optional<BillLine> bill;
+    if (ref && date.isValid())
+        bill = findBillLine(*ref, T_CODE->text(), date, &error);
+    if (!error.isEmpty()) {
+        msg(QStringLiteral("ERROR ") + error);
+        return;
+    }
+    if (!bill) {
+        msg(QStringLiteral("TEST NOT FOUND FOR THIS ID"));
+        return;
+    }
+    ProcessValues &p = pv();
+    txtname->setText(bill->name);
+    txtage->setText(bill->age);
+    txtyfm->setText(bill->unitSex);
+    p.DR_TEXT = bill->doctor;
+    doctorPick->showDoctorText();
+    MF2->hide();
+    m_loadedRef = refText;
+    m_loadedDate = dateText;
+
+    const auto saved = loadDescReport(*ref, p.CUR_TEST_NAME, date, &error);
+    if (!error.isEmpty()) {
+        msg(QStringLiteral("ERROR ") + error);
+        return;
+    }
+    if (!saved)
+        return;
+    showSaved(*saved);
+    MF3->setCurrentCell(1, 1);
+    MF3->setFocus();
+}
+
+void FRMGN::showSaved(const SavedDescReport &saved)
+{
+    ProcessValues &p = pv();
+    txtmr->setText(saved.title);
+    txtname->setText(saved.name);
+    txtage->setText(saved.age);
+    txtyfm->setText(saved.unitSex);
+    TXTSPECI->setText(saved.specimen);
+    p.DR_TEXT = saved.doctor;
+    doctorPick->showDoctorText();
+    TXTINV->setText(saved.inv);
+    p.PICK_DR_NAME = saved.pickedDoctor;
+    FlexGrid::Batch batch(MF3);
+    for (const SavedLine &l : saved.lines) {
+        if (l.row < 1)
+            continue;
+        if (l.row >= MF3->rows()) {
+            const int old = MF3->rows();
+            MF3->setRows(l.row + 1);
+            for (int r = old; r < MF3->rows(); ++r)
+                MF3->setTextMatrix(r, 0, QStringLiteral(" %1").arg(r));
+        }
+        MF3->setTextMatrix(l.row, 1, l.description);
+        MF3->setTextMatrix(l.row, 2, l.value);
+        MF3->setTextMatrix(l.row, 6, l.marker);
+    }
+}
+
+void FRMGN::datamf2()
+{
+    MF2->show();
+    MF2->raise();
+    QString error;
+    if (!results::fillDayBills(MF2, TXTRDT->date(), &error))
+        msg(QStringLiteral("ERROR ") + error);
+    MF2->setCurrentCell(1, 1);
+}
+
+void FRMGN::applyBlankDefaults()
+{
+    if (txtmr->text().isEmpty())
+        txtmr->setText(QStringLiteral(" "));
+    if (txtyfm->text().isEmpty())
+        txtyfm->setText(QStringLiteral(" "));
+    if (txtcdt->text().isEmpty())
+        txtcdt->setText(QStringLiteral("  "));
+    for (QLineEdit *b : {TXTSPECI, TXTINV})
+        if (b->text().trimmed().isEmpty())
+            b->setText(QStringLiteral(" "));
+}
+
+bool FRMGN::saveReport(bool refusalStops)
+{
+    applyBlankDefaults();
+    const DescReport report = currentReport();
+    const rpt::RowSet rows = buildPrintRows(report, settings().D_END_RPT);
+    QString error;
+    if (!SAVE(rows, &error)) {
+        msg(QStringLiteral("ERROR ") + error);
+        return false;
+    }
+    QString message;
+    switch (SAVEP(report, &message)) {
+    case DescSaved::Saved:
+        return true;
+    case DescSaved::Refused:
+        // The report on the screen still prints; nothing is stored.
+        msg(message);
+        return !refusalStops;
+    case DescSaved::Failed:
+        msg(QStringLiteral("ERROR ") + message);
+        return false;
+    }
+    return false;
+}
+
+void FRMGN::print()
+{
+    if (saveReport(false)) {
+        pv().PREVIEW_FLAG = false;
+        const DescReport report = currentReport();
+        PRT1(report, buildPrintRows(report, settings().D_END_RPT), false);
+    }
+    Command3->setFocus();
+}
+
+void FRMGN::printPreview()
+{
+    if (!saveReport(false)) {
+        Command1->setFocus();
+        return;
+    }
+    pv().PREVIEW_FLAG = true;
+    const DescReport report = currentReport();
+    const rpt::RowSet rows = buildPrintRows(report, settings().D_END_RPT);
+    if (previewsOnLayout(settings().D_PRINT_MOD)) {
+        PRT1(report, rows, true);
+        Command1->setFocus();
+    } else {
+        printThroughPrintDatabase(report, rows);
+        Command3->setFocus();
+    }
+}
+
+void FRMGN::NE()
+{
+    FlexGrid::Batch batch(MF3);
+    for (int r = 1; r < MF3->rows(); ++r) {
+        MF3->setTextMatrix(r, 1, QString());
+        MF3->setTextMatrix(r, 2, QString());
+    }
+    MF3->setCurrentCell(MF3->rows() - 1, 2);
+}
+
+void FRMGN::next()
+{
+    ProcessValues &p = pv();
+    NE();
+    p.CUR_PAT_NAME.clear();
+    p.PICK_REF_NO.clear();
+    p.CUR_PAT_AGE.clear();
+    p.DR_TEXT.clear();
+    TXTREF->clear();
+    txtname->clear();
+    txtage->clear();
+    doctorPick->showDoctorText();
+    m_loadedRef.clear();
+    m_loadedDate.clear();
+    TXTREF->setCursorPosition(0);
+    TXTREF->setFocus();
+    doctorPick->PICK_ACCEPTED = false;
+}
+
+void FRMGN::change() { TXTREF->setFocus(); }
+
+void FRMGN::quit() { leave(); }
+
+bool FRMGN::ES_CALL2()
+{
+    if (!ask(QStringLiteral("DO WANT TO QUIT ")))
+        return false;
+    leave();
+    return true;
+}
+
+void FRMGN::leave()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    ProcessValues &p = pv();
+    if (p.FROM_RPT_LIST) {
+        if (closeReportList)
+            closeReportList();
+        if (closeUtilities)
+            closeUtilities();
+    }
+    p.FROM_RPT_LIST = false;
+    closeScreen();
+    if (showMainMenu)
+        showMainMenu();
+}

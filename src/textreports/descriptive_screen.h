@@ -1,0 +1,99 @@
+#pragma once
+// FRMGN "REPRT": the descriptive report screen. The operator picks the
+// reporting date and a visit (typed reference number or the day's bill
+// list), completes the patient header and writes up to 24 findings lines
+// (more when lines are inserted) in MF3; PRINT and PRINT PREVIEW save the
+// report (TEMPG_DT, PERG_DT) and print it on RPTGN, SAVE saves it.
+//
+// Opened for CUR_TEST_NAME (a descriptive test or "GENERAL"). Opened from the
+// report list (FROM_RPT_LIST) the reporting date is the report's, PICK_KEY2.
+#include "common/screens.h"
+#include "textreports/descriptive_report.h"
+
+#include <functional>
+
+class FlexGrid;
+class MaskedDateBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace textreports {
+class ReportDoctorPick;
+}
+
+class FRMGN : public Screen {
+    Q_OBJECT
+public:
+    FRMGN();
+    bool isChildScreen() const override { return true; }
+    void formLoad() override;
+    void formActivate() override;
+
+    // The ways out of the screen; the application shell sets them.
+    static inline std::function<void()> showMainMenu;
+    static inline std::function<void()> closeReportList;
+    static inline std::function<void()> closeUtilities;
+
+    // The report the screen holds now.
+    textreports::DescReport currentReport() const;
+
+    // ---- procedures
+    void loadVisit();          // leaving TXTREF
+    void datamf2();            // the day's bills of TXTRDT
+    bool saveReport(bool refusalStops);   // SAVE and SAVEP; false: nothing may print
+    void print();              // PRINT
+    void printPreview();       // PRINT PREVIEW
+    void NE();
+    void next();               // NEXT
+    void change();             // CHANGE
+    void quit();               // QUIT
+    bool ES_CALL2();           // true when the screen closed
+    void rowins();             // F4
+    void ROWDEL();             // F9
+    void GLCH();
+
+    static constexpr int LINES = 24;
+
+    MaskedDateBox *TXTRDT = nullptr;
+    QLineEdit *TXTREF = nullptr, *txtmr = nullptr, *txtname = nullptr, *txtage = nullptr, *txtyfm = nullptr;
+    QLineEdit *TXTSPECI = nullptr, *TXTINV = nullptr, *TXTDR = nullptr, *Text1 = nullptr, *txtcdt = nullptr;
+    QLineEdit *TXTRDTW = nullptr, *TXTRP = nullptr, *T_CODE = nullptr, *P_FILE = nullptr, *TEXTA = nullptr;
+    QListWidget *List1 = nullptr, *List2 = nullptr, *List3 = nullptr, *DLIST = nullptr;
+    FlexGrid *MF3 = nullptr, *MF2 = nullptr;
+    QPushButton *Command6 = nullptr;   // PRINT PREVIEW
+    QPushButton *Command1 = nullptr;   // PRINT
+    QPushButton *Command2 = nullptr;   // SAVE
+    QPushButton *Command3 = nullptr;   // NEXT
+    QPushButton *Command5 = nullptr;   // CHANGE
+    QPushButton *Command4 = nullptr;   // QUIT
+
+    textreports::ReportDoctorPick *doctorPick = nullptr;
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override;
+
+private:
+    void buildControls();
+    void wireGrid();
+    void loadCatalogue();
+    void loadSignatories();
+    void showSaved(const textreports::SavedDescReport &saved);
+    void applyBlankDefaults();
+    bool headerKey(QObject *obj, QKeyEvent *k);
+    void overtype(QLineEdit *box, QKeyEvent *k);
+    void titleRule();
+    void gridToValue();
+    void gridKeyDown(int key, bool *handled);
+    void gridKeyPress(int code, bool *handled);
+    void editorKeyPress(int code, bool *handled);
+    void leave();
+
+    // The visit the header was loaded for: leaving TXTREF again on the same
+    // reference and date loads nothing, so typed findings stay.
+    QString m_loadedRef;
+    QString m_loadedDate;
+    bool m_leaving = false;
+    bool m_gridStarted = false;
+};

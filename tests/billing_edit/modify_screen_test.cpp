@@ -1,0 +1,271 @@
+#include "billing_save/billing_fixture.h"
+
+#include "billing/bill_modify.h"
+#include "common/screens.h"
+#include "layouts/output.h"
+#include "support/keys.h"
+
+#include <QProcess>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+using namespace billing;
+
+namespace {
+
+QString pdfText(const QString &file)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", file, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class BillModifyScreen : public BillingTest {
+protected:
+    void SetUp() override
+    {
+        BillingTest::SetUp();
+        ASSERT_TRUE(m_pdf.isValid());
+        rpt::setPrintToPdfFolder(m_pdf.path());
+        const char *ins = "INSERT INTO BNMK (TEST_NAME, TEST_CODE, PRICE, PRICE_CGS, PRICE_LAB, TS_CODE, GS_CODE, "
+                          "TS_TYPE, T_CODE, DLINE, TEST_HEADING, TEST_GROUP, TEST_GROUP_CODE, DSHORT_DES, "
+                          "TEST_PLACE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+        ASSERT_TRUE(db::exec(db::File::Data, ins,
+                             {"QUARTZ PROFILE", "QZ01", 100, 90, 80, "5", "1", "Single", 5, 2, "BIOCHEMISTRY", "BIO",
+                              "3", "QZ", "IN SIDE"}));
+    }
+
+    FRMBILLE *open() { return openScreen<FRMBILLE>(); }
+
+    void lookUp(FRMBILLE *s, const QString &ref, const QString &date = QString())
+    {
+        s->TXTRDT->setText(date.isEmpty() ? today() : date);
+        s->TXTREF->setFocus();
+        s->TXTREF->setText(ref);
+        pressEnter(s->TXTREF);
+        flushEvents();
+    }
+
+    // Every column of a bill's rows, by name.
+    static std::vector<QVariantMap> rowsOf(const char *table, qint64 billNo)
+    {
+        std::vector<QVariantMap> out;
+        QSqlQuery q = db::run(db::File::Data,
+                              QStringLiteral("SELECT * FROM %1 WHERE BILL_NO = ? ORDER BY rowid").arg(table), {billNo});
+        while (q.next()) {
+            QVariantMap m;
+            for (int i = 0; i < q.record().count(); ++i)
+                m.insert(q.record().fieldName(i), q.value(i));
+            out.push_back(m);
+        }
+        return out;
+    }
+
+    // The columns of `now` that differ from `before`, leaving out `changed`.
+    static QStringList dumpOtherThan(const QVariantMap &now, const QVariantMap &before, const QStringList &changed)
+    {
+        QStringList out;
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (!changed.contains(it.key()) && db::text(now.value(it.key())) != db::text(it.value()))
+                out << it.key() + "=" + db::text(now.value(it.key()));
+        return out;
+    }
+
+    QTemporaryDir m_pdf;
+};
+
+// An operator finds a bill saved with a UHID, mobile, collection charge and a
+// percent discount, changes it and previews it; what the screen has no box for
+// is kept.
+TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
+{
+    setSetting("D_DIS_PER", 1);
+    BillDraft d = newBill();
+    d.txtdisp = "10";
+    d.DIS_AMT = 35;
+    d.lbldisamt = "35.00";
+    d.LBLDISTOT = "365.00";
+    d.lbldue = "65.00";
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    BillDraft other = newBill("OTHER PATIENT");
+    ASSERT_EQ(SAVE(other).status, SaveStatus::Saved);
+    const auto salesBefore = rowsOf("SALES", 1);
+    const auto dsaleBefore = rowsOf("DSALE", 1);
+    const QStringList otherBefore = dump(2);
+    ASSERT_EQ(salesBefore.size(), 2u);   // the free test is not written
+
+    FRMBILLE *s = open();
+    EXPECT_EQ(s->windowTitle(), "BILL EDIT/ MODIFY");
+    EXPECT_FALSE(s->txtkot->isEnabled());
+    EXPECT_FALSE(s->TXTCOL_CH->isVisible());
+    lookUp(s, "1");
+    ASSERT_TRUE(s->hasBill());
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(s->txtkot->text(), "1");
+    EXPECT_EQ(s->txtname->text(), "RAVI KUMAR");
+    EXPECT_EQ(s->txtdisp->text(), "10");
+    FlexGrid *g = s->grid->MF2;
+    EXPECT_EQ(g->textMatrix(1, 1), "COMPLETE BLOOD COUNT");
+    EXPECT_EQ(g->textMatrix(2, 1), "ERYTHROCYTE SEDIMENTATION RATE");
+    EXPECT_EQ(g->textMatrix(3, 1), "NO");
+    EXPECT_TRUE(g->isColumnHidden(10));
+    EXPECT_FALSE(g->isColumnHidden(9));
+    // 10 % of 350, not 10 rupees; the stored charge of 50 counts.
+    EXPECT_EQ(s->lbldisamt->text(), "35.00");
+    EXPECT_EQ(s->LBLDISTOT->text(), "365.00");
+
+    // Add a test over the end row, delete the first line.
+    g->setFocus();
+    g->setCurrentCell(3, 1);
+    typeText(g, "q");
+    typeText(s->grid->TEXT2, "uartz");
+    pressEnter(s->grid->TEXT2);
+    ASSERT_EQ(g->textMatrix(3, 1), "QUARTZ PROFILE");
+    g->setCurrentCell(1, 1);
+    pressF(g, 7);
+    EXPECT_EQ(g->textMatrix(1, 1), "ERYTHROCYTE SEDIMENTATION RATE");
+    EXPECT_EQ(g->textMatrix(2, 1), "QUARTZ PROFILE");
+    s->SUNCAL();
+    EXPECT_EQ(s->LBLTOT->text(), "200.00");
+    EXPECT_EQ(s->lbldisamt->text(), "20.00");
+
+    responder.clear();
+    s->Command6->click();   // PRINT PREVIEW
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+
+    const auto sales = rowsOf("SALES", 1);
+    ASSERT_EQ(sales.size(), 2u);
+    EXPECT_EQ(db::text(sales[0]["ITEM"]), "ERYTHROCYTE SEDIMENTATION RATE");
+    EXPECT_EQ(db::text(sales[1]["ITEM"]), "QUARTZ PROFILE");
+    EXPECT_EQ(sales[0]["TOT_AMT"].toInt(), 200);
+    // The kept line keeps its unseen columns, the new line takes them from
+    // the test list; the header columns without a box stay as stored.
+    for (const char *c : {"DLINE", "TEST_HEADING", "TEST_GROUP", "TEST_GROUP_CODE", "DSH_DES", "TEST_PLACE"})
+        EXPECT_EQ(sales[0][c], salesBefore[1][c]) << c;
+    EXPECT_EQ(db::text(sales[1]["TEST_HEADING"]), "BIOCHEMISTRY");
+    EXPECT_EQ(db::text(sales[1]["DSH_DES"]), "QZ");
+    EXPECT_EQ(db::text(sales[1]["TEST_PLACE"]), "IN SIDE");
+    for (const auto &row : sales)
+        for (const char *c : {"DUHID", "DMBN", "D_COL_CH", "D_SALES_PER", "M_DT", "D_QR_IMG", "DREF",
+                              "WT_NAME", "BILL_DT"})
+            EXPECT_EQ(db::text(row[c]), db::text(salesBefore[0][c])) << c;
+    EXPECT_EQ(db::text(sales[0]["DINV"]), "ESR,QZ,");   // the investigations follow the lines
+    const auto dsale = rowsOf("DSALE", 1);
+    ASSERT_EQ(dsale.size(), 1u);
+    EXPECT_EQ(dsale[0]["GROSS"].toDouble(), 200);
+    EXPECT_EQ(dumpOtherThan(dsale[0], dsaleBefore[0], {"GROSS", "NET_AMOUNT", "DUES", "amt_refund", "D_OUT_AMT",
+                                                        "BILL_TIME", "D_TIME", "TIME"}),
+              QStringList{});
+    EXPECT_EQ(dump(2), otherBefore);
+
+    ASSERT_EQ(rpt::printedPdfFiles().size(), 1);
+    const QString bill = pdfText(rpt::printedPdfFiles()[0]);
+    EXPECT_TRUE(bill.contains("QUARTZ PROFILE"));
+    EXPECT_TRUE(bill.contains("ERYTHROCYTE SEDIMENTATION RATE"));
+    EXPECT_FALSE(bill.contains("COMPLETE BLOOD COUNT"));
+
+    // Cleared for the next bill; the bill reloads as saved.
+    EXPECT_FALSE(s->hasBill());
+    EXPECT_EQ(s->txtname->text(), "");
+    lookUp(s, "1");
+    ASSERT_TRUE(s->hasBill());
+    EXPECT_TRUE(g->isEnabled());
+    EXPECT_EQ(g->textMatrix(1, 1), "ERYTHROCYTE SEDIMENTATION RATE");
+    EXPECT_EQ(g->textMatrix(2, 1), "QUARTZ PROFILE");
+    EXPECT_EQ(g->textMatrix(3, 1), "NO");
+    EXPECT_EQ(s->txtdisp->text(), "10");
+    EXPECT_EQ(s->lbldisamt->text(), "20.00");
+}
+
+// Look-ups and the check on leaving the reference box.
+TEST_F(BillModifyScreen, LookUpsAndReferenceCheck)
+{
+    BillDraft first = newBill("O'BRIEN");
+    ASSERT_EQ(SAVE(first).status, SaveStatus::Saved);
+    BillDraft second = newBill("SECOND");
+    ASSERT_EQ(SAVE(second).status, SaveStatus::Saved);
+    const QStringList before = dump(1) + dump(2);
+    FRMBILLE *s = open();
+    const QString yesterday = QDate::currentDate().addDays(-1).toString("dd/MM/yyyy");
+    struct Case {
+        const char *what, *ref;
+        QString date;
+        QStringList messages;
+        QString name;
+    } cases[] = {
+        {"a reference under another date", "1", yesterday, {"REF NO NOT FOUND"}, ""},
+        {"a quote", "1' OR '1'='1", today(), {"REF NO NOT FOUND"}, ""},
+        {"0 OR 1=1", "0 OR 1=1", today(), {"REF NO NOT FOUND"}, ""},
+        {"a quote in the name", "1", today(), {}, "O'BRIEN"},
+    };
+    for (const Case &c : cases) {
+        responder.clear();
+        s->txtname->clear();
+        lookUp(s, c.ref, c.date);
+        EXPECT_EQ(responder.messages, c.messages) << c.what;
+        EXPECT_EQ(s->txtname->text(), c.name) << c.what;
+    }
+    // Leaving the box with another bill's reference, then with none.
+    responder.clear();
+    s->TXTREF->setFocus();
+    s->TXTREF->setText("2");
+    s->txtname->setFocus(Qt::MouseFocusReason);   // the operator clicks away
+    flushEvents();
+    EXPECT_EQ(responder.messages, QStringList{"REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO"});
+    EXPECT_EQ(focused(), s->TXTREF);
+    responder.clear();
+    s->TXTREF->setText("");
+    s->txtname->setFocus(Qt::MouseFocusReason);   // the operator clicks away
+    flushEvents();
+    EXPECT_EQ(responder.messages, QStringList{"REF NO SHOULD NOT EMPTY"});
+    EXPECT_EQ(focused(), s->TXTREF);
+    EXPECT_EQ(dump(1) + dump(2), before);
+}
+
+// Bad boxes, an "END" test and a failing write change nothing or end only
+// the lines; the reason is shown.
+TEST_F(BillModifyScreen, RefusalsAndFailuresChangeNothing)
+{
+    BillDraft bill = newBill();
+    ASSERT_EQ(SAVE(bill).status, SaveStatus::Saved);
+    const QStringList before = dump(1);
+    FRMBILLE *s = open();
+    lookUp(s, "1");
+    ASSERT_TRUE(s->hasBill());
+
+    responder.clear();
+    s->txtpay->setText("ABC");
+    s->Command6->click();
+    flushEvents();
+    EXPECT_FALSE(responder.messages.isEmpty());
+    EXPECT_EQ(dump(1), before);
+    EXPECT_TRUE(s->hasBill());
+    s->txtpay->setText("300");
+
+    ASSERT_TRUE(db::exec(db::File::Data, "CREATE TEMP TRIGGER refuse_dsale BEFORE INSERT ON DSALE "
+                                         "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
+    responder.clear();
+    s->Command3->click();
+    flushEvents();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].contains("disk refused"));
+    EXPECT_EQ(dump(1), before);
+    EXPECT_TRUE(rpt::printedPdfFiles().isEmpty());   // nothing stale printed
+    ASSERT_TRUE(db::exec(db::File::Data, "DROP TRIGGER refuse_dsale"));
+
+    // "END" ends the lines, never the save: the summary is written.
+    s->grid->MF2->setTextMatrix(2, 1, "END");
+    responder.clear();
+    s->Command3->click();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE BILL_NO = 1"), 1);
+    // PRINT leaves the bill on the screen, ready to be saved again.
+    EXPECT_TRUE(s->hasBill());
+    EXPECT_EQ(rpt::printedPdfFiles().size(), 1);
+}
+
+} // namespace
