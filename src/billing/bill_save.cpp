@@ -43,19 +43,20 @@ QString storedDate(const QString &boxText)
     return db::isoDate(d.isValid() ? d : QDate::currentDate());
 }
 
-bool billExists(qint64 billNo)
+// A failed read sets `error`; the answer then means nothing.
+bool billExists(qint64 billNo, QString *error)
 {
     return db::scalar(db::File::Data,
                       "SELECT 1 FROM SALES WHERE BILL_NO = ? UNION ALL SELECT 1 FROM DSALE WHERE BILL_NO = ? LIMIT 1",
-                      {billNo, billNo})
+                      {billNo, billNo}, error)
         .isValid();
 }
 
-bool refTakenByOther(const QString &ref, const QString &isoDay, qint64 billNo)
+bool refTakenByOther(const QString &ref, const QString &isoDay, qint64 billNo, QString *error)
 {
     return db::scalar(db::File::Data,
                       "SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? AND BILL_NO <> ? LIMIT 1",
-                      {ref, isoDay, billNo})
+                      {ref, isoDay, billNo}, error)
         .isValid();
 }
 
@@ -248,14 +249,25 @@ SaveResult SAVE(BillDraft &draft)
 
     const qint64 typedBillNo = billNo;
     const QString typedRef = draft.TXTREF;
-    if (billNo == draft.proposedBillNo && billNo != draft.savedBillNo && billExists(billNo)) {
-        billNo = nextFreeBillNo();
+    if (billNo == draft.proposedBillNo && billNo != draft.savedBillNo && billExists(billNo, &err)) {
+        billNo = nextFreeBillNo(&err);
         result.renumbered = true;
     }
-    if (draft.proposedRefNo > 0 && draft.TXTREF.trimmed() == QString::number(draft.proposedRefNo)
-        && refTakenByOther(draft.TXTREF, billDt, billNo)) {
-        draft.TXTREF = QString::number(nextRefNo(draft.TXTRDT, settings().D_REF_DT));
+    if (err.isEmpty() && draft.proposedRefNo > 0 && draft.TXTREF.trimmed() == QString::number(draft.proposedRefNo)
+        && refTakenByOther(draft.TXTREF, billDt, billNo, &err)) {
+        const qint64 ref = nextRefNo(draft.TXTRDT, settings().D_REF_DT, &err);
+        if (err.isEmpty())
+            draft.TXTREF = QString::number(ref);
         result.renumbered = true;
+    }
+    if (!err.isEmpty()) {
+        // A failed look-up is no "free number": nothing is written.
+        t.rollback();
+        draft.TXTREF = typedRef;
+        result.status = SaveStatus::Failed;
+        result.error = err;
+        msg(QStringLiteral("BILL IS NOT SAVED. ERROR ") + err);
+        return result;
     }
     const QString typedUhid = draft.TXTUHID;
     const QString typedKot = draft.txtkot;

@@ -306,6 +306,11 @@ void BillScreen::BILLGEON()
     // The edit screens number references over all bills, whatever the date.
     const NextNumbers n = profile.referenceByDate ? billing::BILLGEON(TXTRDT->text())
                                                   : billing::BILLGEON(TXTRDT->text(), 0);
+    if (!n.error.isEmpty()) {
+        // No number is proposed from a failed read.
+        msg(n.error);
+        return;
+    }
     txtkot->setText(QString::number(n.billNo));
     TXTREF->setText(QString::number(n.refNo));
     lblrefpp->setText(TXTREF->text());

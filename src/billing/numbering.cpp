@@ -28,30 +28,31 @@ bool parseBillNo(const QString &text, qint64 *out)
     return true;
 }
 
-qint64 nextFreeBillNo()
+qint64 nextFreeBillNo(QString *error)
 {
     // A bill is stored in both tables; a summary without lines still holds its
     // number, and so do the collections of a deleted bill.
     const QVariant v = db::scalar(db::File::Data,
                                   "SELECT MAX(n) FROM (SELECT MAX(CAST(BILL_NO AS INTEGER)) AS n FROM SALES "
                                   "UNION ALL SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM DSALE "
-                                  "UNION ALL SELECT MAX(DREC_NO) FROM RECEIVE)");
+                                  "UNION ALL SELECT MAX(DREC_NO) FROM RECEIVE)",
+                                  {}, error);
     const qint64 highest = v.isNull() ? 0 : v.toLongLong();
     return highest < 0 ? 1 : highest + 1;
 }
 
-qint64 nextRefNo(const QString &billDateText, int D_REF_DT)
+qint64 nextRefNo(const QString &billDateText, int D_REF_DT, QString *error)
 {
     QVariant v;
     if (D_REF_DT < 1) {
         // "+ 0" drops DREF's collation so that the expression index serves the maximum.
-        v = db::scalar(db::File::Data, "SELECT MAX(CAST(DREF AS INTEGER) + 0) FROM SALES");
+        v = db::scalar(db::File::Data, "SELECT MAX(CAST(DREF AS INTEGER) + 0) FROM SALES", {}, error);
     } else {
         const QDate d = billDate(billDateText);
         if (!d.isValid())
             return 1;
         v = db::scalar(db::File::Data, "SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES WHERE BILL_DT = ?",
-                       {db::isoDate(d)});
+                       {db::isoDate(d)}, error);
     }
     const qint64 highest = v.isNull() ? 0 : v.toLongLong();
     return highest < 0 ? 1 : highest + 1;
@@ -60,8 +61,12 @@ qint64 nextRefNo(const QString &billDateText, int D_REF_DT)
 NextNumbers BILLGEON(const QString &billDateText, int D_REF_DT)
 {
     NextNumbers n;
-    n.billNo = nextFreeBillNo();
-    n.refNo = nextRefNo(billDateText, D_REF_DT);
+    QString err;
+    n.billNo = nextFreeBillNo(&err);
+    if (err.isEmpty())
+        n.refNo = nextRefNo(billDateText, D_REF_DT, &err);
+    if (!err.isEmpty())
+        n.error = QStringLiteral("ERROR ") + err;
     return n;
 }
 

@@ -12,6 +12,7 @@ namespace billing {
 struct NextNumbers {
     qint64 billNo = 1;   // highest stored BILL_NO + 1
     qint64 refNo = 1;    // highest DREF (over all bills, or of the bill date) + 1
+    QString error;       // "ERROR " and the reason when a read failed; the numbers then mean nothing
 };
 
 // BILLGEON: the next bill and reference numbers for the bill date typed in
@@ -22,9 +23,10 @@ NextNumbers BILLGEON(const QString &billDateText);
 NextNumbers BILLGEON(const QString &billDateText, int D_REF_DT);
 
 // The next free bill number and the next reference number of a date, read
-// inside an open transaction of the data database (used by SAVE).
-qint64 nextFreeBillNo();
-qint64 nextRefNo(const QString &billDateText, int D_REF_DT);
+// inside an open transaction of the data database (used by SAVE). A failed
+// read sets `error` (left untouched otherwise).
+qint64 nextFreeBillNo(QString *error = nullptr);
+qint64 nextRefNo(const QString &billDateText, int D_REF_DT, QString *error = nullptr);
 
 // TXTREF_LostFocus check: true when SALES holds a row with this DREF (compared
 // exactly as typed) on the bill date.

@@ -111,4 +111,46 @@ TEST_F(BillingTest, TwoCountersRacingForOneNumber)
     EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE DREF = '2' AND BILL_NO = 2"), 2);
 }
 
+TEST_F(BillingTest, FailedNumberReadIsAnErrorNotBillOne)
+{
+    stored(7, QDate::currentDate(), "15");
+    ASSERT_TRUE(db::exec(db::File::Data, "ALTER TABLE RECEIVE RENAME TO RECEIVE_AWAY"));
+    const NextNumbers n = BILLGEON(QDate::currentDate().toString("dd/MM/yyyy"), 0);
+    EXPECT_TRUE(n.error.startsWith("ERROR ")) << n.error.toStdString();
+    EXPECT_GT(n.error.size(), 6);
+    QString err;
+    nextRefNo(QDate::currentDate().toString("dd/MM/yyyy"), 0, &err);
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();   // SALES is still readable
+}
+
+TEST_F(BillingTest, RaceWithAFailedReadSavesNothing)
+{
+    // One case per read that SAVE makes to settle a taken number.
+    const struct {
+        const char *table;
+    } cases[] = {{"SALES"}, {"RECEIVE"}};
+    for (const auto &c : cases) {
+        BillDraft first = newBill("FIRST");
+        BillDraft second = newBill("SECOND");
+        ASSERT_EQ(SAVE(first).status, SaveStatus::Saved);
+        const QStringList firstRows = dump(first.savedBillNo);
+        responder.messages.clear();
+        const QString table = QString::fromLatin1(c.table);
+        ASSERT_TRUE(db::exec(db::File::Data, "ALTER TABLE " + table + " RENAME TO MOVED_AWAY"));
+        const SaveResult r = SAVE(second);
+        ASSERT_TRUE(db::exec(db::File::Data, "ALTER TABLE MOVED_AWAY RENAME TO " + table));
+        EXPECT_EQ(r.status, SaveStatus::Failed) << c.table;
+        ASSERT_EQ(responder.messages.size(), 1) << c.table;
+        EXPECT_TRUE(responder.messages[0].startsWith("BILL IS NOT SAVED. ERROR ")) << responder.messages[0].toStdString();
+        EXPECT_EQ(second.txtkot, first.txtkot) << c.table;   // the typed numbers stay
+        EXPECT_EQ(second.savedBillNo, 0) << c.table;
+        EXPECT_EQ(dump(first.savedBillNo), firstRows) << c.table;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE NAME = 'SECOND'"), 0) << c.table;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), 1) << c.table;
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SALES"));
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DSALE"));
+        responder.messages.clear();
+    }
+}
+
 } // namespace
