@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include "bench_timing.h"
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -27,29 +29,11 @@ namespace {
 
 int g_runs = 9;
 
-double medianMs(const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < g_runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+double medianMs(const std::function<void()> &work, int runs = g_runs) { return bench::medianMs(work, runs); }
 
 void report(const QString &name, double action, double bare, const QString &note = {})
 {
-    QTextStream out(stdout);
-    out << qSetFieldWidth(44) << Qt::left << name << qSetFieldWidth(0)
-        << QStringLiteral("%1 ms   bare %2 ms   x%3%4\n")
-               .arg(action, 9, 'f', 3)
-               .arg(bare, 9, 'f', 3)
-               .arg(bare > 0 ? action / bare : 0, 6, 'f', 1)
-               .arg(note.isEmpty() ? QString() : QStringLiteral("   ") + note);
-    out.flush();
+    bench::report(name, action, bare, note, 44);
 }
 
 int bare(const QString &sql, const QVariantList &binds)

@@ -1,0 +1,40 @@
+#pragma once
+// Timing and reporting shared by the benchmark programs.
+#include <QElapsedTimer>
+#include <QString>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+// Median wall time of `runs` runs of `work`, in milliseconds.
+inline double medianMs(const std::function<void()> &work, int runs)
+{
+    std::vector<double> times;
+    for (int i = 0; i < std::max(1, runs); ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// One line: the action's time beside its bare statement's, and their ratio.
+inline void report(const QString &name, double action, double bare, const QString &note = {}, int width = 44)
+{
+    QTextStream out(stdout);
+    out << qSetFieldWidth(width) << Qt::left << name << qSetFieldWidth(0)
+        << QStringLiteral("%1 ms   bare %2 ms   x%3%4\n")
+               .arg(action, 9, 'f', 3)
+               .arg(bare, 9, 'f', 3)
+               .arg(bare > 0 ? action / bare : 0, 6, 'f', 1)
+               .arg(note.isEmpty() ? QString() : QStringLiteral("   ") + note);
+    out.flush();
+}
+
+} // namespace bench
