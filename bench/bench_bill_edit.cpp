@@ -34,12 +34,7 @@ void report(const QString &name, double action, double bare, const QString &note
     bench::report(name, action, bare, note, 44);
 }
 
-void bare(const QString &sql, const QVariantList &binds = {})
-{
-    QSqlQuery q = db::run(db::File::Data, sql, binds);
-    while (q.next()) {
-    }
-}
+void bare(const QString &sql, const QVariantList &binds = {}) { bench::countRows(sql, binds); }
 
 // The bill's own rows and collections, as the look-up reads them.
 void bareBill(qint64 billNo)

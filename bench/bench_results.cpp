@@ -38,12 +38,7 @@ void report(const QString &name, double action, double bare, const QString &note
     bench::report(name, action, bare, note, 44);
 }
 
-void bare(const QString &sql, const QVariantList &binds = {})
-{
-    QSqlQuery q = db::run(db::File::Data, sql, binds);
-    while (q.next()) {
-    }
-}
+void bare(const QString &sql, const QVariantList &binds = {}) { bench::countRows(sql, binds); }
 
 struct SampleVisit {
     QString ref;
@@ -79,10 +74,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type != QtWarningMsg && type != QtInfoMsg && type != QtDebugMsg)
-            QTextStream(stderr) << text << "\n";
-    });
+    bench::showOnlyErrors();
     if (argc < 2) {
         QTextStream(stderr) << "usage: bench_results DIR [RUNS]\n";
         return 2;

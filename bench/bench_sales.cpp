@@ -55,10 +55,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type != QtWarningMsg && type != QtInfoMsg && type != QtDebugMsg)
-            QTextStream(stderr) << text << "\n";
-    });
+    bench::showOnlyErrors();
     if (argc < 2) {
         QTextStream(stderr) << "usage: bench_sales DIR [RUNS]\n";
         return 2;

@@ -38,14 +38,7 @@ void report(const QString &name, double action, double bare, const QString &note
     bench::report(name, action, bare, note, 48);
 }
 
-int bare(const QString &sql, const QVariantList &binds)
-{
-    QSqlQuery q = db::run(db::File::Data, sql, binds);
-    int n = 0;
-    while (q.next())
-        ++n;
-    return n;
-}
+int bare(const QString &sql, const QVariantList &binds) { return bench::countRows(sql, binds); }
 
 } // namespace
 
@@ -53,10 +46,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type != QtWarningMsg && type != QtInfoMsg && type != QtDebugMsg)
-            QTextStream(stderr) << text << "\n";
-    });
+    bench::showOnlyErrors();
     if (argc < 2) {
         QTextStream(stderr) << "usage: bench_stock DIR [RUNS]\n";
         return 2;

@@ -1,6 +1,10 @@
 #pragma once
 // Timing and reporting shared by the benchmark programs.
+#include "data/db.h"
+
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QtGlobal>
 #include <QString>
 #include <QTextStream>
 
@@ -35,6 +39,25 @@ inline void report(const QString &name, double action, double bare, const QStrin
                .arg(bare > 0 ? action / bare : 0, 6, 'f', 1)
                .arg(note.isEmpty() ? QString() : QStringLiteral("   ") + note);
     out.flush();
+}
+
+// Runs a bare statement on the data database and reads every row it gives.
+inline int countRows(const QString &sql, const QVariantList &binds = {})
+{
+    QSqlQuery q = db::run(db::File::Data, sql, binds);
+    int n = 0;
+    while (q.next())
+        ++n;
+    return n;
+}
+
+// Only errors reach the terminal; warnings would mix with the figures.
+inline void showOnlyErrors()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtWarningMsg && type != QtInfoMsg && type != QtDebugMsg)
+            QTextStream(stderr) << text << "\n";
+    });
 }
 
 } // namespace bench
