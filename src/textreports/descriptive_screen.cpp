@@ -1,4 +1,5 @@
 #include "textreports/descriptive_screen.h"
+#include "textreports/signatories.h"
 
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
@@ -282,25 +283,9 @@ void FRMGN::loadSignatories()
 {
     ProcessValues &p = pv();
     QString error;
-    const auto first = db::rows(db::File::Data, QStringLiteral("SELECT FIELD1, FIELD2, FIELD3, FIELD4 FROM DOCTOR1"),
-                                {}, &error);
-    const auto second = db::rows(db::File::Data,
-                                 QStringLiteral("SELECT FIELD1, FIELD2, FIELD3, FIELD4 FROM DOCTOR2"), {}, &error);
-    if (!error.isEmpty())
+    if (!textreports::readSignatories({&p.SIG1_LINE1, &p.SIG1_LINE2, &p.SIG1_LINE3, &p.SIG1_LINE4},
+                                      {&p.SIG2_LINE1, &p.SIG2_LINE2, &p.SIG2_LINE3, &p.SIG2_LINE4}, true, &error))
         msg(QStringLiteral("ERROR ") + error);
-    // A Null field or a table without a row leaves the value as it was.
-    auto take = [](const std::vector<db::Row> &rows, std::initializer_list<QString *> values) {
-        if (rows.empty())
-            return;
-        size_t i = 0;
-        for (QString *v : values) {
-            const QVariant &f = rows.front()[i++];
-            if (!f.isNull())
-                *v = f.toString();
-        }
-    };
-    take(first, {&p.SIG1_LINE1, &p.SIG1_LINE2, &p.SIG1_LINE3, &p.SIG1_LINE4});
-    take(second, {&p.SIG2_LINE1, &p.SIG2_LINE2, &p.SIG2_LINE3, &p.SIG2_LINE4});
 }
 
 DescReport FRMGN::currentReport() const
