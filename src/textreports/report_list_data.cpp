@@ -119,18 +119,43 @@ std::optional<qint64> positiveWhole(const QString &text)
 
 struct Visit {
     QDate date;
+    QVariant dateStored;
     qint64 billNo = 0;
     QString ref;
     qint64 refNumber = 0;
     QString name;    // shown on its first row
     int order = 0;   // first seen
+    int lines = 0;
+};
+
+// A section's visits and their rows, in the order read.
+struct Section {
+    std::vector<Visit> visits;
     std::vector<ListRow> rows;
+    std::vector<int> visitOf;   // the visit of each row
+
+    int addVisit(Visit v)
+    {
+        v.order = int(visits.size());
+        visits.push_back(std::move(v));
+        return int(visits.size()) - 1;
+    }
+    void add(ListRow &&row, int visit)
+    {
+        rows.push_back(std::move(row));
+        visitOf.push_back(visit);
+        ++visits[size_t(visit)].lines;
+    }
 };
 
 // Newest first: date, then bill number, then reference number.
-void sortVisits(std::vector<Visit> &visits)
+std::vector<int> visitOrder(const std::vector<Visit> &visits)
 {
-    std::stable_sort(visits.begin(), visits.end(), [](const Visit &a, const Visit &b) {
+    std::vector<int> order(visits.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int i, int j) {
+        const Visit &a = visits[size_t(i)], &b = visits[size_t(j)];
         if (a.date != b.date)
             return a.date > b.date;
         if (a.billNo != b.billNo)
@@ -139,34 +164,37 @@ void sortVisits(std::vector<Visit> &visits)
             return a.refNumber > b.refNumber;
         return a.order < b.order;
     });
+    return order;
 }
 
-// Appends a section: heading, then each visit's rows with reference, date and
-// name on its first row.
-void appendSection(std::vector<ListRow> &out, const QString &heading, std::vector<Visit> &visits)
+// Appends a section: heading, then each visit's rows in the order read, with
+// reference, date and name on its first row.
+void appendSection(std::vector<ListRow> &out, const QString &heading, Section &s)
 {
-    if (visits.empty())
+    if (s.rows.empty())
         return;
-    sortVisits(visits);
-    size_t total = 1;
-    for (const Visit &v : visits)
-        total += v.rows.size();
-    out.reserve(out.size() + total);
     ListRow head;
     head.cells[3] = heading;
     out.push_back(head);
-    for (Visit &v : visits) {
-        bool first = true;
-        for (ListRow &r : v.rows) {
-            if (first) {
-                r.cells[1] = r.refNo;
-                r.cells[2] = r.date.isValid() ? shownDay(r.date) : db::text(r.dateStored);
-                if (r.dateStored.isNull())
-                    r.cells[2] = QStringLiteral(" ");
-                r.cells[3] = v.name;
-                first = false;
-            }
-            out.push_back(std::move(r));
+    std::vector<size_t> first(s.visits.size()), next(s.visits.size());
+    size_t at = out.size();
+    for (int v : visitOrder(s.visits)) {
+        first[size_t(v)] = next[size_t(v)] = at;
+        at += size_t(s.visits[size_t(v)].lines);
+    }
+    out.resize(at);
+    for (size_t i = 0; i < s.rows.size(); ++i) {
+        const size_t v = size_t(s.visitOf[i]);
+        const size_t pos = next[v]++;
+        ListRow &r = out[pos];
+        r = std::move(s.rows[i]);
+        if (pos == first[v]) {
+            const Visit &visit = s.visits[v];
+            r.cells[1] = r.refNo;
+            r.cells[2] = visit.dateStored.isNull() ? QStringLiteral(" ")
+                         : r.date.isValid()        ? shownDay(r.date)
+                                                   : db::text(visit.dateStored);
+            r.cells[3] = visit.name;
         }
     }
 }
@@ -194,7 +222,7 @@ bool eachRow(const QString &sql, const QVariantList &binds, QString *error, Each
 
 const char *const BILL_COLUMNS = "SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES ";
 
-bool readBills(ListKey key, const QVariant &value, std::vector<Visit> &visits, QString *error)
+bool readBills(ListKey key, const QVariant &value, Section &bills, QString *error)
 {
     QString where;
     switch (key) {
@@ -205,11 +233,10 @@ bool readBills(ListKey key, const QVariant &value, std::vector<Visit> &visits, Q
     }
     // A visit is a reference number, date and bill number; its lines come
     // together in the statement's order, so the last one is tried first.
-    std::map<std::tuple<QString, QString, qint64>, size_t> index;
+    std::map<std::tuple<QString, QString, qint64>, int> index;
     QString lastRef, lastDate;
     qint64 lastBill = 0;
-    size_t last = 0;
-    bool haveLast = false;
+    int last = -1;
     return eachRow(QString::fromLatin1(BILL_COLUMNS) + where + QStringLiteral(" ORDER BY BILL_DT DESC, BILL_NO DESC, SL"),
                    {value}, error, [&](const QSqlQuery &q) {
         const QVariant ref = q.value(0), date = q.value(1);
@@ -226,29 +253,27 @@ bool readBills(ListKey key, const QVariant &value, std::vector<Visit> &visits, Q
         row.cells[5] = amountText(q.value(4));
         row.cells[6] = orBlank(q.value(5));
         row.cells[7] = orBlank(q.value(6));
-        row.cells[8] = bill.isNull() ? QString() : refText(bill);
-        if (!haveLast || lastBill != row.billNo || lastDate != dateText || lastRef != row.refNo) {
-            const auto [it, added] = index.try_emplace({row.refNo, dateText, row.billNo}, visits.size());
+        if (last < 0 || lastBill != row.billNo || lastDate != dateText || lastRef != row.refNo) {
+            const auto [it, added] = index.try_emplace({row.refNo, dateText, row.billNo}, int(bills.visits.size()));
             if (added) {
                 Visit v;
                 v.date = storedDate(date);
+                v.dateStored = date;
                 v.billNo = row.billNo;
                 v.ref = row.refNo;
                 v.refNumber = row.refNo.toLongLong();
-                v.order = int(visits.size());
                 // The bill's name is its first line's.
                 v.name = orBlank(q.value(2));
-                visits.push_back(std::move(v));
+                bills.addVisit(std::move(v));
             }
             last = it->second;
             lastRef = row.refNo;
             lastDate = dateText;
             lastBill = row.billNo;
-            haveLast = true;
         }
-        Visit &v = visits[last];
-        row.date = v.date;
-        v.rows.push_back(std::move(row));
+        row.cells[8] = bill.isNull() ? QString() : refText(bill);
+        row.date = bills.visits[size_t(last)].date;
+        bills.add(std::move(row), last);
     });
 }
 
@@ -262,8 +287,12 @@ struct ReportVisit {
     QVariant refStored, dateStored;
     QString name;
     qint64 billNo = 0;
-    std::map<int, ListRow> tests;     // results by test key
+    std::vector<ListRow> tests;       // results, one per test key
     std::vector<ListRow> texts;       // descriptive and histopathology reports
+    bool hasTest(int key) const
+    {
+        return std::any_of(tests.begin(), tests.end(), [key](const ListRow &r) { return r.testKey == key; });
+    }
 };
 
 // The visit of a report line: the last one again when the line continues it.
@@ -316,7 +345,7 @@ bool readResults(const QString &where, const QVariantList &values, std::map<Repo
             }
             key = lastKey;
         }
-        if (v.tests.count(key))
+        if (v.hasTest(key))
             return;
         ListRow row;
         row.source = ListSource::Results;
@@ -327,7 +356,7 @@ bool readResults(const QString &where, const QVariantList &values, std::map<Repo
         row.cells[6] = orBlank(q.value(5));
         row.cells[7] = orBlank(q.value(6));
         row.billNo = wholeNumber(bill);
-        v.tests.emplace(key, std::move(row));
+        v.tests.push_back(std::move(row));
     });
 }
 
@@ -384,13 +413,14 @@ ListFill fillReportList(ListKey key, const QString &text)
     }
     fill.searched = true;
 
-    std::vector<Visit> bills;
+    Section bills;
     if (!readBills(key, value, bills, &fill.error))
         return fill;
-    fill.billsFound = !bills.empty();
-    appendSection(fill.rows, BILL_DETAILS, bills);
-    if (key == ListKey::Mobile)
+    fill.billsFound = !bills.rows.empty();
+    if (key == ListKey::Mobile) {
+        appendSection(fill.rows, BILL_DETAILS, bills);
         return fill;
+    }
 
     std::map<ReportVisitKey, ReportVisit> reports;
     bool ok = true;
@@ -410,9 +440,8 @@ ListFill fillReportList(ListKey key, const QString &text)
             ok = readResults(QStringLiteral("WHERE BILL_NO = ?"), {*number}, reports, &fill.error);
             // Text reports carry no bill number: those of the bill's visits.
             std::set<std::pair<QString, QString>> visitKeys;
-            for (const Visit &v : bills)
-                if (!v.rows.empty())
-                    visitKeys.insert({v.ref, db::text(v.rows.front().dateStored)});
+            for (const Visit &v : bills.visits)
+                visitKeys.insert({v.ref, db::text(v.dateStored)});
             for (const auto &[k, v] : reports)
                 visitKeys.insert({k.ref, k.date});
             for (const auto &[ref, date] : visitKeys) {
@@ -438,41 +467,48 @@ ListFill fillReportList(ListKey key, const QString &text)
     case ListKey::Mobile: break;
     }
     if (!ok) {
-        fill.rows.clear();
         fill.billsFound = false;
         return fill;
     }
 
-    std::vector<Visit> visits;
-    visits.reserve(reports.size());
+    Section results;
+    size_t reportRows = 0;
+    for (const auto &[k, rv] : reports)
+        reportRows += rv.tests.size() + rv.texts.size();
+    results.rows.reserve(reportRows);
+    results.visitOf.reserve(reportRows);
+    results.visits.reserve(reports.size());
     for (auto &[k, rv] : reports) {
         Visit v;
         v.ref = k.ref;
         v.refNumber = k.ref.toLongLong();
         v.date = storedDate(rv.dateStored);
+        v.dateStored = rv.dateStored;
         v.billNo = rv.billNo;
-        v.order = int(visits.size());
         v.name = rv.name;
-        auto stamp = [&](ListRow &row) {
+        const QDate date = v.date;
+        const int visit = results.addVisit(std::move(v));
+        auto add = [&](ListRow &row) {
             row.refStored = rv.refStored;
             row.refNo = k.ref;
             row.dateStored = rv.dateStored;
-            row.date = v.date;
+            row.date = date;
             if (row.source != ListSource::Results)
                 row.billNo = rv.billNo;
             row.cells[8] = row.billNo > 0 ? QString::number(row.billNo) : QString();
+            results.add(std::move(row), visit);
         };
-        for (auto &[key, row] : rv.tests) {
-            stamp(row);
-            v.rows.push_back(std::move(row));
-        }
-        for (ListRow &row : rv.texts) {
-            stamp(row);
-            v.rows.push_back(std::move(row));
-        }
-        visits.push_back(std::move(v));
+        // One row per test, by test key.
+        std::stable_sort(rv.tests.begin(), rv.tests.end(),
+                         [](const ListRow &a, const ListRow &b) { return a.testKey < b.testKey; });
+        for (ListRow &row : rv.tests)
+            add(row);
+        for (ListRow &row : rv.texts)
+            add(row);
     }
-    appendSection(fill.rows, REPORT_DETAILS, visits);
+    fill.rows.reserve(bills.rows.size() + results.rows.size() + 2);
+    appendSection(fill.rows, BILL_DETAILS, bills);
+    appendSection(fill.rows, REPORT_DETAILS, results);
     return fill;
 }
 
