@@ -215,6 +215,27 @@ TEST_F(ReportListScreen, F9DeletesExactlyTheReportOfItsRowForPrivilegedRoles)
     EXPECT_EQ(count("SELECT COUNT(*) FROM SALES"), 6);
 }
 
+TEST_F(ReportListScreen, F9OnADescriptiveReportKeepsTheSameReportOfAnotherDay)
+{
+    // USG ABDOMEN under reference 5 on both days.
+    descriptive("5", DAY2, RAVI, "USG ABDOMEN", 2);
+    FRMRPL *s = searchName(RAVI);
+    int day1 = 0;
+    for (int r = 1; r < s->MF3->rows() && !day1; ++r) {
+        const ListRow *row = s->listedRow(r);
+        if (row && row->source == ListSource::Descriptive && row->date == DAY1)
+            day1 = r;
+    }
+    ASSERT_GT(day1, 0);
+    s->MF3->setFocus();
+    s->MF3->setCurrentCell(day1, 1);
+    responder.answer({true});
+    pressF(s->MF3, 9);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PERG_DT WHERE REC_DT = ?", {iso(DAY1)}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PERG_DT WHERE REC_DT = ?", {iso(DAY2)}), 2);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
+
 TEST_F(ReportListScreen, DeleteDataRemovesOneBillWithItsResultsAndNotes)
 {
     const auto snapshot = [](qint64 bill) {
