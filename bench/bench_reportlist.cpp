@@ -139,12 +139,20 @@ int main(int argc, char **argv)
             [&] { nameBare(); });
         report(QStringLiteral("  the listing alone (no grid): %1 rows").arg(listed), fill, bareTime);
     }
+    const auto mobileBare = [&] {
+        return bare("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
+                    "WHERE DMBN = ? ORDER BY BILL_DT DESC, BILL_NO DESC, SL",
+                    {mobile});
+    };
     measure(QStringLiteral("by mobile number: %1 visits, %2 grid rows"), screen->TXTMOB, mobile,
-            [&] { screen->RPL3(); }, [&] {
-                return bare("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
-                            "WHERE DMBN = ? ORDER BY BILL_DT DESC, BILL_NO DESC, SL",
-                            {mobile});
-            });
+            [&] { screen->RPL3(); }, mobileBare);
+    {
+        std::size_t listed = 0;
+        const auto [fill, bareTime] = alternating(
+            [&] { listed = textreports::fillReportList(textreports::ListKey::Mobile, mobile).rows.size(); },
+            [&] { mobileBare(); });
+        report(QStringLiteral("  the listing alone (no grid): %1 rows").arg(listed), fill, bareTime);
+    }
     if (!responder.messages.isEmpty())
         QTextStream(stderr) << "bench_reportlist: told " << responder.messages.join(" | ") << "\n";
     screen->closeScreen();
