@@ -234,27 +234,32 @@ bool readBills(ListKey key, const QVariant &value, Section &bills, QString *erro
     // A visit is a reference number, date and bill number; its lines come
     // together in the statement's order, so the last one is tried first.
     std::map<std::tuple<QString, QString, qint64>, int> index;
-    QString lastRef, lastDate;
-    qint64 lastBill = 0;
+    QVariant lastRef, lastDate, lastBill;   // as read
+    QString refNo, billText;
     int last = -1;
     return eachRow(QString::fromLatin1(BILL_COLUMNS) + where + QStringLiteral(" ORDER BY BILL_DT DESC, BILL_NO DESC, SL"),
                    {value}, error, [&](const QSqlQuery &q) {
-        const QVariant ref = q.value(0), date = q.value(1);
+        const QVariant ref = q.value(0), date = q.value(1), bill = q.value(7);
+        const bool sameVisit = last >= 0 && bill == lastBill && date == lastDate && ref == lastRef
+                               && bill.isNull() == lastBill.isNull() && ref.isNull() == lastRef.isNull();
+        if (!sameVisit) {
+            refNo = ref.isNull() ? QString() : refText(ref);
+            billText = bill.isNull() ? QString() : refText(bill);
+        }
         ListRow row;
         row.source = ListSource::Bill;
         row.refStored = ref;
-        row.refNo = ref.isNull() ? QString() : refText(ref);
+        row.refNo = refNo;
         row.dateStored = date;
-        const QString dateText = db::text(date);
-        const QVariant bill = q.value(7);
         row.billNo = wholeNumber(bill);
         row.kind = orBlank(q.value(3));
         row.cells[4] = row.kind;
         row.cells[5] = amountText(q.value(4));
         row.cells[6] = orBlank(q.value(5));
         row.cells[7] = orBlank(q.value(6));
-        if (last < 0 || lastBill != row.billNo || lastDate != dateText || lastRef != row.refNo) {
-            const auto [it, added] = index.try_emplace({row.refNo, dateText, row.billNo}, int(bills.visits.size()));
+        row.cells[8] = billText;
+        if (!sameVisit) {
+            const auto [it, added] = index.try_emplace({row.refNo, db::text(date), row.billNo}, int(bills.visits.size()));
             if (added) {
                 Visit v;
                 v.date = storedDate(date);
@@ -267,11 +272,10 @@ bool readBills(ListKey key, const QVariant &value, Section &bills, QString *erro
                 bills.addVisit(std::move(v));
             }
             last = it->second;
-            lastRef = row.refNo;
-            lastDate = dateText;
-            lastBill = row.billNo;
+            lastRef = ref;
+            lastDate = date;
+            lastBill = bill;
         }
-        row.cells[8] = bill.isNull() ? QString() : refText(bill);
         row.date = bills.visits[size_t(last)].date;
         bills.add(std::move(row), last);
     });
@@ -299,10 +303,12 @@ struct ReportVisit {
 class ReportVisits {
 public:
     explicit ReportVisits(std::map<ReportVisitKey, ReportVisit> &visits) : m_visits(visits) {}
-    ReportVisit &of(const QString &ref, const QString &date)
+    // `ref` and `date` as read.
+    ReportVisit &of(const QVariant &ref, const QVariant &date)
     {
-        if (!m_last || ref != m_ref || date != m_date) {
-            m_last = &m_visits[{ref, date}];
+        if (!m_last || ref != m_ref || date != m_date || ref.isNull() != m_ref.isNull()
+            || date.isNull() != m_date.isNull()) {
+            m_last = &m_visits[{refText(ref), db::text(date)}];
             m_ref = ref;
             m_date = date;
         }
@@ -312,7 +318,7 @@ public:
 private:
     std::map<ReportVisitKey, ReportVisit> &m_visits;
     ReportVisit *m_last = nullptr;
-    QString m_ref, m_date;
+    QVariant m_ref, m_date;
 };
 
 bool readResults(const QString &where, const QVariantList &values, std::map<ReportVisitKey, ReportVisit> &visits,
@@ -325,7 +331,7 @@ bool readResults(const QString &where, const QVariantList &values, std::map<Repo
                        + where + QStringLiteral(" ORDER BY REC_DT DESC, BILL_NO DESC"),
                    values, error, [&](const QSqlQuery &q) {
         const QVariant ref = q.value(0), date = q.value(1);
-        ReportVisit &v = visitOf.of(refText(ref), db::text(date));
+        ReportVisit &v = visitOf.of(ref, date);
         if (v.tests.empty() && v.texts.empty()) {
             v.refStored = ref;
             v.dateStored = date;
@@ -373,10 +379,9 @@ bool readTextReports(ListSource source, const QString &where, const QVariantList
     return eachRow(sql + where + QStringLiteral(" ORDER BY REC_DT DESC, S_CODE"), values, error,
                    [&](const QSqlQuery &q) {
         const QVariant ref = q.value(0), date = q.value(1);
-        const QString refNo = refText(ref), dateText = db::text(date);
-        if (!seen.insert({refNo, dateText, db::text(q.value(3))}).second)
+        if (!seen.insert({refText(ref), db::text(date), db::text(q.value(3))}).second)
             return;
-        ReportVisit &v = visitOf.of(refNo, dateText);
+        ReportVisit &v = visitOf.of(ref, date);
         if (v.tests.empty() && v.texts.empty()) {
             v.refStored = ref;
             v.dateStored = date;
