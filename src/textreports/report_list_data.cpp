@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "data/db.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -325,8 +326,7 @@ bool readResults(const QString &where, const QVariantList &values, std::map<Repo
                  QString *error)
 {
     ReportVisits visitOf(visits);
-    QString lastCode;
-    int lastKey = 0;
+    QHash<QString, int> keys;   // test key of each TS_CODE text met
     return eachRow(QStringLiteral("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, TIME, BILL_NO, TS_CODE FROM PER_DT ")
                        + where + QStringLiteral(" ORDER BY REC_DT DESC, BILL_NO DESC"),
                    values, error, [&](const QSqlQuery &q) {
@@ -340,16 +340,12 @@ bool readResults(const QString &where, const QVariantList &values, std::map<Repo
         const QVariant bill = q.value(7);
         if (v.billNo == 0)
             v.billNo = wholeNumber(bill);
-        // The lines of a test come together: their code is read once.
         const QVariant code = q.value(8);
         int key = 0;
         if (!code.isNull()) {
             const QString codeText = code.toString();
-            if (codeText != lastCode || lastCode.isNull()) {
-                lastCode = codeText;
-                lastKey = testKey(code);
-            }
-            key = lastKey;
+            const auto found = keys.constFind(codeText);
+            key = found != keys.cend() ? *found : *keys.insert(codeText, testKey(code));
         }
         if (v.hasTest(key))
             return;
@@ -493,6 +489,7 @@ ListFill fillReportList(ListKey key, const QString &text)
         v.name = rv.name;
         const QDate date = v.date;
         const int visit = results.addVisit(std::move(v));
+        const QString visitBill = rv.billNo > 0 ? QString::number(rv.billNo) : QString();
         auto add = [&](ListRow &row) {
             row.refStored = rv.refStored;
             row.refNo = k.ref;
@@ -500,7 +497,9 @@ ListFill fillReportList(ListKey key, const QString &text)
             row.date = date;
             if (row.source != ListSource::Results)
                 row.billNo = rv.billNo;
-            row.cells[8] = row.billNo > 0 ? QString::number(row.billNo) : QString();
+            row.cells[8] = row.billNo == rv.billNo ? visitBill
+                           : row.billNo > 0        ? QString::number(row.billNo)
+                                                   : QString();
             results.add(std::move(row), visit);
         };
         // One row per test, by test key.
