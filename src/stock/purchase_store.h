@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -97,5 +98,27 @@ std::optional<QString> purchaseParty(qint32 number, QString *error);
 // Deletes the bill's rows in one transaction. `found` says whether any row
 // had the number. False with `error` set on failure.
 bool deletePurchase(qint32 number, bool *found, QString *error);
+
+// What the purchase screen lists when it loads: raw-material names in name
+// order (SCHEEMR), counters (TBL) and parties (WTM), and the GST percent
+// RPT.VATP as the GST box shows it ("0" without a row, "" when Null).
+struct PurchaseScreenLists {
+    QStringList materials, counters, parties;
+    QString gstPercent;
+};
+// None with `error` set when a table cannot be read.
+std::optional<PurchaseScreenLists> purchaseScreenLists(QString *error);
+// RPT.VATP alone, as above.
+std::optional<QString> purchaseGstPercent(QString *error);
+
+// A raw material as the pick fills a line.
+struct PickedMaterial {
+    QString name;
+    float price = 0;
+    QString unit;
+};
+// The raw material of that name, else (when `byCode`) of that SG_CODE; none
+// when there is none. A failed read sets `error`.
+std::optional<PickedMaterial> findPurchaseMaterial(const QString &entry, bool byCode, QString *error);
 
 } // namespace stock
