@@ -1,7 +1,10 @@
 #include "stock/purchase_grid.h"
 
+#include "common/dialogs.h"
 #include "common/flex_grid.h"
+#include "common/numbers.h"
 #include "common/ui.h"
+#include "data/process_values.h"
 #include "stock/master_store.h"
 
 #include <QLineEdit>
@@ -11,98 +14,106 @@ namespace stock {
 
 namespace {
 
-const QColor LINE_CELLS(255, 255, 192);
-const QColor FIXED_CELLS(0, 255, 0);
-const QColor LEFT_CELL(255, 255, 200);
-const QColor LIST_COLOUR(255, 192, 255);
+// A quantity, rate or amount cell: a number from 0 with seven digits at most.
+constexpr num::BoxRange PURCHASE_CELL{0, 9999999.0, false};
+// A line's amount stays within what a single-precision total keeps exactly.
+constexpr double MAX_LINE_AMOUNT = 9999999.0;
 
-class GridCells : public billing::CellTable {
-public:
-    explicit GridCells(FlexGrid *g) : m_g(g) {}
-    int rowCount() const override { return m_g->rows(); }
-    int colCount() const override { return m_g->cols(); }
-    QString cell(int r, int c) const override { return m_g->textMatrix(r, c); }
-    void setCell(int r, int c, const QString &t) override { m_g->setTextMatrix(r, c, t); }
-
-private:
-    FlexGrid *m_g;
-};
+LineGridOptions purchaseOptions()
+{
+    LineGridOptions o;
+    o.rows = PURCHASE_ROWS + 1;
+    o.cols = 6;
+    o.headings = {"DESCRIPTION", "QTY.", "RATE", "AMOUNT", "UNIT"};
+    o.widths = {{0, 500}, {1, 6000}, {2, 1000}, {3, 1000}, {4, 1000}};
+    o.columns = PURCHASE_COLUMNS;
+    // Lines run to the first empty description; a line of amount 0 counts.
+    o.totalRule = linegrid::TotalRule::PositiveUntilEmptyName;
+    o.gridKey = {MatchMode::Prefix, 0, Unmatched::DropKey};
+    o.editorKey = {MatchMode::Prefix, 0, Unmatched::DropKey};
+    o.listOffsetTwips = 300;
+    o.clearLastCol = 5;
+    o.growAtLastLine = false;
+    return o;
+}
 
 } // namespace
 
-PurchaseGrid::PurchaseGrid(QWidget *screen) : QObject(screen)
+PurchaseGrid::PurchaseGrid(QWidget *screen) : LineGrid(screen, purchaseOptions())
 {
-    MF2 = placed<FlexGrid>(screen, "MF2", 240, 1320, 11055, 3975);
-    MF2->setRows(PURCHASE_ROWS + 1);
-    MF2->setCols(6);
-    MF2->setFixedRows(1);
-    MF2->setFixedCols(1);
-    MF2->setFixedBackColour(FIXED_CELLS);
-    setBackground(MF2, LINE_CELLS);
-    {
-        FlexGrid::Batch batch(MF2);
-        QStringList numbers;
-        for (int r = 1; r <= PURCHASE_ROWS; ++r)
-            numbers << QString::number(r);
-        MF2->setColumnTexts(0, numbers, 1);
-        MF2->setRowTexts(0, {"", "DESCRIPTION", "QTY.", "RATE", "AMOUNT", "UNIT"});
-    }
-    for (const auto &[c, w] : std::vector<std::pair<int, int>>{{0, 500}, {1, 6000}, {2, 1000}, {3, 1000}, {4, 1000}})
-        MF2->setColWidthTwips(c, w);
-    MF2->highlightCurrentCell(FOCUS_COLOUR, LEFT_CELL);
-    TEXT2 = MF2->editor();
+    placeTwips(MF2, 240, 1320, 11055, 3975);
+    placeTwips(List1, 8760, 1320, 2415, 3420);
+    MF2->setFixedBackColour(QColor(0, 255, 0));
+    setBackground(List1, QColor(255, 192, 255));
     TEXT2->setObjectName(QStringLiteral("Text2"));
-    List1 = placed<QListWidget>(screen, "List1", 8760, 1320, 2415, 3420);
-    setBackground(List1, LIST_COLOUR);
-    List1->hide();
-}
-
-void PurchaseGrid::setEntries(const QStringList &names)
-{
-    List1->clear();
-    List1->addItems(names);
-}
-
-void PurchaseGrid::readyFirstLine()
-{
-    GRID_ROW = 1;
-    GRID_COL = 1;
-    MF2->setCurrentCell(1, 1);
 }
 
 void PurchaseGrid::setLines(const std::vector<PurchaseLine> &lines)
 {
-    FlexGrid::Batch batch(MF2);
-    MF2->clearRows(1, MF2->rows() - 1);
-    QStringList numbers;
-    for (int r = 1; r < MF2->rows(); ++r)
-        numbers << QString::number(r);
-    MF2->setColumnTexts(0, numbers, 1);
-    int r = 0;
-    for (const PurchaseLine &l : lines) {
-        if (++r >= MF2->rows())
-            break;
-        MF2->setRowTexts(r, {l.item, singleText(l.qty), singleText(l.rate), singleText(l.amount), l.unit}, 1);
-    }
+    std::vector<QStringList> texts;
+    for (const PurchaseLine &l : lines)
+        texts.push_back({l.item, singleText(l.qty), singleText(l.rate), singleText(l.amount), l.unit});
+    setLineTexts(texts);
 }
 
-std::vector<PurchaseLine> PurchaseGrid::lines() const { return purchaseLines(GridCells(MF2)); }
+std::vector<PurchaseLine> PurchaseGrid::lines() const { return purchaseLines(linegrid::GridTable(MF2)); }
 
-void PurchaseGrid::clearLines()
+LineGrid::PickedLine PurchaseGrid::lookUp(const QString &entry, PickFrom from)
 {
-    for (int r = 1; r < MF2->rows(); ++r) {
-        if (MF2->textMatrix(r, 1).isEmpty()) {
-            MF2->setCurrentCell(r, 1);
-            MF2->setCellBackColour(r, 1, LEFT_CELL);
-            GRID_ROW = r;
-            GRID_COL = 1;
-            return;
-        }
-        for (int c = 1; c <= 5; ++c)
-            MF2->setTextMatrix(r, c, {});
+    PickedLine p;
+    QString why;
+    // The pick list also takes a raw material's code; the editor its name only.
+    const auto m = findPurchaseMaterial(entry, from == PickFrom::List, &why);
+    if (!m) {
+        p.message = why.isEmpty() ? QStringLiteral("BARCODE NOT FOUND")
+                                  : QStringLiteral("THE RAW MATERIAL COULD NOT BE READ. ") + why;
+        return p;
     }
+    pv().UNIT_TEXT = m->unit;
+    const QString rate = singleText(m->price);
+    p.found = true;
+    p.cells = {m->name, QStringLiteral("1"), rate, singleText(float(1.0f * m->price)), m->unit};
+    return p;
 }
 
-void PurchaseGrid::TOTCAL() { emit linesTotalled(purchaseGross(lines())); }
+std::optional<QString> PurchaseGrid::lineAmount(int row)
+{
+    const float qty = float(num::Val(MF2->textMatrix(row, PURCHASE_COLUMNS.qty)));
+    const float rate = float(num::Val(MF2->textMatrix(row, PURCHASE_COLUMNS.rate)));
+    return singleText(purchaseAmount(qty, rate));
+}
+
+bool PurchaseGrid::editRefused(int row, int col, const QString &text)
+{
+    const linegrid::LineColumns &c = PURCHASE_COLUMNS;
+    if (col != c.qty && col != c.rate && col != c.amount)
+        return false;
+    QString why;
+    const auto value = num::boxNumber(text, PURCHASE_CELL, &why);
+    if (!value) {
+        msg(why);
+        return true;
+    }
+    if (col != c.amount) {
+        const double qty = col == c.qty ? *value : num::Val(MF2->textMatrix(row, c.qty));
+        const double rate = col == c.rate ? *value : num::Val(MF2->textMatrix(row, c.rate));
+        if (qty * rate > MAX_LINE_AMOUNT) {
+            msg(QStringLiteral("THE AMOUNT IS TOO LARGE FOR A LINE (MORE THAN %1)")
+                    .arg(QString::number(MAX_LINE_AMOUNT, 'f', 0)));
+            return true;
+        }
+    }
+    return false;
+}
+
+void PurchaseGrid::nameCellKey(int code)
+{
+    if (!barcode) {
+        LineGrid::nameCellKey(code);
+        return;
+    }
+    typedText() = QString(QChar(code));
+    MF2->openEditor(typedText());
+}
 
 } // namespace stock

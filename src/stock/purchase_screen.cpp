@@ -120,7 +120,16 @@ FRMPUR::FRMPUR()
     for (QLineEdit *box : {txtkot, txtdt, TXTNAME, TXTDISP, TXTTXP})
         box->installEventFilter(this);
     connect(grid, &PurchaseGrid::linesTotalled, this, &FRMPUR::showLinesTotal);
-    connect(grid, &PurchaseGrid::f2Pressed, this, [this] { TXTDISP->setFocus(); });
+    connect(grid, &PurchaseGrid::f2Pressed, this, [this] {
+        MF2->setCellBackColour(MF2->row(), MF2->col(), QColor(255, 255, 255));
+        TXTDISP->setFocus();
+    });
+    connect(Option1, &QRadioButton::toggled, this, [this](bool on) { grid->barcode = on; });
+    connect(Option1, &QRadioButton::clicked, this, [this] {
+        MF2->setCurrentCell(std::max(1, grid->GRID_ROW), 1);
+        if (pv().LIST_PICKED)
+            MF2->setFocus();
+    });
     connect(Option2, &QRadioButton::clicked, this, [this] {
         MF2->setCurrentCell(std::max(1, grid->GRID_ROW), 1);
         MF2->setFocus();

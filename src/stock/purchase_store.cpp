@@ -47,7 +47,7 @@ float purchaseAmount(float qty, float rate)
     return float(num::roundHalfEven(double(qty) * double(rate) + 0.1));
 }
 
-std::vector<PurchaseLine> purchaseLines(const billing::CellTable &grid)
+std::vector<PurchaseLine> purchaseLines(const linegrid::CellTable &grid)
 {
     std::vector<PurchaseLine> out;
     const auto &c = PURCHASE_COLUMNS;

@@ -2,7 +2,7 @@
 // Purchase bills (PUR lines, DPUR header) without a window: the lines a grid
 // holds, the bill arithmetic SUNCAL, numbering, save, reload and delete.
 // Every statement binds its values; every change runs in one transaction.
-#include "billing/bill_arithmetic.h"
+#include "common/line_grid.h"
 
 #include <QDate>
 #include <QString>
@@ -14,8 +14,8 @@ namespace stock {
 
 // Grid rows of MF2 under the heading row, and its five line columns.
 inline constexpr int PURCHASE_ROWS = 104;
-inline constexpr billing::LineColumns PURCHASE_COLUMNS{1, 2, 3, 4, 0, 0};
 inline constexpr int PURCHASE_UNIT_COL = 5;
+inline constexpr linegrid::LineColumns PURCHASE_COLUMNS{1, 2, 3, 4, 0, 0, PURCHASE_UNIT_COL};
 
 // Quantity x rate + 0.1, rounded to a whole (halves to even), single
 // precision: 2 x 10.25 = 21, 1 x 10.4 = 10.
@@ -33,7 +33,7 @@ struct PurchaseLine {
 // The lines of a grid: rows from 1 down to the first empty DESCRIPTION. A
 // QTY., RATE or AMOUNT cell that is not above zero counts 0; a line of amount
 // 0 is a line.
-std::vector<PurchaseLine> purchaseLines(const billing::CellTable &grid);
+std::vector<PurchaseLine> purchaseLines(const linegrid::CellTable &grid);
 // The gross total of the lines (TOT).
 float purchaseGross(const std::vector<PurchaseLine> &lines);
 
