@@ -301,8 +301,10 @@ void FRMPUR::DELETE_()
     // The bill of a number typed but not yet looked up is shown first.
     reload();
     const auto number = typedNumber();
-    if (!number)
+    if (!number) {
+        msg(QStringLiteral("BILL NO IS NOT CORRECT"));
         return;
+    }
     QString why;
     const auto party = purchaseParty(*number, &why);
     if (!party) {

@@ -172,7 +172,9 @@ TEST_F(PurchaseScreen, typedBillIsSavedReloadedCorrectedAndSavedAgain)
     for (QLabel *l : {s->lbltot, s->LBLDISAMT, s->LBLSVAMT, s->LBLNETAMT})
         EXPECT_EQ(l->text(), ".00");
 
-    // Leaving the number box with 1 brings the bill back, its discount too.
+    // Leaving the number box with 1 brings the bill back, its discount too;
+    // lines typed before are gone.
+    s->MF2->setRowTexts(5, {"SLIDES", "1", "2", "2", "BOX"}, 1);
     s->TXTDISP->setText("3");
     retype(s->txtkot, "1");
     enter();
@@ -184,6 +186,7 @@ TEST_F(PurchaseScreen, typedBillIsSavedReloadedCorrectedAndSavedAgain)
     EXPECT_EQ(s->MF2->rowTexts(2).mid(1), QStringList({"SWAB", "1", "0", "0", "PCS"}));
     EXPECT_EQ(s->MF2->rowTexts(3).mid(1), QStringList({"REAGENT A", "3", "5", "15", "ML"}));
     EXPECT_EQ(s->MF2->textMatrix(4, 1), "");
+    EXPECT_EQ(s->MF2->rowTexts(5).mid(1), QStringList({"", "", "", "", ""}));
     EXPECT_EQ(s->TXTDISP->text(), "10");
     EXPECT_EQ(s->lbltot->text(), "36.00");
     EXPECT_EQ(s->LBLDISAMT->text(), "3.60");
@@ -284,6 +287,10 @@ TEST_F(PurchaseScreen, deleteAsksNamingTheBillThenDeletesAndSaysWhenNothingMatch
     retype(s->txtkot, "0");
     s->Command5->click();
     EXPECT_TRUE(responder.messages.isEmpty());
+    EXPECT_TRUE(responder.questions.isEmpty());
+    retype(s->txtkot, "1A");
+    s->Command5->click();
+    EXPECT_EQ(responder.messages, QStringList({"BILL NO IS NOT CORRECT"}));
     EXPECT_TRUE(responder.questions.isEmpty());
 }
 
