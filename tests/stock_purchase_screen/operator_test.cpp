@@ -1,19 +1,26 @@
 // A purchase bill as the store keeper enters it: from the utilities list's
 // PURCHASE line, party, two raw materials typed, quantity, rate, F2,
-// discount, GST, Enter; then the bill brought back by its number.
+// discount, GST, Enter; then the bill brought back by its number. And the
+// stock that bill leaves, from a catalogue test "STOCK".
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "app/utilities_list.h"
 #include "common/flex_grid.h"
 #include "data/db.h"
 #include "data/process_values.h"
+#include "layouts/output.h"
 #include "stock/purchase_screen.h"
+#include "stock/stock_register_screen.h"
 #include "support/fixture.h"
 #include "support/keys.h"
+#include "support/render_pdf.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -136,4 +143,57 @@ TEST_F(PurchaseOperatorTest, fromThePurchaseLineToASavedBillAndBack)
     EXPECT_EQ(s->MF2->rowTexts(1).mid(1), QStringList({"ALCOHOL", "3", "2.25", "7", "ML"}));
     EXPECT_EQ(s->MF2->rowTexts(2).mid(1), QStringList({"ACID", "10", "3", "30", "ML"}));
     EXPECT_EQ(s->LBLNETAMT->text(), "37.00");
+}
+
+TEST_F(PurchaseOperatorTest, stockRegisterFromACatalogueTestNamedStock)
+{
+    QTemporaryDir pdfs;
+    ASSERT_TRUE(pdfs.isValid());
+    rpt::setPrintToPdfFolder(pdfs.path());
+    const QDate t = QDate::currentDate();
+    const auto day = [&](int d) { return db::isoDate(QDate(t.year(), t.month(), d)); };
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY) VALUES ('STOCK', 902, 'K')"));
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO FRMU (item, qty, rm_name, rm_qty) VALUES ('CBC', 2, 'ACID', 1)"));
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO PUR (BILL_NO, BILL_DT, SL, ITEM, QTY, AMOUNT) VALUES "
+                                         "(8, ?, 1, 'ACID', 20, 60)",
+                         {day(2)}));
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO SALES (BILL_NO, BILL_DT, ITEM, QTY) VALUES (1, ?, 'CBC', 4)",
+                         {day(3)}));
+    pv().CUR_USER_TYPE = "ADM";
+    openMainWindow();
+    FRMUT *list = screens().show<FRMUT>();
+    present(list);
+    QListWidget *box = child<QListWidget>(list, "List1");
+    const auto found = box->findItems("K-STOCK", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    box->setCurrentItem(found[0]);
+    box->setFocus();
+    pressEnter(box);
+    flushEvents();
+
+    FRMSTOCK *s = screens().find<FRMSTOCK>();
+    ASSERT_NE(s, nullptr);
+    present(s);
+    s->TXTDT1->setFocus();
+    type("1");
+    enter();
+    enter();
+    type("28");
+    enter();
+    enter();
+    s->Option4->click();
+    ASSERT_EQ(focused(), s->Command1);
+    pressEnter(focused());
+    flushEvents();
+
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    ASSERT_EQ(rpt::printedPdfFiles().size(), 1);
+    const QString page = pdfText(rpt::printedPdfFiles().front(), true).all().simplified();
+    rpt::setPrintToPdfFolder({});
+    EXPECT_TRUE(page.contains("STOCK DETAILS FROM " + s->TXTDT1->text())) << page.toStdString();
+    // ACID: 1 held before the month, 20 bought, 4 tests use 2: 19 left at
+    // 63 / 21 = 3 each.
+    EXPECT_TRUE(page.contains("3 ACID 1.00 20.00 2.00 19.00 ML 57.00")) << page.toStdString();
+    EXPECT_TRUE(page.contains("TOTAL 57.00"));
+    EXPECT_FALSE(page.contains("DISPLAY"));
 }
