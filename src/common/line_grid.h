@@ -188,6 +188,8 @@ public:
 
     // The pick list's entries.
     void setEntries(const QStringList &entries);
+    // Closes the editor and the pick list and forgets the typed name.
+    void resetPick();
     // Cursor on line 1 of the name column, ready for the first line.
     void readyFirstLine();
     // Lines from row 1 (texts from column 1); the rest emptied. The grid grows
