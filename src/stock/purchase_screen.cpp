@@ -264,6 +264,7 @@ void FRMPUR::CLEAR_FIELDS()
         l->clear();
     TXTDISP->clear();
     TXTTXP->clear();
+    grid->resetPick();
     grid->clearLines();
     m_stored = 0;
 }
@@ -286,6 +287,7 @@ void FRMPUR::reload()
     pv().NAME_TEXT = bill->party;
     TXTTBL->setText(QString::number(bill->counter));
     TM = bill->time;
+    grid->resetPick();
     grid->setLines(bill->lines);
     TXTDISP->setText(singleText(bill->discountPercent));
     TOT = purchaseGross(bill->lines);
