@@ -191,6 +191,7 @@ void FRMGN::buildControls()
     options.letterStartsSearch = true;
     options.emptyEnterMovesOn = true;
     options.entrySetsUnknownName = true;
+    options.unmatchedStaysInBox = true;
     doctorPick = new ReportDoctorPick(TXTDR, DLIST, options, this);
     doctorPick->onUp = [this] { TXTINV->setFocus(); };
     doctorPick->onChosen = [this] {

@@ -19,7 +19,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace textreports {
+namespace results {
 class ReportDoctorPick;
 }
 
@@ -71,7 +71,7 @@ public:
     QPushButton *Command5 = nullptr;   // CHANGE
     QPushButton *Command4 = nullptr;   // QUIT
 
-    textreports::ReportDoctorPick *doctorPick = nullptr;
+    results::ReportDoctorPick *doctorPick = nullptr;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
