@@ -128,3 +128,49 @@ TEST_F(DescTest, ThePrintedReportShowsTheLayoutsCaptionsAndItsOwnPatientBlock)
     EXPECT_FALSE(blankText.contains("Referred by"));
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 }
+
+TEST_F(DescTest, ALongDescriptionNeverPrintsOverItsValue)
+{
+    auto layout = rpt::Report::load("RPTGN");
+    ASSERT_TRUE(layout);
+    const rpt::Control *description = layout->control(3, "Text1").get();
+    const rpt::Control *value = layout->control(3, "Text2").get();
+    ASSERT_TRUE(description && value);
+    EXPECT_LE(description->left + description->width, value->left);
+
+    DescReport r = sample();
+    r.lines = {{"MICROSCOPY SHOWS SHEETS OF REACTIVE LYMPHOID CELLS WITH TINGIBLE BODY MACROPHAGES", "5.2 mg/dl"},
+               {"END", ""}};
+    const rpt::RowSet rows = buildPrintRows(r, 1);
+    QString error;
+    ASSERT_TRUE(SAVE(rows, &error)) << error.toStdString();
+    ASSERT_EQ(PRT1(r, rows, false), rpt::PrintOutcome::Done);
+    ASSERT_EQ(pdfs().size(), 1);
+    const QString text = pdfText(pdfs()[0], true).all();
+    for (const char *word : {"MICROSCOPY", "REACTIVE", "LYMPHOID", "TINGIBLE", "MACROPHAGES"})
+        EXPECT_TRUE(text.contains(word)) << word;
+    EXPECT_TRUE(QRegularExpression("MICROSCOPY[^\\n]*\\s+5\\.2 mg/dl").match(text).hasMatch()) << text.toStdString();
+}
+
+TEST_F(DescTest, APictureThatDoesNotLoadIsToldAndTheRestPrints)
+{
+    settings().D_LOGO_FL = "no-logo.jpg";
+    settings().D_LOGO_PRINT = 1;
+    settings().D_DIGT_SIG = 1;
+    settings().D_DIGIT_SIG_FL = "";
+    const DescReport r = sample();
+    const rpt::RowSet rows = buildPrintRows(r, 1);
+    ASSERT_EQ(PRT1(r, rows, false), rpt::PrintOutcome::Done);
+    ASSERT_EQ(responder.messages.size(), 2);
+    EXPECT_TRUE(responder.messages[0].contains("no-logo.jpg"));
+    EXPECT_TRUE(responder.messages[1].startsWith("THE SIGNATURE PICTURE"));
+    ASSERT_EQ(pdfs().size(), 1);
+    const QString text = pdfText(pdfs()[0]).all();
+    EXPECT_TRUE(text.contains("LABORATORY INVESTIGATION REPORT"));
+    EXPECT_TRUE(text.contains("Benign"));
+    QString error;
+    auto rep = dressDescReport(r, rows, &error);
+    ASSERT_TRUE(rep);
+    EXPECT_FALSE(rep->control(2, "IMG3").visible());
+    EXPECT_FALSE(rep->control(5, "Image1").visible());
+}
