@@ -6,6 +6,9 @@
 #include "textreports/descriptive_print.h"
 
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 using namespace textreports;
 
@@ -173,4 +176,32 @@ TEST_F(DescTest, APictureThatDoesNotLoadIsToldAndTheRestPrints)
     ASSERT_TRUE(rep);
     EXPECT_FALSE(rep->control(2, "IMG3").visible());
     EXPECT_FALSE(rep->control(5, "Image1").visible());
+}
+
+TEST_F(DescTest, AnotherWorkstationRewritingThePrintTableChangesNothingPrinted)
+{
+    const DescReport r = sample();
+    const rpt::RowSet rows = buildPrintRows(r, 1);
+    QString error;
+    ASSERT_TRUE(SAVE(rows, &error)) << error.toStdString();
+    ASSERT_FALSE(db::printPath().isEmpty());
+    {
+        // Its own connection to the shared print database.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-desk"));
+        other.setDatabaseName(db::printPath());
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("DELETE FROM TEMPG_DT")) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec("INSERT INTO TEMPG_DT (TEST_NAME, TEST_V, S_CODE, PAT_NAME) "
+                           "VALUES ('OTHER DESK FINDING', 'x', 1, 'OTHER DESK PATIENT')"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-desk"));
+    pv().CUR_PAT_TITLE = "Mr. ";
+    ASSERT_EQ(PRT1(r, rows, false), rpt::PrintOutcome::Done);
+    ASSERT_EQ(pdfs().size(), 1);
+    const QString text = pdfText(pdfs()[0]).all();
+    EXPECT_TRUE(text.contains("Mr. RAVI D'SOUZA"));
+    EXPECT_TRUE(text.contains("Reactive"));
+    EXPECT_FALSE(text.contains("OTHER DESK"));
 }
