@@ -21,7 +21,7 @@ struct DoctorPickOptions {
     bool f3InList = true;          // F3 in the list opens the quick add; else F3 in the box
     bool pickSetsName = true;      // list Enter and scrolling set PICK_DR_NAME
     bool f12Clears = true;         // F12 in the box empties the doctor
-    bool emptyEnterMovesOn = false;   // Enter on an empty box also calls onChosen
+    bool emptyEnterMovesOn = false;   // Enter on an empty box also moves on (onConfirmed, else onChosen)
     bool letterStartsSearch = false;  // a letter typed after a doctor text starts a new text
     bool entrySetsUnknownName = false;   // a picked entry not in DNMK (" SELF") is PICK_DR_NAME too
     bool unmatchedStaysInBox = false;    // no match: the focus stays in the box; else the list opens on its first entry
