@@ -267,7 +267,7 @@ bool FRMNM::productKey(int key, const QString &text)
     TypeAheadState st{p.NAME_TEXT, p.NAME_MATCH, I1};
     if (key == Qt::Key_Backspace) {
         typeAheadBackspace(st, true);
-    } else if (!text.isEmpty() && text[0].unicode() >= 32) {
+    } else if (!text.isEmpty() && text[0].isPrint()) {
         const TypeAheadResult r = typeAheadKey(listEntries(wlist), st, text[0], BOX_TYPE_AHEAD);
         if (r.select >= 0)
             wlist->setCurrentRow(r.select);
@@ -310,7 +310,7 @@ bool FRMNM::unitKey(int key, const QString &text)
     TypeAheadState st{p.UNIT_TEXT, p.UNIT_MATCH, I1};
     if (key == Qt::Key_Backspace) {
         typeAheadBackspace(st, true);
-    } else if (!text.isEmpty() && text[0].unicode() >= 32) {
+    } else if (!text.isEmpty() && text[0].isPrint()) {
         const TypeAheadResult r = typeAheadKey(listEntries(LIST2), st, text[0], BOX_TYPE_AHEAD);
         if (r.select >= 0)
             LIST2->setCurrentRow(r.select);
