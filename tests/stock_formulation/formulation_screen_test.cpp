@@ -6,6 +6,7 @@
 #include "data/process_values.h"
 #include "stock/formulation_grid.h"
 #include "stock/formulation_screen.h"
+#include "stock/formulation_store.h"
 #include "support/fixture.h"
 #include "support/keys.h"
 
@@ -486,4 +487,62 @@ TEST_F(FormulationScreen, TheGridGrowsPastItsLastLine)
     EXPECT_EQ(s->grid->MF2->textMatrix(105, 0), "105");
     EXPECT_EQ(s->grid->MF2->row(), 105);
     EXPECT_EQ(s->lbltot->text(), "104");
+}
+
+// The lists and the raw-material pick without a window.
+TEST_F(FormulationScreen, ListsAndPickWithoutAWindow)
+{
+    QString error;
+    EXPECT_EQ(stock::productNames(&error),
+              (QStringList{"ALBUMIN", "BLOOD SUGAR", "CBC", "CREATININE", "O'BRIEN PANEL"}));
+    EXPECT_EQ(stock::unitNames(&error), (QStringList{"BOX", "KG", "ML"}));
+    EXPECT_TRUE(error.isEmpty());
+    struct Case {
+        const char *entry;
+        bool byCode;
+        const char *name;   // nullptr: none
+        float price;
+        const char *unit;
+    } cases[] = {{"STAIN", false, "STAIN", 3.333f, "ML"},      {"stain", false, "STAIN", 3.333f, "ML"},
+                 {"O'NEIL BUFFER", false, "O'NEIL BUFFER", 0, "ML"}, {"3", true, "STAIN", 3.333f, "ML"},
+                 {"3", false, nullptr, 0, ""},                 {"", true, nullptr, 0, ""}};
+    for (const Case &c : cases) {
+        error.clear();
+        const auto rm = stock::pickRawMaterial(c.entry, c.byCode, &error);
+        EXPECT_TRUE(error.isEmpty()) << c.entry;
+        ASSERT_EQ(rm.has_value(), c.name != nullptr) << c.entry;
+        if (rm) {
+            EXPECT_EQ(rm->name, c.name);
+            EXPECT_FLOAT_EQ(rm->price, c.price) << c.entry;
+            EXPECT_EQ(rm->unit, c.unit);
+        }
+    }
+    // A failed read is a failure, not "nothing found".
+    ASSERT_TRUE(db::exec(File::Data, "DROP TABLE SCHEEMR"));
+    EXPECT_FALSE(stock::pickRawMaterial("STAIN", true, &error));
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_TRUE(stock::rawMaterialNames(&error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    // The screen tells the operator when a pick cannot read the table.
+    responder.clear();
+    at(1, 1);
+    pressEnter(s->grid->MF2);
+    pressEnter(s->grid->TEXT2);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("THE RAW MATERIAL COULD NOT BE READ: "));
+    EXPECT_EQ(line(s, 1), (QStringList{"", "", "", "", ""}));
+}
+
+// A list that cannot be read is reported; the screen opens with the others.
+TEST_F(FormulationScreen, OpensWhenAListCannotBeRead)
+{
+    closeScreens();
+    ASSERT_TRUE(db::exec(File::Data, "DROP TABLE UNM"));
+    s = openScreen<FRMNM>();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("THE FORMULATION SCREEN COULD NOT READ ITS LISTS: UNITS: "));
+    EXPECT_EQ(s->LIST2->count(), 0);
+    EXPECT_EQ(s->grid->List1->count(), 5);
+    EXPECT_EQ(s->wlist->count(), 5);
 }
