@@ -30,13 +30,7 @@ bool parseBillNo(const QString &text, qint64 *out)
 
 qint64 nextFreeBillNo(QString *error)
 {
-    // A bill is stored in both tables; a summary without lines still holds its
-    // number, and so do the collections of a deleted bill.
-    const QVariant v = db::scalar(db::File::Data,
-                                  "SELECT MAX(n) FROM (SELECT MAX(CAST(BILL_NO AS INTEGER)) AS n FROM SALES "
-                                  "UNION ALL SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM DSALE "
-                                  "UNION ALL SELECT MAX(DREC_NO) FROM RECEIVE)",
-                                  {}, error);
+    const QVariant v = db::scalar(db::File::Data, QString::fromLatin1(HIGHEST_BILL_NO_SQL), {}, error);
     const qint64 highest = v.isNull() ? 0 : v.toLongLong();
     return highest < 0 ? 1 : highest + 1;
 }

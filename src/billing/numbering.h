@@ -22,6 +22,20 @@ struct NextNumbers {
 NextNumbers BILLGEON(const QString &billDateText);
 NextNumbers BILLGEON(const QString &billDateText, int D_REF_DT);
 
+// The highest bill number in use. A bill is stored in both tables; a summary
+// without lines still holds its number, and so do the collections of a
+// deleted bill. Each table's highest bill number as a whole number, read
+// through its BILL_NO index: numbers sort below every text, so the highest
+// number is the last entry below ''; a text (or blob) counts as its leading
+// number.
+inline constexpr const char *HIGHEST_BILL_NO_SQL =
+    "SELECT MAX(n) FROM ("
+    "SELECT CAST(MAX(BILL_NO) AS INTEGER) AS n FROM SALES WHERE BILL_NO < '' "
+    "UNION ALL SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM SALES WHERE BILL_NO >= '' "
+    "UNION ALL SELECT CAST(MAX(BILL_NO) AS INTEGER) FROM DSALE WHERE BILL_NO < '' "
+    "UNION ALL SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM DSALE WHERE BILL_NO >= '' "
+    "UNION ALL SELECT MAX(DREC_NO) FROM RECEIVE)";
+
 // The next free bill number and the next reference number of a date, read
 // inside an open transaction of the data database (used by SAVE). A failed
 // read sets `error` (left untouched otherwise).
