@@ -66,22 +66,39 @@ NextNumbers BILLGEON(const QString &billDateText, int D_REF_DT)
 
 NextNumbers BILLGEON(const QString &billDateText) { return BILLGEON(billDateText, settings().D_REF_DT); }
 
-bool refNoTaken(const QString &ref, const QString &billDateText)
+namespace {
+
+// Whether the look-up finds a row; a read that failed counts as found, with
+// `error` naming the file and the fault.
+bool foundOrUnread(const char *sql, const QVariantList &binds, QString *error)
+{
+    QString err;
+    const QVariant v = db::scalar(db::File::Data, QString::fromLatin1(sql), binds, &err);
+    if (!err.isEmpty()) {
+        if (error)
+            *error = db::isOpen(db::File::Data) ? db::unreadableFile(db::File::Data, err) : err;
+        return true;
+    }
+    return v.isValid();
+}
+
+} // namespace
+
+bool refNoTaken(const QString &ref, const QString &billDateText, QString *error)
 {
     const QDate d = billDate(billDateText);
     if (!d.isValid())
         return false;
-    return db::scalar(db::File::Data, "SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? LIMIT 1",
-                      {ref, db::isoDate(d)})
-        .isValid();
+    return foundOrUnread("SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? LIMIT 1", {ref, db::isoDate(d)},
+                         error);
 }
 
-bool uhidTaken(const QString &uhid)
+bool uhidTaken(const QString &uhid, QString *error)
 {
     const QString u = uhid.trimmed();
     if (u.isEmpty())
         return false;
-    return db::scalar(db::File::Data, "SELECT 1 FROM SALES WHERE TRIM(DUHID) = ? LIMIT 1", {u}).isValid();
+    return foundOrUnread("SELECT 1 FROM SALES WHERE TRIM(DUHID) = ? LIMIT 1", {u}, error);
 }
 
 QString BAR_CODE_CAL(const QString &txtkot, const QString &TXTRDT, const QString &TXTREF, const QTime &now,

@@ -43,11 +43,13 @@ qint64 nextFreeBillNo(QString *error = nullptr);
 qint64 nextRefNo(const QString &billDateText, int D_REF_DT, QString *error = nullptr);
 
 // TXTREF_LostFocus check: true when SALES holds a row with this DREF (compared
-// exactly as typed) on the bill date.
-bool refNoTaken(const QString &ref, const QString &billDateText);
+// exactly as typed) on the bill date. A read that failed is no "free": it
+// gives true and sets `error` (the file and the fault).
+bool refNoTaken(const QString &ref, const QString &billDateText, QString *error = nullptr);
 
 // TXTUHID_LostFocus check: true when the UHID is already stored in SALES.DUHID.
-bool uhidTaken(const QString &uhid);
+// A read that failed gives true and sets `error`, as above.
+bool uhidTaken(const QString &uhid, QString *error = nullptr);
 
 // BAR_CODE_CAL: the UHID made of bill number, day, month, year, reference
 // number and time; an empty (null) text when D_BARCODE_EN is above 1 or at 0
