@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 #include "common/quick_date.h"
+#include "common/text.h"
 
 #include "data/db.h"
 #include "data/settings.h"
@@ -106,13 +107,8 @@ QString BAR_CODE_CAL(const QString &txtkot, const QString &TXTRDT, const QString
 {
     if (D_BARCODE_EN <= 0 || D_BARCODE_EN > 1)
         return {};
-    auto leftTrim = [](const QString &s) {
-        int i = 0;
-        while (i < s.size() && s[i] == QLatin1Char(' '))
-            ++i;
-        return s.mid(i);
-    };
-    return txtkot.trimmed() + leftTrim(TXTRDT.left(2)) + leftTrim(TXTRDT.mid(3, 2)) + leftTrim(TXTRDT.right(4))
+    using txt::trimLeft;
+    return txtkot.trimmed() + trimLeft(TXTRDT.left(2)) + trimLeft(TXTRDT.mid(3, 2)) + trimLeft(TXTRDT.right(4))
            + TXTREF.trimmed() + now.toString(QStringLiteral("HH:mm:ss"));
 }
 
