@@ -71,7 +71,8 @@ File effectiveFile(File f)
 }
 
 // Why a file cannot be used although it opened: cut off (shorter than the
-// pages its header counts) or its schema does not read. Empty when sound.
+// pages its header counts), its schema does not read, or it holds no table
+// at all. Empty when sound.
 QString damageOf(QSqlDatabase &database, const QString &path);
 
 // Adds the tables and indexes of the file's schema that it lacks (a file made
@@ -197,7 +198,7 @@ bool checkReadable(File f, const QStringList &tables, QString *error)
             *error = err;
         return false;
     }
-    // Cut off, or the schema does not read.
+    // Cut off, unreadable schema, or no table at all.
     const QString damage = damageOf(database, pathOf(effectiveFile(f)));
     if (!damage.isEmpty())
         return fail(damage);
@@ -408,10 +409,16 @@ QString damageOf(QSqlDatabase &database, const QString &path)
         return QStringLiteral("THE FILE IS TRUNCATED (%1 OF %2 BYTES)").arg(size).arg(expected);
     if (!q.exec("SELECT type, name, sql FROM sqlite_master"))
         return q.lastError().text();
+    int tables = 0;
     while (q.next()) {
+        if (q.value(0).toString() == QLatin1String("table"))
+            ++tables;
     }
     // A read that stopped on a damaged page ends with its error.
-    return q.lastError().isValid() ? q.lastError().text() : QString();
+    if (q.lastError().isValid())
+        return q.lastError().text();
+    // An empty file (a copy that failed) is no database of the program's.
+    return tables == 0 ? QStringLiteral("THE FILE HOLDS NO TABLES") : QString();
 }
 
 bool bringUpToDate(QSqlDatabase &database, File f, QString *error)

@@ -5,6 +5,8 @@
 #include "data/db.h"
 #include "support/fixture.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -104,6 +106,23 @@ TEST_F(SchemaUpdate, FileThatCannotBeBroughtUpToDateIsNamedAndLeftAsItWas)
     error.clear();
     EXPECT_FALSE(db::scalar(db::File::App, "SELECT COUNT(*) FROM USM", {}, &error).isValid());
     EXPECT_TRUE(error.contains(app)) << error.toStdString();
+}
+
+// An empty file in the place of a database (a copy that failed) is named,
+// not turned into an empty database of the program's.
+TEST_F(SchemaUpdate, EmptyFileIsNamedNotFilled)
+{
+    db::closeAll();
+    const QString app = db::appDatabasePath();
+    {
+        QFile f(app);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    db::setAppFolder(folder());
+    QString error;
+    EXPECT_FALSE(db::conn(db::File::App, &error).isOpen());
+    EXPECT_EQ(error, "THE DATABASE FILE " + app + " CANNOT BE READ: THE FILE HOLDS NO TABLES");
+    EXPECT_EQ(QFileInfo(app).size(), 0);
 }
 
 } // namespace
