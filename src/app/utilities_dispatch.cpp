@@ -29,6 +29,7 @@
 #include "textreports/descriptive_screen.h"
 #include "stock/collection_centre_master.h"
 #include "stock/data_clear_screen.h"
+#include "stock/purchase_screen.h"
 #include "stock/stock_register_screen.h"
 #include "stock/raw_material_master.h"
 #include "textreports/hist_screen.h"
@@ -140,6 +141,7 @@ const QHash<QString, void (*)()> &openers()
         // purchases, stock registers and data clear
         {"FRMCLEAN", &showScreen<FRMCLEAN>},
         {"FRMSTOCK", &showScreen<FRMSTOCK>},
+        {"FRMPUR", &showScreen<FRMPUR>},
 
     };
     return table;
