@@ -22,9 +22,6 @@ namespace {
 
 constexpr int LIST_ROWS = 1000;   // heading row and 999 listed rows at least
 constexpr int LIST_COLS = 9;
-// The rows a search lists at once, then at each turn of the event loop: the
-// visible grid many times over.
-constexpr int LIST_STEP = 2000;
 const QColor BUTTON_COLOUR(255, 192, 128);
 
 QFont screenFont()
@@ -202,7 +199,7 @@ void FRMRPL::repeatSearch()
     // Whatever an earlier search had still to list is dropped.
     stopListing();
     auto search = std::make_unique<ListSearch>(m_lastKey, m_lastText);
-    ListSearch::Step step = search->next(LIST_STEP);
+    ListSearch::Step step = search->next(FIRST_ROWS);
     const bool listed = search->error().isEmpty() && search->searched();
     // The grid is emptied and filled with the first rows in one go: nothing
     // of an earlier listing stays below a shorter one.
@@ -232,7 +229,7 @@ void FRMRPL::listMore()
 {
     if (!m_listing)
         return;
-    ListSearch::Step step = m_listing->next(LIST_STEP);
+    ListSearch::Step step = m_listing->next(MORE_ROWS);
     if (!m_listing->error().isEmpty()) {
         const QString error = m_listing->error();
         stopListing();
@@ -256,6 +253,7 @@ void FRMRPL::append(std::vector<ListRow> &&rows)
         return;
     FlexGrid::Batch batch(MF3);
     const int first = int(m_rows.size()) + 1;
+    m_rows.reserve(std::max(m_rows.size() + rows.size(), 2 * m_rows.size()));
     m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     const int needed = std::max(LIST_ROWS, int(m_rows.size()) + 1);
     const int from = MF3->rows();

@@ -48,6 +48,10 @@ public:
     // A search shows its first rows at once and appends the older ones from
     // the event loop; true while some are still to come.
     bool moreToList() const;
+    // The rows listed at once (the visible grid many times over), then at
+    // each turn of the event loop.
+    static constexpr int FIRST_ROWS = 2000;
+    static constexpr int MORE_ROWS = 5000;
 
     QFrame *Frame1 = nullptr;
     QLabel *Label6 = nullptr, *Label1 = nullptr, *Label2 = nullptr, *Label4 = nullptr;
