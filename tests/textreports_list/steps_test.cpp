@@ -235,3 +235,45 @@ TEST_F(ReportListSteps, DeletingABillBeforeTheRestArrivedListsAgainWithoutIt)
     EXPECT_EQ(gridRows(s, 1, total), listing(whole));
     EXPECT_FALSE(gridRows(s, 1, total).join('\n').contains("|10000"));
 }
+
+TEST_F(ReportListSteps, F9BeforeTheRestArrivedDeletesItsOwnReportAndListsAgain)
+{
+    // One bill and saved results on 1,100 days: the first rows end among
+    // the reports.
+    QString error;
+    {
+        db::Transaction tx(db::File::Data);
+        bill(50, "3", QDate(2024, 6, 1), "ASHOK RAO", "9822222222", {{"HAEMOGLOBIN", "1", 150}});
+        for (int v = 0; v < 1100; ++v)
+            for (int key : {1, 6})
+                ASSERT_TRUE(db::exec(db::File::Data,
+                                     "INSERT INTO PER_DT (REF_NO, REC_DT, P_NAME, PAD, INV, TS_CODE, SL, USER_NAME, "
+                                     "TIME, BILL_NO) VALUES (?,?,?,?,?,?,?,?,?,?)",
+                                     {3, iso(QDate(2021, 6, 1).addDays(v)), "ASHOK RAO",
+                                      QStringLiteral("TEST %1").arg(key), "LINE", QString::number(key), 1, "LAB",
+                                      "10:00:00", 20000 + v},
+                                     &error))
+                    << error.toStdString();
+        ASSERT_TRUE(tx.commit(&error)) << error.toStdString();
+    }
+    FRMRPL *s = search(&FRMRPL::TXTN, "ASHOK RAO");
+    ASSERT_TRUE(s->moreToList());
+    EXPECT_EQ(gridRow(s->MF3, 3), "||REPORT DETAILS|||||");
+    // The newest day's first test.
+    EXPECT_EQ(gridRow(s->MF3, 4), "3|04/06/2024|ASHOK RAO|TEST 1|LINE|LAB|10:00:00|21099");
+    s->MF3->setFocus();
+    s->MF3->setCurrentCell(4, 1);
+    responder.answer({true});
+    pressF(s->MF3, 9);
+    EXPECT_EQ(responder.questions, QStringList{"ARE YOU SURE TO DELETE "});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE BILL_NO = 21099"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE BILL_NO = 21099 AND TS_CODE = '6'"), 1);
+    listRest(s);
+    const ListFill whole = fillReportList(ListKey::Name, "ASHOK RAO");
+    const int total = int(whole.rows.size());
+    ASSERT_EQ(total, 3 + 2 * 1100 - 1);
+    EXPECT_EQ(s->MF3->rows(), total + 1);
+    EXPECT_EQ(gridRows(s, 1, total), listing(whole));
+    EXPECT_EQ(gridRow(s->MF3, 4), "3|04/06/2024|ASHOK RAO|TEST 6|LINE|LAB|10:00:00|21099");
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
