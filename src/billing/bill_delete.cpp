@@ -22,7 +22,11 @@ BillScreenProfile billDeleteProfile()
     p.grid.widths = {{0, 500}, {1, 4000}, {2, 1000}, {3, 1000}, {4, 1000}, {6, 1000}};
     p.grid.columns.shortDes = 0;
     p.grid.columns.place = 0;
-    p.hiddenControls = {"TXTUHID", "LBL_EXFL", "Command3", "Frame2"};
+    p.hiddenControls = {"TXTUHID", "LBL_EXFL", "Command3", "Frame2", "TXTCOL_CH", "LBLCOL_CH", "Label27"};
+    p.fixedTitles = true;
+    p.blankCentreFirst = true;
+    p.endOfTestsRow = true;
+    p.captions = {{"Label4", "BILL NO."}, {"LBL_DT", "DATE"}, {"Label17", "Ref No."}, {"Label16", "Sample From"}};
     return p;
 }
 
@@ -60,6 +64,7 @@ void FRMBILLD::lookUp()
         return;
     }
     showBill(found, false);
+    markEndOfTests(static_cast<int>(found.bill.lines.size()));
     Command6->setFocus();
 }
 

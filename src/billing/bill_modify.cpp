@@ -1,6 +1,5 @@
 #include "billing/bill_modify.h"
 
-#include "billing/amount_words.h"
 #include "billing/bill_print.h"
 #include "common/dialogs.h"
 #include "data/db.h"
@@ -24,7 +23,11 @@ BillScreenProfile billModifyProfile()
     p.grid.widths = {{0, 500}, {1, 4000}, {2, 1000}, {3, 1000}, {4, 1000}, {6, 1000}};
     // The collection charge stored with the bill is kept and counted, but has
     // no box here.
-    p.hiddenControls = {"TXTCOL_CH", "LBLCOL_CH"};
+    p.hiddenControls = {"TXTCOL_CH", "LBLCOL_CH", "Label27"};
+    p.fixedTitles = true;
+    p.blankCentreFirst = true;
+    p.endOfTestsRow = true;
+    p.captions = {{"Label4", "BILL NO."}, {"LBL_DT", "DATE"}, {"Label17", "Ref. No."}, {"Label16", "Sample From"}};
     return p;
 }
 
@@ -50,7 +53,7 @@ void FRMBILLE::formLoad()
     FRMBILLed::formLoad();
     txtkot->setEnabled(false);
     TXTREF->clear();
-    TXTRDT->setFocus();
+    TXTREF->setFocus();
 }
 
 void FRMBILLE::lookUp()
@@ -73,12 +76,11 @@ void FRMBILLE::showBill(const LoadResult &found, bool byUhid)
     // A bill found after PRINT can be changed again.
     grid->MF2->setEnabled(true);
     FRMBILLed::showBill(found, byUhid);
-    if (found.status == LoadStatus::Found && !found.bill.cancelled) {
-        const int next = static_cast<int>(found.bill.lines.size()) + 1;
-        if (next < grid->MF2->rows())
-            grid->MF2->setTextMatrix(next, COL_TEST_NAME, QStringLiteral("NO"));
+    if (found.status != LoadStatus::Found)
+        return;
+    markEndOfTests(static_cast<int>(found.bill.lines.size()));
+    if (!found.bill.cancelled)
         TXTSAMP->setFocus();
-    }
 }
 
 void FRMBILLE::printCommand(PrintCommand command, bool quietDate)
@@ -97,14 +99,14 @@ void FRMBILLE::printCommand(PrintCommand command, bool quietDate)
     if (!SUNCAL())
         return;
     fillDraft();
-    if (command == PrintCommand::Preview)
-        draft.AMT_WORDS = NTOWORD(draft.NET_AMT);
     const SaveResult saved = replaceBill(draft, loaded);
     if (saved.status != SaveStatus::Saved)
         return;   // the save told why; the bill stays as it was
     sampPick->lastMatch.clear();
     MATCH_INDEX = 1;
-    const PrintOutcome printed = PRT(draft);
+    // The printed bill is not changed further until it is looked up again.
+    grid->MF2->setEnabled(false);
+    const PrintOutcome printed = printModifiedBill(draft, command == PrintCommand::Preview);
     if (command == PrintCommand::Preview && printed == PrintOutcome::Done) {
         forgetBill();
         CLEAR_FIELDS();

@@ -24,6 +24,14 @@ namespace {
 
 bool isCharacter(const QKeyEvent *k) { return !k->text().isEmpty() && k->text()[0].isPrint(); }
 
+// The sex mark of a title of the fixed title list ("Master " as "Master").
+QString fixedTitleMarker(const QString &title)
+{
+    const QString marker = patient::sexMarkerOfTitle(title);
+    return marker.isEmpty() && title == QLatin1String("Master ") ? patient::sexMarkerOfTitle(QStringLiteral("Master"))
+                                                                 : marker;
+}
+
 void showListFirst(QListWidget *l)
 {
     l->show();
@@ -122,6 +130,13 @@ void BillScreen::takeTitle()
     const QString title = List4->currentItem() ? List4->currentItem()->text() : QString();
     txtmr->setText(title);
     List4->hide();
+    if (profile.fixedTitles) {
+        const QString marker = fixedTitleMarker(title);
+        if (!marker.isEmpty())
+            txtyfm->setText(patient::withSexMarker(txtyfm->text(), marker));
+        txtname->setFocus();
+        return;
+    }
     const QVariant code =
         db::scalar(db::File::Data, QStringLiteral("SELECT GN_CODE FROM GN_MAST WHERE GN_NAME = ?"), {title});
     if (code.isValid() && !code.isNull())
@@ -132,8 +147,8 @@ void BillScreen::takeTitle()
 void BillScreen::titleShortcut()
 {
     const QString t = txtmr->text();
-    QString marker = patient::sexMarkerOfTitle(t);
-    if (marker.isEmpty() && !t.trimmed().isEmpty()) {
+    QString marker = profile.fixedTitles ? fixedTitleMarker(t) : patient::sexMarkerOfTitle(t);
+    if (marker.isEmpty() && !t.trimmed().isEmpty() && !profile.fixedTitles) {
         // The titles of the title list carry their own gender code.
         const QVariant code =
             db::scalar(db::File::Data, QStringLiteral("SELECT GN_CODE FROM GN_MAST WHERE GN_NAME = ?"), {t});

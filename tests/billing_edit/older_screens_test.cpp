@@ -1,0 +1,164 @@
+// The bill modify and bill delete screens as the older bill screen: their
+// lists, captions, end-of-tests row, and the modify screen's print.
+#include "billing_save/billing_fixture.h"
+
+#include "billing/bill_delete.h"
+#include "billing/bill_modify.h"
+#include "common/screens.h"
+#include "layouts/output.h"
+#include "support/keys.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace billing;
+
+namespace {
+
+QStringList entries(const QListWidget *l)
+{
+    QStringList out;
+    for (int i = 0; i < l->count(); ++i)
+        out << l->item(i)->text();
+    return out;
+}
+
+QString pdfText(const QString &file)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", file, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class OlderBillScreens : public BillingTest {
+protected:
+    void SetUp() override
+    {
+        BillingTest::SetUp();
+        ASSERT_TRUE(m_pdf.isValid());
+        rpt::setPrintToPdfFolder(m_pdf.path());
+        for (const char *centre : {"DOWNTOWN  ", "CITY LAB", "CLINIC ONE"})
+            ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO SAMPS (UN_NO, UN_NAME) VALUES (1, ?)", {centre}));
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO GN_MAST (GN_NAME, GN_CODE, GN_SL) VALUES ('Dr. ', 'M', 1)"));
+    }
+
+    // What both screens show when they open, and how a title sets the sex mark.
+    template <class S> void checkOpened(const char *refCaption)
+    {
+        S *s = openScreen<S>();
+        EXPECT_EQ(focused(), s->TXTREF);
+        EXPECT_EQ(entries(s->List4),
+                  (QStringList{" ", "Mr. ", "Mrs. ", "Miss ", "Md. ", "Baby ", "Master "}));
+        const struct {
+            const char *label, *caption;
+        } captions[] = {{"Label16", "Sample From"}, {"Label4", "BILL NO."}, {"LBL_DT", "DATE"},
+                        {"Label17", refCaption}};
+        for (const auto &c : captions)
+            EXPECT_EQ(child<QLabel>(s, c.label)->text(), c.caption) << c.label;
+        for (const char *hidden : {"TXTCOL_CH", "LBLCOL_CH", "Label27"})
+            EXPECT_FALSE(child<QWidget>(s, hidden)->isVisible()) << hidden;
+
+        const struct {
+            int entry;
+            const char *mark;
+        } titles[] = {{1, "/M"}, {2, "/F"}, {3, "/F"}, {4, "/M"}, {5, "/F"}, {6, "/M"}, {0, "/M"}};
+        for (const auto &t : titles) {
+            s->txtmr->setFocus();
+            typeText(s->txtmr, "x");   // any key opens the title list
+            ASSERT_TRUE(s->List4->isVisible());
+            s->List4->setCurrentRow(t.entry);
+            pressEnter(s->List4);
+            EXPECT_EQ(s->txtmr->text(), s->List4->item(t.entry)->text());
+            EXPECT_EQ(s->txtyfm->text(), t.mark) << t.entry;   // the blank title leaves the mark
+            EXPECT_EQ(focused(), s->txtname);
+        }
+        s->txtmr->setText("Dr. ");   // a title of the title master is no title here
+        s->txtyfm->setText("/F");
+        s->txtmr->setFocus();
+        pressEnter(s->txtmr);
+        EXPECT_EQ(s->txtyfm->text(), "/F");
+        s->closeScreen();
+    }
+
+    QTemporaryDir m_pdf;
+};
+
+TEST_F(OlderBillScreens, ListsCaptionsAndTitles)
+{
+    checkOpened<FRMBILLE>("Ref. No.");
+    checkOpened<FRMBILLD>("Ref No.");
+}
+
+// The delete screen's look-up ends the lines with the end-of-tests row.
+TEST_F(OlderBillScreens, DeleteLookUpWritesTheEndOfTestsRow)
+{
+    BillDraft d = newBill();
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    FRMBILLD *s = openScreen<FRMBILLD>();
+    s->TXTREF->setText("1");
+    pressEnter(s->TXTREF);
+    ASSERT_TRUE(s->hasBill());
+    EXPECT_EQ(s->grid->MF2->textMatrix(2, 1), "ERYTHROCYTE SEDIMENTATION RATE");
+    EXPECT_EQ(s->grid->MF2->textMatrix(3, 1), "NO");
+    EXPECT_EQ(s->grid->MF2->textMatrix(4, 1), "");
+}
+
+// PRINT and PRINT PREVIEW of the modify screen dress the bill with the
+// screen's captions alone: no letterhead, age or remark; PRINT shows the bill
+// number alone, PRINT PREVIEW the bill number and reference and, without a
+// discount, no discount lines.
+TEST_F(OlderBillScreens, ModifyPrintCaptions)
+{
+    BillDraft d = newBill("CAPTION PATIENT");
+    d.TXTREF = "7";
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    const struct {
+        const char *button;
+        const char *discount;
+        QStringList shown, absent;
+    } cases[] = {
+        {"Command3", "0", {"1", "Disc.", "Amount Due"}, {"1/7"}},
+        {"Command3", "20", {"1", "Disc.", "Amount Due"}, {"1/7", "20.00"}},   // PRINT leaves them alone
+        {"Command6", "0", {"1/7", "Amount Due"}, {"Disc."}},
+        {"Command6", "20", {"1/7", "Disc.", "20.00", "Amount Due"}, {}},
+    };
+    FRMBILLE *s = openScreen<FRMBILLE>();
+    int printed = 0;
+    for (const auto &c : cases) {
+        responder.clear();
+        s->TXTREF->setFocus();
+        s->TXTREF->setText("7");
+        pressEnter(s->TXTREF);
+        ASSERT_TRUE(s->hasBill()) << c.button;
+        s->txtdisp->setText(c.discount);
+        child<QPushButton>(s, c.button)->click();
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        ASSERT_EQ(rpt::printedPdfFiles().size(), ++printed) << c.button;
+        const QString text = pdfText(rpt::printedPdfFiles().last());
+        EXPECT_TRUE(text.contains(QRegularExpression("BILL No. :\\s+" + QRegularExpression::escape(c.shown[0])
+                                                     + "\\s")))
+            << text.toStdString();
+        for (const QString &t : c.shown.mid(1))
+            EXPECT_TRUE(text.contains(t)) << c.button << " " << c.discount << " " << t.toStdString();
+        for (const QString &t : c.absent)
+            EXPECT_FALSE(text.contains(t)) << c.button << " " << c.discount << " " << t.toStdString();
+        for (const char *t : {"HOSPITAL ROAD", "For SAMPLE", "AGE :"})
+            EXPECT_FALSE(text.contains(t)) << t;
+        EXPECT_TRUE(text.contains("CAPTION PATIENT"));
+        EXPECT_TRUE(text.contains("Dr. ASHA"));
+        EXPECT_TRUE(text.contains(today()));
+        // PRINT keeps the bill with the grid closed to changes; PRINT PREVIEW clears.
+        EXPECT_EQ(s->hasBill(), QString(c.button) == "Command3");
+        EXPECT_FALSE(s->grid->MF2->isEnabled());
+    }
+    // A look-up opens the grid again.
+    s->TXTREF->setFocus();
+    s->TXTREF->setText("7");
+    pressEnter(s->TXTREF);
+    EXPECT_TRUE(s->grid->MF2->isEnabled());
+}
+
+} // namespace
