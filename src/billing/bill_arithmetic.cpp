@@ -9,15 +9,6 @@ namespace billing {
 
 QString amountText(double v) { return num::formatNumber(v, QStringLiteral("######.00")); }
 
-QString plainNumber(double v)
-{
-    if (!std::isfinite(v))
-        return QStringLiteral("0");
-    if (v == std::trunc(v) && std::fabs(v) < 1e15)
-        return QString::number(static_cast<qint64>(v));
-    return QString::number(v, 'g', 7);
-}
-
 namespace {
 
 // A number typed into a money box, written back without leading zeros or a
@@ -33,16 +24,6 @@ QString boxText(double v)
 }
 
 } // namespace
-
-int32_t wholeRupees(double v)
-{
-    const double r = num::roundHalfEven(v);
-    if (r > 2147483647.0)
-        return INT32_MAX;
-    if (r < -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(r);
-}
 
 int32_t editedLineAmount(const QString &qtyText, const QString &rateText)
 {
@@ -61,53 +42,6 @@ QString priceColumn(const QString &patientType)
     if (t == QLatin1String("LAB"))
         return QStringLiteral("PRICE_LAB");
     return {};
-}
-
-QString MemoryTable::cell(int r, int c) const
-{
-    if (r < 0 || c < 0 || r >= m_rows || c >= m_cols)
-        return {};
-    return m_cells[r * m_cols + c];
-}
-
-void MemoryTable::setCell(int r, int c, const QString &text)
-{
-    if (r < 0 || c < 0 || r >= m_rows || c >= m_cols)
-        return;
-    m_cells[r * m_cols + c] = text;
-}
-
-TotalResult TOTCAL(const CellTable &t, TotalRule rule, const LineColumns &cols)
-{
-    TotalResult res;
-    // Amounts are summed in paise, exactly, and the total rounded once.
-    qint64 paise = 0;
-    qint64 outPaise = 0;
-    const int last = t.rowCount() - 1;
-    for (int r = 1; r <= last; ++r) {
-        res.lastRow = r;
-        const bool noName = t.cell(r, cols.name).trimmed().isEmpty();
-        if (rule == TotalRule::PositiveUntilEmptyName && noName) {
-            res.unpricedRows.push_back(r);
-            break;
-        }
-        const double amount = num::Val(t.cell(r, cols.amount));
-        if (!(amount > 0)) {
-            res.unpricedRows.push_back(r);
-            if (rule == TotalRule::StopAtFirstNonPositive)
-                break;
-            continue;
-        }
-        const qint64 p = std::llround(std::min(amount, 1e13) * 100.0);
-        paise += p;
-        if (cols.shortDes > 0)
-            res.investigations += t.cell(r, cols.shortDes) + QLatin1Char(',');
-        if (cols.place > 0 && t.cell(r, cols.place).trimmed() == QLatin1String("OUTSIDE"))
-            outPaise += p;
-    }
-    res.billTotal = wholeRupees(static_cast<double>(paise) / 100.0);
-    res.outAmt = static_cast<double>(outPaise) / 100.0;
-    return res;
 }
 
 MoneyBoxCheck checkMoneyBoxes(const MoneyInput &in, const QString &totalText)
@@ -205,52 +139,6 @@ MoneyResult SUNCAL(const MoneyInput &in)
     }
     out.NET_AMT = net;
     return out;
-}
-
-RowDeleteResult ROWDEL(CellTable &t, int row, const LineColumns &cols)
-{
-    RowDeleteResult res;
-    res.gridRow = row;
-    const int lastCol = t.colCount() - 1;
-    const int lastRow = t.rowCount() - 1;
-    auto clearRow = [&](int r) {
-        for (int c = 1; c <= lastCol; ++c)
-            t.setCell(r, c, QString());
-    };
-    if (row < 1 || row > lastRow)
-        return res;
-    clearRow(row);
-    for (int j = row + 1; j <= lastRow; ++j) {
-        const QString name = t.cell(j, cols.name);
-        const float qty = static_cast<float>(num::Val(t.cell(j, cols.qty)));
-        const float rate = static_cast<float>(num::Val(t.cell(j, cols.rate)));
-        const float amount = static_cast<float>(num::Val(t.cell(j, cols.amount)));
-        res.workRate = rate;
-        if (name.isEmpty()) {
-            clearRow(j - 1);
-            return res;
-        }
-        for (int c = 1; c <= lastCol; ++c) {
-            if (c == cols.qty)
-                t.setCell(j - 1, c, plainNumber(qty));
-            else if (c == cols.rate)
-                t.setCell(j - 1, c, plainNumber(rate));
-            else if (c == cols.amount)
-                t.setCell(j - 1, c, plainNumber(amount));
-            else
-                t.setCell(j - 1, c, t.cell(j, c));
-        }
-    }
-    clearRow(lastRow);
-    return res;
-}
-
-RowCheckResult ROWCH(const CellTable &t, int gridRow, const LineColumns &cols)
-{
-    if (gridRow < 2)
-        return {1, true};
-    const bool ok = !t.cell(gridRow - 1, cols.name).isEmpty();
-    return {ok ? gridRow : gridRow - 1, ok};
 }
 
 } // namespace billing

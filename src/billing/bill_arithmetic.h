@@ -1,7 +1,8 @@
 #pragma once
-// Bill arithmetic of the bill screens, without widgets: the grid total
-// (TOTCAL), the money boxes (SUNCAL), line amounts, the line delete (ROWDEL)
-// and row check (ROWCH) over any table of cell texts.
+// Bill arithmetic of the bill screens, without widgets: the money boxes
+// (SUNCAL) and line amounts; the grid total (TOTCAL), line delete (ROWDEL)
+// and row check (ROWCH) over any table of cell texts are the line grid's.
+#include "common/line_grid.h"
 #include "common/numbers.h"
 
 #include <QString>
@@ -17,9 +18,9 @@ namespace billing {
 // -50 -> "-50.00").
 QString amountText(double v);
 // A number in its plain shortest form: 1 -> "1", 250.0 -> "250", 12.5 -> "12.5".
-QString plainNumber(double v);
-// The leading number of a text rounded to whole rupees (half to even).
-int32_t wholeRupees(double v);
+using linegrid::plainNumber;
+// Rounded to whole rupees (half to even).
+using linegrid::wholeRupees;
 
 // The ranges of the bill's number boxes and cells. Amounts stay within eight
 // whole digits so that every total, net and due of a bill fits its column.
@@ -34,60 +35,13 @@ int32_t editedLineAmount(const QString &qtyText, const QString &rateText);
 // text.
 QString priceColumn(const QString &patientType);
 
-// ---- Cell tables: the grid as rows x columns of texts (row 0 headings,
-// column 0 line numbers).
-class CellTable {
-public:
-    virtual ~CellTable() = default;
-    virtual int rowCount() const = 0;
-    virtual int colCount() const = 0;
-    virtual QString cell(int r, int c) const = 0;
-    virtual void setCell(int r, int c, const QString &text) = 0;
-};
-
-// A plain table in memory (tests, and screens that keep lines without a grid).
-class MemoryTable : public CellTable {
-public:
-    MemoryTable(int rows, int cols) : m_rows(rows), m_cols(cols), m_cells(rows * cols) {}
-    int rowCount() const override { return m_rows; }
-    int colCount() const override { return m_cols; }
-    QString cell(int r, int c) const override;
-    void setCell(int r, int c, const QString &text) override;
-
-private:
-    int m_rows, m_cols;
-    std::vector<QString> m_cells;
-};
-
-// Which columns of a bill line mean what (the bill grid's by default).
-struct LineColumns {
-    int name = 1;
-    int qty = 2;
-    int rate = 3;
-    int amount = 4;
-    int shortDes = 14;   // 0: the screen has none
-    int place = 15;      // 0: the screen has none
-};
-
-// ---- TOTCAL
-enum class TotalRule {
-    // Every line with a positive amount, down to the first line without a
-    // test name; a zero-priced line is skipped, not an end.
-    PositiveUntilEmptyName,
-    // Stops at the first line whose amount is not positive.
-    StopAtFirstNonPositive
-};
-
-struct TotalResult {
-    int32_t billTotal = 0;       // whole rupees: the exact sum of the lines, rounded once
-    double outAmt = 0;           // amounts of the "OUTSIDE" lines
-    QString investigations;      // short descriptions, each followed by ","
-    std::vector<int> unpricedRows;   // amount cells to mark (not above 0)
-    int lastRow = 0;             // the row the walk ended on
-};
-
-TotalResult TOTCAL(const CellTable &t, TotalRule rule = TotalRule::PositiveUntilEmptyName,
-                   const LineColumns &cols = {});
+// The line arithmetic shared with the other line grids.
+using linegrid::CellTable;
+using linegrid::LineColumns;
+using linegrid::MemoryTable;
+using linegrid::TotalResult;
+using linegrid::TotalRule;
+using linegrid::TOTCAL;
 
 // ---- SUNCAL
 struct MoneyInput {
@@ -131,24 +85,10 @@ QString refusalText(DiscountRefusal r);
 // refusal and nothing else is worked out.
 MoneyResult SUNCAL(const MoneyInput &in);
 
-// ---- ROWDEL / ROWCH
-struct RowDeleteResult {
-    int gridRow = 0;        // the deleted line's row
-    float workRate = 0;     // the rate read last
-};
-
-// Deletes the line at `row` and moves the lines below up one row; columns 1
-// to cols-1 move, quantity, rate and amount as plain numbers. The caller
-// re-totals.
-RowDeleteResult ROWDEL(CellTable &t, int row, const LineColumns &cols = {});
-
-struct RowCheckResult {
-    int gridRow = 1;        // the row the cursor belongs on
-    bool ROW_OK = true;
-};
-
-// A line may take a test when it is line 1 or the line above holds one;
-// otherwise the cursor belongs on the line above.
-RowCheckResult ROWCH(const CellTable &t, int gridRow, const LineColumns &cols = {});
+// ---- ROWDEL / ROWCH (the shared line arithmetic)
+using linegrid::ROWCH;
+using linegrid::ROWDEL;
+using linegrid::RowCheckResult;
+using linegrid::RowDeleteResult;
 
 } // namespace billing

@@ -62,19 +62,6 @@ QString numberCell(const QVariant &v, const QString &fallback)
     return n ? plainNumber(*n) : fallback;
 }
 
-// The grid's cells as a cell table.
-class GridTable : public CellTable {
-public:
-    explicit GridTable(FlexGrid *g) : m_g(g) {}
-    int rowCount() const override { return m_g->rows(); }
-    int colCount() const override { return m_g->cols(); }
-    QString cell(int r, int c) const override { return m_g->textMatrix(r, c); }
-    void setCell(int r, int c, const QString &t) override { m_g->setTextMatrix(r, c, t); }
-
-private:
-    FlexGrid *m_g;
-};
-
 } // namespace
 
 QVariant BillableTest::price(const QString &column) const
@@ -153,82 +140,44 @@ LineResult billLineFromTest(const BillableTest &t, const QString &priceColumn, c
 
 // ---------------------------------------------------------------- the grid
 
-BILL_GRID::BILL_GRID(QWidget *screen, const BillGridOptions &opts) : QObject(screen), options(opts)
+namespace {
+
+LineGridOptions lineOptionsOf(const BillGridOptions &o)
 {
-    MF2 = new FlexGrid(screen);
-    MF2->setObjectName(QStringLiteral("MF2"));
-    MF2->setRows(options.rows);
-    MF2->setCols(options.cols);
-    MF2->setFixedRows(1);
-    MF2->setFixedCols(1);
-    {
-        FlexGrid::Batch batch(MF2);
-        QStringList numbers;
-        numbers << QString();
-        for (int r = 1; r < options.rows; ++r)
-            numbers << QStringLiteral(" %1").arg(r);
-        MF2->setColumnTexts(0, numbers);
-        MF2->setRowTexts(0, options.headings, 1);
-    }
-    for (const auto &[c, w] : options.widths)
-        MF2->setColWidthTwips(c, w);
-    QPalette p = MF2->palette();
-    p.setColor(QPalette::Base, GRID_BACK);
-    MF2->setPalette(p);
+    LineGridOptions l;
+    l.rows = o.rows;
+    l.cols = o.cols;
+    l.headings = o.headings;
+    l.widths = o.widths;
+    l.rowNumber = QStringLiteral(" %1");
+    l.columns = o.columns;
+    l.totalRule = o.totalRule;
+    const Unmatched unmatched = o.keepUnmatchedKeys ? Unmatched::KeepKey : Unmatched::DropKey;
+    l.gridKey = {o.firstKeyMode, o.firstSearchIndex, unmatched};
+    l.editorKey = {o.nameBoxMode, o.firstSearchIndex, unmatched};
+    l.listOffsetTwips = 350;
+    l.clearLastCol = 8;
+    l.growAtLastLine = false;
+    l.editorEscCancels = true;
+    l.background = GRID_BACK;
+    l.currentCell = FOCUS_COLOUR;
+    l.leftCell = PALE_YELLOW;
+    l.pickedCell = PICK_RED;
+    return l;
+}
 
-    TEXT2 = MF2->editor();
-    TEXT2->setObjectName(QStringLiteral("TEXT2"));
+} // namespace
 
-    List1 = new QListWidget(screen);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->hide();
-    List1->installEventFilter(this);
-
-    connect(MF2, &FlexGrid::keyDown, this, &BILL_GRID::gridKeyDown);
-    connect(MF2, &FlexGrid::keyPress, this, &BILL_GRID::gridKeyPress);
-    connect(MF2, &FlexGrid::editorKeyDown, this, &BILL_GRID::editorKeyDown);
-    connect(MF2, &FlexGrid::editorKeyPress, this, &BILL_GRID::editorKeyPress);
-    MF2->highlightCurrentCell(FOCUS_COLOUR, PALE_YELLOW);
-    connect(MF2, &FlexGrid::lostFocus, this, [this] {
-        if (MF2->editorOpen() && TEXT2->hasFocus())
-            return;
-        GRID_ROW = MF2->row();
-        GRID_COL = MF2->col();
-    });
+BILL_GRID::BILL_GRID(QWidget *screen, const BillGridOptions &opts)
+    : LineGrid(screen, lineOptionsOf(opts)), options(opts)
+{
 }
 
 void BILL_GRID::loadTests() { setTests(billableTestNames()); }
 
-void BILL_GRID::setTests(const QStringList &names)
-{
-    List1->clear();
-    List1->addItems(names);
-}
+void BILL_GRID::setTests(const QStringList &names) { setEntries(names); }
 
-void BILL_GRID::readyFirstLine()
-{
-    MF2->closeEditor(false);
-    MF2->setCurrentCell(1, 1);
-    MF2->setCellBackColour(1, 1, FOCUS_COLOUR);
-    GRID_ROW = 1;
-    GRID_COL = 1;
-}
-
-void BILL_GRID::placeListUnderCell()
-{
-    const QRect cell = MF2->cellRect(MF2->row(), MF2->col());
-    const QPoint at = MF2->geometry().topLeft() + cell.topLeft();
-    List1->move(at.x(), at.y() + twips(350));
-    List1->resize(std::max(cell.width(), 200), List1->height());
-    List1->show();
-    List1->raise();
-}
-
-void BILL_GRID::openNameEditor()
-{
-    placeListUnderCell();
-    MF2->openEditor(pv().CUR_TEST_NAME);
-}
+QString &BILL_GRID::typedText() { return pv().CUR_TEST_NAME; }
 
 bool BILL_GRID::lastLineRefused()
 {
@@ -294,10 +243,8 @@ bool BILL_GRID::listEnter()
     return true;
 }
 
-void BILL_GRID::TOTCAL()
+void BILL_GRID::totalled(const linegrid::TotalResult &r)
 {
-    GridTable table(MF2);
-    const TotalResult r = billing::TOTCAL(table, options.totalRule, options.columns);
     BILL_TOTAL = r.billTotal;
     OUT_AMT = r.outAmt;
     investigations = r.investigations;
@@ -306,25 +253,7 @@ void BILL_GRID::TOTCAL()
     emit totalChanged(BILL_TOTAL, investigations);
 }
 
-void BILL_GRID::ROWDEL()
-{
-    GridTable table(MF2);
-    const RowDeleteResult r = billing::ROWDEL(table, MF2->row(), options.columns);
-    GRID_ROW = r.gridRow;
-    GRID_COL = 1;
-    WORK_RATE = r.workRate;
-    TOTCAL();
-}
-
-void BILL_GRID::ROWCH()
-{
-    GridTable table(MF2);
-    const RowCheckResult r = billing::ROWCH(table, GRID_ROW, options.columns);
-    GRID_ROW = r.gridRow;
-    ROW_OK = r.ROW_OK;
-    GRID_COL = 1;
-    MF2->setCurrentCell(GRID_ROW, 1);
-}
+void BILL_GRID::rowDeleted(const linegrid::RowDeleteResult &r) { WORK_RATE = r.workRate; }
 
 void BILL_GRID::CLEAR_FIELDS()
 {
@@ -332,15 +261,7 @@ void BILL_GRID::CLEAR_FIELDS()
     OUT_AMT = 0;
     investigations.clear();
     SHORT_DES_TEXT.clear();
-    FlexGrid::Batch batch(MF2);
-    for (int r = 1; r <= lastRow(); ++r) {
-        if (MF2->textMatrix(r, 1).isEmpty()) {
-            MF2->setCellBackColour(r, 1, PALE_YELLOW);
-            break;
-        }
-        for (int c = 1; c <= 8 && c < MF2->cols(); ++c)
-            MF2->setTextMatrix(r, c, QString());
-    }
+    clearLines();
 }
 
 bool BILL_GRID::SUNCAL(const MoneyBoxes &b, MoneyResult *result)
@@ -432,172 +353,45 @@ std::vector<BillLine> BILL_GRID::lines() const
 
 // ---------------------------------------------------------------- keys
 
-void BILL_GRID::gridKeyDown(int key, Qt::KeyboardModifiers, bool *handled)
+bool BILL_GRID::functionKey(int key)
 {
     switch (key) {
-    case Qt::Key_F2:
-        *handled = true;
-        emit f2Pressed();
-        break;
-    case Qt::Key_F7:
-        *handled = true;
-        ROWDEL();
-        break;
     case Qt::Key_F12: {
-        *handled = true;
         const int r = MF2->row();
         const bool marked = num::Val(MF2->textMatrix(r, COL_DRCP)) == 1;
         MF2->setCellForeColour(r, 1, marked ? QColor(Qt::black) : FOCUS_COLOUR);
         MF2->setCellBold(r, 1, true);
         MF2->setTextMatrix(r, COL_DRCP, marked ? QStringLiteral("0") : QStringLiteral("1"));
         MF2->setCurrentCell(r, COL_DRCP);
-        break;
+        return true;
     }
     case Qt::Key_F3:
-        *handled = true;   // no window behind it
-        break;
+        return true;   // no window behind it
     default:
-        break;
+        return false;
     }
 }
 
-void BILL_GRID::moveRight()
+void BILL_GRID::gridEsc()
 {
-    ++GRID_COL;
-    MF2->setCurrentCell(GRID_ROW, GRID_COL);
-    MF2->closeEditor(true);
+    if (askQuit)
+        askQuit();
 }
 
-void BILL_GRID::nextLine()
+void BILL_GRID::rowChecked()
 {
-    GRID_ROW = MF2->row() + 1;
-    TOTCAL();
-    if (GRID_ROW > lastRow())
-        GRID_ROW = lastRow();
-    GRID_COL = 1;
-    MF2->setCurrentCell(GRID_ROW, 1);
-    MF2->closeEditor(true);
+    if (MF2->textMatrix(MF2->row(), 1) == QLatin1String("NO"))
+        emit noEntered();
 }
 
-void BILL_GRID::gridKeyPress(int code, bool *handled)
+bool BILL_GRID::enterEndsLine(int col) const
 {
-    *handled = true;
-    GRID_COL = MF2->col();
-    GRID_ROW = MF2->row();
-    if (code == 27) {
-        if (askQuit)
-            askQuit();
-        return;   // Esc is not typed into a cell
-    }
     const int C = MF2->cols();
-    if (GRID_COL == 1) {
-        ROWCH();
-        if (MF2->textMatrix(MF2->row(), 1) == QLatin1String("NO"))
-            emit noEntered();
-        if (!ROW_OK) {
-            msg(QStringLiteral("INVALID SL.NO") + QString::number(MF2->row() - 1));
-            return;
-        }
-        if (code == 13) {
-            if (MF2->textMatrix(GRID_ROW, 1).isEmpty()) {
-                placeListUnderCell();
-                List1->setCurrentRow(0);
-                MF2->openEditor(pv().CUR_TEST_NAME);
-            } else {
-                GRID_COL = 2;
-                MF2->setCurrentCell(GRID_ROW, 2);
-            }
-            return;
-        }
-        if (code == 8) {
-            nameBackspace();
-            return;
-        }
-        if (code < 32)
-            return;
-        const int select = nameKey(code, options.firstKeyMode);
-        openNameEditor();
-        if (select >= 0)
-            List1->setCurrentRow(select);
-        return;
-    }
-    if (code == 13) {
-        const int limit = GRID_COL == options.columns.qty ? C - 9 : C - 8;
-        if (GRID_COL < limit)
-            moveRight();
-        else
-            nextLine();
-        return;
-    }
-    if (code < 32)
-        return;
-    MF2->openEditor(QString(QChar(code)));
+    const int limit = col == options.columns.qty ? C - 9 : C - 8;
+    return col >= limit;
 }
 
-void BILL_GRID::nameBackspace()
-{
-    TypeAheadState st{pv().CUR_TEST_NAME, LAST_MATCH_TEXT, *m_matchIndex};
-    typeAheadBackspace(st, true);
-    pv().CUR_TEST_NAME = st.typed;
-    LAST_MATCH_TEXT = st.lastMatch;
-}
-
-int BILL_GRID::nameKey(int code, MatchMode mode)
-{
-    TypeAheadState st{pv().CUR_TEST_NAME, LAST_MATCH_TEXT, *m_matchIndex};
-    const TypeAheadResult r =
-        typeAheadKey(listEntries(List1), st, QChar(code),
-                     {mode, options.firstSearchIndex, options.keepUnmatchedKeys ? Unmatched::KeepKey : Unmatched::DropKey});
-    pv().CUR_TEST_NAME = st.typed;
-    LAST_MATCH_TEXT = st.lastMatch;
-    *m_matchIndex = st.matchIndex;
-    return r.select;
-}
-
-void BILL_GRID::editorKeyDown(int key, Qt::KeyboardModifiers, bool *handled)
-{
-    if (key == Qt::Key_Down && GRID_COL == 1) {
-        *handled = true;
-        if (*m_matchIndex + 1 < List1->count())
-            List1->setCurrentRow(*m_matchIndex + 1);
-        List1->setFocus();
-    }
-}
-
-void BILL_GRID::editorKeyPress(int code, bool *handled)
-{
-    if (code == 27) {
-        *handled = true;
-        List1->hide();
-        MF2->closeEditor(false);
-        MF2->setCurrentCell(GRID_ROW, GRID_COL);
-        MF2->setFocus();
-        return;
-    }
-    if (code == 13) {
-        *handled = true;
-        if (GRID_COL == 1)
-            nameBoxEnter();
-        else
-            commitEdit();
-        return;
-    }
-    if (GRID_COL != 1)
-        return;   // the editor takes the character
-    *handled = true;
-    placeListUnderCell();
-    if (code == 8) {
-        nameBackspace();
-    } else if (code >= 32) {
-        const int select = nameKey(code, options.nameBoxMode);
-        if (select >= 0)
-            List1->setCurrentRow(select);
-    }
-    TEXT2->setText(pv().CUR_TEST_NAME);
-    TEXT2->setCursorPosition(TEXT2->text().size());
-}
-
-void BILL_GRID::nameBoxEnter()
+void BILL_GRID::nameEditorEnter()
 {
     if (lastLineRefused())
         return;
@@ -677,57 +471,13 @@ bool BILL_GRID::editRefused(int r, int c, const QString &text)
     return false;
 }
 
-void BILL_GRID::commitEdit()
+std::optional<QString> BILL_GRID::lineAmount(int r)
 {
-    const int r = MF2->row();
-    const int c = MF2->col();
-    if (editRefused(r, c, TEXT2->text())) {
-        // The cell keeps its value; the editor stays open on it.
-        TEXT2->selectAll();
-        TEXT2->setFocus();
-        return;
-    }
-    MF2->setTextMatrix(r, c, TEXT2->text());
     const LineColumns &lc = options.columns;
-    if (c == lc.qty || c == lc.rate) {
-        WORK_RATE = static_cast<float>(num::Val(MF2->textMatrix(r, lc.rate)));
-        MF2->setTextMatrix(r, lc.amount,
-                           QString::number(editedLineAmount(MF2->textMatrix(r, lc.qty), MF2->textMatrix(r, lc.rate))));
-        TOTCAL();
-        MF2->setCurrentCell(r, lc.qty);
-    }
-    moveOn();
+    WORK_RATE = static_cast<float>(num::Val(MF2->textMatrix(r, lc.rate)));
+    return QString::number(editedLineAmount(MF2->textMatrix(r, lc.qty), MF2->textMatrix(r, lc.rate)));
 }
 
-void BILL_GRID::moveOn()
-{
-    GRID_ROW = MF2->row();
-    GRID_COL = MF2->col();
-    if (GRID_COL < MF2->cols() - 1) {
-        ++GRID_COL;
-        MF2->setCurrentCell(GRID_ROW, GRID_COL);
-        MF2->setCellBackColour(GRID_ROW, GRID_COL, PICK_RED);
-    } else if (GRID_ROW < lastRow()) {
-        ++GRID_ROW;
-        GRID_COL = 1;
-        MF2->setCurrentCell(GRID_ROW, 1);
-    } else {
-        GRID_COL = 1;
-        MF2->setCurrentCell(GRID_ROW, 1);
-    }
-    MF2->closeEditor(true);
-}
-
-bool BILL_GRID::eventFilter(QObject *obj, QEvent *e)
-{
-    if (obj == List1 && e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (isEnterKey(k->key())) {
-            listEnter();
-            return true;
-        }
-    }
-    return QObject::eventFilter(obj, e);
-}
+void BILL_GRID::amountEdited(int r, int) { MF2->setCurrentCell(r, options.columns.qty); }
 
 } // namespace billing

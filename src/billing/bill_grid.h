@@ -1,12 +1,13 @@
 #pragma once
-// BILL_GRID: the bill grid of the bill screens on FlexGrid, with its floating
-// cell editor (TEXT2), the test list under the name cell (List1), the test
-// picker by name, list or scanned code, line delete (ROWDEL), row check
-// (ROWCH), total (TOTCAL), bill arithmetic (SUNCAL) and the grid part of the
-// reset (CLEAR_FIELDS). The screens vary it through BillGridOptions.
+// BILL_GRID: the bill grid of the bill screens, the bill policy of LineGrid
+// (floating cell editor TEXT2, test list List1 under the name cell, ROWDEL,
+// ROWCH, TOTCAL): the test picker by name, list or scanned code, bill
+// arithmetic (SUNCAL) and the grid part of the reset (CLEAR_FIELDS). The
+// screens vary it through BillGridOptions.
 #include "billing/bill_arithmetic.h"
 #include "billing/bill_draft.h"
 #include "common/flex_grid.h"
+#include "common/line_grid.h"
 #include "common/type_ahead.h"
 
 #include <QLabel>
@@ -75,29 +76,24 @@ struct BillGridOptions {
     bool useCollectionCharge = true;
 };
 
-class BILL_GRID : public QObject {
+// The bill policy of the line grid: sixteen columns of a test's codes, the
+// test list by name or scanned code, the price of the patient type, whole-
+// rupee totals with the short descriptions and "OUTSIDE" lines.
+class BILL_GRID : public LineGrid {
     Q_OBJECT
 public:
     // Creates MF2 (with TEXT2) and List1 on `screen`.
     BILL_GRID(QWidget *screen, const BillGridOptions &options = {});
 
-    FlexGrid *MF2 = nullptr;
-    QListWidget *List1 = nullptr;
-    QLineEdit *TEXT2 = nullptr;
     BillGridOptions options;
 
     // What the screen supplies.
     std::function<QString()> patientType;          // TXTSAMP
     std::function<int16_t()> drCper;               // DR_CPER
     std::function<bool()> askQuit;                 // ES_CALL2: true when the screen closed
-    void shareMatchIndex(int *matchIndex) { m_matchIndex = matchIndex; }
 
     // Values the handlers keep.
-    int GRID_ROW = 1;
-    int GRID_COL = 1;
-    bool ROW_OK = true;
     float WORK_RATE = 0;
-    QString LAST_MATCH_TEXT;
     QString SHORT_DES_TEXT;
     int32_t BILL_TOTAL = 0;
     double OUT_AMT = 0;
@@ -106,14 +102,9 @@ public:
     // Fills the test list with every billable test (the load).
     void loadTests();
     void setTests(const QStringList &names);
-    // Puts the cursor on line 1 of the name column, ready for the first test.
-    void readyFirstLine();
 
     // The procedures.
     bool ADD_TEST_LINE(const BillableTest &t);
-    void TOTCAL();
-    void ROWDEL();
-    void ROWCH();
     // The grid part of CLEAR_FIELDS.
     void CLEAR_FIELDS();
     // SUNCAL over the money boxes; false when the discount was refused (the
@@ -125,45 +116,30 @@ public:
     void setLines(const std::vector<BillLine> &lines);
     // Lines 1 .. rows-1 as the draft takes them.
     std::vector<BillLine> lines() const;
-    QString cell(int r, int c) const { return MF2->textMatrix(r, c); }
 
-    // Key handlers (public so that screens with other keys can reuse them).
-    void gridKeyDown(int key, Qt::KeyboardModifiers mods, bool *handled);
-    void gridKeyPress(int code, bool *handled);
-    void editorKeyDown(int key, Qt::KeyboardModifiers mods, bool *handled);
-    void editorKeyPress(int code, bool *handled);
-    bool listEnter();
+    bool listEnter() override;
 
 signals:
     void totalChanged(int32_t total, const QString &investigations);
     void testAdded(int row, const QString &shortDescription);
-    void f2Pressed();
     void noEntered();     // "NO" in the name cell: to the total box
 
 protected:
-    bool eventFilter(QObject *obj, QEvent *e) override;
+    std::optional<QString> lineAmount(int row) override;
+    bool editRefused(int row, int col, const QString &text) override;
+    void amountEdited(int row, int col) override;
+    void totalled(const linegrid::TotalResult &r) override;
+    void rowDeleted(const linegrid::RowDeleteResult &r) override;
+    bool functionKey(int key) override;
+    void gridEsc() override;
+    void rowChecked() override;
+    bool enterEndsLine(int col) const override;
+    void nameEditorEnter() override;
+    QString &typedText() override;
 
 private:
-    void placeListUnderCell();
-    // The test name typed over the list: Backspace, and one character
-    // searched with `mode` (returns the entry to select, -1 for none).
-    void nameBackspace();
-    int nameKey(int code, MatchMode mode);
-    void openNameEditor();
-    void moveRight();
-    void nextLine();
-    void moveOn();
-    void nameBoxEnter();
-    void commitEdit();
-    // A quantity, rate or amount cell edit that is no number, negative or
-    // too large is refused with a message (true).
-    bool editRefused(int row, int col, const QString &text);
     void finishPick(bool nextRow);
     bool lastLineRefused();
-    int lastRow() const { return MF2->rows() - 1; }
-
-    int m_ownMatchIndex = 0;
-    int *m_matchIndex = &m_ownMatchIndex;
 };
 
 } // namespace billing
