@@ -17,11 +17,8 @@ BillScreenProfile billDeleteProfile()
     p.paidSoFarLabel = false;
     p.paidCaption = QStringLiteral("Amount Paid");
     p.uhidLoads = false;
-    p.grid.cols = 10;
-    p.grid.headings = {"TEST NAME", "QTY", "RATE", "AMOUNT", "TS_CODE", "GS_CODE", "TS_TYPE", "T_CODE", "DRCP"};
-    p.grid.widths = {{0, 500}, {1, 4000}, {2, 1000}, {3, 1000}, {4, 1000}, {6, 1000}};
-    p.grid.columns.shortDes = 0;
-    p.grid.columns.place = 0;
+    p.grid = olderBillGridOptions();
+    p.centresFromSamps = true;
     p.hiddenControls = {"TXTUHID", "LBL_EXFL", "Command3", "Frame2", "TXTCOL_CH", "LBLCOL_CH", "Label27"};
     p.fixedTitles = true;
     p.blankCentreFirst = true;

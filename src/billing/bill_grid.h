@@ -74,7 +74,15 @@ struct BillGridOptions {
     bool percentDiscount = false;     // SUNCAL: discount typed as percent
     bool useDiscount = true;
     bool useCollectionCharge = true;
+    // The price column of every test picked; empty: the patient type's.
+    QString priceColumn;
 };
+
+// The grid of the older bill screens (bill modify, bill delete): 105 x 10,
+// the line's columns 1 to 9 shown and the rest of a line kept unseen, every
+// test at its PRICE, the typed name matched at the start of the entries from
+// the second entry on, a key that matches nothing dropped.
+BillGridOptions olderBillGridOptions();
 
 // The bill policy of the line grid: sixteen columns of a test's codes, the
 // test list by name or scanned code, the price of the patient type, whole-
@@ -140,6 +148,10 @@ protected:
 private:
     void finishPick(bool nextRow);
     bool lastLineRefused();
+    // A line's columns beyond the grid's last column, kept per row unseen.
+    BillLine &unseen(int row);
+    void keepUnseen(int row, const BillLine &line);
+    std::vector<BillLine> m_unseen;
 };
 
 } // namespace billing

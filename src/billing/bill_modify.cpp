@@ -17,10 +17,10 @@ BillScreenProfile billModifyProfile()
     p.paidSoFarLabel = false;
     p.paidCaption = QStringLiteral("Amount Paid");
     p.uhidLoads = false;
-    // Lines show columns 1 to 9; the later columns of a loaded line stay in
-    // the grid unseen and are saved with it.
-    p.grid.headings = {"TEST NAME", "QTY", "RATE", "AMOUNT", "TS_CODE", "GS_CODE", "TS_TYPE", "T_CODE", "DRCP"};
-    p.grid.widths = {{0, 500}, {1, 4000}, {2, 1000}, {3, 1000}, {4, 1000}, {6, 1000}};
+    // Lines show columns 1 to 9; the later columns of a loaded line are kept
+    // unseen and saved with it.
+    p.grid = olderBillGridOptions();
+    p.centresFromSamps = true;
     // The collection charge stored with the bill is kept and counted, but has
     // no box here.
     p.hiddenControls = {"TXTCOL_CH", "LBLCOL_CH", "Label27"};
@@ -42,11 +42,7 @@ qint64 billOfReference(const QString &refText, const QString &billDateText, QStr
     return found.status == LoadStatus::Found ? found.bill.BILL_NO : 0;
 }
 
-FRMBILLE::FRMBILLE() : FRMBILLed(billModifyProfile())
-{
-    for (int c = 10; c < grid->MF2->cols(); ++c)
-        grid->MF2->setColumnHidden(c, true);
-}
+FRMBILLE::FRMBILLE() : FRMBILLed(billModifyProfile()) {}
 
 void FRMBILLE::formLoad()
 {

@@ -87,6 +87,7 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     d.lbldisamt = "35.00";
     d.LBLDISTOT = "365.00";
     d.lbldue = "65.00";
+    d.TXTSAMP = "CGS";   // tests added here still take PRICE
     ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
     BillDraft other = newBill("OTHER PATIENT");
     ASSERT_EQ(SAVE(other).status, SaveStatus::Saved);
@@ -109,8 +110,8 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     EXPECT_EQ(g->textMatrix(1, 1), "COMPLETE BLOOD COUNT");
     EXPECT_EQ(g->textMatrix(2, 1), "ERYTHROCYTE SEDIMENTATION RATE");
     EXPECT_EQ(g->textMatrix(3, 1), "NO");
-    EXPECT_TRUE(g->isColumnHidden(10));
-    EXPECT_FALSE(g->isColumnHidden(9));
+    EXPECT_EQ(g->rows(), 105);
+    EXPECT_EQ(g->cols(), 10);
     // 10 % of 350, not 10 rupees; the stored charge of 50 counts.
     EXPECT_EQ(s->lbldisamt->text(), "35.00");
     EXPECT_EQ(s->LBLDISTOT->text(), "365.00");
@@ -126,9 +127,15 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     pressF(g, 7);
     EXPECT_EQ(g->textMatrix(1, 1), "ERYTHROCYTE SEDIMENTATION RATE");
     EXPECT_EQ(g->textMatrix(2, 1), "QUARTZ PROFILE");
+    EXPECT_EQ(g->textMatrix(2, 3), "100");
+    // Two of the first test.
+    g->setCurrentCell(1, 2);
+    typeText(g, "2");
+    pressEnter(s->grid->TEXT2);
+    EXPECT_EQ(g->textMatrix(1, 4), "200");
     s->SUNCAL();
-    EXPECT_EQ(s->LBLTOT->text(), "200.00");
-    EXPECT_EQ(s->lbldisamt->text(), "20.00");
+    EXPECT_EQ(s->LBLTOT->text(), "300.00");
+    EXPECT_EQ(s->lbldisamt->text(), "30.00");
 
     responder.clear();
     s->Command6->click();   // PRINT PREVIEW
@@ -139,7 +146,13 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     ASSERT_EQ(sales.size(), 2u);
     EXPECT_EQ(db::text(sales[0]["ITEM"]), "ERYTHROCYTE SEDIMENTATION RATE");
     EXPECT_EQ(db::text(sales[1]["ITEM"]), "QUARTZ PROFILE");
-    EXPECT_EQ(sales[0]["TOT_AMT"].toInt(), 200);
+    EXPECT_EQ(sales[0]["QTY"].toInt(), 2);
+    EXPECT_EQ(sales[0]["AMOUNT"].toInt(), 200);
+    EXPECT_EQ(sales[0]["TOT_AMT"].toInt(), 300);
+    for (const auto &row : sales) {   // entered by the logged-in user
+        EXPECT_EQ(db::text(row["USER_NAME"]), "ADMIN");
+        EXPECT_EQ(db::text(row["USER_PASS"]), "");
+    }
     // The kept line keeps its unseen columns, the new line takes them from
     // the test list; the header columns without a box stay as stored.
     for (const char *c : {"DLINE", "TEST_HEADING", "TEST_GROUP", "TEST_GROUP_CODE", "DSH_DES", "TEST_PLACE"})
@@ -154,7 +167,7 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     EXPECT_EQ(db::text(sales[0]["DINV"]), "ESR,QZ,");   // the investigations follow the lines
     const auto dsale = rowsOf("DSALE", 1);
     ASSERT_EQ(dsale.size(), 1u);
-    EXPECT_EQ(dsale[0]["GROSS"].toDouble(), 200);
+    EXPECT_EQ(dsale[0]["GROSS"].toDouble(), 300);
     EXPECT_EQ(dumpOtherThan(dsale[0], dsaleBefore[0], {"GROSS", "NET_AMOUNT", "DUES", "amt_refund", "D_OUT_AMT",
                                                         "BILL_TIME", "D_TIME", "TIME"}),
               QStringList{});
@@ -176,7 +189,8 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     EXPECT_EQ(g->textMatrix(2, 1), "QUARTZ PROFILE");
     EXPECT_EQ(g->textMatrix(3, 1), "NO");
     EXPECT_EQ(s->txtdisp->text(), "10");
-    EXPECT_EQ(s->lbldisamt->text(), "20.00");
+    EXPECT_EQ(s->lbldisamt->text(), "30.00");
+    EXPECT_EQ(g->textMatrix(1, 2), "2");
 }
 
 // Look-ups and the check on leaving the reference box.

@@ -55,6 +55,7 @@ protected:
             const char *label, *caption;
         } captions[] = {{"Label16", "Sample From"}, {"Label4", "BILL NO."}, {"LBL_DT", "DATE"},
                         {"Label17", refCaption}};
+        EXPECT_EQ(entries(s->SAMPLIST), (QStringList{" ", "CITY LAB", "CLINIC ONE", "DOWNTOWN"}));
         for (const auto &c : captions)
             EXPECT_EQ(child<QLabel>(s, c.label)->text(), c.caption) << c.label;
         for (const char *hidden : {"TXTCOL_CH", "LBLCOL_CH", "Label27"})
@@ -159,6 +160,52 @@ TEST_F(OlderBillScreens, ModifyPrintCaptions)
     s->TXTREF->setText("7");
     pressEnter(s->TXTREF);
     EXPECT_TRUE(s->grid->MF2->isEnabled());
+}
+
+// A test typed on the modify screen is matched at the start of the names, a
+// key that matches nothing is dropped, and the test takes its PRICE whatever
+// the centre; its unseen columns come from the test list.
+TEST_F(OlderBillScreens, ModifyGridTakesTestsByPrefixAtPrice)
+{
+    const char *ins = "INSERT INTO BNMK (TEST_NAME, TEST_CODE, PRICE, PRICE_CGS, PRICE_LAB, TS_CODE, GS_CODE, "
+                      "TS_TYPE, T_CODE, DLINE, TEST_HEADING, TEST_GROUP, TEST_GROUP_CODE, DSHORT_DES, TEST_PLACE) "
+                      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    ASSERT_TRUE(db::exec(db::File::Data, ins, {"ALPHA ZETA", "AZ", 70, 60, 50, "8", "1", "Single", 8, 1, "H1", "G",
+                                                "2", "AZ", "IN SIDE"}));
+    ASSERT_TRUE(db::exec(db::File::Data, ins, {"ZETA PANEL", "ZP", 120, 110, 105, "9", "1", "Single", 9, 4, "H2",
+                                                "G", "2", "ZP", "OUTSIDE"}));
+    BillDraft d = newBill();
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    FRMBILLE *s = openScreen<FRMBILLE>();
+    s->TXTREF->setText("1");
+    pressEnter(s->TXTREF);
+    ASSERT_TRUE(s->hasBill());
+    s->TXTSAMP->setText("CITY LAB");   // a collection centre, no patient type
+
+    FlexGrid *g = s->grid->MF2;
+    g->setFocus();
+    g->setCurrentCell(3, 1);   // over the end-of-tests row
+    typeText(g, "z");
+    typeText(s->grid->TEXT2, "eq");   // "q" matches nothing and is dropped
+    EXPECT_EQ(s->grid->TEXT2->text(), "ze");
+    ASSERT_TRUE(s->grid->List1->currentItem());
+    EXPECT_EQ(s->grid->List1->currentItem()->text(), "ZETA PANEL");
+    responder.clear();
+    pressEnter(s->grid->TEXT2);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(g->textMatrix(3, 1), "ZETA PANEL");
+    EXPECT_EQ(g->textMatrix(3, 3), "120");
+    EXPECT_EQ(s->LBLTOT->text(), "470.00");
+    EXPECT_EQ(s->TXTINVD->text(), "CBC,ESR,ZP,");
+
+    s->Command6->click();
+    flushEvents();
+    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT TEST_HEADING || '|' || DSH_DES || '|' || TEST_PLACE || '|' "
+                                                  "|| DLINE FROM SALES WHERE BILL_NO = 1 AND SL = 3")),
+              "H2|ZP|OUTSIDE|4.0");
+    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT DSAMP FROM SALES WHERE BILL_NO = 1 AND SL = 1")),
+              "CITY LAB");
+    EXPECT_EQ(db::scalar(db::File::Data, "SELECT D_OUT_AMT FROM DSALE WHERE BILL_NO = 1").toDouble(), 220);
 }
 
 } // namespace
