@@ -258,6 +258,32 @@ TEST_F(BillModifyScreen, RefusalsAndFailuresChangeNothing)
     EXPECT_TRUE(s->hasBill());
     s->txtpay->setText("300");
 
+    // A discount typed as letters, a bill date that is no date.
+    const struct {
+        QLineEdit *box;
+        const char *text;
+        const char *message;   // empty: any reason
+    } bad[] = {
+        {s->txtdisp, "1O", ""},
+        {s->TXTRDT, "31/02/2024", "DATE IS NOT CORRECT"},
+    };
+    for (const auto &b : bad) {
+        const QString was = b.box->text();
+        b.box->setText(b.text);
+        for (QPushButton *button : {s->Command3, s->Command6}) {
+            responder.clear();
+            button->click();
+            flushEvents();
+            ASSERT_EQ(responder.messages.size(), 1) << b.text;
+            if (*b.message)
+                EXPECT_EQ(responder.messages[0], b.message);
+            EXPECT_EQ(dump(1), before) << b.text;
+            EXPECT_TRUE(s->hasBill());
+        }
+        b.box->setText(was);
+    }
+    EXPECT_TRUE(rpt::printedPdfFiles().isEmpty());
+
     ASSERT_TRUE(db::exec(db::File::Data, "CREATE TEMP TRIGGER refuse_dsale BEFORE INSERT ON DSALE "
                                          "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
     responder.clear();
@@ -280,6 +306,60 @@ TEST_F(BillModifyScreen, RefusalsAndFailuresChangeNothing)
     // PRINT leaves the bill on the screen, ready to be saved again.
     EXPECT_TRUE(s->hasBill());
     EXPECT_EQ(rpt::printedPdfFiles().size(), 1);
+}
+
+// One bill at a time: a reference and date carried by two bills shows the
+// newer bill alone; a bill of more than 103 lines loads whole and is saved
+// back whole, its unseen columns kept.
+TEST_F(BillModifyScreen, OneBillWholeAndAlone)
+{
+    BillDraft older = newBill("OLDER");
+    ASSERT_EQ(SAVE(older).status, SaveStatus::Saved);
+    BillDraft twin = newBill("TWIN");
+    twin.TXTREF = "1";   // the same reference on the same day
+    twin.lines.resize(1);
+    twin.lines.push_back(line("", ""));
+    twin.LBLTOT = "250.00";
+    ASSERT_EQ(SAVE(twin).status, SaveStatus::Saved);
+    ASSERT_EQ(count("SELECT COUNT(*) FROM SALES WHERE DREF = '1'"), 3);
+    FRMBILLE *s = open();
+    lookUp(s, "1");
+    EXPECT_EQ(s->txtkot->text(), "2");
+    EXPECT_EQ(s->txtname->text(), "TWIN");
+    EXPECT_EQ(s->grid->MF2->textMatrix(1, 1), "COMPLETE BLOOD COUNT");
+    EXPECT_EQ(s->grid->MF2->textMatrix(2, 1), "NO");
+    EXPECT_EQ(s->grid->MF2->textMatrix(3, 1), "");
+    EXPECT_EQ(s->LBLTOT->text(), "250.00");
+
+    BillDraft d = newBill("LONG");
+    d.TXTREF = "5";
+    d.lines.clear();
+    for (int i = 1; i <= 110; ++i) {
+        BillLine l = line(QStringLiteral("TEST %1").arg(i), "10", QStringLiteral("T%1").arg(i));
+        l[COL_DLINE] = QString::number(i);
+        d.lines.push_back(l);
+    }
+    d.LBLTOT = "1100.00";
+    d.txtdisp = "0";
+    d.LBLDISTOT = "1150.00";
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    const qint64 bill = d.savedBillNo;
+    const QStringList others = dump(1) + dump(2);
+    lookUp(s, "5");
+    ASSERT_TRUE(s->hasBill());
+    FlexGrid *g = s->grid->MF2;
+    ASSERT_GE(g->rows(), 112);
+    EXPECT_EQ(g->textMatrix(110, 1), "TEST 110");
+    EXPECT_EQ(g->textMatrix(111, 1), "NO");
+    EXPECT_EQ(s->LBLTOT->text(), "1100.00");
+    responder.clear();
+    s->Command3->click();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = ?", {bill}), 110);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = ? AND DLINE = SL AND DSH_DES = 'T' || SL", {bill}),
+              110);
+    EXPECT_EQ(dump(1) + dump(2), others);
 }
 
 } // namespace
