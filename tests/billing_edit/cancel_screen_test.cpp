@@ -100,6 +100,36 @@ TEST_F(BillCancelScreen, LooksUpCancelsAndPreviewsWithTheRemark)
     EXPECT_TRUE(text.contains("TWO TEST 1"));
 }
 
+// A date typed into the date box is read as a short date and written into
+// it; Enter there goes on to the name.
+TEST_F(BillCancelScreen, TypedDate)
+{
+    rm *s = openScreen<rm>();
+    s->TXTRDT->setFocus();
+    typeText(s->TXTRDT, "0");
+    ASSERT_TRUE(s->TXTRDTW->isVisible());
+    EXPECT_FALSE(s->TXTRDT->isVisible());
+    typeText(s->TXTRDTW, "5-03-2024");
+    pressEnter(s->TXTRDTW);
+    EXPECT_TRUE(responder.messages.isEmpty());
+    EXPECT_EQ(s->TXTRDT->text(), "05/03/2024");
+    EXPECT_TRUE(s->TXTRDT->isVisible());
+    EXPECT_EQ(focused(), s->txtname);
+    responder.clear();
+    s->TXTRDT->setFocus();
+    typeText(s->TXTRDT, "3");
+    typeText(s->TXTRDTW, "1/02/2024");
+    pressEnter(s->TXTRDTW);
+    EXPECT_EQ(responder.messages, QStringList{"DATE IS NOT CORRECT"});
+    EXPECT_EQ(s->TXTRDT->text(), "05/03/2024");
+    s->TXTRDTW->setText("");
+    typeText(s->TXTRDTW, "01/01/2025");
+    pressEnter(s->TXTRDTW);
+    EXPECT_EQ(s->TXTRDT->text(), "01/01/2025");
+    pressEnter(s->TXTRDT);
+    EXPECT_EQ(focused(), s->txtname);
+}
+
 TEST_F(BillCancelScreen, NumberNotFoundCannotBeCancelled)
 {
     saveBill(1, 3, "KEEP");
