@@ -19,7 +19,9 @@ BillScreenProfile billDeleteProfile()
     p.uhidLoads = false;
     p.grid = olderBillGridOptions();
     p.centresFromSamps = true;
-    p.hiddenControls = {"TXTUHID", "LBL_EXFL", "Command3", "Frame2", "TXTCOL_CH", "LBLCOL_CH", "Label27"};
+    p.hiddenControls = {"TXTUHID", "LBL_EXFL", "Command3", "Frame2", "TXTCOL_CH", "LBLCOL_CH", "Label27",
+                        "txtmob", "LBL_MOB", "TXTMDT", "LBL_MED_DT", "TXTGP", "lbl_ts_gp", "TXTINVD", "LBLINV",
+                        "TXT_SALES_PER", "LBL_SL_PR_C"};
     p.fixedTitles = true;
     p.blankCentreFirst = true;
     p.endOfTestsRow = true;

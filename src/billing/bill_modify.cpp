@@ -23,7 +23,12 @@ BillScreenProfile billModifyProfile()
     p.centresFromSamps = true;
     // The collection charge stored with the bill is kept and counted, but has
     // no box here.
-    p.hiddenControls = {"TXTCOL_CH", "LBLCOL_CH", "Label27"};
+    // The boxes the older screen has no place for keep the loaded bill's
+    // values unseen; they are saved as loaded.
+    p.hiddenControls = {"TXTCOL_CH", "LBLCOL_CH", "Label27", "txtmob", "LBL_MOB",       "TXTMDT",
+                        "LBL_MED_DT", "TXTGP",     "lbl_ts_gp", "TXTINVD", "LBLINV", "TXT_SALES_PER",
+                        "LBL_SL_PR_C"};
+    p.uhidChecked = false;
     p.fixedTitles = true;
     p.blankCentreFirst = true;
     p.endOfTestsRow = true;

@@ -80,7 +80,7 @@ void BillScreen::wire()
     });
     connect(grid, &BILL_GRID::f2Pressed, this, [this] {
         setFocusTint(TXT_SALES_PER, true);
-        if (settings().D_LIC_MOD >= 1)
+        if (settings().D_LIC_MOD >= 1 && TXT_SALES_PER->isVisibleTo(this))
             TXT_SALES_PER->setFocus();
         else
             txtdisp->setFocus();
@@ -119,7 +119,7 @@ void BillScreen::wire()
 void BillScreen::dateNext()
 {
     const Settings &s = settings();
-    if (s.D_LIC_MOD >= 1 || s.D_BILL_NETWORK < 1)
+    if (s.D_LIC_MOD >= 1 || s.D_BILL_NETWORK < 1 || !txtmob->isVisibleTo(this))
         TXTREF->setFocus();
     else
         txtmob->setFocus();
@@ -346,7 +346,7 @@ bool BillScreen::eventFilter(QObject *obj, QEvent *e)
                 if (!m_closing)
                     referenceChecked();
             });
-        else if (obj == TXTUHID && byOperator && !profile.uhidLoads)
+        else if (obj == TXTUHID && byOperator && !profile.uhidLoads && profile.uhidChecked)
             QTimer::singleShot(0, this, [this] { uhidCheck(); });
     }
     return false;
@@ -489,6 +489,8 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
     if (obj == TXTUHID && enter) {
         if (profile.uhidLoads)
             uhidEntered();
+        else if (!profile.uhidChecked)
+            txtmr->setFocus();
         else if (uhidCheck())
             TXTINV->setFocus();
         return true;

@@ -58,7 +58,8 @@ protected:
         EXPECT_EQ(entries(s->SAMPLIST), (QStringList{" ", "CITY LAB", "CLINIC ONE", "DOWNTOWN"}));
         for (const auto &c : captions)
             EXPECT_EQ(child<QLabel>(s, c.label)->text(), c.caption) << c.label;
-        for (const char *hidden : {"TXTCOL_CH", "LBLCOL_CH", "Label27"})
+        for (const char *hidden : {"TXTCOL_CH", "LBLCOL_CH", "Label27", "txtmob", "TXTMDT", "TXTGP", "TXTINVD",
+                                   "TXT_SALES_PER"})
             EXPECT_FALSE(child<QWidget>(s, hidden)->isVisible()) << hidden;
 
         const struct {
@@ -104,6 +105,26 @@ TEST_F(OlderBillScreens, DeleteLookUpWritesTheEndOfTestsRow)
     EXPECT_EQ(s->grid->MF2->textMatrix(2, 1), "ERYTHROCYTE SEDIMENTATION RATE");
     EXPECT_EQ(s->grid->MF2->textMatrix(3, 1), "NO");
     EXPECT_EQ(s->grid->MF2->textMatrix(4, 1), "");
+}
+
+// The bill's own UHID on the modify screen is no other bill's: Enter goes on
+// to the title.
+TEST_F(OlderBillScreens, ModifyUhidEnterMovesOn)
+{
+    setSetting("D_OTH_FLD_RPT", 1);
+    BillDraft d = newBill();
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    FRMBILLE *s = openScreen<FRMBILLE>();
+    s->TXTREF->setText("1");
+    pressEnter(s->TXTREF);
+    ASSERT_TRUE(s->hasBill());
+    ASSERT_TRUE(s->TXTUHID->isVisible());
+    EXPECT_EQ(s->TXTUHID->text(), "UH1");
+    responder.clear();
+    s->TXTUHID->setFocus();
+    pressEnter(s->TXTUHID);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(focused(), s->txtmr);
 }
 
 // PRINT and PRINT PREVIEW of the modify screen dress the bill with the
