@@ -25,6 +25,7 @@ BillScreenProfile billDeleteProfile()
     p.fixedTitles = true;
     p.blankCentreFirst = true;
     p.endOfTestsRow = true;
+    p.catalogueTestList = true;
     p.captions = {{"Label4", "BILL NO."}, {"LBL_DT", "DATE"}, {"Label17", "Ref No."}, {"Label16", "Sample From"}};
     return p;
 }

@@ -97,15 +97,21 @@ QStringList billableTestsOfGroup(const QString &group)
                           {group}));
 }
 
-QStringList billableTestsOfCatalogueTest(const QString &testName)
+std::optional<QStringList> billableTestsOfCatalogueTest(const QString &testName, QString *error)
 {
-    const QVariant code =
-        db::scalar(db::File::Data, QStringLiteral("SELECT T_CODE FROM TNMK WHERE TEST_NAME = ?"), {testName});
-    if (!code.isValid() || code.isNull())
-        return {};
-    return names(db::rows(db::File::Data,
-                          QStringLiteral("SELECT TEST_NAME FROM BNMK WHERE TS_CODE = ? ORDER BY TEST_NAME"),
-                          {db::text(code)}));
+    QString err;
+    const QVariant code = db::scalar(db::File::Data, QStringLiteral("SELECT T_CODE FROM TNMK WHERE TEST_NAME = ?"),
+                                     {testName}, &err);
+    if (err.isEmpty() && code.isValid() && !code.isNull()) {
+        const auto rows =
+            db::rows(db::File::Data, QStringLiteral("SELECT TEST_NAME FROM BNMK WHERE TS_CODE = ? ORDER BY TEST_NAME"),
+                     {db::text(code)}, &err);
+        if (err.isEmpty())
+            return names(rows);
+    }
+    if (error)
+        *error = err;
+    return std::nullopt;
 }
 
 LineResult billLineFromTest(const BillableTest &t, const QString &priceColumn, const QString &patientType,

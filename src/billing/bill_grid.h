@@ -34,7 +34,9 @@ std::optional<BillableTest> findBillableTest(const QString &text, bool byCode = 
 // of one catalogue test (TNMK name -> T_CODE -> BNMK.TS_CODE).
 QStringList billableTestNames();
 QStringList billableTestsOfGroup(const QString &group);
-QStringList billableTestsOfCatalogueTest(const QString &testName);
+// Nothing when the catalogue has no test of that name (or the read failed:
+// `error` says why).
+std::optional<QStringList> billableTestsOfCatalogueTest(const QString &testName, QString *error = nullptr);
 
 struct LineResult {
     BillLine line;

@@ -273,6 +273,7 @@ void BillScreen::applyProfileAfterLoad()
     for (const QString &name : profile.hiddenControls)
         if (auto *w = findChild<QWidget *>(name))
             w->hide();
+    List5->setVisible(profile.catalogueTestList);
     for (const auto &[name, caption] : profile.captions)
         if (auto *l = findChild<QLabel *>(name))
             l->setText(caption);

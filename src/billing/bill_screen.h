@@ -47,6 +47,9 @@ struct BillScreenProfile {
     bool fixedTitles = false;
     bool blankCentreFirst = false;
     bool endOfTestsRow = false;
+    // The catalogue test list List5 shown: Enter in it narrows the test list
+    // to that catalogue test's billable lines.
+    bool catalogueTestList = false;
     // Labels captioned otherwise on this screen (object name, caption).
     std::vector<std::pair<QString, QString>> captions;
 };
@@ -134,6 +137,7 @@ private:
     bool uhidCheck();
     bool refCheck();
     void pickGroup(bool fromList);
+    void pickCatalogueTest();
     void gridStepA(bool showGroups);
     void discountStep();
     void quickAdd();

@@ -110,7 +110,7 @@ void BillScreen::wire()
     TXTRDTW->setNext(txtname);
     for (QWidget *w : std::initializer_list<QWidget *>{
              txtkot, TXTRDT, TXTMDT, TXTREF, txtmob, txtmr, List4, txtname, txtage, List2, txtyfm, TXTUHID,
-             LBLTOT, txtdisp, TXTCOL_CH, txtpay, TXTPASS, Command6, Command3, Command2, List6, List3})
+             LBLTOT, txtdisp, TXTCOL_CH, txtpay, TXTPASS, Command6, Command3, Command2, List6, List3, List5})
         w->installEventFilter(this);
 }
 
@@ -251,6 +251,21 @@ void BillScreen::pickGroup(bool fromList)
     grid->setTests(tests);
     if (!tests.isEmpty())
         List6->hide();
+    grid->MF2->setFocus();
+}
+
+void BillScreen::pickCatalogueTest()
+{
+    const QString name = List5->currentItem() ? List5->currentItem()->text() : QString();
+    QString error;
+    const auto tests = billableTestsOfCatalogueTest(name, &error);
+    if (!tests) {
+        msg(error.isEmpty() ? QStringLiteral("NO TEST FOUND FOR THIS GROUP")
+                            : QStringLiteral("THE TESTS CANNOT BE READ: ") + error);
+        return;
+    }
+    grid->setTests(*tests);
+    grid->readyFirstLine();
     grid->MF2->setFocus();
 }
 
@@ -411,6 +426,10 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
             return true;
         }
         return false;
+    }
+    if (obj == List5 && enter && profile.catalogueTestList) {
+        pickCatalogueTest();
+        return true;
     }
     if (obj == List4 && enter) {
         takeTitle();

@@ -107,6 +107,44 @@ TEST_F(OlderBillScreens, DeleteLookUpWritesTheEndOfTestsRow)
     EXPECT_EQ(s->grid->MF2->textMatrix(4, 1), "");
 }
 
+// Enter in the catalogue test list narrows the test list to that test's
+// billable lines and puts the cursor on line 1; a catalogue test gone since
+// the screen opened is told.
+TEST_F(OlderBillScreens, CatalogueTestNarrowsTheTestList)
+{
+    const char *ins = "INSERT INTO BNMK (TEST_NAME, TEST_CODE, PRICE, TS_CODE, GS_CODE, TS_TYPE, T_CODE) "
+                      "VALUES (?,?,?,?,?,?,?)";
+    for (const char *name : {"QLIPID B", "QLIPID A"})
+        ASSERT_TRUE(db::exec(db::File::Data, ins, {name, name, 50, "9901", "1", "Multi", 9901}));
+    for (const auto &[name, code] : {std::pair{"QLIPID PANEL", 9901}, std::pair{"QEMPTY PANEL", 9902},
+                                     std::pair{"QGONE PANEL", 9903}})
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO TNMK (TEST_NAME, T_CODE) VALUES (?, ?)", {name, code}));
+    FRMBILLE *s = openScreen<FRMBILLE>();
+    ASSERT_TRUE(s->List5->isVisible());
+    ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM TNMK WHERE TEST_NAME = 'QGONE PANEL'"));
+    auto pick = [&](const char *name) {
+        const auto found = s->List5->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name;
+        s->List5->setCurrentItem(found[0]);
+        s->List5->setFocus();
+        pressEnter(s->List5);
+    };
+    responder.clear();
+    pick("QLIPID PANEL");
+    EXPECT_TRUE(responder.messages.isEmpty());
+    EXPECT_EQ(entries(s->grid->List1), (QStringList{"QLIPID A", "QLIPID B"}));
+    EXPECT_EQ(focused(), s->grid->MF2);
+    EXPECT_EQ(s->grid->MF2->row(), 1);
+    EXPECT_EQ(s->grid->MF2->col(), 1);
+    pick("QGONE PANEL");
+    EXPECT_EQ(responder.messages, QStringList{"NO TEST FOUND FOR THIS GROUP"});
+    EXPECT_EQ(entries(s->grid->List1), (QStringList{"QLIPID A", "QLIPID B"}));
+    responder.clear();
+    pick("QEMPTY PANEL");
+    EXPECT_TRUE(responder.messages.isEmpty());
+    EXPECT_EQ(s->grid->List1->count(), 0);
+}
+
 // The bill's own UHID on the modify screen is no other bill's: Enter goes on
 // to the title.
 TEST_F(OlderBillScreens, ModifyUhidEnterMovesOn)
