@@ -18,6 +18,7 @@ BillScreenProfile billDeleteProfile()
     p.paidCaption = QStringLiteral("Amount Paid");
     p.uhidLoads = false;
     p.grid = olderBillGridOptions();
+    p.grid.endOfTestsOnEnterOnly = false;   // any key on "NO" hands over to the total box
     p.centresFromSamps = true;
     p.hiddenControls = {"TXTUHID", "LBL_EXFL", "Command3", "Frame2", "TXTCOL_CH", "LBLCOL_CH", "Label27",
                         "txtmob", "LBL_MOB", "TXTMDT", "LBL_MED_DT", "TXTGP", "lbl_ts_gp", "TXTINVD", "LBLINV",

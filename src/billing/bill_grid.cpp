@@ -189,12 +189,14 @@ BillGridOptions olderBillGridOptions()
     o.firstSearchIndex = 1;
     o.keepUnmatchedKeys = false;
     o.priceColumn = QStringLiteral("PRICE");
+    o.endOfTestsOnEnterOnly = true;
     return o;
 }
 
 BILL_GRID::BILL_GRID(QWidget *screen, const BillGridOptions &opts)
     : LineGrid(screen, lineOptionsOf(opts)), options(opts)
 {
+    connect(MF2, &FlexGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers, bool *) { m_lastKey = key; });
 }
 
 void BILL_GRID::loadTests() { setTests(billableTestNames()); }
@@ -461,7 +463,8 @@ void BILL_GRID::gridEsc()
 
 void BILL_GRID::rowChecked()
 {
-    if (MF2->textMatrix(MF2->row(), 1) == QLatin1String("NO"))
+    if (MF2->textMatrix(MF2->row(), 1) == QLatin1String("NO")
+        && (!options.endOfTestsOnEnterOnly || isEnterKey(m_lastKey)))
         emit noEntered();
 }
 

@@ -78,6 +78,9 @@ struct BillGridOptions {
     bool useCollectionCharge = true;
     // The price column of every test picked; empty: the patient type's.
     QString priceColumn;
+    // The end-of-tests row "NO" hands over to the total box on Enter only
+    // (else on any key in its name cell).
+    bool endOfTestsOnEnterOnly = false;
 };
 
 // The grid of the older bill screens (bill modify, bill delete): 105 x 10,
@@ -154,6 +157,7 @@ private:
     BillLine &unseen(int row);
     void keepUnseen(int row, const BillLine &line);
     std::vector<BillLine> m_unseen;
+    int m_lastKey = 0;   // the key the grid took last
 };
 
 } // namespace billing

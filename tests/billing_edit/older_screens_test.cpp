@@ -145,6 +145,32 @@ TEST_F(OlderBillScreens, CatalogueTestNarrowsTheTestList)
     EXPECT_EQ(s->grid->List1->count(), 0);
 }
 
+// The end-of-tests row on the modify screen: Enter on it goes to the total
+// box, a letter starts a test over it.
+TEST_F(OlderBillScreens, EndOfTestsRowKeys)
+{
+    BillDraft d = newBill();
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    auto onNo = [&](FRMBILLE *s, int key, const QString &text) {
+        s->TXTREF->setFocus();
+        s->TXTREF->setText("1");
+        pressEnter(s->TXTREF);
+        FlexGrid *g = s->grid->MF2;
+        EXPECT_EQ(g->textMatrix(3, 1), "NO");
+        g->setFocus();
+        g->setCurrentCell(3, 1);
+        if (key)
+            pressKey(g, key);
+        else
+            typeText(g, text);
+        return focused();
+    };
+    FRMBILLE *m = openScreen<FRMBILLE>();
+    EXPECT_EQ(onNo(m, Qt::Key_Return, {}), m->LBLTOT);
+    EXPECT_EQ(onNo(m, 0, "e"), m->grid->TEXT2);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
+
 // The bill's own UHID on the modify screen is no other bill's: Enter goes on
 // to the title.
 TEST_F(OlderBillScreens, ModifyUhidEnterMovesOn)
