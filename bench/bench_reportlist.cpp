@@ -32,6 +32,20 @@ int g_runs = 15;
 
 double medianMs(const std::function<void()> &work, int runs = g_runs) { return bench::medianMs(work, runs); }
 
+// The action and its bare statements run by turns, so that both meet the
+// same load of a shared machine; the medians of each.
+std::pair<double, double> alternating(const std::function<void()> &action, const std::function<void()> &bareWork)
+{
+    std::vector<double> a, b;
+    for (int i = 0; i < g_runs; ++i) {
+        a.push_back(medianMs(action, 1));
+        b.push_back(medianMs(bareWork, 1));
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
+}
+
 void report(const QString &name, double action, double bare, const QString &note = {})
 {
     bench::report(name, action, bare, note, 48);
@@ -84,11 +98,12 @@ int main(int argc, char **argv)
                        const std::function<int()> &bareQueries) {
         box->setText(text);
         int rows = 0;
-        const double action = medianMs([&] {
-            search();
-            QCoreApplication::processEvents();   // the grid shown
-        });
-        const double bareTime = medianMs([&] { rows = bareQueries(); });
+        const auto [action, bareTime] = alternating(
+            [&] {
+                search();
+                QCoreApplication::processEvents();   // the grid shown
+            },
+            [&] { rows = bareQueries(); });
         const int visits = db::scalar(db::File::Data, "SELECT COUNT(DISTINCT BILL_NO) FROM SALES WHERE "
                                                       + QString(box == screen->TXTN ? "WT_NAME" : "DMBN") + " = ?",
                                       {text})
@@ -97,27 +112,47 @@ int main(int argc, char **argv)
         Q_UNUSED(rows);
     };
 
-    measure(QStringLiteral("by name: %1 visits, %2 grid rows"), screen->TXTN, name, [&] { screen->RPL2(); }, [&] {
+    // The search's own statements, each row read.
+    const auto nameBare = [&] {
         const QVariantList b{name};
         int n = bare("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
-                     "WHERE WT_NAME = ?",
+                     "WHERE WT_NAME = ? ORDER BY BILL_DT DESC, BILL_NO DESC, SL",
                      b);
         n += bare("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, TIME, BILL_NO, TS_CODE FROM PER_DT "
-                  "WHERE P_NAME = ? COLLATE NOCASE",
+                  "WHERE P_NAME = ? COLLATE NOCASE ORDER BY REC_DT DESC, BILL_NO DESC",
                   b);
         if (descriptive)
-            n += bare("SELECT REF_NO, REC_DT, P_NAME, PAD, INV FROM PERG_DT WHERE P_NAME = ? COLLATE NOCASE", b);
+            n += bare("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, NULL, NULL FROM PERG_DT "
+                      "WHERE P_NAME = ? COLLATE NOCASE ORDER BY REC_DT DESC, S_CODE",
+                      b);
         n += bare("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, S_TIME FROM PERH_DT "
-                  "WHERE P_NAME = ? COLLATE NOCASE",
+                  "WHERE P_NAME = ? COLLATE NOCASE ORDER BY REC_DT DESC, S_CODE",
                   b);
         return n;
-    });
+    };
+    measure(QStringLiteral("by name: %1 visits, %2 grid rows"), screen->TXTN, name, [&] { screen->RPL2(); },
+            nameBare);
+    {
+        std::size_t listed = 0;
+        const auto [fill, bareTime] = alternating(
+            [&] { listed = textreports::fillReportList(textreports::ListKey::Name, name).rows.size(); },
+            [&] { nameBare(); });
+        report(QStringLiteral("  the listing alone (no grid): %1 rows").arg(listed), fill, bareTime);
+    }
+    const auto mobileBare = [&] {
+        return bare("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
+                    "WHERE DMBN = ? ORDER BY BILL_DT DESC, BILL_NO DESC, SL",
+                    {mobile});
+    };
     measure(QStringLiteral("by mobile number: %1 visits, %2 grid rows"), screen->TXTMOB, mobile,
-            [&] { screen->RPL3(); }, [&] {
-                return bare("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
-                            "WHERE DMBN = ?",
-                            {mobile});
-            });
+            [&] { screen->RPL3(); }, mobileBare);
+    {
+        std::size_t listed = 0;
+        const auto [fill, bareTime] = alternating(
+            [&] { listed = textreports::fillReportList(textreports::ListKey::Mobile, mobile).rows.size(); },
+            [&] { mobileBare(); });
+        report(QStringLiteral("  the listing alone (no grid): %1 rows").arg(listed), fill, bareTime);
+    }
     if (!responder.messages.isEmpty())
         QTextStream(stderr) << "bench_reportlist: told " << responder.messages.join(" | ") << "\n";
     screen->closeScreen();

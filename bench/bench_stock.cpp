@@ -1,8 +1,8 @@
 // bench_stock DIR [RUNS]
 // Times the stock through formulation for the last year of the application
 // folder DIR (made by generate_data): the register's computation, and the
-// screen's DISPLAY (computation, layout, preview); beside each, the bare
-// statements that read the same rows. Median, bare median and their ratio.
+// screen's DISPLAY (computation, layout, output); beside each, the bare
+// statements the computation runs. Median, bare median and their ratio.
 #include "common/dialogs.h"
 #include "common/screens.h"
 #include "data/db.h"
@@ -66,14 +66,24 @@ int main(int argc, char **argv)
     }
     const QDate from = to.addYears(-1).addDays(1);
 
-    // The bare statements: each formulated test's sales up to the To date
-    // (once per test), and the purchases up to the To date.
+    // The bare statements: each formulated test's sales before and in the
+    // range (once per test, on the covering index), the lines of cancelled
+    // bills, and the purchases up to the To date.
     int bareRows = 0;
     auto bareStatements = [&] {
         bareRows = 0;
-        for (const db::Row &r : db::rows(db::File::Data, "SELECT DISTINCT item FROM FRMU"))
-            bareRows += bare("SELECT QTY FROM SALES WHERE ITEM = ? AND BILL_DT <= ?", {r[0], db::isoDate(to)});
-        bareRows += bare("SELECT ITEM, QTY, AMOUNT FROM PUR WHERE BILL_DT <= ?", {db::isoDate(to)});
+        const QString f = db::isoDate(from), t = db::isoDate(to);
+        for (const db::Row &r : db::rows(db::File::Data, "SELECT DISTINCT item FROM FRMU")) {
+            bareRows += bare("SELECT SUM(QTY) FROM SALES WHERE ITEM = ? AND BILL_DT < ?", {r[0], f});
+            bareRows += bare("SELECT SUM(QTY) FROM SALES WHERE ITEM = ? AND BILL_DT >= ? AND BILL_DT <= ?",
+                             {r[0], f, t});
+        }
+        bareRows += bare("SELECT ITEM, BILL_DT, QTY, RPT_REM FROM SALES WHERE RPT_REM = 'CANCELLED'", {});
+        bareRows += bare("SELECT ITEM, SUM(CASE WHEN BILL_DT < ? THEN QTY ELSE 0 END), "
+                         "SUM(CASE WHEN BILL_DT < ? THEN AMOUNT ELSE 0 END), "
+                         "SUM(CASE WHEN BILL_DT >= ? THEN QTY ELSE 0 END), "
+                         "SUM(CASE WHEN BILL_DT >= ? THEN AMOUNT ELSE 0 END) FROM PUR WHERE BILL_DT <= ? GROUP BY ITEM",
+                         {f, f, f, f, t});
     };
     const double bareTime = medianMs(bareStatements);
 
@@ -83,7 +93,7 @@ int main(int argc, char **argv)
         rows = reg ? int(reg->rows.size()) : -1;
     });
     report("stock through formulation, a year: computation", compute, bareTime,
-           QStringLiteral("%1 raw materials, %2 rows read bare").arg(rows).arg(bareRows));
+           QStringLiteral("%1 raw materials, %2 rows returned bare").arg(rows).arg(bareRows));
 
     QTemporaryDir pdfs;
     rpt::setPrintToPdfFolder(pdfs.path());

@@ -29,6 +29,8 @@
 #include "textreports/descriptive_screen.h"
 #include "stock/collection_centre_master.h"
 #include "stock/data_clear_screen.h"
+#include "stock/formulation_screen.h"
+#include "stock/purchase_screen.h"
 #include "stock/stock_register_screen.h"
 #include "stock/raw_material_master.h"
 #include "textreports/hist_screen.h"
@@ -129,6 +131,7 @@ const QHash<QString, void (*)()> &openers()
         // stock masters
         {"FRMRMA", &showScreen<FRMRMA>},
         {"frmuna", &showScreen<frmuna>},
+        {"FRMNM", &showScreen<FRMNM>},
         // Bill edit, cancel and delete, dues collection and record purge.
         {"FRMBILLed", &showScreen<FRMBILLed>},
         {"FRMDUECOL", &showScreen<FRMDUECOL>},
@@ -140,6 +143,7 @@ const QHash<QString, void (*)()> &openers()
         // purchases, stock registers and data clear
         {"FRMCLEAN", &showScreen<FRMCLEAN>},
         {"FRMSTOCK", &showScreen<FRMSTOCK>},
+        {"FRMPUR", &showScreen<FRMPUR>},
 
     };
     return table;

@@ -2,13 +2,11 @@
 
 #include "common/dialogs.h"
 #include "common/numbers.h"
-#include "common/pick_lists.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
 
 #include <QHash>
-#include <QKeyEvent>
 
 #include <algorithm>
 

@@ -191,6 +191,14 @@ void LineGrid::setEntries(const QStringList &entries)
     List1->addItems(entries);
 }
 
+void LineGrid::resetPick()
+{
+    MF2->closeEditor(false);
+    List1->hide();
+    typedText().clear();
+    LAST_MATCH_TEXT.clear();
+}
+
 void LineGrid::readyFirstLine()
 {
     MF2->closeEditor(false);

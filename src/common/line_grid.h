@@ -9,24 +9,33 @@
 // The arithmetic (TOTCAL, ROWDEL, ROWCH) also works without a window over any
 // CellTable, in namespace linegrid.
 //
-// Writing a policy (a member of the family):
-//  - Derive from LineGrid and pass LineGridOptions: shape, headings, widths,
-//    which columns are name / quantity / rate / amount / unit (LineColumns),
-//    the TotalRule, the type-ahead of the grid's first key and of the editor
-//    (TypeAheadOptions: match mode, first searched entry, what an unmatched
-//    key does), colours, whether the grid grows at its last line.
-//  - Override lookUp(): a List1 entry (from the list's Enter or the name
-//    editor's Enter) to the texts of a line, or a message when not found.
-//  - Override lineAmount(): the amount rule after a quantity or rate edit.
-//  - Optional hooks: editRefused() (range of a cell), totalled() (what the
-//    screen shows of a total), functionKey() (F-keys besides F2 and F7),
-//    nameCellKey() (the first key on a name cell), gridEsc(), listEnter()
-//    and nameEditorEnter() (a member with its own pick rules), typedText()
-//    (where the typed name is kept).
-//  - The screen connects f2Pressed(), lineFilled() and linesTotalled().
+// Writing a policy (a member of the family; see stock/formulation_grid.* and
+// billing/bill_grid.* for two):
+//  1. Derive from LineGrid and pass LineGridOptions: shape, headings, widths,
+//     which columns are name / quantity / rate / amount / unit (LineColumns),
+//     the TotalRule, the type-ahead of the grid's first key and of the editor
+//     (TypeAheadOptions: match mode, first searched entry, what an unmatched
+//     key does), colours, whether Enter past the last line adds a line.
+//  2. Override lookUp(): a List1 entry (Enter in the list, or in the name
+//     editor) to the texts of the line from column 1, or the message shown
+//     when nothing is found. The grid fills the line and moves on to QTY.
+//  3. Override lineAmount(): the amount rule after a quantity or rate edit;
+//     the grid writes it, runs TOTCAL and moves one cell on.
+//  4. Optional hooks: editRefused() (a cell's range: tell the operator, the
+//     editor stays open), totalled() (what the screen keeps of a total),
+//     rowDeleted(), functionKey() (F-keys besides F2 and F7), nameCellKey()
+//     (the first key on a name cell, e.g. a barcode mode without the list),
+//     gridEsc(), rowChecked(), enterEndsLine(), typedText() (where the typed
+//     name lives), and for a member with its own pick rules listEnter(),
+//     nameEditorEnter(), afterPick(), afterFailedPick().
+//  5. The screen fills List1 with setEntries(), shows stored lines with
+//     setLineTexts(), reads them through linegrid::GridTable, empties them
+//     with clearLines() and resetPick(), and connects f2Pressed(),
+//     lineFilled() and linesTotalled().
 // Keep the policy's own values (totals of its kind, hand-over values) in the
-// subclass; the grid keeps only GRID_ROW/GRID_COL, the typed text and the
-// last total.
+// subclass; the grid keeps only GRID_ROW/GRID_COL, the typed text, the last
+// match and the last total. The public interface only grows: add a hook or an
+// option with a default that keeps the existing members as they are.
 #include "common/type_ahead.h"
 
 #include <QColor>
@@ -188,6 +197,8 @@ public:
 
     // The pick list's entries.
     void setEntries(const QStringList &entries);
+    // Closes the editor and the pick list and forgets the typed name.
+    void resetPick();
     // Cursor on line 1 of the name column, ready for the first line.
     void readyFirstLine();
     // Lines from row 1 (texts from column 1); the rest emptied. The grid grows

@@ -136,36 +136,48 @@ int completeRows(rpt::RowSet &rows, const std::array<QString, 10> &notes, const 
     return first;
 }
 
-void setMarginsLogoAndRules(rpt::Report &rep)
+void setMarginsLogoAndRules(rpt::Report &rep, const DressOptions &options)
 {
     const Settings &s = settings();
-    rep.setMargins(s.DTPM, s.DlFM, s.DrTM, s.DftM);
+    if (!options.layoutMargins)
+        rep.setMargins(s.DTPM, s.DlFM, s.DrTM, s.DftM);
     rpt::ControlRef logo = rep.control(2, QStringLiteral("IMG3"));
     if (s.D_LOGO_FL.isEmpty() || !on(s.D_LOGO_PRINT))
         logo.setVisible(false);
     else
         placePicture(logo, s.D_LOGO_FL, s.D_LOGO_TOP, s.D_LOGO_LEFT, s.D_LOGO_WD, s.D_LOGO_HT);
+    if (!options.settingRules) {
+        rep.control(2, QStringLiteral("LINE1")).setVisible(true);
+        rep.control(5, QStringLiteral("LINE4")).setVisible(false);
+        return;
+    }
     const std::array<int, 4> show{s.D_LN1_SHOW, s.D_LN2_SHOW, s.D_LN3_SHOW, s.D_LN4_SHOW};
     for (int i = 0; i < 4; ++i)
         rep.control(i < 3 ? 2 : 5, QStringLiteral("LINE%1").arg(i + 1)).setVisible(on(show[static_cast<size_t>(i)]));
 }
 
-void setLetterhead(rpt::Report &rep)
+void setLetterhead(rpt::Report &rep, const DressOptions &options)
 {
     const Settings &s = settings();
     const std::array<QString, 5> lines{s.D_COMP_NAME, s.D_COMP_AD1, s.D_COMP_AD2, s.D_COMP_AD3, s.D_COMP_AD4};
-    for (int i = 0; i < 5; ++i) {
+    const int count = std::clamp(options.letterheadLines, 0, 5);
+    for (int i = 0; i < count; ++i) {
         rpt::ControlRef label = rep.control(2, QStringLiteral("LBLHD%1").arg(i + 1));
         if (s.D_RPT_TY > 0) {   // pre-printed letterhead paper
             label.setVisible(false);
             continue;
         }
         // The first line of the general layout keeps the layout's bold face.
-        label.setCaption(lines[static_cast<size_t>(i)]).setVisible(true).setAlignment(s.D_HD_ALIN > 0 ? 2 : 1);
+        label.setCaption(lines[static_cast<size_t>(i)]).setVisible(true);
+        if (s.D_HD_ALIN > 0)
+            label.setAlignment(2);
+        else if (!options.letterheadKeepsAlignment)
+            label.setAlignment(1);
     }
 }
 
-void setPatientBlock(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &h, const QTime &printedAt)
+void setPatientBlock(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &h, const QTime &printedAt,
+                     const DressOptions &options)
 {
     const Settings &s = settings();
     const KindRules rules = rulesOf(kind);
@@ -174,12 +186,15 @@ void setPatientBlock(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &h,
     if (spaceTrimmed(h.TXTREF).isEmpty()) {
         label("lblr").setCaption(QString());
         label("lblref").setCaption(QString());
-    } else {
+    } else if (options.billNoAfterRef) {
         label("lblref").setCaption(rightTrimmed(h.TXTREF) + QLatin1Char('/') + rightTrimmed(h.TXTBILL));
+    } else {
+        label("lblr").setCaption(QStringLiteral("Ref No."));
+        label("lblref").setCaption(h.TXTREF);
     }
 
     const QString now = rightTrimmed(QLocale().toString(printedAt, QLocale::ShortFormat));
-    if (s.D_TM_SHOW > 0) {
+    if (s.D_TM_SHOW > 0 && options.times) {
         label("lblrec").setCaption(h.txtcdt + QLatin1Char(' ') + now);
         const QString visitTime = rightTrimmed(h.CTM);
         label("lbldt").setCaption(visitTime.isEmpty() ? h.TXTRDT : h.TXTRDT + QLatin1Char(' ') + visitTime);
@@ -193,7 +208,7 @@ void setPatientBlock(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &h,
         label("lblto").setCaption(QString());
         label("lbldr").setCaption(QString());
     } else {
-        if (rules.emptiesNameColonWithDoctor)
+        if (rules.emptiesNameColonWithDoctor || options.nameColonAlwaysEmpty)
             label("lbltC").setCaption(QString());
         label("lblto").setCaption(QStringLiteral("Referred by"));
         label("lbldr").setCaption(h.TXTDR);
@@ -237,11 +252,12 @@ void setSignatoriesAndFooters(rpt::Report &rep)
     control(QStringLiteral("LBL_LAB_INCH")).setCaption(pv().SIG2_LINE1);
 }
 
-void dressLabReport(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &header, const QTime &printedAt)
+void dressLabReport(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &header, const QTime &printedAt,
+                    const DressOptions &options)
 {
-    setMarginsLogoAndRules(rep);
-    setLetterhead(rep);
-    setPatientBlock(rep, kind, header, printedAt);
+    setMarginsLogoAndRules(rep, options);
+    setLetterhead(rep, options);
+    setPatientBlock(rep, kind, header, printedAt, options);
     setSignatoriesAndFooters(rep);
 }
 

@@ -42,14 +42,28 @@ inline const QString COMMENTS_HEADING = QStringLiteral("COMMENTS :-");
 // first appended row. The fill always ends, whatever DBDL or the row count.
 int completeRows(rpt::RowSet &rows, const std::array<QString, 10> &notes, const QString &testName, int DBDL);
 
+// What another report layout's dressing does apart from the laboratory
+// report's; the defaults dress the laboratory report layouts.
+struct DressOptions {
+    int letterheadLines = 5;              // LBLHD1.. from the name and address lines
+    bool letterheadKeepsAlignment = false;   // D_HD_ALIN below 1 leaves the layout's alignment
+    bool layoutMargins = false;           // the layout keeps its own margins
+    bool settingRules = true;             // LINE1..LINE4 by D_LN1_SHOW..; else LINE1 shown, LINE4 hidden
+    bool times = true;                    // D_TM_SHOW puts times after the dates
+    bool billNoAfterRef = true;           // lblref "reference/bill"; else lblr "Ref No." and the reference
+    bool nameColonAlwaysEmpty = false;    // LBLTC emptied whatever the doctor
+};
+
 // The dressing steps, in the order a print run takes them. Each works on the
 // layout of the run; `kind` picks the few differences of the culture layout.
-void setMarginsLogoAndRules(rpt::Report &rep);
-void setLetterhead(rpt::Report &rep);
-void setPatientBlock(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &header, const QTime &printedAt);
+void setMarginsLogoAndRules(rpt::Report &rep, const DressOptions &options = {});
+void setLetterhead(rpt::Report &rep, const DressOptions &options = {});
+void setPatientBlock(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &header, const QTime &printedAt,
+                     const DressOptions &options = {});
 void setSignatoriesAndFooters(rpt::Report &rep);
 // All four, in order.
-void dressLabReport(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &header, const QTime &printedAt);
+void dressLabReport(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &header, const QTime &printedAt,
+                    const DressOptions &options = {});
 
 // The print run. `rows` are the print rows of the ticked tests (TEMP_DT's
 // columns, in S_CODE order). Nothing: no rows (ends quietly). Failed: the

@@ -9,7 +9,7 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "results/range_check.h"
-#include "settings/doctor_quick_add.h"
+#include "results/report_doctor_pick.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -27,15 +27,6 @@ const QColor GREY(224, 224, 224);
 const QColor PINK(255, 192, 255);
 const QColor HINT_RED(255, 0, 0);
 const int GRID_LINES = 500;
-
-
-QString rightTrimmed(const QString &s)
-{
-    int n = s.size();
-    while (n > 0 && s[n - 1] == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QColor &colour, int l, int t,
                     int w, int h)
@@ -198,6 +189,31 @@ void FRMRP::buildControls()
              TXTDR, DLIST, txtcdt, txts, MF2, RLIST, CMDOK, Command6, Command4})
         w->installEventFilter(this);
 
+    // The doctor box: a letter starts a new search, no " SELF" entry, the
+    // quick add for "ADM" only; Enter in the box leads to the VALUE column,
+    // a pick from the list to METHOD. Keys it leaves (F10, F11, Esc) come here.
+    results::DoctorPickOptions doctorOptions;
+    doctorOptions.selfEntry = false;
+    doctorOptions.letterStartsSearch = true;
+    doctorOptions.emptyEnterMovesOn = true;
+    doctorOptions.entrySetsUnknownName = true;
+    doctorOptions.unmatchedStaysInBox = true;
+    doctorOptions.backspaceEmpties = true;
+    doctorOptions.quickAddRole = QStringLiteral("ADM");
+    doctorPick = new results::ReportDoctorPick(TXTDR, DLIST, doctorOptions, this);
+    doctorPick->onUp = [this] { TXTINV->setFocus(); };
+    doctorPick->onConfirmed = [this] {
+        TXTDR->setStyleSheet(QString());
+        EDIT_COL = 3;
+        MF3->setCurrentCell(1, 3);
+        MF3->setFocus();
+    };
+    doctorPick->onChosen = [this] {
+        MF3->setCurrentCell(1, 2);
+        MF3->closeEditor(false);
+        MF3->setFocus();
+    };
+
     // Focus colours of the header boxes; text changes keep the hand-over values.
     enableFocusTint(this);
     connect(txtmr, &QLineEdit::textChanged, this, [this](const QString &t) { pv().CUR_PAT_TITLE = t; });
@@ -244,7 +260,7 @@ void FRMRP::formLoad()
     fillList(List1, {" ", "Mr. ", "Mrs. ", "Miss ", "Mohd. ", "Baby ", "Master "});
     fillList(List2, {" ", "Yrs.", "Months"});
     fillList(List3, {"/M", "/F"});
-    DR_QUICK_ADD = false;
+    doctorPick->PICK_ACCEPTED = false;
     if (!p.RDT_PREFILL)
         TXTRDT->clearDate();
     TXTSPECI->clear();
@@ -301,11 +317,8 @@ void FRMRP::formLoad()
         p.SIG1_LINE3 = field(2);
         p.SIG1_LINE4 = field(3);
     }
-    DLIST->clear();
-    QStringList doctors;
-    for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME")))
-        doctors << rightTrimmed(db::text(r[0]));
-    DLIST->addItems(doctors);
+    if (!doctorPick->load())
+        msg(QStringLiteral("ERROR THE DOCTOR LIST COULD NOT BE READ"));
     const auto sig2 = db::rows(db::File::Data, QStringLiteral("SELECT FIELD1 FROM DOCTOR2"));
     if (!sig2.empty())
         p.SIG2_LINE1 = sig2[0][0].isNull() ? QStringLiteral(" ") : db::text(sig2[0][0]);

@@ -27,6 +27,8 @@ class QTextEdit;
 
 namespace results {
 
+class ReportDoctorPick;
+
 // The visit on the screen, as its load found it. The saves use these values,
 // never the text of the boxes; NEXT ends the visit.
 struct LoadedVisit {
@@ -146,10 +148,11 @@ public:
     std::array<QString, 6> FILL_TEXT;
     QString NAME_LINE, AGE_LINE;
     bool PRINT_CONN_OPEN = false;
-    // Doctor and specimen type-ahead.
-    QString DR_MATCH_TEXT, DR_LIST_TEXT;
+    // The doctor box and its list (the report screens' doctor pick; its
+    // PICK_ACCEPTED is the quick-add flag the investigation box reads).
+    results::ReportDoctorPick *doctorPick = nullptr;
+    // Specimen type-ahead.
     int MATCH_INDEX = 0;
-    bool DR_QUICK_ADD = false;
     int16_t DR_CPER = 0;
     TypeAheadState speci;            // SPECI_TEXT / SPECI_MATCH_TEXT
     bool SPECI_LIST_OPEN = false;
@@ -188,8 +191,6 @@ private:
     bool doctorKey(QKeyEvent *k);
     bool investigationKey(QKeyEvent *k);
     bool specimenKey(QKeyEvent *k);
-    void doctorEnter();
-    void doctorListEnter();
     void takeSpecimen(const QString &name);
     void searchGrid();
     void overtype(QLineEdit *box, QKeyEvent *k);

@@ -85,7 +85,6 @@ void FRMRP::gridKeyDown(int key, bool *handled)
     case Qt::Key_F2:
         MF3->setCellBackColour(r, MF3->col(), Qt::white);
         pv().DR_TEXT.clear();
-        DR_LIST_TEXT.clear();
         TXTDR->clear();
         TXTINV->setCursorPosition(0);
         TXTINV->setFocus();

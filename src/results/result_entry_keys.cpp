@@ -8,7 +8,7 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "results/result_entry.h"
-#include "settings/doctor_quick_add.h"
+#include "results/report_doctor_pick.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -63,8 +63,6 @@ bool FRMRP::eventFilter(QObject *obj, QEvent *e)
             quit();
             return true;
         }
-        if (obj == TXTDR)
-            TXTDR->setText(pv().DR_TEXT);
         if (obj == List1 || obj == List2 || obj == List3)
             selectEntry(static_cast<QListWidget *>(obj), 0);
         return Screen::eventFilter(obj, e);
@@ -268,23 +266,8 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
         return specimenKey(k);
     if (obj == TXTINV)
         return investigationKey(k);
-    if (obj == TXTDR || obj == DLIST)
-        return obj == TXTDR ? doctorKey(k) : [&] {
-            if (isEnterKey(k)) {
-                doctorListEnter();
-                return true;
-            }
-            if (key == Qt::Key_F3) {
-                if (pv().ADM_USER_TYPE != QLatin1String("ADM")) {
-                    msg(QStringLiteral("You  are not Authorised"));
-                    return true;
-                }
-                DR_QUICK_ADD = true;
-                screens().show<FRMDA>();
-                return true;
-            }
-            return false;
-        }();
+    if (obj == TXTDR)
+        return doctorKey(k);
     if (obj == txts) {
         if (isEnterKey(k)) {
             searchGrid();
@@ -395,96 +378,16 @@ void FRMRP::takeSpecimen(const QString &entry)
     }
 }
 
+// The keys the doctor pick leaves to the screen.
 bool FRMRP::doctorKey(QKeyEvent *k)
 {
-    auto &p = pv();
-    const int key = k->key();
-    if (isEnterKey(k)) {
-        doctorEnter();
-        return true;
-    }
-    if (key == Qt::Key_Up) {
-        TXTINV->setFocus();
-        return true;
-    }
-    if (key == Qt::Key_Down) {
-        selectEntry(DLIST, MATCH_INDEX < DLIST->currentRow() ? MATCH_INDEX + 1 : 0);
-        DLIST->show();
-        DLIST->raise();
-        DLIST->setFocus();
-        return true;
-    }
-    if (key == Qt::Key_F12) {
-        p.DR_TEXT.clear();
-        TXTDR->clear();
-        return true;
-    }
-    if (key == Qt::Key_F11) {
+    if (k->key() == Qt::Key_F11) {
         Command6->setFocus();
         return true;
     }
-    if (key == Qt::Key_F10)
-        return true;
-    DLIST->show();
-    DLIST->raise();
-    if (key == Qt::Key_Backspace) {
-        p.DR_TEXT.clear();
-        DR_MATCH_TEXT.clear();
-        TXTDR->setText(p.DR_TEXT);
-        return true;
-    }
-    const QString t = k->text();
-    if (t.isEmpty())
-        return false;
-    // Each typed letter starts a new search from the second entry.
-    if (!p.DR_TEXT.trimmed().isEmpty())
-        p.DR_TEXT = t;
-    else
-        p.DR_TEXT += t;
-    TXTDR->setText(p.DR_TEXT);
-    const int found = findEntry(entriesOf(DLIST), p.DR_TEXT, MatchMode::Prefix, 1);
-    if (found >= 0) {
-        const int select = found == 1 ? 0 : found;
-        selectEntry(DLIST, select);
-        DLIST->scrollToItem(DLIST->item(found), QAbstractItemView::PositionAtTop);
-        DLIST->setFocus();
-        DR_LIST_TEXT = currentEntry(DLIST);
-        DR_MATCH_TEXT = p.DR_TEXT.trimmed();
-        MATCH_INDEX = found;
-    }
-    return true;
-}
-
-void FRMRP::doctorEnter()
-{
-    auto &p = pv();
-    TXTDR->setStyleSheet(QString());
-    if (!(TXTDR->text().isEmpty() && p.DR_TEXT.isEmpty())) {
-        if (const auto d = findDoctor(p.DR_TEXT))
-            p.DR_TEXT = d->fullName;
-        TXTDR->setText(p.DR_TEXT);
-    }
-    DLIST->hide();
-    EDIT_COL = 3;
-    MF3->setCurrentCell(1, 3);
-    MF3->setFocus();
-}
-
-void FRMRP::doctorListEnter()
-{
-    auto &p = pv();
-    p.DR_TEXT = currentEntry(DLIST);
-    if (const auto d = findDoctor(p.DR_TEXT)) {
-        p.DR_TEXT = d->fullName;
-        p.PICK_DR_NAME = d->name;
-    } else {
-        p.PICK_DR_NAME = p.DR_TEXT;
-    }
-    TXTDR->setText(p.DR_TEXT);
-    DLIST->hide();
-    MF3->setCurrentCell(1, 2);
-    MF3->closeEditor(false);
-    MF3->setFocus();
+    // F10: the PRINT button stays hidden. Esc asks nothing here and is no
+    // search text.
+    return k->key() == Qt::Key_F10 || isEsc(k);
 }
 
 bool FRMRP::investigationKey(QKeyEvent *k)
@@ -512,7 +415,7 @@ bool FRMRP::investigationKey(QKeyEvent *k)
     // The investigation box as a second doctor pick box.
     if (isEnterKey(k)) {
         TXTINV->setStyleSheet(QString());
-        if (!TXTINV->text().isEmpty() && DR_QUICK_ADD) {
+        if (!TXTINV->text().isEmpty() && doctorPick->PICK_ACCEPTED) {
             if (MF2->isVisible()) {
                 MF2->setCurrentCell(1, 1);
                 MF2->setFocus();
@@ -522,7 +425,7 @@ bool FRMRP::investigationKey(QKeyEvent *k)
         if (TXTINV->text().isEmpty()) {
             DLIST->show();
             selectEntry(DLIST, 0);
-            DR_QUICK_ADD = true;
+            doctorPick->PICK_ACCEPTED = true;
             p.PICK_DR_NAME = p.DR_TEXT = currentEntry(DLIST);
             TXTINV->setText(p.DR_TEXT);
             return true;
@@ -548,19 +451,19 @@ bool FRMRP::investigationKey(QKeyEvent *k)
     DLIST->show();
     if (key == Qt::Key_Backspace) {
         p.DR_TEXT.clear();
-        DR_MATCH_TEXT.clear();
+        doctorPick->DR_MATCH_TEXT.clear();
         return false;
     }
     const QString t = isEsc(k) ? QString(QChar(27)) : k->text();
     if (t.isEmpty())
         return false;
-    DR_QUICK_ADD = false;
-    TypeAheadState state{p.DR_TEXT, DR_MATCH_TEXT, MATCH_INDEX};
+    doctorPick->PICK_ACCEPTED = false;
+    TypeAheadState state{p.DR_TEXT, doctorPick->DR_MATCH_TEXT, doctorPick->LIST_MATCH_POS};
     const TypeAheadResult r =
         typeAheadKey(entriesOf(DLIST), state, t[0], {MatchMode::Contains, 0, Unmatched::RestoreLastMatch});
     p.DR_TEXT = state.typed;
-    DR_MATCH_TEXT = state.lastMatch;
-    MATCH_INDEX = state.matchIndex;
+    doctorPick->DR_MATCH_TEXT = state.lastMatch;
+    doctorPick->LIST_MATCH_POS = state.matchIndex;
     selectEntry(DLIST, r.select);
     if (!r.matched) {
         TXTINV->setText(p.DR_TEXT);

@@ -3,6 +3,7 @@
 // card. The visit is read into a value first (results/visitload/); only a
 // complete read is written into the screen.
 #include "results/result_entry.h"
+#include "results/report_doctor_pick.h"
 
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
@@ -184,7 +185,7 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
     s.FCLEAN();
     visitload::fillResultGrid(*s.MF3, v.rows);
     p.CUR_TEST_NAME = v.curTestName;
-    s.DR_MATCH_TEXT.clear();
+    s.doctorPick->DR_MATCH_TEXT.clear();
     s.txtname->setEnabled(settings().D_NM_ED >= 1);
 }
 

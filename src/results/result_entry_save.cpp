@@ -8,6 +8,7 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "results/result_entry.h"
+#include "results/report_doctor_pick.h"
 #include "results/result_tables.h"
 #include "settings/notes_window.h"
 
@@ -141,7 +142,8 @@ bool FRMRP::SAVEP()
     h.name = txtname->text();
     h.SPECI = TXTSPECI->text();
     h.investigation = TXTINV->text();
-    h.doctor = TXTDR->text();
+    // The box always shows DR_TEXT: an empty doctor is stored as one blank.
+    h.doctor = TXTDR->text().trimmed().isEmpty() ? QStringLiteral(" ") : TXTDR->text();
     h.testName = p.CUR_TEST_NAME;
     h.pickedDoctor = p.PICK_DR_NAME;
     h.age = txtage->text();
@@ -232,8 +234,8 @@ void FRMRP::NE()
     DLIST->addItem(QStringLiteral(" "));
     for (const auto &d : db::rows(db::File::Data, QStringLiteral("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME")))
         DLIST->addItem(db::text(d[0]));
-    DR_MATCH_TEXT.clear();
-    DR_QUICK_ADD = false;
+    doctorPick->DR_MATCH_TEXT.clear();
+    doctorPick->PICK_ACCEPTED = false;
     DLIST->hide();
     MF3->closeEditor(false);
 }

@@ -129,4 +129,61 @@ bool saveFormulation(const Formulation &f, QString *error)
     return t.commit(error);
 }
 
+namespace {
+
+QStringList firstColumn(const char *sql, QString *error)
+{
+    QString why;
+    const auto rows = db::rows(db::File::Data, QString::fromLatin1(sql), {}, &why);
+    QStringList out;
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return out;
+    }
+    out.reserve(int(rows.size()));
+    for (const db::Row &r : rows)
+        out << db::text(r[0]);
+    return out;
+}
+
+} // namespace
+
+QStringList productNames(QString *error)
+{
+    return firstColumn("SELECT TEST_NAME FROM BNMK WHERE TEST_NAME IS NOT NULL ORDER BY TEST_NAME", error);
+}
+
+QStringList rawMaterialNames(QString *error)
+{
+    return firstColumn("SELECT SG_NAME FROM SCHEEMR WHERE SG_NAME IS NOT NULL ORDER BY SG_NAME", error);
+}
+
+QStringList unitNames(QString *error)
+{
+    return firstColumn("SELECT UN_NAME FROM UNM WHERE UN_NAME IS NOT NULL ORDER BY UN_NAME", error);
+}
+
+std::optional<PickedRawMaterial> pickRawMaterial(const QString &entry, bool byCode, QString *error)
+{
+    QString why;
+    auto rows = db::rows(db::File::Data,
+                         "SELECT SG_NAME, PRICE, GR_NAME FROM SCHEEMR WHERE SG_NAME = ? ORDER BY rowid LIMIT 1",
+                         {entry}, &why);
+    if (why.isEmpty() && rows.empty() && byCode)
+        rows = db::rows(db::File::Data,
+                        "SELECT SG_NAME, PRICE, GR_NAME FROM SCHEEMR WHERE SG_CODE = ? ORDER BY rowid LIMIT 1",
+                        {entry}, &why);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    }
+    if (rows.empty())
+        return std::nullopt;
+    const db::Row &r = rows.front();
+    const auto price = num::toSingle(r[1]);
+    return PickedRawMaterial{db::text(r[0]), price ? *price : 0.0f, db::text(r[2])};
+}
+
 } // namespace stock

@@ -4,6 +4,7 @@
 #include "billing/bill_arithmetic.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -57,5 +58,21 @@ bool isBillableTest(const QString &name, bool *known, QString *error);
 std::optional<Formulation> loadFormulation(const QString &item, QString *error);
 // Replaces the product's rows in one transaction; on failure the old rows stay.
 bool saveFormulation(const Formulation &f, QString *error);
+
+// The lists of the formulation screen: billable test names (every BNMK row,
+// in name order), raw-material names (SCHEEMR) and units (UNM), each
+// in name order. A failed read sets `error`.
+QStringList productNames(QString *error);
+QStringList rawMaterialNames(QString *error);
+QStringList unitNames(QString *error);
+
+// A raw material picked from the list: the row of that name, else (when
+// `byCode`) of that code. A PRICE without a number reads as 0.
+struct PickedRawMaterial {
+    QString name;
+    float price = 0;
+    QString unit;
+};
+std::optional<PickedRawMaterial> pickRawMaterial(const QString &entry, bool byCode, QString *error);
 
 } // namespace stock

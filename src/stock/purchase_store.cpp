@@ -47,7 +47,7 @@ float purchaseAmount(float qty, float rate)
     return float(num::roundHalfEven(double(qty) * double(rate) + 0.1));
 }
 
-std::vector<PurchaseLine> purchaseLines(const billing::CellTable &grid)
+std::vector<PurchaseLine> purchaseLines(const linegrid::CellTable &grid)
 {
     std::vector<PurchaseLine> out;
     const auto &c = PURCHASE_COLUMNS;
@@ -271,6 +271,73 @@ bool deletePurchase(qint32 number, bool *found, QString *error)
     if (found)
         *found = removed + head.numRowsAffected() > 0;
     return true;
+}
+
+namespace {
+
+QStringList firstColumn(const QString &sql, QString *why)
+{
+    QStringList out;
+    for (const db::Row &r : db::rows(File::Data, sql, {}, why))
+        if (!r[0].isNull())
+            out << db::text(r[0]);
+    return out;
+}
+
+} // namespace
+
+std::optional<QString> purchaseGstPercent(QString *error)
+{
+    QString why;
+    const auto rows = db::rows(File::Data, "SELECT VATP FROM RPT", {}, &why);
+    if (!why.isEmpty()) {
+        fail(error, why);
+        return std::nullopt;
+    }
+    if (rows.empty())
+        return QStringLiteral("0");
+    const QVariant &v = rows.front()[0];
+    return v.isNull() ? QString() : singleText(db::number(v));
+}
+
+std::optional<PurchaseScreenLists> purchaseScreenLists(QString *error)
+{
+    PurchaseScreenLists l;
+    QString why;
+    l.materials = firstColumn(QStringLiteral("SELECT SG_NAME FROM SCHEEMR ORDER BY SG_NAME"), &why);
+    if (why.isEmpty())
+        l.counters = firstColumn(QStringLiteral("SELECT TBL_NO FROM TBL ORDER BY TBL_NO"), &why);
+    if (why.isEmpty())
+        l.parties = firstColumn(QStringLiteral("SELECT WT_NAME FROM WTM ORDER BY WT_NAME"), &why);
+    if (!why.isEmpty()) {
+        fail(error, why);
+        return std::nullopt;
+    }
+    const auto gst = purchaseGstPercent(error);
+    if (!gst)
+        return std::nullopt;
+    l.gstPercent = *gst;
+    return l;
+}
+
+std::optional<PickedMaterial> findPurchaseMaterial(const QString &entry, bool byCode, QString *error)
+{
+    QString why;
+    auto rows = db::rows(File::Data, "SELECT SG_NAME, PRICE, GR_NAME FROM SCHEEMR WHERE SG_NAME = ? LIMIT 1",
+                         {entry}, &why);
+    bool isCode = false;
+    const qlonglong code = entry.trimmed().toLongLong(&isCode);
+    if (why.isEmpty() && rows.empty() && byCode && isCode)
+        rows = db::rows(File::Data, "SELECT SG_NAME, PRICE, GR_NAME FROM SCHEEMR WHERE SG_CODE = ? LIMIT 1",
+                        {code}, &why);
+    if (!why.isEmpty()) {
+        fail(error, why);
+        return std::nullopt;
+    }
+    if (rows.empty())
+        return std::nullopt;
+    const db::Row &r = rows.front();
+    return PickedMaterial{db::text(r[0]), float(db::number(r[1])), db::text(r[2])};
 }
 
 } // namespace stock

@@ -2,10 +2,11 @@
 // Purchase bills (PUR lines, DPUR header) without a window: the lines a grid
 // holds, the bill arithmetic SUNCAL, numbering, save, reload and delete.
 // Every statement binds its values; every change runs in one transaction.
-#include "billing/bill_arithmetic.h"
+#include "common/line_grid.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -13,8 +14,8 @@ namespace stock {
 
 // Grid rows of MF2 under the heading row, and its five line columns.
 inline constexpr int PURCHASE_ROWS = 104;
-inline constexpr billing::LineColumns PURCHASE_COLUMNS{1, 2, 3, 4, 0, 0};
 inline constexpr int PURCHASE_UNIT_COL = 5;
+inline constexpr linegrid::LineColumns PURCHASE_COLUMNS{1, 2, 3, 4, 0, 0, PURCHASE_UNIT_COL};
 
 // Quantity x rate + 0.1, rounded to a whole (halves to even), single
 // precision: 2 x 10.25 = 21, 1 x 10.4 = 10.
@@ -32,7 +33,7 @@ struct PurchaseLine {
 // The lines of a grid: rows from 1 down to the first empty DESCRIPTION. A
 // QTY., RATE or AMOUNT cell that is not above zero counts 0; a line of amount
 // 0 is a line.
-std::vector<PurchaseLine> purchaseLines(const billing::CellTable &grid);
+std::vector<PurchaseLine> purchaseLines(const linegrid::CellTable &grid);
 // The gross total of the lines (TOT).
 float purchaseGross(const std::vector<PurchaseLine> &lines);
 
@@ -97,5 +98,27 @@ std::optional<QString> purchaseParty(qint32 number, QString *error);
 // Deletes the bill's rows in one transaction. `found` says whether any row
 // had the number. False with `error` set on failure.
 bool deletePurchase(qint32 number, bool *found, QString *error);
+
+// What the purchase screen lists when it loads: raw-material names in name
+// order (SCHEEMR), counters (TBL) and parties (WTM), and the GST percent
+// RPT.VATP as the GST box shows it ("0" without a row, "" when Null).
+struct PurchaseScreenLists {
+    QStringList materials, counters, parties;
+    QString gstPercent;
+};
+// None with `error` set when a table cannot be read.
+std::optional<PurchaseScreenLists> purchaseScreenLists(QString *error);
+// RPT.VATP alone, as above.
+std::optional<QString> purchaseGstPercent(QString *error);
+
+// A raw material as the pick fills a line.
+struct PickedMaterial {
+    QString name;
+    float price = 0;
+    QString unit;
+};
+// The raw material of that name, else (when `byCode`) of that SG_CODE; none
+// when there is none. A failed read sets `error`.
+std::optional<PickedMaterial> findPurchaseMaterial(const QString &entry, bool byCode, QString *error);
 
 } // namespace stock

@@ -11,8 +11,6 @@ using db::File;
 
 namespace {
 
-const char *NOT_CANCELLED = "(RPT_REM IS NULL OR RPT_REM <> 'CANCELLED' COLLATE BINARY)";
-
 QString key(const QString &name) { return name.toCaseFolded(); }
 
 bool failed(const QString &why, QString *error)
@@ -77,17 +75,34 @@ std::optional<StockRegister> stockThroughFormulation(const QDate &from, const QD
     }
     if (failed(why, error))
         return std::nullopt;
-    const QString saleSum = QStringLiteral("SELECT SUM(CASE WHEN BILL_DT < ? THEN QTY ELSE 0 END), "
-                                           "SUM(CASE WHEN BILL_DT >= ? THEN QTY ELSE 0 END) FROM SALES "
-                                           "WHERE ITEM = ? AND BILL_DT <= ? AND ")
-                            + QLatin1String(NOT_CANCELLED);
+    // Each formulated test's sales summed once, before and in the range, on
+    // the covering index of SALES (ITEM, BILL_DT, QTY, RPT_REM); the lines of
+    // cancelled bills, few and found by their own index, are taken off after.
+    const QString before = QStringLiteral("SELECT SUM(QTY) FROM SALES WHERE ITEM = ? AND BILL_DT < ?");
+    const QString within = QStringLiteral("SELECT SUM(QTY) FROM SALES WHERE ITEM = ? AND BILL_DT >= ? AND BILL_DT <= ?");
     for (auto &[product, sums] : sold) {
-        const auto r = db::rows(File::Data, saleSum, {f, f, productNames[product], t}, &why);
+        const QVariant b = db::scalar(File::Data, before, {productNames[product], f}, &why);
         if (failed(why, error))
             return std::nullopt;
-        if (!r.empty())
-            sums = {db::number(r.front()[0]) * scale, db::number(r.front()[1]) * scale};
+        const QVariant w = db::scalar(File::Data, within, {productNames[product], f, t}, &why);
+        if (failed(why, error))
+            return std::nullopt;
+        sums = {db::number(b), db::number(w)};
     }
+    for (const db::Row &r : db::rows(File::Data,
+                                     "SELECT ITEM, BILL_DT, QTY, RPT_REM FROM SALES WHERE RPT_REM = 'CANCELLED'", {},
+                                     &why)) {
+        if (db::text(r[3]) != QLatin1String("CANCELLED") || db::text(r[1]) > t)
+            continue;
+        const auto s = sold.find(key(db::text(r[0])));
+        if (s == sold.end())
+            continue;
+        (db::text(r[1]) < f ? s->second.first : s->second.second) -= db::number(r[2]);
+    }
+    if (failed(why, error))
+        return std::nullopt;
+    for (auto &[product, sums] : sold)
+        sums = {sums.first * scale, sums.second * scale};
 
     std::map<QString, Sums> bought;
     for (const db::Row &r :

@@ -16,8 +16,10 @@ class QListWidget;
 class QPushButton;
 class QuickDateBox;
 
-namespace textreports {
+namespace results {
 class ReportDoctorPick;
+}
+namespace textreports {
 class TextResultGrid;
 }
 
@@ -57,7 +59,7 @@ public:
     QPushButton *Command5 = nullptr;   // CHANGE
     QPushButton *Command4 = nullptr;   // QUIT
 
-    textreports::ReportDoctorPick *doctorPick = nullptr;
+    results::ReportDoctorPick *doctorPick = nullptr;
     textreports::TextResultGrid *grid = nullptr;
 
 protected:

@@ -8,6 +8,8 @@
 #include "layouts/report_names.h"
 #include "reportprint/lab_report.h"
 
+#include <QTime>
+
 namespace textreports {
 namespace {
 
@@ -15,77 +17,51 @@ const QString NOT_PRINTED = QStringLiteral("REPORT IS NOT PRINTED. ");
 
 bool on(int setting) { return setting >= 1; }
 
-QString spaceTrimmed(const QString &s)
+// The header boxes the dressing prints; a descriptive report has no bill
+// number, card number or visit time.
+reportprint::ReportHeader headerOf(const DescReport &r)
 {
-    int a = 0, b = s.size();
-    while (a < b && s[a] == QLatin1Char(' '))
-        ++a;
-    while (b > a && s[b - 1] == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
+    reportprint::ReportHeader h;
+    h.TXTREF = r.refNo;
+    h.TXTRDT = r.recDate;
+    h.txtcdt = r.receivedDate;
+    h.TXTDR = r.doctor;
+    h.txtname = r.name;
+    h.txtage = r.age;
+    h.TXTSPECI = r.specimen;
+    h.TXTINV = r.inv;
+    return h;
 }
 
-void setLetterhead(rpt::Report &rep)
+// The report routine's dressing with RPTGN's differences; a picture that did
+// not load is told and stays hidden.
+void dress(rpt::Report &rep, const DescReport &report)
 {
     const Settings &s = settings();
-    const QString lines[] = {s.D_COMP_NAME, s.D_COMP_AD1, s.D_COMP_AD2, s.D_COMP_AD3};
-    for (int i = 0; i < 4; ++i) {
-        rpt::ControlRef label = rep.control(2, QStringLiteral("LBLHD%1").arg(i + 1));
-        if (on(s.D_RPT_TY)) {   // pre-printed letterhead paper
-            label.setVisible(false);
-            continue;
-        }
-        label.setCaption(lines[i]).setVisible(true);
-        if (on(s.D_HD_ALIN))
-            label.setAlignment(rpt::Align::Centre);
-    }
-    rep.control(2, QStringLiteral("LINE1")).setVisible(true);
-}
-
-void setLogo(rpt::Report &rep)
-{
-    const Settings &s = settings();
-    rpt::ControlRef logo = rep.control(2, QStringLiteral("IMG3"));
-    if (s.D_LOGO_FL.isEmpty() || !on(s.D_LOGO_PRINT)) {
-        logo.setVisible(false);
-        return;
-    }
-    logo.setVisible(true).setBox(s.D_LOGO_LEFT, s.D_LOGO_TOP, s.D_LOGO_WD, s.D_LOGO_HT);
-    if (!logo.setPicture(s.D_LOGO_FL))
+    reportprint::dressLabReport(rep, rpt::LabKind::General, headerOf(report), QTime::currentTime(),
+                                descriptiveDressing());
+    if (!s.D_LOGO_FL.isEmpty() && on(s.D_LOGO_PRINT) && !rep.control(2, QStringLiteral("IMG3")).visible())
         msg(QStringLiteral("THE LOGO PICTURE \"%1\" COULD NOT BE LOADED; THE REPORT PRINTS WITHOUT IT.")
                 .arg(s.D_LOGO_FL));
-}
-
-void setPatientBlock(rpt::Report &rep, const DescReport &r)
-{
-    auto label = [&rep](const char *name) { return rep.control(2, QLatin1String(name)); };
-    const bool hasRef = !r.refNo.trimmed().isEmpty();
-    label("lblr").setCaption(hasRef ? QStringLiteral("Ref No.") : QString());
-    label("lblref").setCaption(hasRef ? r.refNo : QString());
-    label("lblrec").setCaption(r.receivedDate);
-    label("lbldt").setCaption(r.recDate);
-    label("LBLTC").setCaption(QString());
-    const bool hasDoctor = !r.doctor.trimmed().isEmpty();
-    label("lblto").setCaption(hasDoctor ? QStringLiteral("Referred by") : QString());
-    label("lbldr").setCaption(hasDoctor ? r.doctor : QString());
-    label("lbln").setCaption(spaceTrimmed(pv().CUR_PAT_TITLE) + QLatin1Char(' ') + r.name);
-    label("RPTAGE").setCaption(r.age + QLatin1Char(' ') + spaceTrimmed(pv().CUR_PAT_UNIT_SEX));
-    label("lblsp").setCaption(r.specimen);
-    label("lblinv").setCaption(r.inv);
-}
-
-void setFooter(rpt::Report &rep)
-{
-    const Settings &s = settings();
-    reportprint::setSignatoriesAndFooters(rep);
-    rep.control(5, QStringLiteral("LINE4")).setVisible(false);
-    rpt::ControlRef signature = rep.control(5, QStringLiteral("Image1"));
-    if (on(s.D_DIGT_SIG) && !signature.visible())
+    if (on(s.D_DIGT_SIG) && !rep.control(5, QStringLiteral("Image1")).visible())
         msg(QStringLiteral("THE SIGNATURE PICTURE \"%1\" COULD NOT BE LOADED; THE REPORT PRINTS WITHOUT IT.")
                 .arg(s.D_DIGIT_SIG_FL));
 }
 
 } // namespace
+
+reportprint::DressOptions descriptiveDressing()
+{
+    reportprint::DressOptions o;
+    o.letterheadLines = 4;
+    o.letterheadKeepsAlignment = true;
+    o.layoutMargins = true;
+    o.settingRules = false;
+    o.times = false;
+    o.billNoAfterRef = false;
+    o.nameColonAlwaysEmpty = true;
+    return o;
+}
 
 bool takePaperType(QString *error)
 {
@@ -105,10 +81,7 @@ std::unique_ptr<rpt::Report> dressDescReport(const DescReport &report, const rpt
     rpt::RowSet bound = rows;
     bound.addRow(std::vector<QVariant>(static_cast<size_t>(bound.columns.size())));   // a blank last band
     rep->bind(std::move(bound));
-    setLetterhead(*rep);
-    setLogo(*rep);
-    setPatientBlock(*rep, report);
-    setFooter(*rep);
+    dress(*rep, report);
     return rep;
 }
 
@@ -142,10 +115,7 @@ rpt::PrintOutcome printThroughPrintDatabase(const DescReport &report, const rpt:
     rpt::RowSet bound = rows;
     bound.addRow(std::vector<QVariant>(static_cast<size_t>(bound.columns.size())));
     rep->bind(std::move(bound));
-    setLetterhead(*rep);
-    setLogo(*rep);
-    setPatientBlock(*rep, report);
-    setFooter(*rep);
+    dress(*rep, report);
     rep->setMargins(s.DTPM, s.DlFM, s.DrTM, s.DftM);
     const bool toPdf = !rpt::printToPdfFolder().isEmpty();
     if (!toPdf && (s.d_kot_printer.isEmpty() || !printers::isInstalled(s.d_kot_printer))) {

@@ -4,11 +4,17 @@
 // to the preview window, the report printer or the PDF folder.
 #include "layouts/output.h"
 #include "layouts/report.h"
+#include "reportprint/lab_report.h"
 #include "textreports/descriptive_report.h"
 
 #include <memory>
 
 namespace textreports {
+
+// RPTGN's differences from the laboratory report's dressing: four letterhead
+// lines, LINE1 always shown and LINE4 hidden, "Ref No." before the reference
+// alone, LBLTC always empty, no times, the layout's own margins.
+reportprint::DressOptions descriptiveDressing();
 
 // The paper type of COMPD into D_RPT_TY (a missing row keeps it). False with
 // `error` when the read failed.

@@ -191,6 +191,7 @@ void FRMGN::buildControls()
     options.letterStartsSearch = true;
     options.emptyEnterMovesOn = true;
     options.entrySetsUnknownName = true;
+    options.unmatchedStaysInBox = true;
     doctorPick = new ReportDoctorPick(TXTDR, DLIST, options, this);
     doctorPick->onUp = [this] { TXTINV->setFocus(); };
     doctorPick->onChosen = [this] {
@@ -242,6 +243,9 @@ void FRMGN::formLoad()
     MF2->hide();
     MF3->closeEditor(false);
     TXTRDT->setFocus();
+    // Reopened from the report list: that visit's report of that day.
+    if (p.FROM_RPT_LIST && !TXTREF->text().trimmed().isEmpty())
+        loadVisit(true);
 }
 
 void FRMGN::formActivate() { placeScreen(1, 1, 16000, 12000); }
@@ -311,7 +315,7 @@ DescReport FRMGN::currentReport() const
     return r;
 }
 
-void FRMGN::loadVisit()
+void FRMGN::loadVisit(bool fromReportList)
 {
     paintWhite(TXTREF);
     const QString refText = TXTREF->text();
@@ -329,25 +333,32 @@ void FRMGN::loadVisit()
         msg(QStringLiteral("ERROR ") + error);
         return;
     }
-    if (!bill) {
+    // A listed report whose bill is gone still reopens.
+    if (!bill && !(fromReportList && ref && date.isValid())) {
         msg(QStringLiteral("TEST NOT FOUND FOR THIS ID"));
         return;
     }
     ProcessValues &p = pv();
-    txtname->setText(bill->name);
-    txtage->setText(bill->age);
-    txtyfm->setText(bill->unitSex);
-    p.DR_TEXT = bill->doctor;
-    doctorPick->showDoctorText();
+    if (bill) {
+        txtname->setText(bill->name);
+        txtage->setText(bill->age);
+        txtyfm->setText(bill->unitSex);
+        p.DR_TEXT = bill->doctor;
+        doctorPick->showDoctorText();
+    }
     MF2->hide();
-    m_loadedRef = refText;
-    m_loadedDate = dateText;
 
     const auto saved = loadDescReport(*ref, p.CUR_TEST_NAME, date, &error);
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
         return;
     }
+    if (!saved && !bill) {
+        msg(QStringLiteral("TEST NOT FOUND FOR THIS ID"));
+        return;
+    }
+    m_loadedRef = refText;
+    m_loadedDate = dateText;
     if (!saved)
         return;
     showSaved(*saved);

@@ -19,7 +19,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace textreports {
+namespace results {
 class ReportDoctorPick;
 }
 
@@ -40,7 +40,9 @@ public:
     textreports::DescReport currentReport() const;
 
     // ---- procedures
-    void loadVisit();          // leaving TXTREF
+    // Leaving TXTREF; opened from the report list (`fromReportList`) a saved
+    // report shows even when its bill line is gone.
+    void loadVisit(bool fromReportList = false);
     void datamf2();            // the day's bills of TXTRDT
     bool saveReport(bool refusalStops);   // SAVE and SAVEP; false: nothing may print
     void print();              // PRINT
@@ -69,7 +71,7 @@ public:
     QPushButton *Command5 = nullptr;   // CHANGE
     QPushButton *Command4 = nullptr;   // QUIT
 
-    textreports::ReportDoctorPick *doctorPick = nullptr;
+    results::ReportDoctorPick *doctorPick = nullptr;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;

@@ -20,8 +20,10 @@ class QListWidget;
 class QPushButton;
 class QuickDateBox;
 
-namespace textreports {
+namespace results {
 class ReportDoctorPick;
+}
+namespace textreports {
 class TextResultGrid;
 }
 
@@ -72,7 +74,7 @@ public:
     QPushButton *Command4 = nullptr;   // QUIT
     QLineEdit *TXTRP = nullptr;        // the department's print value
 
-    textreports::ReportDoctorPick *doctorPick = nullptr;
+    results::ReportDoctorPick *doctorPick = nullptr;
     textreports::TextResultGrid *grid = nullptr;
 
 protected:

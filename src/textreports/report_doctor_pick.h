@@ -1,73 +1,8 @@
 #pragma once
-// The doctor pick of the text-report screens: a doctor box that always shows
-// DR_TEXT and a list of " SELF" and the DNMK names. Typing extends DR_TEXT
-// and searches the list; Enter in the box looks DR_TEXT up in DNMK; Enter in
-// the list takes its entry; F3 opens the doctor quick add for every user.
-// The screens differ by the options.
-#include <QObject>
-#include <QPointer>
-#include <QStringList>
-#include <functional>
-
-class QLineEdit;
-class QListWidget;
+// The text-report screens' doctor pick is result entry's doctor box.
+#include "results/report_doctor_pick.h"
 
 namespace textreports {
-
-struct DoctorPickOptions {
-    bool wholeTextSearch = true;   // typed text matched as a whole; else its first letter only
-    bool selfEntry = true;         // " SELF" before the names
-    bool f3InList = true;          // F3 in the list opens the quick add; else F3 in the box
-    bool pickSetsName = true;      // list Enter and scrolling set PICK_DR_NAME
-    bool f12Clears = true;         // F12 in the box empties the doctor
-    bool emptyEnterMovesOn = false;   // Enter on an empty box also calls onChosen
-    bool letterStartsSearch = false;  // a letter typed after a doctor text starts a new text
-    bool entrySetsUnknownName = false;   // a picked entry not in DNMK (" SELF") is PICK_DR_NAME too
-};
-
-class ReportDoctorPick : public QObject {
-    Q_OBJECT
-public:
-    ReportDoctorPick(QLineEdit *box, QListWidget *list, const DoctorPickOptions &options,
-                     QObject *parent = nullptr);
-
-    // Fills the list from DNMK (trailing blanks cut, name order). A read
-    // that fails leaves the names out and returns false.
-    bool load();
-    // Enter in the investigation box: brings in a quick-added doctor, or
-    // opens the list on PICK_DR_NAME.
-    void enterFromInvestigation();
-    // The box shows DR_TEXT.
-    void showDoctorText();
-    QStringList entries() const;
-
-    // Where the focus goes.
-    std::function<void()> onChosen;   // a doctor was taken
-    std::function<void()> onUp;       // Up in the box
-
-    // Type-ahead state of the box.
-    QString DR_MATCH_TEXT;
-    int LIST_MATCH_POS = 0;
-    bool PICK_ACCEPTED = false;   // the quick add was opened from the list
-
-protected:
-    bool eventFilter(QObject *obj, QEvent *e) override;
-
-private:
-    bool boxKey(int key, const QString &text);
-    bool listKey(int key);
-    void lookUpTyped();
-    void pickFromList();
-    void typeAhead(QChar c);
-    void openQuickAdd();
-    void showList();
-    void select(int index);
-
-    QPointer<QLineEdit> m_box;
-    QPointer<QListWidget> m_list;
-    DoctorPickOptions m_options;
-    bool m_settingText = false;
-    bool m_selecting = false;
-};
-
+using results::DoctorPickOptions;
+using results::ReportDoctorPick;
 } // namespace textreports

@@ -191,51 +191,46 @@ void FRMRPL::search(ListKey key, QLineEdit *box)
 
 void FRMRPL::repeatSearch()
 {
-    CLEAR_FIELDS();
-    const ListFill fill = fillReportList(m_lastKey, m_lastText);
+    ListFill fill = fillReportList(m_lastKey, m_lastText);
+    const bool listed = fill.error.isEmpty() && fill.searched;
+    const bool billsFound = fill.billsFound;
+    // The grid is emptied and filled in one go: nothing of an earlier listing
+    // stays below a shorter one.
+    show(listed ? std::move(fill.rows) : std::vector<ListRow>());
     if (!fill.error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + fill.error);
         return;
     }
-    if (!fill.searched)
-        return;
-    show(fill);
-    if (!fill.billsFound)
+    if (listed && !billsFound)
         msg(QStringLiteral("Bill No Not Found"));
 }
 
-void FRMRPL::CLEAR_FIELDS()
+void FRMRPL::show(std::vector<ListRow> &&rows)
 {
     FlexGrid::Batch batch(MF3);
     MF3->closeEditor(false);
-    m_rows.clear();
-    if (MF3->rows() > LIST_ROWS)
-        MF3->setRows(LIST_ROWS);
-    for (int r = 1; r < MF3->rows(); ++r)
-        for (int c = 1; c < LIST_COLS; ++c)
-            MF3->setTextMatrix(r, c, QString());
-}
-
-void FRMRPL::show(const ListFill &fill)
-{
-    FlexGrid::Batch batch(MF3);
-    m_rows = fill.rows;
-    const int needed = int(m_rows.size()) + 1;
-    if (needed > MF3->rows()) {
-        const int from = MF3->rows();
+    m_rows = std::move(rows);
+    const int needed = std::max(LIST_ROWS, int(m_rows.size()) + 1);
+    const int from = MF3->rows();
+    if (needed != from)
         MF3->setRows(needed);
+    if (needed > from) {
         QStringList numbers;
+        numbers.reserve(needed - from);
         for (int r = from; r < needed; ++r)
-            numbers << QStringLiteral(" %1").arg(r);
+            numbers << QLatin1Char(' ') + QString::number(r);
         MF3->setColumnTexts(0, numbers, from);
     }
+    QStringList texts(LIST_COLS - 1);
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const ListRow &row = m_rows[i];
-        QStringList texts;
         for (int c = 1; c < LIST_COLS; ++c)
-            texts << row.cells[size_t(c)];
+            texts[c - 1] = row.cells[size_t(c)];
         MF3->setRowTexts(int(i) + 1, texts, 1);
     }
+    const QStringList empty(LIST_COLS - 1, QString());
+    for (int r = int(m_rows.size()) + 1; r < MF3->rows(); ++r)
+        MF3->setRowTexts(r, empty, 1);
 }
 
 const ListRow *FRMRPL::listedRow(int gridRow) const

@@ -58,8 +58,8 @@ protected:
 private:
     void buildControls();
     void search(textreports::ListKey key, QLineEdit *box);
-    void show(const textreports::ListFill &fill);
-    void CLEAR_FIELDS();
+    // Empties the grid and lists `rows` in it (the grid grows past 999 rows).
+    void show(std::vector<textreports::ListRow> &&rows);
     void gridKeyDown(int key, bool *handled);
     void gridKeyPress(int code, bool *handled);
     void editorKeyPress(int code, bool *handled);

@@ -3,9 +3,12 @@
 #include "common/numbers.h"
 #include "data/db.h"
 
+#include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <tuple>
@@ -15,13 +18,55 @@ namespace {
 
 QString orBlank(const QVariant &v) { return v.isNull() ? QStringLiteral(" ") : v.toString(); }
 
+// "yyyy-MM-dd" at the start of t, read digit by digit (the general date
+// parser costs microseconds a call, and a search reads thousands of dates).
+QDate isoPrefix(const QString &t)
+{
+    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-')
+        return {};
+    int parts[3] = {0, 0, 0};
+    const int from[3] = {0, 5, 8}, len[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p)
+        for (int i = from[p]; i < from[p] + len[p]; ++i) {
+            const char16_t ch = t[i].unicode();
+            if (ch < u'0' || ch > u'9')
+                return {};
+            parts[p] = parts[p] * 10 + (ch - u'0');
+        }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
 QDate storedDate(const QVariant &v)
 {
     const QString t = db::text(v).trimmed();
-    QDate d = db::fromIsoDate(t.left(10));
+    QDate d = isoPrefix(t);
     if (!d.isValid())
         d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
     return d;
+}
+
+// dd/MM/yyyy without the general formatter.
+QString shownDay(const QDate &d)
+{
+    if (!d.isValid())
+        return {};
+    if (d.year() < 1000 || d.year() > 9999)
+        return db::showDate(d);
+    char buf[11];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day(), d.month(), d.year());
+    return QString::fromLatin1(buf, 10);
+}
+
+// A stored whole number (bill number): Null or no number gives 0.
+qint64 wholeNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt: return v.isNull() ? 0 : v.toLongLong();
+    default: return qint64(db::number(v));
+    }
 }
 
 QString shownDate(const QVariant &v)
@@ -29,13 +74,15 @@ QString shownDate(const QVariant &v)
     if (v.isNull())
         return QStringLiteral(" ");
     const QDate d = storedDate(v);
-    return d.isValid() ? db::showDate(d) : v.toString();
+    return d.isValid() ? shownDay(d) : v.toString();
 }
 
 QString refText(const QVariant &v)
 {
     if (v.isNull())
         return QStringLiteral("0");
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return QString::number(v.toLongLong());
     bool whole = false;
     const double d = v.toDouble(&whole);
     if (whole && d == std::floor(d) && std::abs(d) < 1e15)
@@ -48,7 +95,8 @@ QString amountText(const QVariant &v)
 {
     if (v.isNull())
         return QStringLiteral(" ");
-    return QString::number(double(float(db::number(v))), 'g', 7);
+    const double amount = v.typeId() == QMetaType::Double ? v.toDouble() : db::number(v);
+    return QString::number(double(float(amount)), 'g', 7);
 }
 
 // The test key of a saved line: TS_CODE's leading number to the nearest whole
@@ -72,58 +120,110 @@ std::optional<qint64> positiveWhole(const QString &text)
 
 struct Visit {
     QDate date;
+    QVariant dateStored;
     qint64 billNo = 0;
     QString ref;
+    qint64 refNumber = 0;
+    QString name;    // shown on its first row
     int order = 0;   // first seen
+    int lines = 0;
+};
+
+// A section's visits and their rows, in the order read.
+struct Section {
+    std::vector<Visit> visits;
     std::vector<ListRow> rows;
+    std::vector<int> visitOf;   // the visit of each row
+
+    int addVisit(Visit v)
+    {
+        v.order = int(visits.size());
+        visits.push_back(std::move(v));
+        return int(visits.size()) - 1;
+    }
+    void add(ListRow &&row, int visit)
+    {
+        rows.push_back(std::move(row));
+        visitOf.push_back(visit);
+        ++visits[size_t(visit)].lines;
+    }
 };
 
 // Newest first: date, then bill number, then reference number.
-void sortVisits(std::vector<Visit> &visits)
+std::vector<int> visitOrder(const std::vector<Visit> &visits)
 {
-    std::stable_sort(visits.begin(), visits.end(), [](const Visit &a, const Visit &b) {
+    std::vector<int> order(visits.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int i, int j) {
+        const Visit &a = visits[size_t(i)], &b = visits[size_t(j)];
         if (a.date != b.date)
             return a.date > b.date;
         if (a.billNo != b.billNo)
             return a.billNo > b.billNo;
-        const qint64 ra = a.ref.toLongLong(), rb = b.ref.toLongLong();
-        if (ra != rb)
-            return ra > rb;
+        if (a.refNumber != b.refNumber)
+            return a.refNumber > b.refNumber;
         return a.order < b.order;
     });
+    return order;
 }
 
-// Appends a section: heading, then each visit's rows with reference, date and
-// name on its first row.
-void appendSection(std::vector<ListRow> &out, const QString &heading, std::vector<Visit> &visits,
-                   const std::map<std::tuple<QString, QDate>, QString> &names)
+// Appends a section: heading, then each visit's rows in the order read, with
+// reference, date and name on its first row.
+void appendSection(std::vector<ListRow> &out, const QString &heading, Section &s)
 {
-    if (visits.empty())
+    if (s.rows.empty())
         return;
-    sortVisits(visits);
     ListRow head;
     head.cells[3] = heading;
     out.push_back(head);
-    for (Visit &v : visits) {
-        bool first = true;
-        for (ListRow &r : v.rows) {
-            if (first) {
-                r.cells[1] = r.refNo;
-                r.cells[2] = r.date.isValid() ? db::showDate(r.date) : db::text(r.dateStored);
-                if (r.dateStored.isNull())
-                    r.cells[2] = QStringLiteral(" ");
-                const auto it = names.find({r.refNo, r.date});
-                r.cells[3] = it == names.end() ? QStringLiteral(" ") : it->second;
-                first = false;
-            }
-            out.push_back(std::move(r));
+    std::vector<size_t> first(s.visits.size()), next(s.visits.size());
+    size_t at = out.size();
+    for (int v : visitOrder(s.visits)) {
+        first[size_t(v)] = next[size_t(v)] = at;
+        at += size_t(s.visits[size_t(v)].lines);
+    }
+    out.resize(at);
+    for (size_t i = 0; i < s.rows.size(); ++i) {
+        const size_t v = size_t(s.visitOf[i]);
+        const size_t pos = next[v]++;
+        ListRow &r = out[pos];
+        r = std::move(s.rows[i]);
+        if (pos == first[v]) {
+            const Visit &visit = s.visits[v];
+            r.cells[1] = r.refNo;
+            r.cells[2] = visit.dateStored.isNull() ? QStringLiteral(" ")
+                         : r.date.isValid()        ? shownDay(r.date)
+                                                   : db::text(visit.dateStored);
+            r.cells[3] = visit.name;
         }
     }
 }
 
+// Runs a search statement and hands each row to `each`; a statement or a
+// read that fails sets `error`.
+template <typename Each>
+bool eachRow(const QString &sql, const QVariantList &binds, QString *error, Each &&each)
+{
+    QString why;
+    QSqlQuery q = db::run(db::File::Data, sql, binds, &why);
+    if (!q.isActive()) {
+        *error = why.isEmpty() ? QStringLiteral("the search could not be run") : why;
+        return false;
+    }
+    while (q.next())
+        each(q);
+    // A read that stopped on a damaged page is a failure, not the end.
+    if (q.lastError().isValid()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
 const char *const BILL_COLUMNS = "SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES ";
 
-bool readBills(ListKey key, const QVariant &value, std::vector<Visit> &visits, QString *error)
+bool readBills(ListKey key, const QVariant &value, Section &bills, QString *error)
 {
     QString where;
     switch (key) {
@@ -132,49 +232,54 @@ bool readBills(ListKey key, const QVariant &value, std::vector<Visit> &visits, Q
     case ListKey::Name: where = QStringLiteral("WHERE WT_NAME = ?"); break;
     case ListKey::Mobile: where = QStringLiteral("WHERE DMBN = ?"); break;
     }
-    QString why;
-    const auto rows = db::rows(db::File::Data,
-                               QString::fromLatin1(BILL_COLUMNS) + where
-                                   + QStringLiteral(" ORDER BY BILL_DT DESC, BILL_NO DESC, SL"),
-                               {value}, &why);
-    if (!why.isEmpty()) {
-        *error = why;
-        return false;
-    }
-    std::map<std::tuple<QString, QString, qint64>, size_t> index;
-    std::map<std::tuple<QString, QDate>, QString> unused;
-    for (const db::Row &r : rows) {
+    // A visit is a reference number, date and bill number; its lines come
+    // together in the statement's order, so the last one is tried first.
+    std::map<std::tuple<QString, QString, qint64>, int> index;
+    QVariant lastRef, lastDate, lastBill;   // as read
+    QString refNo, billText;
+    int last = -1;
+    return eachRow(QString::fromLatin1(BILL_COLUMNS) + where + QStringLiteral(" ORDER BY BILL_DT DESC, BILL_NO DESC, SL"),
+                   {value}, error, [&](const QSqlQuery &q) {
+        const QVariant ref = q.value(0), date = q.value(1), bill = q.value(7);
+        const bool sameVisit = last >= 0 && bill == lastBill && date == lastDate && ref == lastRef
+                               && bill.isNull() == lastBill.isNull() && ref.isNull() == lastRef.isNull();
+        if (!sameVisit) {
+            refNo = ref.isNull() ? QString() : refText(ref);
+            billText = bill.isNull() ? QString() : refText(bill);
+        }
         ListRow row;
         row.source = ListSource::Bill;
-        row.refStored = r[0];
-        row.refNo = r[0].isNull() ? QString() : refText(r[0]);
-        row.dateStored = r[1];
-        row.date = storedDate(r[1]);
-        row.billNo = qint64(db::number(r[7]));
-        row.kind = orBlank(r[3]);
+        row.refStored = ref;
+        row.refNo = refNo;
+        row.dateStored = date;
+        row.billNo = wholeNumber(bill);
+        row.kind = orBlank(q.value(3));
         row.cells[4] = row.kind;
-        row.cells[5] = amountText(r[4]);
-        row.cells[6] = orBlank(r[5]);
-        row.cells[7] = orBlank(r[6]);
-        row.cells[8] = r[7].isNull() ? QString() : refText(r[7]);
-        const auto k = std::make_tuple(row.refNo, db::text(r[1]), row.billNo);
-        auto it = index.find(k);
-        if (it == index.end()) {
-            it = index.emplace(k, visits.size()).first;
-            Visit v;
-            v.date = row.date;
-            v.billNo = row.billNo;
-            v.ref = row.refNo;
-            v.order = int(visits.size());
-            visits.push_back(v);
+        row.cells[5] = amountText(q.value(4));
+        row.cells[6] = orBlank(q.value(5));
+        row.cells[7] = orBlank(q.value(6));
+        row.cells[8] = billText;
+        if (!sameVisit) {
+            const auto [it, added] = index.try_emplace({row.refNo, db::text(date), row.billNo}, int(bills.visits.size()));
+            if (added) {
+                Visit v;
+                v.date = storedDate(date);
+                v.dateStored = date;
+                v.billNo = row.billNo;
+                v.ref = row.refNo;
+                v.refNumber = row.refNo.toLongLong();
+                // The bill's name is its first line's.
+                v.name = orBlank(q.value(2));
+                bills.addVisit(std::move(v));
+            }
+            last = it->second;
+            lastRef = ref;
+            lastDate = date;
+            lastBill = bill;
         }
-        Visit &v = visits[it->second];
-        // The bill's name is its first line's.
-        if (v.rows.empty())
-            row.cells[0] = orBlank(r[2]);
-        v.rows.push_back(std::move(row));
-    }
-    return true;
+        row.date = bills.visits[size_t(last)].date;
+        bills.add(std::move(row), last);
+    });
 }
 
 struct ReportVisitKey {
@@ -187,48 +292,74 @@ struct ReportVisit {
     QVariant refStored, dateStored;
     QString name;
     qint64 billNo = 0;
-    std::map<int, ListRow> tests;     // results by test key
+    std::vector<ListRow> tests;       // results, one per test key
     std::vector<ListRow> texts;       // descriptive and histopathology reports
+    bool hasTest(int key) const
+    {
+        return std::any_of(tests.begin(), tests.end(), [key](const ListRow &r) { return r.testKey == key; });
+    }
+};
+
+// The visit of a report line: the last one again when the line continues it.
+class ReportVisits {
+public:
+    explicit ReportVisits(std::map<ReportVisitKey, ReportVisit> &visits) : m_visits(visits) {}
+    // `ref` and `date` as read.
+    ReportVisit &of(const QVariant &ref, const QVariant &date)
+    {
+        if (!m_last || ref != m_ref || date != m_date || ref.isNull() != m_ref.isNull()
+            || date.isNull() != m_date.isNull()) {
+            m_last = &m_visits[{refText(ref), db::text(date)}];
+            m_ref = ref;
+            m_date = date;
+        }
+        return *m_last;
+    }
+
+private:
+    std::map<ReportVisitKey, ReportVisit> &m_visits;
+    ReportVisit *m_last = nullptr;
+    QVariant m_ref, m_date;
 };
 
 bool readResults(const QString &where, const QVariantList &values, std::map<ReportVisitKey, ReportVisit> &visits,
                  QString *error)
 {
-    QString why;
-    const auto rows = db::rows(db::File::Data,
-                               QStringLiteral("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, TIME, BILL_NO, "
-                                              "TS_CODE FROM PER_DT ")
-                                   + where + QStringLiteral(" ORDER BY REC_DT DESC, BILL_NO DESC"),
-                               values, &why);
-    if (!why.isEmpty()) {
-        *error = why;
-        return false;
-    }
-    for (const db::Row &r : rows) {
-        const ReportVisitKey k{refText(r[0]), db::text(r[1])};
-        ReportVisit &v = visits[k];
+    ReportVisits visitOf(visits);
+    QHash<QString, int> keys;   // test key of each TS_CODE text met
+    return eachRow(QStringLiteral("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, TIME, BILL_NO, TS_CODE FROM PER_DT ")
+                       + where + QStringLiteral(" ORDER BY REC_DT DESC, BILL_NO DESC"),
+                   values, error, [&](const QSqlQuery &q) {
+        const QVariant ref = q.value(0), date = q.value(1);
+        ReportVisit &v = visitOf.of(ref, date);
         if (v.tests.empty() && v.texts.empty()) {
-            v.refStored = r[0];
-            v.dateStored = r[1];
-            v.name = orBlank(r[2]);
+            v.refStored = ref;
+            v.dateStored = date;
+            v.name = orBlank(q.value(2));
         }
+        const QVariant bill = q.value(7);
         if (v.billNo == 0)
-            v.billNo = qint64(db::number(r[7]));
-        const int key = testKey(r[8]);
-        if (v.tests.count(key))
-            continue;
+            v.billNo = wholeNumber(bill);
+        const QVariant code = q.value(8);
+        int key = 0;
+        if (!code.isNull()) {
+            const QString codeText = code.toString();
+            const auto found = keys.constFind(codeText);
+            key = found != keys.cend() ? *found : *keys.insert(codeText, testKey(code));
+        }
+        if (v.hasTest(key))
+            return;
         ListRow row;
         row.source = ListSource::Results;
         row.testKey = key;
-        row.kind = orBlank(r[3]);
+        row.kind = orBlank(q.value(3));
         row.cells[4] = row.kind;
-        row.cells[5] = orBlank(r[4]);
-        row.cells[6] = orBlank(r[5]);
-        row.cells[7] = orBlank(r[6]);
-        row.billNo = qint64(db::number(r[7]));
-        v.tests.emplace(key, std::move(row));
-    }
-    return true;
+        row.cells[5] = orBlank(q.value(4));
+        row.cells[6] = orBlank(q.value(5));
+        row.cells[7] = orBlank(q.value(6));
+        row.billNo = wholeNumber(bill);
+        v.tests.push_back(std::move(row));
+    });
 }
 
 // One row per report of PERG_DT (descriptive) or PERH_DT (histopathology).
@@ -239,34 +370,28 @@ bool readTextReports(ListSource source, const QString &where, const QVariantList
     const QString sql = hist ? QStringLiteral("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, S_TIME "
                                               "FROM PERH_DT ")
                              : QStringLiteral("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, NULL, NULL FROM PERG_DT ");
-    QString why;
-    const auto rows = db::rows(db::File::Data, sql + where + QStringLiteral(" ORDER BY REC_DT DESC, S_CODE"), values,
-                               &why);
-    if (!why.isEmpty()) {
-        *error = why;
-        return false;
-    }
+    ReportVisits visitOf(visits);
     std::set<std::tuple<QString, QString, QString>> seen;
-    for (const db::Row &r : rows) {
-        const ReportVisitKey k{refText(r[0]), db::text(r[1])};
-        if (!seen.insert({k.ref, k.date, db::text(r[3])}).second)
-            continue;
-        ReportVisit &v = visits[k];
+    return eachRow(sql + where + QStringLiteral(" ORDER BY REC_DT DESC, S_CODE"), values, error,
+                   [&](const QSqlQuery &q) {
+        const QVariant ref = q.value(0), date = q.value(1);
+        if (!seen.insert({refText(ref), db::text(date), db::text(q.value(3))}).second)
+            return;
+        ReportVisit &v = visitOf.of(ref, date);
         if (v.tests.empty() && v.texts.empty()) {
-            v.refStored = r[0];
-            v.dateStored = r[1];
-            v.name = orBlank(r[2]);
+            v.refStored = ref;
+            v.dateStored = date;
+            v.name = orBlank(q.value(2));
         }
         ListRow row;
         row.source = source;
-        row.kind = orBlank(r[3]);
+        row.kind = orBlank(q.value(3));
         row.cells[4] = row.kind;
-        row.cells[5] = orBlank(r[4]);
-        row.cells[6] = hist ? orBlank(r[5]) : QStringLiteral(" ");
-        row.cells[7] = hist ? orBlank(r[6]) : QStringLiteral(" ");
+        row.cells[5] = orBlank(q.value(4));
+        row.cells[6] = hist ? orBlank(q.value(5)) : QStringLiteral(" ");
+        row.cells[7] = hist ? orBlank(q.value(6)) : QStringLiteral(" ");
         v.texts.push_back(std::move(row));
-    }
-    return true;
+    });
 }
 
 } // namespace
@@ -289,21 +414,14 @@ ListFill fillReportList(ListKey key, const QString &text)
     }
     fill.searched = true;
 
-    std::vector<Visit> bills;
+    Section bills;
     if (!readBills(key, value, bills, &fill.error))
         return fill;
-    fill.billsFound = !bills.empty();
-    // The bill's name goes on its first row.
-    std::map<std::tuple<QString, QDate>, QString> billNames;
-    for (Visit &v : bills) {
-        if (!v.rows.empty()) {
-            billNames[{v.ref, v.date}] = v.rows.front().cells[0];
-            v.rows.front().cells[0].clear();
-        }
-    }
-    appendSection(fill.rows, BILL_DETAILS, bills, billNames);
-    if (key == ListKey::Mobile)
+    fill.billsFound = !bills.rows.empty();
+    if (key == ListKey::Mobile) {
+        appendSection(fill.rows, BILL_DETAILS, bills);
         return fill;
+    }
 
     std::map<ReportVisitKey, ReportVisit> reports;
     bool ok = true;
@@ -323,9 +441,8 @@ ListFill fillReportList(ListKey key, const QString &text)
             ok = readResults(QStringLiteral("WHERE BILL_NO = ?"), {*number}, reports, &fill.error);
             // Text reports carry no bill number: those of the bill's visits.
             std::set<std::pair<QString, QString>> visitKeys;
-            for (const Visit &v : bills)
-                if (!v.rows.empty())
-                    visitKeys.insert({v.ref, db::text(v.rows.front().dateStored)});
+            for (const Visit &v : bills.visits)
+                visitKeys.insert({v.ref, db::text(v.dateStored)});
             for (const auto &[k, v] : reports)
                 visitKeys.insert({k.ref, k.date});
             for (const auto &[ref, date] : visitKeys) {
@@ -351,40 +468,51 @@ ListFill fillReportList(ListKey key, const QString &text)
     case ListKey::Mobile: break;
     }
     if (!ok) {
-        fill.rows.clear();
         fill.billsFound = false;
         return fill;
     }
 
-    std::vector<Visit> visits;
-    std::map<std::tuple<QString, QDate>, QString> names;
+    Section results;
+    size_t reportRows = 0;
+    for (const auto &[k, rv] : reports)
+        reportRows += rv.tests.size() + rv.texts.size();
+    results.rows.reserve(reportRows);
+    results.visitOf.reserve(reportRows);
+    results.visits.reserve(reports.size());
     for (auto &[k, rv] : reports) {
         Visit v;
         v.ref = k.ref;
+        v.refNumber = k.ref.toLongLong();
         v.date = storedDate(rv.dateStored);
+        v.dateStored = rv.dateStored;
         v.billNo = rv.billNo;
-        v.order = int(visits.size());
-        names[{k.ref, v.date}] = rv.name;
-        auto stamp = [&](ListRow &row) {
+        v.name = rv.name;
+        const QDate date = v.date;
+        const int visit = results.addVisit(std::move(v));
+        const QString visitBill = rv.billNo > 0 ? QString::number(rv.billNo) : QString();
+        auto add = [&](ListRow &row) {
             row.refStored = rv.refStored;
             row.refNo = k.ref;
             row.dateStored = rv.dateStored;
-            row.date = v.date;
+            row.date = date;
             if (row.source != ListSource::Results)
                 row.billNo = rv.billNo;
-            row.cells[8] = row.billNo > 0 ? QString::number(row.billNo) : QString();
+            row.cells[8] = row.billNo == rv.billNo ? visitBill
+                           : row.billNo > 0        ? QString::number(row.billNo)
+                                                   : QString();
+            results.add(std::move(row), visit);
         };
-        for (auto &[key, row] : rv.tests) {
-            stamp(row);
-            v.rows.push_back(std::move(row));
-        }
-        for (ListRow &row : rv.texts) {
-            stamp(row);
-            v.rows.push_back(std::move(row));
-        }
-        visits.push_back(std::move(v));
+        // One row per test, by test key.
+        std::stable_sort(rv.tests.begin(), rv.tests.end(),
+                         [](const ListRow &a, const ListRow &b) { return a.testKey < b.testKey; });
+        for (ListRow &row : rv.tests)
+            add(row);
+        for (ListRow &row : rv.texts)
+            add(row);
     }
-    appendSection(fill.rows, REPORT_DETAILS, visits, names);
+    fill.rows.reserve(bills.rows.size() + results.rows.size() + 2);
+    appendSection(fill.rows, BILL_DETAILS, bills);
+    appendSection(fill.rows, REPORT_DETAILS, results);
     return fill;
 }
 

@@ -20,9 +20,9 @@ QStringList tableRows(const QString &sql)
     return out;
 }
 
-billing::MemoryTable grid(const std::vector<QStringList> &lines)
+linegrid::MemoryTable grid(const std::vector<QStringList> &lines)
 {
-    billing::MemoryTable t(PURCHASE_ROWS + 1, 6);
+    linegrid::MemoryTable t(PURCHASE_ROWS + 1, 6);
     for (int r = 0; r < int(lines.size()); ++r)
         for (int c = 0; c < lines[r].size(); ++c)
             t.setCell(r + 1, c + 1, lines[r][c]);

@@ -75,6 +75,19 @@ TEST_F(Registers, stockThroughFormulationAtFullAndHalfPercentage)
     EXPECT_EQ(half->total, 368);
 }
 
+TEST_F(Registers, cancelledLinesBeforeInAndAfterTheRangeConsumeNothing)
+{
+    // A cancelled line before the range (its item in other letter case), one
+    // in it and one after the To date: the figures stay those of the fixture.
+    ASSERT_TRUE(db::exec(File::Data, "INSERT INTO SALES (BILL_NO, BILL_DT, ITEM, QTY, RPT_REM) VALUES "
+                                     "(6, '2026-02-20', 'cbc', 8, 'CANCELLED'), (7, '2026-03-25', 'O''BRIEN TEST', "
+                                     "5, 'CANCELLED'), (8, '2026-04-10', 'CBC', 8, 'CANCELLED')"));
+    QString why;
+    const auto reg = stockThroughFormulation(from, to, 100, &why);
+    ASSERT_TRUE(reg) << why.toStdString();
+    expectRows(*reg, {{"2", "ALCOHOL", "ML", 96, 0, 14, 82, 164}, {"1", "KIT A", "NOS", 9, 10, 2, 17, 204}});
+}
+
 TEST_F(Registers, stockTotalIsRoundedOnceAndShownGrouped)
 {
     ASSERT_TRUE(db::exec(File::Data, "DELETE FROM FRMU"));

@@ -141,3 +141,23 @@ TEST_F(ReportListTest, EveryRowOfALongListingIsKept)
     EXPECT_EQ(gridRow(s->MF3, 6), "|||||||");
     EXPECT_EQ(s->MF3->rows(), 1000);
 }
+
+TEST_F(ReportListTest, TwoBillsUnderOneReferenceOnOneDayKeepTheirOwnNamesAndReports)
+{
+    // Reference 9 given twice on one day; only ASHA's visit has a report, a
+    // descriptive one and no saved results.
+    bill(300, "9", DAY3, "ASHA", "9800000009", {{"HAEMOGLOBIN", "1", 150}});
+    bill(301, "9", DAY3, "USHA", "9800000010", {{"LIPID PROFILE", "6", 400}});
+    descriptive("9", DAY3, "ASHA", "USG ABDOMEN", 2);
+    const QString ashaBill = "9|20/02/2024|ASHA|HAEMOGLOBIN|150|DESK|10:15:00|300";
+    const QString report = "9|20/02/2024|ASHA|USG ABDOMEN|ULTRASOUND| | |";
+    EXPECT_EQ(listing(fillReportList(ListKey::Reference, "9")),
+              (QStringList{"||BILL DETAILS|||||", "9|20/02/2024|USHA|LIPID PROFILE|400|DESK|10:15:00|301", ashaBill,
+                           "||REPORT DETAILS|||||", report}));
+    // By the bill number: the visit's descriptive report too.
+    const ListFill byBill = fillReportList(ListKey::BillNo, "300");
+    EXPECT_EQ(listing(byBill), (QStringList{"||BILL DETAILS|||||", ashaBill, "||REPORT DETAILS|||||", report}));
+    ASSERT_EQ(byBill.rows.size(), 4u);
+    EXPECT_EQ(byBill.rows[3].source, ListSource::Descriptive);
+    EXPECT_EQ(byBill.rows[3].date, DAY3);
+}

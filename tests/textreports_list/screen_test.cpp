@@ -131,6 +131,25 @@ TEST_F(ReportListScreen, SearchByNameReopensEachKindWithItsOwnVisit)
     EXPECT_TRUE(pv().FROM_RPT_LIST);
 }
 
+TEST_F(ReportListScreen, TheBillNumberAndMobileBoxesListByKeys)
+{
+    FRMRPL *s = openScreen<FRMRPL>();
+    s->TXTKOT->setFocus();
+    typeText(s->TXTKOT, "205");
+    pressEnter(s->TXTKOT);
+    EXPECT_EQ(gridRow(s->MF3, 1), "||BILL DETAILS|||||");
+    EXPECT_EQ(gridRow(s->MF3, 2), "5|08/03/2024|RAVI D'SOUZA|HAEMOGLOBIN|150|DESK|10:15:00|205");
+    EXPECT_EQ(gridRow(s->MF3, 4), "||REPORT DETAILS|||||");
+    EXPECT_EQ(gridRow(s->MF3, 6), "|||HISTOPATH|HISTOPATHOLOGICAL EXAMINATION|PATH|12:30:00|205");
+    EXPECT_EQ(gridRow(s->MF3, 7), "|||||||");
+    s->TXTMOB->setFocus();
+    typeText(s->TXTMOB, "9800000003");
+    pressEnter(s->TXTMOB);
+    EXPECT_EQ(gridRow(s->MF3, 2), "7|01/03/2024|MOHAN|LIPID PROFILE|400|DESK|10:15:00|102");
+    EXPECT_EQ(gridRow(s->MF3, 3), "|||||||");
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
+
 TEST_F(ReportListScreen, GridKeysAndTheFloatingEditor)
 {
     FRMRPL *s = searchName(RAVI);
@@ -213,6 +232,27 @@ TEST_F(ReportListScreen, F9DeletesExactlyTheReportOfItsRowForPrivilegedRoles)
     }
     EXPECT_TRUE(responder.questions.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM SALES"), 6);
+}
+
+TEST_F(ReportListScreen, F9OnADescriptiveReportKeepsTheSameReportOfAnotherDay)
+{
+    // USG ABDOMEN under reference 5 on both days.
+    descriptive("5", DAY2, RAVI, "USG ABDOMEN", 2);
+    FRMRPL *s = searchName(RAVI);
+    int day1 = 0;
+    for (int r = 1; r < s->MF3->rows() && !day1; ++r) {
+        const ListRow *row = s->listedRow(r);
+        if (row && row->source == ListSource::Descriptive && row->date == DAY1)
+            day1 = r;
+    }
+    ASSERT_GT(day1, 0);
+    s->MF3->setFocus();
+    s->MF3->setCurrentCell(day1, 1);
+    responder.answer({true});
+    pressF(s->MF3, 9);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PERG_DT WHERE REC_DT = ?", {iso(DAY1)}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PERG_DT WHERE REC_DT = ?", {iso(DAY2)}), 2);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 }
 
 TEST_F(ReportListScreen, DeleteDataRemovesOneBillWithItsResultsAndNotes)

@@ -1,5 +1,6 @@
-#include "textreports/report_doctor_pick.h"
+#include "results/report_doctor_pick.h"
 
+#include "common/dialogs.h"
 #include "common/pick_lists.h"
 #include "common/screens.h"
 #include "common/type_ahead.h"
@@ -11,7 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-namespace textreports {
+namespace results {
 
 ReportDoctorPick::ReportDoctorPick(QLineEdit *box, QListWidget *list, const DoctorPickOptions &options,
                                    QObject *parent)
@@ -107,15 +108,21 @@ void ReportDoctorPick::lookUpTyped()
     ProcessValues &p = pv();
     if (m_box->text().isEmpty() && p.DR_TEXT.isEmpty()) {
         m_list->hide();
-        if (m_options.emptyEnterMovesOn && onChosen)
-            onChosen();
+        if (m_options.emptyEnterMovesOn) {
+            if (onConfirmed)
+                onConfirmed();
+            else if (onChosen)
+                onChosen();
+        }
         return;
     }
     if (const auto row = findDoctor(p.DR_TEXT))
         p.DR_TEXT = row->fullName;
     showDoctorText();
     m_list->hide();
-    if (onChosen)
+    if (onConfirmed)
+        onConfirmed();
+    else if (onChosen)
         onChosen();
 }
 
@@ -155,8 +162,12 @@ void ReportDoctorPick::typeAhead(QChar c)
     const int found = key.isEmpty() ? -1 : findEntry(entries(), key, MatchMode::Prefix, 1);
     if (found >= 0) {
         select(found);
+        m_list->scrollToItem(m_list->item(found), QAbstractItemView::PositionAtTop);
         DR_MATCH_TEXT = p.DR_TEXT.left(key.size());
         LIST_MATCH_POS = found;
+    } else if (m_options.unmatchedStaysInBox) {
+        select(m_list->count() - 1);
+        return;
     } else {
         select(0);
     }
@@ -165,6 +176,10 @@ void ReportDoctorPick::typeAhead(QChar c)
 
 void ReportDoctorPick::openQuickAdd()
 {
+    if (!m_options.quickAddRole.isEmpty() && pv().ADM_USER_TYPE != m_options.quickAddRole) {
+        msg(QStringLiteral("You  are not Authorised"));
+        return;
+    }
     if (m_options.f3InList)
         PICK_ACCEPTED = true;
     screens().show<FRMDA>();
@@ -207,7 +222,7 @@ bool ReportDoctorPick::boxKey(int key, const QString &text)
     case Qt::Key_Backspace: {
         showList();
         const int n = p.DR_TEXT.trimmed().size();
-        if (n > 0) {
+        if (n > 0 && !m_options.backspaceEmpties) {
             p.DR_TEXT = p.DR_TEXT.left(n - 1);
             DR_MATCH_TEXT = p.DR_TEXT;
         } else {
@@ -258,4 +273,4 @@ bool ReportDoctorPick::eventFilter(QObject *obj, QEvent *e)
     return QObject::eventFilter(obj, e);
 }
 
-} // namespace textreports
+} // namespace results

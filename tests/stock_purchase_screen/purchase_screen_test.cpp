@@ -1,0 +1,330 @@
+// FRMPUR driven by keys: lines typed through the pick list and the cell
+// editor, Enter in the GST box saving, leaving the number box reloading,
+// refusals that leave the stored bill alone, DELETE with its question.
+#include "common/flex_grid.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "stock/purchase_grid.h"
+#include "stock/purchase_screen.h"
+#include "support/fixture.h"
+#include "support/keys.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+using db::File;
+
+namespace {
+
+QStringList tableRows(const QString &sql)
+{
+    QStringList out;
+    for (const db::Row &r : db::rows(File::Data, sql)) {
+        QStringList cells;
+        for (const QVariant &v : r)
+            cells << db::text(v);
+        out << cells.join('|');
+    }
+    return out;
+}
+
+class PurchaseScreen : public AppFolderTest {
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        ASSERT_TRUE(db::exec(File::Data, "INSERT INTO SCHEEMR VALUES (1, 'GLOVES', 'BOX', 9, 0, 0), "
+                                         "(2, 'SWAB', 'PCS', 7, 0, 0), (3, 'REAGENT A', 'ML', 4, 0, 0)"));
+        ASSERT_TRUE(db::exec(File::Data, "UPDATE RPT SET VATP = 5"));
+    }
+    void TearDown() override
+    {
+        closeScreens();
+        AppFolderTest::TearDown();
+    }
+    // One key at a time to whatever has the focus, as the operator types.
+    static void type(const QString &text)
+    {
+        for (const QChar c : text)
+            typeText(focused(), QString(c));
+        flushEvents();
+    }
+    static void enter()
+    {
+        pressEnter(focused());
+        flushEvents();
+    }
+    static void retype(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        type(text);
+    }
+    // A raw material picked by its first letters, then quantity and rate;
+    // the cursor ends on the next line's description.
+    void line(FRMPUR *s, const QString &letters, const QString &qty, const QString &rate)
+    {
+        type(letters);
+        EXPECT_TRUE(s->List1->isVisible());
+        enter();   // the pick: to QTY.
+        if (!qty.isEmpty())
+            type(qty);
+        enter();   // to RATE
+        if (!rate.isEmpty())
+            type(rate);
+        enter();   // to AMOUNT
+        enter();   // to UNIT
+        enter();   // to the next line
+    }
+    static QString today() { return QDate::currentDate().toString("dd-MM-yyyy"); }
+    static QString todayIso() { return db::isoDate(QDate::currentDate()); }
+
+    // Bill 1 typed and saved on the screen: D'SOUZA TRADERS, GLOVES 2 x 10.25,
+    // SWAB at rate 0, REAGENT A 3 x 5, discount 10, GST 5.
+    FRMPUR *typeAndSaveBill()
+    {
+        auto *s = openScreen<FRMPUR>();
+        EXPECT_EQ(focused(), s->txtkot);
+        enter();
+        EXPECT_EQ(focused(), s->txtdt);
+        enter();
+        EXPECT_EQ(focused(), s->TXTNAME);
+        type("D'SOUZA TRADERS");
+        enter();
+        EXPECT_EQ(focused(), s->MF2);
+        EXPECT_EQ(s->MF2->row(), 1);
+        EXPECT_EQ(s->MF2->col(), 1);
+        line(s, "g", "2", "10.25");
+        line(s, "s", "", "0");
+        line(s, "r", "3", "5");
+        EXPECT_EQ(s->MF2->row(), 4);
+        EXPECT_EQ(s->lbltot->text(), "36");
+        pressF(focused(), 2);
+        flushEvents();
+        EXPECT_EQ(focused(), s->TXTDISP);
+        type("10");
+        enter();
+        EXPECT_EQ(focused(), s->TXTTXP);
+        EXPECT_EQ(s->TXTTXP->text(), "5");
+        enter();
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(PurchaseScreen, loadShowsTheNextNumberTodayAndTheGstPercent)
+{
+    ASSERT_TRUE(db::exec(File::Data, "INSERT INTO PUR (BILL_NO, BILL_DT, ITEM, QTY, AMOUNT) VALUES "
+                                     "(41, '2026-01-05', 'GLOVES', 1, 9)"));
+    auto *s = openScreen<FRMPUR>();
+    EXPECT_EQ(s->windowTitle(), "PURCHASE ENTRY SYSTEM");
+    EXPECT_EQ(s->txtkot->text(), "42");
+    EXPECT_EQ(s->txtdt->text(), today());
+    EXPECT_EQ(s->TXTTXP->text(), "5");
+    EXPECT_EQ(focused(), s->txtkot);
+    for (const char *hidden : {"Frame2", "Label3", "TXTTBL", "tlist", "wlist", "TXTTOT", "Command6", "Label9",
+                               "Command2", "List1", "Text2"})
+        EXPECT_FALSE(child<QWidget>(s, hidden)->isVisible()) << hidden;
+    EXPECT_EQ(child<QPushButton>(s, "Command2")->text(), "REPRINT");
+    EXPECT_TRUE(s->Option2->isChecked());
+    EXPECT_EQ(s->MF2->rows(), 105);
+    EXPECT_EQ(s->MF2->rowTexts(0), QStringList({"", "DESCRIPTION", "QTY.", "RATE", "AMOUNT", "UNIT"}));
+    EXPECT_EQ(s->MF2->textMatrix(1, 0), "1");
+    EXPECT_EQ(s->MF2->textMatrix(104, 0), "104");
+    EXPECT_EQ(s->List1->count(), 3);
+    EXPECT_EQ(s->List1->item(0)->text(), "GLOVES");
+}
+
+TEST_F(PurchaseScreen, typedBillIsSavedReloadedCorrectedAndSavedAgain)
+{
+    FRMPUR *s = typeAndSaveBill();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    const QString t = todayIso();
+    EXPECT_EQ(tableRows("SELECT BILL_NO, BILL_DT, TBL_NO, WT_NAME, SL, ICODE, ITEM, QTY, RATE, AMOUNT, TAX, UNIT "
+                        "FROM PUR ORDER BY SL"),
+              QStringList({"1|" + t + "|1|D'SOUZA TRADERS|1|0|GLOVES|2|10.25|21|0|BOX",
+                           "1|" + t + "|1|D'SOUZA TRADERS|2|0|SWAB|1|0|0|0|PCS",
+                           "1|" + t + "|1|D'SOUZA TRADERS|3|0|REAGENT A|3|5|15|0|ML"}));
+    // Gross 36, 10 % is 3.6, 32.4 rounds to 32; GST 1.8 rounds to 2: net 34.
+    EXPECT_EQ(tableRows("SELECT BILL_NO, BILL_DT, TBL_NO, WT_NAME, GROSS, DISCP, DISCOUNT, SV_AMT, NET_AMOUNT "
+                        "FROM DPUR"),
+              QStringList({"1|" + t + "|1|D'SOUZA TRADERS|36|10|3.6|2|34"}));
+    // A rate of 0 leaves the price alone.
+    EXPECT_EQ(tableRows("SELECT SG_NAME, PRICE FROM SCHEEMR ORDER BY SG_CODE"),
+              QStringList({"GLOVES|10.25", "SWAB|7", "REAGENT A|5"}));
+    EXPECT_EQ(tableRows("SELECT COUNT(*) FROM PUR WHERE TIME = (SELECT TIME FROM DPUR) AND TIME <> ''"),
+              QStringList({"3"}));
+
+    // The screen is ready for the next bill, the GST percent back in its box.
+    EXPECT_EQ(s->txtkot->text(), "2");
+    EXPECT_EQ(focused(), s->txtdt);
+    EXPECT_EQ(s->txtdt->text(), today());
+    EXPECT_EQ(s->TXTTXP->text(), "5");
+    EXPECT_EQ(s->TXTDISP->text(), "0");
+    EXPECT_EQ(s->TXTNAME->text(), "");
+    EXPECT_EQ(s->MF2->textMatrix(1, 1), "");
+    EXPECT_EQ(s->MF2->textMatrix(3, 4), "");
+    for (QLabel *l : {s->lbltot, s->LBLDISAMT, s->LBLSVAMT, s->LBLNETAMT})
+        EXPECT_EQ(l->text(), ".00");
+
+    // Leaving the number box with 1 brings the bill back, its discount too;
+    // lines typed before are gone.
+    s->MF2->setRowTexts(5, {"SLIDES", "1", "2", "2", "BOX"}, 1);
+    s->TXTDISP->setText("3");
+    retype(s->txtkot, "1");
+    enter();
+    EXPECT_EQ(focused(), s->txtdt);
+    EXPECT_EQ(s->TXTNAME->text(), "D'SOUZA TRADERS");
+    EXPECT_EQ(pv().NAME_TEXT, "D'SOUZA TRADERS");
+    EXPECT_EQ(s->txtdt->text(), today());
+    EXPECT_EQ(s->MF2->rowTexts(1).mid(1), QStringList({"GLOVES", "2", "10.25", "21", "BOX"}));
+    EXPECT_EQ(s->MF2->rowTexts(2).mid(1), QStringList({"SWAB", "1", "0", "0", "PCS"}));
+    EXPECT_EQ(s->MF2->rowTexts(3).mid(1), QStringList({"REAGENT A", "3", "5", "15", "ML"}));
+    EXPECT_EQ(s->MF2->textMatrix(4, 1), "");
+    EXPECT_EQ(s->MF2->rowTexts(5).mid(1), QStringList({"", "", "", "", ""}));
+    EXPECT_EQ(s->TXTDISP->text(), "10");
+    EXPECT_EQ(s->lbltot->text(), "36.00");
+    EXPECT_EQ(s->LBLDISAMT->text(), "3.60");
+    EXPECT_EQ(s->LBLSVAMT->text(), "2.00");
+    EXPECT_EQ(s->LBLNETAMT->text(), "34.00");
+
+    // Leaving the box again with the same number keeps what was changed.
+    s->TXTNAME->setText("D'SOUZA & SONS");
+    s->txtkot->setFocus();
+    enter();
+    EXPECT_EQ(s->TXTNAME->text(), "D'SOUZA & SONS");
+
+    // F7 on line 2 removes the SWAB line; the bill is saved again under 1.
+    s->MF2->setFocus();
+    s->MF2->setCurrentCell(2, 1);
+    pressF(s->MF2, 7);
+    flushEvents();
+    EXPECT_EQ(s->MF2->textMatrix(2, 1), "REAGENT A");
+    EXPECT_EQ(s->MF2->textMatrix(3, 1), "");
+    retype(s->TXTTXP, "5");
+    enter();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(tableRows("SELECT BILL_NO, SL, ITEM, WT_NAME FROM PUR ORDER BY SL"),
+              QStringList({"1|1|GLOVES|D'SOUZA & SONS", "1|2|REAGENT A|D'SOUZA & SONS"}));
+    EXPECT_EQ(tableRows("SELECT BILL_NO, GROSS, DISCP, NET_AMOUNT FROM DPUR"), QStringList({"1|36|10|34"}));
+    EXPECT_EQ(s->txtkot->text(), "2");
+}
+
+TEST_F(PurchaseScreen, refusedSavesLeaveTheStoredBillAlone)
+{
+    FRMPUR *s = typeAndSaveBill();
+    const QStringList pur = tableRows("SELECT * FROM PUR ORDER BY SL");
+    const QStringList dpur = tableRows("SELECT * FROM DPUR");
+    const QStringList prices = tableRows("SELECT * FROM SCHEEMR ORDER BY SG_CODE");
+    retype(s->txtkot, "1");
+    enter();
+    ASSERT_EQ(s->MF2->textMatrix(1, 1), "GLOVES");
+
+    struct Case {
+        const char *date, *disc, *gst;
+        bool emptyGrid;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {"31-02-2026", "10", "5", false, "DATE IS NOT CORRECT"},
+        {"", "10", "5", false, "DATE IS NOT CORRECT"},
+        {nullptr, "5abc", "5", false, "DISCOUNT % IS NOT CORRECT"},
+        {nullptr, "150", "5", false, "DISCOUNT % IS NOT CORRECT"},
+        {nullptr, "10", "5x", false, "GST % IS NOT CORRECT"},
+        {nullptr, "10", "5", true, "NO ITEM TO SAVE"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        responder.clear();
+        if (c.date)
+            s->txtdt->setText(c.date);
+        else
+            s->txtdt->setText(today());
+        s->TXTDISP->setText(c.disc);
+        if (c.emptyGrid)
+            static_cast<stock::PurchaseGrid *>(s->grid)->setLines({});
+        retype(s->TXTTXP, c.gst);
+        enter();
+        EXPECT_EQ(responder.messages, QStringList({c.message}));
+        EXPECT_EQ(tableRows("SELECT * FROM PUR ORDER BY SL"), pur);
+        EXPECT_EQ(tableRows("SELECT * FROM DPUR"), dpur);
+        EXPECT_EQ(tableRows("SELECT * FROM SCHEEMR ORDER BY SG_CODE"), prices);
+        EXPECT_EQ(s->txtkot->text(), "1");
+    }
+}
+
+TEST_F(PurchaseScreen, deleteAsksNamingTheBillThenDeletesAndSaysWhenNothingMatched)
+{
+    FRMPUR *s = typeAndSaveBill();
+    responder.clear();
+    // A number typed and DELETE clicked: the bill is shown first, then asked about.
+    retype(s->txtkot, "1");
+    responder.answer({false});
+    s->Command5->setFocus();
+    s->Command5->click();
+    flushEvents();
+    EXPECT_EQ(s->TXTNAME->text(), "D'SOUZA TRADERS");
+    EXPECT_EQ(responder.questions, QStringList({"DELETE PURCHASE BILL NO 1 OF D'SOUZA TRADERS ?"}));
+    EXPECT_EQ(tableRows("SELECT COUNT(*) FROM PUR"), QStringList({"3"}));
+
+    responder.clear();
+    responder.answer({true});
+    s->Command5->click();
+    EXPECT_EQ(responder.messages, QStringList({"PURCHASE BILL HASBEEN DELETED SUCCESSFULLY"}));
+    EXPECT_EQ(tableRows("SELECT (SELECT COUNT(*) FROM PUR) + (SELECT COUNT(*) FROM DPUR)"), QStringList({"0"}));
+
+    responder.clear();
+    s->Command5->click();
+    EXPECT_TRUE(responder.questions.isEmpty());
+    EXPECT_EQ(responder.messages, QStringList({"PURCHASE BILL NO 1 IS NOT FOUND"}));
+
+    responder.clear();
+    retype(s->txtkot, "0");
+    s->Command5->click();
+    EXPECT_TRUE(responder.messages.isEmpty());
+    EXPECT_TRUE(responder.questions.isEmpty());
+    retype(s->txtkot, "1A");
+    s->Command5->click();
+    EXPECT_EQ(responder.messages, QStringList({"BILL NO IS NOT CORRECT"}));
+    EXPECT_TRUE(responder.questions.isEmpty());
+}
+
+TEST_F(PurchaseScreen, aNumberTakenMeanwhileGivesTheNextFreeOne)
+{
+    auto *s = openScreen<FRMPUR>();
+    ASSERT_EQ(s->txtkot->text(), "1");
+    ASSERT_TRUE(db::exec(File::Data, "INSERT INTO PUR (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, QTY, AMOUNT) VALUES "
+                                     "(1, '2026-01-05', 'OTHER COUNTER', 1, 'GLOVES', 1, 9)"));
+    s->TXTNAME->setFocus();
+    type("LAB MART");
+    enter();
+    line(s, "sw", "", "");
+    retype(s->TXTTXP, "0");
+    enter();
+    EXPECT_EQ(responder.messages,
+              QStringList({"PURCHASE BILL NO 1 WAS SAVED FROM ANOTHER COUNTER. THIS BILL IS SAVED AS NO 2"}));
+    EXPECT_EQ(tableRows("SELECT BILL_NO, WT_NAME, ITEM FROM PUR ORDER BY BILL_NO"),
+              QStringList({"1|OTHER COUNTER|GLOVES", "2|LAB MART|SWAB"}));
+    EXPECT_EQ(s->txtkot->text(), "3");
+}
+
+TEST_F(PurchaseScreen, aPickedNameNoLongerStoredIsNotFoundAndExitStillCloses)
+{
+    auto *s = openScreen<FRMPUR>();
+    ASSERT_TRUE(db::exec(File::Data, "DELETE FROM SCHEEMR WHERE SG_NAME = 'SWAB'"));
+    s->TXTNAME->setFocus();
+    enter();
+    type("s");
+    enter();
+    EXPECT_EQ(responder.messages, QStringList({"BARCODE NOT FOUND"}));
+    EXPECT_EQ(s->MF2->textMatrix(1, 1), "");
+    EXPECT_FALSE(s->List1->isVisible());
+    s->Command4->click();
+    flushEvents();
+    EXPECT_EQ(screens().find<FRMPUR>(), nullptr);
+}
