@@ -113,8 +113,7 @@ void rm::PRT()
     draft.txtkot = QString::number(loaded.BILL_NO);
     draft.TXTREF = draft.txtkot;   // the bill is known here by its number
     draft.BILLREM = db::text(remark);
-    draft.previewOnly = true;
-    billing::PRT(draft);
+    printOlderBill(draft, true, false);
 }
 
 bool rm::eventFilter(QObject *obj, QEvent *e)

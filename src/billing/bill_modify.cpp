@@ -108,7 +108,7 @@ void FRMBILLE::printCommand(PrintCommand command, bool quietDate)
     MATCH_INDEX = 1;
     // The printed bill is not changed further until it is looked up again.
     grid->MF2->setEnabled(false);
-    const PrintOutcome printed = printModifiedBill(draft, command == PrintCommand::Preview);
+    const PrintOutcome printed = printOlderBill(draft, command == PrintCommand::Preview, command == PrintCommand::Preview);
     if (command == PrintCommand::Preview && printed == PrintOutcome::Done) {
         forgetBill();
         CLEAR_FIELDS();

@@ -172,16 +172,19 @@ PrintOutcome printBill(const BillDraft &d, bool imageLetterhead)
     return sendBill(std::move(rep), d.previewOnly || s.D_BILL_PP >= 1, printers::current());
 }
 
-PrintOutcome printModified(const BillDraft &d, bool preview)
+PrintOutcome printOlder(const BillDraft &d, bool preview, bool numberAndReference)
 {
     PrintOutcome outcome = PrintOutcome::Failed;
     auto rep = billLayout(d, QStringLiteral("RPTBILL"), &outcome);
     if (!rep)
         return outcome;
     if (!(num::Val(d.txtkot) < 0))
-        rep->control(2, "lblref").setCaption(preview ? d.txtkot.trimmed() + QLatin1Char('/') + d.TXTREF.trimmed()
-                                                     : d.txtkot);
+        rep->control(2, "lblref").setCaption(numberAndReference
+                                                 ? d.txtkot.trimmed() + QLatin1Char('/') + d.TXTREF.trimmed()
+                                                 : d.txtkot);
     rep->control(2, "lbldt").setCaption(d.TXTRDT.isEmpty() ? db::showDate(QDate::currentDate()) : d.TXTRDT);
+    if (!d.BILLREM.isEmpty())
+        rep->control(2, "BILLREM").setCaption(d.BILLREM);
     rep->control(2, "lbln").setCaption(d.txtname);
     rep->control(2, "lblinv").setCaption(d.TXTINV);
     rep->control(5, "LBLAMT").setCaption(d.LBLTOT);
@@ -251,7 +254,10 @@ bool printDatabaseReady(QString *why)
 
 PrintOutcome PRT(const BillDraft &draft) { return printBill(draft, false); }
 PrintOutcome PRTBL(const BillDraft &draft) { return printBill(draft, true); }
-PrintOutcome printModifiedBill(const BillDraft &draft, bool preview) { return printModified(draft, preview); }
+PrintOutcome printOlderBill(const BillDraft &draft, bool preview, bool numberAndReference)
+{
+    return printOlder(draft, preview, numberAndReference);
+}
 PrintOutcome prt2(const BillDraft &draft) { return printSlip(draft, true); }
 PrintOutcome prt3(const BillDraft &draft) { return printSlip(draft, false); }
 

@@ -18,13 +18,15 @@ PrintOutcome PRTBL(const BillDraft &draft);
 PrintOutcome prt2(const BillDraft &draft);
 PrintOutcome prt3(const BillDraft &draft);
 
-// The bill modify screen's print of the stored bill on RPTBILL, dressed with
-// the screen's captions alone (no letterhead, pictures, age or remark): the
-// date, name, doctor, total, paid and the due or refund line. PRINT goes to
-// the current printer with the bill number alone in lblref; PRINT PREVIEW
-// opens the preview window with "bill number/reference" in lblref and the
-// discount lines filled, or blanked when there is no discount.
-PrintOutcome printModifiedBill(const BillDraft &draft, bool preview);
+// The older bill screens' print of the stored bill on RPTBILL (bill modify,
+// bill cancel), dressed with the screen's captions alone (no letterhead,
+// pictures or age): the bill number (with "/" and the reference when
+// `numberAndReference`), the date, name, doctor, total, paid, the due or
+// refund line and the remark draft.BILLREM when there is one. `preview`: the
+// preview window, with the discount lines filled, or blanked when there is no
+// discount; else the current printer, the discount lines as the layout has
+// them.
+PrintOutcome printOlderBill(const BillDraft &draft, bool preview, bool numberAndReference);
 
 // Copies the stored bill into the print database's SALES (one transaction:
 // emptied, then one row per line with letterhead, net amount and words) and

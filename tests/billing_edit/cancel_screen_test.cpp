@@ -98,6 +98,9 @@ TEST_F(BillCancelScreen, LooksUpCancelsAndPreviewsWithTheRemark)
     const QString text = pdfText(rpt::printedPdfFiles()[0]);
     EXPECT_TRUE(text.contains("CANCELLED")) << text.toStdString();
     EXPECT_TRUE(text.contains("TWO TEST 1"));
+    EXPECT_TRUE(text.contains(QRegularExpression("BILL No. :\\s+2\\s")));   // the bill number alone
+    for (const char *absent : {"HOSPITAL ROAD", "AGE :"})
+        EXPECT_FALSE(text.contains(absent)) << absent;
 }
 
 // A date typed into the date box is read as a short date and written into
