@@ -152,8 +152,7 @@ int main(int argc, char **argv)
             bare("SELECT TEST_NAME FROM TNMK ORDER BY T_CODE");
             bare("SELECT TEST_NAME FROM BNMK ORDER BY TEST_NAME");
             bare("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME");
-            bare("SELECT MAX(n) FROM (SELECT MAX(CAST(BILL_NO AS INTEGER)) AS n FROM SALES "
-                 "UNION ALL SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM DSALE)");
+            bare(billing::HIGHEST_BILL_NO_SQL);
             if (settings().D_REF_DT >= 1)
                 bare("SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES WHERE BILL_DT = ?", {todayIso});
             else
@@ -170,8 +169,7 @@ int main(int argc, char **argv)
     for (int refDt : {0, 1}) {
         const double action = medianMs([&] { billing::BILLGEON(busyDay, refDt); });
         const double bareTime = medianMs([&] {
-            bare("SELECT MAX(n) FROM (SELECT MAX(CAST(BILL_NO AS INTEGER)) AS n FROM SALES "
-                 "UNION ALL SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM DSALE)");
+            bare(billing::HIGHEST_BILL_NO_SQL);
             if (refDt)
                 bare("SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES WHERE BILL_DT = ?", {busyIso});
             else
@@ -200,9 +198,7 @@ int main(int argc, char **argv)
         for (int i = 0; i < line.size(); ++i)
             marks += i ? ",?" : "?";
         const double bareTime = medianMs([&] {
-            QSqlQuery max = db::run(db::File::Data,
-                                    "SELECT MAX(n) FROM (SELECT MAX(CAST(BILL_NO AS INTEGER)) AS n FROM SALES "
-                                    "UNION ALL SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM DSALE)");
+            QSqlQuery max = db::run(db::File::Data, billing::HIGHEST_BILL_NO_SQL);
             const qint64 billNo = max.next() ? max.value(0).toLongLong() + 1 : 1;
             max.finish();
             bare("SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES WHERE BILL_DT = ?", {todayIso});

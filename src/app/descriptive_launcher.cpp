@@ -5,6 +5,7 @@
 #include "billing/bill_entry.h"
 #include "catalogue/template_copy.h"
 #include "common/dialogs.h"
+#include "common/text.h"
 #include "common/ui.h"
 #include "data/process_values.h"
 #include "settings/signatories.h"
@@ -16,26 +17,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
-
-namespace {
-
-QString rightTrimmed(const QString &s)
-{
-    int n = s.size();
-    while (n > 0 && s[n - 1] == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
-
-QString blankTrimmed(const QString &s)
-{
-    int a = 0;
-    while (a < s.size() && s[a] == QLatin1Char(' '))
-        ++a;
-    return rightTrimmed(s.mid(a));
-}
-
-} // namespace
 
 std::vector<ListEntry> descriptiveEntries(QString *error)
 {
@@ -88,7 +69,7 @@ FRMRP_D::FRMRP_D()
             QSignalBlocker block(Text1);
             Text1->setText(want);
         }
-        Text1->setCursorPosition(rightTrimmed(want).size());
+        Text1->setCursorPosition(txt::trimRight(want).size());
     });
 }
 
@@ -134,7 +115,7 @@ void FRMRP_D::showUtilities()
 
 void FRMRP_D::open(const QString &name, bool viaKey)
 {
-    const QString t = blankTrimmed(name);
+    const QString t = txt::trimBlanks(name);
     if (viaKey ? name == QLatin1String("BILL") : t == QLatin1String("BILL")) {
         closeScreen();
         screens().show<FRMBILL>();
@@ -216,7 +197,7 @@ bool FRMRP_D::searchKey(QKeyEvent *k)
         List1->setCurrentRow(0);
         return true;
     case Qt::Key_Backspace: {
-        const int n = blankTrimmed(p.CUR_TEST_NAME).size();
+        const int n = txt::trimBlanks(p.CUR_TEST_NAME).size();
         p.CUR_TEST_NAME = n > 0 ? p.CUR_TEST_NAME.left(n - 1) : QString();
         MATCH_PREFIX = p.CUR_TEST_NAME;
         Text1->setText(p.CUR_TEST_NAME);
@@ -228,7 +209,7 @@ bool FRMRP_D::searchKey(QKeyEvent *k)
     if (k->text().isEmpty() || !k->text()[0].isPrint())
         return false;
     p.CUR_TEST_NAME += k->text();
-    const QString wanted = rightTrimmed(p.CUR_TEST_NAME).toLower();
+    const QString wanted = txt::trimRight(p.CUR_TEST_NAME).toLower();
     const int n = wanted.size();
     for (int i = 1; i < List1->count(); ++i) {
         if (m_entries[i].line.left(n).toLower() == wanted) {

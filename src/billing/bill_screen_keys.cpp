@@ -196,9 +196,10 @@ void BillScreen::unlockByPassword()
 
 bool BillScreen::uhidCheck()
 {
-    if (TXTUHID->text().isEmpty() || !uhidTaken(TXTUHID->text()))
+    QString unread;
+    if (TXTUHID->text().isEmpty() || !uhidTaken(TXTUHID->text(), &unread))
         return true;
-    msg(QStringLiteral("BARCODE IS ALREADY EXSIST"));
+    msg(unread.isEmpty() ? QStringLiteral("BARCODE IS ALREADY EXSIST") : unread);
     TXTUHID->setFocus();
     return false;
 }
@@ -223,8 +224,8 @@ bool BillScreen::refCheck()
         TXTREF->setFocus();
         return false;
     }
-    if (refNoTaken(TXTREF->text(), TXTRDT->text())) {
-        msg(QStringLiteral("REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO"));
+    if (QString unread; refNoTaken(TXTREF->text(), TXTRDT->text(), &unread)) {
+        msg(unread.isEmpty() ? QStringLiteral("REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO") : unread);
         TXTREF->setFocus();
         return false;
     }

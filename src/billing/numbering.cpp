@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 #include "common/quick_date.h"
+#include "common/text.h"
 
 #include "data/db.h"
 #include "data/settings.h"
@@ -30,13 +31,7 @@ bool parseBillNo(const QString &text, qint64 *out)
 
 qint64 nextFreeBillNo(QString *error)
 {
-    // A bill is stored in both tables; a summary without lines still holds its
-    // number, and so do the collections of a deleted bill.
-    const QVariant v = db::scalar(db::File::Data,
-                                  "SELECT MAX(n) FROM (SELECT MAX(CAST(BILL_NO AS INTEGER)) AS n FROM SALES "
-                                  "UNION ALL SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM DSALE "
-                                  "UNION ALL SELECT MAX(DREC_NO) FROM RECEIVE)",
-                                  {}, error);
+    const QVariant v = db::scalar(db::File::Data, QString::fromLatin1(HIGHEST_BILL_NO_SQL), {}, error);
     const qint64 highest = v.isNull() ? 0 : v.toLongLong();
     return highest < 0 ? 1 : highest + 1;
 }
@@ -72,22 +67,39 @@ NextNumbers BILLGEON(const QString &billDateText, int D_REF_DT)
 
 NextNumbers BILLGEON(const QString &billDateText) { return BILLGEON(billDateText, settings().D_REF_DT); }
 
-bool refNoTaken(const QString &ref, const QString &billDateText)
+namespace {
+
+// Whether the look-up finds a row; a read that failed counts as found, with
+// `error` naming the file and the fault.
+bool foundOrUnread(const char *sql, const QVariantList &binds, QString *error)
+{
+    QString err;
+    const QVariant v = db::scalar(db::File::Data, QString::fromLatin1(sql), binds, &err);
+    if (!err.isEmpty()) {
+        if (error)
+            *error = db::isOpen(db::File::Data) ? db::unreadableFile(db::File::Data, err) : err;
+        return true;
+    }
+    return v.isValid();
+}
+
+} // namespace
+
+bool refNoTaken(const QString &ref, const QString &billDateText, QString *error)
 {
     const QDate d = billDate(billDateText);
     if (!d.isValid())
         return false;
-    return db::scalar(db::File::Data, "SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? LIMIT 1",
-                      {ref, db::isoDate(d)})
-        .isValid();
+    return foundOrUnread("SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? LIMIT 1", {ref, db::isoDate(d)},
+                         error);
 }
 
-bool uhidTaken(const QString &uhid)
+bool uhidTaken(const QString &uhid, QString *error)
 {
     const QString u = uhid.trimmed();
     if (u.isEmpty())
         return false;
-    return db::scalar(db::File::Data, "SELECT 1 FROM SALES WHERE TRIM(DUHID) = ? LIMIT 1", {u}).isValid();
+    return foundOrUnread("SELECT 1 FROM SALES WHERE TRIM(DUHID) = ? LIMIT 1", {u}, error);
 }
 
 QString BAR_CODE_CAL(const QString &txtkot, const QString &TXTRDT, const QString &TXTREF, const QTime &now,
@@ -95,13 +107,8 @@ QString BAR_CODE_CAL(const QString &txtkot, const QString &TXTRDT, const QString
 {
     if (D_BARCODE_EN <= 0 || D_BARCODE_EN > 1)
         return {};
-    auto leftTrim = [](const QString &s) {
-        int i = 0;
-        while (i < s.size() && s[i] == QLatin1Char(' '))
-            ++i;
-        return s.mid(i);
-    };
-    return txtkot.trimmed() + leftTrim(TXTRDT.left(2)) + leftTrim(TXTRDT.mid(3, 2)) + leftTrim(TXTRDT.right(4))
+    using txt::trimLeft;
+    return txtkot.trimmed() + trimLeft(TXTRDT.left(2)) + trimLeft(TXTRDT.mid(3, 2)) + trimLeft(TXTRDT.right(4))
            + TXTREF.trimmed() + now.toString(QStringLiteral("HH:mm:ss"));
 }
 

@@ -22,6 +22,20 @@ struct NextNumbers {
 NextNumbers BILLGEON(const QString &billDateText);
 NextNumbers BILLGEON(const QString &billDateText, int D_REF_DT);
 
+// The highest bill number in use. A bill is stored in both tables; a summary
+// without lines still holds its number, and so do the collections of a
+// deleted bill. Each table's highest bill number as a whole number, read
+// through its BILL_NO index: numbers sort below every text, so the highest
+// number is the last entry below ''; a text (or blob) counts as its leading
+// number.
+inline constexpr const char *HIGHEST_BILL_NO_SQL =
+    "SELECT MAX(n) FROM ("
+    "SELECT CAST(MAX(BILL_NO) AS INTEGER) AS n FROM SALES WHERE BILL_NO < '' "
+    "UNION ALL SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM SALES WHERE BILL_NO >= '' "
+    "UNION ALL SELECT CAST(MAX(BILL_NO) AS INTEGER) FROM DSALE WHERE BILL_NO < '' "
+    "UNION ALL SELECT MAX(CAST(BILL_NO AS INTEGER)) FROM DSALE WHERE BILL_NO >= '' "
+    "UNION ALL SELECT MAX(DREC_NO) FROM RECEIVE)";
+
 // The next free bill number and the next reference number of a date, read
 // inside an open transaction of the data database (used by SAVE). A failed
 // read sets `error` (left untouched otherwise).
@@ -29,11 +43,13 @@ qint64 nextFreeBillNo(QString *error = nullptr);
 qint64 nextRefNo(const QString &billDateText, int D_REF_DT, QString *error = nullptr);
 
 // TXTREF_LostFocus check: true when SALES holds a row with this DREF (compared
-// exactly as typed) on the bill date.
-bool refNoTaken(const QString &ref, const QString &billDateText);
+// exactly as typed) on the bill date. A read that failed is no "free": it
+// gives true and sets `error` (the file and the fault).
+bool refNoTaken(const QString &ref, const QString &billDateText, QString *error = nullptr);
 
 // TXTUHID_LostFocus check: true when the UHID is already stored in SALES.DUHID.
-bool uhidTaken(const QString &uhid);
+// A read that failed gives true and sets `error`, as above.
+bool uhidTaken(const QString &uhid, QString *error = nullptr);
 
 // BAR_CODE_CAL: the UHID made of bill number, day, month, year, reference
 // number and time; an empty (null) text when D_BARCODE_EN is above 1 or at 0

@@ -108,12 +108,9 @@ FRMTEJE::FRMTEJE()
     MF3 = placed<FlexGrid>(this, "MF3", 120, 2280, 18615, 4980);
     TEXT2 = MF3->editor();
     TEXT2->setObjectName("TEXT2");
-    connect(MF3, &FlexGrid::gotFocus, this, &FRMTEJE::MF3_GotFocus);
-    connect(MF3, &FlexGrid::keyDown, this,
-            [this](int key, Qt::KeyboardModifiers, bool *handled) { MF3_KeyDown(key, handled); });
-    connect(MF3, &FlexGrid::keyPress, this, &FRMTEJE::MF3_KeyPress);
-    connect(MF3, &FlexGrid::editorKeyPress, this, &FRMTEJE::TEXT2_KeyPress);
-    MF3->highlightCurrentCell(FOCUS_COLOUR, WHITE);
+    // The list editor's grid keys; the first focus lands on the description.
+    m_gridKeys = new ListGridKeys(MF3, 3, this);
+    m_gridKeys->screenKeyDown = [this](int key) { return MF3_KeyDown(key); };
 
     TXTTEST_HD = placed<QLineEdit>(this, "TXTTEST_HD", 600, 7320, 8415, 495);
 
@@ -180,7 +177,7 @@ void FRMTEJE::formLoad()
     pv().CUR_TEST_NAME.clear();
     for (QListWidget *l : {List1, rptlist, List3, List2, list_u_gp})
         l->hide();
-    m_gridEntered = false;
+    m_gridKeys->reset();
     MF3->closeEditor(false);
     TCODE->setFocus();
 }

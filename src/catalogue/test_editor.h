@@ -9,6 +9,7 @@
 #include <array>
 
 class FlexGrid;
+class ListGridKeys;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -65,12 +66,9 @@ private:
     void groupKey(QKeyEvent *k, bool *consumed);
     bool groupLookup(bool fromBox);
 
-    // Grid keys.
-    void MF3_GotFocus();
-    void MF3_KeyDown(int key, bool *handled);
-    void MF3_KeyPress(int code, bool *handled);
-    void TEXT2_KeyPress(int code, bool *handled);
-    void moveOn(int r, int c);
+    // Grid keys of the editor's own (the list editor's keys do the rest):
+    // true when the key was taken.
+    bool MF3_KeyDown(int key);
     void moveLine(int from, int to);
     void saveSequence();
 
@@ -89,7 +87,7 @@ private:
     TypeAheadState m_copySearch;
     std::array<QString, 10> m_notes;   // the test's notes as this editor holds them
     bool m_notesShown = false;          // the notes window was shown for this editor
-    bool m_gridEntered = false;
+    ListGridKeys *m_gridKeys = nullptr;
     bool m_closing = false;
     QString m_loadError;                // the load failed: no save
     bool m_settingGroup = false;

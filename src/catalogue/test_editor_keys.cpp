@@ -17,7 +17,6 @@ using namespace catalogue;
 
 namespace {
 
-const QColor WHITE(255, 255, 255);
 // The group and copy-from boxes: prefix search, an unmatched key is dropped.
 const TypeAheadOptions PREFIX_SEARCH{MatchMode::Prefix, 0, Unmatched::DropKey};
 
@@ -221,76 +220,30 @@ bool FRMTEJE::groupLookup(bool fromBox)
 
 // ---------------------------------------------------------------- grid
 
-void FRMTEJE::MF3_GotFocus()
-{
-    if (m_gridEntered)
-        return;
-    m_gridEntered = true;
-    MF3->setCurrentCell(1, 3);
-}
-
-void FRMTEJE::moveOn(int r, int c)
-{
-    const int last = MF3->rows() - 1;
-    if (c < MF3->cols() - MF3->fixedCols())
-        MF3->setCurrentCell(r, c + 1);
-    else if (r < last)
-        MF3->setCurrentCell(r + 1, 1);
-    else
-        MF3->setCurrentCell(r, 1);
-}
-
-void FRMTEJE::MF3_KeyDown(int key, bool *handled)
+bool FRMTEJE::MF3_KeyDown(int key)
 {
     if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
-        return;
+        return false;
     const QString type = TXTTY->text().trimmed();
     if (type != QLatin1String("Single") && type != QLatin1String("Multi")) {
-        *handled = true;
         msg(QStringLiteral("Test Type Must be Single or Multi"));
         TXTTY->setFocus();
-        return;
+        return true;
     }
     switch (key) {
     case Qt::Key_F10:
     case Qt::Key_F2:
-        *handled = true;
         saveSequence();
-        break;
+        return true;
     case Qt::Key_F9:
-        *handled = true;
         ROWDEL();
-        break;
-    case Qt::Key_F6:
-        *handled = true;
-        MF3->setText(QString());
-        break;
+        return true;
     case Qt::Key_F5:
-        *handled = true;
         rowins();
-        break;
+        return true;
     default:
-        break;
+        return false;   // F6, Enter and typing: the list editor's keys
     }
-}
-
-void FRMTEJE::MF3_KeyPress(int code, bool *handled)
-{
-    *handled = true;
-    if (code == 13) {
-        moveOn(MF3->row(), MF3->col());
-        return;
-    }
-    MF3->typeIntoCell(code);
-}
-
-void FRMTEJE::TEXT2_KeyPress(int code, bool *handled)
-{
-    if (code != 13)
-        return;
-    *handled = true;
-    const FlexGrid::Cell cell = MF3->storeEditorText();
-    moveOn(cell.row, cell.col);
 }
 
 // Line `from` into line `to`: texts as they are, prices in plain number form.

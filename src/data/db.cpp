@@ -70,6 +70,15 @@ File effectiveFile(File f)
     return f;
 }
 
+// Why a file cannot be used although it opened: cut off (shorter than the
+// pages its header counts), its schema does not read, or it holds no table
+// at all. Empty when sound.
+QString damageOf(QSqlDatabase &database, const QString &path);
+
+// Adds the tables and indexes of the file's schema that it lacks (a file made
+// by an earlier version), in one transaction. `error` says what failed.
+bool bringUpToDate(QSqlDatabase &database, File f, QString *error);
+
 } // namespace
 
 void setAppFolder(const QString &folder)
@@ -131,7 +140,20 @@ QSqlDatabase conn(File f, QString *error)
                      && pragma.value(0).toString().compare("wal", Qt::CaseInsensitive) == 0;
     pragma.finish();
     pragma.exec(wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+    pragma.finish();
     state().savepointDepth.remove(name);
+    // A damaged file is named before anything is written to it; a sound one
+    // made by an earlier version gains what was added since.
+    const QString damage = damageOf(database, path);
+    QString why;
+    if (!damage.isEmpty() || !bringUpToDate(database, f, &why)) {
+        if (error)
+            *error = !damage.isEmpty() ? unreadableFile(f, damage)
+                                       : QStringLiteral("THE DATABASE FILE %1 CANNOT BE BROUGHT UP TO DATE: %2")
+                                             .arg(QDir::toNativeSeparators(path), why);
+        database.close();
+        return {};
+    }
     return database;
 }
 
@@ -176,21 +198,11 @@ bool checkReadable(File f, const QStringList &tables, QString *error)
             *error = err;
         return false;
     }
-    // A file shorter than the pages its header counts was cut off.
-    const QVariant pages = scalar(f, "PRAGMA page_count", {}, &err);
-    if (!pages.isValid())
-        return fail(err.isEmpty() ? QStringLiteral("NOT A DATABASE") : err);
-    const QVariant pageSize = scalar(f, "PRAGMA page_size", {}, &err);
-    const qint64 expected = pages.toLongLong() * pageSize.toLongLong();
-    if (QFileInfo(pathOf(effectiveFile(f))).size() < expected)
-        return fail(QStringLiteral("THE FILE IS TRUNCATED (%1 OF %2 BYTES)")
-                        .arg(QFileInfo(pathOf(effectiveFile(f))).size())
-                        .arg(expected));
-    // The schema and the tables read at start must read through.
-    err.clear();
-    rows(f, "SELECT type, name, sql FROM sqlite_master", {}, &err);
-    if (!err.isEmpty())
-        return fail(err);
+    // Cut off, unreadable schema, or no table at all.
+    const QString damage = damageOf(database, pathOf(effectiveFile(f)));
+    if (!damage.isEmpty())
+        return fail(damage);
+    // The tables read at start must read through.
     for (const QString &table : tables) {
         // Table names come from the program, never from input.
         rows(f, QStringLiteral("SELECT * FROM %1").arg(table), {}, &err);
@@ -318,15 +330,37 @@ QString resourceText(const char *name)
     return QString::fromUtf8(f.readAll());
 }
 
-bool runSchema(QSqlDatabase database, const QString &sql, QString *error)
+// The statements of a schema text, comment lines dropped.
+QStringList statementsOf(const QString &sql)
 {
-    // Drop comment lines, then run statement by statement.
     QStringList kept;
     for (const QString &line : sql.split('\n')) {
         if (!line.trimmed().startsWith("--"))
             kept << line;
     }
-    const QStringList statements = kept.join('\n').split(';', Qt::SkipEmptyParts);
+    QStringList out;
+    for (const QString &s : kept.join('\n').split(';', Qt::SkipEmptyParts)) {
+        if (!s.trimmed().isEmpty())
+            out << s.trimmed();
+    }
+    return out;
+}
+
+const QStringList &schemaStatements()
+{
+    static const QStringList statements = statementsOf(resourceText(":/data/schema.sql"));
+    return statements;
+}
+
+const QStringList &printSchemaStatements()
+{
+    static const QStringList statements = statementsOf(resourceText(":/data/print_schema.sql"));
+    return statements;
+}
+
+// Every statement in one transaction: all of them or none.
+bool runSchema(QSqlDatabase database, const QStringList &statements, QString *error)
+{
     QSqlQuery q(database);
     if (!q.exec("BEGIN")) {
         if (error)
@@ -334,21 +368,62 @@ bool runSchema(QSqlDatabase database, const QString &sql, QString *error)
         return false;
     }
     for (const QString &s : statements) {
-        if (s.trimmed().isEmpty())
-            continue;
         if (!q.exec(s)) {
             if (error)
-                *error = QStringLiteral("%1\n%2").arg(q.lastError().text(), s.trimmed());
+                *error = QStringLiteral("%1\n%2").arg(q.lastError().text(), s);
+            q.finish();
             q.exec("ROLLBACK");
             return false;
         }
     }
+    q.finish();
     if (!q.exec("COMMIT")) {
         if (error)
             *error = q.lastError().text();
+        q.exec("ROLLBACK");
         return false;
     }
     return true;
+}
+
+QString damageOf(QSqlDatabase &database, const QString &path)
+{
+    QSqlQuery q(database);
+    q.setForwardOnly(true);
+    if (!q.exec("PRAGMA page_count") || !q.next()) {
+        const QString fault = q.lastError().text();
+        return fault.trimmed().isEmpty() ? QStringLiteral("NOT A DATABASE") : fault;
+    }
+    const qint64 pages = q.value(0).toLongLong();
+    q.finish();
+    if (!q.exec("PRAGMA page_size") || !q.next())
+        return q.lastError().text();
+    const qint64 expected = pages * q.value(0).toLongLong();
+    q.finish();
+    // With a write-ahead log the newest pages may still be in the log.
+    const bool wal = q.exec("PRAGMA journal_mode") && q.next()
+                     && q.value(0).toString().compare("wal", Qt::CaseInsensitive) == 0;
+    q.finish();
+    const qint64 size = QFileInfo(path).size();
+    if (!wal && size < expected)
+        return QStringLiteral("THE FILE IS TRUNCATED (%1 OF %2 BYTES)").arg(size).arg(expected);
+    if (!q.exec("SELECT type, name, sql FROM sqlite_master"))
+        return q.lastError().text();
+    int tables = 0;
+    while (q.next()) {
+        if (q.value(0).toString() == QLatin1String("table"))
+            ++tables;
+    }
+    // A read that stopped on a damaged page ends with its error.
+    if (q.lastError().isValid())
+        return q.lastError().text();
+    // An empty file (a copy that failed) is no database of the program's.
+    return tables == 0 ? QStringLiteral("THE FILE HOLDS NO TABLES") : QString();
+}
+
+bool bringUpToDate(QSqlDatabase &database, File f, QString *error)
+{
+    return runSchema(database, f == File::Print ? printSchemaStatements() : schemaStatements(), error);
 }
 
 } // namespace
@@ -356,10 +431,10 @@ bool runSchema(QSqlDatabase database, const QString &sql, QString *error)
 QString schemaText() { return resourceText(":/data/schema.sql"); }
 QString printSchemaText() { return resourceText(":/data/print_schema.sql"); }
 
-bool createSchema(QSqlDatabase database, QString *error) { return runSchema(database, schemaText(), error); }
+bool createSchema(QSqlDatabase database, QString *error) { return runSchema(database, schemaStatements(), error); }
 bool createPrintSchema(QSqlDatabase database, QString *error)
 {
-    return runSchema(database, printSchemaText(), error);
+    return runSchema(database, printSchemaStatements(), error);
 }
 
 Transaction::Transaction(File f) : m_file(f)

@@ -84,7 +84,7 @@ FRMDULIST::FRMDULIST() : Screen()
     MF3->setDefaultRowHeightTwips(315);
     MF3->setFixedBackColour(QColor(128, 255, 128));
     MF3->setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(192, 192, 192); }"));
-    MF3->highlightCurrentCell(QColor(255, 100, 100), QColor(255, 255, 255));
+    MF3->highlightCurrentCell(FOCUS_COLOUR, QColor(255, 255, 255));
 
     Command3 = makeButton(this, "Command3", QStringLiteral("PRINT PREVIEW"), 720, 7320, 1335, 495);
     Command1 = makeButton(this, "Command1", QStringLiteral("PRINT"), 2160, 7320, 975, 495);

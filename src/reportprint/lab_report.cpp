@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/printers.h"
+#include "common/text.h"
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
@@ -13,22 +14,6 @@ namespace reportprint {
 namespace {
 
 const QString NOT_PRINTED = QStringLiteral("REPORT IS NOT PRINTED. ");
-
-QString rightTrimmed(const QString &s)
-{
-    int n = s.size();
-    while (n > 0 && s[n - 1] == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
-
-QString spaceTrimmed(const QString &s)
-{
-    int a = 0;
-    while (a < s.size() && s[a] == QLatin1Char(' '))
-        ++a;
-    return rightTrimmed(s.mid(a));
-}
 
 int ensureColumn(rpt::RowSet &rows, const QString &name)
 {
@@ -106,12 +91,12 @@ int completeRows(rpt::RowSet &rows, const std::array<QString, 10> &notes, const 
     long long counter = 1 + first;
     append();
     append();
-    if (!spaceTrimmed(notes[0]).isEmpty()) {
+    if (!txt::trimBlanks(notes[0]).isEmpty()) {
         setLast(description, COMMENTS_HEADING);
         append(description, notes[0]);
         ++counter;
         for (size_t i = 1; i < notes.size(); ++i)
-            if (!spaceTrimmed(notes[i]).isEmpty()) {
+            if (!txt::trimBlanks(notes[i]).isEmpty()) {
                 append(description, notes[i]);
                 ++counter;
             }
@@ -183,27 +168,27 @@ void setPatientBlock(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &h,
     const KindRules rules = rulesOf(kind);
     auto label = [&rep](const char *name) { return rep.control(2, QLatin1String(name)); };
 
-    if (spaceTrimmed(h.TXTREF).isEmpty()) {
+    if (txt::trimBlanks(h.TXTREF).isEmpty()) {
         label("lblr").setCaption(QString());
         label("lblref").setCaption(QString());
     } else if (options.billNoAfterRef) {
-        label("lblref").setCaption(rightTrimmed(h.TXTREF) + QLatin1Char('/') + rightTrimmed(h.TXTBILL));
+        label("lblref").setCaption(txt::trimRight(h.TXTREF) + QLatin1Char('/') + txt::trimRight(h.TXTBILL));
     } else {
         label("lblr").setCaption(QStringLiteral("Ref No."));
         label("lblref").setCaption(h.TXTREF);
     }
 
-    const QString now = rightTrimmed(QLocale().toString(printedAt, QLocale::ShortFormat));
+    const QString now = txt::trimRight(QLocale().toString(printedAt, QLocale::ShortFormat));
     if (s.D_TM_SHOW > 0 && options.times) {
         label("lblrec").setCaption(h.txtcdt + QLatin1Char(' ') + now);
-        const QString visitTime = rightTrimmed(h.CTM);
+        const QString visitTime = txt::trimRight(h.CTM);
         label("lbldt").setCaption(visitTime.isEmpty() ? h.TXTRDT : h.TXTRDT + QLatin1Char(' ') + visitTime);
     } else {
         label("lblrec").setCaption(h.txtcdt);
         label("lbldt").setCaption(h.TXTRDT);
     }
 
-    if (spaceTrimmed(h.TXTDR).isEmpty()) {
+    if (txt::trimBlanks(h.TXTDR).isEmpty()) {
         label("lbltC").setCaption(QString());
         label("lblto").setCaption(QString());
         label("lbldr").setCaption(QString());
@@ -214,8 +199,8 @@ void setPatientBlock(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &h,
         label("lbldr").setCaption(h.TXTDR);
     }
 
-    label("lbln").setCaption(spaceTrimmed(pv().CUR_PAT_TITLE) + QLatin1Char(' ') + h.txtname);
-    label("RPTAGE").setCaption(h.txtage + QLatin1Char(' ') + spaceTrimmed(pv().CUR_PAT_UNIT_SEX));
+    label("lbln").setCaption(txt::trimBlanks(pv().CUR_PAT_TITLE) + QLatin1Char(' ') + h.txtname);
+    label("RPTAGE").setCaption(h.txtage + QLatin1Char(' ') + txt::trimBlanks(pv().CUR_PAT_UNIT_SEX));
     label("lblsp").setCaption(h.TXTSPECI);
     label("lblUHID").setCaption(h.TXTCARD);
     label("lblinv").setCaption(h.TXTINV);

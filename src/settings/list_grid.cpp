@@ -79,6 +79,70 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
 
 } // namespace
 
+ListGridKeys::ListGridKeys(FlexGrid *grid, int firstFocusCol, QObject *parent)
+    : QObject(parent), m_grid(grid), m_firstFocusCol(firstFocusCol)
+{
+    connect(grid, &FlexGrid::gotFocus, this, &ListGridKeys::gotFocus);
+    connect(grid, &FlexGrid::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers, bool *handled) { keyDown(key, handled); });
+    connect(grid, &FlexGrid::keyPress, this, &ListGridKeys::keyPress);
+    connect(grid, &FlexGrid::editorKeyPress, this, &ListGridKeys::editorKeyPress);
+    grid->highlightCurrentCell(FOCUS_COLOUR, WHITE);
+}
+
+void ListGridKeys::gotFocus()
+{
+    if (m_entered)
+        return;
+    m_entered = true;
+    if (m_grid->row() == 1 && m_grid->col() == m_firstFocusCol)
+        m_grid->setCellBackColour(1, m_firstFocusCol, FOCUS_COLOUR);
+    else
+        m_grid->setCurrentCell(1, m_firstFocusCol);
+}
+
+void ListGridKeys::moveOn(int r, int c)
+{
+    const int lastRow = m_grid->rows() - 1;
+    if (c < m_grid->cols() - m_grid->fixedCols())
+        m_grid->setCurrentCell(r, c + 1);
+    else if (r < lastRow)
+        m_grid->setCurrentCell(r + 1, 1);
+    else
+        m_grid->setCurrentCell(r, 1);
+}
+
+void ListGridKeys::keyDown(int key, bool *handled)
+{
+    if (screenKeyDown && screenKeyDown(key)) {
+        *handled = true;
+        return;
+    }
+    if (key == Qt::Key_F6) {
+        m_grid->setText(QString());
+        *handled = true;
+    }
+}
+
+void ListGridKeys::keyPress(int code, bool *handled)
+{
+    *handled = true;
+    if (code == 13) {
+        moveOn(m_grid->row(), m_grid->col());
+        return;
+    }
+    m_grid->typeIntoCell(code);
+}
+
+void ListGridKeys::editorKeyPress(int code, bool *handled)
+{
+    if (code != 13)
+        return;
+    *handled = true;
+    const FlexGrid::Cell cell = m_grid->storeEditorText();
+    moveOn(cell.row, cell.col);
+}
+
 LIST_GRID::LIST_GRID(const ListGridSetup &setup, QWidget *parent) : Screen(parent), m_setup(setup)
 {
     setWindowTitle(setup.title);
@@ -114,12 +178,8 @@ LIST_GRID::LIST_GRID(const ListGridSetup &setup, QWidget *parent) : Screen(paren
 
     connect(Command1, &QPushButton::clicked, this, [this] { SAVE(); });
     connect(Command2, &QPushButton::clicked, this, [this] { quit(); });
-    connect(MF3, &FlexGrid::gotFocus, this, &LIST_GRID::MF3_GotFocus);
-    connect(MF3, &FlexGrid::keyDown, this,
-            [this](int key, Qt::KeyboardModifiers, bool *handled) { MF3_KeyDown(key, handled); });
-    connect(MF3, &FlexGrid::keyPress, this, &LIST_GRID::MF3_KeyPress);
-    connect(MF3, &FlexGrid::editorKeyPress, this, &LIST_GRID::TEXT2_KeyPress);
-    MF3->highlightCurrentCell(FOCUS_COLOUR, WHITE);
+    m_keys = new ListGridKeys(MF3, setup.firstFocusCol, this);
+    m_keys->screenKeyDown = [this](int key) { return MF3_KeyDown(key); };
 }
 
 void LIST_GRID::formLoad()
@@ -149,7 +209,7 @@ void LIST_GRID::formLoad()
         Command1->setEnabled(false);
         msg(QStringLiteral("THE LIST COULD NOT BE READ\n") + error);
     }
-    m_gridEntered = false;
+    m_keys->reset();
     MF3->setFocus();
 }
 
@@ -158,66 +218,20 @@ void LIST_GRID::formActivate()
     setGeometry(twips(1), twips(1), twips(16000), twips(10000));
 }
 
-int LIST_GRID::lastRow() const { return MF3->rows() - 1; }
-
-void LIST_GRID::MF3_GotFocus()
-{
-    if (m_gridEntered)
-        return;
-    m_gridEntered = true;
-    if (MF3->row() == 1 && MF3->col() == m_setup.firstFocusCol)
-        MF3->setCellBackColour(1, m_setup.firstFocusCol, FOCUS_COLOUR);
-    else
-        MF3->setCurrentCell(1, m_setup.firstFocusCol);
-}
-
-void LIST_GRID::moveOn(int r, int c)
-{
-    if (c < m_setup.dataCols)
-        MF3->setCurrentCell(r, c + 1);
-    else if (r < lastRow())
-        MF3->setCurrentCell(r + 1, 1);
-    else
-        MF3->setCurrentCell(r, 1);
-}
-
-void LIST_GRID::MF3_KeyDown(int key, bool *handled)
+bool LIST_GRID::MF3_KeyDown(int key)
 {
     switch (key) {
     case Qt::Key_F10:
         Command1->setFocus();
-        break;
+        return true;
     case Qt::Key_F9:
         for (int c : m_setup.f9Cols)
             MF3->setTextMatrix(MF3->row(), c, QString());
         MF3->setCol(m_setup.f9Col);
-        break;
-    case Qt::Key_F6:
-        MF3->setText(QString());
-        break;
+        return true;
     default:
-        return;
+        return false;
     }
-    *handled = true;
-}
-
-void LIST_GRID::MF3_KeyPress(int code, bool *handled)
-{
-    *handled = true;
-    if (code == 13) {
-        moveOn(MF3->row(), MF3->col());
-        return;
-    }
-    MF3->typeIntoCell(code);
-}
-
-void LIST_GRID::TEXT2_KeyPress(int code, bool *handled)
-{
-    if (code != 13)
-        return;
-    *handled = true;
-    const FlexGrid::Cell cell = MF3->storeEditorText();
-    moveOn(cell.row, cell.col);
 }
 
 std::vector<QStringList> LIST_GRID::gridRows() const

@@ -39,6 +39,36 @@ QString timeOfDay();
 // face is missing, one of its width.
 QFont listFont();
 
+// The grid keys of LIST_GRID, for every grid edited the list editor's way: a
+// character typed on a cell opens the floating editor with it; Enter on a cell
+// or in the editor stores the text and moves to the next cell, after the last
+// column to the first cell of the next line (the last line stays); F6 empties
+// the cell. The grid's first focus after reset() goes to (1, firstFocusCol).
+// Keys of the screen's own are offered to `screenKeyDown` first.
+class ListGridKeys : public QObject {
+    Q_OBJECT
+public:
+    ListGridKeys(FlexGrid *grid, int firstFocusCol, QObject *parent);
+
+    // True when the screen took the key (it then goes no further).
+    std::function<bool(int key)> screenKeyDown;
+
+    // The next focus of the grid is its first.
+    void reset() { m_entered = false; }
+    // Enter's move from cell (r, c).
+    void moveOn(int r, int c);
+
+private:
+    void gotFocus();
+    void keyDown(int key, bool *handled);
+    void keyPress(int code, bool *handled);
+    void editorKeyPress(int code, bool *handled);
+
+    FlexGrid *m_grid;
+    int m_firstFocusCol;
+    bool m_entered = false;   // the grid had its first focus since reset()
+};
+
 // One list screen's values.
 struct ListGridSetup {
     QString title;
@@ -99,14 +129,9 @@ protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
 
 private:
-    void MF3_GotFocus();
-    void MF3_KeyDown(int key, bool *handled);
-    void MF3_KeyPress(int code, bool *handled);
-    void TEXT2_KeyPress(int code, bool *handled);
-    void moveOn(int r, int c);
-    int lastRow() const;
+    bool MF3_KeyDown(int key);
 
     ListGridSetup m_setup;
-    bool m_gridEntered = false;   // the grid had its first focus since the load
+    ListGridKeys *m_keys = nullptr;
     bool m_closing = false;
 };

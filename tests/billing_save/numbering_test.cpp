@@ -47,6 +47,78 @@ TEST_F(BillingTest, NextNumbers)
     EXPECT_EQ(BILLGEON(todayText).refNo, 1);
 }
 
+// The highest bill number whatever form it was stored in: a text or blob
+// counts as its leading number, a fraction as its whole part.
+TEST_F(BillingTest, NextBillNumberOverStoredForms)
+{
+    const struct {
+        const char *table;
+        QVariant stored;
+        qint64 next;
+    } cases[] = {
+        {"SALES", 41, 42},
+        {"DSALE", 41, 42},
+        {"SALES", 41.9, 42},
+        {"SALES", QStringLiteral("57"), 58},        // stored as the number 57
+        {"SALES", QStringLiteral("63A"), 64},       // a text: its leading number
+        {"DSALE", QStringLiteral("63A"), 64},
+        {"SALES", QStringLiteral("ABC"), 11},       // counts as 0: the 10 below holds
+        {"SALES", QByteArray("99"), 100},           // a blob
+        {"SALES", QVariant(), 11},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.stored.toString().toStdString());
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SALES"));
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DSALE"));
+        stored(10, QDate::currentDate(), "1");
+        ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("INSERT INTO %1 (BILL_NO) VALUES (?)").arg(c.table),
+                             {c.stored}));
+        QString error;
+        EXPECT_EQ(nextFreeBillNo(&error), c.next);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+}
+
+// Numbering and the look-ups by bill number read the one BILL_NO index of each
+// table; no index on CAST(BILL_NO AS INTEGER) is kept beside it.
+TEST_F(BillingTest, BillNumberLookUpsUseTheBillNumberIndex)
+{
+    auto plan = [](const QString &sql, const QVariantList &binds) {
+        QString error;
+        QStringList steps;
+        for (const auto &r : db::rows(db::File::Data, "EXPLAIN QUERY PLAN " + sql, binds, &error))
+            steps << db::text(r.back());
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return steps.join(" | ");
+    };
+    const QString numbering = plan(QString::fromLatin1(HIGHEST_BILL_NO_SQL), {});
+    EXPECT_EQ(numbering.count("USING COVERING INDEX SALES_BILL_NO "), 2) << numbering.toStdString();
+    EXPECT_EQ(numbering.count("USING COVERING INDEX DSALE_BILL_NO "), 2) << numbering.toStdString();
+    EXPECT_FALSE(numbering.contains("SCAN")) << numbering.toStdString();
+    // The save's existence check, its delete, and the reads of a bill.
+    const struct {
+        const char *sql;
+        QVariantList binds;
+        const char *index;
+    } lookUps[] = {
+        {"SELECT 1 FROM SALES WHERE BILL_NO = ? UNION ALL SELECT 1 FROM DSALE WHERE BILL_NO = ? LIMIT 1", {7, 7},
+         "DSALE_BILL_NO"},
+        {"DELETE FROM SALES WHERE BILL_NO = ?", {7}, "SALES_BILL_NO"},
+        {"DELETE FROM DSALE WHERE BILL_NO = ?", {7}, "DSALE_BILL_NO"},
+        {"SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY SL", {7}, "SALES_BILL_NO"},
+    };
+    for (const auto &l : lookUps) {
+        const QString p = plan(l.sql, l.binds);
+        EXPECT_TRUE(p.contains(QStringLiteral("INDEX %1 (BILL_NO=?)").arg(l.index))) << l.sql << ": "
+                                                                                        << p.toStdString();
+        EXPECT_FALSE(p.contains("SCAN")) << l.sql << ": " << p.toStdString();
+    }
+    EXPECT_EQ(db::scalar(db::File::Data,
+                         "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE '%CAST(BILL_NO%'")
+                  .toInt(),
+              0);
+}
+
 TEST_F(BillingTest, NumbersBeyondSixteenBits)
 {
     stored(2147483647LL + 5, QDate::currentDate(), "70000");

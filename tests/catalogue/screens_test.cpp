@@ -360,3 +360,59 @@ TEST_F(CatalogueScreenTest, TemplateCopyScreenSaysWhatItCopied)
 }
 
 } // namespace
+
+// The result-line grid takes the list editor's keys: Enter moves on cell by
+// cell and line by line, a typed character opens the editor, F6 empties a
+// cell; with a test type other than Single or Multi no key edits the grid.
+TEST_F(CatalogueScreenTest, ResultLineGridTakesTheListEditorKeys)
+{
+    FRMTEJE *e = openEditor("SERUM ELECTROLYTES");
+    FlexGrid *g = e->MF3;
+    const int lastCol = g->cols() - 1;
+    const int lastRow = g->rows() - 1;
+    g->setFocus();
+    EXPECT_EQ(g->row(), 1);
+    EXPECT_EQ(g->col(), 3);
+    const struct {
+        int row, col, toRow, toCol;
+    } moves[] = {
+        {1, 3, 1, 4},
+        {1, lastCol, 2, 1},               // after the last column: the next line
+        {lastRow, lastCol, lastRow, 1},   // the last line stays
+    };
+    for (const auto &m : moves) {
+        g->setCurrentCell(m.row, m.col);
+        pressEnter(g);
+        EXPECT_EQ(g->row(), m.toRow) << m.row << "," << m.col;
+        EXPECT_EQ(g->col(), m.toCol) << m.row << "," << m.col;
+    }
+    EXPECT_FALSE(e->TEXT2->isVisible());
+
+    // The editor opens on the cell's text with the key typed after it.
+    const QString range = g->textMatrix(3, 5);
+    g->setCurrentCell(3, 5);
+    typeText(g, "9");
+    ASSERT_TRUE(e->TEXT2->isVisible());
+    typeText(e->TEXT2, "8");
+    pressEnter(e->TEXT2);
+    EXPECT_EQ(g->textMatrix(3, 5), range + "98");
+    EXPECT_EQ(g->col(), 6);
+    g->setCurrentCell(3, 2);
+    const QString line3 = g->textMatrix(3, 2);
+    ASSERT_FALSE(line3.isEmpty());
+    pressF(g, 6);
+    EXPECT_TRUE(g->textMatrix(3, 2).isEmpty());
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+
+    e->TXTTY->setText("Other");
+    for (int key : {int(Qt::Key_F6), int(Qt::Key_Return), int(Qt::Key_9)}) {
+        responder.clear();
+        g->setFocus();
+        g->setCurrentCell(3, 5);
+        pressKey(g, Qt::Key(key));
+        EXPECT_EQ(responder.messages, QStringList{"Test Type Must be Single or Multi"}) << key;
+        EXPECT_EQ(g->textMatrix(3, 5), range + "98") << key;
+        EXPECT_FALSE(e->TEXT2->isVisible()) << key;
+        EXPECT_TRUE(e->TXTTY->hasFocus()) << key;
+    }
+}

@@ -1,0 +1,128 @@
+// A database file made by an earlier version is brought up to date when it is
+// opened: the tables and indexes added since are made, those given up are
+// dropped, all in one transaction; a file that cannot be brought up to date is
+// named with the fault and left as it was.
+#include "data/db.h"
+#include "support/fixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+
+class SchemaUpdate : public AppFolderTest {
+protected:
+    // What a file holds, read through a connection of its own so that the
+    // program's connection (which brings the file up to date) plays no part.
+    static QStringList objects(const QString &path)
+    {
+        QStringList out;
+        const QString name = "vl_probe_" + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            QSqlDatabase probe = QSqlDatabase::addDatabase("QSQLITE", name);
+            probe.setDatabaseName(path);
+            EXPECT_TRUE(probe.open());
+            QSqlQuery q(probe);
+            EXPECT_TRUE(q.exec("SELECT name FROM sqlite_master WHERE type IN ('table', 'index') ORDER BY name"));
+            while (q.next())
+                out << q.value(0).toString();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return out;
+    }
+    // Makes the folder look like one made before PERG_DT, GN_MAST and the
+    // UHID index were added, while the bill-number CAST indexes were kept.
+    // `extra` is done to it as well.
+    void makeOlder(const char *extra = nullptr)
+    {
+        for (const char *sql : {"DROP TABLE PERG_DT", "DROP TABLE GN_MAST", "DROP INDEX SALES_DUHID_TRIM",
+                                "CREATE INDEX SALES_BILL_NO_NUM ON SALES (CAST(BILL_NO AS INTEGER))",
+                                "CREATE INDEX DSALE_BILL_NO_NUM ON DSALE (CAST(BILL_NO AS INTEGER))",
+                                "CREATE INDEX SALES_DUHID ON SALES (DUHID)",
+                                "INSERT INTO SALES (BILL_NO, ITEM, DUHID) VALUES (5, 'CBC', 'UH5')"}) {
+            QString error;
+            ASSERT_TRUE(db::exec(db::File::App, sql, {}, &error)) << sql << ": " << error.toStdString();
+        }
+        if (extra)
+            ASSERT_TRUE(db::exec(db::File::App, extra)) << extra;
+        ASSERT_TRUE(db::usePrintDatabaseFromSettings());
+        ASSERT_TRUE(db::exec(db::File::Print, "DROP TABLE TEMP_DT"));
+        db::closeAll();
+        db::setAppFolder(folder());
+    }
+};
+
+TEST_F(SchemaUpdate, OlderFolderGainsWhatWasAddedOnOpen)
+{
+    makeOlder();
+    const QString app = db::appDatabasePath();
+    ASSERT_FALSE(objects(app).contains("PERG_DT"));
+
+    QString error;
+    ASSERT_TRUE(db::conn(db::File::App, &error).isOpen()) << error.toStdString();
+    const QStringList now = objects(app);
+    for (const char *added : {"PERG_DT", "PERG_DT_KEY", "PERG_DT_NAME_DT", "GN_MAST", "SALES_DUHID_TRIM"})
+        EXPECT_TRUE(now.contains(added)) << added;
+    for (const char *dropped : {"SALES_BILL_NO_NUM", "DSALE_BILL_NO_NUM", "SALES_DUHID"})
+        EXPECT_FALSE(now.contains(dropped)) << dropped;
+    // What the file held is kept.
+    EXPECT_EQ(db::text(db::scalar(db::File::App, "SELECT DUHID FROM SALES WHERE BILL_NO = 5")), "UH5");
+    EXPECT_EQ(db::scalar(db::File::App, "SELECT COUNT(*) FROM USM").toInt(), 1);
+
+    // The print database gains its own tables, not those of the data database.
+    ASSERT_TRUE(db::usePrintDatabaseFromSettings(&error)) << error.toStdString();
+    ASSERT_TRUE(db::conn(db::File::Print, &error).isOpen()) << error.toStdString();
+    const QStringList print = objects(db::printPath());
+    EXPECT_TRUE(print.contains("TEMP_DT"));
+    EXPECT_TRUE(print.contains("TEMP_DT_TS_CODE_DREF"));
+    EXPECT_FALSE(print.contains("PERG_DT"));
+
+    // An up-to-date file is opened without change.
+    db::closeAll();
+    db::setAppFolder(folder());
+    ASSERT_TRUE(db::conn(db::File::App, &error).isOpen()) << error.toStdString();
+    EXPECT_EQ(objects(app), now);
+}
+
+TEST_F(SchemaUpdate, FileThatCannotBeBroughtUpToDateIsNamedAndLeftAsItWas)
+{
+    // SALES lacks the column its newer index reads: the update fails part way.
+    makeOlder("ALTER TABLE SALES RENAME COLUMN DUHID TO OLD_UHID");
+    const QString app = db::appDatabasePath();
+    const QStringList before = objects(app);
+    ASSERT_FALSE(before.contains("GN_MAST"));
+
+    QString error;
+    EXPECT_FALSE(db::conn(db::File::App, &error).isOpen());
+    EXPECT_TRUE(error.startsWith("THE DATABASE FILE " + app + " CANNOT BE BROUGHT UP TO DATE")) << error.toStdString();
+    EXPECT_TRUE(error.contains("DUHID")) << error.toStdString();
+    // Nothing of the update stayed: GN_MAST comes before the failing index.
+    EXPECT_EQ(objects(app), before);
+
+    // Every read of the file meets the same message, never "nothing found".
+    error.clear();
+    EXPECT_FALSE(db::scalar(db::File::App, "SELECT COUNT(*) FROM USM", {}, &error).isValid());
+    EXPECT_TRUE(error.contains(app)) << error.toStdString();
+}
+
+// An empty file in the place of a database (a copy that failed) is named,
+// not turned into an empty database of the program's.
+TEST_F(SchemaUpdate, EmptyFileIsNamedNotFilled)
+{
+    db::closeAll();
+    const QString app = db::appDatabasePath();
+    {
+        QFile f(app);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    db::setAppFolder(folder());
+    QString error;
+    EXPECT_FALSE(db::conn(db::File::App, &error).isOpen());
+    EXPECT_EQ(error, "THE DATABASE FILE " + app + " CANNOT BE READ: THE FILE HOLDS NO TABLES");
+    EXPECT_EQ(QFileInfo(app).size(), 0);
+}
+
+} // namespace
