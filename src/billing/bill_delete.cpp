@@ -27,6 +27,7 @@ BillScreenProfile billDeleteProfile()
     p.blankCentreFirst = true;
     p.endOfTestsRow = true;
     p.catalogueTestList = true;
+    p.dateLeavesForReference = false;   // a click from the date box lands where it was aimed
     p.captions = {{"Label4", "BILL NO."}, {"LBL_DT", "DATE"}, {"Label17", "Ref No."}, {"Label16", "Sample From"}};
     return p;
 }

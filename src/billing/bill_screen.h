@@ -35,6 +35,7 @@ struct BillScreenProfile {
     bool gridEscAsks = true;         // Esc in the grid asks to leave
     bool uhidLoads = false;          // Enter in the UHID box finds a bill
     bool uhidChecked = true;         // Enter and leaving the UHID box refuse another bill's UHID
+    bool dateLeavesForReference = true;   // leaving the bill date box moves on to the reference
     bool nameEscLeaves = false;      // Esc in the name box leaves without a question
     bool startInReference = false;   // the focus starts in TXTREF
     bool centresFromSamps = false;   // the patient-type list holds the SAMPS centres

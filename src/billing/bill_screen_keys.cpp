@@ -351,7 +351,7 @@ bool BillScreen::eventFilter(QObject *obj, QEvent *e)
         const auto reason = static_cast<QFocusEvent *>(e)->reason();
         const bool byOperator = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
                                 || reason == Qt::BacktabFocusReason;
-        if (obj == TXTRDT && byOperator)
+        if (obj == TXTRDT && byOperator && profile.dateLeavesForReference)
             QTimer::singleShot(0, this, &BillScreen::dateNext);
         else if (obj == TXTMDT && byOperator)
             QTimer::singleShot(0, this, [this] { TXTREF->setFocus(); });

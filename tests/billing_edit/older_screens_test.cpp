@@ -93,7 +93,8 @@ TEST_F(OlderBillScreens, ListsCaptionsAndTitles)
     checkOpened<FRMBILLD>("Ref No.");
 }
 
-// The delete screen's look-up ends the lines with the end-of-tests row.
+// The delete screen's look-up ends the lines with the end-of-tests row;
+// a click from its date box into another box stays there.
 TEST_F(OlderBillScreens, DeleteLookUpWritesTheEndOfTestsRow)
 {
     BillDraft d = newBill();
@@ -105,6 +106,11 @@ TEST_F(OlderBillScreens, DeleteLookUpWritesTheEndOfTestsRow)
     EXPECT_EQ(s->grid->MF2->textMatrix(2, 1), "ERYTHROCYTE SEDIMENTATION RATE");
     EXPECT_EQ(s->grid->MF2->textMatrix(3, 1), "NO");
     EXPECT_EQ(s->grid->MF2->textMatrix(4, 1), "");
+
+    s->TXTRDT->setFocus();
+    s->txtname->setFocus(Qt::MouseFocusReason);
+    flushEvents();
+    EXPECT_EQ(focused(), s->txtname);
 }
 
 // Enter in the catalogue test list narrows the test list to that test's
