@@ -20,7 +20,8 @@ BillScreenProfile billCancelProfile()
     p.paidSoFarLabel = false;
     p.paidCaption = QStringLiteral("Amount Paid");
     p.uhidLoads = false;
-    p.nameEscLeaves = false;
+    p.nameEscLeaves = true;   // Esc in the name box leaves for the main menu, no question
+    p.escOnlyInName = true;
     p.startInReference = false;
     p.grid.cols = 10;
     p.grid.headings = {"TEST NAME", "QTY", "RATE", "AMOUNT", "TS_CODE"};

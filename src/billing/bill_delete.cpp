@@ -23,6 +23,7 @@ BillScreenProfile billDeleteProfile()
     p.hiddenControls = {"TXTUHID", "LBL_EXFL", "Command3", "Frame2", "TXTCOL_CH", "LBLCOL_CH", "Label27",
                         "txtmob", "LBL_MOB", "TXTMDT", "LBL_MED_DT", "TXTGP", "lbl_ts_gp", "TXTINVD", "LBLINV",
                         "TXT_SALES_PER", "LBL_SL_PR_C"};
+    p.escOnlyInName = true;
     p.fixedTitles = true;
     p.blankCentreFirst = true;
     p.endOfTestsRow = true;

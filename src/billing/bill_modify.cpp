@@ -29,6 +29,7 @@ BillScreenProfile billModifyProfile()
                         "LBL_MED_DT", "TXTGP",     "lbl_ts_gp", "TXTINVD", "LBLINV", "TXT_SALES_PER",
                         "LBL_SL_PR_C"};
     p.uhidChecked = false;
+    p.escOnlyInName = true;
     p.fixedTitles = true;
     p.blankCentreFirst = true;
     p.endOfTestsRow = true;

@@ -37,6 +37,7 @@ struct BillScreenProfile {
     bool uhidChecked = true;         // Enter and leaving the UHID box refuse another bill's UHID
     bool dateLeavesForReference = true;   // leaving the bill date box moves on to the reference
     bool nameEscLeaves = false;      // Esc in the name box leaves without a question
+    bool escOnlyInName = false;      // Esc does nothing in any other box, list or picker
     bool startInReference = false;   // the focus starts in TXTREF
     bool centresFromSamps = false;   // the patient-type list holds the SAMPS centres
     bool printButtons = true;        // PRINT and PRINT PREVIEW shown

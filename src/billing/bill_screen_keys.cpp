@@ -52,13 +52,19 @@ void BillScreen::wire()
     connect(docPick, &DOC_PICK::salesSaveAndPrint, this, [this] { printCommand(PrintCommand::SalesPersonEnter, true); });
     connect(docPick, &DOC_PICK::salesPrintPreview, this, [this] { printCommand(PrintCommand::Preview, true); });
     connect(docPick, &DOC_PICK::quickAddRequested, this, &BillScreen::quickAdd);
-    connect(docPick, &DOC_PICK::quitAsked, this, [this] { ES_CALL2(); });
+    connect(docPick, &DOC_PICK::quitAsked, this, [this] {
+        if (!profile.escOnlyInName)
+            ES_CALL2();
+    });
 
     sampPick = new SAMP_PICK(TXTSAMP, SAMPLIST, &pv().COL_CENTER_TEXT, {}, this);
     sampPick->shareMatchIndex(&MATCH_INDEX);
     connect(sampPick, &SAMP_PICK::taken, this, [this] { txtmr->setFocus(); });
     connect(sampPick, &SAMP_PICK::f3Pressed, this, &BillScreen::collectionCentre);
-    connect(sampPick, &SAMP_PICK::quitAsked, this, [this] { ES_CALL2(); });
+    connect(sampPick, &SAMP_PICK::quitAsked, this, [this] {
+        if (!profile.escOnlyInName)
+            ES_CALL2();
+    });
 
     SampPickOptions groupOptions;
     groupOptions.typeAhead = {MatchMode::Prefix, 0, Unmatched::DropKey};
@@ -375,6 +381,8 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
     const bool esc = key == Qt::Key_Escape;
     const Settings &s = settings();
 
+    if (esc && profile.escOnlyInName && obj != txtname)
+        return true;   // only the name box answers Esc
     if (obj == txtkot && enter) {
         TXTRDT->setFocus();
         return true;
