@@ -188,6 +188,7 @@ BillGridOptions olderBillGridOptions()
     o.keepUnmatchedKeys = false;
     o.priceColumn = QStringLiteral("PRICE");
     o.endOfTestsOnEnterOnly = true;
+    o.endOfTestsEndsKey = true;
     return o;
 }
 
@@ -461,9 +462,24 @@ void BILL_GRID::gridEsc()
 
 void BILL_GRID::rowChecked()
 {
+    if (options.endOfTestsEndsKey)
+        return;   // nameKeyTaken hands over
     if (MF2->textMatrix(MF2->row(), 1) == QLatin1String("NO")
         && (!options.endOfTestsOnEnterOnly || isEnterKey(m_lastKey)))
         emit noEntered();
+}
+
+bool BILL_GRID::nameKeyTaken(int code, bool rowOk)
+{
+    if (!options.endOfTestsEndsKey || MF2->textMatrix(MF2->row(), 1) != QLatin1String("NO"))
+        return false;
+    // On Enter only, a row that failed its check is told first.
+    if (options.endOfTestsOnEnterOnly && (code != 13 || !rowOk))
+        return false;
+    List1->hide();
+    MF2->closeEditor(false);
+    emit noEntered();
+    return true;
 }
 
 bool BILL_GRID::enterEndsLine(int col) const

@@ -81,6 +81,9 @@ struct BillGridOptions {
     // The end-of-tests row "NO" hands over to the total box on Enter only
     // (else on any key in its name cell).
     bool endOfTestsOnEnterOnly = false;
+    // The key on "NO" ends there: the test list and the editor stay closed
+    // and the grid's cell stays (else the key goes on as on any name cell).
+    bool endOfTestsEndsKey = false;
 };
 
 // The grid of the older bill screens (bill modify, bill delete): 105 x 10,
@@ -146,6 +149,7 @@ protected:
     bool functionKey(int key) override;
     void gridEsc() override;
     void rowChecked() override;
+    bool nameKeyTaken(int code, bool rowOk) override;
     bool enterEndsLine(int col) const override;
     void nameEditorEnter() override;
     QString &typedText() override;

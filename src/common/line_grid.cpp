@@ -432,6 +432,8 @@ void LineGrid::gridKeyPress(int code, bool *handled)
     if (GRID_COL == nameCol) {
         ROWCH();
         rowChecked();
+        if (nameKeyTaken(code, ROW_OK))
+            return;
         if (!ROW_OK) {
             msg(QStringLiteral("INVALID SL.NO") + QString::number(MF2->row() - 1));
             return;

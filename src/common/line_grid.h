@@ -25,7 +25,8 @@
 //     editor stays open), totalled() (what the screen keeps of a total),
 //     rowDeleted(), functionKey() (F-keys besides F2 and F7), nameCellKey()
 //     (the first key on a name cell, e.g. a barcode mode without the list),
-//     gridEsc(), rowChecked(), enterEndsLine(), typedText() (where the typed
+//     gridEsc(), rowChecked(), nameKeyTaken() (a key on a name cell the
+//     policy ends there, e.g. an end-of-lines row), enterEndsLine(), typedText() (where the typed
 //     name lives), and for a member with its own pick rules listEnter(),
 //     nameEditorEnter(), afterPick(), afterFailedPick().
 //  5. The screen fills List1 with setEntries(), shows stored lines with
@@ -256,6 +257,15 @@ protected:
     virtual void gridEsc() {}
     // After ROWCH on a key in the name column, before its message.
     virtual void rowChecked() {}
+    // After rowChecked(), before the row check's result is looked at: true
+    // when the policy took the key on the name cell and the grid does
+    // nothing more with it (`rowOk`: the row check passed).
+    virtual bool nameKeyTaken(int code, bool rowOk)
+    {
+        Q_UNUSED(code);
+        Q_UNUSED(rowOk);
+        return false;
+    }
     // Enter when the name column ends the line (true: the line ends here).
     virtual bool enterEndsLine(int col) const;
     // A typed character on a name cell (after ROWCH passed).

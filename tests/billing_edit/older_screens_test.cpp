@@ -177,6 +177,59 @@ TEST_F(OlderBillScreens, EndOfTestsRowKeys)
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 }
 
+// On the end-of-tests row the key that hands over to the total box does
+// nothing more in the grid: the cell stays on "NO" and no editor opens. The
+// modify screen hands over on Enter only, the delete screen on any key.
+TEST_F(OlderBillScreens, EndOfTestsRowHandsOverAndStays)
+{
+    BillDraft d = newBill();
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    const struct {
+        bool deleteScreen;
+        int key;
+        const char *text;
+        bool toTotal;
+    } cases[] = {
+        {false, Qt::Key_Return, "", true},
+        {false, 0, "e", false},
+        {true, Qt::Key_Return, "", true},
+        {true, 0, "e", true},
+        {true, 0, "7", true},
+        {true, Qt::Key_Backspace, "", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.deleteScreen ? "delete " : "modify ") + (c.key ? "key" : c.text));
+        BillScreen *s = c.deleteScreen ? static_cast<BillScreen *>(openScreen<FRMBILLD>())
+                                       : static_cast<BillScreen *>(openScreen<FRMBILLE>());
+        responder.clear();
+        s->TXTREF->setFocus();
+        s->TXTREF->setText("1");
+        pressEnter(s->TXTREF);
+        FlexGrid *g = s->grid->MF2;
+        ASSERT_EQ(g->textMatrix(3, 1), "NO");
+        g->setFocus();
+        g->setCurrentCell(3, 1);
+        if (c.key)
+            pressKey(g, c.key);
+        else
+            typeText(g, c.text);
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        if (c.toTotal) {
+            EXPECT_EQ(focused(), s->LBLTOT);
+            EXPECT_EQ(g->row(), 3);
+            EXPECT_EQ(g->col(), 1);
+            EXPECT_FALSE(s->grid->TEXT2->isVisible());
+            EXPECT_FALSE(s->grid->List1->isVisible());
+            EXPECT_EQ(g->textMatrix(3, 1), "NO");
+        } else {
+            EXPECT_EQ(focused(), s->grid->TEXT2);
+        }
+        s->closeScreen();
+        flushEvents();
+    }
+}
+
 // The bill's own UHID on the modify screen is no other bill's: Enter goes on
 // to the title.
 TEST_F(OlderBillScreens, ModifyUhidEnterMovesOn)
