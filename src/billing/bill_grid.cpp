@@ -189,6 +189,7 @@ BillGridOptions olderBillGridOptions()
     o.priceColumn = QStringLiteral("PRICE");
     o.endOfTestsOnEnterOnly = true;
     o.endOfTestsEndsKey = true;
+    o.totalRule = TotalRule::PositiveToLastRow;
     return o;
 }
 
@@ -299,8 +300,8 @@ void BILL_GRID::totalled(const linegrid::TotalResult &r)
         // The totalled lines' unseen short descriptions and places.
         qint64 outPaise = 0;
         for (int row = 1; row <= r.lastRow; ++row) {
-            if (std::find(r.unpricedRows.begin(), r.unpricedRows.end(), row) != r.unpricedRows.end())
-                continue;
+            if (!(num::Val(MF2->textMatrix(row, lc.amount)) > 0))
+                continue;   // not totalled (an unpriced line or an empty row)
             const BillLine &kept = unseen(row);
             if (unseenDes && lc.shortDes > 0)
                 investigations += kept[lc.shortDes] + QLatin1Char(',');

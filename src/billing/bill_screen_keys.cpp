@@ -137,9 +137,11 @@ void BillScreen::takeTitle()
     txtmr->setText(title);
     List4->hide();
     if (profile.fixedTitles) {
+        // The sex mark replaces the box's whole text; the age unit is put
+        // in front of it again from the unit list.
         const QString marker = fixedTitleMarker(title);
         if (!marker.isEmpty())
-            txtyfm->setText(patient::withSexMarker(txtyfm->text(), marker));
+            txtyfm->setText(marker);
         txtname->setFocus();
         return;
     }
@@ -162,7 +164,7 @@ void BillScreen::titleShortcut()
             marker = QStringLiteral("/") + code.toString().trimmed();
     }
     if (!marker.isEmpty())
-        txtyfm->setText(patient::withSexMarker(txtyfm->text(), marker));
+        txtyfm->setText(profile.fixedTitles ? marker : patient::withSexMarker(txtyfm->text(), marker));
     txtname->setFocus();
 }
 

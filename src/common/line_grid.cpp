@@ -68,6 +68,8 @@ TotalResult TOTCAL(const CellTable &t, TotalRule rule, const LineColumns &cols)
             break;
         }
         const double amount = num::Val(t.cell(r, cols.amount));
+        if (rule == TotalRule::PositiveToLastRow && noName)
+            continue;   // a row without a test is passed over, as the save passes it
         if (!(amount > 0)) {
             res.unpricedRows.push_back(r);
             if (rule == TotalRule::StopAtFirstNonPositive)

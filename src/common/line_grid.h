@@ -101,7 +101,10 @@ enum class TotalRule {
     // name; a zero-priced line is skipped, not an end.
     PositiveUntilEmptyName,
     // Stops at the first line whose amount is not positive.
-    StopAtFirstNonPositive
+    StopAtFirstNonPositive,
+    // Every named line with a positive amount down to the last row, past
+    // empty rows and lines without an amount.
+    PositiveToLastRow
 };
 
 struct TotalResult {

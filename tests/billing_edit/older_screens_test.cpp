@@ -352,4 +352,79 @@ TEST_F(OlderBillScreens, ModifyGridTakesTestsByPrefixAtPrice)
     EXPECT_EQ(db::scalar(db::File::Data, "SELECT D_OUT_AMT FROM DSALE WHERE BILL_NO = 1").toDouble(), 220);
 }
 
+// The total runs down to the last row past empty rows; a row without a test
+// counts nothing, as the save passes it over.
+TEST_F(OlderBillScreens, TotalPassesOverEmptyRows)
+{
+    BillDraft d = newBill();
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    for (bool deleteScreen : {false, true}) {
+        SCOPED_TRACE(deleteScreen ? "delete" : "modify");
+        BillScreen *s = deleteScreen ? static_cast<BillScreen *>(openScreen<FRMBILLD>())
+                                     : static_cast<BillScreen *>(openScreen<FRMBILLE>());
+        s->TXTREF->setText("1");
+        pressEnter(s->TXTREF);
+        FlexGrid *g = s->grid->MF2;
+        ASSERT_EQ(g->textMatrix(3, 1), "NO");
+        g->setTextMatrix(6, 1, "GAP TEST");
+        g->setTextMatrix(6, 4, "50");
+        g->setTextMatrix(104, 1, "LAST TEST");
+        g->setTextMatrix(104, 4, "25.5");
+        g->setTextMatrix(8, 4, "1000");   // no test on the row
+        s->grid->TOTCAL();
+        EXPECT_EQ(s->LBLTOT->text(), "426.00");   // 250 + 100 + 50 + 25.5, rounded to the even rupee
+        s->closeScreen();
+        flushEvents();
+    }
+}
+
+// A title picked or typed on the older screens puts its sex mark in place of
+// the whole unit-and-sex text; the unit list then puts the unit in front.
+TEST_F(OlderBillScreens, TitleMarkReplacesTheUnitAndSexText)
+{
+    FRMBILLE *s = openScreen<FRMBILLE>();
+    const struct {
+        const char *before;
+        int listEntry;        // -1: Enter in the title box on `typed`
+        const char *typed;
+        const char *after;
+    } cases[] = {
+        {"Yrs./F", 1, "", "/M"},         // "Mr. "
+        {"Months/M", 5, "", "/F"},       // "Baby "
+        {"Yrs./M", -1, "Mrs. ", "/F"},
+        {"Day/F", -1, "Md. ", "/M"},
+        {"Yrs./F", 0, "", "Yrs./F"},     // the blank title
+        {"Yrs./F", -1, "Prof. ", "Yrs./F"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " " + std::to_string(c.listEntry) + " " + c.typed);
+        s->txtyfm->setText(c.before);
+        s->txtmr->setFocus();
+        if (c.listEntry >= 0) {
+            typeText(s->txtmr, "x");
+            s->List4->setCurrentRow(c.listEntry);
+            pressEnter(s->List4);
+        } else {
+            s->txtmr->setText(c.typed);
+            pressEnter(s->txtmr);
+        }
+        EXPECT_EQ(s->txtyfm->text(), c.after);
+        EXPECT_EQ(focused(), s->txtname);
+    }
+    // Name, age and the unit list lead on: the unit goes in front of the mark.
+    s->txtyfm->setText("Yrs./F");
+    s->List4->show();
+    s->txtmr->setFocus();
+    typeText(s->txtmr, "x");
+    s->List4->setCurrentRow(1);
+    pressEnter(s->List4);
+    pressEnter(s->txtname);
+    ASSERT_EQ(focused(), s->txtage);
+    pressEnter(s->txtage);
+    ASSERT_EQ(focused(), s->List2);
+    s->List2->setCurrentRow(0);
+    pressEnter(s->List2);
+    EXPECT_EQ(s->txtyfm->text(), "Yrs./M");
+}
+
 } // namespace
