@@ -3,6 +3,7 @@
 #include "billing/bill_print.h"
 #include "billing/numbering.h"
 #include "common/dialogs.h"
+#include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
 
@@ -121,7 +122,7 @@ bool rm::eventFilter(QObject *obj, QEvent *e)
 {
     if (obj == TXTRDT && e->type() == QEvent::KeyPress && !m_closing) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        if (isEnterKey(k)) {
             txtname->setFocus();
             return true;
         }
@@ -129,7 +130,7 @@ bool rm::eventFilter(QObject *obj, QEvent *e)
     if (obj == txtkot && !m_closing) {
         if (e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (isEnterKey(k)) {
                 Command6->setFocus();
                 return true;
             }

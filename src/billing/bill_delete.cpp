@@ -1,6 +1,7 @@
 #include "billing/bill_delete.h"
 
 #include "common/dialogs.h"
+#include "common/ui.h"
 #include "data/db.h"
 
 #include <QFocusEvent>
@@ -108,7 +109,7 @@ bool FRMBILLD::eventFilter(QObject *obj, QEvent *e)
 {
     if (obj == TXTREF && e->type() == QEvent::KeyPress && !m_closing) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        if (isEnterKey(k)) {
             lookUp();
             return true;
         }

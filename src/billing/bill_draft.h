@@ -90,9 +90,8 @@ struct BillDraft {
     QString QR_IMG;             // D_QR_LO + reference + ".jpg", kept by SAVE
 
     // Printing: the bill's remark for the layout's BILLREM (empty: left as
-    // it is), and a print that always opens the preview window.
+    // it is).
     QString BILLREM;
-    bool previewOnly = false;
 };
 
 } // namespace billing

@@ -2,6 +2,7 @@
 
 #include "billing/bill_print.h"
 #include "common/dialogs.h"
+#include "common/ui.h"
 #include "data/db.h"
 
 #include <QKeyEvent>
@@ -149,14 +150,14 @@ bool FRMBILLE::eventFilter(QObject *obj, QEvent *e)
 {
     if (obj == TXTREF && e->type() == QEvent::KeyPress && !m_closing) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        if (isEnterKey(k)) {
             lookUp();
             return true;
         }
     }
     if (obj == TXTRDT && e->type() == QEvent::KeyPress && !m_closing) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        if (isEnterKey(k)) {
             TXTREF->setFocus();
             return true;
         }

@@ -7,6 +7,7 @@
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "common/printers.h"
+#include "common/text.h"
 #include "data/db.h"
 #include "data/settings.h"
 #include "layouts/output.h"
@@ -81,14 +82,6 @@ BillFields fieldsOf(const BillDraft &d)
             s.D_COMP_NAME, s.D_COMP_AD1, s.D_COMP_AD2, s.D_COMP_AD3};
 }
 
-QString leftTrimmed(const QString &s)
-{
-    int i = 0;
-    while (i < s.size() && s[i].isSpace())
-        ++i;
-    return s.mid(i);
-}
-
 // Dresses RPTBILL (letterhead) or RPTBILL2 (image letterhead) as the bill screen does.
 void dressBill(rpt::Report &rep, const BillFields &f, bool imageLetterhead)
 {
@@ -131,7 +124,7 @@ void dressBill(rpt::Report &rep, const BillFields &f, bool imageLetterhead)
     const double colCh = num::Val(f.TXTCOL_CH);
     if (colCh > 0)
         rep.control(5, "LBL_COL_CH_AMT").setCaption(plainNumber(colCh));
-    rep.control(5, "LBLFOR").setCaption(QStringLiteral("For ") + leftTrimmed(f.compName));
+    rep.control(5, "LBLFOR").setCaption(QStringLiteral("For ") + txt::trimLeft(f.compName));
 }
 
 // Layout `name` bound to the stored lines of the bill on the screen; nothing
@@ -169,7 +162,7 @@ PrintOutcome printBill(const BillDraft &d, bool imageLetterhead)
     dressBill(*rep, fieldsOf(d), imageLetterhead);
     if (!d.BILLREM.isEmpty())
         rep->control(2, "BILLREM").setCaption(d.BILLREM);
-    return sendBill(std::move(rep), d.previewOnly || s.D_BILL_PP >= 1, printers::current());
+    return sendBill(std::move(rep), s.D_BILL_PP >= 1, printers::current());
 }
 
 PrintOutcome printOlder(const BillDraft &d, bool preview, bool numberAndReference)

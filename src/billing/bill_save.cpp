@@ -3,6 +3,7 @@
 #include "billing/bill_arithmetic.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
+#include "common/text.h"
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
@@ -25,12 +26,8 @@ void blankEmptyBoxes(BillDraft &d)
         if (box->isEmpty())
             *box = BLANK;
     }
-    if (d.txtmob != BLANK) {
-        int i = 0;
-        while (i < d.txtmob.size() && d.txtmob[i] == QLatin1Char(' '))
-            ++i;
-        d.txtmob = orBlank(d.txtmob.mid(i));
-    }
+    if (d.txtmob != BLANK)
+        d.txtmob = orBlank(txt::trimLeft(d.txtmob));
 }
 
 bool isEndRow(const BillLine &l) { return l[COL_TEST_NAME] == QLatin1String("END") || l[COL_TEST_NAME] == QLatin1String("end"); }
