@@ -541,10 +541,7 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
             return true;
         }
         if (!enter) {
-            // A box that reads "0" takes what is typed in place of the "0".
-            auto *box = static_cast<QLineEdit *>(obj);
-            if (isCharacter(k) && box->text() == QLatin1String("0") && !box->hasSelectedText())
-                box->clear();
+            replaceZeroOnType(static_cast<QLineEdit *>(obj), k);
             return false;
         }
         if (!SUNCAL())

@@ -94,6 +94,13 @@ void setFocusTint(QWidget *w, bool focused)
 bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 bool isEnterKey(const QKeyEvent *e) { return e && isEnterKey(e->key()); }
 
+void replaceZeroOnType(QLineEdit *box, const QKeyEvent *e)
+{
+    const QString typed = e ? e->text() : QString();
+    if (box && !typed.isEmpty() && typed[0].isPrint() && box->text() == QLatin1String("0") && !box->hasSelectedText())
+        box->clear();
+}
+
 void enableFocusTint(QWidget *screen, bool buttonsToo)
 {
     screen->setProperty("vl_focusTint", buttonsToo ? 2 : 1);

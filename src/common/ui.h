@@ -45,6 +45,9 @@ void setFocusTint(QWidget *w, bool focused);
 // Return or the keypad's Enter.
 bool isEnterKey(int key);
 bool isEnterKey(const QKeyEvent *e);
+// A money or percent box that reads "0" takes a typed character in place of
+// the "0": call it on the key press, before the box types the key.
+void replaceZeroOnType(QLineEdit *box, const QKeyEvent *e);
 extern const QColor SCREEN_BACKGROUND;   // RGB(128,128,255)
 void setBackground(QWidget *w, const QColor &c);
 

@@ -349,6 +349,8 @@ bool FRMPUR::eventFilter(QObject *obj, QEvent *e)
             SUNCAL();
         return false;
     }
+    if (e->type() == QEvent::KeyPress && (obj == TXTDISP || obj == TXTTXP))
+        replaceZeroOnType(static_cast<QLineEdit *>(obj), static_cast<QKeyEvent *>(e));
     if (e->type() != QEvent::KeyPress || !isEnterKey(static_cast<QKeyEvent *>(e)))
         return false;
     if (obj == txtkot) {

@@ -328,3 +328,32 @@ TEST_F(PurchaseScreen, aPickedNameNoLongerStoredIsNotFoundAndExitStillCloses)
     flushEvents();
     EXPECT_EQ(screens().find<FRMPUR>(), nullptr);
 }
+
+namespace {
+
+// The discount and GST boxes reading "0" take what is typed in place of the
+// "0", as the bill screen's money boxes do.
+TEST_F(PurchaseScreen, aBoxReadingZeroTakesTheTypedNumberInItsPlace)
+{
+    auto *s = openScreen<FRMPUR>();
+    const struct {
+        const char *before, *typed, *after;
+    } cases[] = {
+        {"0", "5", "5"},
+        {"0", "12", "12"},
+        {"0", "0.5", ".5"},   // the same number
+        {"5", "0", "50"},
+        {"", "7", "7"},
+    };
+    for (QLineEdit *box : {s->TXTDISP, s->TXTTXP}) {
+        for (const auto &c : cases) {
+            box->setFocus();
+            box->setText(c.before);
+            box->end(false);
+            type(c.typed);
+            EXPECT_EQ(box->text(), c.after) << box->objectName().toStdString() << " " << c.before << "+" << c.typed;
+        }
+    }
+}
+
+} // namespace
