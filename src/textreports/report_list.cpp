@@ -347,6 +347,14 @@ void FRMRPL::editorKeyPress(int code, bool *handled)
     MF3->setCurrentCell(1, 1);
 }
 
+// A screen already open is opened afresh, so that it loads the report handed
+// over rather than keep showing the one it had.
+template <class S> static void showAfresh()
+{
+    screens().close<S>();
+    screens().show<S>();
+}
+
 void FRMRPL::reopen(int gridRow)
 {
     ProcessValues &p = pv();
@@ -367,14 +375,14 @@ void FRMRPL::reopen(int gridRow)
             source = ListSource::Results;
     }
     switch (source) {
-    case ListSource::Histopathology: screens().show<FRMHIST>(); break;
+    case ListSource::Histopathology: showAfresh<FRMHIST>(); break;
     case ListSource::Descriptive:
         if (openDescriptive)
             openDescriptive();
         else
-            screens().show<FRMGN>();
+            showAfresh<FRMGN>();
         break;
-    default: screens().show<FRMRP>(); break;
+    default: showAfresh<FRMRP>(); break;
     }
 }
 

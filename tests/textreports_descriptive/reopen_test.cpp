@@ -131,3 +131,43 @@ TEST_F(DescReopen, AListedReportWhoseBillIsGoneStillReopens)
     EXPECT_EQ(responder.messages, QStringList{"TEST NOT FOUND FOR THIS ID"});
     EXPECT_TRUE(screens().isOpen<FRMGN>());
 }
+
+// The descriptive screen already open on another visit: the report picked on
+// the list replaces what it showed.
+TEST_F(DescReopen, AReportPickedWhileTheScreenIsOpenReplacesWhatItShowed)
+{
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    bill(90, yesterday, "45", 77, "ASHA NAIR");
+    writeReport(yesterday, "Colloid goitre");
+    writeReport(QDate::currentDate(), "Reactive lymph node");
+
+    FRMGN *before = open();
+    before->TXTREF->setFocus();
+    before->TXTREF->clear();
+    typeText(before->TXTREF, "45");
+    pressEnter(before->TXTREF);
+    flushEvents();
+    ASSERT_EQ(before->MF3->textMatrix(1, 2), "Reactive lymph node");
+
+    FRMRPL *list = openScreen<FRMRPL>();
+    list->TXTN->setFocus();
+    typeText(list->TXTN, "asha nair");
+    pressEnter(list->TXTN);
+    flushEvents();
+    int fnacRow = 0;
+    for (int r = 1; r < list->MF3->rows(); ++r)
+        if (list->MF3->textMatrix(r, 4) == "FNAC")
+            fnacRow = r;
+    ASSERT_GT(fnacRow, 0);
+    list->MF3->setFocus();
+    list->MF3->setCurrentCell(fnacRow, 1);
+    pressEnter(list->MF3);
+    flushEvents();
+
+    FRMGN *s = screens().find<FRMGN>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->TXTRDT->text(), yesterday.toString("dd/MM/yyyy"));
+    EXPECT_EQ(s->txtname->text(), "ASHA NAIR");
+    EXPECT_EQ(s->MF3->textMatrix(1, 2), "Colloid goitre");
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
