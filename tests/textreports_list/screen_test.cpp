@@ -353,3 +353,24 @@ TEST_F(ReportListScreen, ADescriptiveRowOpensTheDescriptiveScreenOnItsDay)
     EXPECT_FALSE(pv().FROM_RPT_LIST);
     FRMGN::closeReportList = nullptr;
 }
+
+// A result row picked while the result screen is already open on another
+// day's visit: the screen shows the visit and day picked.
+TEST_F(ReportListScreen, ARowPickedWhileItsScreenIsOpenLoadsThatVisit)
+{
+    FRMRPL *s = searchName("RAVI D'SOUZA");
+    reopenRow(s, 10);
+    FRMRP *first = screens().find<FRMRP>();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->TXTRDT->date(), DAY1);
+
+    reopenRow(s, 2);
+    FRMRP *rp = screens().find<FRMRP>();
+    ASSERT_NE(rp, nullptr);
+    EXPECT_EQ(pv().CUR_TEST_NAME, "HAEMOGLOBIN");
+    EXPECT_EQ(rp->TXTRDT->date(), DAY2);
+    EXPECT_EQ(rp->TXTREF->text(), "5");
+    EXPECT_EQ(rp->txtname->text(), RAVI);
+    EXPECT_TRUE(screens().isOpen<FRMRPL>());
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
