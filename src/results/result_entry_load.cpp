@@ -7,6 +7,7 @@
 
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
+#include "common/ui.h"
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "results/range_check.h"
@@ -55,7 +56,7 @@ protected:
         }
         if (obj == s->TXTCARD && e->type() == QEvent::KeyPress) {
             const auto *k = static_cast<QKeyEvent *>(e);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (isEnterKey(k)) {
                 s->loadVisit(true);
                 return true;
             }
@@ -64,7 +65,7 @@ protected:
         // A visit picked from the day's list loads, whatever loaded before.
         if (obj == s->MF2 && e->type() == QEvent::KeyPress) {
             const auto *k = static_cast<QKeyEvent *>(e);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            if (isEnterKey(k))
                 s->CARD_LOADED = false;
         }
         return false;

@@ -59,8 +59,6 @@ QString specimenFor(const QString &testName)
     return testName;
 }
 
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
 bool isTypedCharacter(const QKeyEvent *k)
 {
     const QString t = k->text();
@@ -378,7 +376,7 @@ bool FRMRPBR::dateKey(QKeyEvent *k)
 bool FRMRPBR::headerKey(QLineEdit *box, QKeyEvent *k)
 {
     const int key = k->key();
-    const bool enter = isEnter(k);
+    const bool enter = isEnterKey(k);
     QWidget *up = nullptr;
     QWidget *next = nullptr;
     if (box == TXTREF) {
@@ -433,18 +431,18 @@ bool FRMRPBR::eventFilter(QObject *obj, QEvent *e)
             Command4->setFocus();
             return true;
         }
-        if (obj == Command1 && isEnter(k)) {
+        if (obj == Command1 && isEnterKey(k)) {
             Command2->setFocus();
             return true;
         }
-        if (isEnter(k)) {
+        if (isEnterKey(k)) {
             static_cast<QPushButton *>(obj)->click();
             return true;
         }
         return false;
     }
     if (auto *button = qobject_cast<QPushButton *>(obj)) {
-        if (isEnter(k)) {
+        if (isEnterKey(k)) {
             button->click();
             return true;
         }

@@ -19,8 +19,6 @@ using namespace textreports;
 
 namespace {
 
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
 // A character that types into a box (no Enter, Backspace, Tab or Esc).
 bool isTypedCharacter(const QKeyEvent *k)
 {
@@ -169,7 +167,7 @@ bool FRMGN::headerKey(QObject *obj, QKeyEvent *k)
 {
     ProcessValues &p = pv();
     const int key = k->key();
-    const bool enter = isEnter(k);
+    const bool enter = isEnterKey(k);
     auto toButtons = [&]() {
         if (key == Qt::Key_F10) {
             Command1->setFocus();
