@@ -1,6 +1,7 @@
 #include "results/result_save.h"
 
 #include "common/numbers.h"
+#include "common/text.h"
 #include "results/result_tables.h"
 
 namespace results {
@@ -8,22 +9,6 @@ namespace results {
 namespace {
 
 QString blankIfEmpty(const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
-
-QString trimRight(const QString &s)
-{
-    int n = s.size();
-    while (n > 0 && s[n - 1].isSpace())
-        --n;
-    return s.left(n);
-}
-
-QString trimLeft(const QString &s)
-{
-    int i = 0;
-    while (i < s.size() && s[i].isSpace())
-        ++i;
-    return s.mid(i);
-}
 
 // The description as printed: a numbered line ("1. Haemoglobin", "10 mg")
 // indented by DTCU blanks; a bare number or a plain text unchanged.
@@ -88,7 +73,7 @@ WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHea
             aLine,     lineNo,    h.card,     h.reportDate,    method,        testCode,    h.DREF,
             group,     mark,      code,       QString(),       h.collectionDate, h.investigation, h.SIG1[0],
             h.SIG1[1], h.SIG1[2], h.SIG2,     h.doctor,        h.footer[0],   h.footer[1], h.footer[2],
-            trimLeft(h.company[0]), h.company[1], h.company[2], h.company[3], h.company[4], h.company[5],
+            txt::trimSpaceLeft(h.company[0]), h.company[1], h.company[2], h.company[3], h.company[4], h.company[5],
             QStringLiteral(" "), group, h.mobile, reportName, h.qrImage, h.salesPerson};
         out.rows.addRow(v);
         ++lineNo;
@@ -108,16 +93,16 @@ WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHea
         const QString testCode = g[8].trimmed();
         const int group = groupCode(g[9]);
         const int mark = markOf(g[13]);
-        const QString reportName = g[14].trimmed().isEmpty() ? QStringLiteral(" ") : trimLeft(g[14]);
+        const QString reportName = g[14].trimmed().isEmpty() ? QStringLiteral(" ") : txt::trimSpaceLeft(g[14]);
         const QString c = code.trimmed();
 
         auto resultValue = [&](const QString &v) {
-            const QString t = trimRight(v);
+            const QString t = txt::trimSpaceRight(v);
             if (!h.valueWithUnit)
                 return t;
             if (codeIs(t, {"ABSENT", "Absent", "NIL", "NILL", "NOT PRESENT", "Not Present"}))
                 return t;
-            return t + ' ' + trimRight(unit);
+            return t + ' ' + txt::trimSpaceRight(unit);
         };
 
         if (codeIs(c, {"Y", "y", "Y*"})) {
@@ -129,7 +114,7 @@ WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHea
                 reportName);
             pending = false;
         } else if (c.startsWith('N') || c.startsWith('n')) {
-            if (trimRight(value).isEmpty())
+            if (txt::trimSpaceRight(value).isEmpty())
                 continue;
             if (pending) {
                 add(pendingDesc, QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
@@ -141,7 +126,7 @@ WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHea
                 add(desc, resultValue(v), range, unit, method, testCode, group, mark, code, reportName);
             }
         } else {
-            const QString lead = trimLeft(code);
+            const QString lead = txt::trimSpaceLeft(code);
             if (!(lead.isEmpty() || num::Val(lead) == 0))
                 continue;
             if (value == QLatin1String(" "))

@@ -1,5 +1,6 @@
 #include "textreports/blood_report.h"
 
+#include "common/text.h"
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
@@ -9,14 +10,6 @@
 
 namespace textreports {
 namespace {
-
-QString trimLeft(const QString &s)
-{
-    int i = 0;
-    while (i < s.size() && s.at(i) == QLatin1Char(' '))
-        ++i;
-    return s.mid(i);
-}
 
 QString orBlank(const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
 
@@ -33,7 +26,7 @@ QString bloodPrintLine(const QString &description, const QString &value, const Q
 {
     const QString four(4, QLatin1Char(' '));
     return description.trimmed() + four + value.trimmed() + four + unit.trimmed() + QString(51, QLatin1Char(' '))
-           + trimLeft(normal);
+           + txt::trimLeft(normal);
 }
 
 std::vector<BloodRow> buildBloodRows(const QString &specimen, const std::vector<BloodLine> &lines)
@@ -60,7 +53,7 @@ std::vector<BloodRow> buildBloodRows(const QString &specimen, const std::vector<
                 heading.reset();
             }
             out.push_back({specimen, d, bloodPrintLine(d, v, orBlank(line.unit), orBlank(line.normal)), serial});
-        } else if (trimLeft(m).isEmpty()) {
+        } else if (txt::trimLeft(m).isEmpty()) {
             if (v != QLatin1String(" "))
                 out.push_back({specimen, d, bloodPrintLine(d, v, orBlank(line.unit), orBlank(line.normal)), serial});
         }

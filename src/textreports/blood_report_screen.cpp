@@ -5,6 +5,7 @@
 #include "common/flex_grid.h"
 #include "common/printers.h"
 #include "common/quick_date.h"
+#include "common/text.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -42,13 +43,6 @@ void paintWhite(QLineEdit *box)
 }
 
 QString orBlank(const QVariant &v) { return v.isNull() ? QStringLiteral(" ") : v.toString(); }
-
-QString trimLeft(QString s)
-{
-    while (!s.isEmpty() && s.front() == QLatin1Char(' '))
-        s.remove(0, 1);
-    return s;
-}
 
 QString specimenFor(const QString &testName)
 {
@@ -260,7 +254,7 @@ void FRMRPBR::loadLines()
     int r = 1;
     for (const db::Row &row : rows) {
         const QStringList texts{db::text(row[0]), db::text(row[1]), db::text(row[2]), orBlank(row[3]),
-                                row[4].isNull() ? QStringLiteral(" ") : trimLeft(row[4].toString()),
+                                row[4].isNull() ? QStringLiteral(" ") : txt::trimLeft(row[4].toString()),
                                 orBlank(row[5])};
         MF3->setRowTexts(r++, texts, 1);
         for (int i = 0; i < 6; ++i)

@@ -1,6 +1,7 @@
 #include "textreports/descriptive_report.h"
 
 #include "common/numbers.h"
+#include "common/text.h"
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
@@ -10,14 +11,6 @@
 
 namespace textreports {
 namespace {
-
-QString rightTrimmed(const QString &s)
-{
-    int n = s.size();
-    while (n > 0 && s[n - 1] == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
 
 QString orBlank(const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
 QString orBlankTrimmed(const QString &s) { return s.trimmed().isEmpty() ? QStringLiteral(" ") : s; }
@@ -102,7 +95,7 @@ rpt::RowSet buildPrintRows(const DescReport &r, int D_END_RPT)
     for (size_t i = 0; i < lines.size(); ++i) {
         const DescLine &l = lines[i];
         row = header;
-        row[TEST_NAME] = orBlank(rightTrimmed(l.description));
+        row[TEST_NAME] = orBlank(txt::trimRight(l.description));
         const QString value = orBlank(l.value);
         const QString unit = l.unit.isEmpty() ? QStringLiteral("     ") : l.unit;
         row[TEST_V] = value.trimmed().isEmpty() ? QString() : value.trimmed() + QLatin1Char(' ') + unit.trimmed();
@@ -216,7 +209,7 @@ DescSaved SAVEP(const DescReport &r, QString *message)
                                   static_cast<int>(i) + 1,
                                   r.testName,
                                   r.pickedDoctor,
-                                  orBlank(rightTrimmed(l.description)),
+                                  orBlank(txt::trimRight(l.description)),
                                   r.age,
                                   orBlank(r.title),
                                   r.unitSex,
