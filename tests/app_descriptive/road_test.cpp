@@ -85,15 +85,6 @@ protected:
         FRMGN *s = screens().find<FRMGN>();
         return s ? present(s) : nullptr;
     }
-    static void typeCell(FlexGrid *g, int row, int col, const QString &text)
-    {
-        g->setFocus();
-        g->setCurrentCell(row, col);
-        g->setTextMatrix(row, col, QString());
-        typeText(g, text.left(1));
-        typeText(g->editor(), text.mid(1));
-        pressEnter(g->editor());
-    }
     static void expectInOrder(const QString &text, const QStringList &parts)
     {
         int at = 0;
@@ -141,19 +132,19 @@ TEST_F(DescriptiveRoad, FromTheMainMenuToThePrintedReportAndBack)
 
     // Findings, F4 and F9, the HbA1c and its estimate, END on line 6.
     FlexGrid *g = s->MF3;
-    typeCell(g, 1, 2, "Reactive lymph node");
+    typeIntoCell(g, 1, 2, "Reactive lymph node");
     g->setCurrentCell(4, 1);
     pressF(g, 4);
     EXPECT_EQ(g->textMatrix(5, 1), "IMPRESSION");
     g->setCurrentCell(4, 1);
     pressF(g, 9);
     EXPECT_EQ(g->textMatrix(4, 1), "IMPRESSION");
-    typeCell(g, 2, 2, "7.5");
+    typeIntoCell(g, 2, 2, "7.5");
     g->setCurrentCell(2, 1);
     pressEnter(g);
     EXPECT_EQ(g->textMatrix(3, 2), "159.38");
-    typeCell(g, 4, 2, "Benign");
-    typeCell(g, 6, 1, "END");
+    typeIntoCell(g, 4, 2, "Benign");
+    typeIntoCell(g, 6, 1, "END");
     s->Command1->click();
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
@@ -199,7 +190,7 @@ TEST_F(DescriptiveRoad, FromTheMainMenuToThePrintedReportAndBack)
     EXPECT_EQ(g->textMatrix(2, 6), "GHP");
     EXPECT_EQ(g->textMatrix(3, 6), "GHA");
     EXPECT_EQ(g->textMatrix(4, 2), "Benign");
-    typeCell(g, 6, 1, "END");
+    typeIntoCell(g, 6, 1, "END");
     s->Command1->click();
     flushEvents();
     ASSERT_EQ(pdfs().size(), 2);

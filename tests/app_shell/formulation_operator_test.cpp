@@ -61,17 +61,7 @@ protected:
                 typeText(focused(), QString(k));
         }
     }
-    static QStringList stored()
-    {
-        QStringList out;
-        for (const db::Row &r : db::rows(db::File::Data, "SELECT * FROM FRMU ORDER BY rowid")) {
-            QStringList cells;
-            for (const QVariant &v : r)
-                cells << db::text(v);
-            out << cells.join('|');
-        }
-        return out;
-    }
+    static QStringList stored() { return storedRows("SELECT * FROM FRMU ORDER BY rowid"); }
     static QStringList line(FRMNM *s, int r)
     {
         QStringList out;

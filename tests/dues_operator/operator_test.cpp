@@ -38,17 +38,6 @@ protected:
         resetProgramEnded();
         AppFolderTest::TearDown();
     }
-    void type(const QString &text)
-    {
-        for (const QChar c : text)
-            typeText(focused(), QString(c));
-        flushEvents();
-    }
-    void enter()
-    {
-        pressEnter(focused());
-        flushEvents();
-    }
     QTemporaryDir m_pdf;
 };
 
@@ -81,12 +70,12 @@ TEST_F(DuesOperatorTest, FromTheUtilitiesListToAPrintedList)
     child<QWidget>(screen, "TXTDT1")->setFocus();
     flushEvents();
 
-    type("1");
-    enter();
-    enter();
-    type("7");
-    enter();
-    enter();
+    typeIntoFocus("1");
+    enterOnFocus();
+    enterOnFocus();
+    typeIntoFocus("7");
+    enterOnFocus();
+    enterOnFocus();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     EXPECT_EQ(child<QLineEdit>(screen, "TXTDT1")->text(), dmy(d0));
     EXPECT_EQ(child<QLineEdit>(screen, "txtdt2")->text(), dmy(d0.addDays(6)));

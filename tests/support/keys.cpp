@@ -1,8 +1,12 @@
 #include "keys.h"
 
+#include "common/flex_grid.h"
+#include "fixture.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 void typeText(QWidget *w, const QString &text)
 {
@@ -30,3 +34,26 @@ void pressKey(QWidget *w, int key, Qt::KeyboardModifiers mods)
 }
 
 QWidget *focused() { return QApplication::focusWidget(); }
+
+void typeIntoFocus(const QString &text)
+{
+    for (const QChar c : text)
+        typeText(focused(), QString(c));
+    flushEvents();
+}
+
+void enterOnFocus()
+{
+    pressEnter(focused());
+    flushEvents();
+}
+
+void typeIntoCell(FlexGrid *grid, int row, int col, const QString &text)
+{
+    grid->setFocus();
+    grid->setCurrentCell(row, col);
+    grid->setTextMatrix(row, col, QString());
+    typeText(grid, text.left(1));
+    typeText(grid->editor(), text.mid(1));
+    pressEnter(grid->editor());
+}

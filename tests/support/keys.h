@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class FlexGrid;
 class QLineEdit;
 
 void typeText(QWidget *w, const QString &text);
@@ -13,6 +14,14 @@ inline void pressEsc(QWidget *w) { pressKey(w, Qt::Key_Escape); }
 inline void pressF(QWidget *w, int n) { pressKey(w, Qt::Key_F1 + n - 1); }
 // The widget that has the focus now (within the application).
 QWidget *focused();
+// Types `text` a key at a time into whatever has the focus (the focus may move
+// between keys), then lets the events run.
+void typeIntoFocus(const QString &text);
+// Enter on whatever has the focus, then lets the events run.
+void enterOnFocus();
+// Types `text` into a grid cell as the operator does: the first key opens
+// the cell's editor, the rest go into it, Enter ends it.
+void typeIntoCell(FlexGrid *grid, int row, int col, const QString &text);
 // Finds a named child or fails the test.
 template <class T> T *child(QWidget *parent, const char *name)
 {

@@ -21,16 +21,6 @@ bool inOrder(const QString &text, const QStringList &parts)
     return true;
 }
 
-void typeCell(FlexGrid *g, int row, int col, const QString &text)
-{
-    g->setFocus();
-    g->setCurrentCell(row, col);
-    g->setTextMatrix(row, col, QString());
-    typeText(g, text.left(1));
-    typeText(g->editor(), text.mid(1));
-    pressEnter(g->editor());
-}
-
 } // namespace
 
 TEST_F(DescTest, OperatorWritesPrintsAndReloadsAReport)
@@ -79,14 +69,14 @@ TEST_F(DescTest, OperatorWritesPrintsAndReloadsAReport)
     EXPECT_EQ(focused(), s->txtname);
 
     FlexGrid *g = s->MF3;
-    typeCell(g, 1, 2, "Reactive lymph node");
+    typeIntoCell(g, 1, 2, "Reactive lymph node");
     EXPECT_EQ(g->row(), 1);
     EXPECT_EQ(g->col(), 3);
     // F4 opens a line before IMPRESSION, F9 takes it away again.
     g->setCurrentCell(4, 1);
     pressF(g, 4);
     EXPECT_EQ(g->textMatrix(5, 1), "IMPRESSION");
-    typeCell(g, 4, 1, "Extra line");
+    typeIntoCell(g, 4, 1, "Extra line");
     g->setCurrentCell(4, 1);
     pressF(g, 9);
     EXPECT_EQ(g->textMatrix(4, 1), "IMPRESSION");
@@ -94,14 +84,14 @@ TEST_F(DescTest, OperatorWritesPrintsAndReloadsAReport)
     EXPECT_EQ(g->row(), 4);
     EXPECT_EQ(g->col(), 2);
     // HbA1c, then Enter on the grid on its line fills the estimate.
-    typeCell(g, 2, 2, "7.5");
+    typeIntoCell(g, 2, 2, "7.5");
     g->setCurrentCell(2, 1);
     pressEnter(g);
     EXPECT_EQ(g->textMatrix(3, 2), "159.38");
     EXPECT_EQ(g->row(), 2);
     EXPECT_EQ(g->col(), 2);
-    typeCell(g, 4, 2, "Benign");
-    typeCell(g, 6, 1, "END");
+    typeIntoCell(g, 4, 2, "Benign");
+    typeIntoCell(g, 6, 1, "END");
     pressF(g, 10);
     EXPECT_EQ(focused(), s->Command1);
     s->Command1->click();
@@ -165,13 +155,13 @@ TEST_F(DescTest, OperatorWritesPrintsAndReloadsAReport)
     EXPECT_EQ(g->textMatrix(3, 2), "159.38");
     EXPECT_EQ(focused(), g);
     // Leaving the reference box again reloads nothing: typed text stays.
-    typeCell(g, 4, 2, "Benign, kept");
+    typeIntoCell(g, 4, 2, "Benign, kept");
     s->TXTREF->setFocus();
     g->setFocus();
     flushEvents();
     EXPECT_EQ(g->textMatrix(4, 2), "Benign, kept");
-    typeCell(g, 4, 2, "Benign");
-    typeCell(g, 6, 1, "END");
+    typeIntoCell(g, 4, 2, "Benign");
+    typeIntoCell(g, 6, 1, "END");
     s->Command1->click();
     flushEvents();
     ASSERT_EQ(pdfs().size(), 2);

@@ -7,16 +7,6 @@
 
 namespace {
 
-void typeCell(FlexGrid *g, int row, int col, const QString &text)
-{
-    g->setFocus();
-    g->setCurrentCell(row, col);
-    g->setTextMatrix(row, col, QString());
-    typeText(g, text.left(1));
-    typeText(g->editor(), text.mid(1));
-    pressEnter(g->editor());
-}
-
 class DescReopen : public DescTest {
 protected:
     void SetUp() override
@@ -40,8 +30,8 @@ protected:
         typeText(s->TXTREF, "45");
         pressEnter(s->TXTREF);
         flushEvents();
-        typeCell(s->MF3, 1, 2, finding);
-        typeCell(s->MF3, 5, 1, "END");
+        typeIntoCell(s->MF3, 1, 2, finding);
+        typeIntoCell(s->MF3, 5, 1, "END");
         s->Command1->click();
         flushEvents();
         s->Command4->click();
@@ -91,7 +81,7 @@ TEST_F(DescReopen, ASavedReportReopenedFromTheReportListShowsItsTextAndPrintsIt)
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 
     // Printed again: that patient's findings, not today's.
-    typeCell(s->MF3, 5, 1, "END");
+    typeIntoCell(s->MF3, 5, 1, "END");
     s->Command1->click();
     flushEvents();
     ASSERT_EQ(pdfs().size(), 3);
