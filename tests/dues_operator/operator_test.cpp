@@ -7,6 +7,7 @@
 #include "common/flex_grid.h"
 #include "data/process_values.h"
 #include "dues/dues_list.h"
+#include "support/program_fixture.h"
 #include "support/render_pdf.h"
 #include "../dues_list/week_fixture.h"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-class DuesOperatorTest : public AppFolderTest {
+class DuesOperatorTest : public ProgramTest {
 protected:
     void SetUp() override
     {
@@ -29,12 +30,7 @@ protected:
     void TearDown() override
     {
         rpt::setPrintToPdfFolder({});
-        for (int i = 0; i < 3; ++i)
-            closeScreens();
-        if (FRMMAIN *m = mainWindow())
-            m->close();
-        flushEvents();
-        closeScreens();
+        closeAll();
         resetProgramEnded();
         AppFolderTest::TearDown();
     }

@@ -13,6 +13,7 @@
 #include "stock/stock_register_screen.h"
 #include "support/fixture.h"
 #include "support/keys.h"
+#include "support/program_fixture.h"
 #include "support/render_pdf.h"
 
 #include <QLabel>
@@ -24,7 +25,7 @@
 
 namespace {
 
-class PurchaseOperatorTest : public AppFolderTest {
+class PurchaseOperatorTest : public ProgramTest {
 protected:
     void SetUp() override
     {
@@ -38,12 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int i = 0; i < 3; ++i)
-            closeScreens();
-        if (FRMMAIN *m = mainWindow())
-            m->close();
-        flushEvents();
-        closeScreens();
+        closeAll();
         resetProgramEnded();
         AppFolderTest::TearDown();
     }
