@@ -45,6 +45,9 @@ void setFocusTint(QWidget *w, bool focused);
 // Return or the keypad's Enter.
 bool isEnterKey(int key);
 bool isEnterKey(const QKeyEvent *e);
+// A key that types one character into a box: no Enter, Backspace, Tab, Esc
+// or Delete, and neither Ctrl nor Alt held.
+bool isTypedCharacter(const QKeyEvent *e);
 extern const QColor SCREEN_BACKGROUND;   // RGB(128,128,255)
 void setBackground(QWidget *w, const QColor &c);
 

@@ -15,7 +15,6 @@
 #include "settings/notes_window.h"
 
 #include <QFocusEvent>
-#include <QPalette>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -119,14 +118,6 @@ private:
     bool m_closed = false;
 };
 
-// The box's back colour white, as the focus tint paints it.
-void setWhite(QLineEdit *box)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    box->setPalette(p);
-}
-
 // Writes a complete read into the screen: the header boxes (through their
 // change handlers), the visit's identity, notes, print choices and grid.
 void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
@@ -198,7 +189,7 @@ void FRMRP::wireVisitLoad()
     for (QWidget *w : {static_cast<QWidget *>(TXTREF), static_cast<QWidget *>(TXTCARD), static_cast<QWidget *>(MF2)})
         w->installEventFilter(keys);
     connect(TXTREF, &QLineEdit::textChanged, this, [this](const QString &t) {
-        setWhite(TXTREF);
+        setFocusTint(TXTREF, false);
         pv().PICK_REF_NO = t;
     });
     // A number typed after a card load loads again.
@@ -234,7 +225,7 @@ bool FRMRP::loadVisit(bool byCard)
         return false;
     }
     FRMNT::fillFor(FRMRP::notesOwner(), NoteLines{});
-    setWhite(TXTREF);
+    setFocusTint(TXTREF, false);
     pv().CUR_TEST_NAME = pv().CUR_TEST_NAME.trimmed();
     if (r.outcome == visitload::Outcome::NotStarted)
         return false;

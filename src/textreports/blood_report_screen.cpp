@@ -35,13 +35,6 @@ QFont msSans(double size, bool bold = false)
     return f;
 }
 
-void paintWhite(QLineEdit *box)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    box->setPalette(p);
-}
-
 QString orBlank(const QVariant &v) { return v.isNull() ? QStringLiteral(" ") : v.toString(); }
 
 QString specimenFor(const QString &testName)
@@ -51,13 +44,6 @@ QString specimenFor(const QString &testName)
     if (testName == QLatin1String("BIOCHEM") || testName == QLatin1String("WIDAL TEST"))
         return QStringLiteral("BLOOD");
     return testName;
-}
-
-bool isTypedCharacter(const QKeyEvent *k)
-{
-    const QString t = k->text();
-    return t.size() == 1 && t.at(0).unicode() >= 32 && t.at(0).unicode() != 127
-           && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
 } // namespace
@@ -132,7 +118,7 @@ void FRMRPBR::buildControls()
         setTabOrder(order[i - 1], order[i]);
     enableFocusTint(this);
     for (QLineEdit *b : {TXTREF, TXTRDT, txtname, TXTSPECI, TXTINV, TXTDR})
-        connect(b, &QLineEdit::textChanged, this, [b] { paintWhite(b); });
+        connect(b, &QLineEdit::textChanged, this, [b] { setFocusTint(b, false); });
 
     DoctorPickOptions pickOptions;
     pickOptions.selfEntry = false;

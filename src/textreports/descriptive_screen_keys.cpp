@@ -19,14 +19,6 @@ using namespace textreports;
 
 namespace {
 
-// A character that types into a box (no Enter, Backspace, Tab or Esc).
-bool isTypedCharacter(const QKeyEvent *k)
-{
-    const QString t = k->text();
-    return t.size() == 1 && t.at(0).unicode() >= 32 && t.at(0).unicode() != 127
-           && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
 void openList(QListWidget *list)
 {
     list->show();
