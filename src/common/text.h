@@ -45,4 +45,7 @@ inline QString trimSpaceLeft(const QString &s)
     return s.mid(i);
 }
 
+// An empty text as one blank, as the stored text columns hold it.
+inline QString orBlank(const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
+
 } // namespace txt

@@ -8,8 +8,6 @@ namespace results {
 
 namespace {
 
-QString blankIfEmpty(const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
-
 // The description as printed: a numbered line ("1. Haemoglobin", "10 mg")
 // indented by DTCU blanks; a bare number or a plain text unchanged.
 QString printedDescription(const QString &text, int indent)
@@ -85,11 +83,11 @@ WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHea
             break;
         }
         const QString desc = printedDescription(g[1], h.DTCU);
-        const QString method = blankIfEmpty(g[2]);
-        const QString value = blankIfEmpty(g[3]);
-        const QString range = blankIfEmpty(g[4]);
+        const QString method = txt::orBlank(g[2]);
+        const QString value = txt::orBlank(g[3]);
+        const QString range = txt::orBlank(g[4]);
         const QString unit = g[6].isEmpty() ? QStringLiteral("     ") : g[6];
-        const QString code = blankIfEmpty(g[7]);
+        const QString code = txt::orBlank(g[7]);
         const QString testCode = g[8].trimmed();
         const int group = groupCode(g[9]);
         const int mark = markOf(g[13]);
@@ -150,9 +148,9 @@ std::vector<QVariantList> buildSavedRows(const std::vector<GridLine> &grid, cons
         return QVariantList{h.refNo,           h.reportDate,      h.name,          h.SPECI,
                             h.investigation,   h.doctor,          desc,            value,
                             sl,                h.testName,        h.pickedDoctor,  h.age,
-                            h.title,           h.unitSex,         blankIfEmpty(g[4]), blankIfEmpty(g[5]),
-                            tCode,             blankIfEmpty(g[6]), blankIfEmpty(g[7]), blankIfEmpty(g[8]),
-                            blankIfEmpty(g[9]), blankIfEmpty(g[11]), h.userName,    QString(),
+                            h.title,           h.unitSex,         txt::orBlank(g[4]), txt::orBlank(g[5]),
+                            tCode,             txt::orBlank(g[6]), txt::orBlank(g[7]), txt::orBlank(g[8]),
+                            txt::orBlank(g[9]), txt::orBlank(g[11]), h.userName,    QString(),
                             h.userType,        h.time,            h.card,          h.collectionDate,
                             method,            h.billNo,          QString::number(markOf(g[13]))};
     };
@@ -162,12 +160,12 @@ std::vector<QVariantList> buildSavedRows(const std::vector<GridLine> &grid, cons
         const int sl = i + 1;
         if (isEndRow(g))
             break;
-        const QString desc = blankIfEmpty(g[1]);
-        const QString method = blankIfEmpty(g[2]);
-        const QString value = blankIfEmpty(g[3]);
+        const QString desc = txt::orBlank(g[1]);
+        const QString method = txt::orBlank(g[2]);
+        const QString value = txt::orBlank(g[3]);
         const qint64 tCode = g[10].isEmpty() ? 0 : qint64(num::Val(g[10]));
         const QString c = g[7].trimmed();
-        const QString testCode = blankIfEmpty(g[8]);
+        const QString testCode = txt::orBlank(g[8]);
         if (c == QLatin1String("Y") || c == QLatin1String("y")) {
             pending = true;
             pendingRow = sl;

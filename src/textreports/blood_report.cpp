@@ -11,8 +11,6 @@
 namespace textreports {
 namespace {
 
-QString orBlank(const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
-
 bool isEnd(const QString &description)
 {
     const QString d = description.trimmed();
@@ -38,8 +36,8 @@ std::vector<BloodRow> buildBloodRows(const QString &specimen, const std::vector<
         const QString d = line.description.isEmpty() ? QStringLiteral(" ") : line.description;
         if (d != QLatin1String(" "))
             ++serial;
-        const QString v = orBlank(line.value);
-        const QString m = orBlank(line.mark);
+        const QString v = txt::orBlank(line.value);
+        const QString m = txt::orBlank(line.mark);
         if (isEnd(d))
             break;
         const QString mark = m.trimmed();
@@ -52,10 +50,10 @@ std::vector<BloodRow> buildBloodRows(const QString &specimen, const std::vector<
                 out.push_back({specimen, *heading, *heading, serial});
                 heading.reset();
             }
-            out.push_back({specimen, d, bloodPrintLine(d, v, orBlank(line.unit), orBlank(line.normal)), serial});
+            out.push_back({specimen, d, bloodPrintLine(d, v, txt::orBlank(line.unit), txt::orBlank(line.normal)), serial});
         } else if (txt::trimLeft(m).isEmpty()) {
             if (v != QLatin1String(" "))
-                out.push_back({specimen, d, bloodPrintLine(d, v, orBlank(line.unit), orBlank(line.normal)), serial});
+                out.push_back({specimen, d, bloodPrintLine(d, v, txt::orBlank(line.unit), txt::orBlank(line.normal)), serial});
         }
     }
     return out;
