@@ -40,13 +40,8 @@ protected:
         FRMUT *list = screens().show<FRMUT>();
         flushEvents();
         auto *box = child<QListWidget>(list, "List1");
-        const auto found = box->findItems("F-FORMULATION", Qt::MatchExactly);
-        EXPECT_EQ(found.size(), 1);
-        if (found.isEmpty())
+        if (!chooseLine(box, "F-FORMULATION"))
             return nullptr;
-        box->setCurrentItem(found.front());
-        pressEnter(box);
-        flushEvents();
         FRMNM *s = screens().find<FRMNM>();
         if (s)
             present(s);

@@ -52,12 +52,7 @@ TEST_F(DuesOperatorTest, FromTheUtilitiesListToAPrintedList)
     FRMUT *list = screens().show<FRMUT>();
     present(list);
     QListWidget *box = child<QListWidget>(list, "List1");
-    const auto found = box->findItems("Q-DUES LIST", Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1);
-    box->setCurrentItem(found[0]);
-    box->setFocus();
-    pressEnter(box);
-    flushEvents();
+    ASSERT_TRUE(chooseLine(box, "Q-DUES LIST"));
 
     FRMDULIST *screen = screens().find<FRMDULIST>();
     ASSERT_NE(screen, nullptr);

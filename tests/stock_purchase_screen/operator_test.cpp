@@ -54,12 +54,7 @@ TEST_F(PurchaseOperatorTest, fromThePurchaseLineToASavedBillAndBack)
     FRMUT *list = screens().show<FRMUT>();
     present(list);
     QListWidget *box = child<QListWidget>(list, "List1");
-    const auto found = box->findItems("  PURCHASE", Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1);
-    box->setCurrentItem(found[0]);
-    box->setFocus();
-    pressEnter(box);
-    flushEvents();
+    ASSERT_TRUE(chooseLine(box, "  PURCHASE"));
 
     FRMPUR *s = screens().find<FRMPUR>();
     ASSERT_NE(s, nullptr);
@@ -149,12 +144,7 @@ TEST_F(PurchaseOperatorTest, stockRegisterFromACatalogueTestNamedStock)
     FRMUT *list = screens().show<FRMUT>();
     present(list);
     QListWidget *box = child<QListWidget>(list, "List1");
-    const auto found = box->findItems("K-STOCK", Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1);
-    box->setCurrentItem(found[0]);
-    box->setFocus();
-    pressEnter(box);
-    flushEvents();
+    ASSERT_TRUE(chooseLine(box, "K-STOCK"));
 
     FRMSTOCK *s = screens().find<FRMSTOCK>();
     ASSERT_NE(s, nullptr);

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <gtest/gtest.h>
 
 void typeText(QWidget *w, const QString &text)
 {
@@ -56,4 +58,18 @@ void typeIntoCell(FlexGrid *grid, int row, int col, const QString &text)
     typeText(grid, text.left(1));
     typeText(grid->editor(), text.mid(1));
     pressEnter(grid->editor());
+}
+
+bool chooseLine(QListWidget *list, const QString &line)
+{
+    const auto found = list->findItems(line, Qt::MatchExactly);
+    if (found.size() != 1) {
+        ADD_FAILURE() << "the list holds \"" << line.toStdString() << "\" " << found.size() << " times";
+        return false;
+    }
+    list->setCurrentItem(found.front());
+    list->setFocus();
+    pressEnter(list);
+    flushEvents();
+    return true;
 }

@@ -5,6 +5,7 @@
 
 class FlexGrid;
 class QLineEdit;
+class QListWidget;
 
 void typeText(QWidget *w, const QString &text);
 void pressKey(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
@@ -22,6 +23,10 @@ void enterOnFocus();
 // Types `text` into a grid cell as the operator does: the first key opens
 // the cell's editor, the rest go into it, Enter ends it.
 void typeIntoCell(FlexGrid *grid, int row, int col, const QString &text);
+// Makes the line that reads `line` current in `list` and presses Enter on
+// it, then lets the events run; a test failure (and false) when the list
+// does not hold that line exactly once.
+bool chooseLine(QListWidget *list, const QString &line);
 // Finds a named child or fails the test.
 template <class T> T *child(QWidget *parent, const char *name)
 {
