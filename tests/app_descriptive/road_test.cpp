@@ -132,19 +132,19 @@ TEST_F(DescriptiveRoad, FromTheMainMenuToThePrintedReportAndBack)
 
     // Findings, F4 and F9, the HbA1c and its estimate, END on line 6.
     FlexGrid *g = s->MF3;
-    typeIntoCell(g, 1, 2, "Reactive lymph node");
+    typeCell(g, 1, 2, "Reactive lymph node");
     g->setCurrentCell(4, 1);
     pressF(g, 4);
     EXPECT_EQ(g->textMatrix(5, 1), "IMPRESSION");
     g->setCurrentCell(4, 1);
     pressF(g, 9);
     EXPECT_EQ(g->textMatrix(4, 1), "IMPRESSION");
-    typeIntoCell(g, 2, 2, "7.5");
+    typeCell(g, 2, 2, "7.5");
     g->setCurrentCell(2, 1);
     pressEnter(g);
     EXPECT_EQ(g->textMatrix(3, 2), "159.38");
-    typeIntoCell(g, 4, 2, "Benign");
-    typeIntoCell(g, 6, 1, "END");
+    typeCell(g, 4, 2, "Benign");
+    typeCell(g, 6, 1, "END");
     s->Command1->click();
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
@@ -190,7 +190,7 @@ TEST_F(DescriptiveRoad, FromTheMainMenuToThePrintedReportAndBack)
     EXPECT_EQ(g->textMatrix(2, 6), "GHP");
     EXPECT_EQ(g->textMatrix(3, 6), "GHA");
     EXPECT_EQ(g->textMatrix(4, 2), "Benign");
-    typeIntoCell(g, 6, 1, "END");
+    typeCell(g, 6, 1, "END");
     s->Command1->click();
     flushEvents();
     ASSERT_EQ(pdfs().size(), 2);

@@ -50,7 +50,7 @@ void enterOnFocus()
     flushEvents();
 }
 
-void typeIntoCell(FlexGrid *grid, int row, int col, const QString &text)
+void typeCell(FlexGrid *grid, int row, int col, const QString &text)
 {
     grid->setFocus();
     grid->setCurrentCell(row, col);

@@ -22,7 +22,7 @@ void typeIntoFocus(const QString &text);
 void enterOnFocus();
 // Types `text` into a grid cell as the operator does: the first key opens
 // the cell's editor, the rest go into it, Enter ends it.
-void typeIntoCell(FlexGrid *grid, int row, int col, const QString &text);
+void typeCell(FlexGrid *grid, int row, int col, const QString &text);
 // Makes the line that reads `line` current in `list` and presses Enter on
 // it, then lets the events run; a test failure (and false) when the list
 // does not hold that line exactly once.

@@ -69,14 +69,14 @@ TEST_F(DescTest, OperatorWritesPrintsAndReloadsAReport)
     EXPECT_EQ(focused(), s->txtname);
 
     FlexGrid *g = s->MF3;
-    typeIntoCell(g, 1, 2, "Reactive lymph node");
+    typeCell(g, 1, 2, "Reactive lymph node");
     EXPECT_EQ(g->row(), 1);
     EXPECT_EQ(g->col(), 3);
     // F4 opens a line before IMPRESSION, F9 takes it away again.
     g->setCurrentCell(4, 1);
     pressF(g, 4);
     EXPECT_EQ(g->textMatrix(5, 1), "IMPRESSION");
-    typeIntoCell(g, 4, 1, "Extra line");
+    typeCell(g, 4, 1, "Extra line");
     g->setCurrentCell(4, 1);
     pressF(g, 9);
     EXPECT_EQ(g->textMatrix(4, 1), "IMPRESSION");
@@ -84,14 +84,14 @@ TEST_F(DescTest, OperatorWritesPrintsAndReloadsAReport)
     EXPECT_EQ(g->row(), 4);
     EXPECT_EQ(g->col(), 2);
     // HbA1c, then Enter on the grid on its line fills the estimate.
-    typeIntoCell(g, 2, 2, "7.5");
+    typeCell(g, 2, 2, "7.5");
     g->setCurrentCell(2, 1);
     pressEnter(g);
     EXPECT_EQ(g->textMatrix(3, 2), "159.38");
     EXPECT_EQ(g->row(), 2);
     EXPECT_EQ(g->col(), 2);
-    typeIntoCell(g, 4, 2, "Benign");
-    typeIntoCell(g, 6, 1, "END");
+    typeCell(g, 4, 2, "Benign");
+    typeCell(g, 6, 1, "END");
     pressF(g, 10);
     EXPECT_EQ(focused(), s->Command1);
     s->Command1->click();
@@ -155,13 +155,13 @@ TEST_F(DescTest, OperatorWritesPrintsAndReloadsAReport)
     EXPECT_EQ(g->textMatrix(3, 2), "159.38");
     EXPECT_EQ(focused(), g);
     // Leaving the reference box again reloads nothing: typed text stays.
-    typeIntoCell(g, 4, 2, "Benign, kept");
+    typeCell(g, 4, 2, "Benign, kept");
     s->TXTREF->setFocus();
     g->setFocus();
     flushEvents();
     EXPECT_EQ(g->textMatrix(4, 2), "Benign, kept");
-    typeIntoCell(g, 4, 2, "Benign");
-    typeIntoCell(g, 6, 1, "END");
+    typeCell(g, 4, 2, "Benign");
+    typeCell(g, 6, 1, "END");
     s->Command1->click();
     flushEvents();
     ASSERT_EQ(pdfs().size(), 2);

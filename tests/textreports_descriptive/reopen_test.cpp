@@ -30,8 +30,8 @@ protected:
         typeText(s->TXTREF, "45");
         pressEnter(s->TXTREF);
         flushEvents();
-        typeIntoCell(s->MF3, 1, 2, finding);
-        typeIntoCell(s->MF3, 5, 1, "END");
+        typeCell(s->MF3, 1, 2, finding);
+        typeCell(s->MF3, 5, 1, "END");
         s->Command1->click();
         flushEvents();
         s->Command4->click();
@@ -81,7 +81,7 @@ TEST_F(DescReopen, ASavedReportReopenedFromTheReportListShowsItsTextAndPrintsIt)
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 
     // Printed again: that patient's findings, not today's.
-    typeIntoCell(s->MF3, 5, 1, "END");
+    typeCell(s->MF3, 5, 1, "END");
     s->Command1->click();
     flushEvents();
     ASSERT_EQ(pdfs().size(), 3);
