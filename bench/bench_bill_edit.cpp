@@ -3,7 +3,8 @@
 // DIR (made by generate_data): by reference number and date, by reference
 // alone, by UHID, each as the plain look-up and as the screen showing the
 // bill, and the bill modify screen finding and saving a six-line bill, beside
-// the bare statements each runs.
+// the bare statements each runs. It saves bills again: run it on a database of
+// its own.
 #include "billing/bill_edit.h"
 #include "billing/bill_modify.h"
 #include "common/dialogs.h"
@@ -149,15 +150,36 @@ int main(int argc, char **argv)
     });
     db::exec(db::File::Data, "CREATE TEMP TABLE bench_sales AS SELECT * FROM SALES WHERE BILL_NO = ?", {sixNo});
     db::exec(db::File::Data, "CREATE TEMP TABLE bench_dsale AS SELECT * FROM DSALE WHERE BILL_NO = ?", {sixNo});
-    bareTime = medianMs([&] {
+    auto bareLookUp = [&] {
+        bare("SELECT BILL_NO FROM SALES WHERE BILL_DT = ? AND CAST(DREF AS INTEGER) = ? ORDER BY BILL_NO DESC LIMIT 1",
+             {db::isoDate(sixDate), sixRef.toLongLong()});
+        bareBill(sixNo);
+    };
+    auto bareSave = [&] {
         db::Transaction t(db::File::Data);
         bare("DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?", {sixNo, loaded.DREF});
         bare("DELETE FROM DSALE WHERE BILL_NO = ? AND DREF = ?", {sixNo, loaded.DREF});
         bare("INSERT INTO SALES SELECT * FROM bench_sales");
         bare("INSERT INTO DSALE SELECT * FROM bench_dsale");
         t.commit();
-    });
+    };
+    bareTime = medianMs(bareSave);
     report("bill modify: six-line bill saved", action, bareTime);
+
+    // The whole wait: the bill found and shown, then saved again as shown.
+    action = medianMs([&] {
+        modify->lookUp();
+        QCoreApplication::processEvents();
+        modify->SUNCAL();
+        modify->fillDraft();
+        billing::BillDraft d = modify->draft;
+        billing::replaceBill(d, modify->loaded);
+    });
+    bareTime = medianMs([&] {
+        bareLookUp();
+        bareSave();
+    });
+    report("bill modify: found, shown and saved", action, bareTime);
     modify->closeScreen();
     QCoreApplication::processEvents();
 

@@ -2,7 +2,10 @@
 // Times the report list's searches on the application folder DIR (made by
 // generate_data) beside the bare queries that read the same rows: a search by
 // patient name (every visit of a common name, its bills and saved reports)
-// and by mobile number, each listed and the grid filled on the screen.
+// and by mobile number, each listed and the grid filled on the screen. A long
+// search shows its newest rows at once and lists the older days from the
+// event loop: timed are the first rows shown (what the operator waits for)
+// and the whole list complete.
 // One line per measure: median of the action, median of the bare queries,
 // their ratio.
 #include "common/dialogs.h"
@@ -94,14 +97,26 @@ int main(int argc, char **argv)
     FRMRPL *screen = screens().show<FRMRPL>();
     QCoreApplication::processEvents();
 
+    // The grid painted, the rest of the listing not run (it waits for the
+    // event loop's timers).
+    const auto paint = [] { QCoreApplication::sendPostedEvents(); };
+    // Every row listed and shown.
+    const auto listAll = [&] {
+        while (screen->moreToList())
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
     auto measure = [&](const QString &label, QLineEdit *box, const QString &text, const std::function<void()> &search,
-                       const std::function<int()> &bareQueries) {
+                       const std::function<int()> &bareQueries, bool firstRows) {
         box->setText(text);
         int rows = 0;
         const auto [action, bareTime] = alternating(
             [&] {
                 search();
-                QCoreApplication::processEvents();   // the grid shown
+                if (firstRows)
+                    paint();
+                else
+                    listAll();
             },
             [&] { rows = bareQueries(); });
         const int visits = db::scalar(db::File::Data, "SELECT COUNT(DISTINCT BILL_NO) FROM SALES WHERE "
@@ -130,14 +145,52 @@ int main(int argc, char **argv)
                   b);
         return n;
     };
-    measure(QStringLiteral("by name: %1 visits, %2 grid rows"), screen->TXTN, name, [&] { screen->RPL2(); },
-            nameBare);
+    // The first rows' own statements: the first day to read (from the index)
+    // and the bills of the days from it.
+    const auto firstRowsBare = [&] {
+        const QVariantList b{name};
+        const auto day = db::rows(db::File::Data,
+                                  "SELECT BILL_DT FROM SALES WHERE WT_NAME = ? AND BILL_DT IS NOT NULL "
+                                  "ORDER BY BILL_DT DESC LIMIT 1 OFFSET ?",
+                                  {name, FRMRPL::FIRST_ROWS});
+        if (day.empty())
+            return nameBare();
+        return bare("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
+                    "WHERE WT_NAME = ? AND BILL_DT >= ? ORDER BY BILL_DT DESC, BILL_NO DESC, SL",
+                    {name, db::text(day.front()[0]).left(10)});
+    };
+    measure(QStringLiteral("by name, first rows shown: %1 visits, %2 grid rows"), screen->TXTN, name,
+            [&] { screen->RPL2(); }, firstRowsBare, true);
+    {
+        std::size_t listed = 0;
+        const auto [fill, bareTime] = alternating(
+            [&] {
+                textreports::ListSearch search(textreports::ListKey::Name, name);
+                listed = search.next(FRMRPL::FIRST_ROWS).rows.size();
+            },
+            [&] { firstRowsBare(); });
+        report(QStringLiteral("  the first rows alone (no grid): %1 rows").arg(listed), fill, bareTime);
+    }
+    measure(QStringLiteral("by name, whole list: %1 visits, %2 grid rows"), screen->TXTN, name,
+            [&] { screen->RPL2(); }, nameBare, false);
+    {
+        std::size_t listed = 0;
+        const auto [fill, bareTime] = alternating(
+            [&] {
+                textreports::ListSearch search(textreports::ListKey::Name, name);
+                listed = search.next(FRMRPL::FIRST_ROWS).rows.size();
+                while (!search.done())
+                    listed += search.next(FRMRPL::MORE_ROWS).rows.size();
+            },
+            [&] { nameBare(); });
+        report(QStringLiteral("  every step alone (no grid): %1 rows").arg(listed), fill, bareTime);
+    }
     {
         std::size_t listed = 0;
         const auto [fill, bareTime] = alternating(
             [&] { listed = textreports::fillReportList(textreports::ListKey::Name, name).rows.size(); },
             [&] { nameBare(); });
-        report(QStringLiteral("  the listing alone (no grid): %1 rows").arg(listed), fill, bareTime);
+        report(QStringLiteral("  listed in one go (no grid): %1 rows").arg(listed), fill, bareTime);
     }
     const auto mobileBare = [&] {
         return bare("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
@@ -145,7 +198,7 @@ int main(int argc, char **argv)
                     {mobile});
     };
     measure(QStringLiteral("by mobile number: %1 visits, %2 grid rows"), screen->TXTMOB, mobile,
-            [&] { screen->RPL3(); }, mobileBare);
+            [&] { screen->RPL3(); }, mobileBare, false);
     {
         std::size_t listed = 0;
         const auto [fill, bareTime] = alternating(

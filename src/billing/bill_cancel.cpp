@@ -44,6 +44,9 @@ rm::rm() : FRMBILLed(billCancelProfile())
     if (auto *l = findChild<QLabel *>(QStringLiteral("Label4")))
         l->setText(QStringLiteral("BILL NO."));
     txtkot->installEventFilter(this);
+    // A date typed into the date box is read as a short date and written back.
+    TXTRDTW->serve(TXTRDT);
+    TXTRDTW->setNext(txtname);
 }
 
 void rm::formLoad()
@@ -56,6 +59,7 @@ void rm::formLoad()
     // Cancelling needs no entry: the grid and the buttons of this screen stay usable.
     Command3->setEnabled(true);
     Command6->setEnabled(true);
+    txtname->setEnabled(true);
     txtkot->setFocus();
 }
 
@@ -109,12 +113,18 @@ void rm::PRT()
     draft.txtkot = QString::number(loaded.BILL_NO);
     draft.TXTREF = draft.txtkot;   // the bill is known here by its number
     draft.BILLREM = db::text(remark);
-    draft.previewOnly = true;
-    billing::PRT(draft);
+    printOlderBill(draft, true, false);
 }
 
 bool rm::eventFilter(QObject *obj, QEvent *e)
 {
+    if (obj == TXTRDT && e->type() == QEvent::KeyPress && !m_closing) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            txtname->setFocus();
+            return true;
+        }
+    }
     if (obj == txtkot && !m_closing) {
         if (e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);

@@ -17,12 +17,18 @@ BillScreenProfile billDeleteProfile()
     p.paidSoFarLabel = false;
     p.paidCaption = QStringLiteral("Amount Paid");
     p.uhidLoads = false;
-    p.grid.cols = 10;
-    p.grid.headings = {"TEST NAME", "QTY", "RATE", "AMOUNT", "TS_CODE", "GS_CODE", "TS_TYPE", "T_CODE", "DRCP"};
-    p.grid.widths = {{0, 500}, {1, 4000}, {2, 1000}, {3, 1000}, {4, 1000}, {6, 1000}};
-    p.grid.columns.shortDes = 0;
-    p.grid.columns.place = 0;
-    p.hiddenControls = {"TXTUHID", "LBL_EXFL", "Command3", "Frame2"};
+    p.grid = olderBillGridOptions();
+    p.grid.endOfTestsOnEnterOnly = false;   // any key on "NO" hands over to the total box
+    p.centresFromSamps = true;
+    p.hiddenControls = {"TXTUHID", "LBL_EXFL", "Command3", "Frame2", "TXTCOL_CH", "LBLCOL_CH", "Label27",
+                        "txtmob", "LBL_MOB", "TXTMDT", "LBL_MED_DT", "TXTGP", "lbl_ts_gp", "TXTINVD", "LBLINV",
+                        "TXT_SALES_PER", "LBL_SL_PR_C"};
+    p.fixedTitles = true;
+    p.blankCentreFirst = true;
+    p.endOfTestsRow = true;
+    p.catalogueTestList = true;
+    p.dateLeavesForReference = false;   // a click from the date box lands where it was aimed
+    p.captions = {{"Label4", "BILL NO."}, {"LBL_DT", "DATE"}, {"Label17", "Ref No."}, {"Label16", "Sample From"}};
     return p;
 }
 
@@ -60,6 +66,7 @@ void FRMBILLD::lookUp()
         return;
     }
     showBill(found, false);
+    markEndOfTests(static_cast<int>(found.bill.lines.size()));
     Command6->setFocus();
 }
 

@@ -95,15 +95,21 @@ QStringList billableTestsOfGroup(const QString &group)
                           {group}));
 }
 
-QStringList billableTestsOfCatalogueTest(const QString &testName)
+std::optional<QStringList> billableTestsOfCatalogueTest(const QString &testName, QString *error)
 {
-    const QVariant code =
-        db::scalar(db::File::Data, QStringLiteral("SELECT T_CODE FROM TNMK WHERE TEST_NAME = ?"), {testName});
-    if (!code.isValid() || code.isNull())
-        return {};
-    return names(db::rows(db::File::Data,
-                          QStringLiteral("SELECT TEST_NAME FROM BNMK WHERE TS_CODE = ? ORDER BY TEST_NAME"),
-                          {db::text(code)}));
+    QString err;
+    const QVariant code = db::scalar(db::File::Data, QStringLiteral("SELECT T_CODE FROM TNMK WHERE TEST_NAME = ?"),
+                                     {testName}, &err);
+    if (err.isEmpty() && code.isValid() && !code.isNull()) {
+        const auto rows =
+            db::rows(db::File::Data, QStringLiteral("SELECT TEST_NAME FROM BNMK WHERE TS_CODE = ? ORDER BY TEST_NAME"),
+                     {db::text(code)}, &err);
+        if (err.isEmpty())
+            return names(rows);
+    }
+    if (error)
+        *error = err;
+    return std::nullopt;
 }
 
 LineResult billLineFromTest(const BillableTest &t, const QString &priceColumn, const QString &patientType,
@@ -149,6 +155,11 @@ LineGridOptions lineOptionsOf(const BillGridOptions &o)
     l.widths = o.widths;
     l.rowNumber = QStringLiteral(" %1");
     l.columns = o.columns;
+    // Columns beyond the grid are summed by the policy from the unseen cells.
+    if (l.columns.shortDes >= o.cols)
+        l.columns.shortDes = 0;
+    if (l.columns.place >= o.cols)
+        l.columns.place = 0;
     l.totalRule = o.totalRule;
     const Unmatched unmatched = o.keepUnmatchedKeys ? Unmatched::KeepKey : Unmatched::DropKey;
     l.gridKey = {o.firstKeyMode, o.firstSearchIndex, unmatched};
@@ -166,9 +177,24 @@ LineGridOptions lineOptionsOf(const BillGridOptions &o)
 
 } // namespace
 
+BillGridOptions olderBillGridOptions()
+{
+    BillGridOptions o;
+    o.cols = 10;
+    o.headings = {"TEST NAME", "QTY", "RATE", "AMOUNT", "TS_CODE", "GS_CODE", "TS_TYPE", "T_CODE", "DRCP"};
+    o.widths = {{0, 500}, {1, 7000}, {2, 1000}, {3, 1000}, {4, 1000}, {6, 1000}};
+    o.nameBoxMode = MatchMode::Prefix;
+    o.firstSearchIndex = 1;
+    o.keepUnmatchedKeys = false;
+    o.priceColumn = QStringLiteral("PRICE");
+    o.endOfTestsOnEnterOnly = true;
+    return o;
+}
+
 BILL_GRID::BILL_GRID(QWidget *screen, const BillGridOptions &opts)
     : LineGrid(screen, lineOptionsOf(opts)), options(opts)
 {
+    connect(MF2, &FlexGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers, bool *) { m_lastKey = key; });
 }
 
 void BILL_GRID::loadTests() { setTests(billableTestNames()); }
@@ -187,10 +213,29 @@ bool BILL_GRID::lastLineRefused()
     return true;
 }
 
+BillLine &BILL_GRID::unseen(int row)
+{
+    if (row >= static_cast<int>(m_unseen.size()))
+        m_unseen.resize(std::max(row + 1, MF2->rows()));
+    return m_unseen[row];
+}
+
+void BILL_GRID::keepUnseen(int row, const BillLine &line)
+{
+    if (row < 1 || MF2->cols() >= BILL_COLS)
+        return;
+    BillLine &kept = unseen(row);
+    for (int c = MF2->cols(); c < BILL_COLS; ++c)
+        kept[c] = line[c];
+}
+
 bool BILL_GRID::ADD_TEST_LINE(const BillableTest &t)
 {
     const QString type = patientType ? patientType() : QString();
-    LineResult lr = billLineFromTest(t, priceColumn(type), type, drCper ? drCper() : 0);
+    const QString column = options.priceColumn.isEmpty() ? priceColumn(type) : options.priceColumn;
+    LineResult lr = billLineFromTest(t, column, type, drCper ? drCper() : 0);
+    if (!lr.warning.isEmpty() && !options.priceColumn.isEmpty())
+        lr.warning = QStringLiteral("NO PRICE FOR THIS TEST: RATE IS 0");
     if (!lr.warning.isEmpty())
         msg(lr.warning);
     WORK_RATE = lr.rate;
@@ -201,6 +246,7 @@ bool BILL_GRID::ADD_TEST_LINE(const BillableTest &t)
         for (int c = 1; c < std::min<int>(BILL_COLS, MF2->cols()); ++c)
             MF2->setTextMatrix(GRID_ROW, c, lr.line[c]);
     }
+    keepUnseen(GRID_ROW, lr.line);
     GRID_COL = 15;
     emit testAdded(GRID_ROW, SHORT_DES_TEXT);
     MF2->closeEditor(false);
@@ -246,12 +292,42 @@ void BILL_GRID::totalled(const linegrid::TotalResult &r)
     BILL_TOTAL = r.billTotal;
     OUT_AMT = r.outAmt;
     investigations = r.investigations;
+    const LineColumns &lc = options.columns;
+    const bool unseenDes = lc.shortDes >= MF2->cols(), unseenPlace = lc.place >= MF2->cols();
+    if (unseenDes || unseenPlace) {
+        // The totalled lines' unseen short descriptions and places.
+        qint64 outPaise = 0;
+        for (int row = 1; row <= r.lastRow; ++row) {
+            if (std::find(r.unpricedRows.begin(), r.unpricedRows.end(), row) != r.unpricedRows.end())
+                continue;
+            const BillLine &kept = unseen(row);
+            if (unseenDes && lc.shortDes > 0)
+                investigations += kept[lc.shortDes] + QLatin1Char(',');
+            if (unseenPlace && lc.place > 0 && kept[lc.place].trimmed() == QLatin1String("OUTSIDE"))
+                outPaise += std::llround(std::min(num::Val(MF2->textMatrix(row, lc.amount)), 1e13) * 100.0);
+        }
+        if (unseenPlace)
+            OUT_AMT = static_cast<double>(outPaise) / 100.0;
+    }
     for (int row : r.unpricedRows)
         MF2->setCellBackColour(row, options.columns.amount, FOCUS_COLOUR);
     emit totalChanged(BILL_TOTAL, investigations);
 }
 
-void BILL_GRID::rowDeleted(const linegrid::RowDeleteResult &r) { WORK_RATE = r.workRate; }
+void BILL_GRID::rowDeleted(const linegrid::RowDeleteResult &r)
+{
+    WORK_RATE = r.workRate;
+    if (MF2->cols() >= BILL_COLS || r.gridRow < 1)
+        return;
+    // The unseen cells move up with the lines: down to the row the lines
+    // now end on, which is emptied.
+    int end = r.gridRow;
+    while (end < lastRow() && !MF2->textMatrix(end, options.columns.name).isEmpty())
+        ++end;
+    for (int row = r.gridRow; row < end; ++row)
+        unseen(row) = unseen(row + 1);
+    unseen(end) = BillLine{};
+}
 
 void BILL_GRID::CLEAR_FIELDS()
 {
@@ -260,6 +336,7 @@ void BILL_GRID::CLEAR_FIELDS()
     investigations.clear();
     SHORT_DES_TEXT.clear();
     clearLines();
+    m_unseen.clear();
 }
 
 bool BILL_GRID::SUNCAL(const MoneyBoxes &b, MoneyResult *result)
@@ -332,6 +409,9 @@ void BILL_GRID::setLines(const std::vector<BillLine> &lines)
             texts << lines[i][c];
         MF2->setRowTexts(static_cast<int>(i) + 1, texts, 1);
     }
+    m_unseen.clear();
+    for (size_t i = 0; i < lines.size(); ++i)
+        keepUnseen(static_cast<int>(i) + 1, lines[i]);
     GRID_ROW = 1;
     GRID_COL = 1;
     MF2->setCurrentCell(1, 1);
@@ -344,6 +424,9 @@ std::vector<BillLine> BILL_GRID::lines() const
         BillLine l;
         for (int c = 1; c < std::min<int>(BILL_COLS, MF2->cols()); ++c)
             l[c] = MF2->textMatrix(r, c);
+        if (r < static_cast<int>(m_unseen.size()))
+            for (int c = MF2->cols(); c < BILL_COLS; ++c)
+                l[c] = m_unseen[r][c];
         out.push_back(l);
     }
     return out;
@@ -378,7 +461,8 @@ void BILL_GRID::gridEsc()
 
 void BILL_GRID::rowChecked()
 {
-    if (MF2->textMatrix(MF2->row(), 1) == QLatin1String("NO"))
+    if (MF2->textMatrix(MF2->row(), 1) == QLatin1String("NO")
+        && (!options.endOfTestsOnEnterOnly || isEnterKey(m_lastKey)))
         emit noEntered();
 }
 

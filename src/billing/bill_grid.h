@@ -34,7 +34,9 @@ std::optional<BillableTest> findBillableTest(const QString &text, bool byCode = 
 // of one catalogue test (TNMK name -> T_CODE -> BNMK.TS_CODE).
 QStringList billableTestNames();
 QStringList billableTestsOfGroup(const QString &group);
-QStringList billableTestsOfCatalogueTest(const QString &testName);
+// Nothing when the catalogue has no test of that name (or the read failed:
+// `error` says why).
+std::optional<QStringList> billableTestsOfCatalogueTest(const QString &testName, QString *error = nullptr);
 
 struct LineResult {
     BillLine line;
@@ -74,7 +76,18 @@ struct BillGridOptions {
     bool percentDiscount = false;     // SUNCAL: discount typed as percent
     bool useDiscount = true;
     bool useCollectionCharge = true;
+    // The price column of every test picked; empty: the patient type's.
+    QString priceColumn;
+    // The end-of-tests row "NO" hands over to the total box on Enter only
+    // (else on any key in its name cell).
+    bool endOfTestsOnEnterOnly = false;
 };
+
+// The grid of the older bill screens (bill modify, bill delete): 105 x 10,
+// the line's columns 1 to 9 shown and the rest of a line kept unseen, every
+// test at its PRICE, the typed name matched at the start of the entries from
+// the second entry on, a key that matches nothing dropped.
+BillGridOptions olderBillGridOptions();
 
 // The bill policy of the line grid: sixteen columns of a test's codes, the
 // test list by name or scanned code, the price of the patient type, whole-
@@ -140,6 +153,11 @@ protected:
 private:
     void finishPick(bool nextRow);
     bool lastLineRefused();
+    // A line's columns beyond the grid's last column, kept per row unseen.
+    BillLine &unseen(int row);
+    void keepUnseen(int row, const BillLine &line);
+    std::vector<BillLine> m_unseen;
+    int m_lastKey = 0;   // the key the grid took last
 };
 
 } // namespace billing

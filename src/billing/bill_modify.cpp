@@ -1,6 +1,5 @@
 #include "billing/bill_modify.h"
 
-#include "billing/amount_words.h"
 #include "billing/bill_print.h"
 #include "common/dialogs.h"
 #include "data/db.h"
@@ -18,13 +17,23 @@ BillScreenProfile billModifyProfile()
     p.paidSoFarLabel = false;
     p.paidCaption = QStringLiteral("Amount Paid");
     p.uhidLoads = false;
-    // Lines show columns 1 to 9; the later columns of a loaded line stay in
-    // the grid unseen and are saved with it.
-    p.grid.headings = {"TEST NAME", "QTY", "RATE", "AMOUNT", "TS_CODE", "GS_CODE", "TS_TYPE", "T_CODE", "DRCP"};
-    p.grid.widths = {{0, 500}, {1, 4000}, {2, 1000}, {3, 1000}, {4, 1000}, {6, 1000}};
+    // Lines show columns 1 to 9; the later columns of a loaded line are kept
+    // unseen and saved with it.
+    p.grid = olderBillGridOptions();
+    p.centresFromSamps = true;
     // The collection charge stored with the bill is kept and counted, but has
     // no box here.
-    p.hiddenControls = {"TXTCOL_CH", "LBLCOL_CH"};
+    // The boxes the older screen has no place for keep the loaded bill's
+    // values unseen; they are saved as loaded.
+    p.hiddenControls = {"TXTCOL_CH", "LBLCOL_CH", "Label27", "txtmob", "LBL_MOB",       "TXTMDT",
+                        "LBL_MED_DT", "TXTGP",     "lbl_ts_gp", "TXTINVD", "LBLINV", "TXT_SALES_PER",
+                        "LBL_SL_PR_C"};
+    p.uhidChecked = false;
+    p.fixedTitles = true;
+    p.blankCentreFirst = true;
+    p.endOfTestsRow = true;
+    p.catalogueTestList = true;
+    p.captions = {{"Label4", "BILL NO."}, {"LBL_DT", "DATE"}, {"Label17", "Ref. No."}, {"Label16", "Sample From"}};
     return p;
 }
 
@@ -39,18 +48,14 @@ qint64 billOfReference(const QString &refText, const QString &billDateText, QStr
     return found.status == LoadStatus::Found ? found.bill.BILL_NO : 0;
 }
 
-FRMBILLE::FRMBILLE() : FRMBILLed(billModifyProfile())
-{
-    for (int c = 10; c < grid->MF2->cols(); ++c)
-        grid->MF2->setColumnHidden(c, true);
-}
+FRMBILLE::FRMBILLE() : FRMBILLed(billModifyProfile()) {}
 
 void FRMBILLE::formLoad()
 {
     FRMBILLed::formLoad();
     txtkot->setEnabled(false);
     TXTREF->clear();
-    TXTRDT->setFocus();
+    TXTREF->setFocus();
 }
 
 void FRMBILLE::lookUp()
@@ -73,12 +78,11 @@ void FRMBILLE::showBill(const LoadResult &found, bool byUhid)
     // A bill found after PRINT can be changed again.
     grid->MF2->setEnabled(true);
     FRMBILLed::showBill(found, byUhid);
-    if (found.status == LoadStatus::Found && !found.bill.cancelled) {
-        const int next = static_cast<int>(found.bill.lines.size()) + 1;
-        if (next < grid->MF2->rows())
-            grid->MF2->setTextMatrix(next, COL_TEST_NAME, QStringLiteral("NO"));
+    if (found.status != LoadStatus::Found)
+        return;
+    markEndOfTests(static_cast<int>(found.bill.lines.size()));
+    if (!found.bill.cancelled)
         TXTSAMP->setFocus();
-    }
 }
 
 void FRMBILLE::printCommand(PrintCommand command, bool quietDate)
@@ -97,14 +101,14 @@ void FRMBILLE::printCommand(PrintCommand command, bool quietDate)
     if (!SUNCAL())
         return;
     fillDraft();
-    if (command == PrintCommand::Preview)
-        draft.AMT_WORDS = NTOWORD(draft.NET_AMT);
     const SaveResult saved = replaceBill(draft, loaded);
     if (saved.status != SaveStatus::Saved)
         return;   // the save told why; the bill stays as it was
     sampPick->lastMatch.clear();
     MATCH_INDEX = 1;
-    const PrintOutcome printed = PRT(draft);
+    // The printed bill is not changed further until it is looked up again.
+    grid->MF2->setEnabled(false);
+    const PrintOutcome printed = printOlderBill(draft, command == PrintCommand::Preview, command == PrintCommand::Preview);
     if (command == PrintCommand::Preview && printed == PrintOutcome::Done) {
         forgetBill();
         CLEAR_FIELDS();

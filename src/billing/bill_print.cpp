@@ -172,6 +172,42 @@ PrintOutcome printBill(const BillDraft &d, bool imageLetterhead)
     return sendBill(std::move(rep), d.previewOnly || s.D_BILL_PP >= 1, printers::current());
 }
 
+PrintOutcome printOlder(const BillDraft &d, bool preview, bool numberAndReference)
+{
+    PrintOutcome outcome = PrintOutcome::Failed;
+    auto rep = billLayout(d, QStringLiteral("RPTBILL"), &outcome);
+    if (!rep)
+        return outcome;
+    if (!(num::Val(d.txtkot) < 0))
+        rep->control(2, "lblref").setCaption(numberAndReference
+                                                 ? d.txtkot.trimmed() + QLatin1Char('/') + d.TXTREF.trimmed()
+                                                 : d.txtkot);
+    rep->control(2, "lbldt").setCaption(d.TXTRDT.isEmpty() ? db::showDate(QDate::currentDate()) : d.TXTRDT);
+    if (!d.BILLREM.isEmpty())
+        rep->control(2, "BILLREM").setCaption(d.BILLREM);
+    rep->control(2, "lbln").setCaption(d.txtname);
+    rep->control(2, "lblinv").setCaption(d.TXTINV);
+    rep->control(5, "LBLAMT").setCaption(d.LBLTOT);
+    if (preview) {
+        if (num::Val(d.lbldisamt) > 0) {
+            rep->control(5, "lbldisamt").setCaption(d.lbldisamt);
+            rep->control(5, "lbldistot").setCaption(d.LBLDISTOT);
+        } else {
+            for (const char *name : {"lbldis", "lbldist", "lbldisamt", "lbldistot"})
+                rep->control(5, QLatin1String(name)).setCaption(QString());
+        }
+    }
+    rep->control(5, "lblpay").setCaption(d.txtpay);
+    if (num::Val(d.lbldue) > 0) {
+        rep->control(5, "lbldr").setCaption(QStringLiteral("Amount Due"));
+        rep->control(5, "lbldrm").setCaption(d.lbldue);
+    } else if (num::Val(d.lblrefund) > 0) {
+        rep->control(5, "lbldr").setCaption(QStringLiteral("Amount to be Refund"));
+        rep->control(5, "lbldrm").setCaption(d.lblrefund);
+    }
+    return sendBill(std::move(rep), preview, printers::current());
+}
+
 PrintOutcome printSlip(const BillDraft &d, bool longSlip)
 {
     PrintOutcome outcome = PrintOutcome::Failed;
@@ -218,6 +254,10 @@ bool printDatabaseReady(QString *why)
 
 PrintOutcome PRT(const BillDraft &draft) { return printBill(draft, false); }
 PrintOutcome PRTBL(const BillDraft &draft) { return printBill(draft, true); }
+PrintOutcome printOlderBill(const BillDraft &draft, bool preview, bool numberAndReference)
+{
+    return printOlder(draft, preview, numberAndReference);
+}
 PrintOutcome prt2(const BillDraft &draft) { return printSlip(draft, true); }
 PrintOutcome prt3(const BillDraft &draft) { return printSlip(draft, false); }
 

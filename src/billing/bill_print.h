@@ -18,6 +18,16 @@ PrintOutcome PRTBL(const BillDraft &draft);
 PrintOutcome prt2(const BillDraft &draft);
 PrintOutcome prt3(const BillDraft &draft);
 
+// The older bill screens' print of the stored bill on RPTBILL (bill modify,
+// bill cancel), dressed with the screen's captions alone (no letterhead,
+// pictures or age): the bill number (with "/" and the reference when
+// `numberAndReference`), the date, name, doctor, total, paid, the due or
+// refund line and the remark draft.BILLREM when there is one. `preview`: the
+// preview window, with the discount lines filled, or blanked when there is no
+// discount; else the current printer, the discount lines as the layout has
+// them.
+PrintOutcome printOlderBill(const BillDraft &draft, bool preview, bool numberAndReference);
+
 // Copies the stored bill into the print database's SALES (one transaction:
 // emptied, then one row per line with letterhead, net amount and words) and
 // prints it there. Makes draft.AMT_WORDS "Rupees " + words + " Only.".

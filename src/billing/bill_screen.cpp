@@ -32,6 +32,12 @@ QListWidget *list(QWidget *parent, const char *name, int l, int t, int w = 1800,
 
 BillScreenProfile newBillProfile() { return {}; }
 
+QStringList fixedTitleList()
+{
+    return {QStringLiteral(" "),     QStringLiteral("Mr. "),  QStringLiteral("Mrs. "),  QStringLiteral("Miss "),
+            QStringLiteral("Md. "), QStringLiteral("Baby "), QStringLiteral("Master ")};
+}
+
 BillScreen::BillScreen(const BillScreenProfile &p) : profile(p)
 {
     setObjectName(profile.formName);
@@ -184,7 +190,10 @@ void BillScreen::LB_TX_PO()
 void BillScreen::loadLists()
 {
     List4->clear();
-    List4->addItem(QStringLiteral(" "));
+    if (profile.fixedTitles)
+        List4->addItems(fixedTitleList());
+    else
+        List4->addItem(QStringLiteral(" "));
     List2->clear();
     List2->addItems({QStringLiteral("Yrs."), QStringLiteral("Months"), QStringLiteral("Day"), QStringLiteral("Hours")});
     List3->clear();
@@ -193,9 +202,11 @@ void BillScreen::loadLists()
     const QVariant printFile = db::scalar(db::File::Data, QStringLiteral("SELECT D_PRINT_FL FROM RPTSS"));
     if (printFile.isValid() && !printFile.isNull())
         P_FILE->setText(printFile.toString());
-    for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT GN_NAME FROM GN_MAST ORDER BY GN_SL")))
-        if (!r[0].isNull())
-            List4->addItem(r[0].toString());
+    if (!profile.fixedTitles) {
+        for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT GN_NAME FROM GN_MAST ORDER BY GN_SL")))
+            if (!r[0].isNull())
+                List4->addItem(r[0].toString());
+    }
     const QVariant dpass = db::scalar(db::File::Data, QStringLiteral("SELECT DPASS FROM RPT"));
     if (dpass.isValid() && !dpass.isNull())
         pv().DPASS = dpass.toString();
@@ -204,6 +215,8 @@ void BillScreen::loadLists()
     if (!profile.centresFromSamps) {
         SAMPLIST->addItems({QStringLiteral("GENERAL"), QStringLiteral("CGS"), QStringLiteral("LAB")});
     } else if (db::conn(db::File::Data).tables().contains(QStringLiteral("SAMPS"), Qt::CaseInsensitive)) {
+        if (profile.blankCentreFirst)
+            SAMPLIST->addItem(QStringLiteral(" "));
         QString error;
         for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT UN_NAME FROM SAMPS ORDER BY UN_NAME"), {},
                                       &error))
@@ -260,6 +273,10 @@ void BillScreen::applyProfileAfterLoad()
     for (const QString &name : profile.hiddenControls)
         if (auto *w = findChild<QWidget *>(name))
             w->hide();
+    List5->setVisible(profile.catalogueTestList);
+    for (const auto &[name, caption] : profile.captions)
+        if (auto *l = findChild<QLabel *>(name))
+            l->setText(caption);
     for (QLineEdit *b : {txtdisp, TXTCOL_CH, txtpay, LBLTOT})
         b->setReadOnly(!profile.moneyAllowed);
     if (profile.startInReference)
@@ -411,6 +428,15 @@ void BillScreen::fillDraft()
     d.OUT_AMT = grid->OUT_AMT;
     d.TXT_MSG = TXT_MSG->toPlainText();
     d.lines = grid->lines();
+}
+
+void BillScreen::markEndOfTests(int lineCount)
+{
+    if (!profile.endOfTestsRow)
+        return;
+    const int row = lineCount + 1;
+    if (row < grid->MF2->rows())
+        grid->MF2->setTextMatrix(row, COL_TEST_NAME, QStringLiteral("NO"));
 }
 
 void BillScreen::printCommand(PrintCommand command, bool quietDate)

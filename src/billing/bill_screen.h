@@ -34,12 +34,29 @@ struct BillScreenProfile {
     bool clearAgeOnNumbers = true;   // BILLGEON empties the age boxes
     bool gridEscAsks = true;         // Esc in the grid asks to leave
     bool uhidLoads = false;          // Enter in the UHID box finds a bill
+    bool uhidChecked = true;         // Enter and leaving the UHID box refuse another bill's UHID
+    bool dateLeavesForReference = true;   // leaving the bill date box moves on to the reference
     bool nameEscLeaves = false;      // Esc in the name box leaves without a question
     bool startInReference = false;   // the focus starts in TXTREF
     bool centresFromSamps = false;   // the patient-type list holds the SAMPS centres
     bool printButtons = true;        // PRINT and PRINT PREVIEW shown
     QStringList hiddenControls;      // controls the screen does not have
+    // The older bill screens (modify, delete): the title list holds the seven
+    // fixed titles and a title gives its sex mark by the title rule alone; the
+    // centre list starts with one blank entry; a loaded bill's lines are
+    // followed by the end-of-tests row "NO".
+    bool fixedTitles = false;
+    bool blankCentreFirst = false;
+    bool endOfTestsRow = false;
+    // The catalogue test list List5 shown: Enter in it narrows the test list
+    // to that catalogue test's billable lines.
+    bool catalogueTestList = false;
+    // Labels captioned otherwise on this screen (object name, caption).
+    std::vector<std::pair<QString, QString>> captions;
 };
+
+// The seven titles of the older bill screens, in list order.
+QStringList fixedTitleList();
 
 // The profile of the new-bill screen.
 BillScreenProfile newBillProfile();
@@ -64,6 +81,9 @@ public:
     bool ES_CALL2();     // true when the screen closed
     bool SUNCAL();       // false when the discount was refused
     void fillDraft();
+    // Writes the end-of-tests mark "NO" into the name cell of the row after
+    // `lineCount` lines (the profile's endOfTestsRow).
+    void markEndOfTests(int lineCount);
     // PRINT, PRINT PREVIEW and the keys that run their steps. `quietDate`: an
     // invalid bill date ends the steps without a message (the F2 keys).
     virtual void printCommand(billing::PrintCommand command, bool quietDate = false);
@@ -118,6 +138,7 @@ private:
     bool uhidCheck();
     bool refCheck();
     void pickGroup(bool fromList);
+    void pickCatalogueTest();
     void gridStepA(bool showGroups);
     void discountStep();
     void quickAdd();

@@ -24,6 +24,14 @@ namespace {
 
 bool isCharacter(const QKeyEvent *k) { return !k->text().isEmpty() && k->text()[0].isPrint(); }
 
+// The sex mark of a title of the fixed title list ("Master " as "Master").
+QString fixedTitleMarker(const QString &title)
+{
+    const QString marker = patient::sexMarkerOfTitle(title);
+    return marker.isEmpty() && title == QLatin1String("Master ") ? patient::sexMarkerOfTitle(QStringLiteral("Master"))
+                                                                 : marker;
+}
+
 void showListFirst(QListWidget *l)
 {
     l->show();
@@ -72,7 +80,7 @@ void BillScreen::wire()
     });
     connect(grid, &BILL_GRID::f2Pressed, this, [this] {
         setFocusTint(TXT_SALES_PER, true);
-        if (settings().D_LIC_MOD >= 1)
+        if (settings().D_LIC_MOD >= 1 && TXT_SALES_PER->isVisibleTo(this))
             TXT_SALES_PER->setFocus();
         else
             txtdisp->setFocus();
@@ -102,7 +110,7 @@ void BillScreen::wire()
     TXTRDTW->setNext(txtname);
     for (QWidget *w : std::initializer_list<QWidget *>{
              txtkot, TXTRDT, TXTMDT, TXTREF, txtmob, txtmr, List4, txtname, txtage, List2, txtyfm, TXTUHID,
-             LBLTOT, txtdisp, TXTCOL_CH, txtpay, TXTPASS, Command6, Command3, Command2, List6, List3})
+             LBLTOT, txtdisp, TXTCOL_CH, txtpay, TXTPASS, Command6, Command3, Command2, List6, List3, List5})
         w->installEventFilter(this);
 }
 
@@ -111,7 +119,7 @@ void BillScreen::wire()
 void BillScreen::dateNext()
 {
     const Settings &s = settings();
-    if (s.D_LIC_MOD >= 1 || s.D_BILL_NETWORK < 1)
+    if (s.D_LIC_MOD >= 1 || s.D_BILL_NETWORK < 1 || !txtmob->isVisibleTo(this))
         TXTREF->setFocus();
     else
         txtmob->setFocus();
@@ -122,6 +130,13 @@ void BillScreen::takeTitle()
     const QString title = List4->currentItem() ? List4->currentItem()->text() : QString();
     txtmr->setText(title);
     List4->hide();
+    if (profile.fixedTitles) {
+        const QString marker = fixedTitleMarker(title);
+        if (!marker.isEmpty())
+            txtyfm->setText(patient::withSexMarker(txtyfm->text(), marker));
+        txtname->setFocus();
+        return;
+    }
     const QVariant code =
         db::scalar(db::File::Data, QStringLiteral("SELECT GN_CODE FROM GN_MAST WHERE GN_NAME = ?"), {title});
     if (code.isValid() && !code.isNull())
@@ -132,8 +147,8 @@ void BillScreen::takeTitle()
 void BillScreen::titleShortcut()
 {
     const QString t = txtmr->text();
-    QString marker = patient::sexMarkerOfTitle(t);
-    if (marker.isEmpty() && !t.trimmed().isEmpty()) {
+    QString marker = profile.fixedTitles ? fixedTitleMarker(t) : patient::sexMarkerOfTitle(t);
+    if (marker.isEmpty() && !t.trimmed().isEmpty() && !profile.fixedTitles) {
         // The titles of the title list carry their own gender code.
         const QVariant code =
             db::scalar(db::File::Data, QStringLiteral("SELECT GN_CODE FROM GN_MAST WHERE GN_NAME = ?"), {t});
@@ -240,6 +255,21 @@ void BillScreen::pickGroup(bool fromList)
     grid->MF2->setFocus();
 }
 
+void BillScreen::pickCatalogueTest()
+{
+    const QString name = List5->currentItem() ? List5->currentItem()->text() : QString();
+    QString error;
+    const auto tests = billableTestsOfCatalogueTest(name, &error);
+    if (!tests) {
+        msg(error.isEmpty() ? QStringLiteral("NO TEST FOUND FOR THIS GROUP")
+                            : QStringLiteral("THE TESTS CANNOT BE READ: ") + error);
+        return;
+    }
+    grid->setTests(*tests);
+    grid->readyFirstLine();
+    grid->MF2->setFocus();
+}
+
 void BillScreen::gridStepA(bool showGroups)
 {
     DLIST->hide();
@@ -321,7 +351,7 @@ bool BillScreen::eventFilter(QObject *obj, QEvent *e)
         const auto reason = static_cast<QFocusEvent *>(e)->reason();
         const bool byOperator = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
                                 || reason == Qt::BacktabFocusReason;
-        if (obj == TXTRDT && byOperator)
+        if (obj == TXTRDT && byOperator && profile.dateLeavesForReference)
             QTimer::singleShot(0, this, &BillScreen::dateNext);
         else if (obj == TXTMDT && byOperator)
             QTimer::singleShot(0, this, [this] { TXTREF->setFocus(); });
@@ -332,7 +362,7 @@ bool BillScreen::eventFilter(QObject *obj, QEvent *e)
                 if (!m_closing)
                     referenceChecked();
             });
-        else if (obj == TXTUHID && byOperator && !profile.uhidLoads)
+        else if (obj == TXTUHID && byOperator && !profile.uhidLoads && profile.uhidChecked)
             QTimer::singleShot(0, this, [this] { uhidCheck(); });
     }
     return false;
@@ -397,6 +427,10 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
             return true;
         }
         return false;
+    }
+    if (obj == List5 && enter && profile.catalogueTestList) {
+        pickCatalogueTest();
+        return true;
     }
     if (obj == List4 && enter) {
         takeTitle();
@@ -475,6 +509,8 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
     if (obj == TXTUHID && enter) {
         if (profile.uhidLoads)
             uhidEntered();
+        else if (!profile.uhidChecked)
+            txtmr->setFocus();
         else if (uhidCheck())
             TXTINV->setFocus();
         return true;

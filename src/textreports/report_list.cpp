@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace textreports;
 
@@ -53,6 +54,10 @@ FRMRPL::FRMRPL()
     setBackground(this, SCREEN_BACKGROUND);
     setFont(screenFont());
     buildControls();
+    m_more = new QTimer(this);
+    m_more->setSingleShot(true);
+    m_more->setInterval(0);
+    connect(m_more, &QTimer::timeout, this, &FRMRPL::listMore);
 }
 
 void FRMRPL::buildControls()
@@ -191,18 +196,82 @@ void FRMRPL::search(ListKey key, QLineEdit *box)
 
 void FRMRPL::repeatSearch()
 {
-    ListFill fill = fillReportList(m_lastKey, m_lastText);
-    const bool listed = fill.error.isEmpty() && fill.searched;
-    const bool billsFound = fill.billsFound;
-    // The grid is emptied and filled in one go: nothing of an earlier listing
-    // stays below a shorter one.
-    show(listed ? std::move(fill.rows) : std::vector<ListRow>());
-    if (!fill.error.isEmpty()) {
-        msg(QStringLiteral("ERROR ") + fill.error);
+    // Whatever an earlier search had still to list is dropped.
+    stopListing();
+    auto search = std::make_unique<ListSearch>(m_lastKey, m_lastText);
+    ListSearch::Step step = search->next(FIRST_ROWS);
+    const bool listed = search->error().isEmpty() && search->searched();
+    // The grid is emptied and filled with the first rows in one go: nothing
+    // of an earlier listing stays below a shorter one.
+    show(listed ? std::move(step.rows) : std::vector<ListRow>());
+    if (!search->error().isEmpty()) {
+        msg(QStringLiteral("ERROR ") + search->error());
         return;
     }
-    if (listed && !billsFound)
+    const bool billsMissing = listed && search->billsKnown() && !search->billsFound();
+    if (!search->done()) {
+        m_listing = std::move(search);
+        m_more->start();
+    }
+    if (billsMissing)
         msg(QStringLiteral("Bill No Not Found"));
+}
+
+bool FRMRPL::moreToList() const { return m_listing != nullptr; }
+
+void FRMRPL::stopListing()
+{
+    m_more->stop();
+    m_listing.reset();
+}
+
+void FRMRPL::listMore()
+{
+    if (!m_listing)
+        return;
+    ListSearch::Step step = m_listing->next(MORE_ROWS);
+    if (!m_listing->error().isEmpty()) {
+        const QString error = m_listing->error();
+        stopListing();
+        show({});
+        msg(QStringLiteral("ERROR ") + error);
+        return;
+    }
+    if (step.replace)
+        show(std::move(step.rows));
+    else
+        append(std::move(step.rows));
+    if (m_listing->done())
+        stopListing();
+    else
+        m_more->start();
+}
+
+void FRMRPL::append(std::vector<ListRow> &&rows)
+{
+    if (rows.empty())
+        return;
+    FlexGrid::Batch batch(MF3);
+    const int first = int(m_rows.size()) + 1;
+    m_rows.reserve(std::max(m_rows.size() + rows.size(), 2 * m_rows.size()));
+    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    const int needed = std::max(LIST_ROWS, int(m_rows.size()) + 1);
+    const int from = MF3->rows();
+    if (needed > from) {
+        MF3->setRows(needed);
+        QStringList numbers;
+        numbers.reserve(needed - from);
+        for (int r = from; r < needed; ++r)
+            numbers << QLatin1Char(' ') + QString::number(r);
+        MF3->setColumnTexts(0, numbers, from);
+    }
+    QStringList texts(LIST_COLS - 1);
+    for (size_t i = size_t(first) - 1; i < m_rows.size(); ++i) {
+        const ListRow &row = m_rows[i];
+        for (int c = 1; c < LIST_COLS; ++c)
+            texts[c - 1] = row.cells[size_t(c)];
+        MF3->setRowTexts(int(i) + 1, texts, 1);
+    }
 }
 
 void FRMRPL::show(std::vector<ListRow> &&rows)
@@ -316,10 +385,12 @@ void FRMRPL::ROWDEL(int gridRow)
         return;
     if (row->source == ListSource::Bill)
         return;
+    // The question lets the listing go on: keep the row itself.
+    const ListRow shown = *row;
     if (!ask(QStringLiteral("ARE YOU SURE TO DELETE ")))
         return;
     QString error;
-    const int removed = deleteListedReport(*row, &error);
+    const int removed = deleteListedReport(shown, &error);
     if (removed < 0) {
         msg(QStringLiteral("ERROR ") + error);
         return;
@@ -342,6 +413,8 @@ void FRMRPL::deleteBill()
         return;
     }
     outcome = deleteBillData(billNo);
+    // Rows of the bill may be gone: nothing more of the earlier listing.
+    stopListing();
     msg(outcome.message);
     if (m_searched)
         repeatSearch();
@@ -349,6 +422,7 @@ void FRMRPL::deleteBill()
 
 void FRMRPL::quit()
 {
+    stopListing();
     pv().CONN_OPEN = false;
     const QString role = pv().CUR_USER_TYPE;
     closeScreen();

@@ -7,6 +7,7 @@
 #include "textreports/report_list_data.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class FlexGrid;
@@ -14,6 +15,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 class FRMRPL : public Screen {
     Q_OBJECT
@@ -40,7 +42,16 @@ public:
     void quit();                // QUIT
 
     // The listed row behind a grid row (a heading or empty row: nullptr).
+    // Rows are appended while a search is still listing: a pointer holds
+    // only until the event loop runs.
     const textreports::ListRow *listedRow(int gridRow) const;
+    // A search shows its first rows at once and appends the older ones from
+    // the event loop; true while some are still to come.
+    bool moreToList() const;
+    // The rows listed at once (the visible grid many times over), then at
+    // each turn of the event loop.
+    static constexpr int FIRST_ROWS = 2000;
+    static constexpr int MORE_ROWS = 5000;
 
     QFrame *Frame1 = nullptr;
     QLabel *Label6 = nullptr, *Label1 = nullptr, *Label2 = nullptr, *Label4 = nullptr;
@@ -60,6 +71,10 @@ private:
     void search(textreports::ListKey key, QLineEdit *box);
     // Empties the grid and lists `rows` in it (the grid grows past 999 rows).
     void show(std::vector<textreports::ListRow> &&rows);
+    // Lists `rows` below the rows listed.
+    void append(std::vector<textreports::ListRow> &&rows);
+    void listMore();
+    void stopListing();
     void gridKeyDown(int key, bool *handled);
     void gridKeyPress(int code, bool *handled);
     void editorKeyPress(int code, bool *handled);
@@ -69,4 +84,6 @@ private:
     textreports::ListKey m_lastKey = textreports::ListKey::Reference;
     QString m_lastText;
     bool m_searched = false;
+    std::unique_ptr<textreports::ListSearch> m_listing;   // the search still listing
+    QTimer *m_more = nullptr;
 };

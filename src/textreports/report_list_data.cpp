@@ -170,13 +170,15 @@ std::vector<int> visitOrder(const std::vector<Visit> &visits)
 
 // Appends a section: heading, then each visit's rows in the order read, with
 // reference, date and name on its first row.
-void appendSection(std::vector<ListRow> &out, const QString &heading, Section &s)
+void appendSection(std::vector<ListRow> &out, const QString &heading, Section &s, bool withHeading = true)
 {
     if (s.rows.empty())
         return;
-    ListRow head;
-    head.cells[3] = heading;
-    out.push_back(head);
+    if (withHeading) {
+        ListRow head;
+        head.cells[3] = heading;
+        out.push_back(head);
+    }
     std::vector<size_t> first(s.visits.size()), next(s.visits.size());
     size_t at = out.size();
     for (int v : visitOrder(s.visits)) {
@@ -223,15 +225,19 @@ bool eachRow(const QString &sql, const QVariantList &binds, QString *error, Each
 
 const char *const BILL_COLUMNS = "SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES ";
 
-bool readBills(ListKey key, const QVariant &value, Section &bills, QString *error)
+QString billWhere(ListKey key)
 {
-    QString where;
     switch (key) {
-    case ListKey::Reference: where = QStringLiteral("WHERE DREF = ?"); break;
-    case ListKey::BillNo: where = QStringLiteral("WHERE BILL_NO = ?"); break;
-    case ListKey::Name: where = QStringLiteral("WHERE WT_NAME = ?"); break;
-    case ListKey::Mobile: where = QStringLiteral("WHERE DMBN = ?"); break;
+    case ListKey::Reference: return QStringLiteral("WHERE DREF = ?");
+    case ListKey::BillNo: return QStringLiteral("WHERE BILL_NO = ?");
+    case ListKey::Name: return QStringLiteral("WHERE WT_NAME = ?");
+    case ListKey::Mobile: return QStringLiteral("WHERE DMBN = ?");
     }
+    return {};
+}
+
+bool readBills(const QString &where, const QVariantList &binds, Section &bills, QString *error)
+{
     // A visit is a reference number, date and bill number; its lines come
     // together in the statement's order, so the last one is tried first.
     std::map<std::tuple<QString, QString, qint64>, int> index;
@@ -239,7 +245,7 @@ bool readBills(ListKey key, const QVariant &value, Section &bills, QString *erro
     QString refNo, billText;
     int last = -1;
     return eachRow(QString::fromLatin1(BILL_COLUMNS) + where + QStringLiteral(" ORDER BY BILL_DT DESC, BILL_NO DESC, SL"),
-                   {value}, error, [&](const QSqlQuery &q) {
+                   binds, error, [&](const QSqlQuery &q) {
         const QVariant ref = q.value(0), date = q.value(1), bill = q.value(7);
         const bool sameVisit = last >= 0 && bill == lastBill && date == lastDate && ref == lastRef
                                && bill.isNull() == lastBill.isNull() && ref.isNull() == lastRef.isNull();
@@ -394,6 +400,51 @@ bool readTextReports(ListSource source, const QString &where, const QVariantList
     });
 }
 
+// The report section of the visits read: one row per test key, then the
+// descriptive and histopathology reports, each row with its visit's keys.
+Section reportSection(std::map<ReportVisitKey, ReportVisit> &reports)
+{
+    Section results;
+    size_t reportRows = 0;
+    for (const auto &[k, rv] : reports)
+        reportRows += rv.tests.size() + rv.texts.size();
+    results.rows.reserve(reportRows);
+    results.visitOf.reserve(reportRows);
+    results.visits.reserve(reports.size());
+    for (auto &[k, rv] : reports) {
+        Visit v;
+        v.ref = k.ref;
+        v.refNumber = k.ref.toLongLong();
+        v.date = storedDate(rv.dateStored);
+        v.dateStored = rv.dateStored;
+        v.billNo = rv.billNo;
+        v.name = rv.name;
+        const QDate date = v.date;
+        const int visit = results.addVisit(std::move(v));
+        const QString visitBill = rv.billNo > 0 ? QString::number(rv.billNo) : QString();
+        auto add = [&](ListRow &row) {
+            row.refStored = rv.refStored;
+            row.refNo = k.ref;
+            row.dateStored = rv.dateStored;
+            row.date = date;
+            if (row.source != ListSource::Results)
+                row.billNo = rv.billNo;
+            row.cells[8] = row.billNo == rv.billNo ? visitBill
+                           : row.billNo > 0        ? QString::number(row.billNo)
+                                                   : QString();
+            results.add(std::move(row), visit);
+        };
+        // One row per test, by test key.
+        std::stable_sort(rv.tests.begin(), rv.tests.end(),
+                         [](const ListRow &a, const ListRow &b) { return a.testKey < b.testKey; });
+        for (ListRow &row : rv.tests)
+            add(row);
+        for (ListRow &row : rv.texts)
+            add(row);
+    }
+    return results;
+}
+
 } // namespace
 
 ListFill fillReportList(ListKey key, const QString &text)
@@ -415,7 +466,7 @@ ListFill fillReportList(ListKey key, const QString &text)
     fill.searched = true;
 
     Section bills;
-    if (!readBills(key, value, bills, &fill.error))
+    if (!readBills(billWhere(key), {value}, bills, &fill.error))
         return fill;
     fill.billsFound = !bills.rows.empty();
     if (key == ListKey::Mobile) {
@@ -472,48 +523,188 @@ ListFill fillReportList(ListKey key, const QString &text)
         return fill;
     }
 
-    Section results;
-    size_t reportRows = 0;
-    for (const auto &[k, rv] : reports)
-        reportRows += rv.tests.size() + rv.texts.size();
-    results.rows.reserve(reportRows);
-    results.visitOf.reserve(reportRows);
-    results.visits.reserve(reports.size());
-    for (auto &[k, rv] : reports) {
-        Visit v;
-        v.ref = k.ref;
-        v.refNumber = k.ref.toLongLong();
-        v.date = storedDate(rv.dateStored);
-        v.dateStored = rv.dateStored;
-        v.billNo = rv.billNo;
-        v.name = rv.name;
-        const QDate date = v.date;
-        const int visit = results.addVisit(std::move(v));
-        const QString visitBill = rv.billNo > 0 ? QString::number(rv.billNo) : QString();
-        auto add = [&](ListRow &row) {
-            row.refStored = rv.refStored;
-            row.refNo = k.ref;
-            row.dateStored = rv.dateStored;
-            row.date = date;
-            if (row.source != ListSource::Results)
-                row.billNo = rv.billNo;
-            row.cells[8] = row.billNo == rv.billNo ? visitBill
-                           : row.billNo > 0        ? QString::number(row.billNo)
-                                                   : QString();
-            results.add(std::move(row), visit);
-        };
-        // One row per test, by test key.
-        std::stable_sort(rv.tests.begin(), rv.tests.end(),
-                         [](const ListRow &a, const ListRow &b) { return a.testKey < b.testKey; });
-        for (ListRow &row : rv.tests)
-            add(row);
-        for (ListRow &row : rv.texts)
-            add(row);
-    }
+    Section results = reportSection(reports);
     fill.rows.reserve(bills.rows.size() + results.rows.size() + 2);
     appendSection(fill.rows, BILL_DETAILS, bills);
     appendSection(fill.rows, REPORT_DETAILS, results);
     return fill;
+}
+
+namespace {
+
+// The days a step reads: from `from` (a day, "yyyy-MM-dd", or a stored
+// text) up to before `before`; no `from`: every older day and the rows of
+// no date; neither: every row.
+QString daysSql(const char *column, const std::optional<QString> &from, const std::optional<QString> &before,
+                QVariantList &binds)
+{
+    const QString col = QLatin1String(column);
+    QString sql;
+    if (from) {
+        sql += QStringLiteral(" AND %1 >= ?").arg(col);
+        binds << *from;
+        if (before) {
+            sql += QStringLiteral(" AND %1 < ?").arg(col);
+            binds << *before;
+        }
+    } else if (before) {
+        // Read in the key's index order, not joined from two searches.
+        sql += QStringLiteral(" AND COALESCE(%1, '') < ?").arg(col);
+        binds << *before;
+    }
+    return sql;
+}
+
+// The first day to read so that about `rows` rows of `table` are read: the
+// day of the row `rows` places below the newest one still to read (the
+// index on the key and the date gives it without reading the rows). None:
+// fewer rows are left, read them all.
+std::optional<QString> firstDay(const char *table, const char *column, const QString &where, const QVariant &value,
+                                const std::optional<QString> &before, int rows, QString *error)
+{
+    QVariantList binds{value};
+    QString sql = QStringLiteral("SELECT %1 FROM %2 %3 AND %1 IS NOT NULL")
+                      .arg(QLatin1String(column), QLatin1String(table), where);
+    if (before) {
+        sql += QStringLiteral(" AND %1 < ?").arg(QLatin1String(column));
+        binds << *before;
+    }
+    sql += QStringLiteral(" ORDER BY %1 DESC LIMIT 1 OFFSET ?").arg(QLatin1String(column));
+    binds << rows;
+    QString why;
+    const auto found = db::rows(db::File::Data, sql, binds, &why);
+    if (!why.isEmpty()) {
+        *error = why;
+        return std::nullopt;
+    }
+    if (found.empty())
+        return std::nullopt;
+    const QString t = db::text(found.front()[0]);
+    // A stored date with a time reads its whole day at once.
+    return isoPrefix(t).isValid() ? t.left(10) : t;
+}
+
+const char *const NAME_REPORTS = "WHERE P_NAME = ? COLLATE NOCASE";
+
+} // namespace
+
+ListSearch::ListSearch(ListKey key, const QString &text) : m_key(key), m_text(text)
+{
+    m_paged = key == ListKey::Name || key == ListKey::Mobile;
+    if (m_paged) {
+        m_value = text.trimmed();
+        m_searched = true;
+    }
+}
+
+// Newest first, as the sections are sorted: a visit listed in a later step
+// must come after every visit listed before it. Dates whose stored texts do
+// not sort as the days do break this; the search then lists again whole.
+bool ListSearch::inOrder(int section, const SortKey &first, const SortKey &last)
+{
+    std::optional<SortKey> &before = m_lastListed[section];
+    const bool ok = !before
+                    || std::tie(before->date, before->billNo, before->refNumber)
+                           > std::tie(first.date, first.billNo, first.refNumber);
+    before = last;
+    return ok;
+}
+
+bool ListSearch::readDays(int wanted, std::vector<ListRow> &out)
+{
+    const int rows = std::max(wanted - int(out.size()), 100);
+    auto sortKeys = [](const Section &s) {
+        const std::vector<int> order = visitOrder(s.visits);
+        const Visit &a = s.visits[size_t(order.front())], &b = s.visits[size_t(order.back())];
+        return std::pair{SortKey{a.date, a.billNo, a.refNumber}, SortKey{b.date, b.billNo, b.refNumber}};
+    };
+    if (m_part == Part::Bills) {
+        const QString where = billWhere(m_key);
+        const auto from = firstDay("SALES", "BILL_DT", where, m_value, m_before, rows, &m_error);
+        if (!m_error.isEmpty())
+            return false;
+        QVariantList binds{m_value};
+        const QString days = daysSql("BILL_DT", from, m_before, binds);
+        Section bills;
+        if (!readBills(where + days, binds, bills, &m_error))
+            return false;
+        if (!bills.rows.empty()) {
+            const auto [first, last] = sortKeys(bills);
+            if (!inOrder(0, first, last))
+                m_disordered = true;
+            appendSection(out, BILL_DETAILS, bills, !m_billsFound);
+            m_billsFound = true;
+        }
+        if (from) {
+            m_before = from;
+        } else {
+            m_billsKnown = true;
+            m_before.reset();
+            m_part = m_key == ListKey::Mobile ? Part::Finished : Part::Reports;
+        }
+        return true;
+    }
+    const QString where = QLatin1String(NAME_REPORTS);
+    const auto from = firstDay("PER_DT", "REC_DT", where, m_value, m_before, rows, &m_error);
+    if (!m_error.isEmpty())
+        return false;
+    QVariantList binds{m_value};
+    const QString days = daysSql("REC_DT", from, m_before, binds);
+    std::map<ReportVisitKey, ReportVisit> reports;
+    if (!readResults(where + days, binds, reports, &m_error)
+        || !readTextReports(ListSource::Descriptive, where + days, binds, reports, &m_error)
+        || !readTextReports(ListSource::Histopathology, where + days, binds, reports, &m_error))
+        return false;
+    Section section = reportSection(reports);
+    if (!section.rows.empty()) {
+        const auto [first, last] = sortKeys(section);
+        if (!inOrder(1, first, last))
+            m_disordered = true;
+        appendSection(out, REPORT_DETAILS, section, !m_reportsListed);
+        m_reportsListed = true;
+    }
+    if (from)
+        m_before = from;
+    else
+        m_part = Part::Finished;
+    return true;
+}
+
+ListSearch::Step ListSearch::next(int wanted)
+{
+    Step step;
+    if (m_done)
+        return step;
+    auto whole = [&] {
+        ListFill fill = fillReportList(m_key, m_text);
+        m_searched = fill.searched;
+        m_error = fill.error;
+        m_billsKnown = true;
+        m_billsFound = fill.billsFound;
+        m_done = true;
+        step.rows = std::move(fill.rows);
+    };
+    if (!m_paged) {
+        whole();
+        return step;
+    }
+    while (m_part != Part::Finished && int(step.rows.size()) < wanted) {
+        if (!readDays(wanted, step.rows)) {
+            if (m_error.isEmpty())
+                m_error = QStringLiteral("the search could not be run");
+            m_done = true;
+            m_billsFound = false;
+            step.rows.clear();
+            return step;
+        }
+        if (m_disordered) {
+            whole();
+            step.replace = true;
+            return step;
+        }
+    }
+    m_done = m_part == Part::Finished;
+    return step;
 }
 
 int deleteListedReport(const ListRow &row, QString *error)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace textreports {
@@ -44,6 +45,57 @@ struct ListFill {
 // whole number above 0 (nothing else is searched); the name is matched whole,
 // ignoring case and blanks at its ends; the mobile number lists bills only.
 ListFill fillReportList(ListKey key, const QString &text);
+
+// A search listed in steps, newest rows first, for the operator to see the
+// first rows at once: each step reads the rows of the next (older) days of
+// its section and ends its statements before it returns, so nothing is kept
+// open between steps. Together the steps list exactly what fillReportList
+// lists. The name and mobile keys are read day by day; the other keys list
+// everything in the first step.
+class ListSearch {
+public:
+    ListSearch(ListKey key, const QString &text);
+
+    struct Step {
+        std::vector<ListRow> rows;   // to append after the rows listed so far
+        bool replace = false;        // true: `rows` is the whole listing instead
+    };
+    // The next rows: at least `wanted` of them unless the listing ends. A
+    // failed read ends the search with error() set and no rows.
+    Step next(int wanted);
+
+    bool done() const { return m_done; }
+    bool searched() const { return m_searched; }
+    // Whether the bill section is complete, and whether it has rows.
+    bool billsKnown() const { return m_billsKnown; }
+    bool billsFound() const { return m_billsFound; }
+    const QString &error() const { return m_error; }
+
+private:
+    enum class Part { Bills, Reports, Finished };
+    struct SortKey {
+        QDate date;
+        qint64 billNo = 0;
+        qint64 refNumber = 0;
+    };
+    bool readDays(int wanted, std::vector<ListRow> &out);
+    bool inOrder(int section, const SortKey &first, const SortKey &last);
+
+    ListKey m_key;
+    QString m_text;
+    QVariant m_value;
+    bool m_paged = false;
+    bool m_done = false;
+    bool m_searched = false;
+    bool m_billsKnown = false;
+    bool m_billsFound = false;
+    bool m_disordered = false;
+    bool m_reportsListed = false;
+    Part m_part = Part::Bills;
+    std::optional<QString> m_before;           // the days read so far start here
+    std::optional<SortKey> m_lastListed[2];    // each section's last visit listed
+    QString m_error;
+};
 
 // The section headings of column 3.
 inline const QString BILL_DETAILS = QStringLiteral("BILL DETAILS");

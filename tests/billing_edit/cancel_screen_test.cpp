@@ -98,6 +98,39 @@ TEST_F(BillCancelScreen, LooksUpCancelsAndPreviewsWithTheRemark)
     const QString text = pdfText(rpt::printedPdfFiles()[0]);
     EXPECT_TRUE(text.contains("CANCELLED")) << text.toStdString();
     EXPECT_TRUE(text.contains("TWO TEST 1"));
+    EXPECT_TRUE(text.contains(QRegularExpression("BILL No. :\\s+2\\s")));   // the bill number alone
+    for (const char *absent : {"HOSPITAL ROAD", "AGE :"})
+        EXPECT_FALSE(text.contains(absent)) << absent;
+}
+
+// A date typed into the date box is read as a short date and written into
+// it; Enter there goes on to the name.
+TEST_F(BillCancelScreen, TypedDate)
+{
+    rm *s = openScreen<rm>();
+    s->TXTRDT->setFocus();
+    typeText(s->TXTRDT, "0");
+    ASSERT_TRUE(s->TXTRDTW->isVisible());
+    EXPECT_FALSE(s->TXTRDT->isVisible());
+    typeText(s->TXTRDTW, "5-03-2024");
+    pressEnter(s->TXTRDTW);
+    EXPECT_TRUE(responder.messages.isEmpty());
+    EXPECT_EQ(s->TXTRDT->text(), "05/03/2024");
+    EXPECT_TRUE(s->TXTRDT->isVisible());
+    EXPECT_EQ(focused(), s->txtname);
+    responder.clear();
+    s->TXTRDT->setFocus();
+    typeText(s->TXTRDT, "3");
+    typeText(s->TXTRDTW, "1/02/2024");
+    pressEnter(s->TXTRDTW);
+    EXPECT_EQ(responder.messages, QStringList{"DATE IS NOT CORRECT"});
+    EXPECT_EQ(s->TXTRDT->text(), "05/03/2024");
+    s->TXTRDTW->setText("");
+    typeText(s->TXTRDTW, "01/01/2025");
+    pressEnter(s->TXTRDTW);
+    EXPECT_EQ(s->TXTRDT->text(), "01/01/2025");
+    pressEnter(s->TXTRDT);
+    EXPECT_EQ(focused(), s->txtname);
 }
 
 TEST_F(BillCancelScreen, NumberNotFoundCannotBeCancelled)

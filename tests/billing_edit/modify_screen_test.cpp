@@ -87,6 +87,7 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     d.lbldisamt = "35.00";
     d.LBLDISTOT = "365.00";
     d.lbldue = "65.00";
+    d.TXTSAMP = "CGS";   // tests added here still take PRICE
     ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
     BillDraft other = newBill("OTHER PATIENT");
     ASSERT_EQ(SAVE(other).status, SaveStatus::Saved);
@@ -109,8 +110,8 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     EXPECT_EQ(g->textMatrix(1, 1), "COMPLETE BLOOD COUNT");
     EXPECT_EQ(g->textMatrix(2, 1), "ERYTHROCYTE SEDIMENTATION RATE");
     EXPECT_EQ(g->textMatrix(3, 1), "NO");
-    EXPECT_TRUE(g->isColumnHidden(10));
-    EXPECT_FALSE(g->isColumnHidden(9));
+    EXPECT_EQ(g->rows(), 105);
+    EXPECT_EQ(g->cols(), 10);
     // 10 % of 350, not 10 rupees; the stored charge of 50 counts.
     EXPECT_EQ(s->lbldisamt->text(), "35.00");
     EXPECT_EQ(s->LBLDISTOT->text(), "365.00");
@@ -126,9 +127,15 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     pressF(g, 7);
     EXPECT_EQ(g->textMatrix(1, 1), "ERYTHROCYTE SEDIMENTATION RATE");
     EXPECT_EQ(g->textMatrix(2, 1), "QUARTZ PROFILE");
+    EXPECT_EQ(g->textMatrix(2, 3), "100");
+    // Two of the first test.
+    g->setCurrentCell(1, 2);
+    typeText(g, "2");
+    pressEnter(s->grid->TEXT2);
+    EXPECT_EQ(g->textMatrix(1, 4), "200");
     s->SUNCAL();
-    EXPECT_EQ(s->LBLTOT->text(), "200.00");
-    EXPECT_EQ(s->lbldisamt->text(), "20.00");
+    EXPECT_EQ(s->LBLTOT->text(), "300.00");
+    EXPECT_EQ(s->lbldisamt->text(), "30.00");
 
     responder.clear();
     s->Command6->click();   // PRINT PREVIEW
@@ -139,7 +146,13 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     ASSERT_EQ(sales.size(), 2u);
     EXPECT_EQ(db::text(sales[0]["ITEM"]), "ERYTHROCYTE SEDIMENTATION RATE");
     EXPECT_EQ(db::text(sales[1]["ITEM"]), "QUARTZ PROFILE");
-    EXPECT_EQ(sales[0]["TOT_AMT"].toInt(), 200);
+    EXPECT_EQ(sales[0]["QTY"].toInt(), 2);
+    EXPECT_EQ(sales[0]["AMOUNT"].toInt(), 200);
+    EXPECT_EQ(sales[0]["TOT_AMT"].toInt(), 300);
+    for (const auto &row : sales) {   // entered by the logged-in user
+        EXPECT_EQ(db::text(row["USER_NAME"]), "ADMIN");
+        EXPECT_EQ(db::text(row["USER_PASS"]), "");
+    }
     // The kept line keeps its unseen columns, the new line takes them from
     // the test list; the header columns without a box stay as stored.
     for (const char *c : {"DLINE", "TEST_HEADING", "TEST_GROUP", "TEST_GROUP_CODE", "DSH_DES", "TEST_PLACE"})
@@ -154,7 +167,7 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     EXPECT_EQ(db::text(sales[0]["DINV"]), "ESR,QZ,");   // the investigations follow the lines
     const auto dsale = rowsOf("DSALE", 1);
     ASSERT_EQ(dsale.size(), 1u);
-    EXPECT_EQ(dsale[0]["GROSS"].toDouble(), 200);
+    EXPECT_EQ(dsale[0]["GROSS"].toDouble(), 300);
     EXPECT_EQ(dumpOtherThan(dsale[0], dsaleBefore[0], {"GROSS", "NET_AMOUNT", "DUES", "amt_refund", "D_OUT_AMT",
                                                         "BILL_TIME", "D_TIME", "TIME"}),
               QStringList{});
@@ -176,7 +189,8 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     EXPECT_EQ(g->textMatrix(2, 1), "QUARTZ PROFILE");
     EXPECT_EQ(g->textMatrix(3, 1), "NO");
     EXPECT_EQ(s->txtdisp->text(), "10");
-    EXPECT_EQ(s->lbldisamt->text(), "20.00");
+    EXPECT_EQ(s->lbldisamt->text(), "30.00");
+    EXPECT_EQ(g->textMatrix(1, 2), "2");
 }
 
 // Look-ups and the check on leaving the reference box.
@@ -244,6 +258,32 @@ TEST_F(BillModifyScreen, RefusalsAndFailuresChangeNothing)
     EXPECT_TRUE(s->hasBill());
     s->txtpay->setText("300");
 
+    // A discount typed as letters, a bill date that is no date.
+    const struct {
+        QLineEdit *box;
+        const char *text;
+        const char *message;   // empty: any reason
+    } bad[] = {
+        {s->txtdisp, "1O", ""},
+        {s->TXTRDT, "31/02/2024", "DATE IS NOT CORRECT"},
+    };
+    for (const auto &b : bad) {
+        const QString was = b.box->text();
+        b.box->setText(b.text);
+        for (QPushButton *button : {s->Command3, s->Command6}) {
+            responder.clear();
+            button->click();
+            flushEvents();
+            ASSERT_EQ(responder.messages.size(), 1) << b.text;
+            if (*b.message)
+                EXPECT_EQ(responder.messages[0], b.message);
+            EXPECT_EQ(dump(1), before) << b.text;
+            EXPECT_TRUE(s->hasBill());
+        }
+        b.box->setText(was);
+    }
+    EXPECT_TRUE(rpt::printedPdfFiles().isEmpty());
+
     ASSERT_TRUE(db::exec(db::File::Data, "CREATE TEMP TRIGGER refuse_dsale BEFORE INSERT ON DSALE "
                                          "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
     responder.clear();
@@ -266,6 +306,60 @@ TEST_F(BillModifyScreen, RefusalsAndFailuresChangeNothing)
     // PRINT leaves the bill on the screen, ready to be saved again.
     EXPECT_TRUE(s->hasBill());
     EXPECT_EQ(rpt::printedPdfFiles().size(), 1);
+}
+
+// One bill at a time: a reference and date carried by two bills shows the
+// newer bill alone; a bill of more than 103 lines loads whole and is saved
+// back whole, its unseen columns kept.
+TEST_F(BillModifyScreen, OneBillWholeAndAlone)
+{
+    BillDraft older = newBill("OLDER");
+    ASSERT_EQ(SAVE(older).status, SaveStatus::Saved);
+    BillDraft twin = newBill("TWIN");
+    twin.TXTREF = "1";   // the same reference on the same day
+    twin.lines.resize(1);
+    twin.lines.push_back(line("", ""));
+    twin.LBLTOT = "250.00";
+    ASSERT_EQ(SAVE(twin).status, SaveStatus::Saved);
+    ASSERT_EQ(count("SELECT COUNT(*) FROM SALES WHERE DREF = '1'"), 3);
+    FRMBILLE *s = open();
+    lookUp(s, "1");
+    EXPECT_EQ(s->txtkot->text(), "2");
+    EXPECT_EQ(s->txtname->text(), "TWIN");
+    EXPECT_EQ(s->grid->MF2->textMatrix(1, 1), "COMPLETE BLOOD COUNT");
+    EXPECT_EQ(s->grid->MF2->textMatrix(2, 1), "NO");
+    EXPECT_EQ(s->grid->MF2->textMatrix(3, 1), "");
+    EXPECT_EQ(s->LBLTOT->text(), "250.00");
+
+    BillDraft d = newBill("LONG");
+    d.TXTREF = "5";
+    d.lines.clear();
+    for (int i = 1; i <= 110; ++i) {
+        BillLine l = line(QStringLiteral("TEST %1").arg(i), "10", QStringLiteral("T%1").arg(i));
+        l[COL_DLINE] = QString::number(i);
+        d.lines.push_back(l);
+    }
+    d.LBLTOT = "1100.00";
+    d.txtdisp = "0";
+    d.LBLDISTOT = "1150.00";
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    const qint64 bill = d.savedBillNo;
+    const QStringList others = dump(1) + dump(2);
+    lookUp(s, "5");
+    ASSERT_TRUE(s->hasBill());
+    FlexGrid *g = s->grid->MF2;
+    ASSERT_GE(g->rows(), 112);
+    EXPECT_EQ(g->textMatrix(110, 1), "TEST 110");
+    EXPECT_EQ(g->textMatrix(111, 1), "NO");
+    EXPECT_EQ(s->LBLTOT->text(), "1100.00");
+    responder.clear();
+    s->Command3->click();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = ?", {bill}), 110);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = ? AND DLINE = SL AND DSH_DES = 'T' || SL", {bill}),
+              110);
+    EXPECT_EQ(dump(1) + dump(2), others);
 }
 
 } // namespace
