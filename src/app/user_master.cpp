@@ -210,11 +210,7 @@ QLineEdit *makeBox(QWidget *parent, const char *name, int top, bool capitals, bo
         });
     }
     // White again whenever the text changes.
-    QObject::connect(b, &QLineEdit::textChanged, b, [b]() {
-        QPalette p = b->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        b->setPalette(p);
-    });
+    QObject::connect(b, &QLineEdit::textChanged, b, [b]() { setFocusTint(b, false); });
     return b;
 }
 
@@ -359,9 +355,7 @@ bool FRMADM::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::FocusOut && watched == Text4) {
         const auto reason = static_cast<QFocusEvent *>(e)->reason();
-        QPalette p = Text4->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        Text4->setPalette(p);
+        setFocusTint(Text4, false);
         if (Text4->isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             confirmationTest();
         return false;
@@ -378,9 +372,7 @@ bool FRMADM::eventFilter(QObject *watched, QEvent *e)
         if (!Text1->text().trimmed().isEmpty())
             identification();
     } else if (watched == Text5) {
-        QPalette p = Text5->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        Text5->setPalette(p);
+        setFocusTint(Text5, false);
         Text3->setFocus();
     } else if (watched == Text3) {
         Text4->setFocus();

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "common/dialogs.h"
+#include "common/text.h"
 #include "common/ui.h"
 #include "data/process_values.h"
 
@@ -55,10 +56,7 @@ std::vector<ListEntry> utilityEntries(const UtilityContext &ctx, const std::vect
 
 int entryForKey(const std::vector<ListEntry> &entries, const QString &typed)
 {
-    QString key = typed;
-    while (!key.isEmpty() && key.back().isSpace())
-        key.chop(1);
-    key = key.toLower();
+    const QString key = txt::trimSpaceRight(typed).toLower();
     if (key.isEmpty())
         return -1;
     for (size_t i = 1; i < entries.size(); ++i) {

@@ -240,8 +240,7 @@ bool QuickDateBox::eventFilter(QObject *watched, QEvent *e)
     if (e->type() == QEvent::KeyPress) {
         auto *box = qobject_cast<QLineEdit *>(watched);
         auto *k = static_cast<QKeyEvent *>(e);
-        const bool moves = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Tab ||
-                           k->key() == Qt::Key_Backtab;
+        const bool moves = isEnterKey(k) || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
         if (box && !moves && !k->text().isEmpty()) {
             openOver(box, k->text());
             return true;

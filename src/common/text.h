@@ -26,4 +26,26 @@ inline QString trimLeft(const QString &s)
 // Without the blanks at both ends.
 inline QString trimBlanks(const QString &s) { return txt::trimLeft(txt::trimRight(s)); }
 
+// Without any white space (blanks, tabs, line ends) at its end; at both ends
+// QString::trimmed() does the same.
+inline QString trimSpaceRight(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1].isSpace())
+        --n;
+    return s.left(n);
+}
+
+// Without any white space at its start.
+inline QString trimSpaceLeft(const QString &s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s[i].isSpace())
+        ++i;
+    return s.mid(i);
+}
+
+// An empty text as one blank, as the stored text columns hold it.
+inline QString orBlank(const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
+
 } // namespace txt

@@ -1,14 +1,8 @@
 #include "common/type_ahead.h"
 
-namespace {
+#include "common/text.h"
 
-QString withoutTrailingBlanks(const QString &s)
-{
-    int n = s.size();
-    while (n > 0 && s[n - 1] == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
+namespace {
 
 // Keeps the first (length without blanks around) - 1 characters.
 QString dropLast(const QString &s)
@@ -21,7 +15,7 @@ QString dropLast(const QString &s)
 
 int findEntry(const QStringList &entries, const QString &text, MatchMode mode, int first)
 {
-    const QString search = withoutTrailingBlanks(text).toLower();
+    const QString search = txt::trimRight(text).toLower();
     for (int i = std::max(0, first); i < entries.size(); ++i) {
         const QString e = entries[i].toLower();
         if (mode == MatchMode::Prefix) {
@@ -44,7 +38,7 @@ TypeAheadResult typeAheadKey(const QStringList &entries, TypeAheadState &state, 
         res.matched = true;
         res.select = found;
         state.matchIndex = found;
-        state.lastMatch = state.typed.left(withoutTrailingBlanks(state.typed).size());
+        state.lastMatch = state.typed.left(txt::trimRight(state.typed).size());
         return res;
     }
     if (state.matchIndex >= 0 && state.matchIndex < entries.size())

@@ -94,6 +94,13 @@ void setFocusTint(QWidget *w, bool focused)
 bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 bool isEnterKey(const QKeyEvent *e) { return e && isEnterKey(e->key()); }
 
+bool isTypedCharacter(const QKeyEvent *e)
+{
+    const QString t = e->text();
+    return t.size() == 1 && t.at(0).unicode() >= 32 && t.at(0).unicode() != 127
+           && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
 void replaceZeroOnType(QLineEdit *box, const QKeyEvent *e)
 {
     const QString typed = e ? e->text() : QString();

@@ -45,6 +45,9 @@ void setFocusTint(QWidget *w, bool focused);
 // Return or the keypad's Enter.
 bool isEnterKey(int key);
 bool isEnterKey(const QKeyEvent *e);
+// A key that types one character into a box: no Enter, Backspace, Tab, Esc
+// or Delete, and neither Ctrl nor Alt held.
+bool isTypedCharacter(const QKeyEvent *e);
 // A money or percent box that reads "0" takes a typed character in place of
 // the "0": call it on the key press, before the box types the key.
 void replaceZeroOnType(QLineEdit *box, const QKeyEvent *e);

@@ -1,5 +1,6 @@
 #include "results/print_dispatch.h"
 
+#include "common/text.h"
 #include "data/db.h"
 #include "data/settings.h"
 #include "results/result_tables.h"
@@ -9,16 +10,6 @@
 namespace results {
 
 namespace {
-
-QString trimmedBlanks(const QString &s)
-{
-    int a = 0, b = s.size();
-    while (a < b && s[a] == QLatin1Char(' '))
-        ++a;
-    while (b > a && s[b - 1] == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
-}
 
 qint64 wholeNumber(const QVariant &v)
 {
@@ -189,10 +180,10 @@ QString descriptiveReportName(const RouteSettings &s, const QString &ACC_RPT_NAM
         return s.D_RPT_DES > 0 ? QString() : ACC_RPT_NAME;
     if (s.D_RPT_TY > 0 || s.D_BG > 0)
         return ACC_RPT_NAME;
-    return trimmedBlanks(ACC_RPT_NAME) + (s.RPT_BLACK ? QStringLiteral("_B") : QStringLiteral("_C"));
+    return txt::trimBlanks(ACC_RPT_NAME) + (s.RPT_BLACK ? QStringLiteral("_B") : QStringLiteral("_C"));
 }
 
-QString secondReportName(const QString &ACC_RPT_NAME) { return trimmedBlanks(ACC_RPT_NAME) + QStringLiteral("_C"); }
+QString secondReportName(const QString &ACC_RPT_NAME) { return txt::trimBlanks(ACC_RPT_NAME) + QStringLiteral("_C"); }
 
 Margins routeMargins(bool plainPaper)
 {

@@ -3,6 +3,7 @@
 #include "common/dialogs.h"
 #include "common/pick_lists.h"
 #include "common/screens.h"
+#include "common/text.h"
 #include "common/type_ahead.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -40,10 +41,7 @@ bool ReportDoctorPick::load()
     for (const db::Row &r : rows) {
         if (r[0].isNull())
             continue;
-        QString name = r[0].toString();
-        while (!name.isEmpty() && name.back() == QLatin1Char(' '))
-            name.chop(1);
-        m_list->addItem(name);
+        m_list->addItem(txt::trimRight(r[0].toString()));
     }
     return error.isEmpty();
 }
@@ -153,9 +151,7 @@ void ReportDoctorPick::typeAhead(QChar c)
     else
         p.DR_TEXT += c;
     showDoctorText();
-    QString key = p.DR_TEXT;
-    while (!key.isEmpty() && key.back() == QLatin1Char(' '))
-        key.chop(1);
+    QString key = txt::trimRight(p.DR_TEXT);
     if (!m_options.wholeTextSearch)
         key = key.left(1);
     // The first entry is never found by typing.

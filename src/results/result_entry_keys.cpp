@@ -4,6 +4,7 @@
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
 #include "common/pick_lists.h"
+#include "common/text.h"
 #include "common/ui.h"
 #include "data/process_values.h"
 #include "data/settings.h"
@@ -478,9 +479,7 @@ void FRMRP::searchGrid()
     // without trailing blanks, compared trimmed and in small letters.
     const QString typed = txts->text();
     const QString search = typed.trimmed().toLower();
-    int len = typed.size();
-    while (len > 0 && typed[len - 1] == QLatin1Char(' '))
-        --len;
+    const int len = txt::trimRight(typed).size();
     for (int r = 1; r <= lastGridRow(); ++r) {
         MF3->setCurrentCell(r, 1);
         const QString cell = MF3->textMatrix(r, 1);

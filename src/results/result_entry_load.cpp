@@ -7,6 +7,7 @@
 
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
+#include "common/ui.h"
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "results/range_check.h"
@@ -14,7 +15,6 @@
 #include "settings/notes_window.h"
 
 #include <QFocusEvent>
-#include <QPalette>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -55,7 +55,7 @@ protected:
         }
         if (obj == s->TXTCARD && e->type() == QEvent::KeyPress) {
             const auto *k = static_cast<QKeyEvent *>(e);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (isEnterKey(k)) {
                 s->loadVisit(true);
                 return true;
             }
@@ -64,7 +64,7 @@ protected:
         // A visit picked from the day's list loads, whatever loaded before.
         if (obj == s->MF2 && e->type() == QEvent::KeyPress) {
             const auto *k = static_cast<QKeyEvent *>(e);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            if (isEnterKey(k))
                 s->CARD_LOADED = false;
         }
         return false;
@@ -117,14 +117,6 @@ private:
     FRMRP *m_screen;
     bool m_closed = false;
 };
-
-// The box's back colour white, as the focus tint paints it.
-void setWhite(QLineEdit *box)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    box->setPalette(p);
-}
 
 // Writes a complete read into the screen: the header boxes (through their
 // change handlers), the visit's identity, notes, print choices and grid.
@@ -197,7 +189,7 @@ void FRMRP::wireVisitLoad()
     for (QWidget *w : {static_cast<QWidget *>(TXTREF), static_cast<QWidget *>(TXTCARD), static_cast<QWidget *>(MF2)})
         w->installEventFilter(keys);
     connect(TXTREF, &QLineEdit::textChanged, this, [this](const QString &t) {
-        setWhite(TXTREF);
+        setFocusTint(TXTREF, false);
         pv().PICK_REF_NO = t;
     });
     // A number typed after a card load loads again.
@@ -233,7 +225,7 @@ bool FRMRP::loadVisit(bool byCard)
         return false;
     }
     FRMNT::fillFor(FRMRP::notesOwner(), NoteLines{});
-    setWhite(TXTREF);
+    setFocusTint(TXTREF, false);
     pv().CUR_TEST_NAME = pv().CUR_TEST_NAME.trimmed();
     if (r.outcome == visitload::Outcome::NotStarted)
         return false;

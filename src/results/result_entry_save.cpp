@@ -4,6 +4,7 @@
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
 #include "common/numbers.h"
+#include "common/text.h"
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
@@ -212,12 +213,8 @@ void FRMRP::NE()
             if (db::text(l[0]).trimmed().compare(QLatin1String("END"), Qt::CaseInsensitive) == 0)
                 continue;
             QString unit = orBlank(l[4]);
-            if (!l[4].isNull()) {
-                int i = 0;
-                while (i < unit.size() && unit[i] == QLatin1Char(' '))
-                    ++i;
-                unit = unit.mid(i);
-            }
+            if (!l[4].isNull())
+                unit = txt::trimLeft(unit);
             MF3->setTextMatrix(r, 1, db::text(l[0]));
             MF3->setTextMatrix(r, 3, db::text(l[1]));
             MF3->setTextMatrix(r, 4, db::text(l[2]));

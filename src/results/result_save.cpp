@@ -1,29 +1,12 @@
 #include "results/result_save.h"
 
 #include "common/numbers.h"
+#include "common/text.h"
 #include "results/result_tables.h"
 
 namespace results {
 
 namespace {
-
-QString blankIfEmpty(const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
-
-QString trimRight(const QString &s)
-{
-    int n = s.size();
-    while (n > 0 && s[n - 1].isSpace())
-        --n;
-    return s.left(n);
-}
-
-QString trimLeft(const QString &s)
-{
-    int i = 0;
-    while (i < s.size() && s[i].isSpace())
-        ++i;
-    return s.mid(i);
-}
 
 // The description as printed: a numbered line ("1. Haemoglobin", "10 mg")
 // indented by DTCU blanks; a bare number or a plain text unchanged.
@@ -88,7 +71,7 @@ WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHea
             aLine,     lineNo,    h.card,     h.reportDate,    method,        testCode,    h.DREF,
             group,     mark,      code,       QString(),       h.collectionDate, h.investigation, h.SIG1[0],
             h.SIG1[1], h.SIG1[2], h.SIG2,     h.doctor,        h.footer[0],   h.footer[1], h.footer[2],
-            trimLeft(h.company[0]), h.company[1], h.company[2], h.company[3], h.company[4], h.company[5],
+            txt::trimSpaceLeft(h.company[0]), h.company[1], h.company[2], h.company[3], h.company[4], h.company[5],
             QStringLiteral(" "), group, h.mobile, reportName, h.qrImage, h.salesPerson};
         out.rows.addRow(v);
         ++lineNo;
@@ -100,24 +83,24 @@ WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHea
             break;
         }
         const QString desc = printedDescription(g[1], h.DTCU);
-        const QString method = blankIfEmpty(g[2]);
-        const QString value = blankIfEmpty(g[3]);
-        const QString range = blankIfEmpty(g[4]);
+        const QString method = txt::orBlank(g[2]);
+        const QString value = txt::orBlank(g[3]);
+        const QString range = txt::orBlank(g[4]);
         const QString unit = g[6].isEmpty() ? QStringLiteral("     ") : g[6];
-        const QString code = blankIfEmpty(g[7]);
+        const QString code = txt::orBlank(g[7]);
         const QString testCode = g[8].trimmed();
         const int group = groupCode(g[9]);
         const int mark = markOf(g[13]);
-        const QString reportName = g[14].trimmed().isEmpty() ? QStringLiteral(" ") : trimLeft(g[14]);
+        const QString reportName = g[14].trimmed().isEmpty() ? QStringLiteral(" ") : txt::trimSpaceLeft(g[14]);
         const QString c = code.trimmed();
 
         auto resultValue = [&](const QString &v) {
-            const QString t = trimRight(v);
+            const QString t = txt::trimSpaceRight(v);
             if (!h.valueWithUnit)
                 return t;
             if (codeIs(t, {"ABSENT", "Absent", "NIL", "NILL", "NOT PRESENT", "Not Present"}))
                 return t;
-            return t + ' ' + trimRight(unit);
+            return t + ' ' + txt::trimSpaceRight(unit);
         };
 
         if (codeIs(c, {"Y", "y", "Y*"})) {
@@ -129,7 +112,7 @@ WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHea
                 reportName);
             pending = false;
         } else if (c.startsWith('N') || c.startsWith('n')) {
-            if (trimRight(value).isEmpty())
+            if (txt::trimSpaceRight(value).isEmpty())
                 continue;
             if (pending) {
                 add(pendingDesc, QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
@@ -141,7 +124,7 @@ WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHea
                 add(desc, resultValue(v), range, unit, method, testCode, group, mark, code, reportName);
             }
         } else {
-            const QString lead = trimLeft(code);
+            const QString lead = txt::trimSpaceLeft(code);
             if (!(lead.isEmpty() || num::Val(lead) == 0))
                 continue;
             if (value == QLatin1String(" "))
@@ -165,9 +148,9 @@ std::vector<QVariantList> buildSavedRows(const std::vector<GridLine> &grid, cons
         return QVariantList{h.refNo,           h.reportDate,      h.name,          h.SPECI,
                             h.investigation,   h.doctor,          desc,            value,
                             sl,                h.testName,        h.pickedDoctor,  h.age,
-                            h.title,           h.unitSex,         blankIfEmpty(g[4]), blankIfEmpty(g[5]),
-                            tCode,             blankIfEmpty(g[6]), blankIfEmpty(g[7]), blankIfEmpty(g[8]),
-                            blankIfEmpty(g[9]), blankIfEmpty(g[11]), h.userName,    QString(),
+                            h.title,           h.unitSex,         txt::orBlank(g[4]), txt::orBlank(g[5]),
+                            tCode,             txt::orBlank(g[6]), txt::orBlank(g[7]), txt::orBlank(g[8]),
+                            txt::orBlank(g[9]), txt::orBlank(g[11]), h.userName,    QString(),
                             h.userType,        h.time,            h.card,          h.collectionDate,
                             method,            h.billNo,          QString::number(markOf(g[13]))};
     };
@@ -177,12 +160,12 @@ std::vector<QVariantList> buildSavedRows(const std::vector<GridLine> &grid, cons
         const int sl = i + 1;
         if (isEndRow(g))
             break;
-        const QString desc = blankIfEmpty(g[1]);
-        const QString method = blankIfEmpty(g[2]);
-        const QString value = blankIfEmpty(g[3]);
+        const QString desc = txt::orBlank(g[1]);
+        const QString method = txt::orBlank(g[2]);
+        const QString value = txt::orBlank(g[3]);
         const qint64 tCode = g[10].isEmpty() ? 0 : qint64(num::Val(g[10]));
         const QString c = g[7].trimmed();
-        const QString testCode = blankIfEmpty(g[8]);
+        const QString testCode = txt::orBlank(g[8]);
         if (c == QLatin1String("Y") || c == QLatin1String("y")) {
             pending = true;
             pendingRow = sl;

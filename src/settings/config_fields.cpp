@@ -8,7 +8,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -277,10 +276,9 @@ bool readByRule(SaveRule rule, const QString &boxText, RuleValue &out, QString *
         double r = num::roundHalfEven(n);
         if (rule == S::B && r < 0)
             r = 0;
-        const double lo = rule == S::A32 ? -2147483648.0 : -32768;
-        const double hi = rule == S::A32 ? 2147483647.0 : 32767;
-        if (r < lo || r > hi)
-            return fail(QStringLiteral("%1 TO %2").arg(decimalText(lo), decimalText(hi)));
+        const num::BoxRange &range = rule == S::A32 ? num::INT32_BOX : num::INT16_BOX;
+        if (r < range.min || r > range.max)
+            return fail(QStringLiteral("%1 TO %2").arg(decimalText(range.min), decimalText(range.max)));
         out.number = r;
         return true;
     }
@@ -293,7 +291,7 @@ bool readByRule(SaveRule rule, const QString &boxText, RuleValue &out, QString *
         if (!leadingNumber(boxText, n))
             return fail("NO NUMBER");
         if (rule == S::AF) {
-            if (std::fabs(n) > std::numeric_limits<float>::max())
+            if (n < num::SINGLE_BOX.min || n > num::SINGLE_BOX.max)
                 return fail("TOO LARGE");
             n = static_cast<float>(n);
         }
@@ -319,13 +317,14 @@ bool readByRule(SaveRule rule, const QString &boxText, RuleValue &out, QString *
         if (!d)
             return fail(rule == S::CF ? QStringLiteral("NOT A NUMBER") : QStringLiteral("NOT A NUMBER, -32768 TO 32767"));
         if (rule == S::CF) {
-            if (std::fabs(*d) > std::numeric_limits<float>::max())
+            // Beyond a single's range the value would be stored as inf.
+            if (!num::boxNumber(trimmed, num::SINGLE_BOX))
                 return fail("TOO LARGE");
             out.number = static_cast<float>(*d);
             return true;
         }
         const double r = num::roundHalfEven(rule == S::C ? *d : static_cast<double>(static_cast<float>(*d)));
-        if (r < -32768 || r > 32767)
+        if (r < num::INT16_BOX.min || r > num::INT16_BOX.max)
             return fail("-32768 TO 32767");
         out.number = r;
         return true;
@@ -499,7 +498,8 @@ ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, cons
         if (b.save == S::V) {
             // Stored only; the lines per page must still load as a 16-bit number.
             if (QLatin1String(b.column) == QLatin1String("DBDL")
-                && (num::roundHalfEven(v.number) < -32768 || num::roundHalfEven(v.number) > 32767)) {
+                && (num::roundHalfEven(v.number) < num::INT16_BOX.min
+                    || num::roundHalfEven(v.number) > num::INT16_BOX.max)) {
                 result.badBox = b.name;
                 result.message = rangeMessage(b, text, "-32768 TO 32767");
                 return result;

@@ -223,7 +223,7 @@ bool frmuna::eventFilter(QObject *obj, QEvent *e)
     }
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (isEnterKey(key)) {
             if (obj == TXTCODE) {
                 TXTNAME->setFocus();
                 return true;

@@ -1,6 +1,7 @@
 #include "stock/purchase_store.h"
 
 #include "common/numbers.h"
+#include "common/text.h"
 #include "data/db.h"
 #include "stock/master_store.h"
 
@@ -30,8 +31,6 @@ std::optional<float> wholeNumber(const QString &text)
         return std::nullopt;
     return v;
 }
-
-QString blankAsSpace(const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
 
 bool fail(QString *error, const QString &why)
 {
@@ -173,15 +172,15 @@ std::optional<qint32> savePurchase(const PurchaseBill &bill, bool replacing, con
         || !db::exec(File::Data, "DELETE FROM DPUR WHERE BILL_NO = ?", {number}, error))
         return std::nullopt;
     const QString date = db::isoDate(bill.date);
-    const QString party = blankAsSpace(bill.party);
+    const QString party = txt::orBlank(bill.party);
     int sl = 0;
     for (const PurchaseLine &l : bill.lines) {
         ++sl;
         if (!db::exec(File::Data,
                       "INSERT INTO PUR (BILL_NO, BILL_DT, TIME, TBL_NO, WT_NAME, SL, ICODE, ITEM, QTY, RATE, AMOUNT, "
                       "TAX, UNIT) VALUES (?, ?, ?, 1, ?, ?, 0, ?, ?, ?, ?, 0, ?)",
-                      {number, date, time, party, sl, blankAsSpace(l.item), storedSingle(l.qty), storedSingle(l.rate),
-                       storedSingle(l.amount), blankAsSpace(l.unit)},
+                      {number, date, time, party, sl, txt::orBlank(l.item), storedSingle(l.qty), storedSingle(l.rate),
+                       storedSingle(l.amount), txt::orBlank(l.unit)},
                       error))
             return std::nullopt;
         if (l.rate > 0

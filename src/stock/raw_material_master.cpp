@@ -287,7 +287,7 @@ bool FRMRMA::eventFilter(QObject *obj, QEvent *e)
     }
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (isEnterKey(key)) {
             QWidget *next = nullptr;
             if (obj == TXTCODE)
                 next = TXTNAME;

@@ -116,7 +116,7 @@ bool FRMSTOCK::eventFilter(QObject *obj, QEvent *e)
 {
     if (obj == TXTDIS && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (isEnterKey(key)) {
             Command3->setFocus();
             return true;
         }
@@ -127,7 +127,7 @@ bool FRMSTOCK::eventFilter(QObject *obj, QEvent *e)
             openPanel();
             return true;
         }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (isEnterKey(key)) {
             (obj == TXTDT1 ? static_cast<QWidget *>(TXTDT2) : Command1)->setFocus();
             return true;
         }

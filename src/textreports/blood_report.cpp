@@ -1,5 +1,6 @@
 #include "textreports/blood_report.h"
 
+#include "common/text.h"
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
@@ -9,16 +10,6 @@
 
 namespace textreports {
 namespace {
-
-QString trimLeft(const QString &s)
-{
-    int i = 0;
-    while (i < s.size() && s.at(i) == QLatin1Char(' '))
-        ++i;
-    return s.mid(i);
-}
-
-QString orBlank(const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
 
 bool isEnd(const QString &description)
 {
@@ -33,7 +24,7 @@ QString bloodPrintLine(const QString &description, const QString &value, const Q
 {
     const QString four(4, QLatin1Char(' '));
     return description.trimmed() + four + value.trimmed() + four + unit.trimmed() + QString(51, QLatin1Char(' '))
-           + trimLeft(normal);
+           + txt::trimLeft(normal);
 }
 
 std::vector<BloodRow> buildBloodRows(const QString &specimen, const std::vector<BloodLine> &lines)
@@ -45,8 +36,8 @@ std::vector<BloodRow> buildBloodRows(const QString &specimen, const std::vector<
         const QString d = line.description.isEmpty() ? QStringLiteral(" ") : line.description;
         if (d != QLatin1String(" "))
             ++serial;
-        const QString v = orBlank(line.value);
-        const QString m = orBlank(line.mark);
+        const QString v = txt::orBlank(line.value);
+        const QString m = txt::orBlank(line.mark);
         if (isEnd(d))
             break;
         const QString mark = m.trimmed();
@@ -59,10 +50,10 @@ std::vector<BloodRow> buildBloodRows(const QString &specimen, const std::vector<
                 out.push_back({specimen, *heading, *heading, serial});
                 heading.reset();
             }
-            out.push_back({specimen, d, bloodPrintLine(d, v, orBlank(line.unit), orBlank(line.normal)), serial});
-        } else if (trimLeft(m).isEmpty()) {
+            out.push_back({specimen, d, bloodPrintLine(d, v, txt::orBlank(line.unit), txt::orBlank(line.normal)), serial});
+        } else if (txt::trimLeft(m).isEmpty()) {
             if (v != QLatin1String(" "))
-                out.push_back({specimen, d, bloodPrintLine(d, v, orBlank(line.unit), orBlank(line.normal)), serial});
+                out.push_back({specimen, d, bloodPrintLine(d, v, txt::orBlank(line.unit), txt::orBlank(line.normal)), serial});
         }
     }
     return out;

@@ -5,6 +5,7 @@
 #include "common/flex_grid.h"
 #include "common/printers.h"
 #include "common/quick_date.h"
+#include "common/text.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -34,21 +35,7 @@ QFont msSans(double size, bool bold = false)
     return f;
 }
 
-void paintWhite(QLineEdit *box)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    box->setPalette(p);
-}
-
 QString orBlank(const QVariant &v) { return v.isNull() ? QStringLiteral(" ") : v.toString(); }
-
-QString trimLeft(QString s)
-{
-    while (!s.isEmpty() && s.front() == QLatin1Char(' '))
-        s.remove(0, 1);
-    return s;
-}
 
 QString specimenFor(const QString &testName)
 {
@@ -57,15 +44,6 @@ QString specimenFor(const QString &testName)
     if (testName == QLatin1String("BIOCHEM") || testName == QLatin1String("WIDAL TEST"))
         return QStringLiteral("BLOOD");
     return testName;
-}
-
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-bool isTypedCharacter(const QKeyEvent *k)
-{
-    const QString t = k->text();
-    return t.size() == 1 && t.at(0).unicode() >= 32 && t.at(0).unicode() != 127
-           && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
 } // namespace
@@ -140,7 +118,7 @@ void FRMRPBR::buildControls()
         setTabOrder(order[i - 1], order[i]);
     enableFocusTint(this);
     for (QLineEdit *b : {TXTREF, TXTRDT, txtname, TXTSPECI, TXTINV, TXTDR})
-        connect(b, &QLineEdit::textChanged, this, [b] { paintWhite(b); });
+        connect(b, &QLineEdit::textChanged, this, [b] { setFocusTint(b, false); });
 
     DoctorPickOptions pickOptions;
     pickOptions.selfEntry = false;
@@ -262,7 +240,7 @@ void FRMRPBR::loadLines()
     int r = 1;
     for (const db::Row &row : rows) {
         const QStringList texts{db::text(row[0]), db::text(row[1]), db::text(row[2]), orBlank(row[3]),
-                                row[4].isNull() ? QStringLiteral(" ") : trimLeft(row[4].toString()),
+                                row[4].isNull() ? QStringLiteral(" ") : txt::trimLeft(row[4].toString()),
                                 orBlank(row[5])};
         MF3->setRowTexts(r++, texts, 1);
         for (int i = 0; i < 6; ++i)
@@ -378,7 +356,7 @@ bool FRMRPBR::dateKey(QKeyEvent *k)
 bool FRMRPBR::headerKey(QLineEdit *box, QKeyEvent *k)
 {
     const int key = k->key();
-    const bool enter = isEnter(k);
+    const bool enter = isEnterKey(k);
     QWidget *up = nullptr;
     QWidget *next = nullptr;
     if (box == TXTREF) {
@@ -433,18 +411,18 @@ bool FRMRPBR::eventFilter(QObject *obj, QEvent *e)
             Command4->setFocus();
             return true;
         }
-        if (obj == Command1 && isEnter(k)) {
+        if (obj == Command1 && isEnterKey(k)) {
             Command2->setFocus();
             return true;
         }
-        if (isEnter(k)) {
+        if (isEnterKey(k)) {
             static_cast<QPushButton *>(obj)->click();
             return true;
         }
         return false;
     }
     if (auto *button = qobject_cast<QPushButton *>(obj)) {
-        if (isEnter(k)) {
+        if (isEnterKey(k)) {
             button->click();
             return true;
         }

@@ -1,6 +1,7 @@
 #include "textreports/descriptive_report.h"
 
 #include "common/numbers.h"
+#include "common/text.h"
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
@@ -11,15 +12,6 @@
 namespace textreports {
 namespace {
 
-QString rightTrimmed(const QString &s)
-{
-    int n = s.size();
-    while (n > 0 && s[n - 1] == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
-
-QString orBlank(const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
 QString orBlankTrimmed(const QString &s) { return s.trimmed().isEmpty() ? QStringLiteral(" ") : s; }
 QString orBlankNull(const QVariant &v) { return v.isNull() ? QStringLiteral(" ") : v.toString(); }
 
@@ -102,14 +94,14 @@ rpt::RowSet buildPrintRows(const DescReport &r, int D_END_RPT)
     for (size_t i = 0; i < lines.size(); ++i) {
         const DescLine &l = lines[i];
         row = header;
-        row[TEST_NAME] = orBlank(rightTrimmed(l.description));
-        const QString value = orBlank(l.value);
+        row[TEST_NAME] = txt::orBlank(txt::trimRight(l.description));
+        const QString value = txt::orBlank(l.value);
         const QString unit = l.unit.isEmpty() ? QStringLiteral("     ") : l.unit;
         row[TEST_V] = value.trimmed().isEmpty() ? QString() : value.trimmed() + QLatin1Char(' ') + unit.trimmed();
         row[S_CODE] = static_cast<int>(i) + 1;
-        row[N_V] = orBlank(l.range);
+        row[N_V] = txt::orBlank(l.range);
         row[D_BL_YN] = 0;
-        row[S_TYPE] = orBlank(l.marker.trimmed());
+        row[S_TYPE] = txt::orBlank(l.marker.trimmed());
         set.addRow(row);
     }
     if (endRow > 0) {
@@ -216,9 +208,9 @@ DescSaved SAVEP(const DescReport &r, QString *message)
                                   static_cast<int>(i) + 1,
                                   r.testName,
                                   r.pickedDoctor,
-                                  orBlank(rightTrimmed(l.description)),
+                                  txt::orBlank(txt::trimRight(l.description)),
                                   r.age,
-                                  orBlank(r.title),
+                                  txt::orBlank(r.title),
                                   r.unitSex,
                                   l.marker.trimmed()};
         if (!db::exec(db::File::Data,

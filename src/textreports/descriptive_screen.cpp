@@ -48,13 +48,6 @@ QFont labelFont()
     return f;
 }
 
-void paintWhite(QLineEdit *box)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    box->setPalette(p);
-}
-
 } // namespace
 
 FRMGN::FRMGN()
@@ -179,7 +172,7 @@ void FRMGN::buildControls()
 
     for (QLineEdit *b : {static_cast<QLineEdit *>(TXTRDT), TXTREF, txtmr, txtname, txtage, txtyfm, TXTSPECI,
                          TXTINV})
-        connect(b, &QLineEdit::textChanged, this, [b] { paintWhite(b); });
+        connect(b, &QLineEdit::textChanged, this, [b] { setFocusTint(b, false); });
     connect(TXTREF, &QLineEdit::textChanged, this, [](const QString &t) { pv().PICK_REF_NO = t; });
     connect(txtmr, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_TITLE = t; });
     connect(txtname, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_NAME = t; });
@@ -317,7 +310,7 @@ DescReport FRMGN::currentReport() const
 
 void FRMGN::loadVisit(bool fromReportList)
 {
-    paintWhite(TXTREF);
+    setFocusTint(TXTREF, false);
     const QString refText = TXTREF->text();
     const QString dateText = TXTRDT->text();
     // The visit on the screen already: typed findings stay.

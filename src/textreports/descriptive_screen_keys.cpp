@@ -19,16 +19,6 @@ using namespace textreports;
 
 namespace {
 
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-// A character that types into a box (no Enter, Backspace, Tab or Esc).
-bool isTypedCharacter(const QKeyEvent *k)
-{
-    const QString t = k->text();
-    return t.size() == 1 && t.at(0).unicode() >= 32 && t.at(0).unicode() != 127
-           && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
 void openList(QListWidget *list)
 {
     list->show();
@@ -169,7 +159,7 @@ bool FRMGN::headerKey(QObject *obj, QKeyEvent *k)
 {
     ProcessValues &p = pv();
     const int key = k->key();
-    const bool enter = isEnter(k);
+    const bool enter = isEnterKey(k);
     auto toButtons = [&]() {
         if (key == Qt::Key_F10) {
             Command1->setFocus();

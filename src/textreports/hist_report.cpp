@@ -10,10 +10,7 @@ namespace textreports {
 namespace {
 
 using txt::trimLeft;
-
 using txt::trimRight;
-
-QString orBlank(const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
 
 bool isEndLine(const QString &description)
 {
@@ -83,8 +80,8 @@ std::vector<HistRow> buildHistRows(const HistReport &report)
         const int r = int(i) + 1;
         const HistLine &line = report.lines[i];
         const QString description = line.description.isEmpty() ? QStringLiteral(" ") : line.description;
-        const QString value = orBlank(line.value);
-        const QString kind = orBlank(line.kind);
+        const QString value = txt::orBlank(line.value);
+        const QString kind = txt::orBlank(line.kind);
         if (isEndLine(description))
             break;
         const QString mark = kind.trimmed();

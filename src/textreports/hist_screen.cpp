@@ -52,13 +52,6 @@ QFont labelFont(double size = 9.75)
     return f;
 }
 
-void paintWhite(QLineEdit *box)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    box->setPalette(p);
-}
-
 QString specimenFor(const QString &testName)
 {
     if (testName == QLatin1String("C.S.F") || testName == QLatin1String("BIOCHEM")
@@ -154,7 +147,7 @@ void FRMHIST::buildControls()
         setTabOrder(order[i - 1], order[i]);
     enableFocusTint(this);
     for (QLineEdit *b : {TXTREF, TXTRDT, txtname, txtage, TXTSPECI, TXTINV, TXTDR})
-        connect(b, &QLineEdit::textChanged, this, [b] { paintWhite(b); });
+        connect(b, &QLineEdit::textChanged, this, [b] { setFocusTint(b, false); });
     connect(TXTREF, &QLineEdit::textChanged, this, [](const QString &t) { pv().PICK_REF_NO = t; });
     connect(txtname, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_NAME = t; });
     connect(txtage, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_AGE = t; });

@@ -13,19 +13,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-namespace {
-
-
-// A character that types into a box (no Enter, Backspace, Tab or Esc).
-bool isTypedCharacter(const QKeyEvent *k)
-{
-    const QString t = k->text();
-    return t.size() == 1 && t.at(0).unicode() >= 32 && t.at(0).unicode() != 127
-           && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
-} // namespace
-
 void FRMHIST::overtype(QLineEdit *box, QKeyEvent *k)
 {
     if (!pv().OVERTYPE_FLAG || !isTypedCharacter(k) || k->text().at(0).unicode() <= 32 || box->hasSelectedText())

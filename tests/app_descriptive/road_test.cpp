@@ -85,15 +85,6 @@ protected:
         FRMGN *s = screens().find<FRMGN>();
         return s ? present(s) : nullptr;
     }
-    static void typeCell(FlexGrid *g, int row, int col, const QString &text)
-    {
-        g->setFocus();
-        g->setCurrentCell(row, col);
-        g->setTextMatrix(row, col, QString());
-        typeText(g, text.left(1));
-        typeText(g->editor(), text.mid(1));
-        pressEnter(g->editor());
-    }
     static void expectInOrder(const QString &text, const QStringList &parts)
     {
         int at = 0;

@@ -121,11 +121,7 @@ TEST_F(CollectionCentreLink, OpenedFromTheUtilitiesList)
         FRMUT *list = screens().show<FRMUT>();
         flushEvents();
         auto *box = child<QListWidget>(list, "List1");
-        const auto found = box->findItems(line, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << line.toStdString();
-        box->setCurrentItem(found.front());
-        pressEnter(box);
-        flushEvents();
+        ASSERT_TRUE(chooseLine(box, line));
     };
     choose("  PRODUCT MASTER");
     auto *raw = screens().find<FRMRMA>();

@@ -40,13 +40,8 @@ protected:
         FRMUT *list = screens().show<FRMUT>();
         flushEvents();
         auto *box = child<QListWidget>(list, "List1");
-        const auto found = box->findItems("F-FORMULATION", Qt::MatchExactly);
-        EXPECT_EQ(found.size(), 1);
-        if (found.isEmpty())
+        if (!chooseLine(box, "F-FORMULATION"))
             return nullptr;
-        box->setCurrentItem(found.front());
-        pressEnter(box);
-        flushEvents();
         FRMNM *s = screens().find<FRMNM>();
         if (s)
             present(s);
@@ -61,17 +56,7 @@ protected:
                 typeText(focused(), QString(k));
         }
     }
-    static QStringList stored()
-    {
-        QStringList out;
-        for (const db::Row &r : db::rows(db::File::Data, "SELECT * FROM FRMU ORDER BY rowid")) {
-            QStringList cells;
-            for (const QVariant &v : r)
-                cells << db::text(v);
-            out << cells.join('|');
-        }
-        return out;
-    }
+    static QStringList stored() { return storedRows("SELECT * FROM FRMU ORDER BY rowid"); }
     static QStringList line(FRMNM *s, int r)
     {
         QStringList out;

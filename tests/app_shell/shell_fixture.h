@@ -1,5 +1,5 @@
 #pragma once
-// The application folder of AppFolderTest plus a clean run: settings reset,
+// The application folder of ProgramTest plus a clean run: settings reset,
 // program not ended, and the main window closed after each test.
 #include "app/main_window.h"
 #include "app/startup.h"
@@ -10,13 +10,14 @@
 #include "data/settings.h"
 #include "support/fixture.h"
 #include "support/keys.h"
+#include "support/program_fixture.h"
 
 #include <ostream>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << l.join("|").toStdString() << ']'; }
 
-class ShellTest : public AppFolderTest {
+class ShellTest : public ProgramTest {
 protected:
     void SetUp() override
     {
@@ -30,17 +31,6 @@ protected:
         resetSettings();
         resetProgramEnded();
         AppFolderTest::TearDown();
-    }
-    // Closes every screen and the main window; closing the utilities list
-    // shows the main menu, so this runs until nothing is left.
-    void closeAll()
-    {
-        for (int i = 0; i < 3; ++i)
-            closeScreens();
-        if (FRMMAIN *m = mainWindow())
-            m->close();
-        flushEvents();
-        closeScreens();
     }
     void addUser(const QString &name, const QString &password, const QString &role)
     {

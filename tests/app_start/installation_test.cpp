@@ -115,11 +115,7 @@ TEST_F(InstallationTest, BothUsersLogInAndReachTheirScreens)
     FRMUT *list = screens().find<FRMUT>();
     ASSERT_NE(list, nullptr);
     auto *box = child<QListWidget>(list, "List1");
-    const auto found = box->findItems("5-CONFIGURATION", Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1);
-    box->setCurrentItem(found[0]);
-    pressEnter(box);
-    flushEvents();
+    ASSERT_TRUE(chooseLine(box, "5-CONFIGURATION"));
     EXPECT_NE(screens().find<FRM_CONFO>(), nullptr) << responder.messages.join("|").toStdString();
     EXPECT_FALSE(responder.messages.contains("YOU ARE NOT AUTHORISED"));
     screens().closeAll();

@@ -60,15 +60,7 @@ protected:
 
     static QStringList receipts()
     {
-        QStringList out;
-        for (const db::Row &r : db::rows(db::File::Data, "SELECT DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE "
-                                                         "FROM RECEIVE ORDER BY rowid")) {
-            QStringList cells;
-            for (const QVariant &v : r)
-                cells << db::text(v);
-            out << cells.join('|');
-        }
-        return out;
+        return storedRows("SELECT DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE FROM RECEIVE ORDER BY rowid");
     }
 };
 

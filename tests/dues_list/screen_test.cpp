@@ -22,18 +22,6 @@ protected:
         typing = child<QuickDateBox>(screen, "TXTRDTW");
         return screen;
     }
-    // Types as an operator: each character into the widget that has the focus.
-    void type(const QString &text)
-    {
-        for (const QChar c : text)
-            typeText(focused(), QString(c));
-        flushEvents();
-    }
-    void enter()
-    {
-        pressEnter(focused());
-        flushEvents();
-    }
     // Every cell of columns 1..11 below the heading row against the table.
     void expectGrid(const GridTable &table, const char *what)
     {
@@ -89,27 +77,27 @@ TEST_F(DuesListScreenTest, OpensOnTodayThenListsTheTypedWeek)
     EXPECT_EQ(grid->cellBackColour(9, 11), QColor(255, 100, 100));
 
     // The whole week typed in: from-date in full, Enter, Enter, to-date, Enter, Enter.
-    type(d0.toString("dd/MM/yyyy"));
-    enter();
+    typeIntoFocus(d0.toString("dd/MM/yyyy"));
+    enterOnFocus();
     EXPECT_EQ(from->text(), dmy(d0));
     EXPECT_EQ(focused(), from);
-    enter();
+    enterOnFocus();
     EXPECT_EQ(focused(), to);
-    enter();
+    enterOnFocus();
     EXPECT_EQ(focused(), to);
     expectFrame();
     expectGrid(weekTable(d0), "week");
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 
     // Enter again computes the same list again.
-    enter();
+    enterOnFocus();
     expectGrid(weekTable(d0), "week again");
 
     // A shorter range leaves nothing of the week.
     to->setFocus();
-    type(d0.addDays(1).toString("dd/MM/yyyy"));
-    enter();
-    enter();
+    typeIntoFocus(d0.addDays(1).toString("dd/MM/yyyy"));
+    enterOnFocus();
+    enterOnFocus();
     const QString s1 = dmy(d0.addDays(1));
     expectGrid({{1, {"1", dmy(d0), "ANIL", "1000", "0", "1000", "750", "250", "600"}},
                 {2, {"2", dmy(d0), "BINA", "103", "2.5", "100.5", "50", "50", "50"}},
@@ -122,12 +110,12 @@ TEST_F(DuesListScreenTest, OpensOnTodayThenListsTheTypedWeek)
 
     // An empty range gives the empty layout; the headings stay.
     from->setFocus();
-    type("01/01/2001");
-    enter();
+    typeIntoFocus("01/01/2001");
+    enterOnFocus();
     to->setFocus();
-    type("07/01/2001");
-    enter();
-    enter();
+    typeIntoFocus("07/01/2001");
+    enterOnFocus();
+    enterOnFocus();
     expectFrame();
     expectGrid(emptyTable(), "empty");
 }
@@ -141,7 +129,7 @@ TEST_F(DuesListScreenTest, OneComputationForLoadAndReload)
     for (int r = 0; r < 12; ++r)
         loaded.push_back(grid->rowTexts(r));
     to->setFocus();
-    enter();
+    enterOnFocus();
     for (int r = 0; r < 12; ++r)
         EXPECT_EQ(grid->rowTexts(r), loaded[r]) << r;
 }
@@ -154,7 +142,7 @@ TEST_F(DuesListScreenTest, AFailedReadSaysWhyAndKeepsTheList)
     const QStringList before = grid->rowTexts(1);
     ASSERT_TRUE(db::exec(db::File::Data, "DROP TABLE DUES_REC"));
     to->setFocus();
-    enter();
+    enterOnFocus();
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_TRUE(responder.messages[0].startsWith("ERROR ")) << responder.messages[0].toStdString();
     EXPECT_TRUE(responder.messages[0].contains("DUES_REC")) << responder.messages[0].toStdString();
@@ -226,13 +214,13 @@ TEST_F(DuesListScreenTest, TypedDatesOpenOverTheBoxAndStayThere)
 
     // "5" Enter in the from-date box: the 5th of this month, focus kept.
     from->setFocus();
-    type("5");
+    typeIntoFocus("5");
     EXPECT_TRUE(typing->isVisible());
     EXPECT_FALSE(from->isVisible());
     EXPECT_EQ(typing->geometry(), from->geometry());
     EXPECT_EQ(focused(), typing);
     EXPECT_EQ(typing->text(), "5");
-    enter();
+    enterOnFocus();
     EXPECT_EQ(from->text(), dmy(QDate(today.year(), today.month(), 5)));
     EXPECT_TRUE(from->isVisible());
     EXPECT_FALSE(typing->isVisible());
@@ -241,9 +229,9 @@ TEST_F(DuesListScreenTest, TypedDatesOpenOverTheBoxAndStayThere)
     // A shape that is no date: the message, the typed text kept, the box still open.
     const QString before = to->text();
     to->setFocus();
-    type("17/3");
+    typeIntoFocus("17/3");
     EXPECT_EQ(typing->geometry(), to->geometry());
-    enter();
+    enterOnFocus();
     EXPECT_EQ(responder.messages, QStringList{"DATE IS NOT CORRECT"});
     EXPECT_TRUE(typing->isVisible());
     EXPECT_EQ(focused(), typing);
@@ -260,14 +248,14 @@ TEST_F(DuesListScreenTest, TypedDatesOpenOverTheBoxAndStayThere)
 
     // Typing into one box, then the other: the first shows again.
     from->setFocus();
-    type("1");
+    typeIntoFocus("1");
     to->setFocus();   // a click
     flushEvents();
     EXPECT_TRUE(from->isVisible());
-    type("2");
+    typeIntoFocus("2");
     EXPECT_EQ(typing->geometry(), to->geometry());
     EXPECT_TRUE(from->isVisible());
-    enter();
+    enterOnFocus();
     EXPECT_EQ(to->text(), dmy(QDate(today.year(), today.month(), 2)));
 }
 
@@ -333,9 +321,9 @@ TEST_F(DuesListScreenTest, EveryShapeTypedIntoTheFromDate)
         const QString before = from->text();
         from->setFocus();
         flushEvents();
-        type(c.typed);
+        typeIntoFocus(c.typed);
         ASSERT_TRUE(typing->isVisible()) << c.typed.toStdString();
-        enter();
+        enterOnFocus();
         if (c.expected.isValid()) {
             EXPECT_TRUE(responder.messages.isEmpty()) << c.typed.toStdString();
             EXPECT_EQ(from->text(), dmy(c.expected)) << c.typed.toStdString();

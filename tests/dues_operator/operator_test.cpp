@@ -7,6 +7,7 @@
 #include "common/flex_grid.h"
 #include "data/process_values.h"
 #include "dues/dues_list.h"
+#include "support/program_fixture.h"
 #include "support/render_pdf.h"
 #include "../dues_list/week_fixture.h"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-class DuesOperatorTest : public AppFolderTest {
+class DuesOperatorTest : public ProgramTest {
 protected:
     void SetUp() override
     {
@@ -29,25 +30,9 @@ protected:
     void TearDown() override
     {
         rpt::setPrintToPdfFolder({});
-        for (int i = 0; i < 3; ++i)
-            closeScreens();
-        if (FRMMAIN *m = mainWindow())
-            m->close();
-        flushEvents();
-        closeScreens();
+        closeAll();
         resetProgramEnded();
         AppFolderTest::TearDown();
-    }
-    void type(const QString &text)
-    {
-        for (const QChar c : text)
-            typeText(focused(), QString(c));
-        flushEvents();
-    }
-    void enter()
-    {
-        pressEnter(focused());
-        flushEvents();
     }
     QTemporaryDir m_pdf;
 };
@@ -67,12 +52,7 @@ TEST_F(DuesOperatorTest, FromTheUtilitiesListToAPrintedList)
     FRMUT *list = screens().show<FRMUT>();
     present(list);
     QListWidget *box = child<QListWidget>(list, "List1");
-    const auto found = box->findItems("Q-DUES LIST", Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1);
-    box->setCurrentItem(found[0]);
-    box->setFocus();
-    pressEnter(box);
-    flushEvents();
+    ASSERT_TRUE(chooseLine(box, "Q-DUES LIST"));
 
     FRMDULIST *screen = screens().find<FRMDULIST>();
     ASSERT_NE(screen, nullptr);
@@ -81,12 +61,12 @@ TEST_F(DuesOperatorTest, FromTheUtilitiesListToAPrintedList)
     child<QWidget>(screen, "TXTDT1")->setFocus();
     flushEvents();
 
-    type("1");
-    enter();
-    enter();
-    type("7");
-    enter();
-    enter();
+    typeIntoFocus("1");
+    enterOnFocus();
+    enterOnFocus();
+    typeIntoFocus("7");
+    enterOnFocus();
+    enterOnFocus();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     EXPECT_EQ(child<QLineEdit>(screen, "TXTDT1")->text(), dmy(d0));
     EXPECT_EQ(child<QLineEdit>(screen, "txtdt2")->text(), dmy(d0.addDays(6)));

@@ -8,18 +8,6 @@ using db::File;
 
 namespace {
 
-QStringList column(const QString &sql)
-{
-    QStringList out;
-    for (const db::Row &r : db::rows(File::Data, sql)) {
-        QStringList cells;
-        for (const QVariant &v : r)
-            cells << db::text(v);
-        out << cells.join('|');
-    }
-    return out;
-}
-
 class DataClear : public AppFolderTest {
 protected:
     void SetUp() override
@@ -53,7 +41,7 @@ protected:
     {
         QStringList out;
         for (const char *t : {"DNMK", "SALES", "DSALE", "RECEIVE", "PER_DT", "DNOTE_PER", "PUR", "DPUR", "SCHEEMR"})
-            out << QString(t) + ":" + column(QString("SELECT COUNT(*) FROM %1").arg(t)).join(',');
+            out << QString(t) + ":" + storedRows(QString("SELECT COUNT(*) FROM %1").arg(t)).join(',');
         return out;
     }
 };
@@ -64,14 +52,14 @@ TEST_F(DataClear, dateWiseThinsBillsResultsNotesAndCollectionsInTheRangeEndsIncl
 {
     QString why;
     ASSERT_TRUE(clearData(march(true, true, true), &why)) << why.toStdString();
-    EXPECT_EQ(column("SELECT COUNT(*) FROM DNMK"), QStringList{"0"});  // always whole
-    EXPECT_EQ(column("SELECT BILL_NO FROM SALES ORDER BY 1"), (QStringList{"1", "4"}));
-    EXPECT_EQ(column("SELECT BILL_NO FROM DSALE ORDER BY 1"), (QStringList{"1", "4"}));
-    EXPECT_EQ(column("SELECT DREC_NO FROM RECEIVE ORDER BY 1"), (QStringList{"1", "3"}));
-    EXPECT_EQ(column("SELECT REF_NO FROM PER_DT ORDER BY 1"), (QStringList{"10", "12"}));
-    EXPECT_EQ(column("SELECT DREF FROM DNOTE_PER ORDER BY 1"), (QStringList{"10", "12"}));
+    EXPECT_EQ(storedRows("SELECT COUNT(*) FROM DNMK"), QStringList{"0"});  // always whole
+    EXPECT_EQ(storedRows("SELECT BILL_NO FROM SALES ORDER BY 1"), (QStringList{"1", "4"}));
+    EXPECT_EQ(storedRows("SELECT BILL_NO FROM DSALE ORDER BY 1"), (QStringList{"1", "4"}));
+    EXPECT_EQ(storedRows("SELECT DREC_NO FROM RECEIVE ORDER BY 1"), (QStringList{"1", "3"}));
+    EXPECT_EQ(storedRows("SELECT REF_NO FROM PER_DT ORDER BY 1"), (QStringList{"10", "12"}));
+    EXPECT_EQ(storedRows("SELECT DREF FROM DNOTE_PER ORDER BY 1"), (QStringList{"10", "12"}));
     for (const char *t : {"PUR", "DPUR", "SCHEEMR"})
-        EXPECT_EQ(column(QString("SELECT COUNT(*) FROM %1").arg(t)), QStringList{"0"}) << t;
+        EXPECT_EQ(storedRows(QString("SELECT COUNT(*) FROM %1").arg(t)), QStringList{"0"}) << t;
 }
 
 TEST_F(DataClear, totalEmptiesTheTickedGroupsAndAlwaysThePurchases)

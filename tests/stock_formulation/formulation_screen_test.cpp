@@ -41,17 +41,7 @@ QStringList line(FRMNM *s, int r)
     return out;
 }
 
-QStringList stored()
-{
-    QStringList out;
-    for (const db::Row &r : db::rows(File::Data, "SELECT * FROM FRMU ORDER BY rowid")) {
-        QStringList cells;
-        for (const QVariant &v : r)
-            cells << db::text(v);
-        out << cells.join('|');
-    }
-    return out;
-}
+QStringList stored() { return storedRows("SELECT * FROM FRMU ORDER BY rowid"); }
 
 class FormulationScreen : public AppFolderTest {
 protected:

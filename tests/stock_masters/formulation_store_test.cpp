@@ -15,17 +15,7 @@ protected:
         ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM BNMK"));
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO BNMK (TEST_NAME, PRICE) VALUES ('CBC', 250)"));
     }
-    static QStringList stored()
-    {
-        QStringList out;
-        for (const db::Row &r : db::rows(db::File::Data, "SELECT * FROM FRMU ORDER BY rowid")) {
-            QStringList cells;
-            for (const QVariant &v : r)
-                cells << db::text(v);
-            out << cells.join('|');
-        }
-        return out;
-    }
+    static QStringList stored() { return storedRows("SELECT * FROM FRMU ORDER BY rowid"); }
 };
 
 billing::MemoryTable grid(const std::vector<QStringList> &lines)

@@ -8,18 +8,6 @@ using db::File;
 
 namespace {
 
-QStringList tableRows(const QString &sql)
-{
-    QStringList out;
-    for (const db::Row &r : db::rows(File::Data, sql)) {
-        QStringList cells;
-        for (const QVariant &v : r)
-            cells << db::text(v);
-        out << cells.join('|');
-    }
-    return out;
-}
-
 linegrid::MemoryTable grid(const std::vector<QStringList> &lines)
 {
     linegrid::MemoryTable t(PURCHASE_ROWS + 1, 6);
@@ -122,14 +110,14 @@ TEST_F(PurchaseStore, saveWritesLinesHeaderAndPricesThenReloadsAndResaves)
 {
     QString why;
     ASSERT_EQ(savePurchase(bill(1, threeLines, "10", "5"), false, "10:15:00", &why), 1) << why.toStdString();
-    EXPECT_EQ(tableRows("SELECT * FROM PUR ORDER BY SL"),
+    EXPECT_EQ(storedRows("SELECT * FROM PUR ORDER BY SL"),
               (QStringList{"1|2026-03-05|10:15:00|1|D'SOUZA TRADERS|1|0|GLOVES|2|10.25|21|0|BOX",
                            "1|2026-03-05|10:15:00|1|D'SOUZA TRADERS|2|0|SWAB|1|0|0|0|PCS",
                            "1|2026-03-05|10:15:00|1|D'SOUZA TRADERS|3|0|REAGENT A|3|5|15|0|ML"}));
     // gross 36, discount 3.6, 32.4 -> 32, GST 1.8 -> 2, net 34
-    EXPECT_EQ(tableRows("SELECT * FROM DPUR"),
+    EXPECT_EQ(storedRows("SELECT * FROM DPUR"),
               (QStringList{"1|2026-03-05|1|10:15:00|D'SOUZA TRADERS|36|10|3.6|2|34"}));
-    EXPECT_EQ(tableRows("SELECT SG_NAME, PRICE FROM SCHEEMR ORDER BY SG_CODE"),
+    EXPECT_EQ(storedRows("SELECT SG_NAME, PRICE FROM SCHEEMR ORDER BY SG_CODE"),
               (QStringList{"GLOVES|10.25", "SWAB|7", "REAGENT A|5"}));
 
     const auto loaded = loadPurchase(1, &why);
@@ -143,8 +131,8 @@ TEST_F(PurchaseStore, saveWritesLinesHeaderAndPricesThenReloadsAndResaves)
 
     // The middle line removed and the bill saved again under its number.
     ASSERT_EQ(savePurchase(bill(1, {threeLines[0], threeLines[2]}, "0", "0"), true, "11:00:00", &why), 1);
-    EXPECT_EQ(tableRows("SELECT SL, ITEM FROM PUR ORDER BY SL"), (QStringList{"1|GLOVES", "2|REAGENT A"}));
-    EXPECT_EQ(tableRows("SELECT GROSS, NET_AMOUNT FROM DPUR"), (QStringList{"36|36"}));
+    EXPECT_EQ(storedRows("SELECT SL, ITEM FROM PUR ORDER BY SL"), (QStringList{"1|GLOVES", "2|REAGENT A"}));
+    EXPECT_EQ(storedRows("SELECT GROSS, NET_AMOUNT FROM DPUR"), (QStringList{"36|36"}));
 }
 
 TEST_F(PurchaseStore, aProposedNumberTakenMeanwhileGetsTheNextFree)
@@ -152,13 +140,13 @@ TEST_F(PurchaseStore, aProposedNumberTakenMeanwhileGetsTheNextFree)
     ASSERT_TRUE(savePurchase(bill(1, threeLines, "", ""), false, "09:00:00", nullptr));
     // A second workstation proposed 1 as well.
     EXPECT_EQ(savePurchase(bill(1, {threeLines[0]}, "", ""), false, "09:01:00", nullptr), 2);
-    EXPECT_EQ(tableRows("SELECT BILL_NO, COUNT(*) FROM PUR GROUP BY BILL_NO"), (QStringList{"1|3", "2|1"}));
+    EXPECT_EQ(storedRows("SELECT BILL_NO, COUNT(*) FROM PUR GROUP BY BILL_NO"), (QStringList{"1|3", "2|1"}));
 }
 
 TEST_F(PurchaseStore, refusedSavesLeaveTheStoredBillIntact)
 {
     ASSERT_TRUE(savePurchase(bill(1, threeLines, "10", "5"), false, "10:15:00", nullptr));
-    const QStringList pur = tableRows("SELECT * FROM PUR"), dpur = tableRows("SELECT * FROM DPUR");
+    const QStringList pur = storedRows("SELECT * FROM PUR"), dpur = storedRows("SELECT * FROM DPUR");
 
     struct Case {
         const char *what;
@@ -179,15 +167,15 @@ TEST_F(PurchaseStore, refusedSavesLeaveTheStoredBillIntact)
         QString why;
         EXPECT_FALSE(savePurchase(c.b, true, "12:00:00", &why));
         EXPECT_EQ(why, c.message);
-        EXPECT_EQ(tableRows("SELECT * FROM PUR"), pur);
-        EXPECT_EQ(tableRows("SELECT * FROM DPUR"), dpur);
+        EXPECT_EQ(storedRows("SELECT * FROM PUR"), pur);
+        EXPECT_EQ(storedRows("SELECT * FROM DPUR"), dpur);
     }
 }
 
 TEST_F(PurchaseStore, aFailingInsertRollsBackTheWholeSave)
 {
     ASSERT_TRUE(savePurchase(bill(1, threeLines, "10", "5"), false, "10:15:00", nullptr));
-    const QStringList pur = tableRows("SELECT * FROM PUR"), prices = tableRows("SELECT * FROM SCHEEMR");
+    const QStringList pur = storedRows("SELECT * FROM PUR"), prices = storedRows("SELECT * FROM SCHEEMR");
     ASSERT_TRUE(db::exec(File::Data, "CREATE TEMP TRIGGER no_header BEFORE INSERT ON DPUR "
                                      "BEGIN SELECT RAISE(ABORT, 'header refused'); END"));
     QString why;
@@ -195,9 +183,9 @@ TEST_F(PurchaseStore, aFailingInsertRollsBackTheWholeSave)
     EXPECT_FALSE(savePurchase(changed, true, "12:00:00", &why));
     EXPECT_TRUE(why.contains("header refused")) << why.toStdString();
     ASSERT_TRUE(db::exec(File::Data, "DROP TRIGGER no_header"));
-    EXPECT_EQ(tableRows("SELECT * FROM PUR"), pur);
-    EXPECT_EQ(tableRows("SELECT * FROM SCHEEMR"), prices);
-    EXPECT_EQ(tableRows("SELECT COUNT(*) FROM DPUR"), QStringList{"1"});
+    EXPECT_EQ(storedRows("SELECT * FROM PUR"), pur);
+    EXPECT_EQ(storedRows("SELECT * FROM SCHEEMR"), prices);
+    EXPECT_EQ(storedRows("SELECT COUNT(*) FROM DPUR"), QStringList{"1"});
 }
 
 TEST_F(PurchaseStore, deleteSaysWhetherABillWasThere)
@@ -208,7 +196,7 @@ TEST_F(PurchaseStore, deleteSaysWhetherABillWasThere)
     bool found = false;
     ASSERT_TRUE(deletePurchase(1, &found, nullptr));
     EXPECT_TRUE(found);
-    EXPECT_EQ(tableRows("SELECT COUNT(*) FROM PUR UNION ALL SELECT COUNT(*) FROM DPUR"), (QStringList{"0", "0"}));
+    EXPECT_EQ(storedRows("SELECT COUNT(*) FROM PUR UNION ALL SELECT COUNT(*) FROM DPUR"), (QStringList{"0", "0"}));
     ASSERT_TRUE(deletePurchase(1, &found, nullptr));
     EXPECT_FALSE(found);
     EXPECT_FALSE(loadPurchase(1, nullptr));

@@ -13,6 +13,7 @@
 #include "stock/stock_register_screen.h"
 #include "support/fixture.h"
 #include "support/keys.h"
+#include "support/program_fixture.h"
 #include "support/render_pdf.h"
 
 #include <QLabel>
@@ -24,7 +25,7 @@
 
 namespace {
 
-class PurchaseOperatorTest : public AppFolderTest {
+class PurchaseOperatorTest : public ProgramTest {
 protected:
     void SetUp() override
     {
@@ -38,25 +39,9 @@ protected:
     }
     void TearDown() override
     {
-        for (int i = 0; i < 3; ++i)
-            closeScreens();
-        if (FRMMAIN *m = mainWindow())
-            m->close();
-        flushEvents();
-        closeScreens();
+        closeAll();
         resetProgramEnded();
         AppFolderTest::TearDown();
-    }
-    static void type(const QString &text)
-    {
-        for (const QChar c : text)
-            typeText(focused(), QString(c));
-        flushEvents();
-    }
-    static void enter()
-    {
-        pressEnter(focused());
-        flushEvents();
     }
 };
 
@@ -69,12 +54,7 @@ TEST_F(PurchaseOperatorTest, fromThePurchaseLineToASavedBillAndBack)
     FRMUT *list = screens().show<FRMUT>();
     present(list);
     QListWidget *box = child<QListWidget>(list, "List1");
-    const auto found = box->findItems("  PURCHASE", Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1);
-    box->setCurrentItem(found[0]);
-    box->setFocus();
-    pressEnter(box);
-    flushEvents();
+    ASSERT_TRUE(chooseLine(box, "  PURCHASE"));
 
     FRMPUR *s = screens().find<FRMPUR>();
     ASSERT_NE(s, nullptr);
@@ -83,42 +63,42 @@ TEST_F(PurchaseOperatorTest, fromThePurchaseLineToASavedBillAndBack)
     EXPECT_EQ(s->txtkot->text(), "8");
     EXPECT_EQ(focused(), s->txtkot);
 
-    enter();   // to the date
-    enter();   // to the party
-    type("CITY REAGENTS");
-    enter();
+    enterOnFocus();   // to the date
+    enterOnFocus();   // to the party
+    typeIntoFocus("CITY REAGENTS");
+    enterOnFocus();
     ASSERT_EQ(focused(), s->MF2);
 
     // "al" selects ALBUMIN REAGENT, "c" more selects ALCOHOL; 3 at 2.25.
-    type("alc");
+    typeIntoFocus("alc");
     EXPECT_EQ(s->List1->currentItem()->text(), "ALCOHOL");
-    enter();
+    enterOnFocus();
     EXPECT_EQ(s->MF2->rowTexts(1).mid(1), QStringList({"ALCOHOL", "1", "2", "2", "ML"}));
-    type("3");
-    enter();
-    type("2.25");
-    enter();
+    typeIntoFocus("3");
+    enterOnFocus();
+    typeIntoFocus("2.25");
+    enterOnFocus();
     EXPECT_EQ(s->MF2->textMatrix(1, 4), "7");   // 6.75 + 0.1 rounds to 7
-    enter();
-    enter();
+    enterOnFocus();
+    enterOnFocus();
     // The first entry is found by typing too.
-    type("ac");
+    typeIntoFocus("ac");
     EXPECT_EQ(s->List1->currentItem()->text(), "ACID");
-    enter();
-    type("10");
-    enter();
-    enter();
-    enter();
-    enter();
+    enterOnFocus();
+    typeIntoFocus("10");
+    enterOnFocus();
+    enterOnFocus();
+    enterOnFocus();
+    enterOnFocus();
     EXPECT_EQ(s->lbltot->text(), "37");
     pressF(focused(), 2);
     flushEvents();
     ASSERT_EQ(focused(), s->TXTDISP);
-    type("10");
-    enter();
+    typeIntoFocus("10");
+    enterOnFocus();
     ASSERT_EQ(focused(), s->TXTTXP);
     EXPECT_EQ(s->TXTTXP->text(), "12");
-    enter();
+    enterOnFocus();
 
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     EXPECT_EQ(s->txtkot->text(), "9");
@@ -137,8 +117,8 @@ TEST_F(PurchaseOperatorTest, fromThePurchaseLineToASavedBillAndBack)
     // Back in the number box: 8 and Enter bring the bill back.
     s->txtkot->setFocus();
     s->txtkot->selectAll();
-    type("8");
-    enter();
+    typeIntoFocus("8");
+    enterOnFocus();
     EXPECT_EQ(s->TXTNAME->text(), "CITY REAGENTS");
     EXPECT_EQ(s->MF2->rowTexts(1).mid(1), QStringList({"ALCOHOL", "3", "2.25", "7", "ML"}));
     EXPECT_EQ(s->MF2->rowTexts(2).mid(1), QStringList({"ACID", "10", "3", "30", "ML"}));
@@ -164,23 +144,18 @@ TEST_F(PurchaseOperatorTest, stockRegisterFromACatalogueTestNamedStock)
     FRMUT *list = screens().show<FRMUT>();
     present(list);
     QListWidget *box = child<QListWidget>(list, "List1");
-    const auto found = box->findItems("K-STOCK", Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1);
-    box->setCurrentItem(found[0]);
-    box->setFocus();
-    pressEnter(box);
-    flushEvents();
+    ASSERT_TRUE(chooseLine(box, "K-STOCK"));
 
     FRMSTOCK *s = screens().find<FRMSTOCK>();
     ASSERT_NE(s, nullptr);
     present(s);
     s->TXTDT1->setFocus();
-    type("1");
-    enter();
-    enter();
-    type("28");
-    enter();
-    enter();
+    typeIntoFocus("1");
+    enterOnFocus();
+    enterOnFocus();
+    typeIntoFocus("28");
+    enterOnFocus();
+    enterOnFocus();
     s->Option4->click();
     ASSERT_EQ(focused(), s->Command1);
     pressEnter(focused());

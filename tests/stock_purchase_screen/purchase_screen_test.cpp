@@ -20,18 +20,6 @@ using db::File;
 
 namespace {
 
-QStringList tableRows(const QString &sql)
-{
-    QStringList out;
-    for (const db::Row &r : db::rows(File::Data, sql)) {
-        QStringList cells;
-        for (const QVariant &v : r)
-            cells << db::text(v);
-        out << cells.join('|');
-    }
-    return out;
-}
-
 class PurchaseScreen : public AppFolderTest {
 protected:
     void SetUp() override
@@ -46,39 +34,27 @@ protected:
         closeScreens();
         AppFolderTest::TearDown();
     }
-    // One key at a time to whatever has the focus, as the operator types.
-    static void type(const QString &text)
-    {
-        for (const QChar c : text)
-            typeText(focused(), QString(c));
-        flushEvents();
-    }
-    static void enter()
-    {
-        pressEnter(focused());
-        flushEvents();
-    }
     static void retype(QLineEdit *box, const QString &text)
     {
         box->setFocus();
         box->selectAll();
-        type(text);
+        typeIntoFocus(text);
     }
     // A raw material picked by its first letters, then quantity and rate;
     // the cursor ends on the next line's description.
     void line(FRMPUR *s, const QString &letters, const QString &qty, const QString &rate)
     {
-        type(letters);
+        typeIntoFocus(letters);
         EXPECT_TRUE(s->List1->isVisible());
-        enter();   // the pick: to QTY.
+        enterOnFocus();   // the pick: to QTY.
         if (!qty.isEmpty())
-            type(qty);
-        enter();   // to RATE
+            typeIntoFocus(qty);
+        enterOnFocus();   // to RATE
         if (!rate.isEmpty())
-            type(rate);
-        enter();   // to AMOUNT
-        enter();   // to UNIT
-        enter();   // to the next line
+            typeIntoFocus(rate);
+        enterOnFocus();   // to AMOUNT
+        enterOnFocus();   // to UNIT
+        enterOnFocus();   // to the next line
     }
     static QString today() { return QDate::currentDate().toString("dd-MM-yyyy"); }
     static QString todayIso() { return db::isoDate(QDate::currentDate()); }
@@ -89,12 +65,12 @@ protected:
     {
         auto *s = openScreen<FRMPUR>();
         EXPECT_EQ(focused(), s->txtkot);
-        enter();
+        enterOnFocus();
         EXPECT_EQ(focused(), s->txtdt);
-        enter();
+        enterOnFocus();
         EXPECT_EQ(focused(), s->TXTNAME);
-        type("D'SOUZA TRADERS");
-        enter();
+        typeIntoFocus("D'SOUZA TRADERS");
+        enterOnFocus();
         EXPECT_EQ(focused(), s->MF2);
         EXPECT_EQ(s->MF2->row(), 1);
         EXPECT_EQ(s->MF2->col(), 1);
@@ -106,11 +82,11 @@ protected:
         pressF(focused(), 2);
         flushEvents();
         EXPECT_EQ(focused(), s->TXTDISP);
-        type("10");
-        enter();
+        typeIntoFocus("10");
+        enterOnFocus();
         EXPECT_EQ(focused(), s->TXTTXP);
         EXPECT_EQ(s->TXTTXP->text(), "5");
-        enter();
+        enterOnFocus();
         return s;
     }
 };
@@ -145,19 +121,19 @@ TEST_F(PurchaseScreen, typedBillIsSavedReloadedCorrectedAndSavedAgain)
     FRMPUR *s = typeAndSaveBill();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     const QString t = todayIso();
-    EXPECT_EQ(tableRows("SELECT BILL_NO, BILL_DT, TBL_NO, WT_NAME, SL, ICODE, ITEM, QTY, RATE, AMOUNT, TAX, UNIT "
+    EXPECT_EQ(storedRows("SELECT BILL_NO, BILL_DT, TBL_NO, WT_NAME, SL, ICODE, ITEM, QTY, RATE, AMOUNT, TAX, UNIT "
                         "FROM PUR ORDER BY SL"),
               QStringList({"1|" + t + "|1|D'SOUZA TRADERS|1|0|GLOVES|2|10.25|21|0|BOX",
                            "1|" + t + "|1|D'SOUZA TRADERS|2|0|SWAB|1|0|0|0|PCS",
                            "1|" + t + "|1|D'SOUZA TRADERS|3|0|REAGENT A|3|5|15|0|ML"}));
     // Gross 36, 10 % is 3.6, 32.4 rounds to 32; GST 1.8 rounds to 2: net 34.
-    EXPECT_EQ(tableRows("SELECT BILL_NO, BILL_DT, TBL_NO, WT_NAME, GROSS, DISCP, DISCOUNT, SV_AMT, NET_AMOUNT "
+    EXPECT_EQ(storedRows("SELECT BILL_NO, BILL_DT, TBL_NO, WT_NAME, GROSS, DISCP, DISCOUNT, SV_AMT, NET_AMOUNT "
                         "FROM DPUR"),
               QStringList({"1|" + t + "|1|D'SOUZA TRADERS|36|10|3.6|2|34"}));
     // A rate of 0 leaves the price alone.
-    EXPECT_EQ(tableRows("SELECT SG_NAME, PRICE FROM SCHEEMR ORDER BY SG_CODE"),
+    EXPECT_EQ(storedRows("SELECT SG_NAME, PRICE FROM SCHEEMR ORDER BY SG_CODE"),
               QStringList({"GLOVES|10.25", "SWAB|7", "REAGENT A|5"}));
-    EXPECT_EQ(tableRows("SELECT COUNT(*) FROM PUR WHERE TIME = (SELECT TIME FROM DPUR) AND TIME <> ''"),
+    EXPECT_EQ(storedRows("SELECT COUNT(*) FROM PUR WHERE TIME = (SELECT TIME FROM DPUR) AND TIME <> ''"),
               QStringList({"3"}));
 
     // The screen is ready for the next bill, the GST percent back in its box.
@@ -177,7 +153,7 @@ TEST_F(PurchaseScreen, typedBillIsSavedReloadedCorrectedAndSavedAgain)
     s->MF2->setRowTexts(5, {"SLIDES", "1", "2", "2", "BOX"}, 1);
     s->TXTDISP->setText("3");
     retype(s->txtkot, "1");
-    enter();
+    enterOnFocus();
     EXPECT_EQ(focused(), s->txtdt);
     EXPECT_EQ(s->TXTNAME->text(), "D'SOUZA TRADERS");
     EXPECT_EQ(pv().NAME_TEXT, "D'SOUZA TRADERS");
@@ -196,7 +172,7 @@ TEST_F(PurchaseScreen, typedBillIsSavedReloadedCorrectedAndSavedAgain)
     // Leaving the box again with the same number keeps what was changed.
     s->TXTNAME->setText("D'SOUZA & SONS");
     s->txtkot->setFocus();
-    enter();
+    enterOnFocus();
     EXPECT_EQ(s->TXTNAME->text(), "D'SOUZA & SONS");
 
     // F7 on line 2 removes the SWAB line; the bill is saved again under 1.
@@ -207,22 +183,22 @@ TEST_F(PurchaseScreen, typedBillIsSavedReloadedCorrectedAndSavedAgain)
     EXPECT_EQ(s->MF2->textMatrix(2, 1), "REAGENT A");
     EXPECT_EQ(s->MF2->textMatrix(3, 1), "");
     retype(s->TXTTXP, "5");
-    enter();
+    enterOnFocus();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-    EXPECT_EQ(tableRows("SELECT BILL_NO, SL, ITEM, WT_NAME FROM PUR ORDER BY SL"),
+    EXPECT_EQ(storedRows("SELECT BILL_NO, SL, ITEM, WT_NAME FROM PUR ORDER BY SL"),
               QStringList({"1|1|GLOVES|D'SOUZA & SONS", "1|2|REAGENT A|D'SOUZA & SONS"}));
-    EXPECT_EQ(tableRows("SELECT BILL_NO, GROSS, DISCP, NET_AMOUNT FROM DPUR"), QStringList({"1|36|10|34"}));
+    EXPECT_EQ(storedRows("SELECT BILL_NO, GROSS, DISCP, NET_AMOUNT FROM DPUR"), QStringList({"1|36|10|34"}));
     EXPECT_EQ(s->txtkot->text(), "2");
 }
 
 TEST_F(PurchaseScreen, refusedSavesLeaveTheStoredBillAlone)
 {
     FRMPUR *s = typeAndSaveBill();
-    const QStringList pur = tableRows("SELECT * FROM PUR ORDER BY SL");
-    const QStringList dpur = tableRows("SELECT * FROM DPUR");
-    const QStringList prices = tableRows("SELECT * FROM SCHEEMR ORDER BY SG_CODE");
+    const QStringList pur = storedRows("SELECT * FROM PUR ORDER BY SL");
+    const QStringList dpur = storedRows("SELECT * FROM DPUR");
+    const QStringList prices = storedRows("SELECT * FROM SCHEEMR ORDER BY SG_CODE");
     retype(s->txtkot, "1");
-    enter();
+    enterOnFocus();
     ASSERT_EQ(s->MF2->textMatrix(1, 1), "GLOVES");
 
     struct Case {
@@ -249,11 +225,11 @@ TEST_F(PurchaseScreen, refusedSavesLeaveTheStoredBillAlone)
         if (c.emptyGrid)
             static_cast<stock::PurchaseGrid *>(s->grid)->setLines({});
         retype(s->TXTTXP, c.gst);
-        enter();
+        enterOnFocus();
         EXPECT_EQ(responder.messages, QStringList({c.message}));
-        EXPECT_EQ(tableRows("SELECT * FROM PUR ORDER BY SL"), pur);
-        EXPECT_EQ(tableRows("SELECT * FROM DPUR"), dpur);
-        EXPECT_EQ(tableRows("SELECT * FROM SCHEEMR ORDER BY SG_CODE"), prices);
+        EXPECT_EQ(storedRows("SELECT * FROM PUR ORDER BY SL"), pur);
+        EXPECT_EQ(storedRows("SELECT * FROM DPUR"), dpur);
+        EXPECT_EQ(storedRows("SELECT * FROM SCHEEMR ORDER BY SG_CODE"), prices);
         EXPECT_EQ(s->txtkot->text(), "1");
     }
 }
@@ -270,13 +246,13 @@ TEST_F(PurchaseScreen, deleteAsksNamingTheBillThenDeletesAndSaysWhenNothingMatch
     flushEvents();
     EXPECT_EQ(s->TXTNAME->text(), "D'SOUZA TRADERS");
     EXPECT_EQ(responder.questions, QStringList({"DELETE PURCHASE BILL NO 1 OF D'SOUZA TRADERS ?"}));
-    EXPECT_EQ(tableRows("SELECT COUNT(*) FROM PUR"), QStringList({"3"}));
+    EXPECT_EQ(storedRows("SELECT COUNT(*) FROM PUR"), QStringList({"3"}));
 
     responder.clear();
     responder.answer({true});
     s->Command5->click();
     EXPECT_EQ(responder.messages, QStringList({"PURCHASE BILL HASBEEN DELETED SUCCESSFULLY"}));
-    EXPECT_EQ(tableRows("SELECT (SELECT COUNT(*) FROM PUR) + (SELECT COUNT(*) FROM DPUR)"), QStringList({"0"}));
+    EXPECT_EQ(storedRows("SELECT (SELECT COUNT(*) FROM PUR) + (SELECT COUNT(*) FROM DPUR)"), QStringList({"0"}));
 
     responder.clear();
     s->Command5->click();
@@ -301,14 +277,14 @@ TEST_F(PurchaseScreen, aNumberTakenMeanwhileGivesTheNextFreeOne)
     ASSERT_TRUE(db::exec(File::Data, "INSERT INTO PUR (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, QTY, AMOUNT) VALUES "
                                      "(1, '2026-01-05', 'OTHER COUNTER', 1, 'GLOVES', 1, 9)"));
     s->TXTNAME->setFocus();
-    type("LAB MART");
-    enter();
+    typeIntoFocus("LAB MART");
+    enterOnFocus();
     line(s, "sw", "", "");
     retype(s->TXTTXP, "0");
-    enter();
+    enterOnFocus();
     EXPECT_EQ(responder.messages,
               QStringList({"PURCHASE BILL NO 1 WAS SAVED FROM ANOTHER COUNTER. THIS BILL IS SAVED AS NO 2"}));
-    EXPECT_EQ(tableRows("SELECT BILL_NO, WT_NAME, ITEM FROM PUR ORDER BY BILL_NO"),
+    EXPECT_EQ(storedRows("SELECT BILL_NO, WT_NAME, ITEM FROM PUR ORDER BY BILL_NO"),
               QStringList({"1|OTHER COUNTER|GLOVES", "2|LAB MART|SWAB"}));
     EXPECT_EQ(s->txtkot->text(), "3");
 }
@@ -318,9 +294,9 @@ TEST_F(PurchaseScreen, aPickedNameNoLongerStoredIsNotFoundAndExitStillCloses)
     auto *s = openScreen<FRMPUR>();
     ASSERT_TRUE(db::exec(File::Data, "DELETE FROM SCHEEMR WHERE SG_NAME = 'SWAB'"));
     s->TXTNAME->setFocus();
-    enter();
-    type("s");
-    enter();
+    enterOnFocus();
+    typeIntoFocus("s");
+    enterOnFocus();
     EXPECT_EQ(responder.messages, QStringList({"BARCODE NOT FOUND"}));
     EXPECT_EQ(s->MF2->textMatrix(1, 1), "");
     EXPECT_FALSE(s->List1->isVisible());
@@ -350,7 +326,7 @@ TEST_F(PurchaseScreen, aBoxReadingZeroTakesTheTypedNumberInItsPlace)
             box->setFocus();
             box->setText(c.before);
             box->end(false);
-            type(c.typed);
+            typeIntoFocus(c.typed);
             EXPECT_EQ(box->text(), c.after) << box->objectName().toStdString() << " " << c.before << "+" << c.typed;
         }
     }

@@ -18,6 +18,18 @@ void flushEvents()
     }
 }
 
+QStringList storedRows(const QString &sql, db::File file)
+{
+    QStringList out;
+    for (const db::Row &r : db::rows(file, sql)) {
+        QStringList cells;
+        for (const QVariant &v : r)
+            cells << db::text(v);
+        out << cells.join('|');
+    }
+    return out;
+}
+
 void AppFolderTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());

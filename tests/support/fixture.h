@@ -4,6 +4,7 @@
 // values reset and a scripted dialog responder installed.
 #include "common/dialogs.h"
 #include "common/screens.h"
+#include "data/db.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -25,6 +26,9 @@ protected:
 
 // Runs pending deletes and events.
 void flushEvents();
+
+// Every row of a query, its cells as stored texts joined by "|".
+QStringList storedRows(const QString &sql, db::File file = db::File::Data);
 
 // Makes screen `s` the active window and lets its show and focus events run.
 template <class T> T *present(T *s)

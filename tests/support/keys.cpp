@@ -1,8 +1,14 @@
 #include "keys.h"
 
+#include "common/flex_grid.h"
+#include "fixture.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <gtest/gtest.h>
 
 void typeText(QWidget *w, const QString &text)
 {
@@ -30,3 +36,40 @@ void pressKey(QWidget *w, int key, Qt::KeyboardModifiers mods)
 }
 
 QWidget *focused() { return QApplication::focusWidget(); }
+
+void typeIntoFocus(const QString &text)
+{
+    for (const QChar c : text)
+        typeText(focused(), QString(c));
+    flushEvents();
+}
+
+void enterOnFocus()
+{
+    pressEnter(focused());
+    flushEvents();
+}
+
+void typeCell(FlexGrid *grid, int row, int col, const QString &text)
+{
+    grid->setFocus();
+    grid->setCurrentCell(row, col);
+    grid->setTextMatrix(row, col, QString());
+    typeText(grid, text.left(1));
+    typeText(grid->editor(), text.mid(1));
+    pressEnter(grid->editor());
+}
+
+bool chooseLine(QListWidget *list, const QString &line)
+{
+    const auto found = list->findItems(line, Qt::MatchExactly);
+    if (found.size() != 1) {
+        ADD_FAILURE() << "the list holds \"" << line.toStdString() << "\" " << found.size() << " times";
+        return false;
+    }
+    list->setCurrentItem(found.front());
+    list->setFocus();
+    pressEnter(list);
+    flushEvents();
+    return true;
+}

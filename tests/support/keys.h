@@ -3,7 +3,9 @@
 #include <QString>
 #include <QWidget>
 
+class FlexGrid;
 class QLineEdit;
+class QListWidget;
 
 void typeText(QWidget *w, const QString &text);
 void pressKey(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
@@ -13,6 +15,18 @@ inline void pressEsc(QWidget *w) { pressKey(w, Qt::Key_Escape); }
 inline void pressF(QWidget *w, int n) { pressKey(w, Qt::Key_F1 + n - 1); }
 // The widget that has the focus now (within the application).
 QWidget *focused();
+// Types `text` a key at a time into whatever has the focus (the focus may move
+// between keys), then lets the events run.
+void typeIntoFocus(const QString &text);
+// Enter on whatever has the focus, then lets the events run.
+void enterOnFocus();
+// Types `text` into a grid cell as the operator does: the first key opens
+// the cell's editor, the rest go into it, Enter ends it.
+void typeCell(FlexGrid *grid, int row, int col, const QString &text);
+// Makes the line that reads `line` current in `list` and presses Enter on
+// it, then lets the events run; a test failure (and false) when the list
+// does not hold that line exactly once.
+bool chooseLine(QListWidget *list, const QString &line);
 // Finds a named child or fails the test.
 template <class T> T *child(QWidget *parent, const char *name)
 {

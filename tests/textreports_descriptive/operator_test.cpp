@@ -21,16 +21,6 @@ bool inOrder(const QString &text, const QStringList &parts)
     return true;
 }
 
-void typeCell(FlexGrid *g, int row, int col, const QString &text)
-{
-    g->setFocus();
-    g->setCurrentCell(row, col);
-    g->setTextMatrix(row, col, QString());
-    typeText(g, text.left(1));
-    typeText(g->editor(), text.mid(1));
-    pressEnter(g->editor());
-}
-
 } // namespace
 
 TEST_F(DescTest, OperatorWritesPrintsAndReloadsAReport)

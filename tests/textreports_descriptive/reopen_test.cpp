@@ -7,16 +7,6 @@
 
 namespace {
 
-void typeCell(FlexGrid *g, int row, int col, const QString &text)
-{
-    g->setFocus();
-    g->setCurrentCell(row, col);
-    g->setTextMatrix(row, col, QString());
-    typeText(g, text.left(1));
-    typeText(g->editor(), text.mid(1));
-    pressEnter(g->editor());
-}
-
 class DescReopen : public DescTest {
 protected:
     void SetUp() override

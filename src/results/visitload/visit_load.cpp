@@ -2,6 +2,7 @@
 
 #include "common/flex_grid.h"
 #include "common/numbers.h"
+#include "common/text.h"
 #include "data/db.h"
 #include "results/visitload/visit_walk.h"
 
@@ -15,14 +16,6 @@ using detail::cellText;
 
 // "dd/MM/yyyy" as typed; an incomplete date is none.
 QDate typedDate(const QString &text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
-
-QString withoutLeadingBlanks(const QString &s)
-{
-    int i = 0;
-    while (i < s.size() && s[i] == QLatin1Char(' '))
-        ++i;
-    return s.mid(i);
-}
 
 // Header, dues and message from the visit's first line.
 void fillHeader(const BillLine &first, const Request &request, Visit &visit)
@@ -52,7 +45,7 @@ void fillHeader(const BillLine &first, const Request &request, Visit &visit)
     h.TXTDR = cellText(first.DR_NAME);
     h.TXTINV = cellText(first.DINV);
     h.TXTCARD = id.card;
-    h.txtmob = withoutLeadingBlanks(cellText(first.DMBN));
+    h.txtmob = txt::trimLeft(cellText(first.DMBN));
     h.TXTBILL = cellText(first.BILL_NO);
     h.TXT_SALES_PER = first.D_SALES_PER.isNull() ? QStringLiteral(" ") : cellText(first.D_SALES_PER);
     h.TXT_MSG = QStringLiteral("Hi ") + h.txtname + QStringLiteral(" Your Final Pathology Report with Lab No./Ref. No. ")

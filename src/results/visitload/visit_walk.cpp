@@ -1,6 +1,7 @@
 #include "results/visitload/visit_walk.h"
 
 #include "common/numbers.h"
+#include "common/text.h"
 
 namespace visitload::detail {
 namespace {
@@ -15,10 +16,7 @@ QString orBlank(const QVariant &v) { return v.isNull() || !v.isValid() ? BLANK :
 
 bool isEndDescription(const QString &d)
 {
-    int i = 0;
-    while (i < d.size() && d[i] == QLatin1Char(' '))
-        ++i;
-    const QString rest = d.mid(i);
+    const QString rest = txt::trimLeft(d);
     return rest == QLatin1String("END") || rest == QLatin1String("End") || rest == QLatin1String("end");
 }
 
