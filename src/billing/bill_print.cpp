@@ -124,7 +124,7 @@ void dressBill(rpt::Report &rep, const BillFields &f, bool imageLetterhead)
     const double colCh = num::Val(f.TXTCOL_CH);
     if (colCh > 0)
         rep.control(5, "LBL_COL_CH_AMT").setCaption(plainNumber(colCh));
-    rep.control(5, "LBLFOR").setCaption(QStringLiteral("For ") + txt::trimLeft(f.compName));
+    rep.control(5, "LBLFOR").setCaption(QStringLiteral("For ") + txt::trimSpaceLeft(f.compName));
 }
 
 // Layout `name` bound to the stored lines of the bill on the screen; nothing

@@ -13,7 +13,7 @@ namespace {
 
 const QString BLANK = QStringLiteral(" ");
 
-QString orBlank(const QString &s) { return s.isEmpty() ? BLANK : s; }
+using txt::orBlank;
 qint64 whole(const QString &s) { return static_cast<qint64>(num::roundHalfEven(num::Val(s))); }
 
 } // namespace
