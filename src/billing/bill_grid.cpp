@@ -190,6 +190,7 @@ BillGridOptions olderBillGridOptions()
     o.endOfTestsOnEnterOnly = true;
     o.endOfTestsEndsKey = true;
     o.totalRule = TotalRule::PositiveToLastRow;
+    o.enterMovesRightBelow = o.cols - 6;   // quantity and rate move right, the amount ends the line
     return o;
 }
 
@@ -485,6 +486,8 @@ bool BILL_GRID::nameKeyTaken(int code, bool rowOk)
 
 bool BILL_GRID::enterEndsLine(int col) const
 {
+    if (options.enterMovesRightBelow > 0)
+        return col >= options.enterMovesRightBelow;
     const int C = MF2->cols();
     const int limit = col == options.columns.qty ? C - 9 : C - 8;
     return col >= limit;

@@ -84,6 +84,10 @@ struct BillGridOptions {
     // The key on "NO" ends there: the test list and the editor stay closed
     // and the grid's cell stays (else the key goes on as on any name cell).
     bool endOfTestsEndsKey = false;
+    // Enter on the grid moves right in the columns below this one and ends
+    // the line from it on (0: the quantity and other-column limits of the
+    // sixteen-column grid).
+    int enterMovesRightBelow = 0;
 };
 
 // The grid of the older bill screens (bill modify, bill delete): 105 x 10,

@@ -427,4 +427,27 @@ TEST_F(OlderBillScreens, TitleMarkReplacesTheUnitAndSexText)
     EXPECT_EQ(s->txtyfm->text(), "Yrs./M");
 }
 
+// Enter on the grid walks quantity, rate and amount, then the next line's
+// test name.
+TEST_F(OlderBillScreens, GridEnterWalksQuantityRateAmount)
+{
+    BillDraft d = newBill();
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    FRMBILLE *s = openScreen<FRMBILLE>();
+    s->TXTREF->setText("1");
+    pressEnter(s->TXTREF);
+    FlexGrid *g = s->grid->MF2;
+    const struct {
+        int col, nextRow, nextCol;
+    } cases[] = {{2, 1, 3}, {3, 1, 4}, {4, 2, 1}, {5, 2, 1}};
+    for (const auto &c : cases) {
+        g->setFocus();
+        g->setCurrentCell(1, c.col);
+        pressEnter(g);
+        EXPECT_EQ(g->row(), c.nextRow) << c.col;
+        EXPECT_EQ(g->col(), c.nextCol) << c.col;
+        EXPECT_FALSE(s->grid->TEXT2->isVisible()) << c.col;
+    }
+}
+
 } // namespace
