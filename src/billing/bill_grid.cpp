@@ -394,30 +394,19 @@ bool BILL_GRID::SUNCAL(const MoneyBoxes &b, MoneyResult *result)
 
 void BILL_GRID::setLines(const std::vector<BillLine> &lines)
 {
-    MF2->closeEditor(false);
-    List1->hide();
-    const int wanted = std::max(options.rows, static_cast<int>(lines.size()) + 2);
-    FlexGrid::Batch batch(MF2);
-    if (wanted != MF2->rows())
-        MF2->setRows(wanted);
-    MF2->clearRows(1, MF2->rows() - 1);
-    QStringList numbers;
-    for (int r = 1; r < wanted; ++r)
-        numbers << QStringLiteral(" %1").arg(r);
-    MF2->setColumnTexts(0, numbers, 1);
     const int lastCol = std::min<int>(BILL_COLS, MF2->cols()) - 1;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        QStringList texts;
+    std::vector<QStringList> texts;
+    texts.reserve(lines.size());
+    for (const BillLine &line : lines) {
+        QStringList row;
         for (int c = 1; c <= lastCol; ++c)
-            texts << lines[i][c];
-        MF2->setRowTexts(static_cast<int>(i) + 1, texts, 1);
+            row << line[c];
+        texts.push_back(row);
     }
+    setLineTexts(texts);
     m_unseen.clear();
     for (size_t i = 0; i < lines.size(); ++i)
         keepUnseen(static_cast<int>(i) + 1, lines[i]);
-    GRID_ROW = 1;
-    GRID_COL = 1;
-    MF2->setCurrentCell(1, 1);
 }
 
 std::vector<BillLine> BILL_GRID::lines() const
