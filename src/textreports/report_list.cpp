@@ -252,26 +252,10 @@ void FRMRPL::append(std::vector<ListRow> &&rows)
     if (rows.empty())
         return;
     FlexGrid::Batch batch(MF3);
-    const int first = int(m_rows.size()) + 1;
+    const size_t first = m_rows.size();
     m_rows.reserve(std::max(m_rows.size() + rows.size(), 2 * m_rows.size()));
     m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-    const int needed = std::max(LIST_ROWS, int(m_rows.size()) + 1);
-    const int from = MF3->rows();
-    if (needed > from) {
-        MF3->setRows(needed);
-        QStringList numbers;
-        numbers.reserve(needed - from);
-        for (int r = from; r < needed; ++r)
-            numbers << QLatin1Char(' ') + QString::number(r);
-        MF3->setColumnTexts(0, numbers, from);
-    }
-    QStringList texts(LIST_COLS - 1);
-    for (size_t i = size_t(first) - 1; i < m_rows.size(); ++i) {
-        const ListRow &row = m_rows[i];
-        for (int c = 1; c < LIST_COLS; ++c)
-            texts[c - 1] = row.cells[size_t(c)];
-        MF3->setRowTexts(int(i) + 1, texts, 1);
-    }
+    placeRows(first, false);
 }
 
 void FRMRPL::show(std::vector<ListRow> &&rows)
@@ -279,9 +263,20 @@ void FRMRPL::show(std::vector<ListRow> &&rows)
     FlexGrid::Batch batch(MF3);
     MF3->closeEditor(false);
     m_rows = std::move(rows);
+    placeRows(0, true);
+    const QStringList empty(LIST_COLS - 1, QString());
+    for (int r = int(m_rows.size()) + 1; r < MF3->rows(); ++r)
+        MF3->setRowTexts(r, empty, 1);
+}
+
+// Sizes the grid to the listed rows (never below LIST_ROWS; smaller only when
+// `shrink`), numbers any new grid rows and writes the listed rows from index
+// `first` on.
+void FRMRPL::placeRows(size_t first, bool shrink)
+{
     const int needed = std::max(LIST_ROWS, int(m_rows.size()) + 1);
     const int from = MF3->rows();
-    if (needed != from)
+    if (shrink ? needed != from : needed > from)
         MF3->setRows(needed);
     if (needed > from) {
         QStringList numbers;
@@ -291,15 +286,12 @@ void FRMRPL::show(std::vector<ListRow> &&rows)
         MF3->setColumnTexts(0, numbers, from);
     }
     QStringList texts(LIST_COLS - 1);
-    for (size_t i = 0; i < m_rows.size(); ++i) {
+    for (size_t i = first; i < m_rows.size(); ++i) {
         const ListRow &row = m_rows[i];
         for (int c = 1; c < LIST_COLS; ++c)
             texts[c - 1] = row.cells[size_t(c)];
         MF3->setRowTexts(int(i) + 1, texts, 1);
     }
-    const QStringList empty(LIST_COLS - 1, QString());
-    for (int r = int(m_rows.size()) + 1; r < MF3->rows(); ++r)
-        MF3->setRowTexts(r, empty, 1);
 }
 
 const ListRow *FRMRPL::listedRow(int gridRow) const

@@ -71,6 +71,7 @@ private:
     void search(textreports::ListKey key, QLineEdit *box);
     // Empties the grid and lists `rows` in it (the grid grows past 999 rows).
     void show(std::vector<textreports::ListRow> &&rows);
+    void placeRows(size_t first, bool shrink);
     // Lists `rows` below the rows listed.
     void append(std::vector<textreports::ListRow> &&rows);
     void listMore();
