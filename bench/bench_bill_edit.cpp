@@ -49,17 +49,8 @@ void bareBill(qint64 billNo)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        QTextStream(stderr) << "usage: bench_bill_edit DIR [RUNS]\n";
+    if (!bench::openAppFolder(argc, argv, "bench_bill_edit", &g_runs))
         return 2;
-    }
-    if (argc > 2)
-        g_runs = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
-    ScriptedResponder responder;
-    setDialogResponder(&responder);
-    db::setAppFolder(QString::fromLocal8Bit(argv[1]));
-    loadSettings();
-    db::setDataPath(settings().D_DATA_FL);
     pv().CUR_USER_NAME = "ADMIN";
     pv().CUR_USER_TYPE = "SADM";
     settings().D_EDFM = 1;

@@ -45,17 +45,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     bench::showOnlyErrors();
-    if (argc < 2) {
-        QTextStream(stderr) << "usage: bench_dues_list DIR [RUNS]\n";
+    ScriptedResponder *responder = bench::openAppFolder(argc, argv, "bench_dues_list", &g_runs);
+    if (!responder)
         return 2;
-    }
-    if (argc > 2)
-        g_runs = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
-    ScriptedResponder responder;
-    setDialogResponder(&responder);
-    db::setAppFolder(QString::fromLocal8Bit(argv[1]));
-    loadSettings();
-    db::setDataPath(settings().D_DATA_FL);
 
     // The last year of bills in the folder.
     const QDate to = db::fromIsoDate(db::text(db::scalar(db::File::Data, "SELECT MAX(BILL_DT) FROM DSALE")));
@@ -93,8 +85,8 @@ int main(int argc, char **argv)
     });
     report("dues list of a year: Enter in txtdt2", enter, bareTime,
            QStringLiteral("%1 grid rows").arg(screen->findChild<FlexGrid *>("MF3")->rows()));
-    if (!responder.messages.isEmpty())
-        QTextStream(stderr) << "messages: " << responder.messages.join(" | ") << "\n";
+    if (!responder->messages.isEmpty())
+        QTextStream(stderr) << "messages: " << responder->messages.join(" | ") << "\n";
     screen->closeScreen();
     return 0;
 }

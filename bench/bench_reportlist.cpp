@@ -70,17 +70,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     bench::showOnlyErrors();
-    if (argc < 2) {
-        QTextStream(stderr) << "usage: bench_reportlist DIR [RUNS]\n";
+    ScriptedResponder *responder = bench::openAppFolder(argc, argv, "bench_reportlist", &g_runs);
+    if (!responder)
         return 2;
-    }
-    if (argc > 2)
-        g_runs = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
-    ScriptedResponder responder;
-    setDialogResponder(&responder);
-    db::setAppFolder(QString::fromLocal8Bit(argv[1]));
-    loadSettings();
-    db::setDataPath(settings().D_DATA_FL);
 
     // The name and mobile number of the newest bill.
     const auto last = db::rows(db::File::Data,
@@ -206,8 +198,8 @@ int main(int argc, char **argv)
             [&] { mobileBare(); });
         report(QStringLiteral("  the listing alone (no grid): %1 rows").arg(listed), fill, bareTime);
     }
-    if (!responder.messages.isEmpty())
-        QTextStream(stderr) << "bench_reportlist: told " << responder.messages.join(" | ") << "\n";
+    if (!responder->messages.isEmpty())
+        QTextStream(stderr) << "bench_reportlist: told " << responder->messages.join(" | ") << "\n";
     screen->closeScreen();
     QCoreApplication::processEvents();
     return 0;

@@ -75,17 +75,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     bench::showOnlyErrors();
-    if (argc < 2) {
-        QTextStream(stderr) << "usage: bench_results DIR [RUNS]\n";
+    if (!bench::openAppFolder(argc, argv, "bench_results", &g_runs))
         return 2;
-    }
-    if (argc > 2)
-        g_runs = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
-    ScriptedResponder responder;
-    setDialogResponder(&responder);
-    db::setAppFolder(QString::fromLocal8Bit(argv[1]));
-    loadSettings();
-    db::setDataPath(settings().D_DATA_FL);
 
     const SampleVisit visit = sixTestVisit();
     if (visit.ref.isEmpty()) {

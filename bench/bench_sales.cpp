@@ -56,17 +56,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     bench::showOnlyErrors();
-    if (argc < 2) {
-        QTextStream(stderr) << "usage: bench_sales DIR [RUNS]\n";
+    ScriptedResponder *responder = bench::openAppFolder(argc, argv, "bench_sales", &g_runs);
+    if (!responder)
         return 2;
-    }
-    if (argc > 2)
-        g_runs = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
-    ScriptedResponder responder;
-    setDialogResponder(&responder);
-    db::setAppFolder(QString::fromLocal8Bit(argv[1]));
-    loadSettings();
-    db::setDataPath(settings().D_DATA_FL);
 
     // The last full month of the data (the data ends yesterday).
     const QString lastDay = db::scalar(db::File::Data, "SELECT MAX(BILL_DT) FROM SALES").toString();
@@ -149,8 +141,8 @@ int main(int argc, char **argv)
         });
         report("profit and loss of a month", action, bareTime);
     }
-    if (!responder.messages.isEmpty())
-        QTextStream(stderr) << "messages: " << responder.messages.join(" | ") << "\n";
+    if (!responder->messages.isEmpty())
+        QTextStream(stderr) << "messages: " << responder->messages.join(" | ") << "\n";
     setDialogResponder(nullptr);
     return 0;
 }

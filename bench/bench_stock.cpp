@@ -47,17 +47,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     bench::showOnlyErrors();
-    if (argc < 2) {
-        QTextStream(stderr) << "usage: bench_stock DIR [RUNS]\n";
+    ScriptedResponder *responder = bench::openAppFolder(argc, argv, "bench_stock", &g_runs);
+    if (!responder)
         return 2;
-    }
-    if (argc > 2)
-        g_runs = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
-    ScriptedResponder responder;
-    setDialogResponder(&responder);
-    db::setAppFolder(QString::fromLocal8Bit(argv[1]));
-    loadSettings();
-    db::setDataPath(settings().D_DATA_FL);
 
     const QDate to = db::fromIsoDate(db::text(db::scalar(db::File::Data, "SELECT MAX(BILL_DT) FROM SALES")));
     if (!to.isValid()) {
@@ -107,8 +99,8 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
     });
     report("stock through formulation, a year: DISPLAY", display, bareTime, QStringLiteral("to PDF"));
-    if (!responder.messages.isEmpty())
-        QTextStream(stderr) << "messages: " << responder.messages.join(" | ") << "\n";
+    if (!responder->messages.isEmpty())
+        QTextStream(stderr) << "messages: " << responder->messages.join(" | ") << "\n";
     screen->closeScreen();
     rpt::setPrintToPdfFolder({});
     return 0;

@@ -1,6 +1,8 @@
 #pragma once
 // Timing and reporting shared by the benchmark programs.
+#include "common/dialogs.h"
 #include "data/db.h"
+#include "data/settings.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -58,6 +60,25 @@ inline void showOnlyErrors()
         if (type != QtWarningMsg && type != QtInfoMsg && type != QtDebugMsg)
             QTextStream(stderr) << text << "\n";
     });
+}
+
+// Opens the application folder of "PROGRAM DIR [RUNS]" with its settings and
+// data file, dialogs answered by the returned script; `runs` takes RUNS when
+// given. Null after the usage line when no folder is given.
+inline ScriptedResponder *openAppFolder(int argc, char **argv, const char *program, int *runs)
+{
+    if (argc < 2) {
+        QTextStream(stderr) << "usage: " << program << " DIR [RUNS]\n";
+        return nullptr;
+    }
+    if (argc > 2)
+        *runs = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
+    static ScriptedResponder responder;
+    setDialogResponder(&responder);
+    db::setAppFolder(QString::fromLocal8Bit(argv[1]));
+    loadSettings();
+    db::setDataPath(settings().D_DATA_FL);
+    return &responder;
 }
 
 } // namespace bench
