@@ -3,12 +3,11 @@
 #include "common/dialogs.h"
 #include "common/ui.h"
 #include "data/process_values.h"
+#include "stock/master_screen.h"
 #include "stock/master_store.h"
 #include "stock/search_picker.h"
 
-#include <QFocusEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,16 +66,8 @@ void frmuna::CLEAR_FIELDS1() { TXTNAME->clear(); }
 
 bool frmuna::BILLGEON(bool report)
 {
-    QString error;
-    const auto code = nextCode(Master::CollectionCentres, &error);
-    if (!code) {
-        TXTCODE->clear();
-        if (report)
-            msg(QStringLiteral("NO NEW COLLECTION CENTER CODE CAN BE PROPOSED: ") + error);
-        return false;
-    }
-    TXTCODE->setText(QString::number(*code));
-    return true;
+    return proposeCode(TXTCODE, Master::CollectionCentres,
+                       QStringLiteral("NO NEW COLLECTION CENTER CODE CAN BE PROPOSED: "), report);
 }
 
 bool frmuna::CHECK_FIELDS()
@@ -98,13 +89,10 @@ void frmuna::SAVE()
 {
     if (!CHECK_FIELDS())
         return;
-    QString error;
-    const auto code = readCode(TXTCODE->text(), &error);
-    if (!code) {
-        msg(QStringLiteral("COLLECTION CENTER CODE: ") + error);
-        TXTCODE->setFocus();
+    const auto code = codeInBox(TXTCODE, QStringLiteral("COLLECTION CENTER CODE: "));
+    if (!code)
         return;
-    }
+    QString error;
     // A table whose codes cannot be numbered takes no new row.
     if (!nextCode(Master::CollectionCentres, &error)) {
         msg(QStringLiteral("NO NEW COLLECTION CENTER CODE CAN BE PROPOSED: ") + error);
@@ -136,13 +124,10 @@ void frmuna::UPDATE()
 {
     if (!CHECK_FIELDS())
         return;
-    QString error;
-    const auto code = readCode(TXTCODE->text(), &error);
-    if (!code) {
-        msg(QStringLiteral("COLLECTION CENTER CODE: ") + error);
-        TXTCODE->setFocus();
+    const auto code = codeInBox(TXTCODE, QStringLiteral("COLLECTION CENTER CODE: "));
+    if (!code)
         return;
-    }
+    QString error;
     switch (updateCentre(*code, TXTNAME->text(), &error)) {
     case Outcome::Done:
         msg(QStringLiteral("DATA UPDATED"));
@@ -165,13 +150,10 @@ void frmuna::DELETE_()
 {
     if (!CHECK_FIELDS())
         return;
-    QString error;
-    const auto code = readCode(TXTCODE->text(), &error);
-    if (!code) {
-        msg(QStringLiteral("COLLECTION CENTER CODE: ") + error);
-        TXTCODE->setFocus();
+    const auto code = codeInBox(TXTCODE, QStringLiteral("COLLECTION CENTER CODE: "));
+    if (!code)
         return;
-    }
+    QString error;
     switch (deleteCentre(*code, &error)) {
     case Outcome::Done:
         msg(QStringLiteral("DATA DELETED"));
@@ -216,23 +198,7 @@ void frmuna::lookUpCode()
 
 bool frmuna::eventFilter(QObject *obj, QEvent *e)
 {
-    if (e->type() == QEvent::FocusOut && obj == TXTCODE) {
-        const auto reason = static_cast<QFocusEvent *>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            lookUpCode();
-    }
-    if (e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(e)->key();
-        if (isEnterKey(key)) {
-            if (obj == TXTCODE) {
-                TXTNAME->setFocus();
-                return true;
-            }
-            if (obj == TXTNAME) {
-                Command1->setFocus();
-                return true;
-            }
-        }
-    }
+    if (masterBoxEvent(obj, e, TXTCODE, [this] { lookUpCode(); }, {TXTCODE, TXTNAME, Command1}))
+        return true;
     return Screen::eventFilter(obj, e);
 }

@@ -5,12 +5,11 @@
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
+#include "stock/master_screen.h"
 #include "stock/master_store.h"
 #include "stock/search_picker.h"
 
-#include <QFocusEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -99,16 +98,8 @@ void FRMRMA::CLEAR_FIELDS1() { TXTNAME->clear(); }
 
 bool FRMRMA::BILLGEON(bool report)
 {
-    QString error;
-    const auto code = nextCode(Master::RawMaterials, &error);
-    if (!code) {
-        TXTCODE->clear();
-        if (report)
-            msg(QStringLiteral("NO NEW RAW MATERIAL CODE CAN BE PROPOSED: ") + error);
-        return false;
-    }
-    TXTCODE->setText(QString::number(*code));
-    return true;
+    return proposeCode(TXTCODE, Master::RawMaterials, QStringLiteral("NO NEW RAW MATERIAL CODE CAN BE PROPOSED: "),
+                       report);
 }
 
 bool FRMRMA::CHECK_FIELDS()
@@ -136,13 +127,10 @@ bool FRMRMA::CHECK_FIELDS()
 // its box gets the focus.
 bool FRMRMA::readBoxes(Checked *out)
 {
-    QString why;
-    const auto code = readCode(TXTCODE->text(), &why);
-    if (!code) {
-        msg(QStringLiteral("RAW MATERIAL CODE: ") + why);
-        TXTCODE->setFocus();
+    const auto code = codeInBox(TXTCODE, QStringLiteral("RAW MATERIAL CODE: "));
+    if (!code)
         return false;
-    }
+    QString why;
     struct NumberBox {
         QLineEdit *box;
         const char *caption;
@@ -222,13 +210,10 @@ void FRMRMA::DELETE_()
 {
     if (!CHECK_FIELDS())
         return;
-    QString error;
-    const auto code = readCode(TXTCODE->text(), &error);
-    if (!code) {
-        msg(QStringLiteral("RAW MATERIAL CODE: ") + error);
-        TXTCODE->setFocus();
+    const auto code = codeInBox(TXTCODE, QStringLiteral("RAW MATERIAL CODE: "));
+    if (!code)
         return;
-    }
+    QString error;
     switch (deleteRawMaterial(*code, &error)) {
     case Outcome::Done:
         msg(QStringLiteral("DATA DELETED"));
@@ -280,32 +265,8 @@ void FRMRMA::lookUpCode()
 
 bool FRMRMA::eventFilter(QObject *obj, QEvent *e)
 {
-    if (e->type() == QEvent::FocusOut && obj == TXTCODE) {
-        const auto reason = static_cast<QFocusEvent *>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            lookUpCode();
-    }
-    if (e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(e)->key();
-        if (isEnterKey(key)) {
-            QWidget *next = nullptr;
-            if (obj == TXTCODE)
-                next = TXTNAME;
-            else if (obj == TXTNAME)
-                next = txtpr;
-            else if (obj == txtpr)
-                next = txttx;
-            else if (obj == txttx)
-                next = TXTUN;
-            else if (obj == TXTUN)
-                next = TXTOD;
-            else if (obj == TXTOD)
-                next = Command1;
-            if (next) {
-                next->setFocus();
-                return true;
-            }
-        }
-    }
+    if (masterBoxEvent(obj, e, TXTCODE, [this] { lookUpCode(); },
+                       {TXTCODE, TXTNAME, txtpr, txttx, TXTUN, TXTOD, Command1}))
+        return true;
     return Screen::eventFilter(obj, e);
 }

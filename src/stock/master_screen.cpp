@@ -1,0 +1,56 @@
+#include "stock/master_screen.h"
+
+#include "common/dialogs.h"
+#include "common/ui.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace stock {
+
+bool proposeCode(QLineEdit *codeBox, Master m, const QString &noCodeMessage, bool report)
+{
+    QString error;
+    const auto code = nextCode(m, &error);
+    if (!code) {
+        codeBox->clear();
+        if (report)
+            msg(noCodeMessage + error);
+        return false;
+    }
+    codeBox->setText(QString::number(*code));
+    return true;
+}
+
+std::optional<int> codeInBox(QLineEdit *codeBox, const QString &caption)
+{
+    QString why;
+    const auto code = readCode(codeBox->text(), &why);
+    if (!code) {
+        msg(caption + why);
+        codeBox->setFocus();
+    }
+    return code;
+}
+
+bool masterBoxEvent(QObject *obj, QEvent *e, QLineEdit *codeBox, const std::function<void()> &lookUp,
+                    std::initializer_list<QWidget *> walk)
+{
+    if (e->type() == QEvent::FocusOut && obj == codeBox) {
+        const auto reason = static_cast<QFocusEvent *>(e)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            lookUp();
+    }
+    if (e->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent *>(e)->key())) {
+        for (auto it = walk.begin(); it != walk.end() && it + 1 != walk.end(); ++it) {
+            if (obj == *it) {
+                (*(it + 1))->setFocus();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace stock
