@@ -99,25 +99,17 @@ void frmuna::SAVE()
         return;
     }
     const QString name = TXTNAME->text();
-    switch (saveCentre(*code, name, &error)) {
-    case Outcome::Done:
+    const Outcome o = saveCentre(*code, name, &error);
+    if (tellOutcome(o, error, QString(),
+                    {{Outcome::NameTaken, QStringLiteral("UNIT NAME ALREADY EXSIST")},
+                     {Outcome::CodeTaken,
+                      QStringLiteral("THE CODE %1 IS ALREADY GIVEN TO A COLLECTION CENTER").arg(*code)}})) {
         if (handsNameBack)
             pv().COL_CENTER_TEXT = name;
         CLEAR_FIELDS();
         BILLGEON();
-        break;
-    case Outcome::NameTaken:
-        msg(QStringLiteral("UNIT NAME ALREADY EXSIST"));
-        break;
-    case Outcome::CodeTaken:
-        msg(QStringLiteral("THE CODE %1 IS ALREADY GIVEN TO A COLLECTION CENTER").arg(*code));
-        TXTCODE->setFocus();
-        return;
-    default:
-        msg(QStringLiteral("ERROR") + error);
-        break;
     }
-    TXTNAME->setFocus();
+    (o == Outcome::CodeTaken ? TXTCODE : TXTNAME)->setFocus();
 }
 
 void frmuna::UPDATE()
@@ -128,21 +120,12 @@ void frmuna::UPDATE()
     if (!code)
         return;
     QString error;
-    switch (updateCentre(*code, TXTNAME->text(), &error)) {
-    case Outcome::Done:
-        msg(QStringLiteral("DATA UPDATED"));
+    if (tellOutcome(updateCentre(*code, TXTNAME->text(), &error), error, QStringLiteral("DATA UPDATED"),
+                    {{Outcome::NameTaken, QStringLiteral("UNIT NAME ALREADY EXSIST")},
+                     {Outcome::NoSuchCode,
+                      QStringLiteral("NO COLLECTION CENTER HAS THE CODE %1; NOTHING UPDATED").arg(*code)}})) {
         CLEAR_FIELDS();
         BILLGEON();
-        break;
-    case Outcome::NameTaken:
-        msg(QStringLiteral("UNIT NAME ALREADY EXSIST"));
-        break;
-    case Outcome::NoSuchCode:
-        msg(QStringLiteral("NO COLLECTION CENTER HAS THE CODE %1; NOTHING UPDATED").arg(*code));
-        break;
-    default:
-        msg(QStringLiteral("ERROR") + error);
-        break;
     }
 }
 
@@ -154,18 +137,11 @@ void frmuna::DELETE_()
     if (!code)
         return;
     QString error;
-    switch (deleteCentre(*code, &error)) {
-    case Outcome::Done:
-        msg(QStringLiteral("DATA DELETED"));
+    if (tellOutcome(deleteCentre(*code, &error), error, QStringLiteral("DATA DELETED"),
+                    {{Outcome::NoSuchCode,
+                      QStringLiteral("NO COLLECTION CENTER HAS THE CODE %1; NOTHING DELETED").arg(*code)}})) {
         CLEAR_FIELDS();
         BILLGEON();
-        break;
-    case Outcome::NoSuchCode:
-        msg(QStringLiteral("NO COLLECTION CENTER HAS THE CODE %1; NOTHING DELETED").arg(*code));
-        break;
-    default:
-        msg(QStringLiteral("ERROR") + error);
-        break;
     }
 }
 

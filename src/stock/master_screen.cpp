@@ -53,4 +53,22 @@ bool masterBoxEvent(QObject *obj, QEvent *e, QLineEdit *codeBox, const std::func
     return false;
 }
 
+bool tellOutcome(Outcome o, const QString &error, const QString &doneMessage,
+                 std::initializer_list<std::pair<Outcome, QString>> replies)
+{
+    if (o == Outcome::Done) {
+        if (!doneMessage.isEmpty())
+            msg(doneMessage);
+        return true;
+    }
+    for (const auto &[outcome, text] : replies) {
+        if (outcome == o) {
+            msg(text);
+            return false;
+        }
+    }
+    msg(QStringLiteral("ERROR") + error);
+    return false;
+}
+
 } // namespace stock

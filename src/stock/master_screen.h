@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 class QEvent;
 class QLineEdit;
@@ -31,5 +32,11 @@ std::optional<int> codeInBox(QLineEdit *codeBox, const QString &caption);
 // widget of `walk` moves to the one after it. True when the event was used.
 bool masterBoxEvent(QObject *obj, QEvent *e, QLineEdit *codeBox, const std::function<void()> &lookUp,
                     std::initializer_list<QWidget *> walk);
+
+// Tells the operator how a store action ended: `doneMessage` when it was done
+// (nothing when empty), the message `replies` holds for the outcome, or else
+// "ERROR" and the reason in `error`. True when the action was done.
+bool tellOutcome(Outcome o, const QString &error, const QString &doneMessage,
+                 std::initializer_list<std::pair<Outcome, QString>> replies);
 
 } // namespace stock

@@ -162,17 +162,10 @@ void FRMRMA::SAVE()
     if (!readBoxes(&c))
         return;
     QString error;
-    switch (saveRawMaterial(c.row, &error)) {
-    case Outcome::NameTaken:
-        msg(QStringLiteral("RAW MATERIAL NAME ALREADY EXSIST"));
-        break;
-    case Outcome::Done:
+    if (tellOutcome(saveRawMaterial(c.row, &error), error, QString(),
+                    {{Outcome::NameTaken, QStringLiteral("RAW MATERIAL NAME ALREADY EXSIST")}})) {
         CLEAR_FIELDS();
         BILLGEON();
-        break;
-    default:
-        msg(QStringLiteral("ERROR") + error);
-        break;
     }
     TXTCODE->setFocus();
 }
@@ -185,24 +178,18 @@ void FRMRMA::UPDATE()
     if (!readBoxes(&c))
         return;
     QString error;
-    switch (updateRawMaterial(c.row, &error)) {
-    case Outcome::Done:
-        msg(QStringLiteral("DATA UPDATED"));
+    const Outcome o = updateRawMaterial(c.row, &error);
+    if (tellOutcome(o, error, QStringLiteral("DATA UPDATED"),
+                    {{Outcome::NameTaken, QStringLiteral("RAW MATERIAL NAME ALREADY EXSIST")},
+                     {Outcome::NoSuchCode,
+                      QStringLiteral("NO RAW MATERIAL HAS THE CODE %1; NOTHING UPDATED").arg(c.row.code)}})) {
         CLEAR_FIELDS();
         TXTCODE->setFocus();
         BILLGEON();
-        break;
-    case Outcome::NameTaken:
-        msg(QStringLiteral("RAW MATERIAL NAME ALREADY EXSIST"));
+    } else if (o == Outcome::NameTaken) {
         TXTNAME->setFocus();
-        break;
-    case Outcome::NoSuchCode:
-        msg(QStringLiteral("NO RAW MATERIAL HAS THE CODE %1; NOTHING UPDATED").arg(c.row.code));
+    } else if (o == Outcome::NoSuchCode) {
         TXTCODE->setFocus();
-        break;
-    default:
-        msg(QStringLiteral("ERROR") + error);
-        break;
     }
 }
 
@@ -214,21 +201,15 @@ void FRMRMA::DELETE_()
     if (!code)
         return;
     QString error;
-    switch (deleteRawMaterial(*code, &error)) {
-    case Outcome::Done:
-        msg(QStringLiteral("DATA DELETED"));
+    const Outcome o = deleteRawMaterial(*code, &error);
+    if (tellOutcome(o, error, QStringLiteral("DATA DELETED"),
+                    {{Outcome::NoSuchCode,
+                      QStringLiteral("NO RAW MATERIAL HAS THE CODE %1; NOTHING DELETED").arg(*code)}})) {
         CLEAR_FIELDS();
         BILLGEON();
-        TXTCODE->setFocus();
-        break;
-    case Outcome::NoSuchCode:
-        msg(QStringLiteral("NO RAW MATERIAL HAS THE CODE %1; NOTHING DELETED").arg(*code));
-        TXTCODE->setFocus();
-        break;
-    default:
-        msg(QStringLiteral("ERROR") + error);
-        break;
     }
+    if (o == Outcome::Done || o == Outcome::NoSuchCode)
+        TXTCODE->setFocus();
 }
 
 void FRMRMA::FIND()
