@@ -3,7 +3,6 @@
 #include "common/dialogs.h"
 #include "common/ui.h"
 #include "data/process_values.h"
-#include "stock/master_screen.h"
 #include "stock/master_store.h"
 #include "stock/search_picker.h"
 
@@ -39,6 +38,7 @@ frmuna::frmuna()
     connect(Command5, &QPushButton::clicked, this, &frmuna::FIND);
     connect(Command4, &QPushButton::clicked, this, &frmuna::EXIT);
     connect(Command3, &QPushButton::clicked, this, &frmuna::DELETE_);
+    setEnterWalk({TXTCODE, TXTNAME, Command1});
     enableFocusTint(this);
 }
 
@@ -61,8 +61,6 @@ void frmuna::CLEAR_FIELDS()
     TXTCODE->clear();
     TXTNAME->clear();
 }
-
-void frmuna::CLEAR_FIELDS1() { TXTNAME->clear(); }
 
 bool frmuna::BILLGEON(bool report)
 {
@@ -87,9 +85,7 @@ bool frmuna::CHECK_FIELDS()
 
 void frmuna::SAVE()
 {
-    if (!CHECK_FIELDS())
-        return;
-    const auto code = codeInBox(TXTCODE, QStringLiteral("COLLECTION CENTER CODE: "));
+    const auto code = checkedCode(QStringLiteral("COLLECTION CENTER CODE: "));
     if (!code)
         return;
     QString error;
@@ -114,9 +110,7 @@ void frmuna::SAVE()
 
 void frmuna::UPDATE()
 {
-    if (!CHECK_FIELDS())
-        return;
-    const auto code = codeInBox(TXTCODE, QStringLiteral("COLLECTION CENTER CODE: "));
+    const auto code = checkedCode(QStringLiteral("COLLECTION CENTER CODE: "));
     if (!code)
         return;
     QString error;
@@ -131,9 +125,7 @@ void frmuna::UPDATE()
 
 void frmuna::DELETE_()
 {
-    if (!CHECK_FIELDS())
-        return;
-    const auto code = codeInBox(TXTCODE, QStringLiteral("COLLECTION CENTER CODE: "));
+    const auto code = checkedCode(QStringLiteral("COLLECTION CENTER CODE: "));
     if (!code)
         return;
     QString error;
@@ -150,8 +142,6 @@ void frmuna::FIND()
     pv().FIND_CALLER = QStringLiteral("FRMSAMPS");
     showSearchPicker(pv().FIND_CALLER, this);
 }
-
-void frmuna::EXIT() { closeScreen(); }
 
 void frmuna::lookUpCode()
 {
@@ -170,11 +160,4 @@ void frmuna::lookUpCode()
         CLEAR_FIELDS1();
     else
         TXTNAME->setText(*name);
-}
-
-bool frmuna::eventFilter(QObject *obj, QEvent *e)
-{
-    if (masterBoxEvent(obj, e, TXTCODE, [this] { lookUpCode(); }, {TXTCODE, TXTNAME, Command1}))
-        return true;
-    return Screen::eventFilter(obj, e);
 }

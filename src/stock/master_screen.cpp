@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace stock {
 
@@ -34,8 +35,8 @@ std::optional<int> codeInBox(QLineEdit *codeBox, const QString &caption)
     return code;
 }
 
-bool masterBoxEvent(QObject *obj, QEvent *e, QLineEdit *codeBox, const std::function<void()> &lookUp,
-                    std::initializer_list<QWidget *> walk)
+static bool walkBoxes(QObject *obj, QEvent *e, QLineEdit *codeBox, const std::function<void()> &lookUp,
+                      const std::vector<QWidget *> &walk)
 {
     if (e->type() == QEvent::FocusOut && obj == codeBox) {
         const auto reason = static_cast<QFocusEvent *>(e)->reason();
@@ -72,3 +73,24 @@ bool tellOutcome(Outcome o, const QString &error, const QString &doneMessage,
 }
 
 } // namespace stock
+
+using namespace stock;
+
+void CodeNameMaster::CLEAR_FIELDS1() { TXTNAME->clear(); }
+
+void CodeNameMaster::EXIT() { closeScreen(); }
+
+std::optional<int> CodeNameMaster::checkedCode(const QString &caption)
+{
+    if (!CHECK_FIELDS())
+        return std::nullopt;
+    return codeInBox(TXTCODE, caption);
+}
+
+bool CodeNameMaster::eventFilter(QObject *obj, QEvent *e)
+{
+    if (walkBoxes(obj, e, TXTCODE, [this] { lookUpCode(); }, m_walk))
+        return true;
+    return Screen::eventFilter(obj, e);
+}
+

@@ -5,7 +5,6 @@
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
-#include "stock/master_screen.h"
 #include "stock/master_store.h"
 #include "stock/search_picker.h"
 
@@ -60,6 +59,7 @@ FRMRMA::FRMRMA()
     connect(Command5, &QPushButton::clicked, this, &FRMRMA::FIND);
     connect(Command3, &QPushButton::clicked, this, &FRMRMA::DELETE_);
     connect(Command4, &QPushButton::clicked, this, &FRMRMA::EXIT);
+    setEnterWalk({TXTCODE, TXTNAME, txtpr, txttx, TXTUN, TXTOD, Command1});
     enableFocusTint(this);
 }
 
@@ -93,8 +93,6 @@ void FRMRMA::CLEAR_FIELDS()
     txtpr->clear();
     txttx->setText(QStringLiteral("0"));
 }
-
-void FRMRMA::CLEAR_FIELDS1() { TXTNAME->clear(); }
 
 bool FRMRMA::BILLGEON(bool report)
 {
@@ -195,9 +193,7 @@ void FRMRMA::UPDATE()
 
 void FRMRMA::DELETE_()
 {
-    if (!CHECK_FIELDS())
-        return;
-    const auto code = codeInBox(TXTCODE, QStringLiteral("RAW MATERIAL CODE: "));
+    const auto code = checkedCode(QStringLiteral("RAW MATERIAL CODE: "));
     if (!code)
         return;
     QString error;
@@ -217,8 +213,6 @@ void FRMRMA::FIND()
     pv().FIND_CALLER = QStringLiteral("FRMRMA");
     showSearchPicker(pv().FIND_CALLER, this);
 }
-
-void FRMRMA::EXIT() { closeScreen(); }
 
 void FRMRMA::lookUpCode()
 {
@@ -242,12 +236,4 @@ void FRMRMA::lookUpCode()
     txtpr->setText(singleText(row->price));
     txttx->setText(singleText(row->tax));
     TXTOD->setText(singleText(row->minQty));
-}
-
-bool FRMRMA::eventFilter(QObject *obj, QEvent *e)
-{
-    if (masterBoxEvent(obj, e, TXTCODE, [this] { lookUpCode(); },
-                       {TXTCODE, TXTNAME, txtpr, txttx, TXTUN, TXTOD, Command1}))
-        return true;
-    return Screen::eventFilter(obj, e);
 }
