@@ -121,11 +121,11 @@ bool FRMRMA::CHECK_FIELDS()
     return true;
 }
 
-// The boxes as a row; a code or number that cannot be stored is named and
-// its box gets the focus.
+// The boxes, once checked, as a row; a code or number that cannot be stored
+// is named and its box gets the focus.
 bool FRMRMA::readBoxes(Checked *out)
 {
-    const auto code = codeInBox(TXTCODE, QStringLiteral("RAW MATERIAL CODE: "));
+    const auto code = checkedCode(QStringLiteral("RAW MATERIAL CODE: "));
     if (!code)
         return false;
     QString why;
@@ -154,8 +154,6 @@ bool FRMRMA::readBoxes(Checked *out)
 
 void FRMRMA::SAVE()
 {
-    if (!CHECK_FIELDS())
-        return;
     Checked c;
     if (!readBoxes(&c))
         return;
@@ -170,8 +168,6 @@ void FRMRMA::SAVE()
 
 void FRMRMA::UPDATE()
 {
-    if (!CHECK_FIELDS())
-        return;
     Checked c;
     if (!readBoxes(&c))
         return;
