@@ -6,9 +6,7 @@
 #include "stock/master_store.h"
 #include "stock/search_picker.h"
 
-#include <QFocusEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +38,7 @@ frmuna::frmuna()
     connect(Command5, &QPushButton::clicked, this, &frmuna::FIND);
     connect(Command4, &QPushButton::clicked, this, &frmuna::EXIT);
     connect(Command3, &QPushButton::clicked, this, &frmuna::DELETE_);
+    setEnterWalk({TXTCODE, TXTNAME, Command1});
     enableFocusTint(this);
 }
 
@@ -63,20 +62,10 @@ void frmuna::CLEAR_FIELDS()
     TXTNAME->clear();
 }
 
-void frmuna::CLEAR_FIELDS1() { TXTNAME->clear(); }
-
 bool frmuna::BILLGEON(bool report)
 {
-    QString error;
-    const auto code = nextCode(Master::CollectionCentres, &error);
-    if (!code) {
-        TXTCODE->clear();
-        if (report)
-            msg(QStringLiteral("NO NEW COLLECTION CENTER CODE CAN BE PROPOSED: ") + error);
-        return false;
-    }
-    TXTCODE->setText(QString::number(*code));
-    return true;
+    return proposeCode(TXTCODE, Master::CollectionCentres,
+                       QStringLiteral("NO NEW COLLECTION CENTER CODE CAN BE PROPOSED: "), report);
 }
 
 bool frmuna::CHECK_FIELDS()
@@ -96,94 +85,55 @@ bool frmuna::CHECK_FIELDS()
 
 void frmuna::SAVE()
 {
-    if (!CHECK_FIELDS())
+    const auto code = checkedCode(QStringLiteral("COLLECTION CENTER CODE: "));
+    if (!code)
         return;
     QString error;
-    const auto code = readCode(TXTCODE->text(), &error);
-    if (!code) {
-        msg(QStringLiteral("COLLECTION CENTER CODE: ") + error);
-        TXTCODE->setFocus();
-        return;
-    }
     // A table whose codes cannot be numbered takes no new row.
     if (!nextCode(Master::CollectionCentres, &error)) {
         msg(QStringLiteral("NO NEW COLLECTION CENTER CODE CAN BE PROPOSED: ") + error);
         return;
     }
     const QString name = TXTNAME->text();
-    switch (saveCentre(*code, name, &error)) {
-    case Outcome::Done:
+    const Outcome o = saveCentre(*code, name, &error);
+    if (tellOutcome(o, error, QString(),
+                    {{Outcome::NameTaken, QStringLiteral("UNIT NAME ALREADY EXSIST")},
+                     {Outcome::CodeTaken,
+                      QStringLiteral("THE CODE %1 IS ALREADY GIVEN TO A COLLECTION CENTER").arg(*code)}})) {
         if (handsNameBack)
             pv().COL_CENTER_TEXT = name;
         CLEAR_FIELDS();
         BILLGEON();
-        break;
-    case Outcome::NameTaken:
-        msg(QStringLiteral("UNIT NAME ALREADY EXSIST"));
-        break;
-    case Outcome::CodeTaken:
-        msg(QStringLiteral("THE CODE %1 IS ALREADY GIVEN TO A COLLECTION CENTER").arg(*code));
-        TXTCODE->setFocus();
-        return;
-    default:
-        msg(QStringLiteral("ERROR") + error);
-        break;
     }
-    TXTNAME->setFocus();
+    (o == Outcome::CodeTaken ? TXTCODE : TXTNAME)->setFocus();
 }
 
 void frmuna::UPDATE()
 {
-    if (!CHECK_FIELDS())
+    const auto code = checkedCode(QStringLiteral("COLLECTION CENTER CODE: "));
+    if (!code)
         return;
     QString error;
-    const auto code = readCode(TXTCODE->text(), &error);
-    if (!code) {
-        msg(QStringLiteral("COLLECTION CENTER CODE: ") + error);
-        TXTCODE->setFocus();
-        return;
-    }
-    switch (updateCentre(*code, TXTNAME->text(), &error)) {
-    case Outcome::Done:
-        msg(QStringLiteral("DATA UPDATED"));
+    if (tellOutcome(updateCentre(*code, TXTNAME->text(), &error), error, QStringLiteral("DATA UPDATED"),
+                    {{Outcome::NameTaken, QStringLiteral("UNIT NAME ALREADY EXSIST")},
+                     {Outcome::NoSuchCode,
+                      QStringLiteral("NO COLLECTION CENTER HAS THE CODE %1; NOTHING UPDATED").arg(*code)}})) {
         CLEAR_FIELDS();
         BILLGEON();
-        break;
-    case Outcome::NameTaken:
-        msg(QStringLiteral("UNIT NAME ALREADY EXSIST"));
-        break;
-    case Outcome::NoSuchCode:
-        msg(QStringLiteral("NO COLLECTION CENTER HAS THE CODE %1; NOTHING UPDATED").arg(*code));
-        break;
-    default:
-        msg(QStringLiteral("ERROR") + error);
-        break;
     }
 }
 
 void frmuna::DELETE_()
 {
-    if (!CHECK_FIELDS())
+    const auto code = checkedCode(QStringLiteral("COLLECTION CENTER CODE: "));
+    if (!code)
         return;
     QString error;
-    const auto code = readCode(TXTCODE->text(), &error);
-    if (!code) {
-        msg(QStringLiteral("COLLECTION CENTER CODE: ") + error);
-        TXTCODE->setFocus();
-        return;
-    }
-    switch (deleteCentre(*code, &error)) {
-    case Outcome::Done:
-        msg(QStringLiteral("DATA DELETED"));
+    if (tellOutcome(deleteCentre(*code, &error), error, QStringLiteral("DATA DELETED"),
+                    {{Outcome::NoSuchCode,
+                      QStringLiteral("NO COLLECTION CENTER HAS THE CODE %1; NOTHING DELETED").arg(*code)}})) {
         CLEAR_FIELDS();
         BILLGEON();
-        break;
-    case Outcome::NoSuchCode:
-        msg(QStringLiteral("NO COLLECTION CENTER HAS THE CODE %1; NOTHING DELETED").arg(*code));
-        break;
-    default:
-        msg(QStringLiteral("ERROR") + error);
-        break;
     }
 }
 
@@ -192,8 +142,6 @@ void frmuna::FIND()
     pv().FIND_CALLER = QStringLiteral("FRMSAMPS");
     showSearchPicker(pv().FIND_CALLER, this);
 }
-
-void frmuna::EXIT() { closeScreen(); }
 
 void frmuna::lookUpCode()
 {
@@ -212,27 +160,4 @@ void frmuna::lookUpCode()
         CLEAR_FIELDS1();
     else
         TXTNAME->setText(*name);
-}
-
-bool frmuna::eventFilter(QObject *obj, QEvent *e)
-{
-    if (e->type() == QEvent::FocusOut && obj == TXTCODE) {
-        const auto reason = static_cast<QFocusEvent *>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            lookUpCode();
-    }
-    if (e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(e)->key();
-        if (isEnterKey(key)) {
-            if (obj == TXTCODE) {
-                TXTNAME->setFocus();
-                return true;
-            }
-            if (obj == TXTNAME) {
-                Command1->setFocus();
-                return true;
-            }
-        }
-    }
-    return Screen::eventFilter(obj, e);
 }

@@ -8,9 +8,7 @@
 #include "stock/master_store.h"
 #include "stock/search_picker.h"
 
-#include <QFocusEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -61,6 +59,7 @@ FRMRMA::FRMRMA()
     connect(Command5, &QPushButton::clicked, this, &FRMRMA::FIND);
     connect(Command3, &QPushButton::clicked, this, &FRMRMA::DELETE_);
     connect(Command4, &QPushButton::clicked, this, &FRMRMA::EXIT);
+    setEnterWalk({TXTCODE, TXTNAME, txtpr, txttx, TXTUN, TXTOD, Command1});
     enableFocusTint(this);
 }
 
@@ -95,20 +94,10 @@ void FRMRMA::CLEAR_FIELDS()
     txttx->setText(QStringLiteral("0"));
 }
 
-void FRMRMA::CLEAR_FIELDS1() { TXTNAME->clear(); }
-
 bool FRMRMA::BILLGEON(bool report)
 {
-    QString error;
-    const auto code = nextCode(Master::RawMaterials, &error);
-    if (!code) {
-        TXTCODE->clear();
-        if (report)
-            msg(QStringLiteral("NO NEW RAW MATERIAL CODE CAN BE PROPOSED: ") + error);
-        return false;
-    }
-    TXTCODE->setText(QString::number(*code));
-    return true;
+    return proposeCode(TXTCODE, Master::RawMaterials, QStringLiteral("NO NEW RAW MATERIAL CODE CAN BE PROPOSED: "),
+                       report);
 }
 
 bool FRMRMA::CHECK_FIELDS()
@@ -132,17 +121,14 @@ bool FRMRMA::CHECK_FIELDS()
     return true;
 }
 
-// The boxes as a row; a code or number that cannot be stored is named and
-// its box gets the focus.
+// The boxes, once checked, as a row; a code or number that cannot be stored
+// is named and its box gets the focus.
 bool FRMRMA::readBoxes(Checked *out)
 {
-    QString why;
-    const auto code = readCode(TXTCODE->text(), &why);
-    if (!code) {
-        msg(QStringLiteral("RAW MATERIAL CODE: ") + why);
-        TXTCODE->setFocus();
+    const auto code = checkedCode(QStringLiteral("RAW MATERIAL CODE: "));
+    if (!code)
         return false;
-    }
+    QString why;
     struct NumberBox {
         QLineEdit *box;
         const char *caption;
@@ -168,82 +154,54 @@ bool FRMRMA::readBoxes(Checked *out)
 
 void FRMRMA::SAVE()
 {
-    if (!CHECK_FIELDS())
-        return;
     Checked c;
     if (!readBoxes(&c))
         return;
     QString error;
-    switch (saveRawMaterial(c.row, &error)) {
-    case Outcome::NameTaken:
-        msg(QStringLiteral("RAW MATERIAL NAME ALREADY EXSIST"));
-        break;
-    case Outcome::Done:
+    if (tellOutcome(saveRawMaterial(c.row, &error), error, QString(),
+                    {{Outcome::NameTaken, QStringLiteral("RAW MATERIAL NAME ALREADY EXSIST")}})) {
         CLEAR_FIELDS();
         BILLGEON();
-        break;
-    default:
-        msg(QStringLiteral("ERROR") + error);
-        break;
     }
     TXTCODE->setFocus();
 }
 
 void FRMRMA::UPDATE()
 {
-    if (!CHECK_FIELDS())
-        return;
     Checked c;
     if (!readBoxes(&c))
         return;
     QString error;
-    switch (updateRawMaterial(c.row, &error)) {
-    case Outcome::Done:
-        msg(QStringLiteral("DATA UPDATED"));
+    const Outcome o = updateRawMaterial(c.row, &error);
+    if (tellOutcome(o, error, QStringLiteral("DATA UPDATED"),
+                    {{Outcome::NameTaken, QStringLiteral("RAW MATERIAL NAME ALREADY EXSIST")},
+                     {Outcome::NoSuchCode,
+                      QStringLiteral("NO RAW MATERIAL HAS THE CODE %1; NOTHING UPDATED").arg(c.row.code)}})) {
         CLEAR_FIELDS();
         TXTCODE->setFocus();
         BILLGEON();
-        break;
-    case Outcome::NameTaken:
-        msg(QStringLiteral("RAW MATERIAL NAME ALREADY EXSIST"));
+    } else if (o == Outcome::NameTaken) {
         TXTNAME->setFocus();
-        break;
-    case Outcome::NoSuchCode:
-        msg(QStringLiteral("NO RAW MATERIAL HAS THE CODE %1; NOTHING UPDATED").arg(c.row.code));
+    } else if (o == Outcome::NoSuchCode) {
         TXTCODE->setFocus();
-        break;
-    default:
-        msg(QStringLiteral("ERROR") + error);
-        break;
     }
 }
 
 void FRMRMA::DELETE_()
 {
-    if (!CHECK_FIELDS())
+    const auto code = checkedCode(QStringLiteral("RAW MATERIAL CODE: "));
+    if (!code)
         return;
     QString error;
-    const auto code = readCode(TXTCODE->text(), &error);
-    if (!code) {
-        msg(QStringLiteral("RAW MATERIAL CODE: ") + error);
-        TXTCODE->setFocus();
-        return;
-    }
-    switch (deleteRawMaterial(*code, &error)) {
-    case Outcome::Done:
-        msg(QStringLiteral("DATA DELETED"));
+    const Outcome o = deleteRawMaterial(*code, &error);
+    if (tellOutcome(o, error, QStringLiteral("DATA DELETED"),
+                    {{Outcome::NoSuchCode,
+                      QStringLiteral("NO RAW MATERIAL HAS THE CODE %1; NOTHING DELETED").arg(*code)}})) {
         CLEAR_FIELDS();
         BILLGEON();
-        TXTCODE->setFocus();
-        break;
-    case Outcome::NoSuchCode:
-        msg(QStringLiteral("NO RAW MATERIAL HAS THE CODE %1; NOTHING DELETED").arg(*code));
-        TXTCODE->setFocus();
-        break;
-    default:
-        msg(QStringLiteral("ERROR") + error);
-        break;
     }
+    if (o == Outcome::Done || o == Outcome::NoSuchCode)
+        TXTCODE->setFocus();
 }
 
 void FRMRMA::FIND()
@@ -251,8 +209,6 @@ void FRMRMA::FIND()
     pv().FIND_CALLER = QStringLiteral("FRMRMA");
     showSearchPicker(pv().FIND_CALLER, this);
 }
-
-void FRMRMA::EXIT() { closeScreen(); }
 
 void FRMRMA::lookUpCode()
 {
@@ -276,36 +232,4 @@ void FRMRMA::lookUpCode()
     txtpr->setText(singleText(row->price));
     txttx->setText(singleText(row->tax));
     TXTOD->setText(singleText(row->minQty));
-}
-
-bool FRMRMA::eventFilter(QObject *obj, QEvent *e)
-{
-    if (e->type() == QEvent::FocusOut && obj == TXTCODE) {
-        const auto reason = static_cast<QFocusEvent *>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            lookUpCode();
-    }
-    if (e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(e)->key();
-        if (isEnterKey(key)) {
-            QWidget *next = nullptr;
-            if (obj == TXTCODE)
-                next = TXTNAME;
-            else if (obj == TXTNAME)
-                next = txtpr;
-            else if (obj == txtpr)
-                next = txttx;
-            else if (obj == txttx)
-                next = TXTUN;
-            else if (obj == TXTUN)
-                next = TXTOD;
-            else if (obj == TXTOD)
-                next = Command1;
-            if (next) {
-                next->setFocus();
-                return true;
-            }
-        }
-    }
-    return Screen::eventFilter(obj, e);
 }
