@@ -14,27 +14,14 @@ using namespace billing;
 
 namespace {
 
-QString pdfText(const QString &file)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", file, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-class BillEditTest : public BillingTest {
+class BillEditTest : public BillPdfTest {
 protected:
     void SetUp() override
     {
-        BillingTest::SetUp();
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
-        const char *ins = "INSERT INTO BNMK (TEST_NAME, TEST_CODE, PRICE, PRICE_CGS, PRICE_LAB, TS_CODE, GS_CODE, "
-                          "TS_TYPE, T_CODE, DLINE, TEST_HEADING, TEST_GROUP, TEST_GROUP_CODE, DSHORT_DES, "
-                          "TEST_PLACE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-        ASSERT_TRUE(db::exec(db::File::Data, ins,
-                             {"QUARTZ PROFILE", "QZ01", 100, 90, 80, "5", "1", "Single", 5, 2, "BIOCHEMISTRY", "BIO",
-                              "3", "QZ", "IN SIDE"}));
+        BillPdfTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(addListTest(quartzProfile()));
         setSetting("D_EDFM", 1);
         setSetting("D_OTH_FLD_RPT", 1);
     }
@@ -84,7 +71,6 @@ protected:
                                    {billNo}));
     }
 
-    QTemporaryDir m_pdf;
 };
 
 // An operator edits a saved bill from the bill edit screen: load, add a test,
