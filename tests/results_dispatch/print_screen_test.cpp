@@ -14,6 +14,7 @@
 #include "results/result_entry.h"
 #include "support/bill_by_keys.h"
 #include "support/fixture.h"
+#include "support/grid_keys.h"
 #include "support/keys.h"
 #include "support/render_pdf.h"
 
@@ -101,13 +102,7 @@ protected:
     static void enterValue(FlexGrid *grid, int row, const QString &text)
     {
         ASSERT_GT(row, 0);
-        grid->setCurrentCell(row, 3);
-        grid->setFocus();
-        typeText(grid, text.left(1));
-        ASSERT_TRUE(grid->editorOpen()) << "row " << row;
-        typeText(grid->editor(), text.mid(1));
-        pressEnter(grid->editor());
-        flushEvents();
+        typeValue(grid, row, text);
     }
 
     // PRINT PREVIEW, SELECT ALL, DESCRIPTIVE.
