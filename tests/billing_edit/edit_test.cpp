@@ -30,14 +30,7 @@ protected:
     BillDraft savedBill(const QString &name = "RAVI KUMAR", const QString &uhid = QString())
     {
         BillDraft d = newBill(name);
-        d.lines[1] = line("LIPID PROFILE", "300", "LIP");
-        d.LBLTOT = "650.00";
-        d.txtdisp = "10";
-        d.DIS_AMT = 10;
-        d.lbldisamt = "10.00";
-        d.LBLDISTOT = "690.00";
-        d.txtpay = "400";
-        d.lbldue = "290.00";
+        withLipidProfile(d);
         if (!uhid.isEmpty())
             d.TXTUHID = uhid;
         EXPECT_EQ(SAVE(d).status, SaveStatus::Saved);

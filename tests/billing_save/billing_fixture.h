@@ -96,6 +96,20 @@ protected:
         return d;
     }
 
+    // LIPID PROFILE (300) in place of the free test: net 690 (650 less 10,
+    // charge 50), paid 400 at billing: 290 due.
+    static void withLipidProfile(billing::BillDraft &d)
+    {
+        d.lines[1] = line("LIPID PROFILE", "300", "LIP");
+        d.LBLTOT = "650.00";
+        d.txtdisp = "10";
+        d.DIS_AMT = 10;
+        d.lbldisamt = "10.00";
+        d.LBLDISTOT = "690.00";
+        d.txtpay = "400";
+        d.lbldue = "290.00";
+    }
+
     static QString today() { return QDate::currentDate().toString("dd/MM/yyyy"); }
 
     // Every stored value of a bill, for before/after comparisons.
