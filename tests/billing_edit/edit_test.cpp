@@ -14,14 +14,13 @@ using namespace billing;
 
 namespace {
 
-class BillEditTest : public BillPdfTest {
+class BillEditTest : public BillQuartzTest {
 protected:
     void SetUp() override
     {
-        BillPdfTest::SetUp();
+        BillQuartzTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(addListTest(quartzProfile()));
         setSetting("D_EDFM", 1);
         setSetting("D_OTH_FLD_RPT", 1);
     }

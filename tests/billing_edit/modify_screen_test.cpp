@@ -13,16 +13,8 @@ using namespace billing;
 
 namespace {
 
-class BillModifyScreen : public BillPdfTest {
+class BillModifyScreen : public BillQuartzTest {
 protected:
-    void SetUp() override
-    {
-        BillPdfTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(addListTest(quartzProfile()));
-    }
-
     FRMBILLE *open() { return openScreen<FRMBILLE>(); }
 
     void lookUp(FRMBILLE *s, const QString &ref, const QString &date = QString())

@@ -180,3 +180,15 @@ protected:
 
     QTemporaryDir m_pdf;
 };
+
+// The same, with QUARTZ PROFILE in the test list.
+class BillQuartzTest : public BillPdfTest {
+protected:
+    void SetUp() override
+    {
+        BillPdfTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(addListTest(quartzProfile()));
+    }
+};

@@ -12,18 +12,15 @@ using namespace billing;
 
 namespace {
 
-class BillOperatorTest : public BillPdfTest {
+class BillOperatorTest : public BillQuartzTest {
 protected:
     void SetUp() override
     {
-        BillPdfTest::SetUp();
+        BillQuartzTest::SetUp();
         if (HasFatalFailure())
             return;
-        for (const QVariantList &v :
-             {quartzProfile(),
-              QVariantList{"VITAMIN D", "99901", 1200, 1000, 900, "9", "3", "Single", 9, 1, "SPECIAL", "SPL", "4",
-                           "VITD", "OUTSIDE"}})
-            ASSERT_TRUE(addListTest(v));
+        ASSERT_TRUE(addListTest({"VITAMIN D", "99901", 1200, 1000, 900, "9", "3", "Single", 9, 1, "SPECIAL", "SPL",
+                                 "4", "VITD", "OUTSIDE"}));
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('RAMESH', 'Dr.', 10)"));
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO GN_MAST (GN_CODE, GN_NAME, GN_SL) VALUES ('F', 'Mrs. ', 1)"));
         setSetting("D_REQ_P", 1);
