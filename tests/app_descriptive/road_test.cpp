@@ -10,6 +10,7 @@
 #include "common/quick_date.h"
 #include "layouts/output.h"
 #include "support/render_pdf.h"
+#include "support/text_order.h"
 #include "textreports/descriptive_screen.h"
 
 #include <QLineEdit>
@@ -84,15 +85,6 @@ protected:
         flushEvents();
         FRMGN *s = screens().find<FRMGN>();
         return s ? present(s) : nullptr;
-    }
-    static void expectInOrder(const QString &text, const QStringList &parts)
-    {
-        int at = 0;
-        for (const QString &p : parts) {
-            const int i = text.indexOf(p, at);
-            ASSERT_GE(i, 0) << "missing or out of order: " << p.toStdString() << "\n" << text.toStdString();
-            at = i + p.size();
-        }
     }
     QStringList pdfs() const { return rpt::printedPdfFiles(); }
 

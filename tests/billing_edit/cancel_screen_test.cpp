@@ -12,13 +12,13 @@ using namespace billing;
 
 namespace {
 
-class BillCancelScreen : public BillingTest {
+class BillCancelScreen : public BillPdfTest {
 protected:
     void SetUp() override
     {
-        BillingTest::SetUp();
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
+        BillPdfTest::SetUp();
+        if (HasFatalFailure())
+            return;
     }
 
     // A bill of `lines` priced lines whose test codes run backwards.
@@ -48,15 +48,6 @@ protected:
         flushEvents();
     }
 
-    static QString pdfText(const QString &file)
-    {
-        QProcess p;
-        p.start("pdftotext", {"-layout", file, "-"});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
-    QTemporaryDir m_pdf;
 };
 
 TEST_F(BillCancelScreen, LooksUpCancelsAndPreviewsWithTheRemark)

@@ -14,27 +14,13 @@ using namespace billing;
 
 namespace {
 
-QString pdfText(const QString &file)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", file, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-class BillEditTest : public BillingTest {
+class BillEditTest : public BillQuartzTest {
 protected:
     void SetUp() override
     {
-        BillingTest::SetUp();
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
-        const char *ins = "INSERT INTO BNMK (TEST_NAME, TEST_CODE, PRICE, PRICE_CGS, PRICE_LAB, TS_CODE, GS_CODE, "
-                          "TS_TYPE, T_CODE, DLINE, TEST_HEADING, TEST_GROUP, TEST_GROUP_CODE, DSHORT_DES, "
-                          "TEST_PLACE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-        ASSERT_TRUE(db::exec(db::File::Data, ins,
-                             {"QUARTZ PROFILE", "QZ01", 100, 90, 80, "5", "1", "Single", 5, 2, "BIOCHEMISTRY", "BIO",
-                              "3", "QZ", "IN SIDE"}));
+        BillQuartzTest::SetUp();
+        if (HasFatalFailure())
+            return;
         setSetting("D_EDFM", 1);
         setSetting("D_OTH_FLD_RPT", 1);
     }
@@ -43,14 +29,7 @@ protected:
     BillDraft savedBill(const QString &name = "RAVI KUMAR", const QString &uhid = QString())
     {
         BillDraft d = newBill(name);
-        d.lines[1] = line("LIPID PROFILE", "300", "LIP");
-        d.LBLTOT = "650.00";
-        d.txtdisp = "10";
-        d.DIS_AMT = 10;
-        d.lbldisamt = "10.00";
-        d.LBLDISTOT = "690.00";
-        d.txtpay = "400";
-        d.lbldue = "290.00";
+        withLipidProfile(d);
         if (!uhid.isEmpty())
             d.TXTUHID = uhid;
         EXPECT_EQ(SAVE(d).status, SaveStatus::Saved);
@@ -84,7 +63,6 @@ protected:
                                    {billNo}));
     }
 
-    QTemporaryDir m_pdf;
 };
 
 // An operator edits a saved bill from the bill edit screen: load, add a test,

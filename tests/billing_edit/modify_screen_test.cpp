@@ -13,29 +13,8 @@ using namespace billing;
 
 namespace {
 
-QString pdfText(const QString &file)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", file, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-class BillModifyScreen : public BillingTest {
+class BillModifyScreen : public BillQuartzTest {
 protected:
-    void SetUp() override
-    {
-        BillingTest::SetUp();
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
-        const char *ins = "INSERT INTO BNMK (TEST_NAME, TEST_CODE, PRICE, PRICE_CGS, PRICE_LAB, TS_CODE, GS_CODE, "
-                          "TS_TYPE, T_CODE, DLINE, TEST_HEADING, TEST_GROUP, TEST_GROUP_CODE, DSHORT_DES, "
-                          "TEST_PLACE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-        ASSERT_TRUE(db::exec(db::File::Data, ins,
-                             {"QUARTZ PROFILE", "QZ01", 100, 90, 80, "5", "1", "Single", 5, 2, "BIOCHEMISTRY", "BIO",
-                              "3", "QZ", "IN SIDE"}));
-    }
-
     FRMBILLE *open() { return openScreen<FRMBILLE>(); }
 
     void lookUp(FRMBILLE *s, const QString &ref, const QString &date = QString())
@@ -72,7 +51,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir m_pdf;
 };
 
 // An operator finds a bill saved with a UHID, mobile, collection charge and a

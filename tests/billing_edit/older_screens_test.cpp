@@ -24,21 +24,13 @@ QStringList entries(const QListWidget *l)
     return out;
 }
 
-QString pdfText(const QString &file)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", file, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-class OlderBillScreens : public BillingTest {
+class OlderBillScreens : public BillPdfTest {
 protected:
     void SetUp() override
     {
-        BillingTest::SetUp();
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
+        BillPdfTest::SetUp();
+        if (HasFatalFailure())
+            return;
         for (const char *centre : {"DOWNTOWN  ", "CITY LAB", "CLINIC ONE"})
             ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO SAMPS (UN_NO, UN_NAME) VALUES (1, ?)", {centre}));
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO GN_MAST (GN_NAME, GN_CODE, GN_SL) VALUES ('Dr. ', 'M', 1)"));
@@ -84,7 +76,6 @@ protected:
         s->closeScreen();
     }
 
-    QTemporaryDir m_pdf;
 };
 
 TEST_F(OlderBillScreens, ListsCaptionsAndTitles)
@@ -311,13 +302,9 @@ TEST_F(OlderBillScreens, ModifyPrintCaptions)
 // the centre; its unseen columns come from the test list.
 TEST_F(OlderBillScreens, ModifyGridTakesTestsByPrefixAtPrice)
 {
-    const char *ins = "INSERT INTO BNMK (TEST_NAME, TEST_CODE, PRICE, PRICE_CGS, PRICE_LAB, TS_CODE, GS_CODE, "
-                      "TS_TYPE, T_CODE, DLINE, TEST_HEADING, TEST_GROUP, TEST_GROUP_CODE, DSHORT_DES, TEST_PLACE) "
-                      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-    ASSERT_TRUE(db::exec(db::File::Data, ins, {"ALPHA ZETA", "AZ", 70, 60, 50, "8", "1", "Single", 8, 1, "H1", "G",
-                                                "2", "AZ", "IN SIDE"}));
-    ASSERT_TRUE(db::exec(db::File::Data, ins, {"ZETA PANEL", "ZP", 120, 110, 105, "9", "1", "Single", 9, 4, "H2",
-                                                "G", "2", "ZP", "OUTSIDE"}));
+    ASSERT_TRUE(addListTest({"ALPHA ZETA", "AZ", 70, 60, 50, "8", "1", "Single", 8, 1, "H1", "G", "2", "AZ", "IN SIDE"}));
+    ASSERT_TRUE(
+        addListTest({"ZETA PANEL", "ZP", 120, 110, 105, "9", "1", "Single", 9, 4, "H2", "G", "2", "ZP", "OUTSIDE"}));
     BillDraft d = newBill();
     ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
     FRMBILLE *s = openScreen<FRMBILLE>();

@@ -6,9 +6,13 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "layouts/output.h"
+#include "support/change_setting.h"
 #include "support/fixture.h"
 
 #include <QDate>
+#include <algorithm>
+#include <QProcess>
+#include <QTemporaryDir>
 
 class BillingTest : public AppFolderTest {
 protected:
@@ -92,6 +96,20 @@ protected:
         return d;
     }
 
+    // LIPID PROFILE (300) in place of the free test: net 690 (650 less 10,
+    // charge 50), paid 400 at billing: 290 due.
+    static void withLipidProfile(billing::BillDraft &d)
+    {
+        d.lines[1] = line("LIPID PROFILE", "300", "LIP");
+        d.LBLTOT = "650.00";
+        d.txtdisp = "10";
+        d.DIS_AMT = 10;
+        d.lbldisamt = "10.00";
+        d.LBLDISTOT = "690.00";
+        d.txtpay = "400";
+        d.lbldue = "290.00";
+    }
+
     static QString today() { return QDate::currentDate().toString("dd/MM/yyyy"); }
 
     // Every stored value of a bill, for before/after comparisons.
@@ -115,10 +133,62 @@ protected:
         return db::scalar(db::File::Data, sql, binds).toInt();
     }
 
-    void setSetting(const QString &column, const QVariant &value)
+    void setSetting(const QString &column, const QVariant &value) { changeSetting(column, value); }
+};
+
+// A bill test whose prints land as PDF files in a temporary folder.
+class BillPdfTest : public BillingTest {
+protected:
+    void SetUp() override
     {
-        const SettingColumn *c = settingColumn(column);
-        ASSERT_TRUE(c) << column.toStdString();
-        ASSERT_TRUE(setSettingValue(settings(), *c, value));
+        BillingTest::SetUp();
+        ASSERT_TRUE(m_pdf.isValid());
+        rpt::setPrintToPdfFolder(m_pdf.path());
+    }
+
+    // Adds one test to the test list: name, code, the three prices, TS/GS
+    // codes, type, T_CODE, DLINE, heading, group, group code, short name, place.
+    static bool addListTest(const QVariantList &values)
+    {
+        return db::exec(db::File::Data,
+                        "INSERT INTO BNMK (TEST_NAME, TEST_CODE, PRICE, PRICE_CGS, PRICE_LAB, TS_CODE, GS_CODE, "
+                        "TS_TYPE, T_CODE, DLINE, TEST_HEADING, TEST_GROUP, TEST_GROUP_CODE, DSHORT_DES, "
+                        "TEST_PLACE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                        values);
+    }
+    static QVariantList quartzProfile()
+    {
+        return {"QUARTZ PROFILE", "QZ01", 100, 90, 80, "5", "1", "Single", 5, 2, "BIOCHEMISTRY", "BIO", "3", "QZ",
+                "IN SIDE"};
+    }
+
+    static QString run(const QString &program, const QStringList &args)
+    {
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    // Text of a printed PDF, columns side by side.
+    static QString pdfText(const QString &file) { return run("pdftotext", {"-layout", file, "-"}); }
+    // Pictures on the page (the barcode is drawn as one).
+    static int pdfImages(const QString &file)
+    {
+        const QStringList lines = run("pdfimages", {"-list", file}).split('\n', Qt::SkipEmptyParts);
+        return std::max(0, static_cast<int>(lines.size()) - 2);   // two heading lines
+    }
+
+    QTemporaryDir m_pdf;
+};
+
+// The same, with QUARTZ PROFILE in the test list.
+class BillQuartzTest : public BillPdfTest {
+protected:
+    void SetUp() override
+    {
+        BillPdfTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(addListTest(quartzProfile()));
     }
 };

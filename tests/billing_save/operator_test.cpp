@@ -12,45 +12,21 @@ using namespace billing;
 
 namespace {
 
-QString pdfText(const QString &file)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", file, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfImages(const QString &file)
-{
-    QProcess p;
-    p.start("pdfimages", {"-list", file});
-    p.waitForFinished(30000);
-    return std::max(0, static_cast<int>(QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size()) - 2);
-}
-
-class BillOperatorTest : public BillingTest {
+class BillOperatorTest : public BillQuartzTest {
 protected:
     void SetUp() override
     {
-        BillingTest::SetUp();
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
-        const char *ins = "INSERT INTO BNMK (TEST_NAME, TEST_CODE, PRICE, PRICE_CGS, PRICE_LAB, TS_CODE, GS_CODE, "
-                          "TS_TYPE, T_CODE, DLINE, TEST_HEADING, TEST_GROUP, TEST_GROUP_CODE, DSHORT_DES, "
-                          "TEST_PLACE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-        for (const QVariantList &v :
-             {QVariantList{"QUARTZ PROFILE", "QZ01", 100, 90, 80, "5", "1", "Single", 5, 2, "BIOCHEMISTRY", "BIO", "3",
-                           "QZ", "IN SIDE"},
-              QVariantList{"VITAMIN D", "99901", 1200, 1000, 900, "9", "3", "Single", 9, 1, "SPECIAL", "SPL", "4",
-                           "VITD", "OUTSIDE"}})
-            ASSERT_TRUE(db::exec(db::File::Data, ins, v));
+        BillQuartzTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(addListTest({"VITAMIN D", "99901", 1200, 1000, 900, "9", "3", "Single", 9, 1, "SPECIAL", "SPL",
+                                 "4", "VITD", "OUTSIDE"}));
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('RAMESH', 'Dr.', 10)"));
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO GN_MAST (GN_CODE, GN_NAME, GN_SL) VALUES ('F', 'Mrs. ', 1)"));
         setSetting("D_REQ_P", 1);
         setSetting("D_BARCODE_EN", 1);
         setSetting("D_OTH_FLD_RPT", 1);
     }
-    QTemporaryDir m_pdf;
 };
 
 // The front desk bills a visit, prints the bill and the long slip, and the

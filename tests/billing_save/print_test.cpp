@@ -13,32 +13,15 @@ using namespace billing;
 
 namespace {
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString pdfText(const QString &file) { return run("pdftotext", {"-layout", file, "-"}); }
-// Pictures on the page (the barcode is drawn as one).
-int pdfImages(const QString &file)
-{
-    const QStringList lines = run("pdfimages", {"-list", file}).split('\n', Qt::SkipEmptyParts);
-    return std::max(0, static_cast<int>(lines.size()) - 2);   // two heading lines
-}
-
-class BillPrintTest : public BillingTest {
+class BillPrintTest : public BillPdfTest {
 protected:
     void SetUp() override
     {
-        BillingTest::SetUp();
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
+        BillPdfTest::SetUp();
+        if (HasFatalFailure())
+            return;
     }
     QStringList files() const { return rpt::printedPdfFiles(); }
-    QTemporaryDir m_pdf;
 };
 
 TEST_F(BillPrintTest, BillPrintsFromStoredLinesAndScreenValues)

@@ -25,14 +25,7 @@ protected:
         d.txtkot = QString::number(billNo);
         d.TXTREF = QString::number(billNo);
         d.TXTRDT = day.toString("dd/MM/yyyy");
-        d.lines[1] = line("LIPID PROFILE", "300", "LIP");
-        d.LBLTOT = "650.00";
-        d.txtdisp = "10";
-        d.DIS_AMT = 10;
-        d.lbldisamt = "10.00";
-        d.LBLDISTOT = "690.00";
-        d.txtpay = "400";
-        d.lbldue = "290.00";
+        withLipidProfile(d);
         ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
     }
 

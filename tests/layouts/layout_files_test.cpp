@@ -2,6 +2,8 @@
 #include "layouts/fonts.h"
 #include "layouts/report.h"
 
+#include "layout_helpers.h"
+
 #include <QFontMetricsF>
 
 #include <QSet>
@@ -11,14 +13,6 @@ using rpt::ControlKind;
 using rpt::Report;
 
 namespace {
-
-std::unique_ptr<Report> must(const QString &name)
-{
-    QString error;
-    auto r = Report::load(name, &error);
-    EXPECT_TRUE(r) << name.toStdString() << ": " << error.toStdString();
-    return r;
-}
 
 const QStringList KINDS = {"RPTCU", "RPTBIO", "RPTUS", "RPTID"};
 const QStringList SIZES = {"", "_M", "_B"};

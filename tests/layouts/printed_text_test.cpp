@@ -7,6 +7,7 @@
 #include "layouts/report.h"
 #include "layouts/report_preview.h"
 #include "support/render_pdf.h"
+#include "layout_helpers.h"
 #include "sample_rows.h"
 
 #include <QApplication>
@@ -23,20 +24,6 @@
 using rpt::Report;
 
 namespace {
-
-QString squeeze(QString s)
-{
-    s.remove(QRegularExpression("\\s"));
-    return s;
-}
-
-std::unique_ptr<Report> must(const QString &name)
-{
-    QString error;
-    auto r = Report::load(name, &error);
-    EXPECT_TRUE(r) << error.toStdString();
-    return r;
-}
 
 struct Word {
     QString text;

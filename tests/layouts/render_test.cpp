@@ -1,6 +1,7 @@
 // Layouts rendered to PDF and read back.
 #include "layouts/report.h"
 #include "support/render_pdf.h"
+#include "layout_helpers.h"
 #include "sample_rows.h"
 
 #include <QRegularExpression>
@@ -9,20 +10,6 @@
 using rpt::Report;
 
 namespace {
-
-QString squeeze(QString s)
-{
-    s.remove(QRegularExpression("\\s"));
-    return s;
-}
-
-std::unique_ptr<Report> must(const QString &name)
-{
-    QString error;
-    auto r = Report::load(name, &error);
-    EXPECT_TRUE(r) << error.toStdString();
-    return r;
-}
 
 // The line index of the first line holding `needle`, or -1.
 int lineOf(const QStringList &lines, const QString &needle, int from = 0)

@@ -7,6 +7,7 @@
 #include "data/settings.h"
 #include "layouts/output.h"
 #include "reportprint/lab_report.h"
+#include "support/change_setting.h"
 #include "support/fixture.h"
 #include "support/render_pdf.h"
 
@@ -87,12 +88,7 @@ protected:
         resetSettings();
         AppFolderTest::TearDown();
     }
-    void set(const QString &column, const QVariant &value)
-    {
-        const SettingColumn *c = settingColumn(column);
-        ASSERT_TRUE(c) << column.toStdString();
-        ASSERT_TRUE(setSettingValue(settings(), *c, value));
-    }
+    void set(const QString &column, const QVariant &value) { changeSetting(column, value); }
     QStringList files() const { return rpt::printedPdfFiles(); }
     static int pdfImages(const QString &file)
     {

@@ -11,7 +11,9 @@
 #include "reportprint/lab_report.h"
 #include "results/result_entry.h"
 #include "results/visitload/visit_load.h"
+#include "support/bill_by_keys.h"
 #include "support/fixture.h"
+#include "support/grid_keys.h"
 #include "support/keys.h"
 #include "support/render_pdf.h"
 
@@ -51,30 +53,13 @@ protected:
 
     QString billVisit()
     {
-        FRMBILL *s = openScreen<FRMBILL>();
-        const QString ref = s->TXTREF->text();
-        s->txtmr->setText("Mr. ");
-        s->txtname->setText("RAVI D'SOUZA");
-        s->txtage->setText("45");
-        s->txtyfm->setText("Yrs./M");
-        s->TXTSAMP->setText("GENERAL");
-        FlexGrid *g = s->grid->MF2;
-        g->setFocus();
-        g->setCurrentCell(1, 1);
-        for (const QString name : {"HAEMOGLOBIN", "LIPID PROFILE"}) {
-            typeText(g, name.left(1));
-            typeText(s->grid->TEXT2, name.mid(1));
-            pressEnter(s->grid->TEXT2);
-            pressKey(g, Qt::Key_Down);
-        }
-        EXPECT_EQ(g->textMatrix(2, 1), "LIPID PROFILE");
-        responder.answer({false});   // PRINT BILL: No
-        s->Command3->click();
-        flushEvents();
-        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        s->closeScreen();
-        flushEvents();
-        return ref;
+        return billByKeys(responder,
+                          {.title = "Mr. ",
+                           .name = "RAVI D'SOUZA",
+                           .age = "45",
+                           .unit = "Yrs./M",
+                           .tests = {"HAEMOGLOBIN", "LIPID PROFILE"}},
+                          [](FlexGrid *g) { EXPECT_EQ(g->textMatrix(2, 1), "LIPID PROFILE"); });
     }
 
     // The loaded visit written into the result screen, as its load does.
@@ -115,13 +100,7 @@ protected:
     void enterValue(FlexGrid *grid, int row, const QString &text)
     {
         ASSERT_GT(row, 0);
-        grid->setCurrentCell(row, 3);
-        grid->setFocus();
-        typeText(grid, text.left(1));
-        ASSERT_TRUE(grid->editorOpen()) << "row " << row;
-        typeText(grid->editor(), text.mid(1));
-        pressEnter(grid->editor());
-        flushEvents();
+        typeValue(grid, row, text);
     }
 
     QTemporaryDir m_pdf;

@@ -10,6 +10,7 @@
 #include "data/settings.h"
 #include "layouts/output.h"
 #include "reportprint/lab_report.h"
+#include "support/change_setting.h"
 #include "support/fixture.h"
 #include "support/keys.h"
 #include "support/print_queue.h"
@@ -60,12 +61,7 @@ protected:
         resetSettings();
         AppFolderTest::TearDown();
     }
-    void set(const QString &column, const QVariant &value)
-    {
-        const SettingColumn *c = settingColumn(column);
-        ASSERT_TRUE(c) << column.toStdString();
-        ASSERT_TRUE(setSettingValue(settings(), *c, value));
-    }
+    void set(const QString &column, const QVariant &value) { changeSetting(column, value); }
 
     // The bill screen with a patient and one test, ready to print.
     FRMBILL *billOnScreen(const QString &name)

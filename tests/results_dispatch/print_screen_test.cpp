@@ -12,7 +12,9 @@
 #include "reportprint/lab_report.h"
 #include "results/print_dispatch.h"
 #include "results/result_entry.h"
+#include "support/bill_by_keys.h"
 #include "support/fixture.h"
+#include "support/grid_keys.h"
 #include "support/keys.h"
 #include "support/render_pdf.h"
 
@@ -64,29 +66,12 @@ protected:
     // the reference number.
     QString billByKeys(const QStringList &tests)
     {
-        FRMBILL *s = openScreen<FRMBILL>();
-        const QString ref = s->TXTREF->text();
-        FlexGrid *g = s->grid->MF2;
-        s->txtmr->setText("Mr. ");
-        s->txtname->setText("RAVI D'SOUZA");
-        s->txtage->setText("45");
-        s->txtyfm->setText("Yrs./M");
-        s->txtmob->setText("9876543210");
-        s->TXTSAMP->setText("GENERAL");
-        g->setFocus();
-        g->setCurrentCell(1, 1);
-        for (const QString &n : tests) {
-            typeText(g, n.left(1));
-            typeText(s->grid->TEXT2, n.mid(1));
-            pressEnter(s->grid->TEXT2);
-            pressKey(g, Qt::Key_Down);
-        }
-        responder.answer({false});   // PRINT BILL: No
-        s->Command3->click();
-        flushEvents();
-        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString() << responder.questions.join('|').toStdString();
-        s->closeScreen();
-        flushEvents();
+        const QString ref = ::billByKeys(responder, {.title = "Mr. ",
+                                                     .name = "RAVI D'SOUZA",
+                                                     .age = "45",
+                                                     .unit = "Yrs./M",
+                                                     .mobile = "9876543210",
+                                                     .tests = tests});
         responder.clear();
         return ref;
     }
@@ -117,13 +102,7 @@ protected:
     static void enterValue(FlexGrid *grid, int row, const QString &text)
     {
         ASSERT_GT(row, 0);
-        grid->setCurrentCell(row, 3);
-        grid->setFocus();
-        typeText(grid, text.left(1));
-        ASSERT_TRUE(grid->editorOpen()) << "row " << row;
-        typeText(grid->editor(), text.mid(1));
-        pressEnter(grid->editor());
-        flushEvents();
+        typeValue(grid, row, text);
     }
 
     // PRINT PREVIEW, SELECT ALL, DESCRIPTIVE.

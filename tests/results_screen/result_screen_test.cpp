@@ -9,6 +9,7 @@
 #include "results/result_tables.h"
 #include "results/word_picker.h"
 #include "support/fixture.h"
+#include "support/grid_keys.h"
 #include "support/keys.h"
 
 #include <QGroupBox>
@@ -93,18 +94,7 @@ protected:
         grid->setCurrentCell(1, 3);
     }
 
-    // Types a value on a row as an operator does: the first key on the grid
-    // opens the editor, the rest go into it, Enter writes it.
-    void enterValue(int row, const QString &text)
-    {
-        grid->setCurrentCell(row, 3);
-        grid->setFocus();
-        typeText(grid, text.left(1));
-        ASSERT_TRUE(grid->editorOpen()) << "row " << row;
-        typeText(grid->editor(), text.mid(1));
-        pressEnter(grid->editor());
-        flushEvents();
-    }
+    void enterValue(int row, const QString &text) { typeValue(grid, row, text); }
 
     int count(db::File f, const QString &sql) { return db::scalar(f, sql).toInt(); }
     // Every row of a query as text, to compare table contents.

@@ -5,6 +5,7 @@
 
 #include "results/result_entry.h"
 #include "settings/notes_window.h"
+#include "support/grid_keys.h"
 
 #include <QListWidget>
 #include <QTextEdit>
@@ -53,16 +54,7 @@ protected:
         flushEvents();
     }
 
-    void enterValue(int row, const QString &text)
-    {
-        grid->setCurrentCell(row, 3);
-        grid->setFocus();
-        typeText(grid, text.left(1));
-        ASSERT_TRUE(grid->editorOpen()) << "row " << row;
-        typeText(grid->editor(), text.mid(1));
-        pressEnter(grid->editor());
-        flushEvents();
-    }
+    void enterValue(int row, const QString &text) { typeValue(grid, row, text); }
 
     QStringList listTexts(const QListWidget *list) const
     {

@@ -11,6 +11,7 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "results/visitload/visit_load.h"
+#include "support/bill_by_keys.h"
 #include "support/fixture.h"
 #include "support/keys.h"
 
@@ -174,33 +175,15 @@ protected:
     // SITA DEVI; returns the reference number.
     QString billUsualVisit()
     {
-        FRMBILL *s = openScreen<FRMBILL>();
-        const QString ref = s->TXTREF->text();
-        FlexGrid *g = s->grid->MF2;
-        s->txtmr->setText("Mrs. ");
-        s->txtname->setText("SITA DEVI");
-        s->txtage->setText("34");
-        s->txtyfm->setText("Yrs./F");
-        s->txtmob->setText("9876543210");
-        s->TXTUHID->setText("UH77");
-        s->TXTSAMP->setText("GENERAL");
-        g->setFocus();
-        g->setCurrentCell(1, 1);
-        for (const char *name : {"HAEMOGLOBIN", "LIPID PROFILE", "SERUM SODIUM", "SERUM POTASSIUM"}) {
-            const QString n = QString::fromLatin1(name);
-            typeText(g, n.left(1));
-            typeText(s->grid->TEXT2, n.mid(1));
-            pressEnter(s->grid->TEXT2);
-            pressKey(g, Qt::Key_Down);
-        }
-        EXPECT_EQ(g->textMatrix(4, 1), "SERUM POTASSIUM");
-        responder.answer({false});   // PRINT BILL: No
-        s->Command3->click();
-        flushEvents();
-        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        s->closeScreen();
-        flushEvents();
-        return ref;
+        return billByKeys(responder,
+                          {.title = "Mrs. ",
+                           .name = "SITA DEVI",
+                           .age = "34",
+                           .unit = "Yrs./F",
+                           .mobile = "9876543210",
+                           .uhid = "UH77",
+                           .tests = {"HAEMOGLOBIN", "LIPID PROFILE", "SERUM SODIUM", "SERUM POTASSIUM"}},
+                          [](FlexGrid *g) { EXPECT_EQ(g->textMatrix(4, 1), "SERUM POTASSIUM"); });
     }
 
     QTemporaryDir m_pdf;

@@ -3,6 +3,7 @@
 #include "sales/item_reports.h"
 #include "sales/sale_listing.h"
 #include "support/render_pdf.h"
+#include "support/text_order.h"
 
 #include <QRegularExpression>
 
@@ -47,13 +48,7 @@ TEST_F(ItemReportTest, SummaryCountsTestsAtCataloguePriceWithoutCancelledLines)
                                   "------------ ----- ---- -----",
                                   "TOTAL ----- ---- 2,200.00",
                                   "TOTAL 2200"};
-    int at = 0;
-    for (const QString &e : expected) {
-        const int found = text.indexOf(e, at);
-        EXPECT_GE(found, 0) << e.toStdString() << "\nin: " << text.toStdString();
-        if (found >= 0)
-            at = found + e.size();
-    }
+    expectEachInOrder(text, expected);
     EXPECT_FALSE(text.contains("UREA"));
     EXPECT_EQ(pv().RPT_FROM_DT, "01-Apr-2024");
 }
@@ -105,13 +100,7 @@ TEST_F(ItemReportTest, DetailsOfOneTestListEachLineUnderItsName)
                                   "1 01. 04. 24 ASHA Dr. RAVI",
                                   "2 02. 04. 24 DEV Dr. SITA CANCELLED",
                                   "2 03. 04. 24 GANESH Dr. RAVI"};
-    int at = 0;
-    for (const QString &e : expected) {
-        const int found = text.indexOf(e, at);
-        EXPECT_GE(found, 0) << e.toStdString() << "\nin: " << text.toStdString();
-        if (found >= 0)
-            at = found + e.size();
-    }
+    expectEachInOrder(text, expected);
     EXPECT_FALSE(text.contains("FIRST LINE"));
     EXPECT_FALSE(text.contains("HAEMOGRAM"));
 }

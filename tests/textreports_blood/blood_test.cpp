@@ -6,9 +6,9 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "layouts/output.h"
-#include "support/fixture.h"
 #include "support/keys.h"
 #include "support/render_pdf.h"
+#include "support/text_report_fixture.h"
 #include "textreports/blood_report.h"
 #include "textreports/blood_report_screen.h"
 #include "textreports/report_doctor_pick.h"
@@ -22,18 +22,17 @@ using namespace textreports;
 
 namespace {
 
-class BloodReportTest : public AppFolderTest {
+class BloodReportTest : public TextReportTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
-        for (const char *t : {"TNMK", "TSDT", "DNMK", "DOCTOR1", "DOCTOR2"})
-            exec(QStringLiteral("DELETE FROM %1").arg(t).toUtf8().constData());
+        TextReportTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        clearTables({"TNMK", "TSDT", "DNMK", "DOCTOR1", "DOCTOR2"});
         exec("INSERT INTO TNMK (TEST_NAME, DV) VALUES (?,?)", {"CBC", "COMPLETE BLOOD COUNT"});
         // description, default, range, line type, unit, mark
-        const QVariantList lines[] = {
+        addLines("CBC", {
             {"HAEMOGLOBIN", "", "12-16", " ", "  g/dl", " "},
             {"DIFFERENTIAL COUNT", "", "", " ", " ", "Y"},
             {"NEUTROPHILS", "", "40-75", " ", "%", "N"},
@@ -41,34 +40,17 @@ protected:
             {"PLATELETS", "", "1.5-4.5", " ", "lakh", "J"},
             {"SKIPPED", "", "", " ", " ", " "},
             {"RBC", "", "", "ESC", " ", " "},
-        };
-        int code = 0;
-        for (QVariantList l : lines) {
-            l.insert(0, "CBC");
-            l.insert(5, ++code);
-            exec("INSERT INTO TSDT (TEST_NAME, DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, T_CODE, F_TYPE, S_TYPE) "
-                 "VALUES (?,?,?,?,?,?,?,?)",
-                 l);
-        }
-        exec("INSERT INTO DNMK (DR_NAME, SN) VALUES (?,?)", {"ANAND RAO  ", "Dr."});
-        exec("INSERT INTO DNMK (DR_NAME, SN) VALUES (?,?)", {"MOHAN", "Dr."});
-        exec("INSERT INTO DOCTOR1 (FIELD1, FIELD2, FIELD3, FIELD4) VALUES (?,?,?,?)",
-             {"Dr. FIRST", "MD PATH", "CONSULTANT", "REG 1"});
-        exec("INSERT INTO DOCTOR2 (FIELD1, FIELD2, FIELD3, FIELD4) VALUES (?,?,?,?)",
-             {"Dr. SECOND", "DCP", "PATHOLOGIST", "REG 2"});
+        });
+        addDoctor("ANAND RAO  ");
+        addDoctor("MOHAN");
+        addSignatories({"Dr. FIRST", "MD PATH", "CONSULTANT", "REG 1"}, {"Dr. SECOND", "DCP", "PATHOLOGIST", "REG 2"});
         pv().RDT_PREFILL = false;
         FRMRPBR::showMainMenu = [this] { menuShown = true; };
     }
     void TearDown() override
     {
         FRMRPBR::showMainMenu = nullptr;
-        rpt::setPrintToPdfFolder({});
-        AppFolderTest::TearDown();
-    }
-    static void exec(const char *sql, const QVariantList &values = {}, db::File f = db::File::Data)
-    {
-        QString error;
-        ASSERT_TRUE(db::exec(f, QString::fromUtf8(sql), values, &error)) << error.toStdString();
+        TextReportTest::TearDown();
     }
     FRMRPBR *open(const QString &test = "CBC")
     {
@@ -83,7 +65,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir m_pdf;
     bool menuShown = false;
 };
 

@@ -8,8 +8,8 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "layouts/output.h"
-#include "support/fixture.h"
 #include "support/keys.h"
+#include "support/text_report_fixture.h"
 #include "textreports/descriptive_screen.h"
 
 #include <QDate>
@@ -18,53 +18,31 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-class DescTest : public AppFolderTest {
+class DescTest : public TextReportTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
-        for (const char *t : {"TNMK", "TSDT", "DNMK", "DOCTOR1", "DOCTOR2", "SALES", "PERG_DT"})
-            ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("DELETE FROM %1").arg(t)));
+        TextReportTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        clearTables({"TNMK", "TSDT", "DNMK", "DOCTOR1", "DOCTOR2", "SALES", "PERG_DT"});
         exec("INSERT INTO TNMK (TEST_NAME, T_CODE, DV, PV, RPT_TYPE) VALUES (?,?,?,?,?)",
              {"FNAC", 77, "FINE NEEDLE ASPIRATION CYTOLOGY", "FNAC REPORT", "Descriptive"});
         // description, default value, range, line type, unit, marker
-        const QVariantList lines[] = {
+        addLines("FNAC", {
             {"CYTOLOGY", QVariant(), "", QVariant(), QVariant(), QVariant()},
             {"HBA1C", "", "4-6", " ", "%", "GHP"},
             {"ESTIMATED AVERAGE GLUCOSE", "", "", " ", "mg/dl", "GHA"},
             {"IMPRESSION", "", "", " ", QVariant(), " "},
-        };
-        int code = 0;
-        for (QVariantList l : lines) {
-            l.insert(0, "FNAC");
-            l.insert(1, ++code);
-            exec("INSERT INTO TSDT (TEST_NAME, T_CODE, DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, F_TYPE, S_TYPE) "
-                 "VALUES (?,?,?,?,?,?,?,?)",
-                 l);
-        }
-        exec("INSERT INTO DNMK (DR_NAME, SN) VALUES (?,?)", {"ANAND RAO", "Dr."});
-        exec("INSERT INTO DNMK (DR_NAME, SN) VALUES (?,?)", {"SUNIL", "Dr."});
-        exec("INSERT INTO DOCTOR1 (FIELD1, FIELD2, FIELD3, FIELD4) VALUES (?,?,?,?)",
-             {"Dr. FIRST", "MD PATH", "REG 1", QVariant()});
-        exec("INSERT INTO DOCTOR2 (FIELD1, FIELD2, FIELD3, FIELD4) VALUES (?,?,?,?)",
-             {"Dr. SECOND", "DCP", QVariant(), QVariant()});
+        });
+        addDoctor("ANAND RAO");
+        addDoctor("SUNIL");
+        addSignatories({"Dr. FIRST", "MD PATH", "REG 1", QVariant()}, {"Dr. SECOND", "DCP", QVariant(), QVariant()});
         bill(101, QDate::currentDate(), "45", 77, "RAVI D'SOUZA");
         bill(101, QDate::currentDate(), "45", 12, "RAVI D'SOUZA");   // a second test of the bill
         settings().D_END_RPT = 1;
         settings().D_PATH_DET = 1;
         settings().D_PRINT_MOD = "D";
-    }
-    void TearDown() override
-    {
-        AppFolderTest::TearDown();
-        rpt::setPrintToPdfFolder({});
-    }
-    void exec(const char *sql, const QVariantList &values = {}, db::File f = db::File::Data)
-    {
-        QString error;
-        ASSERT_TRUE(db::exec(f, QString::fromUtf8(sql), values, &error)) << error.toStdString();
     }
     void bill(int billNo, const QDate &date, const char *ref, int testCode, const char *name)
     {
@@ -86,6 +64,4 @@ protected:
     }
     std::vector<db::Row> rows_(const char *sql, db::File f = db::File::Data) { return rows(sql, f); }
     QStringList pdfs() const { return rpt::printedPdfFiles(); }
-
-    QTemporaryDir m_pdf;
 };

@@ -3,6 +3,7 @@
 // prints them, apart from the laboratory report.
 #include "desc_fixture.h"
 #include "support/render_pdf.h"
+#include "support/text_order.h"
 #include "textreports/descriptive_print.h"
 
 #include <QRegularExpression>
@@ -30,17 +31,6 @@ DescReport sample()
     r.testName = "FNAC";
     r.lines = {{"CYTOLOGY", "Reactive"}, {"IMPRESSION", "Benign"}, {"END", ""}};
     return r;
-}
-
-// Each of `parts` after the one before in `text`.
-void expectInOrder(const QString &text, const QStringList &parts)
-{
-    int at = 0;
-    for (const QString &p : parts) {
-        const int i = text.indexOf(p, at);
-        ASSERT_GE(i, 0) << "missing or out of order: " << p.toStdString() << "\n" << text.toStdString();
-        at = i + p.size();
-    }
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 #include "data/db.h"
 #include "data/process_values.h"
 #include "layouts/output.h"
-#include "support/fixture.h"
 #include "support/keys.h"
+#include "support/text_report_fixture.h"
 #include "textreports/hist_screen.h"
 
 #include <QLineEdit>
@@ -16,19 +16,18 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-class HistScreenTest : public AppFolderTest {
+class HistScreenTest : public TextReportTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
-        for (const char *t : {"TNMK", "TSDT", "DNMK", "DOCTOR1", "DOCTOR2", "MWI"})
-            ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("DELETE FROM %1").arg(t)));
+        TextReportTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        clearTables({"TNMK", "TSDT", "DNMK", "DOCTOR1", "DOCTOR2", "MWI"});
         exec("INSERT INTO TNMK (TEST_NAME, DV, PV) VALUES (?,?,?)",
              {"HISTOPATH", "HISTOPATHOLOGICAL EXAMINATION", "HISTOPATHOLOGY REPORT"});
         // description, default, range, line type, unit, kind
-        const QVariantList lines[] = {
+        addLines("HISTOPATH", {
             {"LYMPH NODES", "", "", " ", " ", "Y"},
             {"NODES FOUND", "", "", " ", " ", "N"},
             {"NODES INVOLVED", "", "", " ", " ", "N"},
@@ -41,35 +40,13 @@ protected:
             {"L10", "", "", " ", " ", " "},
             {"PLATELETS", "", "", " ", " ", " "},
             {"PARASITES", "", "", " ", " ", " "},
-        };
-        int code = 0;
-        for (QVariantList l : lines) {
-            l.insert(0, "HISTOPATH");
-            l.insert(5, ++code);
-            exec("INSERT INTO TSDT (TEST_NAME, DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, T_CODE, F_TYPE, S_TYPE) "
-                 "VALUES (?,?,?,?,?,?,?,?)",
-                 l);
-        }
+        });
         for (const char *w : {"Free of tumour", "Involved", "Close"})
             exec("INSERT INTO MWI (\"DESC\", D_VALUE) VALUES (?,?)", {"MARGINS", w});
-        exec("INSERT INTO DNMK (DR_NAME, SN) VALUES (?,?)", {"ANAND RAO", "Dr."});
-        exec("INSERT INTO DNMK (DR_NAME, SN) VALUES (?,?)", {"O'NEIL   ", "Dr."});
-        exec("INSERT INTO DNMK (DR_NAME, SN) VALUES (?,?)", {"MOHAN", "Dr."});
-        exec("INSERT INTO DOCTOR1 (FIELD1, FIELD2, FIELD3, FIELD4) VALUES (?,?,?,?)",
-             {"Dr. FIRST", "MD PATH", QVariant(), "REG 1"});
-        exec("INSERT INTO DOCTOR2 (FIELD1, FIELD2, FIELD3, FIELD4) VALUES (?,?,?,?)",
-             {"Dr. SECOND", "DCP", "CONSULTANT", QVariant()});
+        for (const char *dr : {"ANAND RAO", "O'NEIL   ", "MOHAN"})
+            addDoctor(dr);
+        addSignatories({"Dr. FIRST", "MD PATH", QVariant(), "REG 1"}, {"Dr. SECOND", "DCP", "CONSULTANT", QVariant()});
         pv().RDT_PREFILL = true;
-    }
-    void TearDown() override
-    {
-        AppFolderTest::TearDown();
-        rpt::setPrintToPdfFolder({});
-    }
-    void exec(const char *sql, const QVariantList &values = {})
-    {
-        QString error;
-        ASSERT_TRUE(db::exec(db::File::Data, QString::fromUtf8(sql), values, &error)) << error.toStdString();
     }
     FRMHIST *open(const QString &testName = "HISTOPATH")
     {
@@ -82,6 +59,4 @@ protected:
                         QStringLiteral("SELECT S_CODE, TEST_V, REC_DT FROM %1 ORDER BY REC_DT, S_CODE").arg(table));
     }
     QStringList pdfs() const { return rpt::printedPdfFiles(); }
-
-    QTemporaryDir m_pdf;
 };
