@@ -1,0 +1,36 @@
+#include "textreports/text_report_common.h"
+
+#include <QRegularExpression>
+
+namespace textreports {
+
+std::optional<qint64> typedRefNumber(const QString &refNo)
+{
+    static const QRegularExpression whole(QStringLiteral("^\\s*\\d{1,15}\\s*$"));
+    if (!whole.match(refNo).hasMatch())
+        return std::nullopt;
+    return refNo.trimmed().toLongLong();
+}
+
+QDate typedReportDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(t, Qt::ISODate);
+    return d;
+}
+
+QString refDateNameRefusal(const QString &refNo, const QString &recDate, const QString &name)
+{
+    if (refNo.trimmed().isEmpty() || recDate.trimmed().isEmpty() || !typedRefNumber(refNo)
+        || !typedReportDate(recDate).isValid())
+        return QStringLiteral("REFERENCE NO AND DATE  IS MUST FOR SAVE DATA");
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("NAME IS NOT MENTIONED ");
+    return {};
+}
+
+} // namespace textreports

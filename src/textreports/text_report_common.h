@@ -1,0 +1,17 @@
+#pragma once
+// Pieces the descriptive, histopathology and blood report screens share.
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace textreports {
+
+// The typed reference number when it is a whole number of up to 15 digits.
+std::optional<qint64> typedRefNumber(const QString &refNo);
+// A typed date: dd/MM/yyyy, d/M/yyyy or yyyy-MM-dd; invalid otherwise.
+QDate typedReportDate(const QString &text);
+// Why a report with this reference, date and name may not be saved; empty when it may.
+QString refDateNameRefusal(const QString &refNo, const QString &recDate, const QString &name);
+
+} // namespace textreports
