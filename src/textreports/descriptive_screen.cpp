@@ -11,6 +11,7 @@
 #include "results/day_bills.h"
 #include "textreports/descriptive_print.h"
 #include "textreports/report_doctor_pick.h"
+#include "textreports/text_report_common.h"
 
 #include <QFont>
 #include <QLabel>
@@ -506,18 +507,5 @@ bool FRMGN::ES_CALL2()
 
 void FRMGN::leave()
 {
-    if (m_leaving)
-        return;
-    m_leaving = true;
-    ProcessValues &p = pv();
-    if (p.FROM_RPT_LIST) {
-        if (closeReportList)
-            closeReportList();
-        if (closeUtilities)
-            closeUtilities();
-    }
-    p.FROM_RPT_LIST = false;
-    closeScreen();
-    if (showMainMenu)
-        showMainMenu();
+    leaveReportScreen(this, m_leaving, closeReportList, closeUtilities, showMainMenu);
 }

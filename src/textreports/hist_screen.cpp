@@ -11,6 +11,7 @@
 #include "results/word_picker.h"
 #include "textreports/hist_print.h"
 #include "textreports/report_doctor_pick.h"
+#include "textreports/text_report_common.h"
 #include "textreports/text_result_grid.h"
 
 #include <QFont>
@@ -440,18 +441,5 @@ void FRMHIST::quit() { leave(); }
 
 void FRMHIST::leave()
 {
-    if (m_leaving)
-        return;
-    m_leaving = true;
-    ProcessValues &p = pv();
-    if (p.FROM_RPT_LIST) {
-        if (closeReportList)
-            closeReportList();
-        if (closeUtilities)
-            closeUtilities();
-    }
-    p.FROM_RPT_LIST = false;
-    closeScreen();
-    if (showMainMenu)
-        showMainMenu();
+    leaveReportScreen(this, m_leaving, closeReportList, closeUtilities, showMainMenu);
 }

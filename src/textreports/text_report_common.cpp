@@ -1,5 +1,8 @@
 #include "textreports/text_report_common.h"
 
+#include "common/screens.h"
+#include "data/process_values.h"
+
 #include <QRegularExpression>
 
 namespace textreports {
@@ -31,6 +34,25 @@ QString refDateNameRefusal(const QString &refNo, const QString &recDate, const Q
     if (name.trimmed().isEmpty())
         return QStringLiteral("NAME IS NOT MENTIONED ");
     return {};
+}
+
+void leaveReportScreen(Screen *screen, bool &leaving, const std::function<void()> &closeReportList,
+                       const std::function<void()> &closeUtilities, const std::function<void()> &showMainMenu)
+{
+    if (leaving)
+        return;
+    leaving = true;
+    ProcessValues &p = pv();
+    if (p.FROM_RPT_LIST) {
+        if (closeReportList)
+            closeReportList();
+        if (closeUtilities)
+            closeUtilities();
+    }
+    p.FROM_RPT_LIST = false;
+    screen->closeScreen();
+    if (showMainMenu)
+        showMainMenu();
 }
 
 } // namespace textreports

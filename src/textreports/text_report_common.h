@@ -3,7 +3,10 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
+
+class Screen;
 
 namespace textreports {
 
@@ -13,5 +16,10 @@ std::optional<qint64> typedRefNumber(const QString &refNo);
 QDate typedReportDate(const QString &text);
 // Why a report with this reference, date and name may not be saved; empty when it may.
 QString refDateNameRefusal(const QString &refNo, const QString &recDate, const QString &name);
+
+// Leaves a report screen once: when it was opened from the report list, closes the list and the
+// utilities too; then closes the screen and shows the main menu.
+void leaveReportScreen(Screen *screen, bool &leaving, const std::function<void()> &closeReportList,
+                       const std::function<void()> &closeUtilities, const std::function<void()> &showMainMenu);
 
 } // namespace textreports
