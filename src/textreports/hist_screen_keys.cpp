@@ -7,20 +7,12 @@
 #include "data/process_values.h"
 #include "textreports/hist_screen.h"
 #include "textreports/report_doctor_pick.h"
+#include "textreports/text_report_common.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-
-void FRMHIST::overtype(QLineEdit *box, QKeyEvent *k)
-{
-    if (!pv().OVERTYPE_FLAG || !isTypedCharacter(k) || k->text().at(0).unicode() <= 32 || box->hasSelectedText())
-        return;
-    const int pos = box->cursorPosition();
-    if (pos < box->text().size() && box->text().at(pos) != QLatin1Char('\r'))
-        box->setSelection(pos, 1);
-}
 
 bool FRMHIST::dateKey(QKeyEvent *k)
 {
@@ -82,7 +74,7 @@ bool FRMHIST::headerKey(QLineEdit *box, QKeyEvent *k)
         else if (enter)
             txtage->setFocus();
         else {
-            overtype(box, k);
+            textreports::overtypeBox(box, k);
             return false;
         }
         return true;
@@ -93,31 +85,8 @@ bool FRMHIST::headerKey(QLineEdit *box, QKeyEvent *k)
         TXTSPECI->setFocus();
         return true;
     }
-    if (box == TXTSPECI) {
-        if (key == Qt::Key_Up)
-            txtname->setFocus();
-        else if (key == Qt::Key_Down)
-            TXTINV->setFocus();
-        else if (enter) {
-            TXTINV->setCursorPosition(0);
-            TXTINV->setFocus();
-        } else
-            return false;
-        return true;
-    }
-    if (box == TXTINV) {
-        if (key == Qt::Key_Up)
-            TXTSPECI->setFocus();
-        else if (key == Qt::Key_Down)
-            TXTDR->setFocus();
-        else if (enter)
-            doctorPick->enterFromInvestigation();
-        else {
-            overtype(box, k);
-            return false;
-        }
-        return true;
-    }
+    if (box == TXTSPECI || box == TXTINV)
+        return textreports::specimenInvestigationKey(box, k, txtname, TXTSPECI, TXTINV, TXTDR, doctorPick);
     // Narrative boxes: F11 moves on, from the last one to the grid.
     if (key == Qt::Key_F11) {
         if (box == Text1)

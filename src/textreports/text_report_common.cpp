@@ -1,7 +1,12 @@
 #include "textreports/text_report_common.h"
 
 #include "common/screens.h"
+#include "common/ui.h"
 #include "data/process_values.h"
+#include "textreports/report_doctor_pick.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <QRegularExpression>
 
@@ -53,6 +58,47 @@ void leaveReportScreen(Screen *screen, bool &leaving, const std::function<void()
     screen->closeScreen();
     if (showMainMenu)
         showMainMenu();
+}
+
+void overtypeBox(QLineEdit *box, QKeyEvent *k)
+{
+    if (!pv().OVERTYPE_FLAG || !isTypedCharacter(k) || k->text().at(0).unicode() <= 32 || box->hasSelectedText())
+        return;
+    const int pos = box->cursorPosition();
+    if (pos < box->text().size() && box->text().at(pos) != QLatin1Char('\r'))
+        box->setSelection(pos, 1);
+}
+
+bool specimenInvestigationKey(QObject *box, QKeyEvent *k, QLineEdit *name, QLineEdit *specimen,
+                              QLineEdit *investigation, QLineEdit *doctor, results::ReportDoctorPick *doctorPick)
+{
+    const int key = k->key();
+    const bool enter = isEnterKey(k);
+    if (box == specimen) {
+        if (key == Qt::Key_Up)
+            name->setFocus();
+        else if (key == Qt::Key_Down || enter) {
+            if (enter)
+                investigation->setCursorPosition(0);
+            investigation->setFocus();
+        } else
+            return false;
+        return true;
+    }
+    if (box == investigation) {
+        if (key == Qt::Key_Up)
+            specimen->setFocus();
+        else if (key == Qt::Key_Down)
+            doctor->setFocus();
+        else if (enter)
+            doctorPick->enterFromInvestigation();
+        else {
+            overtypeBox(investigation, k);
+            return false;
+        }
+        return true;
+    }
+    return false;
 }
 
 } // namespace textreports

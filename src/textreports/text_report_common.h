@@ -6,7 +6,14 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
+class QLineEdit;
+class QObject;
 class Screen;
+
+namespace results {
+class ReportDoctorPick;
+}
 
 namespace textreports {
 
@@ -21,5 +28,14 @@ QString refDateNameRefusal(const QString &refNo, const QString &recDate, const Q
 // utilities too; then closes the screen and shows the main menu.
 void leaveReportScreen(Screen *screen, bool &leaving, const std::function<void()> &closeReportList,
                        const std::function<void()> &closeUtilities, const std::function<void()> &showMainMenu);
+
+// In overtype mode a typed character replaces the one at the cursor instead of pushing it on.
+void overtypeBox(QLineEdit *box, QKeyEvent *k);
+
+// Up, Down and Enter on the specimen and investigation boxes of the name, specimen,
+// investigation, doctor column; Enter on the investigation moves on through the doctor pick and
+// other keys there overtype. True when the key was used.
+bool specimenInvestigationKey(QObject *box, QKeyEvent *k, QLineEdit *name, QLineEdit *specimen,
+                              QLineEdit *investigation, QLineEdit *doctor, results::ReportDoctorPick *doctorPick);
 
 } // namespace textreports
