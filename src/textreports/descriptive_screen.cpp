@@ -118,12 +118,7 @@ void FRMGN::buildControls()
     MF3->setFixedBackColour(GRID_FIXED);
 
     auto button = [this](const char *name, int l, int w, const char *caption) {
-        auto *b = placed<QPushButton>(this, name, l, 8280, w, 495, QString::fromLatin1(caption));
-        QPalette p = b->palette();
-        p.setColor(QPalette::Button, QColor(255, 192, 128));
-        b->setPalette(p);
-        b->installEventFilter(this);
-        return b;
+        return reportButton(this, name, l, 8280, w, caption);
     };
     Command6 = button("Command6", 480, 1815, "PRINT PREVIEW");
     Command1 = button("Command1", 2400, 1215, "PRINT");

@@ -116,12 +116,7 @@ void FRMHIST::buildControls()
     MF3->editor()->setObjectName("TEXT2");
     Label11 = label("Label11", 9120, 7800, 5175, 375, "PRESS F12 FOR BLANK  IN DOCTOR NAME");
     auto button = [this](const char *name, int l, int w, const char *caption) {
-        auto *b = placed<QPushButton>(this, name, l, 8160, w, 495, QString::fromLatin1(caption));
-        QPalette p = b->palette();
-        p.setColor(QPalette::Button, QColor(255, 192, 128));
-        b->setPalette(p);
-        b->installEventFilter(this);
-        return b;
+        return reportButton(this, name, l, 8160, w, caption);
     };
     Command6 = button("Command6", 120, 1815, "PRINT PREVIEW");
     Command1 = button("Command1", 2040, 1215, "PRINT");

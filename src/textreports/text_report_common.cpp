@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <QRegularExpression>
 
@@ -99,6 +100,16 @@ bool specimenInvestigationKey(QObject *box, QKeyEvent *k, QLineEdit *name, QLine
         return true;
     }
     return false;
+}
+
+QPushButton *reportButton(QWidget *screen, const char *name, int left, int top, int width, const char *caption)
+{
+    auto *b = placed<QPushButton>(screen, name, left, top, width, 495, QString::fromLatin1(caption));
+    QPalette p = b->palette();
+    p.setColor(QPalette::Button, QColor(255, 192, 128));
+    b->setPalette(p);
+    b->installEventFilter(screen);
+    return b;
 }
 
 } // namespace textreports

@@ -9,6 +9,8 @@
 class QKeyEvent;
 class QLineEdit;
 class QObject;
+class QPushButton;
+class QWidget;
 class Screen;
 
 namespace results {
@@ -37,5 +39,8 @@ void overtypeBox(QLineEdit *box, QKeyEvent *k);
 // other keys there overtype. True when the key was used.
 bool specimenInvestigationKey(QObject *box, QKeyEvent *k, QLineEdit *name, QLineEdit *specimen,
                               QLineEdit *investigation, QLineEdit *doctor, results::ReportDoctorPick *doctorPick);
+
+// One of the report screen's orange buttons, placed in twips; the screen filters its keys.
+QPushButton *reportButton(QWidget *screen, const char *name, int left, int top, int width, const char *caption);
 
 } // namespace textreports
