@@ -34,20 +34,9 @@ QString &rememberedInvestigation()
     return tiv;
 }
 
-QFont boxFont()
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(12);
-    return f;
-}
+QFont boxFont() { return reportFont(12); }
 
-QFont labelFont()
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(9.75);
-    f.setBold(true);
-    return f;
-}
+QFont labelFont() { return reportFont(9.75, true); }
 
 } // namespace
 
@@ -66,12 +55,7 @@ void FRMGN::buildControls()
         lb->setFont(labelFont());
         return lb;
     };
-    auto box = [this](const char *name, int l, int t, int w, int h) {
-        auto *b = placed<QLineEdit>(this, name, l, t, w, h);
-        b->setFont(boxFont());
-        b->installEventFilter(this);
-        return b;
-    };
+    auto box = [this](const char *name, int l, int t, int w, int h) { return reportBox(this, name, l, t, w, h); };
     auto list = [this](const char *name, int l, int t, int w, int h) {
         auto *lw = placed<QListWidget>(this, name, l, t, w, h);
         lw->setFont(boxFont());

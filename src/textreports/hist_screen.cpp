@@ -38,20 +38,9 @@ QString &rememberedDV()
     return dv;
 }
 
-QFont boxFont()
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(12);
-    return f;
-}
+QFont boxFont() { return reportFont(12); }
 
-QFont labelFont(double size = 9.75)
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(size);
-    f.setBold(size > 9);
-    return f;
-}
+QFont labelFont(double size = 9.75) { return reportFont(size, size > 9); }
 
 QString specimenFor(const QString &testName)
 {
@@ -85,12 +74,7 @@ void FRMHIST::buildControls()
         lb->setFont(labelFont(size));
         return lb;
     };
-    auto box = [this](const char *name, int l, int t, int w, int h) {
-        auto *b = placed<QLineEdit>(this, name, l, t, w, h);
-        b->setFont(boxFont());
-        b->installEventFilter(this);
-        return b;
-    };
+    auto box = [this](const char *name, int l, int t, int w, int h) { return reportBox(this, name, l, t, w, h); };
     Label1 = label("Label1", 360, 0, 852, 372, "Ref No.");
     TXTREF = box("TXTREF", 1320, 0, 1812, 492);
     Label2 = label("Label2", 3360, 0, 975, 375, "Rece On.");

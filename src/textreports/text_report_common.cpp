@@ -112,4 +112,20 @@ QPushButton *reportButton(QWidget *screen, const char *name, int left, int top, 
     return b;
 }
 
+QFont reportFont(double size, bool bold)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(size);
+    f.setBold(bold);
+    return f;
+}
+
+QLineEdit *reportBox(QWidget *screen, const char *name, int left, int top, int width, int height)
+{
+    auto *b = placed<QLineEdit>(screen, name, left, top, width, height);
+    b->setFont(reportFont(12));
+    b->installEventFilter(screen);
+    return b;
+}
+
 } // namespace textreports

@@ -2,6 +2,7 @@
 // Pieces the descriptive, histopathology and blood report screens share.
 
 #include <QDate>
+#include <QFont>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -42,5 +43,10 @@ bool specimenInvestigationKey(QObject *box, QKeyEvent *k, QLineEdit *name, QLine
 
 // One of the report screen's orange buttons, placed in twips; the screen filters its keys.
 QPushButton *reportButton(QWidget *screen, const char *name, int left, int top, int width, const char *caption);
+
+// The report screens' MS Sans Serif in the given point size.
+QFont reportFont(double size, bool bold = false);
+// One of the report screen's header boxes, placed in twips, in 12-point type; the screen filters its keys.
+QLineEdit *reportBox(QWidget *screen, const char *name, int left, int top, int width, int height);
 
 } // namespace textreports
