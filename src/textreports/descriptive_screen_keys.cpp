@@ -303,12 +303,8 @@ bool FRMGN::headerKey(QObject *obj, QKeyEvent *k)
 
 bool FRMGN::eventFilter(QObject *obj, QEvent *e)
 {
-    if (obj == Command4 && e->type() == QEvent::FocusIn) {
-        // QUIT acts as soon as it receives the focus.
-        if (isVisible() && !m_leaving)
-            QMetaObject::invokeMethod(this, [this] { quit(); }, Qt::QueuedConnection);
+    if (quitOnFocus(this, obj, e, Command4, m_leaving, [this] { quit(); }))
         return false;
-    }
     if (e->type() == QEvent::FocusOut && !m_leaving && isVisible()) {
         const auto reason = static_cast<QFocusEvent *>(e)->reason();
         const bool withinScreen = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;

@@ -117,12 +117,8 @@ bool FRMHIST::buttonKey(QPushButton *button, QKeyEvent *k)
 
 bool FRMHIST::eventFilter(QObject *obj, QEvent *e)
 {
-    if (obj == Command4 && e->type() == QEvent::FocusIn) {
-        // QUIT acts as soon as it receives the focus.
-        if (isVisible() && !m_leaving)
-            QMetaObject::invokeMethod(this, [this] { quit(); }, Qt::QueuedConnection);
+    if (textreports::quitOnFocus(this, obj, e, Command4, m_leaving, [this] { quit(); }))
         return false;
-    }
     if (e->type() != QEvent::KeyPress)
         return Screen::eventFilter(obj, e);
     auto *k = static_cast<QKeyEvent *>(e);

@@ -5,6 +5,7 @@
 #include "data/process_values.h"
 #include "textreports/report_doctor_pick.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -126,6 +127,16 @@ QLineEdit *reportBox(QWidget *screen, const char *name, int left, int top, int w
     b->setFont(reportFont(12));
     b->installEventFilter(screen);
     return b;
+}
+
+bool quitOnFocus(QWidget *screen, QObject *obj, QEvent *e, QObject *quitButton, bool leaving,
+                 const std::function<void()> &quit)
+{
+    if (obj != quitButton || e->type() != QEvent::FocusIn)
+        return false;
+    if (screen->isVisible() && !leaving)
+        QMetaObject::invokeMethod(screen, quit, Qt::QueuedConnection);
+    return true;
 }
 
 } // namespace textreports

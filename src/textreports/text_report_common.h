@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QEvent;
 class QKeyEvent;
 class QLineEdit;
 class QObject;
@@ -48,5 +49,10 @@ QPushButton *reportButton(QWidget *screen, const char *name, int left, int top, 
 QFont reportFont(double size, bool bold = false);
 // One of the report screen's header boxes, placed in twips, in 12-point type; the screen filters its keys.
 QLineEdit *reportBox(QWidget *screen, const char *name, int left, int top, int width, int height);
+
+// QUIT acts as soon as it receives the focus: true when e is that focus, with quit queued unless
+// the screen is hidden or already leaving.
+bool quitOnFocus(QWidget *screen, QObject *obj, QEvent *e, QObject *quitButton, bool leaving,
+                 const std::function<void()> &quit);
 
 } // namespace textreports
