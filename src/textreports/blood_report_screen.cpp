@@ -309,36 +309,7 @@ void FRMRPBR::leave()
 
 bool FRMRPBR::dateKey(QKeyEvent *k)
 {
-    ProcessValues &p = pv();
-    switch (k->key()) {
-    case Qt::Key_Up:
-        TXTREF->setFocus();
-        return true;
-    case Qt::Key_Down:
-        txtname->setFocus();
-        return true;
-    case Qt::Key_F7:
-        p.RDT_PREFILL = false;
-        TXTRDT->clear();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        const QString speci = TXTSPECI->text();
-        if ((speci == QLatin1String("HISTROPATH") || speci == QLatin1String("CULTURE")) && TXTRDT->text().isEmpty())
-            return true;
-        txtname->setFocus();
-        return true;
-    }
-    default:
-        break;
-    }
-    if (!isTypedCharacter(k))
-        return k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete;
-    TXTRDT->hide();
-    TXTRDTW->setText(k->text());
-    TXTRDTW->open();
-    TXTRDTW->setCursorPosition(TXTRDTW->text().size());
-    return true;
+    return receivedDateKey(k, TXTREF, TXTRDT, TXTRDTW, txtname, TXTSPECI->text(), false);
 }
 
 bool FRMRPBR::headerKey(QLineEdit *box, QKeyEvent *k)

@@ -16,37 +16,7 @@
 
 bool FRMHIST::dateKey(QKeyEvent *k)
 {
-    ProcessValues &p = pv();
-    switch (k->key()) {
-    case Qt::Key_Up:
-        TXTREF->setFocus();
-        return true;
-    case Qt::Key_Down:
-        txtname->setFocus();
-        return true;
-    case Qt::Key_F7:
-        p.RDT_PREFILL = false;
-        TXTRDT->clear();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if ((p.CUR_TEST_NAME == QLatin1String("HISTROPATH") || p.CUR_TEST_NAME == QLatin1String("CULTURE"))
-            && TXTRDT->text().isEmpty())
-            return true;
-        txtname->setCursorPosition(0);
-        txtname->setFocus();
-        return true;
-    default:
-        break;
-    }
-    if (!isTypedCharacter(k))
-        return k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete;
-    // Any character opens the typed-date box over the date box.
-    TXTRDT->hide();
-    TXTRDTW->setText(k->text());
-    TXTRDTW->open();
-    TXTRDTW->setCursorPosition(TXTRDTW->text().size());
-    return true;
+    return textreports::receivedDateKey(k, TXTREF, TXTRDT, TXTRDTW, txtname, pv().CUR_TEST_NAME, true);
 }
 
 bool FRMHIST::headerKey(QLineEdit *box, QKeyEvent *k)

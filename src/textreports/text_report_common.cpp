@@ -1,5 +1,6 @@
 #include "textreports/text_report_common.h"
 
+#include "common/quick_date.h"
 #include "common/screens.h"
 #include "common/ui.h"
 #include "data/process_values.h"
@@ -136,6 +137,41 @@ bool quitOnFocus(QWidget *screen, QObject *obj, QEvent *e, QObject *quitButton, 
         return false;
     if (screen->isVisible() && !leaving)
         QMetaObject::invokeMethod(screen, quit, Qt::QueuedConnection);
+    return true;
+}
+
+bool receivedDateKey(QKeyEvent *k, QLineEdit *ref, QLineEdit *date, QuickDateBox *typedDate, QLineEdit *name,
+                     const QString &testName, bool nameFromStart)
+{
+    switch (k->key()) {
+    case Qt::Key_Up:
+        ref->setFocus();
+        return true;
+    case Qt::Key_Down:
+        name->setFocus();
+        return true;
+    case Qt::Key_F7:
+        pv().RDT_PREFILL = false;
+        date->clear();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if ((testName == QLatin1String("HISTROPATH") || testName == QLatin1String("CULTURE")) && date->text().isEmpty())
+            return true;
+        if (nameFromStart)
+            name->setCursorPosition(0);
+        name->setFocus();
+        return true;
+    default:
+        break;
+    }
+    if (!isTypedCharacter(k))
+        return k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete;
+    // Any character opens the typed-date box over the date box.
+    date->hide();
+    typedDate->setText(k->text());
+    typedDate->open();
+    typedDate->setCursorPosition(typedDate->text().size());
     return true;
 }
 

@@ -11,6 +11,7 @@ class QEvent;
 class QKeyEvent;
 class QLineEdit;
 class QObject;
+class QuickDateBox;
 class QPushButton;
 class QWidget;
 class Screen;
@@ -54,5 +55,11 @@ QLineEdit *reportBox(QWidget *screen, const char *name, int left, int top, int w
 // the screen is hidden or already leaving.
 bool quitOnFocus(QWidget *screen, QObject *obj, QEvent *e, QObject *quitButton, bool leaving,
                  const std::function<void()> &quit);
+
+// Keys on the received-date box: Up and Down move, F7 clears the date, Enter moves to the name
+// (not while the date is empty for a HISTROPATH or CULTURE test; with the name's cursor at its
+// start when nameFromStart), and a typed character opens the typed-date box over the date box.
+bool receivedDateKey(QKeyEvent *k, QLineEdit *ref, QLineEdit *date, QuickDateBox *typedDate, QLineEdit *name,
+                     const QString &testName, bool nameFromStart);
 
 } // namespace textreports
