@@ -360,29 +360,8 @@ bool FRMRPBR::eventFilter(QObject *obj, QEvent *e)
     if (e->type() != QEvent::KeyPress)
         return Screen::eventFilter(obj, e);
     auto *k = static_cast<QKeyEvent *>(e);
-    if (obj == Command1 || obj == Command2) {
-        const QString t = k->text();
-        if (t == QLatin1String("q") || t == QLatin1String("Q")) {
-            Command4->setFocus();
-            return true;
-        }
-        if (obj == Command1 && isEnterKey(k)) {
-            Command2->setFocus();
-            return true;
-        }
-        if (isEnterKey(k)) {
-            static_cast<QPushButton *>(obj)->click();
-            return true;
-        }
-        return false;
-    }
-    if (auto *button = qobject_cast<QPushButton *>(obj)) {
-        if (isEnterKey(k)) {
-            button->click();
-            return true;
-        }
-        return false;
-    }
+    if (auto *button = qobject_cast<QPushButton *>(obj))
+        return reportButtonKey(button, k, Command1, Command2, Command4, true);
     if (obj == TXTRDT)
         return dateKey(k);
     if (obj == TXTDR)

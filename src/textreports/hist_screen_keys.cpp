@@ -70,21 +70,6 @@ bool FRMHIST::headerKey(QLineEdit *box, QKeyEvent *k)
     return false;
 }
 
-bool FRMHIST::buttonKey(QPushButton *button, QKeyEvent *k)
-{
-    const QString t = k->text();
-    const bool quitKey = t == QLatin1String("q") || t == QLatin1String("Q");
-    if ((button == Command1 || button == Command2) && quitKey) {
-        Command4->setFocus();
-        return true;
-    }
-    if (isEnterKey(k)) {
-        button->click();
-        return true;
-    }
-    return false;
-}
-
 bool FRMHIST::eventFilter(QObject *obj, QEvent *e)
 {
     if (textreports::quitOnFocus(this, obj, e, Command4, m_leaving, [this] { quit(); }))
@@ -93,7 +78,7 @@ bool FRMHIST::eventFilter(QObject *obj, QEvent *e)
         return Screen::eventFilter(obj, e);
     auto *k = static_cast<QKeyEvent *>(e);
     if (auto *button = qobject_cast<QPushButton *>(obj))
-        return buttonKey(button, k);
+        return textreports::reportButtonKey(button, k, Command1, Command2, Command4, false);
     if (obj == TXTRDT)
         return dateKey(k);
     if (obj == TXTDR)

@@ -175,4 +175,22 @@ bool receivedDateKey(QKeyEvent *k, QLineEdit *ref, QLineEdit *date, QuickDateBox
     return true;
 }
 
+bool reportButtonKey(QPushButton *button, QKeyEvent *k, QPushButton *print, QPushButton *save, QPushButton *quit,
+                     bool printMovesToSave)
+{
+    const QString t = k->text();
+    const bool quitKey = t == QLatin1String("q") || t == QLatin1String("Q");
+    if ((button == print || button == save) && quitKey) {
+        quit->setFocus();
+        return true;
+    }
+    if (!isEnterKey(k))
+        return false;
+    if (button == print && printMovesToSave)
+        save->setFocus();
+    else
+        button->click();
+    return true;
+}
+
 } // namespace textreports
