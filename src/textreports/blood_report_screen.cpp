@@ -12,6 +12,7 @@
 #include "layouts/report.h"
 #include "results/word_picker.h"
 #include "textreports/report_doctor_pick.h"
+#include "textreports/text_report_common.h"
 #include "textreports/text_result_grid.h"
 
 #include <QKeyEvent>
@@ -26,14 +27,6 @@ namespace {
 
 constexpr int GRID_ROWS = 400;   // heading row and 399 lines
 constexpr int GRID_COLS = 7;
-
-QFont msSans(double size, bool bold = false)
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(size);
-    f.setBold(bold);
-    return f;
-}
 
 QString orBlank(const QVariant &v) { return v.isNull() ? QStringLiteral(" ") : v.toString(); }
 
@@ -61,15 +54,10 @@ void FRMRPBR::buildControls()
     const QColor blue(128, 128, 255);
     auto label = [&](const char *name, int l, int t, int w, int h, const char *text, double size = 9.75) {
         auto *lb = placed<QLabel>(this, name, l, t, w, h, QString::fromLatin1(text));
-        lb->setFont(msSans(size, true));
+        lb->setFont(reportFont(size, true));
         return lb;
     };
-    auto box = [this](const char *name, int l, int t, int w, int h) {
-        auto *b = placed<QLineEdit>(this, name, l, t, w, h);
-        b->setFont(msSans(12));
-        b->installEventFilter(this);
-        return b;
-    };
+    auto box = [this](const char *name, int l, int t, int w, int h) { return reportBox(this, name, l, t, w, h); };
     Label1 = label("Label1", 360, 0, 852, 372, "Ref No.");
     TXTREF = box("TXTREF", 1320, 0, 1812, 492);
     Label2 = label("Label2", 3240, 0, 1455, 375, "Received On.");
@@ -84,7 +72,7 @@ void FRMRPBR::buildControls()
     TXTDR = box("TXTDR", 2280, 1680, 6012, 492);
     Label7 = label("Label7", 8400, 1800, 2652, 372, "F3 ADD DOCTOR");
     MF3 = placed<FlexGrid>(this, "MF3", 0, 2280, 14175, 4215);
-    MF3->setFont(msSans(12));
+    MF3->setFont(reportFont(12));
     MF3->editor()->setObjectName("TEXT2");
     Label8 = label("Label8", 240, 6600, 3015, 375, "PRESS F9 TO DELETE A LINE", 8.25);
     Label9 = label("Label9", 3480, 6600, 6255, 375, "PRESS F10 TO GO PRINT MODE", 8.25);
@@ -107,10 +95,10 @@ void FRMRPBR::buildControls()
     for (QLabel *l : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label10})
         setBackground(l, blue);
     TXTRDTW = placed<QuickDateBox>(this, "TXTRDTW", 600, 7560, 1215, 375, TXTRDT);
-    TXTRDTW->setFont(msSans(12));
+    TXTRDTW->setFont(reportFont(12));
     TXTRDTW->setNext(txtname);
     DLIST = placed<QListWidget>(this, "DLIST", 8280, 720, 3252, 1860);
-    DLIST->setFont(msSans(12));
+    DLIST->setFont(reportFont(12));
 
     const QList<QWidget *> order{TXTREF, TXTRDT, txtname, TXTSPECI, TXTINV, TXTDR, MF3, MF3->editor(),
                                  Command1, Command2, Command3, Command5, Command4, DLIST, TXTRDTW};
@@ -321,36 +309,7 @@ void FRMRPBR::leave()
 
 bool FRMRPBR::dateKey(QKeyEvent *k)
 {
-    ProcessValues &p = pv();
-    switch (k->key()) {
-    case Qt::Key_Up:
-        TXTREF->setFocus();
-        return true;
-    case Qt::Key_Down:
-        txtname->setFocus();
-        return true;
-    case Qt::Key_F7:
-        p.RDT_PREFILL = false;
-        TXTRDT->clear();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        const QString speci = TXTSPECI->text();
-        if ((speci == QLatin1String("HISTROPATH") || speci == QLatin1String("CULTURE")) && TXTRDT->text().isEmpty())
-            return true;
-        txtname->setFocus();
-        return true;
-    }
-    default:
-        break;
-    }
-    if (!isTypedCharacter(k))
-        return k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete;
-    TXTRDT->hide();
-    TXTRDTW->setText(k->text());
-    TXTRDTW->open();
-    TXTRDTW->setCursorPosition(TXTRDTW->text().size());
-    return true;
+    return receivedDateKey(k, TXTREF, TXTRDT, TXTRDTW, txtname, TXTSPECI->text(), false);
 }
 
 bool FRMRPBR::headerKey(QLineEdit *box, QKeyEvent *k)
@@ -396,38 +355,13 @@ bool FRMRPBR::headerKey(QLineEdit *box, QKeyEvent *k)
 
 bool FRMRPBR::eventFilter(QObject *obj, QEvent *e)
 {
-    if (obj == Command4 && e->type() == QEvent::FocusIn) {
-        // QUIT acts as soon as it receives the focus.
-        if (isVisible() && !m_leaving)
-            QMetaObject::invokeMethod(this, [this] { quit(); }, Qt::QueuedConnection);
+    if (quitOnFocus(this, obj, e, Command4, m_leaving, [this] { quit(); }))
         return false;
-    }
     if (e->type() != QEvent::KeyPress)
         return Screen::eventFilter(obj, e);
     auto *k = static_cast<QKeyEvent *>(e);
-    if (obj == Command1 || obj == Command2) {
-        const QString t = k->text();
-        if (t == QLatin1String("q") || t == QLatin1String("Q")) {
-            Command4->setFocus();
-            return true;
-        }
-        if (obj == Command1 && isEnterKey(k)) {
-            Command2->setFocus();
-            return true;
-        }
-        if (isEnterKey(k)) {
-            static_cast<QPushButton *>(obj)->click();
-            return true;
-        }
-        return false;
-    }
-    if (auto *button = qobject_cast<QPushButton *>(obj)) {
-        if (isEnterKey(k)) {
-            button->click();
-            return true;
-        }
-        return false;
-    }
+    if (auto *button = qobject_cast<QPushButton *>(obj))
+        return reportButtonKey(button, k, Command1, Command2, Command4, true);
     if (obj == TXTRDT)
         return dateKey(k);
     if (obj == TXTDR)

@@ -6,6 +6,7 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "results/calculations.h"
+#include "textreports/text_report_common.h"
 
 #include <QRegularExpression>
 
@@ -122,31 +123,17 @@ rpt::RowSet buildPrintRows(const DescReport &r, int D_END_RPT)
 
 std::optional<qint64> descRefNumber(const QString &refNo)
 {
-    static const QRegularExpression whole(QStringLiteral("^\\s*\\d{1,15}\\s*$"));
-    if (!whole.match(refNo).hasMatch())
-        return std::nullopt;
-    return refNo.trimmed().toLongLong();
+    return typedRefNumber(refNo);
 }
 
 QDate descDate(const QString &text)
 {
-    const QString t = text.trimmed();
-    QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(t, Qt::ISODate);
-    return d;
+    return typedReportDate(text);
 }
 
 QString saveRefusal(const DescReport &r)
 {
-    if (r.refNo.trimmed().isEmpty() || r.recDate.trimmed().isEmpty() || !descRefNumber(r.refNo)
-        || !descDate(r.recDate).isValid())
-        return QStringLiteral("REFERENCE NO AND DATE  IS MUST FOR SAVE DATA");
-    if (r.name.trimmed().isEmpty())
-        return QStringLiteral("NAME IS NOT MENTIONED ");
-    return {};
+    return refDateNameRefusal(r.refNo, r.recDate, r.name);
 }
 
 bool SAVE(const rpt::RowSet &rows, QString *error)

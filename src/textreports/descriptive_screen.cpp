@@ -11,6 +11,7 @@
 #include "results/day_bills.h"
 #include "textreports/descriptive_print.h"
 #include "textreports/report_doctor_pick.h"
+#include "textreports/text_report_common.h"
 
 #include <QFont>
 #include <QLabel>
@@ -33,20 +34,9 @@ QString &rememberedInvestigation()
     return tiv;
 }
 
-QFont boxFont()
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(12);
-    return f;
-}
+QFont boxFont() { return reportFont(12); }
 
-QFont labelFont()
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(9.75);
-    f.setBold(true);
-    return f;
-}
+QFont labelFont() { return reportFont(9.75, true); }
 
 } // namespace
 
@@ -65,12 +55,7 @@ void FRMGN::buildControls()
         lb->setFont(labelFont());
         return lb;
     };
-    auto box = [this](const char *name, int l, int t, int w, int h) {
-        auto *b = placed<QLineEdit>(this, name, l, t, w, h);
-        b->setFont(boxFont());
-        b->installEventFilter(this);
-        return b;
-    };
+    auto box = [this](const char *name, int l, int t, int w, int h) { return reportBox(this, name, l, t, w, h); };
     auto list = [this](const char *name, int l, int t, int w, int h) {
         auto *lw = placed<QListWidget>(this, name, l, t, w, h);
         lw->setFont(boxFont());
@@ -117,12 +102,7 @@ void FRMGN::buildControls()
     MF3->setFixedBackColour(GRID_FIXED);
 
     auto button = [this](const char *name, int l, int w, const char *caption) {
-        auto *b = placed<QPushButton>(this, name, l, 8280, w, 495, QString::fromLatin1(caption));
-        QPalette p = b->palette();
-        p.setColor(QPalette::Button, QColor(255, 192, 128));
-        b->setPalette(p);
-        b->installEventFilter(this);
-        return b;
+        return reportButton(this, name, l, 8280, w, caption);
     };
     Command6 = button("Command6", 480, 1815, "PRINT PREVIEW");
     Command1 = button("Command1", 2400, 1215, "PRINT");
@@ -506,18 +486,5 @@ bool FRMGN::ES_CALL2()
 
 void FRMGN::leave()
 {
-    if (m_leaving)
-        return;
-    m_leaving = true;
-    ProcessValues &p = pv();
-    if (p.FROM_RPT_LIST) {
-        if (closeReportList)
-            closeReportList();
-        if (closeUtilities)
-            closeUtilities();
-    }
-    p.FROM_RPT_LIST = false;
-    closeScreen();
-    if (showMainMenu)
-        showMainMenu();
+    leaveReportScreen(this, m_leaving, closeReportList, closeUtilities, showMainMenu);
 }

@@ -84,7 +84,6 @@ private:
     void showSaved(const textreports::SavedDescReport &saved);
     void applyBlankDefaults();
     bool headerKey(QObject *obj, QKeyEvent *k);
-    void overtype(QLineEdit *box, QKeyEvent *k);
     void titleRule();
     void gridToValue();
     void gridKeyDown(int key, bool *handled);

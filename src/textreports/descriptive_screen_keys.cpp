@@ -7,6 +7,7 @@
 #include "data/process_values.h"
 #include "textreports/descriptive_screen.h"
 #include "textreports/report_doctor_pick.h"
+#include "textreports/text_report_common.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -30,15 +31,6 @@ void openList(QListWidget *list)
 constexpr int MARKER_COL = 6;
 
 } // namespace
-
-void FRMGN::overtype(QLineEdit *box, QKeyEvent *k)
-{
-    if (!pv().OVERTYPE_FLAG || !isTypedCharacter(k) || k->text().at(0).unicode() <= 32 || box->hasSelectedText())
-        return;
-    const int pos = box->cursorPosition();
-    if (pos < box->text().size() && box->text().at(pos) != QLatin1Char('\r'))
-        box->setSelection(pos, 1);
-}
 
 void FRMGN::titleRule()
 {
@@ -205,7 +197,7 @@ bool FRMGN::headerKey(QObject *obj, QKeyEvent *k)
             leave();
             return true;
         }
-        overtype(TXTREF, k);
+        overtypeBox(TXTREF, k);
         return false;
     }
     if (obj == txtmr) {
@@ -242,7 +234,7 @@ bool FRMGN::headerKey(QObject *obj, QKeyEvent *k)
         else if (key == Qt::Key_Down)
             TXTSPECI->setFocus();
         else {
-            overtype(txtname, k);
+            overtypeBox(txtname, k);
             return false;
         }
         return true;
@@ -255,7 +247,7 @@ bool FRMGN::headerKey(QObject *obj, QKeyEvent *k)
         else if (toButtons())
             return true;
         else {
-            overtype(txtage, k);
+            overtypeBox(txtage, k);
             return false;
         }
         return true;
@@ -290,30 +282,8 @@ bool FRMGN::headerKey(QObject *obj, QKeyEvent *k)
             openList(List2);
         return false;
     }
-    if (obj == TXTSPECI) {
-        if (key == Qt::Key_Up)
-            txtname->setFocus();
-        else if (key == Qt::Key_Down || enter) {
-            if (enter)
-                TXTINV->setCursorPosition(0);
-            TXTINV->setFocus();
-        } else
-            return false;
-        return true;
-    }
-    if (obj == TXTINV) {
-        if (key == Qt::Key_Up)
-            TXTSPECI->setFocus();
-        else if (key == Qt::Key_Down)
-            TXTDR->setFocus();
-        else if (enter)
-            doctorPick->enterFromInvestigation();
-        else {
-            overtype(TXTINV, k);
-            return false;
-        }
-        return true;
-    }
+    if (obj == TXTSPECI || obj == TXTINV)
+        return specimenInvestigationKey(obj, k, txtname, TXTSPECI, TXTINV, TXTDR, doctorPick);
     if (obj == MF2) {
         if (key == Qt::Key_Escape) {
             ES_CALL2();
@@ -333,12 +303,8 @@ bool FRMGN::headerKey(QObject *obj, QKeyEvent *k)
 
 bool FRMGN::eventFilter(QObject *obj, QEvent *e)
 {
-    if (obj == Command4 && e->type() == QEvent::FocusIn) {
-        // QUIT acts as soon as it receives the focus.
-        if (isVisible() && !m_leaving)
-            QMetaObject::invokeMethod(this, [this] { quit(); }, Qt::QueuedConnection);
+    if (quitOnFocus(this, obj, e, Command4, m_leaving, [this] { quit(); }))
         return false;
-    }
     if (e->type() == QEvent::FocusOut && !m_leaving && isVisible()) {
         const auto reason = static_cast<QFocusEvent *>(e)->reason();
         const bool withinScreen = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;

@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "data/db.h"
 #include "data/process_values.h"
+#include "textreports/text_report_common.h"
 
 #include <QRegularExpression>
 
@@ -105,30 +106,18 @@ std::vector<HistRow> buildHistRows(const HistReport &report)
 
 std::optional<qint64> refNumber(const QString &refNo)
 {
-    static const QRegularExpression whole(QStringLiteral("^\\s*\\d{1,15}\\s*$"));
-    if (!whole.match(refNo).hasMatch())
-        return std::nullopt;
-    return refNo.trimmed().toLongLong();
+    return typedRefNumber(refNo);
 }
 
 QDate reportDate(const QString &text)
 {
-    const QString t = text.trimmed();
-    QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(t, Qt::ISODate);
-    return d;
+    return typedReportDate(text);
 }
 
 QString refusalOf(const HistReport &report)
 {
-    if (report.refNo.trimmed().isEmpty() || report.recDate.trimmed().isEmpty() || !refNumber(report.refNo)
-        || !reportDate(report.recDate).isValid())
-        return QStringLiteral("REFERENCE NO AND DATE  IS MUST FOR SAVE DATA");
-    if (report.name.trimmed().isEmpty())
-        return QStringLiteral("NAME IS NOT MENTIONED ");
+    if (QString refusal = refDateNameRefusal(report.refNo, report.recDate, report.name); !refusal.isEmpty())
+        return refusal;
     if (report.specimen.trimmed().isEmpty())
         return QStringLiteral("SPECIMEN IS NOT MENTIONED ");
     return {};

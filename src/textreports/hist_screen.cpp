@@ -11,6 +11,7 @@
 #include "results/word_picker.h"
 #include "textreports/hist_print.h"
 #include "textreports/report_doctor_pick.h"
+#include "textreports/text_report_common.h"
 #include "textreports/text_result_grid.h"
 
 #include <QFont>
@@ -37,20 +38,9 @@ QString &rememberedDV()
     return dv;
 }
 
-QFont boxFont()
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(12);
-    return f;
-}
+QFont boxFont() { return reportFont(12); }
 
-QFont labelFont(double size = 9.75)
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(size);
-    f.setBold(size > 9);
-    return f;
-}
+QFont labelFont(double size = 9.75) { return reportFont(size, size > 9); }
 
 QString specimenFor(const QString &testName)
 {
@@ -84,12 +74,7 @@ void FRMHIST::buildControls()
         lb->setFont(labelFont(size));
         return lb;
     };
-    auto box = [this](const char *name, int l, int t, int w, int h) {
-        auto *b = placed<QLineEdit>(this, name, l, t, w, h);
-        b->setFont(boxFont());
-        b->installEventFilter(this);
-        return b;
-    };
+    auto box = [this](const char *name, int l, int t, int w, int h) { return reportBox(this, name, l, t, w, h); };
     Label1 = label("Label1", 360, 0, 852, 372, "Ref No.");
     TXTREF = box("TXTREF", 1320, 0, 1812, 492);
     Label2 = label("Label2", 3360, 0, 975, 375, "Rece On.");
@@ -115,12 +100,7 @@ void FRMHIST::buildControls()
     MF3->editor()->setObjectName("TEXT2");
     Label11 = label("Label11", 9120, 7800, 5175, 375, "PRESS F12 FOR BLANK  IN DOCTOR NAME");
     auto button = [this](const char *name, int l, int w, const char *caption) {
-        auto *b = placed<QPushButton>(this, name, l, 8160, w, 495, QString::fromLatin1(caption));
-        QPalette p = b->palette();
-        p.setColor(QPalette::Button, QColor(255, 192, 128));
-        b->setPalette(p);
-        b->installEventFilter(this);
-        return b;
+        return reportButton(this, name, l, 8160, w, caption);
     };
     Command6 = button("Command6", 120, 1815, "PRINT PREVIEW");
     Command1 = button("Command1", 2040, 1215, "PRINT");
@@ -440,18 +420,5 @@ void FRMHIST::quit() { leave(); }
 
 void FRMHIST::leave()
 {
-    if (m_leaving)
-        return;
-    m_leaving = true;
-    ProcessValues &p = pv();
-    if (p.FROM_RPT_LIST) {
-        if (closeReportList)
-            closeReportList();
-        if (closeUtilities)
-            closeUtilities();
-    }
-    p.FROM_RPT_LIST = false;
-    closeScreen();
-    if (showMainMenu)
-        showMainMenu();
+    leaveReportScreen(this, m_leaving, closeReportList, closeUtilities, showMainMenu);
 }

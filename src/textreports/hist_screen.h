@@ -89,8 +89,6 @@ private:
     void showSaved(const textreports::StoredHistReport &stored);
     bool headerKey(QLineEdit *box, QKeyEvent *k);
     bool dateKey(QKeyEvent *k);
-    bool buttonKey(QPushButton *button, QKeyEvent *k);
-    void overtype(QLineEdit *box, QKeyEvent *k);
     void leave();
 
     std::optional<textreports::HistReport> m_shown;   // a reopened report as loaded

@@ -7,54 +7,16 @@
 #include "data/process_values.h"
 #include "textreports/hist_screen.h"
 #include "textreports/report_doctor_pick.h"
+#include "textreports/text_report_common.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
-void FRMHIST::overtype(QLineEdit *box, QKeyEvent *k)
-{
-    if (!pv().OVERTYPE_FLAG || !isTypedCharacter(k) || k->text().at(0).unicode() <= 32 || box->hasSelectedText())
-        return;
-    const int pos = box->cursorPosition();
-    if (pos < box->text().size() && box->text().at(pos) != QLatin1Char('\r'))
-        box->setSelection(pos, 1);
-}
-
 bool FRMHIST::dateKey(QKeyEvent *k)
 {
-    ProcessValues &p = pv();
-    switch (k->key()) {
-    case Qt::Key_Up:
-        TXTREF->setFocus();
-        return true;
-    case Qt::Key_Down:
-        txtname->setFocus();
-        return true;
-    case Qt::Key_F7:
-        p.RDT_PREFILL = false;
-        TXTRDT->clear();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if ((p.CUR_TEST_NAME == QLatin1String("HISTROPATH") || p.CUR_TEST_NAME == QLatin1String("CULTURE"))
-            && TXTRDT->text().isEmpty())
-            return true;
-        txtname->setCursorPosition(0);
-        txtname->setFocus();
-        return true;
-    default:
-        break;
-    }
-    if (!isTypedCharacter(k))
-        return k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete;
-    // Any character opens the typed-date box over the date box.
-    TXTRDT->hide();
-    TXTRDTW->setText(k->text());
-    TXTRDTW->open();
-    TXTRDTW->setCursorPosition(TXTRDTW->text().size());
-    return true;
+    return textreports::receivedDateKey(k, TXTREF, TXTRDT, TXTRDTW, txtname, pv().CUR_TEST_NAME, true);
 }
 
 bool FRMHIST::headerKey(QLineEdit *box, QKeyEvent *k)
@@ -82,7 +44,7 @@ bool FRMHIST::headerKey(QLineEdit *box, QKeyEvent *k)
         else if (enter)
             txtage->setFocus();
         else {
-            overtype(box, k);
+            textreports::overtypeBox(box, k);
             return false;
         }
         return true;
@@ -93,31 +55,8 @@ bool FRMHIST::headerKey(QLineEdit *box, QKeyEvent *k)
         TXTSPECI->setFocus();
         return true;
     }
-    if (box == TXTSPECI) {
-        if (key == Qt::Key_Up)
-            txtname->setFocus();
-        else if (key == Qt::Key_Down)
-            TXTINV->setFocus();
-        else if (enter) {
-            TXTINV->setCursorPosition(0);
-            TXTINV->setFocus();
-        } else
-            return false;
-        return true;
-    }
-    if (box == TXTINV) {
-        if (key == Qt::Key_Up)
-            TXTSPECI->setFocus();
-        else if (key == Qt::Key_Down)
-            TXTDR->setFocus();
-        else if (enter)
-            doctorPick->enterFromInvestigation();
-        else {
-            overtype(box, k);
-            return false;
-        }
-        return true;
-    }
+    if (box == TXTSPECI || box == TXTINV)
+        return textreports::specimenInvestigationKey(box, k, txtname, TXTSPECI, TXTINV, TXTDR, doctorPick);
     // Narrative boxes: F11 moves on, from the last one to the grid.
     if (key == Qt::Key_F11) {
         if (box == Text1)
@@ -131,34 +70,15 @@ bool FRMHIST::headerKey(QLineEdit *box, QKeyEvent *k)
     return false;
 }
 
-bool FRMHIST::buttonKey(QPushButton *button, QKeyEvent *k)
-{
-    const QString t = k->text();
-    const bool quitKey = t == QLatin1String("q") || t == QLatin1String("Q");
-    if ((button == Command1 || button == Command2) && quitKey) {
-        Command4->setFocus();
-        return true;
-    }
-    if (isEnterKey(k)) {
-        button->click();
-        return true;
-    }
-    return false;
-}
-
 bool FRMHIST::eventFilter(QObject *obj, QEvent *e)
 {
-    if (obj == Command4 && e->type() == QEvent::FocusIn) {
-        // QUIT acts as soon as it receives the focus.
-        if (isVisible() && !m_leaving)
-            QMetaObject::invokeMethod(this, [this] { quit(); }, Qt::QueuedConnection);
+    if (textreports::quitOnFocus(this, obj, e, Command4, m_leaving, [this] { quit(); }))
         return false;
-    }
     if (e->type() != QEvent::KeyPress)
         return Screen::eventFilter(obj, e);
     auto *k = static_cast<QKeyEvent *>(e);
     if (auto *button = qobject_cast<QPushButton *>(obj))
-        return buttonKey(button, k);
+        return textreports::reportButtonKey(button, k, Command1, Command2, Command4, false);
     if (obj == TXTRDT)
         return dateKey(k);
     if (obj == TXTDR)

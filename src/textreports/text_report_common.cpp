@@ -1,0 +1,196 @@
+#include "textreports/text_report_common.h"
+
+#include "common/quick_date.h"
+#include "common/screens.h"
+#include "common/ui.h"
+#include "data/process_values.h"
+#include "textreports/report_doctor_pick.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <QRegularExpression>
+
+namespace textreports {
+
+std::optional<qint64> typedRefNumber(const QString &refNo)
+{
+    static const QRegularExpression whole(QStringLiteral("^\\s*\\d{1,15}\\s*$"));
+    if (!whole.match(refNo).hasMatch())
+        return std::nullopt;
+    return refNo.trimmed().toLongLong();
+}
+
+QDate typedReportDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(t, Qt::ISODate);
+    return d;
+}
+
+QString refDateNameRefusal(const QString &refNo, const QString &recDate, const QString &name)
+{
+    if (refNo.trimmed().isEmpty() || recDate.trimmed().isEmpty() || !typedRefNumber(refNo)
+        || !typedReportDate(recDate).isValid())
+        return QStringLiteral("REFERENCE NO AND DATE  IS MUST FOR SAVE DATA");
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("NAME IS NOT MENTIONED ");
+    return {};
+}
+
+void leaveReportScreen(Screen *screen, bool &leaving, const std::function<void()> &closeReportList,
+                       const std::function<void()> &closeUtilities, const std::function<void()> &showMainMenu)
+{
+    if (leaving)
+        return;
+    leaving = true;
+    ProcessValues &p = pv();
+    if (p.FROM_RPT_LIST) {
+        if (closeReportList)
+            closeReportList();
+        if (closeUtilities)
+            closeUtilities();
+    }
+    p.FROM_RPT_LIST = false;
+    screen->closeScreen();
+    if (showMainMenu)
+        showMainMenu();
+}
+
+void overtypeBox(QLineEdit *box, QKeyEvent *k)
+{
+    if (!pv().OVERTYPE_FLAG || !isTypedCharacter(k) || k->text().at(0).unicode() <= 32 || box->hasSelectedText())
+        return;
+    const int pos = box->cursorPosition();
+    if (pos < box->text().size() && box->text().at(pos) != QLatin1Char('\r'))
+        box->setSelection(pos, 1);
+}
+
+bool specimenInvestigationKey(QObject *box, QKeyEvent *k, QLineEdit *name, QLineEdit *specimen,
+                              QLineEdit *investigation, QLineEdit *doctor, results::ReportDoctorPick *doctorPick)
+{
+    const int key = k->key();
+    const bool enter = isEnterKey(k);
+    if (box == specimen) {
+        if (key == Qt::Key_Up)
+            name->setFocus();
+        else if (key == Qt::Key_Down || enter) {
+            if (enter)
+                investigation->setCursorPosition(0);
+            investigation->setFocus();
+        } else
+            return false;
+        return true;
+    }
+    if (box == investigation) {
+        if (key == Qt::Key_Up)
+            specimen->setFocus();
+        else if (key == Qt::Key_Down)
+            doctor->setFocus();
+        else if (enter)
+            doctorPick->enterFromInvestigation();
+        else {
+            overtypeBox(investigation, k);
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+QPushButton *reportButton(QWidget *screen, const char *name, int left, int top, int width, const char *caption)
+{
+    auto *b = placed<QPushButton>(screen, name, left, top, width, 495, QString::fromLatin1(caption));
+    QPalette p = b->palette();
+    p.setColor(QPalette::Button, QColor(255, 192, 128));
+    b->setPalette(p);
+    b->installEventFilter(screen);
+    return b;
+}
+
+QFont reportFont(double size, bool bold)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(size);
+    f.setBold(bold);
+    return f;
+}
+
+QLineEdit *reportBox(QWidget *screen, const char *name, int left, int top, int width, int height)
+{
+    auto *b = placed<QLineEdit>(screen, name, left, top, width, height);
+    b->setFont(reportFont(12));
+    b->installEventFilter(screen);
+    return b;
+}
+
+bool quitOnFocus(QWidget *screen, QObject *obj, QEvent *e, QObject *quitButton, bool leaving,
+                 const std::function<void()> &quit)
+{
+    if (obj != quitButton || e->type() != QEvent::FocusIn)
+        return false;
+    if (screen->isVisible() && !leaving)
+        QMetaObject::invokeMethod(screen, quit, Qt::QueuedConnection);
+    return true;
+}
+
+bool receivedDateKey(QKeyEvent *k, QLineEdit *ref, QLineEdit *date, QuickDateBox *typedDate, QLineEdit *name,
+                     const QString &testName, bool nameFromStart)
+{
+    switch (k->key()) {
+    case Qt::Key_Up:
+        ref->setFocus();
+        return true;
+    case Qt::Key_Down:
+        name->setFocus();
+        return true;
+    case Qt::Key_F7:
+        pv().RDT_PREFILL = false;
+        date->clear();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if ((testName == QLatin1String("HISTROPATH") || testName == QLatin1String("CULTURE")) && date->text().isEmpty())
+            return true;
+        if (nameFromStart)
+            name->setCursorPosition(0);
+        name->setFocus();
+        return true;
+    default:
+        break;
+    }
+    if (!isTypedCharacter(k))
+        return k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete;
+    // Any character opens the typed-date box over the date box.
+    date->hide();
+    typedDate->setText(k->text());
+    typedDate->open();
+    typedDate->setCursorPosition(typedDate->text().size());
+    return true;
+}
+
+bool reportButtonKey(QPushButton *button, QKeyEvent *k, QPushButton *print, QPushButton *save, QPushButton *quit,
+                     bool printMovesToSave)
+{
+    const QString t = k->text();
+    const bool quitKey = t == QLatin1String("q") || t == QLatin1String("Q");
+    if ((button == print || button == save) && quitKey) {
+        quit->setFocus();
+        return true;
+    }
+    if (!isEnterKey(k))
+        return false;
+    if (button == print && printMovesToSave)
+        save->setFocus();
+    else
+        button->click();
+    return true;
+}
+
+} // namespace textreports

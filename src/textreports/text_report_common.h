@@ -1,0 +1,70 @@
+#pragma once
+// Pieces the descriptive, histopathology and blood report screens share.
+
+#include <QDate>
+#include <QFont>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QEvent;
+class QKeyEvent;
+class QLineEdit;
+class QObject;
+class QuickDateBox;
+class QPushButton;
+class QWidget;
+class Screen;
+
+namespace results {
+class ReportDoctorPick;
+}
+
+namespace textreports {
+
+// The typed reference number when it is a whole number of up to 15 digits.
+std::optional<qint64> typedRefNumber(const QString &refNo);
+// A typed date: dd/MM/yyyy, d/M/yyyy or yyyy-MM-dd; invalid otherwise.
+QDate typedReportDate(const QString &text);
+// Why a report with this reference, date and name may not be saved; empty when it may.
+QString refDateNameRefusal(const QString &refNo, const QString &recDate, const QString &name);
+
+// Leaves a report screen once: when it was opened from the report list, closes the list and the
+// utilities too; then closes the screen and shows the main menu.
+void leaveReportScreen(Screen *screen, bool &leaving, const std::function<void()> &closeReportList,
+                       const std::function<void()> &closeUtilities, const std::function<void()> &showMainMenu);
+
+// In overtype mode a typed character replaces the one at the cursor instead of pushing it on.
+void overtypeBox(QLineEdit *box, QKeyEvent *k);
+
+// Up, Down and Enter on the specimen and investigation boxes of the name, specimen,
+// investigation, doctor column; Enter on the investigation moves on through the doctor pick and
+// other keys there overtype. True when the key was used.
+bool specimenInvestigationKey(QObject *box, QKeyEvent *k, QLineEdit *name, QLineEdit *specimen,
+                              QLineEdit *investigation, QLineEdit *doctor, results::ReportDoctorPick *doctorPick);
+
+// One of the report screen's orange buttons, placed in twips; the screen filters its keys.
+QPushButton *reportButton(QWidget *screen, const char *name, int left, int top, int width, const char *caption);
+
+// The report screens' MS Sans Serif in the given point size.
+QFont reportFont(double size, bool bold = false);
+// One of the report screen's header boxes, placed in twips, in 12-point type; the screen filters its keys.
+QLineEdit *reportBox(QWidget *screen, const char *name, int left, int top, int width, int height);
+
+// QUIT acts as soon as it receives the focus: true when e is that focus, with quit queued unless
+// the screen is hidden or already leaving.
+bool quitOnFocus(QWidget *screen, QObject *obj, QEvent *e, QObject *quitButton, bool leaving,
+                 const std::function<void()> &quit);
+
+// Keys on the received-date box: Up and Down move, F7 clears the date, Enter moves to the name
+// (not while the date is empty for a HISTROPATH or CULTURE test; with the name's cursor at its
+// start when nameFromStart), and a typed character opens the typed-date box over the date box.
+bool receivedDateKey(QKeyEvent *k, QLineEdit *ref, QLineEdit *date, QuickDateBox *typedDate, QLineEdit *name,
+                     const QString &testName, bool nameFromStart);
+
+// Keys on the report screen's buttons: Q on PRINT or SAVE moves to QUIT; Enter presses the button,
+// except that on PRINT it moves to SAVE when printMovesToSave. True when the key was used.
+bool reportButtonKey(QPushButton *button, QKeyEvent *k, QPushButton *print, QPushButton *save, QPushButton *quit,
+                     bool printMovesToSave);
+
+} // namespace textreports
