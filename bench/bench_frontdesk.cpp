@@ -109,10 +109,13 @@ int main(int argc, char **argv)
         g_runs = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
     ScriptedResponder responder;
     setDialogResponder(&responder);
+    // Bills are saved: the runs work on a copy of the folder.
+    const QString dir = bench::copyOfAppFolder(QString::fromLocal8Bit(argv[1]));
+    if (dir.isEmpty())
+        return 1;
 
     // Program start to the login window.
     {
-        const QString dir = QString::fromLocal8Bit(argv[1]);
         const double action = medianMs([&] {
             db::setAppFolder(dir);
             openStartScreen({QStringLiteral("varnolab")});   // the start check included

@@ -75,7 +75,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     bench::showOnlyErrors();
-    if (!bench::openAppFolder(argc, argv, "bench_results", &g_runs))
+    if (!bench::openAppFolder(argc, argv, "bench_results", &g_runs, bench::Folder::Copy))
         return 2;
 
     const SampleVisit visit = sixTestVisit();
