@@ -257,11 +257,15 @@ int main(int argc, char **argv)
         MobileListModel m;
         m.reload();
         m.invertAll();
-        const double sendList = medianMs([&] { m.tickedNumbers(all, &error); }, runs);
-        const double sendBare = medianMs([&] {
-            bare("SELECT WT_NAME, DMBN, MIN(rowid) FROM SALES WHERE DMBN > '' GROUP BY DMBN ORDER BY DMBN");
-        }, runs);
-        report(QStringLiteral("every number ticked, listed for SEND (%1)").arg(all.size()), sendList, sendBare);
+        // The numbers of the first page are held; the rest are read as numbers alone.
+        const QString lastHeld = m.rowCount() ? m.line(m.rowCount() - 1).mobile : QString();
+        const bench::Pair send = bench::byTurns([&] { m.tickedNumbers(all, &error); },
+                                                [&] {
+                                                    bare("SELECT DISTINCT DMBN FROM SALES WHERE DMBN > ? ORDER BY DMBN",
+                                                         {lastHeld});
+                                                },
+                                                runs);
+        report(QStringLiteral("every number ticked, listed for SEND (%1)").arg(all.size()), send.action, send.bare);
     }
 
     {

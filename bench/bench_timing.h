@@ -35,6 +35,36 @@ inline double medianMs(const std::function<void()> &work, int runs)
     return times[times.size() / 2];
 }
 
+struct Pair {
+    double action = 0;
+    double bare = 0;
+};
+
+// Median wall times of `action` and of its bare statements, run by turns so
+// that disk flushes and the machine's load fall on both alike.
+inline Pair byTurns(const std::function<void()> &action, const std::function<void()> &bare, int runs)
+{
+    std::vector<double> a, b;
+    auto time = [](const std::function<void()> &work) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        return t.nsecsElapsed() / 1e6;
+    };
+    for (int i = 0; i < std::max(1, runs); ++i) {
+        if (i % 2) {
+            b.push_back(time(bare));
+            a.push_back(time(action));
+        } else {
+            a.push_back(time(action));
+            b.push_back(time(bare));
+        }
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
+}
+
 // One line: the action's time beside its bare statement's, and their ratio.
 inline void report(const QString &name, double action, double bare, const QString &note = {}, int width = 44)
 {
