@@ -84,6 +84,34 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The result screen opened, shown and painted: the first time in the
+    // program, then again.
+    {
+        auto open = [] {
+            FRMRP *screen = screens().show<FRMRP>();
+            QCoreApplication::processEvents();
+            (void)screen->grab();
+            screen->closeScreen();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        };
+        QElapsedTimer first;
+        first.start();
+        open();
+        const double firstTime = first.nsecsElapsed() / 1e6;
+        const double again = medianMs(open);
+        // The screen's own statements: the doctor list, the print file and
+        // the day's visit list.
+        const QString today = db::isoDate(QDate::currentDate());
+        const double bareTime = medianMs([&] {
+            bare("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME");
+            bare("SELECT D_PRINT_FL FROM RPTSS");
+            bare("SELECT BILL_NO, DREF, BILL_DT, WT_NAME FROM SALES WHERE BILL_DT = ?", {today});
+        });
+        report("opening the result screen, the first time", firstTime, bareTime);
+        report("opening the result screen again", again, bareTime);
+    }
+
     // Loading the visit by reference number: the read and the grid fill.
     {
         FlexGrid grid;
