@@ -186,11 +186,11 @@ int main(int argc, char **argv)
 
     {
         // Each run is a new bill: numbered as the screen numbers it, then saved.
-        const double action = medianMs([&] {
+        auto save = [&] {
             const billing::NextNumbers next = billing::BILLGEON(today);
             billing::BillDraft d = sixLineBill(today, next.billNo, next.refNo);
             billing::SAVE(d);
-        });
+        };
         // Bare: the same statements with a fresh number each run - the
         // numbering read, the checks, and the lines and summary written in one
         // transaction with full sync, as the save does.
@@ -200,7 +200,7 @@ int main(int argc, char **argv)
         QString marks;
         for (int i = 0; i < line.size(); ++i)
             marks += i ? ",?" : "?";
-        const double bareTime = medianMs([&] {
+        auto bareSave = [&] {
             QSqlQuery max = db::run(db::File::Data, billing::HIGHEST_BILL_NO_SQL);
             const qint64 billNo = max.next() ? max.value(0).toLongLong() + 1 : 1;
             max.finish();
@@ -216,8 +216,10 @@ int main(int argc, char **argv)
                 db::exec(db::File::Data, "INSERT INTO SALES VALUES (" + marks + ")", row);
             db::exec(db::File::Data, "INSERT INTO DSALE (BILL_NO, BILL_DT) VALUES (?, ?)", {billNo, todayIso});
             t.commit();
-        });
-        report("numbering and saving a new 6-line bill", action, bareTime);
+        };
+        // By turns: the disk's flushes fall on both alike.
+        const bench::Pair pair = bench::byTurns(save, bareSave, g_runs);
+        report("numbering and saving a new 6-line bill", pair.action, pair.bare);
     }
 
     {

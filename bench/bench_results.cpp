@@ -13,6 +13,7 @@
 #include "common/screens.h"
 #include "results/result_entry.h"
 #include "results/visitload/visit_load.h"
+#include "results/visitload/visit_reader.h"
 
 #include <QApplication>
 #include <QDate>
@@ -120,31 +121,43 @@ int main(int argc, char **argv)
         visitload::Request request;
         request.refText = visit.ref;
         request.reportDate = visit.day.toString("dd/MM/yyyy");
-        const double action = medianMs([&] {
+        auto load = [&] {
             const visitload::LoadResult r = visitload::readVisit(request);
             if (r.outcome != visitload::Outcome::Loaded)
                 qFatal("the sample visit did not load");
             visitload::fillResultGrid(grid, r.visit.rows);
-        });
+        };
         const QString iso = db::isoDate(visit.day);
-        const double bareTime = medianMs([&] {
+        // The load's own statements, with the columns it reads.
+        using visitload::detail::NOTE_COLUMNS;
+        using visitload::detail::SALES_COLUMNS;
+        using visitload::detail::TSDT_COLUMNS;
+        auto bareLoad = [&] {
             QSqlQuery lines = db::run(db::File::Data,
-                                      "SELECT TS_CODE, TEST_GROUP_CODE, T_CODE FROM SALES WHERE DREF = ? AND BILL_DT = ? "
-                                      "ORDER BY TEST_GROUP_CODE, T_CODE",
+                                      "SELECT " + SALES_COLUMNS + " FROM SALES WHERE DREF = ? AND BILL_DT = ? "
+                                      "ORDER BY TEST_GROUP_CODE, T_CODE, SL",
                                       {visit.ref, iso});
             QStringList codes;
             while (lines.next())
-                codes << lines.value(0).toString();
-            bare("SELECT DNT1 FROM DNOTE_PER WHERE BILL_NO = ?", {visit.billNo});
-            bare("SELECT TS_CODE, T_CODE, TEST_V FROM PER_DT WHERE REF_NO = ? AND REC_DT = ?", {visit.ref.toLongLong(), iso});
+                codes << lines.value(2).toString();
+            bare("SELECT " + NOTE_COLUMNS + " FROM DNOTE_PER WHERE BILL_NO = ? LIMIT 1", {visit.billNo});
+            bare("SELECT TS_CODE, T_CODE, TEST_V, DMETHOD, D_BL_YN, SPECI, S_NAME, AGE, L_AGE FROM PER_DT "
+                 "WHERE REF_NO = ? AND REC_DT = ?",
+                 {visit.ref.toLongLong(), iso});
             codes.removeDuplicates();
             for (const QString &code : codes) {
-                bare("SELECT * FROM TSDT WHERE TS_CODE = ? ORDER BY T_CODE", {code});
-                bare("SELECT PV FROM TNMK WHERE TEST_NAME = (SELECT TEST_NAME FROM TSDT WHERE TS_CODE = ? LIMIT 1)", {code});
-                bare("SELECT * FROM DNOTE WHERE TS_CODE = ?", {code});
+                QSqlQuery rows = db::run(db::File::Data,
+                                         "SELECT " + TSDT_COLUMNS + " FROM TSDT WHERE TS_CODE = ? ORDER BY T_CODE",
+                                         {code});
+                QString name;
+                while (rows.next())
+                    name = rows.value(0).toString();
+                bare("SELECT PV FROM TNMK WHERE TEST_NAME = ? LIMIT 1", {name});
+                bare("SELECT " + NOTE_COLUMNS + " FROM DNOTE WHERE TS_CODE = ? LIMIT 1", {code});
             }
-        });
-        report("reading a 6-test visit and filling a grid", action, bareTime);
+        };
+        const bench::Pair read = bench::byTurns(load, bareLoad, g_runs);
+        report("reading a 6-test visit and filling a grid", read.action, read.bare);
 
         // The same on the result screen: leaving TXTREF with the number.
         pv().RDT_PREFILL = true;
@@ -152,11 +165,13 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         screen->TXTRDT->setDate(visit.day);
         screen->TXTREF->setText(visit.ref);
-        const double onScreen = medianMs([&] {
-            if (!screen->loadVisit(false))
-                qFatal("the sample visit did not load on the screen");
-        });
-        report("loading a 6-test visit on the result screen", onScreen, bareTime);
+        const bench::Pair onScreen = bench::byTurns(
+            [&] {
+                if (!screen->loadVisit(false))
+                    qFatal("the sample visit did not load on the screen");
+            },
+            bareLoad, g_runs);
+        report("loading a 6-test visit on the result screen", onScreen.action, onScreen.bare);
 
         // The day's visit list.
         const double list = medianMs([&] { screen->datamf2(); });
