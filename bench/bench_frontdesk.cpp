@@ -4,8 +4,6 @@
 // the same rows. One line per measure: median of the action, median of the
 // bare queries, and their ratio.
 #include "app/bulk_sms.h"
-#include "app/login.h"
-#include "app/startup.h"
 #include "billing/bill_entry.h"
 #include "billing/bill_save.h"
 #include "billing/numbering.h"
@@ -18,7 +16,10 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTextStream>
 
@@ -114,22 +115,43 @@ int main(int argc, char **argv)
     if (dir.isEmpty())
         return 1;
 
-    // Program start to the login window.
+    // Program start to the login window: the program, run from the copied
+    // folder, and a bare Qt window of the same kind, each a whole process
+    // started and left the same way (ended once its first window is painted),
+    // by turns.
     {
-        const double action = medianMs([&] {
+        const QString program = QDir(dir).filePath(QStringLiteral("varnolab"));
+        QFile::remove(program);
+        if (!QFile::copy(QStringLiteral(VARNOLAB_PROGRAM), program)) {
+            QTextStream(stderr) << "bench_frontdesk: cannot copy the program into " << dir << "\n";
+            return 1;
+        }
+        auto start = [](const QString &executable) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("VARNOLAB_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+            p.setProcessEnvironment(env);
+            p.start(executable, {});
+            if (!p.waitForFinished(30000) || p.exitCode() != 0)
+                qFatal("%s did not start and end", qPrintable(executable));
+        };
+        const bench::Pair pair = bench::byTurns([&] { start(program); },
+                                                [&] { start(QStringLiteral(BARE_WINDOW)); }, g_runs);
+        report("program start to the login window", pair.action, pair.bare, QStringLiteral("(bare: a bare Qt window)"));
+        // The application database's check, made once the login window is up.
+        const double check = medianMs([&] {
+            db::closeAll();
             db::setAppFolder(dir);
-            openStartScreen({QStringLiteral("varnolab")});   // the start check included
-            QCoreApplication::processEvents();
-            screens().find<frmlogin>()->closeScreen();
-            flush();
+            QString error;
+            if (!db::checkReadable(db::File::App, {QStringLiteral("USM"), QStringLiteral("RPTSS")}, &error))
+                qFatal("%s", qPrintable(error));
         });
-        const double bareTime = medianMs([&] {
+        const double checkBare = medianMs([&] {
             db::setAppFolder(dir);
-            QSqlQuery q = db::run(db::File::App, "SELECT USER_NAME FROM USM");
-            while (q.next()) {
-            }
+            bare("SELECT * FROM USM");
+            bare("SELECT * FROM RPTSS");
         });
-        report("program start to the login window", action, bareTime);
+        report("checking the application database after it", check, checkBare);
     }
 
     loadSettings();
