@@ -3,8 +3,7 @@
 // DIR (made by generate_data): by reference number and date, by reference
 // alone, by UHID, each as the plain look-up and as the screen showing the
 // bill, and the bill modify screen finding and saving a six-line bill, beside
-// the bare statements each runs. It saves bills again: run it on a database of
-// its own.
+// the bare statements each runs. It saves bills again, on a copy of DIR.
 #include "billing/bill_edit.h"
 #include "billing/bill_modify.h"
 #include "common/dialogs.h"
@@ -49,7 +48,7 @@ void bareBill(qint64 billNo)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (!bench::openAppFolder(argc, argv, "bench_bill_edit", &g_runs))
+    if (!bench::openAppFolder(argc, argv, "bench_bill_edit", &g_runs, bench::Folder::Copy))
         return 2;
     pv().CUR_USER_NAME = "ADMIN";
     pv().CUR_USER_TYPE = "SADM";

@@ -4,8 +4,6 @@
 // the same rows. One line per measure: median of the action, median of the
 // bare queries, and their ratio.
 #include "app/bulk_sms.h"
-#include "app/login.h"
-#include "app/startup.h"
 #include "billing/bill_entry.h"
 #include "billing/bill_save.h"
 #include "billing/numbering.h"
@@ -18,7 +16,10 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTextStream>
 
@@ -109,24 +110,48 @@ int main(int argc, char **argv)
         g_runs = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
     ScriptedResponder responder;
     setDialogResponder(&responder);
+    // Bills are saved: the runs work on a copy of the folder.
+    const QString dir = bench::copyOfAppFolder(QString::fromLocal8Bit(argv[1]));
+    if (dir.isEmpty())
+        return 1;
 
-    // Program start to the login window.
+    // Program start to the login window: the program, run from the copied
+    // folder, and a bare Qt window of the same kind, each a whole process
+    // started and left the same way (ended once its first window is painted),
+    // by turns.
     {
-        const QString dir = QString::fromLocal8Bit(argv[1]);
-        const double action = medianMs([&] {
+        const QString program = QDir(dir).filePath(QStringLiteral("varnolab"));
+        QFile::remove(program);
+        if (!QFile::copy(QStringLiteral(VARNOLAB_PROGRAM), program)) {
+            QTextStream(stderr) << "bench_frontdesk: cannot copy the program into " << dir << "\n";
+            return 1;
+        }
+        auto start = [](const QString &executable) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("VARNOLAB_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+            p.setProcessEnvironment(env);
+            p.start(executable, {});
+            if (!p.waitForFinished(30000) || p.exitCode() != 0)
+                qFatal("%s did not start and end", qPrintable(executable));
+        };
+        const bench::Pair pair = bench::byTurns([&] { start(program); },
+                                                [&] { start(QStringLiteral(BARE_WINDOW)); }, g_runs);
+        report("program start to the login window", pair.action, pair.bare, QStringLiteral("(bare: a bare Qt window)"));
+        // The application database's check, made once the login window is up.
+        const double check = medianMs([&] {
+            db::closeAll();
             db::setAppFolder(dir);
-            openStartScreen({QStringLiteral("varnolab")});   // the start check included
-            QCoreApplication::processEvents();
-            screens().find<frmlogin>()->closeScreen();
-            flush();
+            QString error;
+            if (!db::checkReadable(db::File::App, {QStringLiteral("USM"), QStringLiteral("RPTSS")}, &error))
+                qFatal("%s", qPrintable(error));
         });
-        const double bareTime = medianMs([&] {
+        const double checkBare = medianMs([&] {
             db::setAppFolder(dir);
-            QSqlQuery q = db::run(db::File::App, "SELECT USER_NAME FROM USM");
-            while (q.next()) {
-            }
+            bare("SELECT * FROM USM");
+            bare("SELECT * FROM RPTSS");
         });
-        report("program start to the login window", action, bareTime);
+        report("checking the application database after it", check, checkBare);
     }
 
     loadSettings();
@@ -183,11 +208,11 @@ int main(int argc, char **argv)
 
     {
         // Each run is a new bill: numbered as the screen numbers it, then saved.
-        const double action = medianMs([&] {
+        auto save = [&] {
             const billing::NextNumbers next = billing::BILLGEON(today);
             billing::BillDraft d = sixLineBill(today, next.billNo, next.refNo);
             billing::SAVE(d);
-        });
+        };
         // Bare: the same statements with a fresh number each run - the
         // numbering read, the checks, and the lines and summary written in one
         // transaction with full sync, as the save does.
@@ -197,7 +222,7 @@ int main(int argc, char **argv)
         QString marks;
         for (int i = 0; i < line.size(); ++i)
             marks += i ? ",?" : "?";
-        const double bareTime = medianMs([&] {
+        auto bareSave = [&] {
             QSqlQuery max = db::run(db::File::Data, billing::HIGHEST_BILL_NO_SQL);
             const qint64 billNo = max.next() ? max.value(0).toLongLong() + 1 : 1;
             max.finish();
@@ -213,8 +238,10 @@ int main(int argc, char **argv)
                 db::exec(db::File::Data, "INSERT INTO SALES VALUES (" + marks + ")", row);
             db::exec(db::File::Data, "INSERT INTO DSALE (BILL_NO, BILL_DT) VALUES (?, ?)", {billNo, todayIso});
             t.commit();
-        });
-        report("numbering and saving a new 6-line bill", action, bareTime);
+        };
+        // By turns: the disk's flushes fall on both alike.
+        const bench::Pair pair = bench::byTurns(save, bareSave, g_runs);
+        report("numbering and saving a new 6-line bill", pair.action, pair.bare);
     }
 
     {
@@ -254,11 +281,15 @@ int main(int argc, char **argv)
         MobileListModel m;
         m.reload();
         m.invertAll();
-        const double sendList = medianMs([&] { m.tickedNumbers(all, &error); }, runs);
-        const double sendBare = medianMs([&] {
-            bare("SELECT WT_NAME, DMBN, MIN(rowid) FROM SALES WHERE DMBN > '' GROUP BY DMBN ORDER BY DMBN");
-        }, runs);
-        report(QStringLiteral("every number ticked, listed for SEND (%1)").arg(all.size()), sendList, sendBare);
+        // The numbers of the first page are held; the rest are read as numbers alone.
+        const QString lastHeld = m.rowCount() ? m.line(m.rowCount() - 1).mobile : QString();
+        const bench::Pair send = bench::byTurns([&] { m.tickedNumbers(all, &error); },
+                                                [&] {
+                                                    bare("SELECT DISTINCT DMBN FROM SALES WHERE DMBN > ? ORDER BY DMBN",
+                                                         {lastHeld});
+                                                },
+                                                runs);
+        report(QStringLiteral("every number ticked, listed for SEND (%1)").arg(all.size()), send.action, send.bare);
     }
 
     {

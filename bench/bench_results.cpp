@@ -13,6 +13,7 @@
 #include "common/screens.h"
 #include "results/result_entry.h"
 #include "results/visitload/visit_load.h"
+#include "results/visitload/visit_reader.h"
 
 #include <QApplication>
 #include <QDate>
@@ -75,13 +76,41 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     bench::showOnlyErrors();
-    if (!bench::openAppFolder(argc, argv, "bench_results", &g_runs))
+    if (!bench::openAppFolder(argc, argv, "bench_results", &g_runs, bench::Folder::Copy))
         return 2;
 
     const SampleVisit visit = sixTestVisit();
     if (visit.ref.isEmpty()) {
         QTextStream(stderr) << "bench_results: no visit of six tests with saved results\n";
         return 1;
+    }
+
+    // The result screen opened, shown and painted: the first time in the
+    // program, then again.
+    {
+        auto open = [] {
+            FRMRP *screen = screens().show<FRMRP>();
+            QCoreApplication::processEvents();
+            (void)screen->grab();
+            screen->closeScreen();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        };
+        QElapsedTimer first;
+        first.start();
+        open();
+        const double firstTime = first.nsecsElapsed() / 1e6;
+        const double again = medianMs(open);
+        // The screen's own statements: the doctor list, the print file and
+        // the day's visit list.
+        const QString today = db::isoDate(QDate::currentDate());
+        const double bareTime = medianMs([&] {
+            bare("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME");
+            bare("SELECT D_PRINT_FL FROM RPTSS");
+            bare("SELECT BILL_NO, DREF, BILL_DT, WT_NAME FROM SALES WHERE BILL_DT = ?", {today});
+        });
+        report("opening the result screen, the first time", firstTime, bareTime);
+        report("opening the result screen again", again, bareTime);
     }
 
     // Loading the visit by reference number: the read and the grid fill.
@@ -92,31 +121,43 @@ int main(int argc, char **argv)
         visitload::Request request;
         request.refText = visit.ref;
         request.reportDate = visit.day.toString("dd/MM/yyyy");
-        const double action = medianMs([&] {
+        auto load = [&] {
             const visitload::LoadResult r = visitload::readVisit(request);
             if (r.outcome != visitload::Outcome::Loaded)
                 qFatal("the sample visit did not load");
             visitload::fillResultGrid(grid, r.visit.rows);
-        });
+        };
         const QString iso = db::isoDate(visit.day);
-        const double bareTime = medianMs([&] {
+        // The load's own statements, with the columns it reads.
+        using visitload::detail::NOTE_COLUMNS;
+        using visitload::detail::SALES_COLUMNS;
+        using visitload::detail::TSDT_COLUMNS;
+        auto bareLoad = [&] {
             QSqlQuery lines = db::run(db::File::Data,
-                                      "SELECT TS_CODE, TEST_GROUP_CODE, T_CODE FROM SALES WHERE DREF = ? AND BILL_DT = ? "
-                                      "ORDER BY TEST_GROUP_CODE, T_CODE",
+                                      "SELECT " + SALES_COLUMNS + " FROM SALES WHERE DREF = ? AND BILL_DT = ? "
+                                      "ORDER BY TEST_GROUP_CODE, T_CODE, SL",
                                       {visit.ref, iso});
             QStringList codes;
             while (lines.next())
-                codes << lines.value(0).toString();
-            bare("SELECT DNT1 FROM DNOTE_PER WHERE BILL_NO = ?", {visit.billNo});
-            bare("SELECT TS_CODE, T_CODE, TEST_V FROM PER_DT WHERE REF_NO = ? AND REC_DT = ?", {visit.ref.toLongLong(), iso});
+                codes << lines.value(2).toString();
+            bare("SELECT " + NOTE_COLUMNS + " FROM DNOTE_PER WHERE BILL_NO = ? LIMIT 1", {visit.billNo});
+            bare("SELECT TS_CODE, T_CODE, TEST_V, DMETHOD, D_BL_YN, SPECI, S_NAME, AGE, L_AGE FROM PER_DT "
+                 "WHERE REF_NO = ? AND REC_DT = ?",
+                 {visit.ref.toLongLong(), iso});
             codes.removeDuplicates();
             for (const QString &code : codes) {
-                bare("SELECT * FROM TSDT WHERE TS_CODE = ? ORDER BY T_CODE", {code});
-                bare("SELECT PV FROM TNMK WHERE TEST_NAME = (SELECT TEST_NAME FROM TSDT WHERE TS_CODE = ? LIMIT 1)", {code});
-                bare("SELECT * FROM DNOTE WHERE TS_CODE = ?", {code});
+                QSqlQuery rows = db::run(db::File::Data,
+                                         "SELECT " + TSDT_COLUMNS + " FROM TSDT WHERE TS_CODE = ? ORDER BY T_CODE",
+                                         {code});
+                QString name;
+                while (rows.next())
+                    name = rows.value(0).toString();
+                bare("SELECT PV FROM TNMK WHERE TEST_NAME = ? LIMIT 1", {name});
+                bare("SELECT " + NOTE_COLUMNS + " FROM DNOTE WHERE TS_CODE = ? LIMIT 1", {code});
             }
-        });
-        report("reading a 6-test visit and filling a grid", action, bareTime);
+        };
+        const bench::Pair read = bench::byTurns(load, bareLoad, g_runs);
+        report("reading a 6-test visit and filling a grid", read.action, read.bare);
 
         // The same on the result screen: leaving TXTREF with the number.
         pv().RDT_PREFILL = true;
@@ -124,11 +165,13 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         screen->TXTRDT->setDate(visit.day);
         screen->TXTREF->setText(visit.ref);
-        const double onScreen = medianMs([&] {
-            if (!screen->loadVisit(false))
-                qFatal("the sample visit did not load on the screen");
-        });
-        report("loading a 6-test visit on the result screen", onScreen, bareTime);
+        const bench::Pair onScreen = bench::byTurns(
+            [&] {
+                if (!screen->loadVisit(false))
+                    qFatal("the sample visit did not load on the screen");
+            },
+            bareLoad, g_runs);
+        report("loading a 6-test visit on the result screen", onScreen.action, onScreen.bare);
 
         // The day's visit list.
         const double list = medianMs([&] { screen->datamf2(); });

@@ -4,10 +4,15 @@
 #include "data/db.h"
 #include "data/settings.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtGlobal>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -28,6 +33,36 @@ inline double medianMs(const std::function<void()> &work, int runs)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+struct Pair {
+    double action = 0;
+    double bare = 0;
+};
+
+// Median wall times of `action` and of its bare statements, run by turns so
+// that disk flushes and the machine's load fall on both alike.
+inline Pair byTurns(const std::function<void()> &action, const std::function<void()> &bare, int runs)
+{
+    std::vector<double> a, b;
+    auto time = [](const std::function<void()> &work) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        return t.nsecsElapsed() / 1e6;
+    };
+    for (int i = 0; i < std::max(1, runs); ++i) {
+        if (i % 2) {
+            b.push_back(time(bare));
+            a.push_back(time(action));
+        } else {
+            a.push_back(time(action));
+            b.push_back(time(bare));
+        }
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
 }
 
 // One line: the action's time beside its bare statement's, and their ratio.
@@ -62,10 +97,51 @@ inline void showOnlyErrors()
     });
 }
 
+// A copy of the application folder's database files in a temporary folder,
+// its RPTSS paths pointed at the copy's own files (they name the original's by
+// full path). Removed when the program ends.
+inline QString copyOfAppFolder(const QString &folder)
+{
+    static QTemporaryDir copy(QDir::tempPath() + QStringLiteral("/varnolab-bench-XXXXXX"));
+    const QDir from(folder);
+    const QDir to(copy.path());
+    for (const QString &file : from.entryList({QStringLiteral("*.db")}, QDir::Files)) {
+        if (!QFile::copy(from.filePath(file), to.filePath(file))) {
+            QTextStream(stderr) << "cannot copy " << from.filePath(file) << " to " << to.path() << "\n";
+            return {};
+        }
+    }
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-copy"));
+        c.setDatabaseName(to.filePath(QStringLiteral("VARNODB.db")));
+        if (c.open()) {
+            QSqlQuery q(c);
+            for (const char *column : {"D_DATA_FL", "D_PRINT_FL", "D_BKP_FL"}) {
+                q.prepare(QStringLiteral("SELECT %1 FROM RPTSS").arg(QLatin1String(column)));
+                if (!q.exec() || !q.next())
+                    continue;
+                const QFileInfo named(q.value(0).toString());
+                if (named.absolutePath() != from.absolutePath())
+                    continue;   // a file placed elsewhere on purpose is left as it is
+                q.prepare(QStringLiteral("UPDATE RPTSS SET %1 = ?").arg(QLatin1String(column)));
+                q.addBindValue(to.filePath(named.fileName()));
+                q.exec();
+            }
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-copy"));
+    return copy.path();
+}
+
+enum class Folder { AsIs, Copy };
+
 // Opens the application folder of "PROGRAM DIR [RUNS]" with its settings and
 // data file, dialogs answered by the returned script; `runs` takes RUNS when
-// given. Null after the usage line when no folder is given.
-inline ScriptedResponder *openAppFolder(int argc, char **argv, const char *program, int *runs)
+// given. A program that writes works on a copy of the folder, so the data is
+// left as it was found. Null after the usage line when no folder is given.
+inline ScriptedResponder *openAppFolder(int argc, char **argv, const char *program, int *runs,
+                                        Folder folder = Folder::AsIs)
 {
     if (argc < 2) {
         QTextStream(stderr) << "usage: " << program << " DIR [RUNS]\n";
@@ -73,9 +149,15 @@ inline ScriptedResponder *openAppFolder(int argc, char **argv, const char *progr
     }
     if (argc > 2)
         *runs = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
+    QString dir = QString::fromLocal8Bit(argv[1]);
+    if (folder == Folder::Copy) {
+        dir = copyOfAppFolder(dir);
+        if (dir.isEmpty())
+            return nullptr;
+    }
     static ScriptedResponder responder;
     setDialogResponder(&responder);
-    db::setAppFolder(QString::fromLocal8Bit(argv[1]));
+    db::setAppFolder(dir);
     loadSettings();
     db::setDataPath(settings().D_DATA_FL);
     return &responder;

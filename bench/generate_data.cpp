@@ -1,8 +1,11 @@
 // generate_data DIR YEARS [VISITS_PER_DAY]
 // Fills a new application folder with YEARS years of a busy laboratory:
-// VISITS_PER_DAY visits a day (200 by default), 1 to 8 tests a visit from the
-// starter catalogue, doctors, discounts, part payments, later collections and
-// a few cancelled bills.
+// about VISITS_PER_DAY visits a day on average (200 by default; fewer on
+// Sundays, more early in the week, growing from year to year), 1 to 8
+// distinct tests a visit from a catalogue of about 300 priced tests in groups,
+// returning patients (a third of the visits, under their earlier mobile number
+// and card), doctors, discounts, part payments, later collections (also in the
+// older dues table) and a few cancelled bills.
 #include "data/app_folder.h"
 #include "data/db.h"
 
@@ -12,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <random>
@@ -28,11 +33,25 @@ struct Test {
     long groupCode = 0;
 };
 
-const char *FIRST[] = {"RAMESH", "SURESH", "ANITA", "SUNITA", "PRIYA", "RAHUL", "AMIT", "NEHA", "POOJA",
-                       "VIKAS", "KAVITA", "MANOJ", "DEEPAK", "SANJAY", "REKHA", "ARUN", "MEENA", "RAJESH",
-                       "LATA", "GEETA", "MOHAN", "KIRAN", "ASHA", "VIJAY", "SEEMA", "ANIL", "USHA", "RAVI"};
-const char *LAST[] = {"SHARMA", "VERMA", "GUPTA", "SINGH", "KUMAR", "PATEL", "YADAV", "JAIN", "MISHRA",
-                      "PANDEY", "REDDY", "NAIR", "IYER", "DAS", "BOSE", "KHAN", "JOSHI", "MEHTA"};
+const char *const FIRST[] = {
+    "RAMESH", "SURESH", "ANITA", "SUNITA", "PRIYA", "RAHUL", "AMIT", "NEHA", "POOJA", "VIKAS", "KAVITA", "MANOJ",
+    "DEEPAK", "SANJAY", "REKHA", "ARUN", "MEENA", "RAJESH", "LATA", "GEETA", "MOHAN", "KIRAN", "ASHA", "VIJAY",
+    "SEEMA", "ANIL", "USHA", "RAVI", "AARTI", "ABHISHEK", "AJAY", "AKASH", "ALKA", "AMITA", "ANAND", "ANJALI",
+    "ANKIT", "ANUP", "ARCHANA", "ASHOK", "BABITA", "BHARAT", "CHANDA", "CHETAN", "DEEPA", "DINESH", "DIVYA",
+    "GANESH", "GAURAV", "GIRISH", "GOPAL", "HARISH", "HEMA", "INDU", "JAYA", "JYOTI", "KAMAL", "KAMLA", "KUSUM",
+    "LALIT", "MADHU", "MAHESH", "MAMTA", "MANISH", "MANJU", "MUKESH", "NARESH", "NIDHI", "NIKHIL", "NISHA",
+    "PANKAJ", "PARVATI", "PRAKASH", "PRADEEP", "PREETI", "RACHNA", "RADHA", "RAJU", "RAKESH", "RANI", "RENU",
+    "RITU", "ROHIT", "SACHIN", "SANGEETA", "SANTOSH", "SAROJ", "SHANTI", "SHEELA", "SHIVANI", "SUMAN", "SUNIL",
+    "SWATI", "TARUN", "UMA", "VANDANA", "VINOD", "YOGESH"};
+const char *const LAST[] = {
+    "SHARMA", "VERMA", "GUPTA", "SINGH", "KUMAR", "PATEL", "YADAV", "JAIN", "MISHRA", "PANDEY", "REDDY", "NAIR",
+    "IYER", "DAS", "BOSE", "KHAN", "JOSHI", "MEHTA", "AGARWAL", "BANERJEE", "CHATTERJEE", "CHAUHAN", "DESAI",
+    "DUBEY", "GHOSH", "KAPOOR", "KULKARNI", "MALHOTRA", "MENON", "MUKHERJEE", "NAIDU", "PILLAI", "RAO", "SAXENA",
+    "SHAH", "SHUKLA", "SINHA", "SRIVASTAVA", "TIWARI", "TRIPATHI", "CHOUDHARY", "BHATT", "PATIL", "PAWAR",
+    "THAKUR", "RATHORE", "SETHI", "ARORA", "BHATIA", "CHOPRA"};
+// Middle initials multiply the names: about 98 x 26 x 50 of them.
+constexpr int FIRST_COUNT = int(sizeof FIRST / sizeof *FIRST);
+constexpr int LAST_COUNT = int(sizeof LAST / sizeof *LAST);
 const char *DOCTORS[] = {"A. K. SHARMA", "S. P. GUPTA", "R. N. SINGH", "MEERA DAS", "V. K. JAIN", "P. MEHTA",
                          "N. REDDY", "K. IYER", "S. KHAN", "M. JOSHI", "A. BOSE", "R. PANDEY"};
 
@@ -105,6 +124,91 @@ void exec(sqlite3 *db, const char *sql)
         throw std::runtime_error(e);
     }
 }
+
+// ---- the catalogue: the starter tests and about 290 more in groups
+const char *const GROUPS[] = {"HAEMATOLOGY", "BIOCHEMISTRY", "CLINICAL PATHOLOGY", "SEROLOGY", "ENDOCRINOLOGY",
+                              "MICROBIOLOGY"};
+const char *const SUBJECTS[] = {"PROFILE", "PANEL", "ASSAY", "ANTIBODY", "ANTIGEN", "LEVEL", "SCREEN", "CULTURE",
+                                "INDEX", "RATIO"};
+const char *const ANALYTES[] = {"VITAMIN", "FERRITIN", "AMYLASE", "LIPASE", "IRON", "CALCIUM", "PHOSPHORUS",
+                                "MAGNESIUM", "URIC ACID", "CORTISOL", "PROLACTIN", "INSULIN", "HBA1C", "TROPONIN",
+                                "D-DIMER", "CRP", "ASO", "RA FACTOR", "WIDAL", "DENGUE", "MALARIA", "HIV", "HBSAG",
+                                "HCV", "TYPHOID", "ZINC", "COPPER", "FOLATE", "B12", "ESTRADIOL"};
+
+// Adds priced Single tests up to `wanted` in all, each with one to three value
+// lines and the END line, in the starter catalogue's groups.
+void addCatalogueTests(sqlite3 *db, int wanted, std::mt19937 &rng)
+{
+    Stmt count(db, "SELECT COUNT(*), COALESCE(MAX(T_CODE), 0) FROM BNMK");
+    if (sqlite3_step(count.s) != SQLITE_ROW)
+        return;
+    const int have = sqlite3_column_int(count.s, 0);
+    long code = std::max<long>(200, long(sqlite3_column_int64(count.s, 1)) + 1);
+    Insert bnmk(db, "BNMK");
+    Insert tnmk(db, "TNMK");
+    Insert tsdt(db, "TSDT");
+    for (int n = have; n < wanted; ++n, ++code) {
+        const int g = int(rng() % 6);
+        const std::string name = std::string(ANALYTES[n % 30]) + " " + SUBJECTS[(n / 30) % 10] + " "
+                                 + std::to_string(n / 300 + 1);
+        const double price = 50.0 * double(1 + rng() % 30);
+        const std::string tsCode = std::to_string(code);
+        tnmk.text("TEST_NAME", name);
+        tnmk.num("T_CODE", double(code));
+        tnmk.text("AKEY", " ");
+        tnmk.text("TS_TYPE", "Single");
+        tnmk.num("PRICE", price);
+        tnmk.text("TEST_GROUP", GROUPS[g]);
+        tnmk.text("TEST_GROUP_CODE", std::to_string(g + 1));
+        tnmk.text("RPT_TYPE", "Value Based");
+        tnmk.text("RPT_NM", "REPORT15");
+        tnmk.step();
+        bnmk.text("TEST_NAME", name);
+        bnmk.num("T_CODE", double(code));
+        bnmk.text("TEST_CODE", " ");
+        bnmk.num("PRICE", price);
+        bnmk.text("TS_TYPE", "Single");
+        bnmk.text("TS_CODE", tsCode);
+        bnmk.text("GS_CODE", " ");
+        bnmk.num("DLINE", 1);
+        bnmk.text("TEST_HEADING", name);
+        bnmk.text("TEST_GROUP", GROUPS[g]);
+        bnmk.text("TEST_GROUP_CODE", std::to_string(g + 1));
+        bnmk.text("DSHORT_DES", name);
+        bnmk.num("PRICE_CGS", price * 0.8);
+        bnmk.num("PRICE_LAB", price * 0.6);
+        bnmk.text("RPT_TYPE", "Value Based");
+        bnmk.text("TEST_PLACE", "IN SIDE");
+        bnmk.text("RPT_NM", "REPORT15");
+        bnmk.step();
+        const int lines = 1 + int(rng() % 3);
+        for (int l = 1; l <= lines + 1; ++l) {
+            const bool end = l > lines;
+            tsdt.text("TEST_NAME", name);
+            tsdt.text("DESCRIPTION", end ? "END" : name + (lines > 1 ? " " + std::to_string(l) : ""));
+            tsdt.text("TEST_V", " ");
+            tsdt.text("NORMAL_R", end ? " " : std::to_string(10 + rng() % 40) + "-" + std::to_string(60 + rng() % 100));
+            tsdt.text("T_TYPE", " ");
+            tsdt.num("T_CODE", l);
+            tsdt.text("F_TYPE", end ? " " : "mg/dl");
+            tsdt.text("S_TYPE", end ? " " : "N");
+            tsdt.text("TS_CODE", tsCode);
+            tsdt.text("GS_CODE", " ");
+            tsdt.num("PRICE", 0);
+            tsdt.text("TS_TYPE", "Single");
+            tsdt.text("TEST_HEADING", name);
+            tsdt.text("TEST_GROUP", GROUPS[g]);
+            tsdt.text("TEST_GROUP_CODE", std::to_string(g + 1));
+            tsdt.text("DMETHOD", end ? " " : "Analyser");
+            tsdt.text("DSHORT_DES", "0");
+            tsdt.text("RPT_TYPE", "Value Based");
+            tsdt.text("TEST_PLACE", "IN SIDE");
+            tsdt.text("RPT_NM", "REPORT15");
+            tsdt.step();
+        }
+    }
+}
+// ---- end of the catalogue
 
 // ---- saved results of past visits (PER_DT, DNOTE_PER)
 struct ResultLine {
@@ -263,6 +367,12 @@ int main(int argc, char **argv)
     try {
         exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF; PRAGMA cache_size=-200000");
 
+        {
+            std::mt19937 catalogueRng(300);
+            exec(db, "BEGIN");
+            addCatalogueTests(db, 300, catalogueRng);
+            exec(db, "COMMIT");
+        }
         std::vector<Test> tests;
         {
             Stmt st(db, "SELECT TEST_NAME, PRICE, TS_CODE, GS_CODE, TS_TYPE, T_CODE, TEST_GROUP, "
@@ -306,6 +416,7 @@ int main(int argc, char **argv)
         Insert sales(db, "SALES");
         Insert dsale(db, "DSALE");
         Insert receive(db, "RECEIVE");
+        Insert duesRec(db, "DUES_REC");
         Insert perDt(db, "PER_DT");
         Insert dnotePer(db, "DNOTE_PER");
         const auto catalogueLines = resultLines(db);
@@ -324,6 +435,15 @@ int main(int argc, char **argv)
 
         const QDate last = QDate::currentDate().addDays(-1);
         const QDate first = last.addDays(-qint64(years * 365.25) + 1);
+        const double span = std::max<qint64>(1, first.daysTo(last));
+        // Patients seen before: a third of the visits come back under the
+        // same name, mobile number and card.
+        struct Patient {
+            std::string name, mobile, uhid, age;
+            bool female = false;
+        };
+        std::vector<Patient> patients;
+        const size_t patientPool = 200000;
         long long billNo = 0;
         long long lines = 0;
         QString month;
@@ -357,26 +477,50 @@ int main(int argc, char **argv)
                     purchase.step();
                 }
             }
-            for (int v = 1; v <= visitsPerDay; ++v) {
+            // Volume by weekday (Sunday light), growing from 0.75 to 1.25 of
+            // the average over the years, with some day-to-day noise.
+            static const double WEEKDAY[] = {1.15, 1.1, 1.05, 1.0, 1.0, 1.1, 0.45};
+            const double growth = 0.75 + 0.5 * double(first.daysTo(day)) / span;
+            const int dayVisits = std::max(1, int(std::lround(visitsPerDay * WEEKDAY[day.dayOfWeek() - 1] * growth
+                                                              * (0.9 + 0.2 * double(pick(1000)) / 1000.0))));
+            for (int v = 1; v <= dayVisits; ++v) {
                 ++billNo;
                 const std::string ref = std::to_string(v);
-                const std::string name = std::string(FIRST[pick(28)]) + " " + LAST[pick(18)];
-                const bool female = pick(2);
+                Patient patient;
+                if (!patients.empty() && pick(3) == 0) {
+                    patient = patients[size_t(pick(int(patients.size())))];
+                } else {
+                    patient.name = std::string(FIRST[pick(FIRST_COUNT)]) + " " + char('A' + pick(26)) + ". "
+                                   + LAST[pick(LAST_COUNT)];
+                    patient.female = pick(2);
+                    patient.age = std::to_string(1 + pick(85));
+                    patient.mobile = std::to_string(6 + pick(4)) + std::to_string(100000000 + pick(899999999));
+                    patient.uhid = std::to_string(billNo) + day.toString("ddMMyyyy").toStdString() + ref;
+                    if (patients.size() < patientPool)
+                        patients.push_back(patient);
+                    else
+                        patients[size_t(pick(int(patientPool)))] = patient;
+                }
+                const std::string &name = patient.name;
+                const bool female = patient.female;
                 const std::string sex = female ? "Yrs./F" : "Yrs./M";
-                const std::string age = std::to_string(1 + pick(85));
-                const std::string mobile = std::to_string(6 + pick(4)) + std::to_string(100000000 + pick(899999999));
+                const std::string &age = patient.age;
+                const std::string &mobile = patient.mobile;
+                const std::string &uhid = patient.uhid;
                 const std::string doctor = pick(5) == 0 ? "SELF" : std::string("DR. ") + DOCTORS[pick(12)];
-                const std::string time = QStringLiteral("%1:%2:%3").arg(8 + v * 12 / visitsPerDay, 2, 10, QChar('0'))
+                const std::string time = QStringLiteral("%1:%2:%3").arg(8 + v * 12 / (dayVisits + 1), 2, 10, QChar('0'))
                                              .arg(pick(60), 2, 10, QChar('0')).arg(pick(60), 2, 10, QChar('0'))
                                              .toStdString();
-                const std::string uhid = std::to_string(billNo) + day.toString("ddMMyyyy").toStdString() + ref;
                 const bool cancelled = pick(400) == 0;
-                const int count = 1 + pick(8);
+                const int count = std::min(1 + pick(8), int(tests.size()));
                 double gross = 0;
                 std::vector<const Test *> chosen;
-                for (int i = 0; i < count; ++i) {
-                    chosen.push_back(&tests[pick(int(tests.size()))]);
-                    gross += chosen.back()->price;
+                while (int(chosen.size()) < count) {
+                    const Test *t = &tests[pick(int(tests.size()))];
+                    if (std::find(chosen.begin(), chosen.end(), t) != chosen.end())
+                        continue;
+                    chosen.push_back(t);
+                    gross += t->price;
                 }
                 const int discp = pick(10) == 0 ? 10 : 0;
                 const double discount = std::round(gross * discp / 100.0);
@@ -467,6 +611,23 @@ int main(int argc, char **argv)
                     receive.text("NAME", name);
                     receive.num("DUES_RECE", dues);
                     receive.step();
+                    // Some collections are also in the older dues table.
+                    if (pick(4) == 0) {
+                        duesRec.num("BILL_NO", double(billNo));
+                        duesRec.text("BILL_DT", iso);
+                        duesRec.text("TIME", time);
+                        duesRec.text("NAME", name);
+                        duesRec.num("GROSS", gross);
+                        duesRec.num("DISCOUNT", discount);
+                        duesRec.num("NET_AMOUNT", net);
+                        duesRec.num("PAYMENT", dues);
+                        duesRec.num("DUES", 0);
+                        duesRec.num("amt_refund", 0);
+                        duesRec.text("DREF", ref);
+                        duesRec.text("M_DT", iso);
+                        duesRec.num("D_OUT_AMT", 0);
+                        duesRec.step();
+                    }
                 }
             }
         }

@@ -134,18 +134,25 @@ bool MobileListModel::tickedNumbers(QStringList &out, QString *error) const
     }
     if (!m_invertAll || m_atEnd)
         return true;
-    // Every line not yet read is ticked too: read them page by page.
-    QString after = m_lines.empty() ? QString() : m_lines.back().mobile;
-    for (;;) {
-        std::vector<MobileLine> page;
-        if (!readMobilePage(after, 50000, page, error))
-            return false;
-        for (const MobileLine &l : page) {
-            if (isTicked(l.mobile))
-                out << l.mobile;
-        }
-        if (page.size() < 50000)
-            return true;
-        after = page.back().mobile;
+    // Every number not yet read is ticked too: the rest of the numbers alone,
+    // in list order, without the names the list would show.
+    QString err;
+    QSqlQuery q = db::run(db::File::Data, "SELECT DISTINCT DMBN FROM SALES WHERE DMBN > ? ORDER BY DMBN",
+                          {m_lines.empty() ? QStringLiteral("") : m_lines.back().mobile}, &err);
+    if (!q.isActive()) {
+        if (error)
+            *error = err;
+        return false;
     }
+    while (q.next()) {
+        QString mobile = q.value(0).toString();
+        if (!m_toggled.contains(mobile))
+            out << std::move(mobile);
+    }
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "app/login.h"
 #include "app/main_window.h"
 #include "common/dialogs.h"
+#include "common/quit_when_shown.h"
 #include "common/screens.h"
 #include "common/ui.h"
 #include "data/db.h"
@@ -10,10 +11,47 @@
 #include "settings/super_admin.h"
 
 #include <QStyleFactory>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
 bool g_ended = false;
+
+// Runs `work` from the event loop once `window` has been painted the first
+// time (or at once when there is no window).
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> work) : QObject(window), m_work(std::move(work))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_work();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+void runAfterFirstPaint(QWidget *window, const std::function<void()> &work)
+{
+    if (window)
+        new AfterFirstPaint(window, work);
+    else
+        work();
+}
 
 } // namespace
 
@@ -25,6 +63,7 @@ int runVarnolab(QApplication &app)
     installEnterPressesButtons();
     dues::defineAs21Template();
     db::setAppFolder(QCoreApplication::applicationDirPath());
+    QuitWhenShown::installIfAsked(app);
     openStartScreen(app.arguments());
     return app.exec();
 }
@@ -37,14 +76,19 @@ bool superAdminSettingsAsked(const QStringList &arguments)
 void openStartScreen(const QStringList &arguments)
 {
     // A damaged or missing application database is named at once, not met
-    // later as "User Not Found".
-    QString error;
-    if (!db::checkReadable(db::File::App, {QStringLiteral("USM"), QStringLiteral("RPTSS")}, &error))
-        msg(error);
-    if (superAdminSettingsAsked(arguments))
+    // later as "User Not Found": before the settings screen reads it, and
+    // right after the login window is up (which reads nothing until OK).
+    const auto checkAppDatabase = [] {
+        QString error;
+        if (!db::checkReadable(db::File::App, {QStringLiteral("USM"), QStringLiteral("RPTSS")}, &error))
+            msg(error);
+    };
+    if (superAdminSettingsAsked(arguments)) {
+        checkAppDatabase();
         screens().show<FRMSADM>();
-    else
-        screens().show<frmlogin>();
+    } else {
+        runAfterFirstPaint(screens().show<frmlogin>(), checkAppDatabase);
+    }
 }
 
 void endProgram()

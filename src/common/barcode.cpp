@@ -1,8 +1,31 @@
 #include "common/barcode.h"
 
+#include "data/lazy_library.h"
+
 #include <zint.h>
 
 namespace {
+
+// zint's functions, the library opened on the first barcode drawn.
+struct Zint {
+    decltype(ZBarcode_Create) *create = nullptr;
+    decltype(ZBarcode_Encode_and_Buffer) *encodeAndBuffer = nullptr;
+    decltype(ZBarcode_Delete) *destroy = nullptr;
+    bool ready = false;
+};
+
+const Zint &zint()
+{
+    static const Zint z = [] {
+        static LazyLibrary library(ZINT_SONAME);
+        Zint f;
+        f.ready = library.bind(f.create, "ZBarcode_Create")
+                  && library.bind(f.encodeAndBuffer, "ZBarcode_Encode_and_Buffer")
+                  && library.bind(f.destroy, "ZBarcode_Delete");
+        return f;
+    }();
+    return z;
+}
 
 QImage encode(int symbology, const QString &text, QString *error)
 {
@@ -11,7 +34,8 @@ QImage encode(int symbology, const QString &text, QString *error)
             *error = QStringLiteral("nothing to encode");
         return {};
     }
-    zint_symbol *symbol = ZBarcode_Create();
+    const Zint &api = zint();
+    zint_symbol *symbol = api.ready ? api.create() : nullptr;
     if (!symbol) {
         if (error)
             *error = QStringLiteral("barcode library unavailable");
@@ -28,7 +52,7 @@ QImage encode(int symbology, const QString &text, QString *error)
         symbol->height = 30.0f;
 
     const QByteArray data = text.toUtf8();
-    const int rc = ZBarcode_Encode_and_Buffer(symbol, reinterpret_cast<const unsigned char *>(data.constData()),
+    const int rc = api.encodeAndBuffer(symbol, reinterpret_cast<const unsigned char *>(data.constData()),
                                               data.size(), 0);
     QImage image;
     if (rc >= ZINT_ERROR || !symbol->bitmap) {
@@ -45,7 +69,7 @@ QImage encode(int symbology, const QString &text, QString *error)
                 line[x] = qRgb(px[0], px[1], px[2]);
         }
     }
-    ZBarcode_Delete(symbol);
+    api.destroy(symbol);
     return image;
 }
 

@@ -1,5 +1,6 @@
 #include "common/printers.h"
 
+#include "data/lazy_library.h"
 #include "data/settings.h"
 
 #include <QFile>
@@ -22,6 +23,36 @@ State &state()
 {
     static State s;
     return s;
+}
+
+
+// The print system's functions, its library opened when a queue is first
+// asked about or a job first sent.
+struct Cups {
+    decltype(cupsGetNamedDest) *getNamedDest = nullptr;
+    decltype(cupsGetOption) *getOption = nullptr;
+    decltype(cupsFreeDests) *freeDests = nullptr;
+    decltype(cupsAddOption) *addOption = nullptr;
+    decltype(cupsPrintFile2) *printFile2 = nullptr;
+    decltype(cupsFreeOptions) *freeOptions = nullptr;
+    decltype(cupsLastErrorString) *lastErrorString = nullptr;
+    bool ready = false;
+    QString error;
+};
+
+const Cups &cupsApi()
+{
+    static const Cups c = [] {
+        static LazyLibrary library(CUPS_SONAME);
+        Cups f;
+        f.ready = library.bind(f.getNamedDest, "cupsGetNamedDest") && library.bind(f.getOption, "cupsGetOption")
+                  && library.bind(f.freeDests, "cupsFreeDests") && library.bind(f.addOption, "cupsAddOption")
+                  && library.bind(f.printFile2, "cupsPrintFile2") && library.bind(f.freeOptions, "cupsFreeOptions")
+                  && library.bind(f.lastErrorString, "cupsLastErrorString");
+        f.error = library.error();
+        return f;
+    }();
+    return c;
 }
 
 } // namespace
@@ -83,34 +114,44 @@ QueueState queueState(const QString &deviceName)
     }
     if (deviceName.isEmpty())
         return q;
+    const Cups &api = cupsApi();
+    if (!api.ready)
+        return q;
     const QByteArray name = deviceName.toUtf8();
-    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
+    cups_dest_t *dest = api.getNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
     if (!dest)
         return q;
-    auto option = [dest](const char *key) {
-        return QString::fromUtf8(cupsGetOption(key, dest->num_options, dest->options));
+    auto option = [&api, dest](const char *key) {
+        return QString::fromUtf8(api.getOption(key, dest->num_options, dest->options));
     };
     q.known = true;
     const QString accepting = option("printer-is-accepting-jobs");
     q.accepting = accepting.isEmpty() || accepting == QLatin1String("true") || accepting == QLatin1String("1");
     q.stopped = option("printer-state") == QLatin1String("5");
     q.message = option("printer-state-message").trimmed();
-    cupsFreeDests(1, dest);
+    api.freeDests(1, dest);
     return q;
 }
 
 int submitPdf(const QString &deviceName, const QString &pdfPath, const QString &title, QString *error)
 {
+    const Cups &api = cupsApi();
+    if (!api.ready) {
+        if (error)
+            *error = QStringLiteral("The printer \"%1\" took no job: the print system cannot be reached (%2)")
+                         .arg(deviceName, api.error);
+        return 0;
+    }
     const QByteArray name = deviceName.toUtf8();
     const QByteArray file = QFile::encodeName(pdfPath);
     const QByteArray docTitle = title.toUtf8();
     cups_option_t *options = nullptr;
-    const int count = cupsAddOption("document-format", "application/pdf", 0, &options);
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), file.constData(), docTitle.constData(),
+    const int count = api.addOption("document-format", "application/pdf", 0, &options);
+    const int job = api.printFile2(CUPS_HTTP_DEFAULT, name.constData(), file.constData(), docTitle.constData(),
                                    count, options);
-    cupsFreeOptions(count, options);
+    api.freeOptions(count, options);
     if (job <= 0 && error) {
-        const QString said = QString::fromUtf8(cupsLastErrorString());
+        const QString said = QString::fromUtf8(api.lastErrorString());
         *error = QStringLiteral("The printer \"%1\" took no job: %2")
                      .arg(deviceName, said.isEmpty() ? QStringLiteral("no answer from the print system") : said);
     }

@@ -1,6 +1,7 @@
 #include "common/sms.h"
 
 #include "data/db.h"
+#include "data/lazy_library.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -129,11 +130,43 @@ QString scrub(QString text, const QString &secret)
     return text;
 }
 
+// libcurl's functions, the library opened on the first message sent.
+struct Curl {
+    decltype(curl_global_init) *global_init = nullptr;
+    decltype(curl_easy_init) *easy_init = nullptr;
+    decltype(curl_easy_setopt) *easy_setopt = nullptr;
+    decltype(curl_easy_perform) *easy_perform = nullptr;
+    decltype(curl_easy_getinfo) *easy_getinfo = nullptr;
+    decltype(curl_easy_cleanup) *easy_cleanup = nullptr;
+    decltype(curl_easy_strerror) *easy_strerror = nullptr;
+    decltype(curl_slist_append) *slist_append = nullptr;
+    decltype(curl_slist_free_all) *slist_free_all = nullptr;
+    bool ready = false;
+};
+
+const Curl &curlApi()
+{
+    static const Curl c = [] {
+        static LazyLibrary library(CURL_SONAME);
+        Curl f;
+        f.ready = library.bind(f.global_init, "curl_global_init") && library.bind(f.easy_init, "curl_easy_init")
+                  && library.bind(f.easy_setopt, "curl_easy_setopt") && library.bind(f.easy_perform, "curl_easy_perform")
+                  && library.bind(f.easy_getinfo, "curl_easy_getinfo")
+                  && library.bind(f.easy_cleanup, "curl_easy_cleanup")
+                  && library.bind(f.easy_strerror, "curl_easy_strerror")
+                  && library.bind(f.slist_append, "curl_slist_append")
+                  && library.bind(f.slist_free_all, "curl_slist_free_all")
+                  && f.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        return f;
+    }();
+    return c;
+}
+
 Result postForm(const QString &address, const QByteArray &body, const QString &secret, Timeouts timeouts)
 {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    const Curl &api = curlApi();
     Result r;
-    CURL *curl = ready ? curl_easy_init() : nullptr;
+    CURL *curl = api.ready ? api.easy_init() : nullptr;
     if (!curl) {
         r.reason = QStringLiteral("THE HTTP CLIENT CANNOT BE STARTED");
         return r;
@@ -141,27 +174,27 @@ Result postForm(const QString &address, const QByteArray &body, const QString &s
     const QByteArray url = address.toUtf8();
     QByteArray answer;
     char errorText[CURL_ERROR_SIZE] = {0};
-    curl_slist *headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeouts.connectSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeouts.totalSeconds);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    const CURLcode code = curl_easy_perform(curl);
+    curl_slist *headers = api.slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+    api.easy_setopt(curl, CURLOPT_URL, url.constData());
+    api.easy_setopt(curl, CURLOPT_POST, 1L);
+    api.easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+    api.easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    api.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeouts.connectSeconds);
+    api.easy_setopt(curl, CURLOPT_TIMEOUT, timeouts.totalSeconds);
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    const CURLcode code = api.easy_perform(curl);
     if (code == CURLE_OK)
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.httpStatus);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+        api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.httpStatus);
+    api.slist_free_all(headers);
+    api.easy_cleanup(curl);
 
     if (code != CURLE_OK) {
-        const QString detail = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code));
+        const QString detail = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(api.easy_strerror(code));
         r.reason = scrub(detail, secret);
         return r;
     }

@@ -1,12 +1,36 @@
 #include "data/passwords.h"
 
+#include "data/lazy_library.h"
+
 #include <sodium.h>
 
-static bool sodiumReady()
+namespace {
+
+// libsodium's functions, the library opened on first use.
+struct Sodium {
+    decltype(sodium_init) *init = nullptr;
+    decltype(crypto_pwhash_str_alg) *pwhash_str_alg = nullptr;
+    decltype(crypto_pwhash_str_verify) *pwhash_str_verify = nullptr;
+    decltype(randombytes_uniform) *uniform = nullptr;
+    bool ready = false;
+};
+
+const Sodium &sodium()
 {
-    static const bool ready = sodium_init() >= 0;
-    return ready;
+    static const Sodium s = [] {
+        static LazyLibrary library(SODIUM_SONAME);
+        Sodium f;
+        f.ready = library.bind(f.init, "sodium_init") && library.bind(f.pwhash_str_alg, "crypto_pwhash_str_alg")
+                  && library.bind(f.pwhash_str_verify, "crypto_pwhash_str_verify")
+                  && library.bind(f.uniform, "randombytes_uniform") && f.init() >= 0;
+        return f;
+    }();
+    return s;
 }
+
+bool sodiumReady() { return sodium().ready; }
+
+} // namespace
 
 QString hashPassword(const QString &password)
 {
@@ -18,7 +42,7 @@ QString hashPassword(const QString &password)
     static const bool fast = qEnvironmentVariableIsSet("VARNOLAB_FAST_HASH");
     const unsigned long long ops = fast ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
     const size_t mem = fast ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
-    if (crypto_pwhash_str_alg(out, pw.constData(), pw.size(), ops, mem, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (sodium().pwhash_str_alg(out, pw.constData(), pw.size(), ops, mem, crypto_pwhash_ALG_ARGON2ID13) != 0)
         return {};
     return QString::fromLatin1(out);
 }
@@ -29,15 +53,16 @@ bool verifyPassword(const QString &storedHash, const QString &password)
         return false;
     const QByteArray h = storedHash.toLatin1();
     const QByteArray pw = password.toUtf8();
-    return crypto_pwhash_str_verify(h.constData(), pw.constData(), pw.size()) == 0;
+    return sodium().pwhash_str_verify(h.constData(), pw.constData(), pw.size()) == 0;
 }
 
 QString generatePassword(int length)
 {
-    sodiumReady();
+    if (!sodiumReady())
+        return {};
     static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz23456789";
     QString out;
     for (int i = 0; i < length; ++i)
-        out += QChar(alphabet[randombytes_uniform(sizeof(alphabet) - 1)]);
+        out += QChar(alphabet[sodium().uniform(sizeof(alphabet) - 1)]);
     return out;
 }

@@ -31,8 +31,6 @@ std::optional<qint64> wholeNumber(const QVariant &v)
     return qint64(num::roundHalfEven(*d));
 }
 
-namespace {
-
 const QString SALES_COLUMNS = QStringLiteral(
     "ITEM, RPT_REM, TS_CODE, TS_TYPE, T_CODE, GS_CODE, DLINE, TEST_GROUP_CODE, DUE_AMT, D_QR_IMG, BILL_DT, "
     "TIME, S_NAME, WT_NAME, AGE, SEX, DR_NAME, DINV, DUHID, DMBN, BILL_NO, D_SALES_PER, DREF");
@@ -40,6 +38,8 @@ const QString TSDT_COLUMNS = QStringLiteral(
     "TEST_NAME, DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, F_TYPE, S_TYPE, TS_CODE, TEST_GROUP_CODE, T_CODE, "
     "TS_TYPE, DMETHOD, RPT_NM, GS_CODE");
 const QString NOTE_COLUMNS = QStringLiteral("DNT1, DNT2, DNT3, DNT4, DNT5, DNT6, DNT7, DNT8, DNT9, DNT10");
+
+namespace {
 
 NoteLines noteLines(const QVariantList &r)
 {

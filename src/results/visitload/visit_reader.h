@@ -13,6 +13,11 @@
 
 namespace visitload::detail {
 
+// The columns each read takes: bill lines, catalogue lines, notes.
+extern const QString SALES_COLUMNS;
+extern const QString TSDT_COLUMNS;
+extern const QString NOTE_COLUMNS;
+
 // Text of a stored value: Null gives the empty text, a whole number its digits.
 QString cellText(const QVariant &v);
 // A stored whole number (rounded, a half to even); none for Null or no number.

@@ -1,0 +1,57 @@
+// The benchmark data looks like a laboratory's: distinct tests on a bill,
+// patients who come back under the same mobile number and card, a catalogue
+// of a few hundred tests, collections in both dues tables.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+qint64 count(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+TEST(GeneratedData, HasTheShapeOfALaboratorysData)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("app");
+    QProcess generator;
+    generator.start(QStringLiteral(GENERATE_DATA), {folder, "0.25", "40"});
+    ASSERT_TRUE(generator.waitForFinished(120000));
+    ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "shape");
+    db.setDatabaseName(folder + "/VARNODB.db");
+    ASSERT_TRUE(db.open());
+    const qint64 bills = count(db, "SELECT COUNT(*) FROM DSALE");
+    ASSERT_GT(bills, 2000);
+
+    EXPECT_GE(count(db, "SELECT COUNT(*) FROM BNMK WHERE PRICE > 0"), 290);
+    EXPECT_GE(count(db, "SELECT COUNT(DISTINCT TEST_GROUP) FROM BNMK WHERE PRICE > 0"), 5);
+    // No test twice on one bill; bills of one to eight tests.
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM (SELECT BILL_NO, ITEM FROM SALES GROUP BY BILL_NO, ITEM "
+                        "HAVING COUNT(*) > 1)"), 0);
+    EXPECT_EQ(count(db, "SELECT MAX(n) FROM (SELECT COUNT(*) n FROM SALES GROUP BY BILL_NO)"), 8);
+    // About a third of the visits by patients seen before: same mobile, card and name.
+    const qint64 returning = count(db, "SELECT COUNT(*) - COUNT(DISTINCT DMBN) FROM (SELECT DISTINCT BILL_NO, DMBN "
+                                       "FROM SALES)");
+    EXPECT_GT(returning, bills / 5);
+    EXPECT_LT(returning, bills / 2);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM (SELECT DMBN FROM SALES GROUP BY DMBN "
+                        "HAVING COUNT(DISTINCT DUHID) > 1 OR COUNT(DISTINCT WT_NAME) > 1)"), 0);
+    // Collections, some also in the older dues table.
+    EXPECT_GT(count(db, "SELECT COUNT(*) FROM RECEIVE"), 0);
+    EXPECT_GT(count(db, "SELECT COUNT(*) FROM DUES_REC"), 0);
+    // Volume varies by weekday: Sundays are lighter than Mondays.
+    EXPECT_LT(count(db, "SELECT COUNT(*) FROM DSALE WHERE strftime('%w', BILL_DT) = '0'"),
+              count(db, "SELECT COUNT(*) FROM DSALE WHERE strftime('%w', BILL_DT) = '1'") * 2 / 3);
+    db.close();
+}
+
+} // namespace
