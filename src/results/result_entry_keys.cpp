@@ -102,6 +102,9 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
 {
     const int key = k->key();
     auto &p = pv();
+    // Tab and Shift+Tab only move the focus; they type nothing.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return false;
     auto toPreview = [&] {
         if (key == Qt::Key_F11) {
             Command6->setFocus();

@@ -198,6 +198,10 @@ void FRMRP::printPreparation(bool preview)
         return;
     pv().PREVIEW_FLAG = preview;
     Frame1->show();
+    // The tests are ticked next: the focus goes into the list.
+    if (RLIST->count() > 0 && !RLIST->currentItem())
+        RLIST->setCurrentRow(0);
+    RLIST->setFocus();
     emit printChoiceShown();
 }
 
