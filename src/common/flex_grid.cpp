@@ -829,6 +829,13 @@ bool FlexGrid::eventFilter(QObject *obj, QEvent *e)
         // Function keys the screen did not take do nothing in the editor.
         return handled || isFunctionKey(k->key());
     }
+    if (obj == m_editor && e->type() == QEvent::FocusOut && editorOpen()) {
+        const Qt::FocusReason why = static_cast<QFocusEvent *>(e)->reason();
+        if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::MouseFocusReason
+            || why == Qt::ShortcutFocusReason)
+            emit editorLeft();
+        return false;
+    }
     return QTableView::eventFilter(obj, e);
 }
 

@@ -165,6 +165,10 @@ signals:
     void enterCell(int r, int c);
     void gotFocus();
     void lostFocus();
+    // The operator took the focus from the open editor (Tab, Shift+Tab, a
+    // click, a shortcut); the editor is still open over its cell, so the
+    // screen can store its text with its checks or close it.
+    void editorLeft();
     void cellClicked(int r, int c);
     void cellDoubleClicked(int r, int c);
 

@@ -142,7 +142,11 @@ void MaskedDateBox::setDate(const QDate &d)
 
 QDate MaskedDateBox::date() const { return dateFromBox(text()); }
 
-void MaskedDateBox::clearDate() { setText(QString()); }
+void MaskedDateBox::clearDate()
+{
+    setText(QString());
+    setCursorPosition(0);   // a date typed next fills the box from its start
+}
 
 QuickDateBox::QuickDateBox(QLineEdit *dateBox, QWidget *parent)
     : QLineEdit(parent), m_dateBox(dateBox)

@@ -5,6 +5,8 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QPointer>
+#include <QWidget>
 #include <QSet>
 
 namespace rpt {
@@ -21,6 +23,12 @@ PdfOutput &pdfOutput()
 {
     static PdfOutput o;
     return o;
+}
+
+QPointer<QWidget> &lastPreview()
+{
+    static QPointer<QWidget> w;
+    return w;
 }
 
 PrintOutcome failed(const QString &heading, const QString &error)
@@ -54,6 +62,7 @@ QString stoppedMessage(const QString &printer)
 PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &printer,
                      const QString &failureHeading)
 {
+    lastPreview() = nullptr;
     if (!rep)
         return PrintOutcome::Nothing;
     QString error;
@@ -76,7 +85,7 @@ PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &p
         return PrintOutcome::Done;
     }
     if (preview) {
-        showPreview(std::move(rep), printer);
+        lastPreview() = showPreview(std::move(rep), printer);
         return PrintOutcome::Done;
     }
     const QString why = whyNoJob(printer);
@@ -93,6 +102,8 @@ PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &p
         msg(stoppedMessage(printer));
     return PrintOutcome::Done;
 }
+
+QWidget *lastPreviewWindow() { return lastPreview().data(); }
 
 void setPrintToPdfFolder(const QString &folder)
 {

@@ -25,6 +25,11 @@ enum class PrintOutcome {
 PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &printer,
                      const QString &failureHeading = {});
 
+// The preview window the last sendOut opened (a ReportPreview, whose
+// printed() says when the report went out from it); null when that call
+// opened none or the window is closed.
+QWidget *lastPreviewWindow();
+
 // Why `printer` cannot take a job now (no printer chosen, not installed, not
 // accepting jobs); empty when it can.
 QString whyNoJob(const QString &printer);

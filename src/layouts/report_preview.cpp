@@ -170,6 +170,7 @@ void ReportPreview::printReport()
     }
     if (toQueue && printers::queueState(chosen).stopped)
         msg(stoppedMessage(chosen));
+    emit printed();
 }
 
 QWidget *showPreview(std::unique_ptr<Report> report, const QString &printerName)

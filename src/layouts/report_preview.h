@@ -23,6 +23,10 @@ public:
 public slots:
     void printReport();
 
+signals:
+    // The report went to a printer or a file from this window.
+    void printed();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;   // Esc closes the window
 

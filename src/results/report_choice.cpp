@@ -7,6 +7,7 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "layouts/report_names.h"
+#include "layouts/report_preview.h"
 #include "reportprint/lab_report.h"
 #include "results/print_dispatch.h"
 #include "results/result_entry.h"
@@ -21,6 +22,7 @@
 namespace {
 
 const QString NOT_PRINTED = QStringLiteral("REPORT IS NOT PRINTED. ");
+const QString NOTHING_TICKED = QStringLiteral("NO TEST IS TICKED TO PRINT");
 
 // F10 in the entry boxes and the grid: the PRINT preparation (the PRINT
 // button itself stays hidden).
@@ -94,6 +96,14 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     auto &p = pv();
     if (descriptive)
         RPT_DES_P = true;
+    bool anyTicked = false;
+    for (int i = 0; i < RLIST->count() && !anyTicked; ++i)
+        anyTicked = RLIST->item(i)->checkState() == Qt::Checked;
+    if (!anyTicked) {
+        msg(NOTHING_TICKED);
+        RLIST->setFocus();
+        return rpt::PrintOutcome::Nothing;
+    }
     if (s.D_RPT_TY_RNTM > 0)
         s.D_RPT_TY = ask(QStringLiteral("PRINT WITH HEADER")) ? 0 : 1;
     RPT_BLACK = s.D_BL_CL > 0 ? !ask(QStringLiteral("COLOUR PRINT")) : true;
@@ -181,12 +191,30 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     if (outcome == rpt::PrintOutcome::Failed)
         return outcome;   // the operator was told; the choice stays open
 
-    if (outcome == rpt::PrintOutcome::Done && visit.loaded()
-        && !results::markPrinted(built.printedCodes, visit.refNo, visit.billDate, &error)) {
-        msg(QStringLiteral("ERROR ") + error);
+    // The bill lines are marked printed when the report went out: at once
+    // when it was printed (or written), from the preview window when it is
+    // printed there; a preview closed unprinted marks nothing.
+    auto *preview = outcome == rpt::PrintOutcome::Done
+                        ? qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow())
+                        : nullptr;
+    if (visit.loaded()) {
+        const QStringList codes = built.printedCodes;
+        const qint64 refNo = visit.refNo;
+        const QDate billDate = visit.billDate;
+        auto mark = [codes, refNo, billDate] {
+            QString why;
+            if (!results::markPrinted(codes, refNo, billDate, &why))
+                msg(QStringLiteral("ERROR ") + why);
+        };
+        if (preview)
+            connect(preview, &rpt::ReportPreview::printed, preview, mark);
+        else if (outcome == rpt::PrintOutcome::Done)
+            mark();
     }
+    // The focus stays on this screen (also once the preview window closes).
+    TXTRDT->setFocus();
     Frame1->hide();
-    if (!descriptive)
-        TXTRDT->setFocus();
+    if (preview)
+        connect(preview, &QObject::destroyed, this, &FRMRP::focusBackHere);
     return outcome;
 }

@@ -15,12 +15,12 @@ namespace {
 
 const QString NOT_SET = QStringLiteral("LINK IS NOT SET");
 
-// True when set; else the button says so.
-bool linkSet(QPushButton *button, const QString &value)
+// True when set; else the operator is told so.
+bool linkSet(QPushButton *, const QString &value)
 {
     if (!value.trimmed().isEmpty())
         return true;
-    button->setText(NOT_SET);
+    msg(NOT_SET);
     return false;
 }
 
@@ -33,16 +33,6 @@ bool mobileGiven(const QLineEdit *txtmob)
 }
 
 } // namespace
-
-void FRMRP::showUnsetLinks()
-{
-    const links::ReportLinks l = links::loadReportLinks();
-    linkSet(CMDEXTR, l.chatUrl);
-    linkSet(CMDNT, l.chatUrl);
-    linkSet(CMDUT, settings().D_QR_FL);
-    linkSet(CMDBILL, l.webmailUrl);
-    linkSet(Command2, l.pdfProgram);
-}
 
 void FRMRP::SEND_Click() { sms::SMS_SEND(txtmob->text(), TXT_MSG->toPlainText()); }
 

@@ -11,8 +11,11 @@
 #include "results/range_check.h"
 #include "results/report_doctor_pick.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -178,11 +181,19 @@ void FRMRP::buildControls()
     label(this, "Label8", "PRESS F9 TO DELETE 3RD COLUMN", 10320, 8760, 3600, 375, HINT_RED);
     label(this, "Label10", "F7 TO DELETE DATE", 120, 9240, 2400, 375);
 
-    // Tab order as the screen gives it.
-    QWidget *order[] = {TXTRDT, TXTREF, txtmr, txtname, txtage, txtyfm, List2, List3, TXTSPECI, TXTINV,
-                        TXTDR, MF3, Command6, Command1, Command3, Command5, Command4};
+    // Tab order as the screen gives it: the print choice right after the
+    // date box, QUIT after CHANGE, then the boxes and buttons of the lower
+    // band and the message area. Hidden controls are passed over.
+    QWidget *order[] = {TXTRDT, RLIST, CMDOK, XMD_SEL, CMD_R_C, TXTREF, txtmr, txtname, txtage, txtyfm,
+                        List2, List3, TXTSPECI, TXTINV, TXTDR, MF3, Command6, Command1, Command3, Command5,
+                        Command4, DLIST, TXTRDTW, txts, List1, txtcdt, TXTCARD, TXTBILL, txtdue, CMDNT, MF2,
+                        List6, CMDUT, CMDBILL, TXT_MSG, txtmob, cmd_clear, SEND, CMDEXTR, Command2};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    // Tab leaves the message box; it types no tab character into the message.
+    TXT_MSG->setTabChangesFocus(true);
+    // A tick of the print choice by keys: Space on the current entry.
+    RLIST->setFocusPolicy(Qt::StrongFocus);
 
     for (QWidget *w : std::initializer_list<QWidget *>{
              TXTRDT, TXTREF, TXTCARD, txtmr, txtname, txtage, txtyfm, List1, List2, List3, TXTSPECI, List6, TXTINV,
@@ -292,6 +303,9 @@ void FRMRP::formLoad()
         MF2->setFixedRows(1);
         MF2->setFixedCols(1);
         MF2->setColWidthTwips(3, 4000);
+        // The bill date shows whole ("dd/mm/yyyy").
+        const int dateWidth = MF2->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 8;
+        MF2->setColWidthTwips(2, std::max(MF2->colWidthTwips(2), dateWidth * 15));
     }
     DLIST->hide();
     MF3->editor()->hide();
@@ -339,7 +353,6 @@ void FRMRP::formLoad()
         }
     }
     TXT_MSG->setPlainText(QStringLiteral("TYPE YOUR MESSAGE"));
-    showUnsetLinks();   // print dispatch
     TXTRDT->setFocus();
     // Reopened from the report list: that visit's day, and the visit loaded.
     if (p.FROM_RPT_LIST) {
@@ -353,6 +366,49 @@ void FRMRP::formLoad()
 
 void FRMRP::formActivate() { placeScreen(1, 1, 24000, 12000); }
 
+bool FRMRP::focusNextPrevChild(bool next)
+{
+    // The focus chain runs through the whole main window; only this screen's
+    // controls that can take the focus by Tab are stops.
+    QWidget *from = QApplication::focusWidget();
+    if (!from || !isAncestorOf(from))
+        return Screen::focusNextPrevChild(next);
+    if (from == MF3->editor())
+        from = MF3;
+    QWidget *w = from;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            return true;
+        if (w != this && isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
+void FRMRP::commitEditor()
+{
+    if (!MF3->editorOpen())
+        return;
+    const int row = MF3->editorRow();
+    MF3->setTextMatrix(row, 3, results::groupedResultText(MF3->editor()->text()));
+    N_V_P_CALL(row);
+    MF3->closeEditor(false);
+}
+
+void FRMRP::focusBackHere()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+    }
+    activateWindow();
+    TXTRDT->setFocus(Qt::OtherFocusReason);
+}
+
 bool FRMRP::ES_CALL2()
 {
     if (!ask(QStringLiteral("DO WANT TO QUIT ")))
@@ -365,6 +421,7 @@ bool FRMRP::ES_CALL2()
 void FRMRP::quit()
 {
     auto &p = pv();
+    MF3->closeEditor(false);   // nothing is saved on the way out
     if (p.FROM_RPT_LIST && closeReportList)
         closeReportList();
     p.FROM_RPT_LIST = false;

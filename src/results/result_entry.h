@@ -75,6 +75,8 @@ public:
     bool SAVE();                // false: refused or failed (the operator was told)
     bool GP_TR();
     bool SAVEP();
+    // Why the results cannot be saved now (no visit, no name); empty: they can.
+    QString saveRefusal() const;
     // PRINT (preview off) and PRINT PREVIEW (on): date check, the saves,
     // PREVIEW_FLAG, the print choice shown. PRINT keeps TXTINV and runs no
     // GP_TR.
@@ -137,7 +139,6 @@ public:
     void CMDUT_Click();
     void CMDBILL_Click();
     void Command2_Click();         // MERGE PDF
-    void showUnsetLinks();         // "LINK IS NOT SET" on buttons without a value
     // ---- end of Print dispatch
 
     // ---- values of this screen
@@ -173,6 +174,12 @@ public:
         *CMDNT, *cmd_clear, *SEND, *CMDOK, *XMD_SEL, *CMD_R_C;
     QGroupBox *Frame1 = nullptr;
 
+    // The value in the open cell editor goes into its cell with its range
+    // check (as Enter leaves it), and the editor closes; nothing when closed.
+    void commitEditor();
+    // The result screen active again with the focus in the date box.
+    void focusBackHere();
+
 signals:
     // PRINT PREVIEW saved the visit and shows the print choice.
     void printChoiceShown();
@@ -182,6 +189,8 @@ signals:
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
+    // Tab and Shift+Tab go round this screen's controls only.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildControls();

@@ -47,6 +47,8 @@ void FRMRP::wireGrid()
         }
     });
     connect(MF3, &FlexGrid::editorKeyPress, this, [this](int code, bool *handled) { editorKeyPress(code, handled); });
+    // Leaving the open editor by Tab or a click keeps what it shows.
+    connect(MF3, &FlexGrid::editorLeft, this, &FRMRP::commitEditor);
 }
 
 void FRMRP::moveTo(int row, int col)

@@ -61,6 +61,16 @@ bool FRMRP::eventFilter(QObject *obj, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn) {
         if (obj == Command4) {
+            const Qt::FocusReason why = static_cast<QFocusEvent *>(e)->reason();
+            // The window coming back gives the focus back: no act of the operator.
+            if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
+                return Screen::eventFilter(obj, e);
+            // Reached by Tab, QUIT asks first; on No the focus goes on past it.
+            if ((why == Qt::TabFocusReason || why == Qt::BacktabFocusReason)
+                && !ask(QStringLiteral("DO WANT TO QUIT "))) {
+                focusNextPrevChild(why == Qt::TabFocusReason);
+                return true;
+            }
             quit();
             return true;
         }
@@ -74,11 +84,9 @@ bool FRMRP::eventFilter(QObject *obj, QEvent *e)
     }
     if (e->type() == QEvent::FocusOut && obj == TXTRDT) {
         auto *f = static_cast<QFocusEvent *>(e);
-        if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason) {
+        // The day's list follows the date; the focus goes where the key sent it.
+        if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason)
             datamf2();
-            if (f->reason() == Qt::TabFocusReason || f->reason() == Qt::BacktabFocusReason)
-                MF2->setFocus();
-        }
         return Screen::eventFilter(obj, e);
     }
     if (e->type() != QEvent::KeyPress)
@@ -94,6 +102,9 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
 {
     const int key = k->key();
     auto &p = pv();
+    // Tab and Shift+Tab only move the focus; they type nothing.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return false;
     auto toPreview = [&] {
         if (key == Qt::Key_F11) {
             Command6->setFocus();
@@ -126,9 +137,18 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
             TXTRDT->clearDate();
             return true;
         }
-        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_F11) {
-            datamf2();
-            MF2->setFocus();
+        // Up: the reference number; Down: the card box when the laboratory
+        // uses it, else the name; F11: PRINT PREVIEW.
+        if (key == Qt::Key_Up) {
+            TXTREF->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Down) {
+            (TXTCARD->isVisibleTo(this) ? static_cast<QWidget *>(TXTCARD) : txtname)->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_F11) {
+            Command6->setFocus();
             return true;
         }
         return key == Qt::Key_F10;

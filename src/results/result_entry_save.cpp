@@ -119,17 +119,22 @@ bool FRMRP::GP_TR()
     return true;
 }
 
+QString FRMRP::saveRefusal() const
+{
+    if (!visit.loaded() || TXTREF->text().trimmed().isEmpty() || !TXTRDT->date().isValid())
+        return QStringLiteral("REFERENCE NO AND DATE  IS MUST FOR SAVE DATA");
+    if (txtname->text().trimmed().isEmpty())
+        return QStringLiteral("NAME IS NOT MENTIONED ");
+    return {};
+}
+
 bool FRMRP::SAVEP()
 {
     auto &p = pv();
     if (TXTCARD->text().isEmpty())
         TXTCARD->setText(QStringLiteral(" "));
-    if (!visit.loaded() || TXTREF->text().trimmed().isEmpty() || !TXTRDT->date().isValid()) {
-        msg(QStringLiteral("REFERENCE NO AND DATE  IS MUST FOR SAVE DATA"));
-        return false;
-    }
-    if (txtname->text().trimmed().isEmpty()) {
-        msg(QStringLiteral("NAME IS NOT MENTIONED "));
+    if (const QString why = saveRefusal(); !why.isEmpty()) {
+        msg(why);
         return false;
     }
     blankWhenEmpty(txtage);
@@ -171,9 +176,16 @@ bool FRMRP::SAVEP()
 
 void FRMRP::printPreparation(bool preview)
 {
+    commitEditor();   // the value on the screen is the value saved
     if (!TXTRDT->date().isValid()) {
         msg(QStringLiteral("DATE IS NOT CORRECT"));
         TXTRDT->setFocus();
+        return;
+    }
+    // A save the results' save would refuse writes nothing, the working rows
+    // included.
+    if (const QString why = saveRefusal(); !why.isEmpty()) {
+        msg(why);
         return;
     }
     if (preview)
@@ -186,6 +198,10 @@ void FRMRP::printPreparation(bool preview)
         return;
     pv().PREVIEW_FLAG = preview;
     Frame1->show();
+    // The tests are ticked next: the focus goes into the list.
+    if (RLIST->count() > 0 && !RLIST->currentItem())
+        RLIST->setCurrentRow(0);
+    RLIST->setFocus();
     emit printChoiceShown();
 }
 
@@ -243,6 +259,7 @@ void FRMRP::nextVisit()
     visit = {};
     workingRows = {};
     RLIST->clear();
+    TXTREF->clear();
     TXTBILL->clear();
     txtdue->clear();
     NE();

@@ -122,8 +122,13 @@ TEST_F(ReportLinks, UnsetLinksSaySoAndOpenNothing)
     settings().D_QR_FL = "";
     setLinks("", "", "");
     FRMRP *s = openScreen<FRMRP>();
-    for (QPushButton *b : {s->CMDNT, s->CMDUT, s->CMDBILL, s->Command2})
-        EXPECT_EQ(b->text(), "LINK IS NOT SET") << b->objectName().toStdString();
+    // The buttons keep their own names; a press without its link says so.
+    const std::pair<QPushButton *, QString> buttons[] = {
+        {s->CMDNT, "Share Link"}, {s->CMDUT, "Upload Report"}, {s->Command2, "MERGE PDF"}};
+    for (const auto &[b, caption] : buttons)
+        EXPECT_EQ(b->text(), caption) << b->objectName().toStdString();
+    EXPECT_NE(s->CMDBILL->text(), "LINK IS NOT SET");
+    EXPECT_NE(s->CMDEXTR->text(), "LINK IS NOT SET");
     s->txtmob->setText("9876543210");
     s->CMDEXTR_Click();
     s->CMDNT->click();
@@ -131,7 +136,9 @@ TEST_F(ReportLinks, UnsetLinksSaySoAndOpenNothing)
     s->CMDBILL->click();
     s->Command2->click();
     EXPECT_TRUE(started.empty());
-    EXPECT_TRUE(responder.messages.isEmpty());
+    EXPECT_EQ(responder.messages, QStringList(5, "LINK IS NOT SET"));
+    for (const auto &[b, caption] : buttons)
+        EXPECT_EQ(b->text(), caption);
     closeScreens();
 }
 

@@ -9,6 +9,7 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "layouts/output.h"
+#include "layouts/report_preview.h"
 #include "reportprint/lab_report.h"
 #include "results/print_dispatch.h"
 #include "results/result_entry.h"
@@ -251,21 +252,23 @@ TEST_F(DirectRoute, RunTable)
         EXPECT_EQ(s->TXTINV->text(), "HAEMOGLOBIN ");
         EXPECT_EQ(focused(), s->TXTRDT);
 
-        // Nothing ticked: nothing printed or marked.
+        // Nothing ticked: the operator is told; nothing printed, written or
+        // marked, and the choice stays open.
         ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET RPT_REM = ' '"));
         s->Frame1->show();
         s->RLIST->item(0)->setCheckState(Qt::Unchecked);
         const int before = rpt::printedPdfFiles().size();
-        EXPECT_EQ(s->CMDOK_Click(), rpt::PrintOutcome::Nothing);
-        EXPECT_EQ(rpt::printedPdfFiles().size(), before);
-        EXPECT_EQ(marks(), (QStringList{"HAEMOGLOBIN", "LIPID PROFILE", "HAEMOGLOBIN", "LIPID PROFILE"}));
-        // The print table holds the end row alone.
-        EXPECT_EQ(db::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT").toInt(), 1);
+        const int printRows = db::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT").toInt();
+        for (bool descriptive : {false, true}) {
+            responder.clear();
+            EXPECT_EQ(descriptive ? s->CMD_R_C_Click() : s->CMDOK_Click(), rpt::PrintOutcome::Nothing);
+            EXPECT_EQ(responder.messages, QStringList{"NO TEST IS TICKED TO PRINT"});
+            EXPECT_EQ(rpt::printedPdfFiles().size(), before);
+            EXPECT_EQ(marks(), (QStringList{"HAEMOGLOBIN", "LIPID PROFILE", "HAEMOGLOBIN", "LIPID PROFILE"}));
+            EXPECT_EQ(db::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT").toInt(), printRows);
+            EXPECT_TRUE(s->Frame1->isVisible());
+        }
         settings().D_END_RPT = 0;
-        s->Frame1->show();
-        EXPECT_EQ(s->CMDOK_Click(), rpt::PrintOutcome::Nothing);
-        EXPECT_EQ(db::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT").toInt(), 0);
-        EXPECT_EQ(rpt::printedPdfFiles().size(), before);
         closeScreens();
     }
 }
@@ -342,7 +345,8 @@ TEST_F(DirectRoute, FailedOutputMarksNothing)
     EXPECT_EQ(marks(), (QStringList{"HAEMOGLOBIN", "LIPID PROFILE"}));
     EXPECT_TRUE(s->Frame1->isVisible());
 
-    // No printer at all: told once; the preview still works and marks.
+    // No printer at all: told once; the preview still works, and marks the
+    // lines only when the report is printed from it.
     printers::useFixedPrinters(QStringList{});
     settings().d_kot_printer = "";
     responder.clear();
@@ -353,7 +357,12 @@ TEST_F(DirectRoute, FailedOutputMarksNothing)
     responder.clear();
     EXPECT_EQ(s->CMD_R_C_Click(), rpt::PrintOutcome::Done);
     EXPECT_TRUE(responder.messages.isEmpty());
+    auto *preview = qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(marks(), (QStringList{"HAEMOGLOBIN", "LIPID PROFILE"}));
+    emit preview->printed();
     EXPECT_EQ(marks(), (QStringList{"HAEMOGLOBIN printed", "LIPID PROFILE"}));
+    preview->close();
     pv().PREVIEW_FLAG = false;
     closeScreens();
 }

@@ -1,0 +1,370 @@
+// The result screen walked by keys from the date box to the printed report:
+// what the cell shows is what is saved, the print choice is reached and
+// ticked by keys, the printed marks follow the report that went out, and the
+// focus stays on the screen.
+#include "common/flex_grid.h"
+#include "common/screens.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "layouts/output.h"
+#include "layouts/report_preview.h"
+#include "results/print_dispatch.h"
+#include "results/result_entry.h"
+#include "results/result_tables.h"
+#include "support/bill_by_keys.h"
+#include "support/fixture.h"
+#include "support/grid_keys.h"
+#include "support/keys.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QMouseEvent>
+#include <QTextEdit>
+
+namespace {
+
+class ResultKeys : public AppFolderTest {
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        loadSettings();   // the settings a new installation seeds
+        pv().CUR_USER_NAME = pv().ADM_USER_NAME = "ADMIN";
+        pv().CUR_USER_TYPE = pv().ADM_USER_TYPE = "SADM";
+        pv().RDT_PREFILL = true;
+        Settings &s = settings();
+        s.D_RPT_TY_RNTM = 0;
+        s.D_BL_CL = 0;
+        s.D_DUE_RPT = 1;
+        // The main window with the main menu under the result screen.
+        m_main.resize(1700, 1000);
+        m_main.setCentralWidget(m_area);
+        auto *menu = new QWidget;
+        m_report = new QPushButton("REPORT", menu);
+        m_area->addSubWindow(menu)->show();
+        screens().setMdiArea(m_area);
+        m_main.show();
+        flushEvents();
+    }
+    void TearDown() override
+    {
+        closeScreens();
+        rpt::setPrintToPdfFolder({});
+        screens().setMdiArea(nullptr);
+        resetSettings();
+        AppFolderTest::TearDown();
+    }
+
+    QString billVisit()
+    {
+        const QString ref = billByKeys(responder, {.title = "Mr. ",
+                                                   .name = "RAVI KUMAR",
+                                                   .age = "45",
+                                                   .unit = "Yrs./M",
+                                                   .mobile = "9876543210",
+                                                   .tests = {"HAEMOGLOBIN", "LIPID PROFILE"}});
+        responder.clear();
+        return ref;
+    }
+
+    // The result screen opened, the visit typed into REF NO and loaded.
+    FRMRP *loadByKeys(const QString &ref)
+    {
+        FRMRP *s = openScreen<FRMRP>();
+        EXPECT_EQ(focused(), s->TXTRDT) << (focused() ? focused()->objectName().toStdString() : "none");
+        pressKey(s->TXTRDT, Qt::Key_Up);   // to REF NO
+        EXPECT_EQ(focused(), s->TXTREF);
+        s->TXTREF->clear();   // the start-up put the last picked number there
+        typeText(s->TXTREF, ref);
+        pressEnter(s->TXTREF);
+        flushEvents();
+        EXPECT_TRUE(s->visit.loaded()) << responder.messages.join('|').toStdString();
+        return s;
+    }
+
+    static int rowOf(FlexGrid *g, const QString &code)
+    {
+        for (int r = 1; r < g->rows(); ++r)
+            if (g->textMatrix(r, 7).trimmed() == code)
+                return r;
+        return -1;
+    }
+
+    QString savedValue(FRMRP *s, int row)
+    {
+        return db::scalar(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE DESCRIPTION = ?",
+                          {s->MF3->textMatrix(row, 1)})
+            .toString();
+    }
+
+    QStringList marks()
+    {
+        QStringList out;
+        for (const auto &r : db::rows(db::File::Data, "SELECT ITEM, RPT_REM FROM SALES ORDER BY rowid"))
+            out << r[0].toString() + (r[1].toString() == results::PRINTED_MARK ? " printed" : "");
+        return out;
+    }
+
+    // Presses the focused widget's key and lets the events run.
+    static void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget *w = focused();
+        ASSERT_TRUE(w);
+        pressKey(w, k, mods);
+        flushEvents();
+    }
+
+    // A left click in the middle of `w`, as the mouse gives it.
+    static void click(QWidget *w)
+    {
+        const QPointF at = QRectF(w->rect()).center();
+        const QPointF global = w->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &release);
+        flushEvents();
+    }
+
+    QMainWindow m_main;
+    QMdiArea *m_area = new QMdiArea;
+    QPushButton *m_report = nullptr;
+    QTemporaryDir m_pdf;
+};
+
+// A value typed into the cell editor and left by Tab or by a click on PRINT
+// PREVIEW is the value on the screen, checked against its range and saved.
+TEST_F(ResultKeys, ValueLeftOpenInTheEditorIsTheValueSaved)
+{
+    const QString ref = billVisit();
+    for (const bool byClick : {false, true}) {
+        FRMRP *s = loadByKeys(ref);
+        FlexGrid *g = s->MF3;
+        const int hb = rowOf(g, "NHB");
+        ASSERT_GT(hb, 0);
+        typeValue(g, hb, "14");   // inside 13-17
+        g->setCurrentCell(hb, 3);
+        g->setFocus();
+        typeText(g, "9");
+        ASSERT_TRUE(g->editorOpen());
+        if (byClick) {
+            click(s->Command6);
+        } else {
+            key(Qt::Key_Tab);
+            EXPECT_EQ(focused(), s->Command6);
+            key(Qt::Key_Space);   // PRINT PREVIEW
+        }
+        flushEvents();
+        EXPECT_FALSE(g->editorOpen());
+        EXPECT_EQ(g->textMatrix(hb, 3), "9");
+        EXPECT_EQ(g->textMatrix(hb, 13), "1");   // below its range
+        EXPECT_TRUE(g->cellBold(hb, 3));
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_TRUE(s->Frame1->isVisible());
+        EXPECT_EQ(savedValue(s, hb), "9") << (byClick ? "click" : "Tab");
+        closeScreens();
+    }
+}
+
+// PRINT PREVIEW with no visit loaded is refused and writes nothing.
+TEST_F(ResultKeys, RefusedPreviewWritesNothing)
+{
+    FRMRP *s = openScreen<FRMRP>();
+    QString error;
+    ASSERT_TRUE(results::printTablesReady(&error)) << error.toStdString();
+    ASSERT_TRUE(db::exec(db::File::Print, "INSERT INTO TEMP_DT (DESCRIPTION, DREF) VALUES ('EARLIER', '7')", {},
+                         &error))
+        << error.toStdString();
+    EXPECT_EQ(focused(), s->TXTRDT) << (focused() ? focused()->objectName().toStdString() : "none");
+    key(Qt::Key_F11);
+    EXPECT_EQ(focused(), s->Command6) << (focused() ? focused()->objectName().toStdString() : "none");
+    key(Qt::Key_Space);
+    EXPECT_EQ(responder.messages, QStringList{"REFERENCE NO AND DATE  IS MUST FOR SAVE DATA"});
+    EXPECT_EQ(storedRows("SELECT DESCRIPTION, DREF FROM TEMP_DT", db::File::Print), QStringList{"EARLIER|7"});
+    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT").toInt(), 0);
+}
+
+// By keys only: F11, the tests ticked in the print choice, DESCRIPTIVE. The
+// report on paper marks its lines; a preview closed unprinted marks nothing;
+// the focus is back in the result screen after each run.
+TEST_F(ResultKeys, PrintChoiceByKeysMarksWhatWentOut)
+{
+    settings().D_PRINT_MOD = "D";
+    const QString ref = billVisit();
+    FRMRP *s = loadByKeys(ref);
+    typeValue(s->MF3, rowOf(s->MF3, "NHB"), "14");
+
+    // Preview, both tests ticked by Space, DESCRIPTIVE; the preview closed by Esc.
+    key(Qt::Key_F11);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(s->Frame1->isVisible());
+    ASSERT_EQ(focused(), s->RLIST);
+    key(Qt::Key_Space);
+    key(Qt::Key_Down);
+    key(Qt::Key_Space);
+    EXPECT_EQ(s->RLIST->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(s->RLIST->item(1)->checkState(), Qt::Checked);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), s->XMD_SEL);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), s->CMD_R_C);
+    key(Qt::Key_Space);
+    auto *preview = qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow());
+    ASSERT_TRUE(preview);
+    EXPECT_FALSE(s->Frame1->isVisible());
+    EXPECT_EQ(marks(), (QStringList{"HAEMOGLOBIN", "LIPID PROFILE"}));
+    pressEsc(preview);
+    flushEvents();
+    EXPECT_EQ(marks(), (QStringList{"HAEMOGLOBIN", "LIPID PROFILE"}));
+    EXPECT_EQ(focused(), s->TXTRDT);
+    EXPECT_TRUE(s->isAncestorOf(QApplication::focusWidget()));
+
+    // Printed (to the PDF folder): its lines are marked. SELECT ALL inverts
+    // the ticks: the ticked LIPID PROFILE goes unticked, HAEMOGLOBIN ticked.
+    ASSERT_TRUE(m_pdf.isValid());
+    rpt::setPrintToPdfFolder(m_pdf.path());
+    key(Qt::Key_F10);
+    ASSERT_TRUE(s->Frame1->isVisible());
+    ASSERT_EQ(focused(), s->RLIST);
+    s->RLIST->setCurrentRow(1);
+    for (int i = 0; i < 2; ++i)
+        s->RLIST->item(i)->setCheckState(Qt::Unchecked);
+    key(Qt::Key_Space);   // LIPID PROFILE ticked
+    key(Qt::Key_Tab);
+    key(Qt::Key_Space);   // SELECT ALL
+    EXPECT_EQ(s->RLIST->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(s->RLIST->item(1)->checkState(), Qt::Unchecked);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focused(), s->CMD_R_C) << focused()->objectName().toStdString();
+    key(Qt::Key_Space);   // DESCRIPTIVE
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(rpt::printedPdfFiles().size(), 1);
+    EXPECT_EQ(marks(), (QStringList{"HAEMOGLOBIN printed", "LIPID PROFILE"}));
+    EXPECT_EQ(focused(), s->TXTRDT);
+
+    // Nothing ticked: said, nothing printed; the choice stays open.
+    key(Qt::Key_F11);
+    key(Qt::Key_Return);
+    for (int i = 0; i < 2; ++i)
+        s->RLIST->item(i)->setCheckState(Qt::Unchecked);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focused(), s->CMD_R_C);
+    responder.clear();
+    key(Qt::Key_Space);
+    EXPECT_EQ(responder.messages, QStringList{"NO TEST IS TICKED TO PRINT"});
+    EXPECT_EQ(rpt::printedPdfFiles().size(), 1);
+    EXPECT_TRUE(s->Frame1->isVisible());
+}
+
+// Tab and Shift+Tab go round the screen's own controls: the print choice, the
+// card box and the message area are reached; QUIT asks before it closes.
+TEST_F(ResultKeys, TabGoesRoundTheScreen)
+{
+    settings().D_OTH_FLD_RPT = 1;
+    FRMRP *s = openScreen<FRMRP>();
+    s->TXT_MSG->setPlainText("REPORT READY");
+
+    QList<QWidget *> seen;
+    for (int i = 0; i < 40 && s->isVisible(); ++i) {
+        if (focused() == s->Command5) {   // passing QUIT: it asks, No goes on
+            responder.answer({false});
+        }
+        key(Qt::Key_Tab);
+        ASSERT_TRUE(s->isAncestorOf(QApplication::focusWidget())) << "after Tab " << i;
+        seen << focused();
+    }
+    EXPECT_TRUE(screens().isOpen<FRMRP>());
+    EXPECT_EQ(seen.mid(0, 4), (QList<QWidget *>{s->RLIST, s->XMD_SEL, s->CMD_R_C, s->TXTREF}));
+    for (QWidget *w : std::initializer_list<QWidget *>{s->TXTCARD, s->MF2, s->TXT_MSG, s->txtmob, s->Command2})
+        EXPECT_TRUE(seen.contains(w)) << w->objectName().toStdString();
+    EXPECT_FALSE(seen.contains(s->Command4));
+    EXPECT_EQ(responder.questions.count("DO WANT TO QUIT "), responder.questions.size());
+    EXPECT_GE(responder.questions.size(), 1);
+    EXPECT_EQ(s->TXT_MSG->toPlainText(), "REPORT READY");   // no tab typed in
+
+    // Shift+Tab from the date box stays on the screen (not the main menu).
+    s->TXTRDT->setFocus();
+    flushEvents();
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(s->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_NE(focused(), m_report);
+
+    // QUIT reached by Tab, Yes: the screen closes.
+    s->Command5->setFocus();
+    flushEvents();
+    responder.answer({true});
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(screens().isOpen<FRMRP>());
+}
+
+// The date box's keys: Up to REF NO, Down to the card box, Enter to the
+// day's list; F7 empties it and the date typed next is taken. NEXT empties
+// REF NO. The list shows its dates whole.
+TEST_F(ResultKeys, DateBoxKeys)
+{
+    settings().D_OTH_FLD_RPT = 1;
+    const QString ref = billVisit();
+    FRMRP *s = openScreen<FRMRP>();
+    const struct {
+        int key;
+        QWidget *to;
+    } moves[] = {{Qt::Key_Up, s->TXTREF}, {Qt::Key_Down, s->TXTCARD}, {Qt::Key_Return, s->MF2}};
+    for (const auto &m : moves) {
+        s->TXTRDT->setFocus();
+        flushEvents();
+        key(m.key);
+        EXPECT_EQ(focused(), m.to) << m.to->objectName().toStdString();
+    }
+    // The day's list holds the visit with its date whole.
+    EXPECT_EQ(s->MF2->textMatrix(1, 1), ref);
+    const QString date = s->MF2->textMatrix(1, 2);
+    EXPECT_EQ(date, QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_LE(s->MF2->fontMetrics().horizontalAdvance(date) + 6, s->MF2->colWidthTwips(2) / 15);
+
+    s->TXTRDT->setFocus();
+    flushEvents();
+    key(Qt::Key_F7);
+    EXPECT_FALSE(s->TXTRDT->date().isValid());
+    EXPECT_EQ(focused(), s->TXTRDT);
+    typeText(s->TXTRDT, "13122026");
+    EXPECT_EQ(s->TXTRDT->date(), QDate(2026, 12, 13));
+
+    // NEXT: REF NO empty, the name box has the focus.
+    s->TXTREF->setText(ref);
+    s->Command3->setFocus();
+    flushEvents();
+    key(Qt::Key_Space);
+    EXPECT_EQ(s->TXTREF->text(), "");
+    EXPECT_EQ(focused(), s->txtname);
+}
+
+// A new installation places the print choice clear of the grids, the header
+// and the message area.
+TEST_F(ResultKeys, PrintChoiceLeavesTheGridClear)
+{
+    FRMRP *s = openScreen<FRMRP>();
+    const QRect frame = s->Frame1->geometry();
+    ASSERT_TRUE(s->Frame1->isVisible());
+    for (QWidget *w : s->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w == s->Frame1 || !w->isVisible())
+            continue;
+        EXPECT_FALSE(frame.intersects(w->geometry())) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(QRect(0, 0, 1600, 800).contains(frame));
+    // What the operator sees.
+    const QString shot = QString::fromLocal8Bit(qgetenv("RESULT_SCREEN_SHOT"));
+    if (!shot.isEmpty())
+        s->grab().save(shot);
+}
+
+} // namespace
