@@ -241,7 +241,8 @@ void FRMGN::loadCatalogue()
     TXTINV->setText(rememberedInvestigation());
 
     FlexGrid::Batch batch(MF3);
-    MF3->setRows(std::max<int>(LINES, int(c.lines.size())) + 1);
+    const int shown = int(linesToShow(c.lines, LINES));
+    MF3->setRows(std::max(LINES, shown) + 1);
     for (int r = 1; r < MF3->rows(); ++r)
         MF3->setTextMatrix(r, 0, QStringLiteral(" %1").arg(r));
     p.WORD_PICK[1] = QStringLiteral("DESCRIPTION");
@@ -253,9 +254,10 @@ void FRMGN::loadCatalogue()
     MF3->setColWidthTwips(1, 11500);
     MF3->setColWidthTwips(2, 2500);
     MF3->widenToHeadings();
-    int r = 1;
-    for (const DescLine &l : c.lines)
-        MF3->setRowTexts(r++, {l.description, l.value, l.range, l.type, l.unit, l.marker}, 1);
+    for (int r = 1; r <= shown; ++r) {
+        const DescLine &l = c.lines[size_t(r) - 1];
+        MF3->setRowTexts(r, {l.description, l.value, l.range, l.type, l.unit, l.marker}, 1);
+    }
 }
 
 void FRMGN::loadSignatories()
