@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <vector>
 
 namespace {
@@ -535,6 +536,23 @@ void FlexGrid::setColWidthTwips(int c, int twipsWidth)
     }
     setColumnHidden(c, false);
     setColumnWidth(c, twips(twipsWidth));
+}
+
+void FlexGrid::widenToHeadings(int r)
+{
+    if (r < 0 || r >= rows())
+        return;
+    QFont f = font();
+    for (int c = 0; c < cols(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        f.setBold(cellBold(r, c));
+        // The cell's text margins as the item views draw them.
+        const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+        const int need = QFontMetrics(f).horizontalAdvance(textMatrix(r, c).trimmed()) + margin;
+        if (!textMatrix(r, c).trimmed().isEmpty() && columnWidth(c) < need)
+            setColumnWidth(c, need);
+    }
 }
 
 int FlexGrid::rowHeightTwips(int r) const

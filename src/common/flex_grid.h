@@ -91,6 +91,9 @@ public:
     // ---- sizes in twips (a width of 0 hides the column)
     int colWidthTwips(int c) const;
     void setColWidthTwips(int c, int twipsWidth);
+    // Widens every shown column whose heading in row `r` would be cut, so
+    // each heading reads whole; narrower headings keep their widths.
+    void widenToHeadings(int r = 0);
     int rowHeightTwips(int r) const;
     void setRowHeightTwips(int r, int twipsHeight);
     void setDefaultRowHeightTwips(int twipsHeight);   // every row

@@ -19,6 +19,18 @@ void placeTwips(QWidget *w, int left, int top, int width, int height)
     w->setGeometry(twips(left), twips(top), twips(width), twips(height));
 }
 
+void fitText(QWidget *w, const QString &text, int padding, int maxRight)
+{
+    const int need = w->fontMetrics().horizontalAdvance(text) + padding;
+    if (w->width() >= need)
+        return;
+    QRect g = w->geometry();
+    g.setRight(std::max(g.right(), std::min(maxRight, g.left() + need - 1)));
+    if (g.width() < need)
+        g.setLeft(std::max(0, g.right() + 1 - need));
+    w->setGeometry(g);
+}
+
 namespace {
 
 class AsteriskPasswordStyle : public QProxyStyle {

@@ -31,6 +31,11 @@ W *placed(QWidget *parent, const char *name, const QRect &r, A &&...args)
     return placed<W>(parent, name, r.x(), r.y(), r.width(), r.height(), std::forward<A>(args)...);
 }
 
+// Widens `w` so `text` shows whole in its font with `padding` pixels beside
+// it: first to the right, up to `maxRight` (pixels in its parent), then, when
+// that is not room enough, by starting further left. Never narrows it.
+void fitText(QWidget *w, const QString &text, int padding, int maxRight);
+
 // A password box that shows each typed character as "*".
 void showAsterisks(QLineEdit *box);
 

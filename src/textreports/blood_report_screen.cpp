@@ -63,6 +63,8 @@ void FRMRPBR::buildControls()
     Label2 = label("Label2", 3240, 0, 1455, 375, "Received On.");
     TXTRDT = box("TXTRDT", 5040, 0, 1212, 492);
     Label3 = label("Label3", 6480, 0, 852, 492, "Name");
+    // The date box shows a whole date in its 12 pt face.
+    fitText(TXTRDT, QStringLiteral("00/00/0000"), 12, Label3->x() - 4);
     txtname = box("txtname", 7440, 0, 4452, 492);
     Label4 = label("Label4", 360, 600, 1212, 372, "Specimen");
     TXTSPECI = box("TXTSPECI", 2280, 600, 6012, 492);
@@ -177,6 +179,7 @@ void FRMRPBR::formLoad()
         const int widths[GRID_COLS] = {500, 4000, 7000, 1500, 600, 1500, 1000};
         for (int c = 0; c < GRID_COLS; ++c)
             MF3->setColWidthTwips(c, widths[c]);
+        MF3->widenToHeadings();
     }
     loadInvestigation();
     loadLines();

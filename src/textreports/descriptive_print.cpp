@@ -18,13 +18,16 @@ const QString NOT_PRINTED = QStringLiteral("REPORT IS NOT PRINTED. ");
 bool on(int setting) { return setting >= 1; }
 
 // The header boxes the dressing prints; a descriptive report has no bill
-// number, card number or visit time.
+// number, card number or visit time. The dressing prints its TXTRDT on the
+// line "Date of Collection :" and its txtcdt on "Date of Reporting :": the
+// receiving date typed beside "Rece Date" goes to the first, the reporting
+// date to the second, so each date stands under its own caption.
 reportprint::ReportHeader headerOf(const DescReport &r)
 {
     reportprint::ReportHeader h;
     h.TXTREF = r.refNo;
-    h.TXTRDT = r.recDate;
-    h.txtcdt = r.receivedDate;
+    h.TXTRDT = r.receivedDate;
+    h.txtcdt = r.recDate;
     h.TXTDR = r.doctor;
     h.txtname = r.name;
     h.txtage = r.age;

@@ -289,6 +289,20 @@ QString descReportName(int D_RPT_TY, int D_BG)
     return name;
 }
 
+size_t linesToShow(const std::vector<DescLine> &lines, size_t rows)
+{
+    size_t n = lines.size();
+    auto blank = [](const QString &t) { return t.trimmed().isEmpty(); };
+    while (n > rows) {
+        const DescLine &l = lines[n - 1];
+        if (!(blank(l.description) && blank(l.value) && blank(l.range) && blank(l.type) && blank(l.unit) &&
+              blank(l.marker)))
+            break;
+        --n;
+    }
+    return n;
+}
+
 DescCatalogue readCatalogue(const QString &testName, QString *error)
 {
     DescCatalogue c;

@@ -26,6 +26,11 @@ struct DescLine {
     bool operator==(const DescLine &) const = default;
 };
 
+// The catalogue lines that take grid rows: all of them up to `rows`, and
+// after that only up to the last one that carries any text (a catalogue
+// saved without an END line ends in many blank lines).
+size_t linesToShow(const std::vector<DescLine> &lines, size_t rows);
+
 struct DescReport {
     QString refNo;          // TXTREF as typed
     QString recDate;        // TXTRDT as shown (dd/MM/yyyy)

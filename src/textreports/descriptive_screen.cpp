@@ -72,8 +72,9 @@ void FRMGN::buildControls()
     txtmr = box("txtmr", 5400, 0, 1000, 492);
     label("Label3", 6600, 0, 900, 372, "Name");
     txtname = box("txtname", 7560, 0, 3615, 492);
-    label("Label4", 11280, 0, 900, 372, "Age/Serx");
+    QLabel *ageCaption = label("Label4", 11280, 0, 900, 372, "Age/Serx");
     txtage = box("txtage", 12240, 0, 600, 492);
+    fitText(ageCaption, ageCaption->text(), 4, txtage->x() - 2);
     txtyfm = box("txtyfm", 12840, 0, 1200, 492);
     label("Label5", 120, 600, 1800, 372, "Specimen");
     TXTSPECI = box("TXTSPECI", 2040, 600, 6012, 492);
@@ -240,7 +241,8 @@ void FRMGN::loadCatalogue()
     TXTINV->setText(rememberedInvestigation());
 
     FlexGrid::Batch batch(MF3);
-    MF3->setRows(std::max<int>(LINES, int(c.lines.size())) + 1);
+    const int shown = int(linesToShow(c.lines, LINES));
+    MF3->setRows(std::max(LINES, shown) + 1);
     for (int r = 1; r < MF3->rows(); ++r)
         MF3->setTextMatrix(r, 0, QStringLiteral(" %1").arg(r));
     p.WORD_PICK[1] = QStringLiteral("DESCRIPTION");
@@ -251,9 +253,11 @@ void FRMGN::loadCatalogue()
     MF3->setColWidthTwips(0, 500);
     MF3->setColWidthTwips(1, 11500);
     MF3->setColWidthTwips(2, 2500);
-    int r = 1;
-    for (const DescLine &l : c.lines)
-        MF3->setRowTexts(r++, {l.description, l.value, l.range, l.type, l.unit, l.marker}, 1);
+    MF3->widenToHeadings();
+    for (int r = 1; r <= shown; ++r) {
+        const DescLine &l = c.lines[size_t(r) - 1];
+        MF3->setRowTexts(r, {l.description, l.value, l.range, l.type, l.unit, l.marker}, 1);
+    }
 }
 
 void FRMGN::loadSignatories()

@@ -80,6 +80,8 @@ void FRMHIST::buildControls()
     Label2 = label("Label2", 3360, 0, 975, 375, "Rece On.");
     TXTRDT = box("TXTRDT", 4560, 0, 1212, 492);
     Label3 = label("Label3", 6120, 0, 735, 255, "Name");
+    // "Rece On." shows a whole date in the box's 12 pt face.
+    fitText(TXTRDT, QStringLiteral("00/00/0000"), 12, Label3->x() - 4);
     txtname = box("txtname", 7080, 0, 3615, 492);
     Label15 = label("Label15", 10920, 0, 1095, 255, "Age/Serx", 8.25);
     txtage = box("txtage", 12120, 0, 1215, 375);
@@ -250,6 +252,7 @@ void FRMHIST::loadLines()
     const int widths[GRID_COLS] = {500, 1000, 6000, 1500, 600, 1500, 1000};
     for (int c = 0; c < GRID_COLS; ++c)
         MF3->setColWidthTwips(c, widths[c]);
+    MF3->widenToHeadings();
     int r = 1;
     for (const db::Row &row : rows) {
         const QStringList texts{db::text(row[0]), db::text(row[1]), db::text(row[2]), orBlank(row[3]),

@@ -84,6 +84,9 @@ void FRMRPL::buildControls()
     Label4 = label("Label4", 9240, 480, 1095, 375, "MOBILE NO");
     TXTMOB = box("TXTMOB", 10560, 360, 2655, 420);
     connect(TXTREF, &QLineEdit::textChanged, this, [this] { paintBox(TXTREF, Qt::white); });
+    // Each caption reads whole, ending before its box.
+    for (const auto &[caption, box] : {std::pair{Label6, TXTKOT}, {Label1, TXTREF}, {Label4, TXTMOB}})
+        fitText(caption, caption->text(), 4, box->x() - 4);
 
     MF3 = placed<FlexGrid>(this, "MF3", 120, 1680, 15495, 6015);
     MF3->setFont(screenFont());
@@ -110,6 +113,7 @@ void FRMRPL::buildControls()
     };
     Command1 = button("Command1", 2520, 1092, "QUIT");
     Command2 = button("Command2", 3960, 1935, "DELETE    DATA");
+    fitText(Command2, Command2->text(), 16, twips(16000) - 1);
     Command2->hide();
     connect(Command1, &QPushButton::clicked, this, &FRMRPL::quit);
     connect(Command2, &QPushButton::clicked, this, &FRMRPL::deleteBill);
@@ -143,6 +147,7 @@ void FRMRPL::formLoad()
         const int widths[] = {500, 1000, 1500, 3000, 3000, 3000, 1000};
         for (int c = 0; c < 7; ++c)
             MF3->setColWidthTwips(c, widths[c]);
+        MF3->widenToHeadings();
     }
     Command2->setVisible(deleteAllowed(p.CUR_USER_TYPE));
     MF3->closeEditor(false);

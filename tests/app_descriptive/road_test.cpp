@@ -5,6 +5,7 @@
 // same text.
 #include "app/descriptive_launcher.h"
 #include "app/main_menu.h"
+#include "catalogue/catalogue_store.h"
 #include "app_shell/shell_fixture.h"
 #include "common/flex_grid.h"
 #include "common/quick_date.h"
@@ -189,6 +190,58 @@ TEST_F(DescriptiveRoad, FromTheMainMenuToThePrintedReportAndBack)
     EXPECT_EQ(pdfText(pdfs()[1], true).all(), printed);
     EXPECT_EQ(db::rows(db::File::Data, "SELECT * FROM PERG_DT").size(), 5u);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
+
+// A descriptive test saved by the test editor without an END line (its whole
+// grid of blank lines): the screen shows its 24 lines, two findings typed
+// print on one page with the signatories, and at most 24 lines are stored.
+TEST_F(DescriptiveRoad, ATestSavedWithoutAnEndLineKeepsTwentyFourLinesAndOnePage)
+{
+    catalogue::LoadedTest t = catalogue::loadTest("FNAC");
+    ASSERT_TRUE(t.keep.found);
+    catalogue::SaveRequest req;
+    req.header = t.header;
+    req.header.TCODE = "77";
+    req.header.TESTDT = "FNAC";
+    req.header.txtrpty = "Descriptive";
+    req.header.TXT_RPT_NM = "FNAC REPORT";
+    req.header.txt_test_place = "LAB";
+    req.keep = t.keep;
+    for (int r = 1; r <= 999; ++r) {
+        catalogue::LineRow row;
+        row[0] = QString::number(r);
+        if (r == 1)
+            row[2] = "CYTOLOGY";
+        if (r == 2)
+            row[2] = "IMPRESSION";
+        req.rows.push_back(row);
+    }
+    ASSERT_EQ(catalogue::saveTest(req).status, catalogue::SaveStatus::Saved);
+    ASSERT_GT(db::rows(db::File::Data, "SELECT * FROM TSDT WHERE TEST_NAME = 'FNAC'").size(), 24u);
+
+    FRMGN *s = openFromMainMenu();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->MF3->rows(), 25);
+    EXPECT_EQ(s->MF3->textMatrix(1, 1), "CYTOLOGY");
+    EXPECT_EQ(s->MF3->textMatrix(2, 1), "IMPRESSION");
+    pressEnter(s->TXTRDT);
+    flushEvents();
+    s->MF2->setCurrentCell(1, 1);
+    pressEnter(s->MF2);
+    pressEnter(s->TXTREF);
+    flushEvents();
+    typeCell(s->MF3, 1, 2, "Reactive lymph node");
+    typeCell(s->MF3, 2, 2, "Benign");
+    s->Command1->click();
+    flushEvents();
+    ASSERT_EQ(pdfs().size(), 1);
+    const PdfText printed = pdfText(pdfs()[0], true);
+    EXPECT_EQ(printed.pageCount(), 1);
+    expectInOrder(printed.all(), {"CYTOLOGY", "Reactive lymph node", "IMPRESSION", "Benign", "Dr. FIRST"});
+    EXPECT_TRUE(printed.all().contains("Dr. SECOND"));
+    const size_t stored = db::rows(db::File::Data, "SELECT * FROM PERG_DT").size();
+    EXPECT_GE(stored, 2u);
+    EXPECT_LE(stored, 24u);
 }
 
 } // namespace

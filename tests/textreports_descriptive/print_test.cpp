@@ -87,8 +87,10 @@ TEST_F(DescTest, ThePrintedReportShowsTheLayoutsCaptionsAndItsOwnPatientBlock)
     const QString layoutText = pdfText(pdfs()[0], true).all();
     EXPECT_TRUE(QRegularExpression("Ref No\\.\\s+45\\s*\\n").match(layoutText).hasMatch()) << layoutText.toStdString();
     EXPECT_FALSE(layoutText.contains("45/"));
-    EXPECT_TRUE(QRegularExpression("Date of Collection :\\s+12/03/2024\\s*\\n").match(layoutText).hasMatch());
-    EXPECT_TRUE(QRegularExpression("Date of Reporting :\\s+13/03/2024\\s*\\n").match(layoutText).hasMatch());
+    // The receiving date under "Date of Collection :", the reporting date
+    // under "Date of Reporting :".
+    EXPECT_TRUE(QRegularExpression("Date of Collection :\\s+13/03/2024\\s*\\n").match(layoutText).hasMatch());
+    EXPECT_TRUE(QRegularExpression("Date of Reporting :\\s+12/03/2024\\s*\\n").match(layoutText).hasMatch());
     expectInOrder(layoutText, {"FINDINGS:", "CYTOLOGY", "Reactive", "IMPRESSION", "Benign", "------End of Report------",
                          "Dr. FIRST", "MD PATH", "NOT VALID FOR MEDICO LEGAL PURPOSE", "SECOND STATEMENT"});
     EXPECT_TRUE(text.contains("Dr. SECOND"));
@@ -105,6 +107,18 @@ TEST_F(DescTest, ThePrintedReportShowsTheLayoutsCaptionsAndItsOwnPatientBlock)
     EXPECT_FALSE(rep->control(5, "LINE4").visible());
     EXPECT_EQ(rep->control(2, "LBLTC").caption(), "");
     EXPECT_EQ(rep->control(2, "lblr").caption(), "Ref No.");
+
+    // No receiving date typed: the collection line stays empty and the
+    // reporting date still prints under its caption.
+    DescReport notReceived = r;
+    notReceived.receivedDate = "";
+    rep = dressDescReport(notReceived, rows, &error);
+    ASSERT_TRUE(rep) << error.toStdString();
+    const QString notReceivedText = renderPdfText(*rep, true).all();
+    EXPECT_TRUE(QRegularExpression("Date of Collection :\\s*\\n").match(notReceivedText).hasMatch())
+        << notReceivedText.toStdString();
+    EXPECT_TRUE(QRegularExpression("Date of Reporting :\\s+12/03/2024\\s*\\n").match(notReceivedText).hasMatch())
+        << notReceivedText.toStdString();
 
     // A blank reference and doctor print neither caption.
     DescReport blank = r;
