@@ -416,3 +416,50 @@ TEST_F(CatalogueScreenTest, ResultLineGridTakesTheListEditorKeys)
         EXPECT_TRUE(e->TXTTY->hasFocus()) << key;
     }
 }
+
+TEST_F(CatalogueScreenTest, NameListByKeysNewEntryOnTheEndLine)
+{
+    FRMTADD *s = openScreen<FRMTADD>();
+    FlexGrid *g = s->MF3;
+    int end = 1;
+    while (end < g->rows() && g->textMatrix(end, 2) != QLatin1String("END"))
+        ++end;
+    ASSERT_LT(end, g->rows());
+    ASSERT_TRUE(g->hasFocus());
+    // Backspace and F6 act on the cell at once.
+    pressKey(g, Qt::Key_Backspace);
+    EXPECT_EQ(g->textMatrix(1, 2), "HAEMOGLOBI");
+    EXPECT_FALSE(s->TEXT2->isVisible());
+    pressF(g, 6);
+    EXPECT_EQ(g->textMatrix(1, 2), "");
+    EXPECT_FALSE(s->TEXT2->isVisible());
+    typeText(g, "H");
+    typeText(s->TEXT2, "AEMOGLOBIN");
+    pressEnter(s->TEXT2);
+
+    for (int r = 1; r < end; ++r)
+        pressKey(g, Qt::Key_Down);
+    pressKey(g, Qt::Key_Left);   // column 2 of the end line
+    ASSERT_EQ(g->row(), end);
+    ASSERT_EQ(g->col(), 2);
+    typeText(g, "C");
+    EXPECT_EQ(s->TEXT2->text(), "C");
+    typeText(s->TEXT2, "ANCEL BILL");
+    pressEnter(s->TEXT2);
+    EXPECT_EQ(g->textMatrix(end + 1, 2), "END");
+    typeText(g, "X");   // its access key
+    pressEnter(s->TEXT2);
+    // F5 inserts a line, as its hint says.
+    pressF(g, 5);
+    EXPECT_EQ(g->textMatrix(end, 2), "");
+    EXPECT_EQ(g->textMatrix(end + 1, 2), "CANCEL BILL");
+    EXPECT_EQ(g->textMatrix(end + 2, 2), "END");
+    pressF(g, 10);
+    EXPECT_EQ(focused(), s->Command1);
+    pressKey(s->Command1, Qt::Key_Space);
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'CANCEL BILL' AND AKEY = 'X'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME LIKE 'END%'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'HAEMOGLOBIN' AND PRICE = 100"), 1);
+}
