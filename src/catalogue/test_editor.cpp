@@ -292,6 +292,19 @@ bool FRMTEJE::SAVE()
             msg(QStringLiteral("TEST IS NOT SAVED\nERROR ") + res.message);
         else
             msg(res.message);
+        // A refusal puts the focus in the box it names.
+        switch (res.status) {
+        case SaveStatus::CodeNotPositive:
+        case SaveStatus::CodeNotNumber:
+        case SaveStatus::CodeTaken:
+            TCODE->setFocus();
+            break;
+        case SaveStatus::ReportNameEmpty:
+            TXT_RPT_NM->setFocus();
+            break;
+        default:
+            break;
+        }
         return false;
     }
     setGroupText(res.header.Txt_u_gp);

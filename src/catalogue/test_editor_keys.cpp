@@ -70,8 +70,15 @@ bool FRMTEJE::eventFilter(QObject *obj, QEvent *e)
             TXTF_Key(k, &consumed);
             return consumed;
         }
-        if (box)
+        if (box) {
+            // A box that opened holding only blanks takes what is typed in
+            // their place.
+            const QString typed = k->text();
+            if (!typed.isEmpty() && typed[0].unicode() > 32 && !box->text().isEmpty()
+                && box->text().trimmed().isEmpty())
+                box->clear();
             return headerKey(box, k);
+        }
         if (list && isEnterKey(k)) {
             if (list == List1)
                 pickFromList(List1, TXTTY);

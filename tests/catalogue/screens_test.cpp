@@ -463,3 +463,48 @@ TEST_F(CatalogueScreenTest, NameListByKeysNewEntryOnTheEndLine)
     EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME LIKE 'END%'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'HAEMOGLOBIN' AND PRICE = 100"), 1);
 }
+
+TEST_F(CatalogueScreenTest, RefusalsPutTheFocusInTheBoxTheyName)
+{
+    // A test named on the test-name list: its report name is a blank.
+    ASSERT_TRUE(db::exec(db::File::Data,
+                         "INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY, DV, PV, TS_TYPE, PRICE, TEST_GROUP, "
+                         "TEST_GROUP_CODE, RPT_TYPE, RPT_NM) VALUES ('THYROID', 77, 'Q', ' ', ' ', ' ', 0, ' ', 0, ' ', ' ')"));
+    FRMTEJE *e = openEditor("THYROID");
+    EXPECT_EQ(e->TXT_RPT_NM->text(), " ");
+    e->TXTTY->setText("Single");
+    typeCell(e, 1, 2, "TSH");
+    // Test done in: checked before the question.
+    e->txt_test_place->clear();
+    e->MF3->setFocus();
+    pressF(e->MF3, 10);
+    EXPECT_EQ(responder.messages, QStringList{"TEST DONE IN IS FIELD IS EMPTY"});
+    EXPECT_EQ(focused(), e->txt_test_place);
+    typeText(e->txt_test_place, "IN SIDE");
+
+    // The report name's blank gives way to what is typed; blanks only are refused.
+    responder.clear();
+    responder.answer({true});
+    e->MF3->setFocus();
+    pressF(e->MF3, 10);
+    EXPECT_EQ(responder.messages, QStringList{"REPORT NAME IS EMPTY "});
+    EXPECT_EQ(focused(), e->TXT_RPT_NM);
+    typeText(e->TXT_RPT_NM, "THYROID");
+    EXPECT_EQ(e->TXT_RPT_NM->text(), "THYROID");
+
+    // A code of letters.
+    e->TCODE->setText("AB");
+    responder.clear();
+    responder.answer({true});
+    e->MF3->setFocus();
+    pressF(e->MF3, 10);
+    EXPECT_EQ(responder.messages, QStringList{"TEST CODE MUST BE GREATER THAN ZERO"});
+    EXPECT_EQ(focused(), e->TCODE);
+    e->TCODE->setText("77");
+    responder.clear();
+    responder.answer({true});
+    e->MF3->setFocus();
+    pressF(e->MF3, 10);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BNMK WHERE TEST_NAME = 'THYROID' AND RPT_NM = 'THYROID'"), 1);
+}
