@@ -111,6 +111,7 @@ FRMTEJE::FRMTEJE()
     // The list editor's grid keys; the first focus lands on the description.
     m_gridKeys = new ListGridKeys(MF3, 3, this);
     m_gridKeys->screenKeyDown = [this](int key) { return MF3_KeyDown(key); };
+    m_gridKeys->setEndMarkerCol(2);
 
     TXTTEST_HD = placed<QLineEdit>(this, "TXTTEST_HD", 600, 7320, 8415, 495);
 
