@@ -70,7 +70,7 @@ TEST_F(PriceListTest, WorkbookHoldsTheDatedListWithItsFonts)
     // Rows from B6 in name order, prices as numbers in the template's font.
     const auto expected = db::rows(db::File::Data, "SELECT TEST_NAME, PRICE FROM BNMK WHERE PRICE > 0 "
                                                    "ORDER BY TEST_NAME");
-    ASSERT_EQ(expected.size(), 12u);
+    ASSERT_EQ(expected.size(), 13u);
     for (size_t i = 0; i < expected.size(); ++i) {
         const QString row = QString::number(6 + int(i));
         EXPECT_EQ(s.text("B" + row), expected[i][0].toString()) << row.toStdString();

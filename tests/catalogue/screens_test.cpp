@@ -280,23 +280,25 @@ TEST_F(CatalogueScreenTest, NameListDeletesInsertsAndSaves)
     FlexGrid *g = s->MF3;
     EXPECT_EQ(s->windowTitle(), "TEST ADD");
     EXPECT_EQ(g->textMatrix(1, 2), "HAEMOGLOBIN");
-    EXPECT_EQ(g->textMatrix(12, 2), "END");
+    // 11 starter tests, the descriptive test and 8 utilities-list entries.
+    const int end = 21;
+    EXPECT_EQ(g->textMatrix(end, 2), "END");
     EXPECT_EQ(s->Command1->text(), "SAVE ");
     g->setFocus();
     g->setCurrentCell(2, 3);
     pressF(g, 9);   // TOTAL AND DIFFERENTIAL COUNT goes
     EXPECT_EQ(g->textMatrix(2, 2), "E.S.R.");
     EXPECT_EQ(g->textMatrix(2, 3), "E");
-    EXPECT_EQ(g->textMatrix(11, 2), "END");
-    g->setCurrentCell(11, 2);
+    EXPECT_EQ(g->textMatrix(end - 1, 2), "END");
+    g->setCurrentCell(end - 1, 2);
     pressKey(g, Qt::Key_F4);
-    EXPECT_EQ(g->textMatrix(12, 2), "END");
+    EXPECT_EQ(g->textMatrix(end, 2), "END");
     typeText(g, "1");
     pressEnter(s->TEXT2);   // code 12 in column 1
-    g->setCurrentCell(11, 1);
+    g->setCurrentCell(end - 1, 1);
     typeText(g, "2");
     pressEnter(s->TEXT2);
-    g->setCurrentCell(11, 2);
+    g->setCurrentCell(end - 1, 2);
     typeText(g, "D");
     typeText(s->TEXT2, "'ANTIGEN");
     pressEnter(s->TEXT2);
@@ -304,7 +306,7 @@ TEST_F(CatalogueScreenTest, NameListDeletesInsertsAndSaves)
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
     flushEvents();
     EXPECT_TRUE(screens().isOpen<FRMTADD>());   // the end line was met
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK"), 11);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK"), end - 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'TOTAL AND DIFFERENTIAL COUNT'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'D''ANTIGEN' AND T_CODE = 12 AND TS_TYPE = ' '"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'LIPID PROFILE' AND TS_TYPE = 'Single' "
@@ -312,13 +314,13 @@ TEST_F(CatalogueScreenTest, NameListDeletesInsertsAndSaves)
               1);
 
     // F9 on the end line: the next save writes every named line and closes.
-    g->setCurrentCell(12, 2);
+    g->setCurrentCell(end, 2);
     pressF(g, 9);
     s->Command1->click();
     flushEvents();
     EXPECT_FALSE(screens().isOpen<FRMTADD>());
     EXPECT_EQ(mainMenuShown, 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK"), 11);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK"), end - 1);
 }
 
 TEST_F(CatalogueScreenTest, NameListPriceListButtonWritesTheWorkbook)
