@@ -35,6 +35,8 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -456,4 +458,57 @@ TEST_F(StarterCatalogueKeysTest, NewInstallationOpensEveryEntryByItsKey)
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
         closeAll();
     }
+}
+
+// The utilities list left and walked by keys, the focus asserted.
+class UtilitiesByKeysTest : public ShellTest {};
+
+TEST_F(UtilitiesByKeysTest, EscLeavesTheListAndTheTestNameListReturnsToIt)
+{
+    pv().CUR_USER_TYPE = "SADM";
+    openMainWindow();
+    flushEvents();
+    FRMI *menu = screens().find<FRMI>();
+    ASSERT_NE(menu, nullptr);
+    auto *utility = child<QToolButton>(menu, "CMDUT");
+    utility->setFocus();
+    pressKey(utility, Qt::Key_Space);
+    flushEvents();
+    FRMUT *list = screens().find<FRMUT>();
+    ASSERT_NE(list, nullptr);
+    auto *box = child<QListWidget>(list, "List1");
+    EXPECT_EQ(focused(), box);
+    // Tab stays in the list.
+    pressTab(box);
+    flushEvents();
+    EXPECT_EQ(focused(), box);
+    pressEsc(box);
+    flushEvents();
+    EXPECT_EQ(screens().find<FRMUT>(), nullptr);
+    menu = screens().find<FRMI>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isAncestorOf(focused())) << (focused() ? focused()->objectName().toStdString() : "none");
+
+    // ADD TEST NAME, then F10 and "q": back in the list, the focus in it.
+    utility = child<QToolButton>(menu, "CMDUT");
+    utility->setFocus();
+    pressKey(utility, Qt::Key_Space);
+    flushEvents();
+    list = screens().find<FRMUT>();
+    ASSERT_NE(list, nullptr);
+    typeText(child<QListWidget>(list, "List1"), "a");
+    flushEvents();
+    FRMTADD *names = screens().find<FRMTADD>();
+    ASSERT_NE(names, nullptr);
+    present(names);
+    EXPECT_EQ(focused(), names->MF3);
+    pressF(names->MF3, 10);
+    EXPECT_EQ(focused(), names->Command1);
+    typeText(names->Command1, "q");
+    flushEvents();
+    EXPECT_EQ(screens().find<FRMTADD>(), nullptr);
+    list = screens().find<FRMUT>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(focused(), child<QListWidget>(list, "List1"))
+        << (focused() ? focused()->objectName().toStdString() : "none");
 }
