@@ -512,3 +512,35 @@ TEST_F(UtilitiesByKeysTest, EscLeavesTheListAndTheTestNameListReturnsToIt)
     EXPECT_EQ(focused(), child<QListWidget>(list, "List1"))
         << (focused() ? focused()->objectName().toStdString() : "none");
 }
+
+// Tab and Shift+Tab walk the widgets of a screen held by the main window and
+// never reach the main menu under it.
+TEST_F(UtilitiesByKeysTest, TabStaysInsideAChildScreen)
+{
+    pv().CUR_USER_TYPE = "SADM";
+    openMainWindow();
+    flushEvents();
+    FRMUT *list = screens().show<FRMUT>();
+    flushEvents();
+    typeText(child<QListWidget>(list, "List1"), "h");   // the test editor on HAEMOGLOBIN
+    flushEvents();
+    FRMTEJE *editor = screens().find<FRMTEJE>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(screens().find<FRMI>(), nullptr);
+    for (bool forward : {true, false}) {
+        QWidget *start = child<QLineEdit>(editor, "TCODE");
+        start->setFocus();
+        flushEvents();
+        for (int i = 0; i < 60; ++i) {
+            QWidget *f = focused();
+            ASSERT_NE(f, nullptr);
+            ASSERT_TRUE(editor->isAncestorOf(f)) << i << " " << f->objectName().toStdString();
+            if (forward)
+                pressTab(f);
+            else
+                pressKey(f, Qt::Key_Backtab, Qt::ShiftModifier);
+            flushEvents();
+        }
+        ASSERT_EQ(screens().find<FRMTEJE>(), editor);
+    }
+}
