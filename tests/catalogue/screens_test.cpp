@@ -510,3 +510,28 @@ TEST_F(CatalogueScreenTest, RefusalsPutTheFocusInTheBoxTheyName)
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM BNMK WHERE TEST_NAME = 'THYROID' AND RPT_NM = 'THYROID'"), 1);
 }
+
+TEST_F(CatalogueScreenTest, CopyListClosesByEscOrTab)
+{
+    FRMTEJE *e = openEditor("HAEMOGLOBIN");
+    e->TXTF->setFocus();
+    typeText(e->TXTF, "s");
+    ASSERT_TRUE(e->List2->isVisible());
+    pressEsc(e->TXTF);
+    EXPECT_FALSE(e->List2->isVisible());
+    EXPECT_EQ(focused(), e->TXTF);
+    typeText(e->TXTF, "e");
+    ASSERT_TRUE(e->List2->isVisible());
+    pressKey(e->TXTF, Qt::Key_Down);   // into the list
+    EXPECT_EQ(focused(), e->List2);
+    pressEsc(e->List2);
+    EXPECT_FALSE(e->List2->isVisible());
+    EXPECT_EQ(focused(), e->TXTF);
+    typeText(e->TXTF, "r");
+    ASSERT_TRUE(e->List2->isVisible());
+    pressTab(e->TXTF);
+    flushEvents();
+    EXPECT_FALSE(e->List2->isVisible());
+    EXPECT_NE(focused(), e->TXTF);
+    EXPECT_TRUE(e->isAncestorOf(focused()));
+}
