@@ -88,7 +88,7 @@ FieldCheck CHECK_FIELDS(const UserMasterTexts &t)
 
 bool passwordsConfirmed(const QString &Text3, const QString &Text4)
 {
-    return !Text4.isEmpty() && Text4.trimmed() == Text3.trimmed().toUpper();
+    return !Text4.isEmpty() && Text4.trimmed() == Text3.trimmed();
 }
 
 UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t)
@@ -126,7 +126,9 @@ UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t)
         r.message = dbError(error);
         return r;
     }
-    const QString hash = hashPassword(t.Text4);
+    // Stored as typed; the login drops outer blanks from what it is given, so
+    // they are dropped here too.
+    const QString hash = hashPassword(t.Text4.trimmed());
     if (hash.isEmpty()) {
         r.message = dbError(QStringLiteral("THE PASSWORD CANNOT BE STORED"));
         return r;
@@ -244,7 +246,7 @@ FRMADM::FRMADM()
     Label1 = placed<QLabel>(this, "Label1", 600, 4100, 2500, 360, QStringLiteral("CHANGE PASSWORD"));
     Text3 = makeBox(this, "Text3", 4100, false, true);
     Label2 = placed<QLabel>(this, "Label2", 600, 4700, 2500, 360);
-    Text4 = makeBox(this, "Text4", 4700, true, true);
+    Text4 = makeBox(this, "Text4", 4700, false, true);
     TXTRPT = new QLineEdit(this);
     TXTRPT->setObjectName("TXTRPT");
     TXTRPT->hide();

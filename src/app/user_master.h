@@ -42,8 +42,8 @@ struct FieldCheck {
 };
 FieldCheck CHECK_FIELDS(const UserMasterTexts &t);
 
-// The confirmation test: Text4 not empty and equal to Text3 (trimmed, in the
-// same letter case as Text4 stores it).
+// The confirmation test: Text4 not empty and equal to Text3 (trimmed, letter
+// case counting).
 bool passwordsConfirmed(const QString &Text3, const QString &Text4);
 
 struct UserSaveResult {

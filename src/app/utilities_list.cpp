@@ -186,6 +186,14 @@ bool FRMUT::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::Close && watched == mainWindow())
         m_mainClosing = true;
+    if (watched == List1 && e->type() == QEvent::KeyPress) {
+        // Esc (or Ctrl+F4) leaves the list as closing it does.
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Escape || (k->key() == Qt::Key_F4 && (k->modifiers() & Qt::ControlModifier))) {
+            closeScreen();
+            return true;
+        }
+    }
     return LauncherList::eventFilter(watched, e);
 }
 

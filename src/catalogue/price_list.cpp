@@ -3,6 +3,8 @@
 #include "common/dialogs.h"
 #include "data/settings.h"
 
+#include <QDir>
+
 namespace catalogue {
 namespace {
 
@@ -62,7 +64,14 @@ bool PRICE_LIST(QString *path)
     definePriceListTemplate();
     wb::Workbook book(PRICE_LIST_TEMPLATE);
     fillPriceList(book, settings().D_COMP_NAME, QDate::currentDate(), rows);
-    return wb::saveAndOpen(book, path);
+    QString file;
+    const bool opened = wb::saveAndOpen(book, &file);
+    if (path)
+        *path = file;
+    // Where the list is, also when it opened (a failed open has said so).
+    if (opened)
+        msg(QStringLiteral("THE PRICE LIST WAS SAVED AS ") + QDir::toNativeSeparators(file));
+    return opened;
 }
 
 } // namespace catalogue

@@ -111,6 +111,7 @@ FRMTEJE::FRMTEJE()
     // The list editor's grid keys; the first focus lands on the description.
     m_gridKeys = new ListGridKeys(MF3, 3, this);
     m_gridKeys->screenKeyDown = [this](int key) { return MF3_KeyDown(key); };
+    m_gridKeys->setEndMarkerCol(2);
 
     TXTTEST_HD = placed<QLineEdit>(this, "TXTTEST_HD", 600, 7320, 8415, 495);
 
@@ -292,6 +293,19 @@ bool FRMTEJE::SAVE()
             msg(QStringLiteral("TEST IS NOT SAVED\nERROR ") + res.message);
         else
             msg(res.message);
+        // A refusal puts the focus in the box it names.
+        switch (res.status) {
+        case SaveStatus::CodeNotPositive:
+        case SaveStatus::CodeNotNumber:
+        case SaveStatus::CodeTaken:
+            TCODE->setFocus();
+            break;
+        case SaveStatus::ReportNameEmpty:
+            TXT_RPT_NM->setFocus();
+            break;
+        default:
+            break;
+        }
         return false;
     }
     setGroupText(res.header.Txt_u_gp);

@@ -8,6 +8,8 @@
 #include "common/pick_lists.h"
 #include "common/ui.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,8 +60,24 @@ bool FRMTEJE::eventFilter(QObject *obj, QEvent *e)
     } else if (e->type() == QEvent::FocusOut) {
         if (box && box != TXT_GP_CODE)
             setFocusTint(box, false);
+        // The copy list goes when the focus leaves it and its search box.
+        if (obj == TXTF || obj == List2) {
+            QWidget *next = QApplication::focusWidget();
+            if (next != TXTF && next != List2
+                && static_cast<QFocusEvent *>(e)->reason() != Qt::ActiveWindowFocusReason
+                && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
+                List2->hide();
+        }
     } else if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
+        if ((obj == TXTF || obj == List2) && k->key() == Qt::Key_Escape) {
+            // Esc closes the copy list; the search box keeps the focus.
+            List2->hide();
+            TXTF->setFocus();
+            return true;
+        }
+        if ((obj == TXTF || obj == List2) && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab))
+            List2->hide();   // and the focus moves on
         if (box == Txt_u_gp) {
             bool consumed = false;
             groupKey(k, &consumed);
@@ -70,8 +88,15 @@ bool FRMTEJE::eventFilter(QObject *obj, QEvent *e)
             TXTF_Key(k, &consumed);
             return consumed;
         }
-        if (box)
+        if (box) {
+            // A box that opened holding only blanks takes what is typed in
+            // their place.
+            const QString typed = k->text();
+            if (!typed.isEmpty() && typed[0].unicode() > 32 && !box->text().isEmpty()
+                && box->text().trimmed().isEmpty())
+                box->clear();
             return headerKey(box, k);
+        }
         if (list && isEnterKey(k)) {
             if (list == List1)
                 pickFromList(List1, TXTTY);

@@ -119,7 +119,7 @@ void FRMTADD::keyDown(int key, bool *handled)
     if (key == Qt::Key_F9) {
         ROWDEL();
         *handled = true;
-    } else if (key == Qt::Key_F4) {
+    } else if (key == Qt::Key_F4 || key == Qt::Key_F5) {   // F5 as the hint says
         rowins();
         *handled = true;
     }

@@ -43,16 +43,31 @@ Gateway loadGateway(QString *error)
     return g;
 }
 
+QString fillPlaceholders(const QString &address, const QString &mobiles, const QString &message)
+{
+    QString out = address;
+    out.replace(QLatin1String(MOBILE_PLACEHOLDER), URLEncode(mobiles));
+    out.replace(QLatin1String(TEXT_PLACEHOLDER), URLEncode(message));
+    return out;
+}
+
 bool gatewayAddressOk(const QString &gatewayUrl, QString *error)
 {
-    const QString address = gatewayUrl.trimmed();
-    const QUrl url(address, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (address.isEmpty() || !url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
+    // The placeholders are filled at send time; the address is checked as sent.
+    const QString address = fillPlaceholders(gatewayUrl.trimmed(), QStringLiteral("0"), QStringLiteral("0"));
+    auto refuse = [error](const QString &why) {
         if (error)
-            *error = QStringLiteral("THE SMS GATEWAY ADDRESS MUST BEGIN WITH https:// OR http://");
+            *error = why;
         return false;
-    }
+    };
+    const QString scheme = address.section(QLatin1String("://"), 0, 0).toLower();
+    if (address.isEmpty() || !address.contains(QLatin1String("://")) || (scheme != "http" && scheme != "https"))
+        return refuse(QStringLiteral("THE SMS GATEWAY ADDRESS MUST BEGIN WITH https:// OR http://"));
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid())
+        return refuse(QStringLiteral("THE SMS GATEWAY ADDRESS IS NOT A VALID WEB ADDRESS: ") + url.errorString());
+    if (url.host().isEmpty())
+        return refuse(QStringLiteral("THE SMS GATEWAY ADDRESS HAS NO HOST NAME"));
     return true;
 }
 
@@ -229,7 +244,7 @@ Result SMS_SEND(const Gateway &gateway, const QString &mobiles, const QString &m
         r.reason = error;
         return r;
     }
-    return postForm(address, formBody(gateway.key, mobiles, message, sender), gateway.key, timeouts);
+    return postForm(fillPlaceholders(address, mobiles, message), formBody(gateway.key, mobiles, message, sender), gateway.key, timeouts);
 }
 
 } // namespace sms

@@ -22,8 +22,15 @@ struct Gateway {
 // (error then says why when the read failed).
 Gateway loadGateway(QString *error = nullptr);
 
+// Placeholders a gateway address may carry: the send puts the mobile numbers
+// and the message text there, form-encoded (they are also posted as fields).
+inline constexpr const char MOBILE_PLACEHOLDER[] = "%MOBILE%";
+inline constexpr const char TEXT_PLACEHOLDER[] = "%TEXT%";
+QString fillPlaceholders(const QString &address, const QString &mobiles, const QString &message);
+
 // A gateway address names its scheme (https:// or http://) and a host; an
 // address without one is refused, never sent over plain http by default.
+// `error` names the fault.
 bool gatewayAddressOk(const QString &gatewayUrl, QString *error = nullptr);
 // The address posted to: GW_URL with the gateway path "/api/sendhttp.php?"
 // when it carries no path of its own; empty (error set) when refused.

@@ -32,6 +32,8 @@ struct SeedTest {
     const char *heading;  // print value / test heading
     std::vector<SeedLine> lines;
     std::vector<const char *> notes;
+    const char *rptType = "Value Based";   // "Descriptive": a free-text report
+    const char *dv = " ";                  // default value (a descriptive test's investigation)
 };
 
 struct SeedGroup {
@@ -146,6 +148,59 @@ const std::vector<SeedTest> &templateTests()
     return t;
 }
 
+// A descriptive test, so that a first free-text report can be billed and
+// written at once.
+const std::vector<SeedTest> &descriptiveTests()
+{
+    static const std::vector<SeedTest> t = {
+        {201, "FNAC", "Z", "Single", {800, 640, 480}, "CLINICAL PATHOLOGY", 3, "FNAC REPORT",
+         {{"SITE OF ASPIRATION", " ", " ", " ", " ", " "},
+          {"GROSS APPEARANCE", " ", " ", " ", " ", " "},
+          {"MICROSCOPY", " ", " ", " ", " ", " "},
+          {"IMPRESSION", " ", " ", " ", " ", " "}},
+         {},
+         "Descriptive",
+         "FINE NEEDLE ASPIRATION CYTOLOGY"},
+    };
+    return t;
+}
+
+// Utilities-list entries that open a screen by their name; they are catalogue
+// names only (no price, no lines), as if named on the test-name list.
+struct UtilityEntry {
+    int code;
+    const char *name;
+    const char *key;
+};
+
+const std::vector<UtilityEntry> &utilityEntries()
+{
+    static const std::vector<UtilityEntry> e = {
+        {901, "BILL EDIT/MODIFY", "1"},   // its key opens the bill modify screen
+        {902, "CANCEL BILL", "9"},
+        {903, "BILL DELETE", "0"},
+        {904, "DUES LIST", "8"},
+        {905, "DELETE RECORDS", "R"},
+        {906, "COLLECTION CENTER", "J"},
+        {907, "FORMULATION", "I"},
+        {908, "STOCK", "K"},
+    };
+    return e;
+}
+
+bool insertUtilityEntries(QSqlDatabase &database, QString *error)
+{
+    for (const UtilityEntry &u : utilityEntries()) {
+        if (!runSeedStatement(database,
+                              "INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY, DV, PV, TS_TYPE, PRICE, USER_NAME, USER_PASS, "
+                              "USER_TYPE, TIME, TEST_GROUP, TEST_GROUP_CODE, RPT_TYPE, RPT_NM) "
+                              "VALUES (?, ?, ?, ' ', ' ', ' ', 0, '', '', '', '00:00:00', ' ', '0', ' ', ' ')",
+                              {QString::fromUtf8(u.name), u.code, QString::fromUtf8(u.key)}, error))
+            return false;
+    }
+    return true;
+}
+
 QString marks(int n)
 {
     QStringList m;
@@ -177,7 +232,7 @@ bool insertLines(QSqlDatabase &database, LineTable table, const SeedTest &t, QSt
                             QString::fromUtf8(t.type), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("00:00:00"),
                             QString::fromUtf8(t.heading), QString::fromUtf8(t.group), QString::number(t.groupCode),
                             blankIfEmpty(l.method), QString::fromUtf8(l.shortName), l.prices[1], l.prices[2],
-                            QStringLiteral("Value Based"), QStringLiteral("IN SIDE"), QStringLiteral("REPORT15")};
+                            QString::fromUtf8(t.rptType), QStringLiteral("IN SIDE"), QStringLiteral("REPORT15")};
     };
     for (const SeedLine &l : t.lines) {
         if (!runSeedStatement(database, sql, row(l), error))
@@ -198,15 +253,15 @@ bool insertTest(QSqlDatabase &database, const SeedTest &t, QString *error)
     const QString heading = QString::fromUtf8(t.heading);
     const QString time = QStringLiteral("00:00:00");
     if (!runSeedStatement(database, "INSERT INTO TNMK VALUES (" + marks(15) + ")",
-                          {name, t.code, key, QStringLiteral(" "), heading, type, t.prices[0], QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
-                           time, group, groupCode, QStringLiteral("Value Based"), QStringLiteral("REPORT15")},
+                          {name, t.code, key, QString::fromUtf8(t.dv), heading, type, t.prices[0], QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                           time, group, groupCode, QString::fromUtf8(t.rptType), QStringLiteral("REPORT15")},
                           error))
         return false;
     const QString bnmk = "INSERT INTO BNMK VALUES (" + marks(21) + ")";
     if (type == QLatin1String("Single")) {
         if (!runSeedStatement(database, bnmk,
                               {name, t.code, key, t.prices[0], type, code, QStringLiteral(" "), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
-                               time, 1, heading, group, groupCode, name, t.prices[1], t.prices[2], QStringLiteral("Value Based"),
+                               time, 1, heading, group, groupCode, name, t.prices[1], t.prices[2], QString::fromUtf8(t.rptType),
                                QStringLiteral("IN SIDE"), QStringLiteral("REPORT15")},
                               error))
             return false;
@@ -219,7 +274,7 @@ bool insertTest(QSqlDatabase &database, const SeedTest &t, QString *error)
             if (!runSeedStatement(database, bnmk,
                                   {QString::fromUtf8(l.description), n, key, l.prices[0], type, code, QStringLiteral(" "),
                                    QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), time, 1, heading, group, groupCode,
-                                   QString::fromUtf8(l.shortName), l.prices[1], l.prices[2], QStringLiteral("Value Based"),
+                                   QString::fromUtf8(l.shortName), l.prices[1], l.prices[2], QString::fromUtf8(t.rptType),
                                    QStringLiteral("IN SIDE"), QStringLiteral("REPORT15")},
                                   error))
                 return false;
@@ -258,7 +313,11 @@ bool seedCatalogue(QSqlDatabase &database, QString *error)
         if (!insertLines(database, LineTable::TSDT1, t, error))
             return false;
     }
-    return true;
+    for (const SeedTest &t : descriptiveTests()) {
+        if (!insertTest(database, t, error))
+            return false;
+    }
+    return insertUtilityEntries(database, error);
 }
 
 bool seedOldCatalogueTests(QSqlDatabase &database, QString *error)

@@ -211,6 +211,9 @@ QString rangeMessage(const ConfigBox &b, const QString &text, const QString &wha
     return QStringLiteral("%1: \"%2\" IS NOT A VALID NUMBER (%3)").arg(messageCaption(b), text, what);
 }
 
+// A refused configuration save: its fault, and that none of the changes was kept.
+QString nothingSaved(const QString &fault) { return fault + QStringLiteral("\nNOTHING WAS SAVED"); }
+
 QString settingsColumnText(const Settings &s, const char *column)
 {
     const SettingColumn *c = settingColumn(QString::fromLatin1(column));
@@ -491,7 +494,7 @@ ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, cons
         QString why;
         if (!readByRule(b.save, text, v, &why)) {
             result.badBox = b.name;
-            result.message = rangeMessage(b, text, why);
+            result.message = nothingSaved(rangeMessage(b, text, why));
             return result;
         }
         QVariant bound;
@@ -501,7 +504,7 @@ ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, cons
                 && (num::roundHalfEven(v.number) < num::INT16_BOX.min
                     || num::roundHalfEven(v.number) > num::INT16_BOX.max)) {
                 result.badBox = b.name;
-                result.message = rangeMessage(b, text, "-32768 TO 32767");
+                result.message = nothingSaved(rangeMessage(b, text, "-32768 TO 32767"));
                 return result;
             }
             bound = bindNumber(v.number);
@@ -517,10 +520,10 @@ ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, cons
                 const double n = c->kind == SettingKind::Single ? v.number : num::roundHalfEven(v.number);
                 if (!std::isfinite(n) || n < range.min || n > range.max) {
                     result.badBox = b.name;
-                    result.message = rangeMessage(b, text,
-                                                  QStringLiteral("%1 TO %2")
-                                                      .arg(QString::number(range.min, 'g', 10),
-                                                           QString::number(range.max, 'g', 10)));
+                    result.message = nothingSaved(rangeMessage(b, text,
+                                                               QStringLiteral("%1 TO %2")
+                                                                   .arg(QString::number(range.min, 'g', 10),
+                                                                        QString::number(range.max, 'g', 10))));
                     return result;
                 }
             }
@@ -542,7 +545,7 @@ ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, cons
     QString addressProblem;
     if (!smsUrl.trimmed().isEmpty() && !sms::gatewayAddressOk(smsUrl, &addressProblem)) {
         result.badBox = SMS_URL_BOX;
-        result.message = addressProblem;
+        result.message = nothingSaved(addressProblem);
         return result;
     }
 

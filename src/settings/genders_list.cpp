@@ -47,6 +47,9 @@ std::vector<QVariantList> genderRowsFromGrid(const std::vector<QStringList> &gri
     rows.reserve(grid.size());
     for (size_t i = 0; i < grid.size(); ++i) {
         const QStringList &cells = grid[i];
+        // A line without a name is no gender (an emptied or never used line).
+        if (cells.size() < 2 || cells[1].trimmed().isEmpty())
+            continue;
         const QString slText = cells.size() > 2 ? cells[2] : QString();
         const QString why = num::leadingNumberProblem(slText, num::SINGLE_BOX);
         if (!why.isEmpty()) {

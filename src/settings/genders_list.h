@@ -6,7 +6,7 @@
 // GN_MAST rows in GN_SL order as grid texts: GN_CODE, GN_NAME, GN_SL.
 std::vector<QStringList> readGenders(QString *error);
 // The GN_MAST rows a save writes: every grid row given (the rows above the
-// "END" row), empty texts as " ", GN_SL the leading number when above 0,
+// "END" row) that holds a name, an empty code as " ", GN_SL the leading number when above 0,
 // else 0. A number beyond the column's range is refused: `problem` says why
 // and `badRow` (1..) names the row; no rows are returned then.
 std::vector<QVariantList> genderRowsFromGrid(const std::vector<QStringList> &grid, QString *problem = nullptr,

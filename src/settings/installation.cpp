@@ -5,9 +5,12 @@
 #include "data/passwords.h"
 #include "settings/super_admin.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
-const char USAGE[] = "usage: varnolab-initdb DIR [--user NAME --role ROLE]...\n";
+const char USAGE[] = "usage: varnolab-initdb DIR [--user NAME --role ROLE]... [--remove-user NAME]...\n";
 
 // The variable's value, or a generated password (`generated` set).
 QString passwordFrom(const char *variable, bool *generated, int length = 12)
@@ -19,14 +22,91 @@ QString passwordFrom(const char *variable, bool *generated, int length = 12)
     return p;
 }
 
+// An existing folder: adds the users given (each with its own password) and
+// removes the users named, all in one transaction of the application database.
+int changeUsers(const QString &dir, const std::vector<NewUser> &users, const QStringList &removed, QTextStream &out,
+                QTextStream &err)
+{
+    for (const NewUser &u : users) {
+        if (u.role.trimmed().isEmpty()) {
+            err << "varnolab-initdb: give the user " << u.name << " a role with --role (ADM, SADM or SUADM)\n";
+            return 2;
+        }
+    }
+    db::setAppFolder(dir);
+    QString error;
+    auto fail = [&](const QString &why) {
+        err << "varnolab-initdb: " << why << "; nothing was changed\n";
+        db::closeAll();
+        return 1;
+    };
+    std::vector<std::pair<QString, QString>> shown;   // name, generated password
+    {
+        db::Transaction tx(db::File::App);
+        if (!tx.ok())
+            return fail(tx.error());
+        for (const QString &name : removed) {
+            const int n = db::scalar(db::File::App, "SELECT COUNT(*) FROM USM WHERE USER_NAME = ?", {name}, &error)
+                              .toInt();
+            if (!error.isEmpty())
+                return fail(error);
+            if (n == 0)
+                return fail(QStringLiteral("there is no user %1").arg(name));
+            if (!db::exec(db::File::App, "DELETE FROM USM WHERE USER_NAME = ?", {name}, &error))
+                return fail(error);
+        }
+        for (const NewUser &u : users) {
+            const int n = db::scalar(db::File::App,
+                                     "SELECT COUNT(*) FROM USM WHERE TRIM(USER_NAME) = TRIM(?) COLLATE NOCASE",
+                                     {u.name}, &error)
+                              .toInt();
+            if (!error.isEmpty())
+                return fail(error);
+            if (n > 0)
+                return fail(QStringLiteral("the user %1 already exists").arg(u.name));
+            bool generated = false;
+            const QString password = passwordFrom("VARNOLAB_USER_PASSWORD", &generated);
+            const QString hash = hashPassword(password);
+            if (hash.isEmpty())
+                return fail(QStringLiteral("the password of %1 cannot be stored").arg(u.name));
+            if (!db::exec(db::File::App, "INSERT INTO USM (USER_NAME, PASS, P_TYPE) VALUES (?, ?, ?)",
+                          {u.name, hash, u.role}, &error))
+                return fail(error);
+            shown.push_back({u.name, generated ? password : QString()});
+        }
+        // The user master needs a SADM user to identify.
+        const int sadm =
+            db::scalar(db::File::App, "SELECT COUNT(*) FROM USM WHERE P_TYPE = 'SADM'", {}, &error).toInt();
+        if (!error.isEmpty())
+            return fail(error);
+        if (sadm == 0)
+            return fail(QStringLiteral("no user of role SADM would be left"));
+        if (!tx.commit(&error))
+            return fail(error);
+    }
+    db::closeAll();
+    for (const QString &name : removed)
+        out << "User " << name << " removed\n";
+    for (size_t i = 0; i < users.size(); ++i) {
+        out << "User " << users[i].name << " (role \"" << users[i].role << "\") added, password: "
+            << (shown[i].second.isEmpty() ? QStringLiteral("from VARNOLAB_USER_PASSWORD")
+                                          : shown[i].second + "  (shown once; write it down)")
+            << "\n";
+    }
+    return 0;
+}
+
 } // namespace
 
 int runInitdb(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     QString dir;
     std::vector<NewUser> users;
+    QStringList removed;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == "--user" && i + 1 < args.size()) {
+        if (args[i] == "--remove-user" && i + 1 < args.size()) {
+            removed << args[++i];
+        } else if (args[i] == "--user" && i + 1 < args.size()) {
             users.push_back({args[++i], QString(), QString()});
         } else if (args[i] == "--role" && i + 1 < args.size()) {
             if (users.empty()) {
@@ -43,6 +123,18 @@ int runInitdb(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     if (dir.isEmpty()) {
         err << USAGE;
+        return 2;
+    }
+    if (QFileInfo::exists(QDir(dir).absoluteFilePath(QStringLiteral("VARNODB.db")))) {
+        if (users.empty() && removed.isEmpty()) {
+            err << "varnolab-initdb: " << QDir(dir).absoluteFilePath(QStringLiteral("VARNODB.db"))
+                << " already exists; nothing was changed (--user NAME --role ROLE adds a user to it)\n";
+            return 1;
+        }
+        return changeUsers(dir, users, removed, out, err);
+    }
+    if (!removed.isEmpty()) {
+        err << "varnolab-initdb: --remove-user needs an existing application folder\n";
         return 2;
     }
     for (const NewUser &u : users) {

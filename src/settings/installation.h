@@ -12,7 +12,11 @@
 inline const QString FIRST_USER = QStringLiteral("ADMIN");
 inline const QString SUPER_USER = QStringLiteral("SYSADMIN");
 
+// On an existing folder `--user NAME --role ROLE` adds users (each with its
+// own password) and `--remove-user NAME` removes one, in one transaction; the
+// last SADM user is never removed.
 // Runs the tool on its arguments (without the program name); returns the exit
-// code. Passwords: VARNOLAB_ADMIN_PASSWORD, VARNOLAB_SUADM_PASSWORD and
-// VARNOLAB_SADM_PASSWORD.
+// code. Passwords: VARNOLAB_ADMIN_PASSWORD, VARNOLAB_SUADM_PASSWORD,
+// VARNOLAB_SADM_PASSWORD, and VARNOLAB_USER_PASSWORD for users added to an
+// existing folder.
 int runInitdb(const QStringList &args, QTextStream &out, QTextStream &err);

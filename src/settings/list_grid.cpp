@@ -131,6 +131,27 @@ void ListGridKeys::keyPress(int code, bool *handled)
         moveOn(m_grid->row(), m_grid->col());
         return;
     }
+    const int r = m_grid->row();
+    const int c = m_grid->col();
+    if (r < m_grid->fixedRows() || c < m_grid->fixedCols())
+        return;
+    const bool onEndMarker = m_endMarkerCol > 0 && c == m_endMarkerCol
+                             && m_grid->textMatrix(r, c) == QLatin1String("END");
+    if (code == 8) {
+        // The end line keeps its word; F6 or F9 remove it.
+        if (!onEndMarker) {
+            QString t = m_grid->text();
+            t.chop(1);
+            m_grid->setText(t);
+        }
+        return;
+    }
+    if (onEndMarker && code >= 32) {
+        // A new entry on the end line; the end line moves down.
+        m_grid->setText(QString());
+        if (r + 1 < m_grid->rows() && m_grid->textMatrix(r + 1, c).isEmpty())
+            m_grid->setTextMatrix(r + 1, c, QStringLiteral("END"));
+    }
     m_grid->typeIntoCell(code);
 }
 
@@ -179,6 +200,8 @@ LIST_GRID::LIST_GRID(const ListGridSetup &setup, QWidget *parent) : Screen(paren
     connect(Command1, &QPushButton::clicked, this, [this] { SAVE(); });
     connect(Command2, &QPushButton::clicked, this, [this] { quit(); });
     m_keys = new ListGridKeys(MF3, setup.firstFocusCol, this);
+    if (setup.endMarker)
+        m_keys->setEndMarkerCol(setup.decidingCol);
     m_keys->screenKeyDown = [this](int key) { return MF3_KeyDown(key); };
 }
 

@@ -43,7 +43,10 @@ QFont listFont();
 // character typed on a cell opens the floating editor with it; Enter on a cell
 // or in the editor stores the text and moves to the next cell, after the last
 // column to the first cell of the next line (the last line stays); F6 empties
-// the cell. The grid's first focus after reset() goes to (1, firstFocusCol).
+// the cell and Backspace takes its last character, both at once. A character
+// typed on the end line's "END" starts a new entry there and the end line
+// moves one row down. The grid's first focus after reset() goes to
+// (1, firstFocusCol).
 // Keys of the screen's own are offered to `screenKeyDown` first.
 class ListGridKeys : public QObject {
     Q_OBJECT
@@ -55,6 +58,8 @@ public:
 
     // The next focus of the grid is its first.
     void reset() { m_entered = false; }
+    // The column of the end line's "END" (0: the grid has no end line).
+    void setEndMarkerCol(int c) { m_endMarkerCol = c; }
     // Enter's move from cell (r, c).
     void moveOn(int r, int c);
 
@@ -66,6 +71,7 @@ private:
 
     FlexGrid *m_grid;
     int m_firstFocusCol;
+    int m_endMarkerCol = 0;
     bool m_entered = false;   // the grid had its first focus since reset()
 };
 

@@ -37,6 +37,18 @@ TEST(SmsClient, GatewayReplies)
     EXPECT_EQ(sms::sendAddress("http://h:8080/custom/send"), "http://h:8080/custom/send");
 }
 
+// The placeholders of an address carry the numbers and the text.
+TEST(SmsClient, PlaceholdersOfTheAddressAreFilled)
+{
+    HttpRecorder gateway;
+    gateway.reply(200, "3763646c");
+    const sms::Result r = sms::SMS_SEND({gateway.baseUrl() + "/api/send?to=%MOBILE%&msg=%TEXT%", "KEY123456"},
+                                        "919876543210", "Report ready & sent", "VARNOL");
+    EXPECT_TRUE(r.ok) << r.reason.toStdString();
+    ASSERT_EQ(gateway.requests().size(), 1u);
+    EXPECT_EQ(gateway.requests()[0].target, "/api/send?to=919876543210&msg=Report+ready+%26+sent");
+}
+
 // An address without a scheme is refused, never sent over plain http.
 TEST(SmsClient, GatewayAddressNeedsItsScheme)
 {

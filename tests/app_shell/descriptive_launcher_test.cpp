@@ -237,3 +237,37 @@ TEST_F(DescriptiveLauncher, MainMenuReportYesThenATestOpensTheDescriptiveScreen)
 }
 
 } // namespace
+
+namespace {
+
+// A new installation can bill and write a descriptive report once the
+// super-administrator settings' RADIOLOGY box (D_RPT_SINGLE) is 1.
+class NewInstallationDescriptive : public ShellTest {};
+
+TEST_F(NewInstallationDescriptive, ReportAsksAndTheLauncherListsTheStarterTest)
+{
+    EXPECT_EQ(db::scalar(db::File::Data, "SELECT PRICE FROM BNMK WHERE TEST_NAME = 'FNAC'").toDouble(), 800);
+    ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_RPT_SINGLE = 1, D_RPT_BTN = 1"));
+    pv().CUR_USER_TYPE = "SADM";
+    FRMI *menu = openScreen<FRMI>();
+    responder.answer({true});
+    menu->Command2_Click();
+    flushEvents();
+    EXPECT_EQ(responder.questions, QStringList{"DESCRIPTIVE REPORT"});
+    FRMRP_D *launcher = screens().find<FRMRP_D>();
+    ASSERT_NE(launcher, nullptr);
+    auto *list = child<QListWidget>(launcher, "List1");
+    int row = -1;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == QLatin1String("Z-FNAC"))
+            row = i;
+    ASSERT_GE(row, 0);
+    list->setCurrentRow(row);
+    pressEnter(list);
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    FRMGN *report = screens().find<FRMGN>();
+    ASSERT_NE(report, nullptr);
+}
+
+} // namespace

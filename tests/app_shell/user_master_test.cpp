@@ -63,6 +63,31 @@ protected:
         child<QPushButton>(s, "Command1")->click();
         flushEvents();
     }
+    // Logs in through the login window; the messages it showed.
+    QStringList logIn(const QString &name, const QString &password)
+    {
+        responder.clear();
+        resetProcessValues();
+        frmlogin *login = screens().show<frmlogin>();
+        login->activateWindow();
+        flushEvents();
+        auto *user = child<QLineEdit>(login, "TXTUSER");
+        auto *pass = child<QLineEdit>(login, "TXTPASS");
+        user->setFocus();
+        user->clear();
+        typeText(user, name);
+        pressEnter(user);
+        flushEvents();
+        typeText(pass, password);
+        pressEnter(pass);
+        flushEvents();
+        const QStringList shown = responder.messages;
+        if (shown.isEmpty())
+            EXPECT_EQ(focused(), child<QPushButton>(login, "Command1"));
+        login->close();
+        flushEvents();
+        return shown;
+    }
 };
 
 TEST_F(UserMasterTest, IdentificationTable)
@@ -125,11 +150,12 @@ TEST_F(UserMasterTest, CreateUserThenDuplicateIsRefused)
     identify(s, "ADMIN", "secret");
     child<QRadioButton>(s, "Option1")->click();
     fillEdit(s, "nurse", "Night7", "Night7");
-    EXPECT_EQ(box(s, "Text4")->text(), "NIGHT7");
+    EXPECT_EQ(box(s, "Text4")->text(), "Night7");   // kept as typed
     save(s);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
     EXPECT_EQ(db::text(db::scalar(db::File::App, "SELECT P_TYPE FROM USM WHERE USER_NAME = 'NURSE'")), "    ");
-    EXPECT_TRUE(verifyPassword(storedHash("NURSE"), "NIGHT7"));
+    EXPECT_TRUE(verifyPassword(storedHash("NURSE"), "Night7"));
+    EXPECT_FALSE(verifyPassword(storedHash("NURSE"), "NIGHT7"));
     EXPECT_TRUE(box(s, "Text1")->text().isEmpty());
     EXPECT_FALSE(box(s, "Text5")->isVisible());
 
@@ -138,7 +164,7 @@ TEST_F(UserMasterTest, CreateUserThenDuplicateIsRefused)
     child<QRadioButton>(s, "Option1")->click();
     responder.clear();
     box(s, "Text5")->setText("Nurse ");
-    fillEdit(s, "", "x1", "X1");
+    fillEdit(s, "", "x1", "x1");
     save(s);
     EXPECT_EQ(responder.messages, QStringList({"USER NAME ALREADY EXISTS"}));
     EXPECT_EQ(usersNamed("NURSE"), 1);
@@ -159,8 +185,10 @@ TEST_F(UserMasterTest, SaveChecksTheBoxesAndTheConfirmation)
         {{"ADMIN", "secret", "U", "abc", "ABD", ""},
          "CHANGE PASSWORD AND CONFIRMED PASSWORD NOT MATCHING PLEASE CORRECT IT"},
         {{"ADMIN", "secret", "U", "  ", "  ", ""}, "CHANGE PASSWORD field is empty"},
-        {{"ADMIN", "wrong", "U", "abc", "ABC", ""}, "USER NAME AND PASSWORD NOT MATCHING: NOTHING IS CHANGED"},
-        {{"ADMIN", "secret", "clerk", "abc", "ABC", ""}, "USER NAME ALREADY EXISTS"},
+        {{"ADMIN", "secret", "U", "abc", "ABC", ""},
+         "CHANGE PASSWORD AND CONFIRMED PASSWORD NOT MATCHING PLEASE CORRECT IT"},
+        {{"ADMIN", "wrong", "U", "abc", "abc", ""}, "USER NAME AND PASSWORD NOT MATCHING: NOTHING IS CHANGED"},
+        {{"ADMIN", "secret", "clerk", "abc", "abc", ""}, "USER NAME ALREADY EXISTS"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
@@ -169,14 +197,15 @@ TEST_F(UserMasterTest, SaveChecksTheBoxesAndTheConfirmation)
         EXPECT_EQ(r.message, c.message);
     }
     EXPECT_TRUE(verifyPassword(storedHash("ADMIN"), "secret"));
-    EXPECT_TRUE(passwordsConfirmed("abc", "ABC"));   // the confirmation compares in one letter case
+    EXPECT_FALSE(passwordsConfirmed("abc", "ABC"));   // letter case counts
+    EXPECT_TRUE(passwordsConfirmed("abc ", "abc"));
 }
 
 TEST_F(UserMasterTest, ChangedPasswordLogsInThroughTheLoginWindow)
 {
     FRMADM *s = open();
     identify(s, "ADMIN", "secret");
-    fillEdit(s, "ADMIN", "newpass9", "newpass9");
+    fillEdit(s, "ADMIN", "Lab#2027pw", "Lab#2027pw");
     save(s);
     ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
     EXPECT_EQ(usersNamed("ADMIN"), 1);
@@ -198,7 +227,12 @@ TEST_F(UserMasterTest, ChangedPasswordLogsInThroughTheLoginWindow)
     flushEvents();
     EXPECT_EQ(responder.messages, QStringList({"Incorrect Password"}));
     responder.clear();
-    typeText(pass, "NEWPASS9");
+    typeText(pass, "LAB#2027PW");   // nor the new one in capitals
+    pressEnter(pass);
+    flushEvents();
+    EXPECT_EQ(responder.messages, QStringList({"Incorrect Password"}));
+    responder.clear();
+    typeText(pass, "Lab#2027pw");
     pressEnter(pass);
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
@@ -219,13 +253,13 @@ TEST_F(UserMasterTest, AdmIdentificationSetsTheBillUnlockPasswordInTheSameSave)
     identify(s, "CLERK", "Pass1");        // refused, but the clerk is now the user-master user
     EXPECT_EQ(pv().ADM_USER_TYPE, "ADM");
     responder.clear();
-    fillEdit(s, "CLERK", "till5", "till5");
+    fillEdit(s, "CLERK", "Till5", "Till5");
     save(s);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
-    EXPECT_TRUE(verifyPassword(storedHash("CLERK"), "TILL5"));
+    EXPECT_TRUE(verifyPassword(storedHash("CLERK"), "Till5"));
     const auto rpt = db::rows(db::File::Data, "SELECT DPASS, RPTS_TY FROM RPT");
     ASSERT_EQ(rpt.size(), 1u);
-    EXPECT_TRUE(verifyPassword(db::text(rpt[0][0]), "TILL5"));
+    EXPECT_TRUE(verifyPassword(db::text(rpt[0][0]), "Till5"));
     EXPECT_EQ(db::text(rpt[0][1]), "FOOTER");
 }
 
@@ -235,8 +269,34 @@ TEST_F(UserMasterTest, FailedRptUpdateLeavesTheUserUnchanged)
     // RPT without its columns: the second statement fails, the first is undone.
     ASSERT_TRUE(db::exec(db::File::Data, "DROP TABLE RPT"));
     ASSERT_TRUE(db::exec(db::File::Data, "CREATE TABLE RPT (OTHER TEXT)"));
-    const UserSaveResult r = saveUserMaster(false, {"CLERK", "Pass1", "CLERK", "abc", "ABC", ""});
+    const UserSaveResult r = saveUserMaster(false, {"CLERK", "Pass1", "CLERK", "abc", "abc", ""});
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.message.startsWith("ERROR")) << r.message.toStdString();
     EXPECT_TRUE(verifyPassword(storedHash("CLERK"), "Pass1"));
+}
+
+TEST_F(UserMasterTest, NewUserLogsInWithTheMixedCasePasswordAsTyped)
+{
+    FRMADM *s = open();
+    identify(s, "ADMIN", "secret");
+    child<QRadioButton>(s, "Option1")->click();
+    box(s, "Text5")->setFocus();
+    typeText(box(s, "Text5"), "desk");
+    pressEnter(box(s, "Text5"));
+    EXPECT_EQ(focused(), box(s, "Text3"));
+    typeText(box(s, "Text3"), "Desk#2026");
+    pressEnter(box(s, "Text3"));
+    EXPECT_EQ(focused(), box(s, "Text4"));
+    typeText(box(s, "Text4"), "Desk#2026");
+    pressEnter(box(s, "Text4"));
+    EXPECT_EQ(focused(), child<QPushButton>(s, "Command1"));
+    pressKey(focused(), Qt::Key_Space);
+    flushEvents();
+    ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    s->closeScreen();
+    flushEvents();
+
+    EXPECT_EQ(logIn("DESK", "DESK#2026"), QStringList({"Incorrect Password"}));
+    EXPECT_TRUE(logIn("DESK", "Desk#2026").isEmpty());
+    EXPECT_EQ(pv().CUR_USER_NAME, "DESK");
 }

@@ -13,6 +13,21 @@
 #include "dues/record_purge.h"
 #include "settings/doctors_list.h"
 #include "settings/signatories.h"
+#include "app/backup_restore.h"
+#include "billing/bill_modify.h"
+#include "catalogue/test_name_list.h"
+#include "dues/dues_list.h"
+#include "sales/sale_register.h"
+#include "settings/config_screen.h"
+#include "settings/genders_list.h"
+#include "settings/printer_setup.h"
+#include "settings/specimens_list.h"
+#include "stock/collection_centre_master.h"
+#include "stock/data_clear_screen.h"
+#include "stock/formulation_screen.h"
+#include "stock/purchase_screen.h"
+#include "stock/raw_material_master.h"
+#include "textreports/report_list.h"
 #include "shell_fixture.h"
 
 #include <algorithm>
@@ -20,6 +35,8 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -377,4 +394,153 @@ TEST_F(UtilitiesListTest, BillEditDuesCollectionAndRecordPurgeOpen)
     flushEvents();
     ASSERT_NE(screens().find<FRMBILLD>(), nullptr);
     EXPECT_EQ(screens().find<FRMBILLD>()->windowTitle(), "BILL DELETE");
+}
+
+// A new installation reaches every screen of the utilities list by keys, the
+// ones reached through catalogue names included.
+TEST_F(StarterCatalogueKeysTest, NewInstallationOpensEveryEntryByItsKey)
+{
+    // The data clear entry is shown once the configuration allows it.
+    ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_FRM_CL_SHOW = '1'"));
+    loadSettings();
+    struct Case {
+        const char *role;
+        const char *key;    // typed key; nullptr: the line chosen with Down and Enter
+        const char *line;
+        std::function<bool()> opened;
+    };
+    const Case cases[] = {
+        {"SADM", "1", "1-BILL EDIT/MODIFY", [] { return screens().find<FRMBILLE>() != nullptr; }},
+        {"SADM", "9", "9-CANCEL BILL", [] { return screens().find<rm>() != nullptr; }},
+        {"SADM", "0", "0-BILL DELETE", [] { return screens().find<FRMBILLD>() != nullptr; }},
+        {"SADM", "8", "8-DUES LIST", [] { return screens().find<FRMDULIST>() != nullptr; }},
+        {"SADM", "r", "R-DELETE RECORDS", [] { return screens().find<FRMDELREC>() != nullptr; }},
+        {"ADM", "j", "J-COLLECTION CENTER", [] { return screens().find<frmuna>() != nullptr; }},
+        {"ADM", "i", "I-FORMULATION", [] { return screens().find<FRMNM>() != nullptr; }},
+        {"ADM", "k", "K-STOCK", [] { return screens().find<FRMSTOCK>() != nullptr; }},
+        {"SADM", nullptr, "  BILL EDIT/MODIFY", [] { return screens().find<FRMBILLed>() != nullptr; }},
+        {"SADM", nullptr, "  DUES COLLECTION", [] { return screens().find<FRMDUECOL>() != nullptr; }},
+        {"ADM", nullptr, " -SPECI MEN", [] { return screens().find<FRMSPD>() != nullptr; }},
+        {"ADM", nullptr, " -GENDER ADD", [] { return screens().find<FRM_GNAD>() != nullptr; }},
+        {"ADM", nullptr, "  PURCHASE", [] { return screens().find<FRMPUR>() != nullptr; }},
+        {"ADM", nullptr, "  PRODUCT MASTER", [] { return screens().find<FRMRMA>() != nullptr; }},
+        {"ADM", "a", "A-ADD TEST NAME", [] { return screens().find<FRMTADD>() != nullptr; }},
+        {"ADM", "3", "3-USER CHECK LIST", [] { return screens().find<FRMRPL>() != nullptr; }},
+        {"SADM", "2", "2-SALE REGISTER", [] { return screens().find<FRMSLR>() != nullptr; }},
+        {"SADM", "4", "4-DATA CLEAR", [] { return screens().find<FRMCLEAN>() != nullptr; }},
+        {"SUADM", "6", "6-PRINTER SETUP", [] { return screens().find<FRMPRINTER>() != nullptr; }},
+        {"SUADM", "5", "5-CONFIGURATION", [] { return screens().find<FRM_CONFO>() != nullptr; }},
+        {"SUADM", nullptr, "6-BACKUP DATA", [] { return screens().find<FRMBCP>() != nullptr; }},
+        {"SUADM", "7", "7-RESTORE DATA", [] { return screens().find<FRMRCP>() != nullptr; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        responder.clear();
+        pv().CUR_USER_TYPE = c.role;
+        FRMUT *list = screens().show<FRMUT>();
+        flushEvents();
+        auto *box = child<QListWidget>(list, "List1");
+        EXPECT_EQ(focused(), box);
+        int row = -1;
+        for (int i = 0; i < box->count(); ++i)
+            if (box->item(i)->text() == QLatin1String(c.line))
+                row = i;
+        ASSERT_GE(row, 0) << "not listed";
+        if (c.key) {
+            typeText(box, c.key);
+        } else {
+            for (int i = 0; i < row; ++i)
+                pressKey(box, Qt::Key_Down);
+            pressEnter(box);
+        }
+        flushEvents();
+        EXPECT_TRUE(c.opened()) << responder.messages.join("|").toStdString();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+        closeAll();
+    }
+}
+
+// The utilities list left and walked by keys, the focus asserted.
+class UtilitiesByKeysTest : public ShellTest {};
+
+TEST_F(UtilitiesByKeysTest, EscLeavesTheListAndTheTestNameListReturnsToIt)
+{
+    pv().CUR_USER_TYPE = "SADM";
+    openMainWindow();
+    flushEvents();
+    FRMI *menu = screens().find<FRMI>();
+    ASSERT_NE(menu, nullptr);
+    auto *utility = child<QToolButton>(menu, "CMDUT");
+    utility->setFocus();
+    pressKey(utility, Qt::Key_Space);
+    flushEvents();
+    FRMUT *list = screens().find<FRMUT>();
+    ASSERT_NE(list, nullptr);
+    auto *box = child<QListWidget>(list, "List1");
+    EXPECT_EQ(focused(), box);
+    // Tab stays in the list.
+    pressTab(box);
+    flushEvents();
+    EXPECT_EQ(focused(), box);
+    pressEsc(box);
+    flushEvents();
+    EXPECT_EQ(screens().find<FRMUT>(), nullptr);
+    menu = screens().find<FRMI>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isAncestorOf(focused())) << (focused() ? focused()->objectName().toStdString() : "none");
+
+    // ADD TEST NAME, then F10 and "q": back in the list, the focus in it.
+    utility = child<QToolButton>(menu, "CMDUT");
+    utility->setFocus();
+    pressKey(utility, Qt::Key_Space);
+    flushEvents();
+    list = screens().find<FRMUT>();
+    ASSERT_NE(list, nullptr);
+    typeText(child<QListWidget>(list, "List1"), "a");
+    flushEvents();
+    FRMTADD *names = screens().find<FRMTADD>();
+    ASSERT_NE(names, nullptr);
+    present(names);
+    EXPECT_EQ(focused(), names->MF3);
+    pressF(names->MF3, 10);
+    EXPECT_EQ(focused(), names->Command1);
+    typeText(names->Command1, "q");
+    flushEvents();
+    EXPECT_EQ(screens().find<FRMTADD>(), nullptr);
+    list = screens().find<FRMUT>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(focused(), child<QListWidget>(list, "List1"))
+        << (focused() ? focused()->objectName().toStdString() : "none");
+}
+
+// Tab and Shift+Tab walk the widgets of a screen held by the main window and
+// never reach the main menu under it.
+TEST_F(UtilitiesByKeysTest, TabStaysInsideAChildScreen)
+{
+    pv().CUR_USER_TYPE = "SADM";
+    openMainWindow();
+    flushEvents();
+    FRMUT *list = screens().show<FRMUT>();
+    flushEvents();
+    typeText(child<QListWidget>(list, "List1"), "h");   // the test editor on HAEMOGLOBIN
+    flushEvents();
+    FRMTEJE *editor = screens().find<FRMTEJE>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(screens().find<FRMI>(), nullptr);
+    for (bool forward : {true, false}) {
+        QWidget *start = child<QLineEdit>(editor, "TCODE");
+        start->setFocus();
+        flushEvents();
+        for (int i = 0; i < 60; ++i) {
+            QWidget *f = focused();
+            ASSERT_NE(f, nullptr);
+            ASSERT_TRUE(editor->isAncestorOf(f)) << i << " " << f->objectName().toStdString();
+            if (forward)
+                pressTab(f);
+            else
+                pressKey(f, Qt::Key_Backtab, Qt::ShiftModifier);
+            flushEvents();
+        }
+        ASSERT_EQ(screens().find<FRMTEJE>(), editor);
+    }
 }

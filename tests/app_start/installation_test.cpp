@@ -50,7 +50,8 @@ protected:
         flushEvents();
         setDialogResponder(nullptr);
         db::closeAll();
-        for (const char *v : {"VARNOLAB_ADMIN_PASSWORD", "VARNOLAB_SUADM_PASSWORD", "VARNOLAB_SADM_PASSWORD"})
+        for (const char *v : {"VARNOLAB_ADMIN_PASSWORD", "VARNOLAB_SUADM_PASSWORD", "VARNOLAB_SADM_PASSWORD",
+                              "VARNOLAB_USER_PASSWORD"})
             qunsetenv(v);
         resetSettings();
         resetProgramEnded();
@@ -310,4 +311,66 @@ TEST_F(InstallationTest, SoundDatabaseStartsWithoutAMessage)
     // Safe on power loss: the rollback journal with full sync.
     EXPECT_EQ(db::scalar(db::File::App, "PRAGMA synchronous").toInt(), 2);
     EXPECT_EQ(db::scalar(db::File::App, "PRAGMA journal_mode").toString().toLower(), "delete");
+}
+
+TEST_F(InstallationTest, UsersAreAddedToAndRemovedFromAnExistingFolder)
+{
+    qputenv("VARNOLAB_ADMIN_PASSWORD", "front-desk-1");
+    ASSERT_EQ(initdb({m_dir.path()}), 0);
+
+    // A second administrator with a password of its own.
+    qputenv("VARNOLAB_USER_PASSWORD", "Desk#2026");
+    QString printed;
+    ASSERT_EQ(initdb({m_dir.path(), "--user", "DESK", "--role", "SADM"}, &printed), 0) << printed.toStdString();
+    qunsetenv("VARNOLAB_USER_PASSWORD");
+    EXPECT_FALSE(printed.contains("Desk#2026"));
+    // A receptionist: its generated password is printed once.
+    ASSERT_EQ(initdb({m_dir.path(), "--user", "RECEPTION", "--role", "ADM"}, &printed), 0) << printed.toStdString();
+    const QRegularExpression shown("User RECEPTION \\(role \"ADM\"\\) added, password: (\\S+)  \\(shown once");
+    const auto m = shown.match(printed);
+    ASSERT_TRUE(m.hasMatch()) << printed.toStdString();
+    // Refusals change nothing.
+    EXPECT_NE(initdb({m_dir.path(), "--user", "desk", "--role", "ADM"}, &printed), 0);
+    EXPECT_TRUE(printed.contains("already exists")) << printed.toStdString();
+    EXPECT_NE(initdb({m_dir.path(), "--user", "NOROLE"}, &printed), 0);
+    EXPECT_NE(initdb({m_dir.path()}, &printed), 0);
+
+    db::setAppFolder(m_dir.path());
+    ASSERT_TRUE(logIn("DESK", "Desk#2026")) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(pv().CUR_USER_TYPE, "SADM");
+    child<QToolButton>(screens().find<FRMI>(), "Command7")->click();
+    flushEvents();
+    EXPECT_NE(screens().find<FRMSMS>(), nullptr);
+    screens().closeAll();
+    flushEvents();
+    if (FRMMAIN *w = mainWindow())
+        w->close();
+    flushEvents();
+
+    resetProcessValues();
+    responder.clear();
+    ASSERT_TRUE(logIn("RECEPTION", m.captured(1))) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(pv().CUR_USER_TYPE, "ADM");
+    child<QToolButton>(screens().find<FRMI>(), "CMDUT")->click();
+    flushEvents();
+    EXPECT_NE(screens().find<FRMUT>(), nullptr);
+    EXPECT_FALSE(responder.messages.contains("YOU ARE NOT AUTHORISED"));
+    screens().closeAll();
+    flushEvents();
+    if (FRMMAIN *w = mainWindow())
+        w->close();
+    flushEvents();
+    db::closeAll();
+
+    // Removing: the receptionist goes; the last SADM users stay.
+    ASSERT_EQ(initdb({m_dir.path(), "--remove-user", "RECEPTION"}, &printed), 0) << printed.toStdString();
+    EXPECT_NE(initdb({m_dir.path(), "--remove-user", "ADMIN", "--remove-user", "DESK"}, &printed), 0);
+    EXPECT_TRUE(printed.contains("no user of role SADM")) << printed.toStdString();
+    EXPECT_NE(initdb({m_dir.path(), "--remove-user", "NOBODY"}, &printed), 0);
+    db::setAppFolder(m_dir.path());
+    const auto users = db::rows(db::File::App, "SELECT USER_NAME FROM USM ORDER BY USER_NAME");
+    QStringList names;
+    for (const auto &u : users)
+        names << db::text(u[0]);
+    EXPECT_EQ(names, (QStringList{"ADMIN", "DESK", "SYSADMIN"}));
 }

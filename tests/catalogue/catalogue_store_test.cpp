@@ -371,7 +371,8 @@ TEST_F(CatalogueStoreTest, TemplateCopyRefusesOrReplacesExistingLines)
 TEST_F(CatalogueStoreTest, NameListSaveKeepsEveryOtherTestsHeaderValues)
 {
     const std::vector<StoredTest> stored = loadTestNames();
-    ASSERT_EQ(stored.size(), 11u);
+    const size_t n = stored.size();   // the starter tests and the utilities-list entries
+    ASSERT_GE(n, 11u);
     const auto before = db::rows(db::File::Data, "SELECT TEST_NAME, TS_TYPE, PRICE, TEST_GROUP, TEST_GROUP_CODE, "
                                                  "RPT_TYPE, RPT_NM FROM TNMK ORDER BY T_CODE");
     std::vector<NameLine> lines;
@@ -380,29 +381,29 @@ TEST_F(CatalogueStoreTest, NameListSaveKeepsEveryOtherTestsHeaderValues)
     lines[0].dv = "13.5";                      // an edited default value
     lines[1].name = "TC & DC";                 // a renamed test keeps its values by code
     lines.insert(lines.begin() + 3, NameLine{"", "", "x", "y", "z"});   // no name: skipped
-    lines.push_back({"12", "Widal's test", "W", "", ""});   // a new test
+    lines.push_back({"999", "Widal's test", "W", "", ""});   // a new test
     lines.push_back({"", "END", "", "", ""});
     lines.push_back({"13", "AFTER END", "", "", ""});
 
     const NameSaveResult res = saveTestNames(lines, stored, "ADMIN", "SADM", QTime(9, 0));
     ASSERT_TRUE(res.ok) << res.error.toStdString();
     EXPECT_TRUE(res.endFound);
-    EXPECT_EQ(res.written, 12);
+    EXPECT_EQ(res.written, int(n) + 1);
 
     const auto after = db::rows(db::File::Data, "SELECT TEST_NAME, TS_TYPE, PRICE, TEST_GROUP, TEST_GROUP_CODE, "
                                                 "RPT_TYPE, RPT_NM FROM TNMK ORDER BY T_CODE");
-    ASSERT_EQ(after.size(), 12u);
+    ASSERT_EQ(after.size(), n + 1);
     for (size_t i = 0; i < before.size(); ++i) {
         for (size_t c = 1; c < 7; ++c)
             EXPECT_EQ(after[i][c].toString(), before[i][c].toString()) << i << "," << c;
     }
     EXPECT_EQ(after[1][0].toString(), "TC & DC");
-    EXPECT_EQ(after[11][0].toString(), "Widal's test");
-    EXPECT_EQ(after[11][1].toString(), " ");
-    EXPECT_DOUBLE_EQ(after[11][2].toDouble(), 0);
+    EXPECT_EQ(after[n][0].toString(), "Widal's test");
+    EXPECT_EQ(after[n][1].toString(), " ");
+    EXPECT_DOUBLE_EQ(after[n][2].toDouble(), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE DV = '13.5' AND TEST_NAME = 'HAEMOGLOBIN'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'AFTER END'"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE USER_PASS = '' AND USER_NAME = 'ADMIN'"), 12);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE USER_PASS = '' AND USER_NAME = 'ADMIN'"), int(n) + 1);
 }
 
 TEST_F(CatalogueStoreTest, NameListSaveFailureKeepsTheList)
@@ -413,7 +414,7 @@ TEST_F(CatalogueStoreTest, NameListSaveFailureKeepsTheList)
     const NameSaveResult res =
         saveTestNames({{"1", "HAEMOGLOBIN", "H", "", ""}, {"2", "BOOM", "", "", ""}}, stored, "", "", {});
     EXPECT_FALSE(res.ok);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK"), 11);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK"), int(stored.size()));
 }
 
 } // namespace

@@ -41,7 +41,7 @@ TEST_F(PriceListTest, WorkbookHoldsTheDatedListWithItsFonts)
     ASSERT_TRUE(db::exec(db::File::Data, "UPDATE BNMK SET TEST_NAME = 'SGPT (ALT) - Reitman''s' WHERE TS_CODE = '9'"));
     QString path;
     ASSERT_TRUE(catalogue::PRICE_LIST(&path));
-    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(responder.messages, QStringList{"THE PRICE LIST WAS SAVED AS " + QDir::toNativeSeparators(path)});
     ASSERT_EQ(opened, QStringList{path});
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(out.path()).absolutePath());
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith("ASPR-"));
@@ -70,7 +70,7 @@ TEST_F(PriceListTest, WorkbookHoldsTheDatedListWithItsFonts)
     // Rows from B6 in name order, prices as numbers in the template's font.
     const auto expected = db::rows(db::File::Data, "SELECT TEST_NAME, PRICE FROM BNMK WHERE PRICE > 0 "
                                                    "ORDER BY TEST_NAME");
-    ASSERT_EQ(expected.size(), 12u);
+    ASSERT_EQ(expected.size(), 13u);
     for (size_t i = 0; i < expected.size(); ++i) {
         const QString row = QString::number(6 + int(i));
         EXPECT_EQ(s.text("B" + row), expected[i][0].toString()) << row.toStdString();
@@ -104,4 +104,15 @@ TEST_F(PriceListTest, UnwritableFolderIsReported)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+
+TEST_F(PriceListTest, WithoutASpreadsheetProgramThePathIsStillSaid)
+{
+    wb::setOpener([](const QString &) { return false; });
+    QString path;
+    EXPECT_FALSE(catalogue::PRICE_LIST(&path));
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(path));
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].contains(QDir::toNativeSeparators(path))) << responder.messages[0].toStdString();
+}
 } // namespace

@@ -280,23 +280,25 @@ TEST_F(CatalogueScreenTest, NameListDeletesInsertsAndSaves)
     FlexGrid *g = s->MF3;
     EXPECT_EQ(s->windowTitle(), "TEST ADD");
     EXPECT_EQ(g->textMatrix(1, 2), "HAEMOGLOBIN");
-    EXPECT_EQ(g->textMatrix(12, 2), "END");
+    // 11 starter tests, the descriptive test and 8 utilities-list entries.
+    const int end = 21;
+    EXPECT_EQ(g->textMatrix(end, 2), "END");
     EXPECT_EQ(s->Command1->text(), "SAVE ");
     g->setFocus();
     g->setCurrentCell(2, 3);
     pressF(g, 9);   // TOTAL AND DIFFERENTIAL COUNT goes
     EXPECT_EQ(g->textMatrix(2, 2), "E.S.R.");
     EXPECT_EQ(g->textMatrix(2, 3), "E");
-    EXPECT_EQ(g->textMatrix(11, 2), "END");
-    g->setCurrentCell(11, 2);
+    EXPECT_EQ(g->textMatrix(end - 1, 2), "END");
+    g->setCurrentCell(end - 1, 2);
     pressKey(g, Qt::Key_F4);
-    EXPECT_EQ(g->textMatrix(12, 2), "END");
+    EXPECT_EQ(g->textMatrix(end, 2), "END");
     typeText(g, "1");
     pressEnter(s->TEXT2);   // code 12 in column 1
-    g->setCurrentCell(11, 1);
+    g->setCurrentCell(end - 1, 1);
     typeText(g, "2");
     pressEnter(s->TEXT2);
-    g->setCurrentCell(11, 2);
+    g->setCurrentCell(end - 1, 2);
     typeText(g, "D");
     typeText(s->TEXT2, "'ANTIGEN");
     pressEnter(s->TEXT2);
@@ -304,7 +306,7 @@ TEST_F(CatalogueScreenTest, NameListDeletesInsertsAndSaves)
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
     flushEvents();
     EXPECT_TRUE(screens().isOpen<FRMTADD>());   // the end line was met
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK"), 11);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK"), end - 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'TOTAL AND DIFFERENTIAL COUNT'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'D''ANTIGEN' AND T_CODE = 12 AND TS_TYPE = ' '"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'LIPID PROFILE' AND TS_TYPE = 'Single' "
@@ -312,13 +314,13 @@ TEST_F(CatalogueScreenTest, NameListDeletesInsertsAndSaves)
               1);
 
     // F9 on the end line: the next save writes every named line and closes.
-    g->setCurrentCell(12, 2);
+    g->setCurrentCell(end, 2);
     pressF(g, 9);
     s->Command1->click();
     flushEvents();
     EXPECT_FALSE(screens().isOpen<FRMTADD>());
     EXPECT_EQ(mainMenuShown, 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK"), 11);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK"), end - 1);
 }
 
 TEST_F(CatalogueScreenTest, NameListPriceListButtonWritesTheWorkbook)
@@ -415,4 +417,121 @@ TEST_F(CatalogueScreenTest, ResultLineGridTakesTheListEditorKeys)
         EXPECT_FALSE(e->TEXT2->isVisible()) << key;
         EXPECT_TRUE(e->TXTTY->hasFocus()) << key;
     }
+}
+
+TEST_F(CatalogueScreenTest, NameListByKeysNewEntryOnTheEndLine)
+{
+    FRMTADD *s = openScreen<FRMTADD>();
+    FlexGrid *g = s->MF3;
+    int end = 1;
+    while (end < g->rows() && g->textMatrix(end, 2) != QLatin1String("END"))
+        ++end;
+    ASSERT_LT(end, g->rows());
+    ASSERT_TRUE(g->hasFocus());
+    // Backspace and F6 act on the cell at once.
+    pressKey(g, Qt::Key_Backspace);
+    EXPECT_EQ(g->textMatrix(1, 2), "HAEMOGLOBI");
+    EXPECT_FALSE(s->TEXT2->isVisible());
+    pressF(g, 6);
+    EXPECT_EQ(g->textMatrix(1, 2), "");
+    EXPECT_FALSE(s->TEXT2->isVisible());
+    typeText(g, "H");
+    typeText(s->TEXT2, "AEMOGLOBIN");
+    pressEnter(s->TEXT2);
+
+    for (int r = 1; r < end; ++r)
+        pressKey(g, Qt::Key_Down);
+    pressKey(g, Qt::Key_Left);   // column 2 of the end line
+    ASSERT_EQ(g->row(), end);
+    ASSERT_EQ(g->col(), 2);
+    typeText(g, "C");
+    EXPECT_EQ(s->TEXT2->text(), "C");
+    typeText(s->TEXT2, "ANCEL BILL");
+    pressEnter(s->TEXT2);
+    EXPECT_EQ(g->textMatrix(end + 1, 2), "END");
+    typeText(g, "X");   // its access key
+    pressEnter(s->TEXT2);
+    // F5 inserts a line, as its hint says.
+    pressF(g, 5);
+    EXPECT_EQ(g->textMatrix(end, 2), "");
+    EXPECT_EQ(g->textMatrix(end + 1, 2), "CANCEL BILL");
+    EXPECT_EQ(g->textMatrix(end + 2, 2), "END");
+    pressF(g, 10);
+    EXPECT_EQ(focused(), s->Command1);
+    pressKey(s->Command1, Qt::Key_Space);
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'CANCEL BILL' AND AKEY = 'X'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME LIKE 'END%'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'HAEMOGLOBIN' AND PRICE = 100"), 1);
+}
+
+TEST_F(CatalogueScreenTest, RefusalsPutTheFocusInTheBoxTheyName)
+{
+    // A test named on the test-name list: its report name is a blank.
+    ASSERT_TRUE(db::exec(db::File::Data,
+                         "INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY, DV, PV, TS_TYPE, PRICE, TEST_GROUP, "
+                         "TEST_GROUP_CODE, RPT_TYPE, RPT_NM) VALUES ('THYROID', 77, 'Q', ' ', ' ', ' ', 0, ' ', 0, ' ', ' ')"));
+    FRMTEJE *e = openEditor("THYROID");
+    EXPECT_EQ(e->TXT_RPT_NM->text(), " ");
+    e->TXTTY->setText("Single");
+    typeCell(e, 1, 2, "TSH");
+    // Test done in: checked before the question.
+    e->txt_test_place->clear();
+    e->MF3->setFocus();
+    pressF(e->MF3, 10);
+    EXPECT_EQ(responder.messages, QStringList{"TEST DONE IN IS FIELD IS EMPTY"});
+    EXPECT_EQ(focused(), e->txt_test_place);
+    typeText(e->txt_test_place, "IN SIDE");
+
+    // The report name's blank gives way to what is typed; blanks only are refused.
+    responder.clear();
+    responder.answer({true});
+    e->MF3->setFocus();
+    pressF(e->MF3, 10);
+    EXPECT_EQ(responder.messages, QStringList{"REPORT NAME IS EMPTY "});
+    EXPECT_EQ(focused(), e->TXT_RPT_NM);
+    typeText(e->TXT_RPT_NM, "THYROID");
+    EXPECT_EQ(e->TXT_RPT_NM->text(), "THYROID");
+
+    // A code of letters.
+    e->TCODE->setText("AB");
+    responder.clear();
+    responder.answer({true});
+    e->MF3->setFocus();
+    pressF(e->MF3, 10);
+    EXPECT_EQ(responder.messages, QStringList{"TEST CODE MUST BE GREATER THAN ZERO"});
+    EXPECT_EQ(focused(), e->TCODE);
+    e->TCODE->setText("77");
+    responder.clear();
+    responder.answer({true});
+    e->MF3->setFocus();
+    pressF(e->MF3, 10);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BNMK WHERE TEST_NAME = 'THYROID' AND RPT_NM = 'THYROID'"), 1);
+}
+
+TEST_F(CatalogueScreenTest, CopyListClosesByEscOrTab)
+{
+    FRMTEJE *e = openEditor("HAEMOGLOBIN");
+    e->TXTF->setFocus();
+    typeText(e->TXTF, "s");
+    ASSERT_TRUE(e->List2->isVisible());
+    pressEsc(e->TXTF);
+    EXPECT_FALSE(e->List2->isVisible());
+    EXPECT_EQ(focused(), e->TXTF);
+    typeText(e->TXTF, "e");
+    ASSERT_TRUE(e->List2->isVisible());
+    pressKey(e->TXTF, Qt::Key_Down);   // into the list
+    EXPECT_EQ(focused(), e->List2);
+    pressEsc(e->List2);
+    EXPECT_FALSE(e->List2->isVisible());
+    EXPECT_EQ(focused(), e->TXTF);
+    typeText(e->TXTF, "r");
+    ASSERT_TRUE(e->List2->isVisible());
+    pressTab(e->TXTF);
+    flushEvents();
+    EXPECT_FALSE(e->List2->isVisible());
+    EXPECT_NE(focused(), e->TXTF);
+    EXPECT_TRUE(e->isAncestorOf(focused()));
 }

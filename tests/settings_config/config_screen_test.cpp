@@ -333,4 +333,46 @@ TEST_F(ConfigScreenTest, SmsKeyIsWriteOnly)
         EXPECT_FALSE(m.contains(secret));
 }
 
+TEST_F(ConfigScreenTest, GatewayAddressWithPlaceholdersIsSavedWithTheOtherChanges)
+{
+    const QString address = "https://sms.example.in/api/send?user=varna&to=%MOBILE%&msg=%TEXT%";
+    FRM_CONFO *s = open();
+    s->box("TXT_COMP_NAME")->setText("VARNA DIAGNOSTICS");
+    s->box(SMS_URL_BOX)->setText(address);
+    auto *update = s->findChild<QPushButton *>("Command7");
+    ASSERT_NE(update, nullptr);
+    update->setFocus();
+    pressKey(update, Qt::Key_Space);
+    flushEvents();
+    EXPECT_FALSE(responder.messages.join("|").contains("NOTHING WAS SAVED")) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(db::scalar(db::File::Data, "SELECT GW_URL FROM SMS_GATEWAY").toString(), address);
+    EXPECT_EQ(column("D_COMP_NAME").toString(), "VARNA DIAGNOSTICS");
+}
+
+TEST_F(ConfigScreenTest, RefusedGatewayAddressNamesItsFaultAndSavesNothing)
+{
+    const struct {
+        const char *address;
+        const char *fault;
+    } cases[] = {
+        {"sms.example.in/api/send?to=%MOBILE%", "THE SMS GATEWAY ADDRESS MUST BEGIN WITH https:// OR http://"},
+        {"https:///api/send", "THE SMS GATEWAY ADDRESS HAS NO HOST NAME"},
+        {"https://sms.example.in/api/send?msg=%XY", "THE SMS GATEWAY ADDRESS IS NOT A VALID WEB ADDRESS"},
+    };
+    FRM_CONFO *s = open();
+    const QString before = column("D_COMP_NAME").toString();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        responder.clear();
+        s->box("TXT_COMP_NAME")->setText("CHANGED NAME");
+        s->box(SMS_URL_BOX)->setText(c.address);
+        EXPECT_FALSE(s->Command7_Click());
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages[0].startsWith(c.fault)) << responder.messages[0].toStdString();
+        EXPECT_TRUE(responder.messages[0].endsWith("NOTHING WAS SAVED")) << responder.messages[0].toStdString();
+        EXPECT_EQ(column("D_COMP_NAME").toString(), before);
+        EXPECT_EQ(focused(), s->box(SMS_URL_BOX));
+    }
+}
+
 } // namespace

@@ -87,6 +87,30 @@ TEST_F(PrinterSetupTest, SaveStoresBothNamesAndReloadShowsThem)
     EXPECT_EQ(settings().d_bill_printer, "Front desk O'Brien");
 }
 
+TEST_F(PrinterSetupTest, SavedByKeysWithSaveSecondInTheTabOrder)
+{
+    FRMPRINTER *s = open();
+    auto *list = s->findChild<QListWidget *>("List2");
+    EXPECT_EQ(focused(), list);
+    list->setCurrentRow(0);
+    pressEnter(list);   // "REPORT": the report printer
+    EXPECT_EQ(focused(), list);
+    pressTab(list);
+    auto *save = s->findChild<QPushButton *>("Command1");
+    EXPECT_EQ(focused(), save);
+    pressTab(save);
+    EXPECT_EQ(focused(), s->findChild<QLineEdit *>("TXT_BILL"));
+    pressTab(focused());
+    EXPECT_EQ(focused(), s->findChild<QLineEdit *>("TXT_KOT"));
+    pressKey(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+    pressKey(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), save);
+    pressKey(save, Qt::Key_Space);
+    flushEvents();
+    ASSERT_EQ(responder.messages, QStringList{"PRINTER SETUP UPDATED"});
+    EXPECT_EQ(column("D_KOT_PRINTER").toString(), "Laser A");
+}
+
 TEST_F(PrinterSetupTest, NullNamesShowEmptyBoxesAndLoadOneBlank)
 {
     ASSERT_TRUE(db::exec(db::File::Data, "UPDATE RPTSS SET D_KOT_PRINTER = NULL, D_BILL_PRINTER = 'Laser A'"));

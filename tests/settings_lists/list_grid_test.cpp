@@ -78,11 +78,10 @@ TEST_F(ListGridTest, TypingOpensTheEditorAndEnterStoresAndWalks)
     pressEnter(g);   // last column: column 1 of the next row
     EXPECT_EQ(g->row(), 2);
     EXPECT_EQ(g->col(), 1);
-    // Backspace opens the editor with the text less its last character.
+    // Backspace takes the cell's last character at once.
     g->setCurrentCell(1, 1);
     pressKey(g, Qt::Key_Backspace);
-    EXPECT_EQ(ed->text(), "Dr");
-    pressEnter(ed);
+    EXPECT_FALSE(ed->isVisible());
     EXPECT_EQ(g->textMatrix(1, 1), "Dr");
     // The last row: Enter in the last column stays on it, in column 1.
     g->setCurrentCell(g->rows() - 1, 3);
@@ -286,15 +285,14 @@ TEST_F(ListGridTest, GenderSaveStopsAtTheEndRow)
     g->setRowTexts(4, {"", "END", ""}, 1);
     g->setRowTexts(5, {"Z", "AFTER", "9"}, 1);
     ASSERT_TRUE(s->SAVE());
+    // The line without a name is no gender.
     const auto rows = db::rows(db::File::Data, "SELECT GN_CODE, GN_NAME, GN_SL FROM GN_MAST ORDER BY rowid");
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(db::text(rows[0][1]), "MALE");
     EXPECT_DOUBLE_EQ(db::number(rows[0][2]), 0);
-    EXPECT_EQ(db::text(rows[1][0]), " ");
-    EXPECT_EQ(db::text(rows[1][1]), " ");
-    EXPECT_DOUBLE_EQ(db::number(rows[1][2]), 0);
-    EXPECT_EQ(db::text(rows[2][1]), "end");
-    EXPECT_DOUBLE_EQ(db::number(rows[2][2]), 4);
+    EXPECT_EQ(db::text(rows[1][0]), "E");
+    EXPECT_EQ(db::text(rows[1][1]), "end");
+    EXPECT_DOUBLE_EQ(db::number(rows[1][2]), 4);
 }
 
 TEST_F(ListGridTest, NewInstallationComesWithTheUsualTitles)
@@ -311,7 +309,7 @@ TEST_F(ListGridTest, NewInstallationComesWithTheUsualTitles)
     EXPECT_EQ(db::rows(db::File::Data, "SELECT * FROM GN_MAST ORDER BY GN_SL"), before);
 }
 
-TEST_F(ListGridTest, GenderSaveWithoutTheEndRowStoresEveryRow)
+TEST_F(ListGridTest, GenderSaveWithoutTheEndRowStoresTheNamedRows)
 {
     ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM GN_MAST"));   // no starter titles
     FRM_GNAD *s = openScreen<FRM_GNAD>();
@@ -327,12 +325,69 @@ TEST_F(ListGridTest, GenderSaveWithoutTheEndRowStoresEveryRow)
     pressF(g, 9);   // on the END row: the marker goes
     EXPECT_EQ(g->textMatrix(3, 2), "");
     ASSERT_TRUE(s->SAVE());
-    EXPECT_EQ(countRows("GN_MAST"), 999);
-    const auto last = db::rows(db::File::Data, "SELECT GN_CODE, GN_NAME, GN_SL FROM GN_MAST ORDER BY rowid DESC LIMIT 1");
-    ASSERT_EQ(last.size(), 1u);
-    EXPECT_EQ(db::text(last[0][0]), " ");
-    EXPECT_EQ(db::text(last[0][1]), " ");
-    EXPECT_DOUBLE_EQ(db::number(last[0][2]), 0);
+    const auto rows = db::rows(db::File::Data, "SELECT GN_CODE, GN_NAME, GN_SL FROM GN_MAST ORDER BY rowid");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(db::text(rows[1][0]), " ");
+    EXPECT_EQ(db::text(rows[1][1]), "FEMALE");
+    EXPECT_DOUBLE_EQ(db::number(rows[1][2]), 2);
+}
+
+TEST_F(ListGridTest, TypingOnTheGenderEndRowStartsANewGender)
+{
+    FRM_GNAD *s = openScreen<FRM_GNAD>();
+    FlexGrid *g = s->MF3;
+    ASSERT_EQ(g->textMatrix(7, 2), "END");
+    ASSERT_TRUE(g->hasFocus());
+    for (int i = 0; i < 6; ++i)
+        pressKey(g, Qt::Key_Down);
+    ASSERT_EQ(g->row(), 7);
+    ASSERT_EQ(g->col(), 2);
+    typeText(g, "D");
+    EXPECT_EQ(s->TEXT2->text(), "D");   // a new entry, not "ENDD"
+    typeText(s->TEXT2, "r.");
+    pressEnter(s->TEXT2);
+    EXPECT_EQ(g->textMatrix(7, 2), "Dr.");
+    EXPECT_EQ(g->textMatrix(8, 2), "END");
+    EXPECT_EQ(g->col(), 3);
+    typeText(g, "7");
+    pressEnter(s->TEXT2);
+    EXPECT_EQ(g->row(), 8);
+    pressKey(g, Qt::Key_Up);   // column 1 of the new line
+    typeText(g, "D");
+    pressEnter(s->TEXT2);
+    pressF(g, 10);
+    EXPECT_EQ(focused(), s->Command1);
+    pressKey(s->Command1, Qt::Key_Space);
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(mainMenuShown, 1);
+    EXPECT_EQ(countRows("GN_MAST"), 7);
+    const auto added = db::rows(db::File::Data, "SELECT GN_CODE, GN_SL FROM GN_MAST WHERE GN_NAME = 'Dr.'");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(db::text(added[0][0]), "D");
+    EXPECT_DOUBLE_EQ(db::number(added[0][1]), 7);
+}
+
+TEST_F(ListGridTest, BackspaceAndF6ChangeTheCellAtOnce)
+{
+    FRM_GNAD *s = openScreen<FRM_GNAD>();
+    FlexGrid *g = s->MF3;
+    ASSERT_EQ(g->textMatrix(4, 2), "Master");
+    for (int i = 0; i < 3; ++i)
+        pressKey(g, Qt::Key_Down);
+    pressKey(g, Qt::Key_Backspace);
+    EXPECT_EQ(g->textMatrix(4, 2), "Maste");
+    EXPECT_FALSE(s->TEXT2->isVisible());
+    EXPECT_TRUE(g->hasFocus());
+    pressF(g, 6);
+    EXPECT_EQ(g->textMatrix(4, 2), "");
+    EXPECT_FALSE(s->TEXT2->isVisible());
+    // The end line keeps its word under Backspace.
+    for (int i = 0; i < 3; ++i)
+        pressKey(g, Qt::Key_Down);
+    ASSERT_EQ(g->row(), 7);
+    pressKey(g, Qt::Key_Backspace);
+    EXPECT_EQ(g->textMatrix(7, 2), "END");
 }
 
 TEST_F(ListGridTest, GenderTabFromTheGridQuits)

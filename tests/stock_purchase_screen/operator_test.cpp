@@ -132,6 +132,7 @@ TEST_F(PurchaseOperatorTest, stockRegisterFromACatalogueTestNamedStock)
     rpt::setPrintToPdfFolder(pdfs.path());
     const QDate t = QDate::currentDate();
     const auto day = [&](int d) { return db::isoDate(QDate(t.year(), t.month(), d)); };
+    ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM TNMK WHERE TEST_NAME = 'STOCK'"));
     ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY) VALUES ('STOCK', 902, 'K')"));
     ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO FRMU (item, qty, rm_name, rm_qty) VALUES ('CBC', 2, 'ACID', 1)"));
     ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO PUR (BILL_NO, BILL_DT, SL, ITEM, QTY, AMOUNT) VALUES "
