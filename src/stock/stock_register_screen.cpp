@@ -179,7 +179,7 @@ void FRMSTOCK::UPDATE()
 
 void FRMSTOCK::clearSalesData()
 {
-    if (!ask(QStringLiteral("DELETION CONFIRMED")))
+    if (!askDefaultNo(QStringLiteral("DELETION CONFIRMED")))
         return;
     QString why;
     if (clearSales(&why))
