@@ -147,3 +147,22 @@ TEST_F(StockScreen, clearDataIsForTheSuperAdministrator)
     EXPECT_TRUE(s->Command3->isVisible());
     EXPECT_FALSE(s->Command4->isVisible());
 }
+
+// A new installation stores no unlock password: every try says how to set one.
+TEST_F(StockScreen, withNoPasswordStoredThePanelSaysHowToSetOne)
+{
+    for (const char *stored : std::initializer_list<const char *>{"", nullptr}) {
+        ASSERT_TRUE(db::exec(File::Data, "UPDATE RPT SET DPASS = ?", {stored ? QVariant(stored) : QVariant()}));
+        auto *s = openScreen<FRMSTOCK>();
+        pressF(s->TXTDT1, 10);
+        for (const char *typed : {"", "secret"}) {
+            responder.clear();
+            s->TXTPASS->setText(typed);
+            pressEnter(s->TXTPASS);
+            ASSERT_EQ(responder.messages.size(), 1);
+            EXPECT_TRUE(responder.messages[0].contains("USER MASTER")) << responder.messages[0].toStdString();
+            EXPECT_FALSE(s->Command3->isVisible());
+        }
+        closeScreens();
+    }
+}
