@@ -89,7 +89,7 @@ void FRMBILLD::DELETE_BILL()
         TXTREF->setFocus();
         return;
     }
-    if (!ask(QStringLiteral("DELETE BILL")))
+    if (!askDefaultNo(QStringLiteral("DELETE BILL")))
         return;
     QString error;
     const int deleted = deleteBill(loaded, &error);

@@ -202,7 +202,7 @@ void FRMBILLed::CANCEL()
         msg(QStringLiteral("THIS BILL IS CANCELLED"));
         return;
     }
-    if (!ask(cancelQuestion))
+    if (!askDefaultNo(cancelQuestion))
         return;
     QString error;
     const int changed = cancelBill(loaded, &error, cancelKeepsAmounts);

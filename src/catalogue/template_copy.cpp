@@ -31,7 +31,7 @@ void FRMTEJ::Command1_Click()
     using namespace catalogue;
     const QString code = TCODE->text();
     const TemplateResult r =
-        templateCopy(code, [] { return ask(QStringLiteral("THIS TEST ALREADY HAS LINES. REPLACE THEM")); });
+        templateCopy(code, [] { return askDefaultNo(QStringLiteral("THIS TEST ALREADY HAS LINES. REPLACE THEM")); });
     switch (r.status) {
     case TemplateStatus::Copied:
         msg(QStringLiteral("%1 LINES COPIED").arg(r.count));

@@ -19,12 +19,17 @@ void msg(const QString &text)
     box.exec();
 }
 
-bool ask(const QString &text)
+static bool question(const QString &text, bool defaultYes)
 {
     if (g_responder)
-        return g_responder->question(text);
+        return g_responder->questionWithDefault(text, defaultYes);
     QMessageBox box(QMessageBox::Question, QStringLiteral("VARNOLAB"), text,
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
+
+bool ask(const QString &text) { return question(text, true); }
+
+bool askDefaultNo(const QString &text) { return question(text, false); }

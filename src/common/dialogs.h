@@ -8,7 +8,10 @@
 #include <functional>
 
 void msg(const QString &text);
-bool ask(const QString &text);   // true for Yes
+bool ask(const QString &text);         // true for Yes; Enter answers Yes
+// A question whose Yes deletes or clears stored data: Enter (the default
+// button) answers No.
+bool askDefaultNo(const QString &text);
 
 // The responder used instead of message boxes (tests).
 class DialogResponder {
@@ -16,38 +19,58 @@ public:
     virtual ~DialogResponder() = default;
     virtual void message(const QString &text) = 0;
     virtual bool question(const QString &text) = 0;
+    // A question with its default button; `defaultYes` false for the
+    // questions of askDefaultNo.
+    virtual bool questionWithDefault(const QString &text, bool defaultYes)
+    {
+        (void)defaultYes;
+        return question(text);
+    }
 };
 
 void setDialogResponder(DialogResponder *responder);   // nullptr: message boxes
 DialogResponder *dialogResponder();
 
 // Records messages; answers questions from a queue and fails (records an
-// "UNEXPECTED QUESTION" entry, answers No) when the queue is empty.
+// "UNEXPECTED QUESTION" entry, answers No) when the queue is empty. A queued
+// Default answer is the bare Enter: the question's default button.
 class ScriptedResponder : public DialogResponder {
 public:
+    enum class Reply { No, Yes, Default };
     QStringList messages;
     QStringList questions;
     QStringList unexpected;
-    std::deque<bool> answers;
+    QStringList defaultNoQuestions;   // the questions asked with No as default
+    std::deque<Reply> answers;
 
     void message(const QString &text) override { messages << text; }
-    bool question(const QString &text) override
+    bool question(const QString &text) override { return questionWithDefault(text, true); }
+    bool questionWithDefault(const QString &text, bool defaultYes) override
     {
         questions << text;
+        if (!defaultYes)
+            defaultNoQuestions << text;
         if (answers.empty()) {
             unexpected << text;
             return false;
         }
-        const bool a = answers.front();
+        const Reply a = answers.front();
         answers.pop_front();
-        return a;
+        return a == Reply::Default ? defaultYes : a == Reply::Yes;
     }
-    void answer(std::initializer_list<bool> list) { answers.insert(answers.end(), list); }
+    void answer(std::initializer_list<bool> list)
+    {
+        for (bool a : list)
+            answers.push_back(a ? Reply::Yes : Reply::No);
+    }
+    // The next question answered by Enter alone.
+    void answerDefault() { answers.push_back(Reply::Default); }
     void clear()
     {
         messages.clear();
         questions.clear();
         unexpected.clear();
+        defaultNoQuestions.clear();
         answers.clear();
     }
 };

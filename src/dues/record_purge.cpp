@@ -93,7 +93,7 @@ void FRMDELREC::deleteRecords()
         (from.isValid() ? TXTDT2 : TXTDT1)->setFocus();
         return;
     }
-    if (!ask(QStringLiteral("DELETE ALL BILLS, RESULTS AND COLLECTIONS FROM %1 TO %2")
+    if (!askDefaultNo(QStringLiteral("DELETE ALL BILLS, RESULTS AND COLLECTIONS FROM %1 TO %2")
                  .arg(db::showDate(from), db::showDate(to))))
         return;
     pv().RPT_FROM_DT = db::showDate(from);

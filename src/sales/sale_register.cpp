@@ -248,7 +248,7 @@ void FRMSLR::quit()
 
 void FRMSLR::clearData()
 {
-    if (!ask(QStringLiteral("ARE YOU SURE TO CLEAR DATA")))
+    if (!askDefaultNo(QStringLiteral("ARE YOU SURE TO CLEAR DATA")))
         return;
     db::Transaction t(db::File::Data);
     QString error;

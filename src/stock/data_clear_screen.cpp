@@ -71,7 +71,7 @@ void FRMCLEAN::clearData()
         msg(QStringLiteral("DATA NOT CLEANED. ") + why);
         return;
     }
-    if (!ask(clearQuestion(plan)))
+    if (!askDefaultNo(clearQuestion(plan)))
         return;
     if (!stock::clearData(c, &why)) {
         msg(QStringLiteral("DATA NOT CLEANED. ") + why);

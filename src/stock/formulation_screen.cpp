@@ -287,6 +287,13 @@ bool FRMNM::unitKey(int key, const QString &text)
 {
     ProcessValues &p = pv();
     if (isEnterKey(key)) {
+        // The unit the typing selected in the list, not the letters typed.
+        if (!TXTUN->text().isEmpty() && LIST2->isVisible() && LIST2->currentItem()) {
+            p.UNIT_TEXT = LIST2->currentItem()->text();
+            p.UNIT_MATCH = p.UNIT_TEXT;
+            TXTUN->setText(p.UNIT_TEXT);
+            LIST2->hide();
+        }
         if (!TXTUN->text().isEmpty()) {
             grid->GRID_ROW = 1;
             grid->GRID_COL = 1;
@@ -299,8 +306,10 @@ bool FRMNM::unitKey(int key, const QString &text)
         return true;
     }
     if (key == Qt::Key_Down) {
-        if (I1 + 1 < LIST2->count())
-            LIST2->setCurrentRow(I1 + 1);
+        // On from the unit selected in the list.
+        const int next = LIST2->currentRow() + 1;
+        if (next < LIST2->count())
+            LIST2->setCurrentRow(next);
         showList(LIST2);
         LIST2->setFocus();
         return true;
@@ -340,6 +349,16 @@ bool FRMNM::eventFilter(QObject *obj, QEvent *e)
     if (e->type() != QEvent::KeyPress)
         return Screen::eventFilter(obj, e);
     auto *k = static_cast<QKeyEvent *>(e);
+    if (k->key() == Qt::Key_Escape) {
+        // Esc in a list goes back to its box; in a box it closes the screen.
+        if (obj == wlist || obj == LIST2) {
+            static_cast<QWidget *>(obj)->hide();
+            (obj == wlist ? TXTNAME : TXTUN)->setFocus();
+        } else {
+            closeScreen();
+        }
+        return true;
+    }
     if (obj == TXTNAME)
         return productKey(k->key(), k->text()) || Screen::eventFilter(obj, e);
     if (obj == TXTUN)

@@ -280,6 +280,8 @@ void FRMPUR::reload()
     if (!bill) {
         if (!why.isEmpty())
             msg(QStringLiteral("THE PURCHASE BILL COULD NOT BE READ. ") + why);
+        else if (m_stored != 0)
+            newBillUnder(*number);   // a stored bill is not carried to a free number
         return;
     }
     txtdt->setText(purchaseDateText(bill->date));
@@ -290,9 +292,20 @@ void FRMPUR::reload()
     grid->resetPick();
     grid->setLines(bill->lines);
     TXTDISP->setText(singleText(bill->discountPercent));
+    TXTTXP->setText(singleText(bill->gstPercent));
     TOT = purchaseGross(bill->lines);
     lbltot->setText(singleText(TOT));
     m_stored = *number;
+    SUNCAL();
+}
+
+void FRMPUR::newBillUnder(qint32 number)
+{
+    CLEAR_FIELDS();
+    txtkot->setText(QString::number(number));
+    txtdt->setText(purchaseDateText(QDate::currentDate()));
+    TXTTXP->setText(m_gstPercent);
+    TOT = 0;
     SUNCAL();
 }
 
@@ -314,7 +327,7 @@ void FRMPUR::DELETE_()
                           : QStringLiteral("THE PURCHASE BILL COULD NOT BE READ. ") + why);
         return;
     }
-    if (!ask(QStringLiteral("DELETE PURCHASE BILL NO %1 OF %2 ?").arg(*number).arg(party->trimmed())))
+    if (!askDefaultNo(QStringLiteral("DELETE PURCHASE BILL NO %1 OF %2 ?").arg(*number).arg(party->trimmed())))
         return;
     bool found = false;
     if (!deletePurchase(*number, &found, &why)) {

@@ -85,6 +85,8 @@ protected:
 private:
     void showLinesTotal(float total);
     void normaliseDate();
+    // An empty new bill under `number`, the GST percent in force in its box.
+    void newBillUnder(qint32 number);
     // The number typed in txtkot; none when it is no whole number from 1 up.
     std::optional<qint32> typedNumber() const;
 

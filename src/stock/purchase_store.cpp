@@ -22,16 +22,6 @@ float cellNumber(const QString &text)
 
 QString label(double v) { return num::formatNumber(v, QStringLiteral("##,###.00")); }
 
-// A percent box's whole text as a number; none when it is no number.
-std::optional<float> wholeNumber(const QString &text)
-{
-    bool ok = false;
-    const float v = text.trimmed().toFloat(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
 bool fail(QString *error, const QString &why)
 {
     if (error)
@@ -72,33 +62,39 @@ PurchaseAmounts SUNCAL(float tot, const QString &discText, const QString &gstTex
 {
     PurchaseAmounts a;
     a.discBox = discText;
+    auto refuse = [&a](const QString &why) {
+        if (a.problem.isEmpty())
+            a.problem = why;
+    };
     if (!(num::Val(discText) > 0)) {
         a.disp = 0;
         a.discBox = QStringLiteral("0");
-    } else if (const auto d = wholeNumber(discText)) {
-        a.disp = *d;
-        if (a.disp > 100)
-            a.problem = QStringLiteral("DISCOUNT % IS NOT CORRECT");
+    } else if (const auto d = num::boxNumber(discText, num::PERCENT_BOX)) {
+        a.disp = float(*d);
     } else {
-        a.problem = QStringLiteral("DISCOUNT % IS NOT CORRECT");
+        refuse(QStringLiteral("DISCOUNT % IS NOT CORRECT"));
     }
     a.dispam = float(tot * a.disp / 100.0f);
-    const qint32 afterDiscount = qint32(num::roundHalfEven(double(float(tot - a.dispam))));
+    const auto afterDiscount = num::toInt32(QVariant(double(float(tot - a.dispam))));
     a.vatp = 0;
     if (num::Val(gstText) > 0) {
-        if (const auto g = wholeNumber(gstText))
-            a.vatp = *g;
-        else if (a.problem.isEmpty())
-            a.problem = QStringLiteral("GST % IS NOT CORRECT");
-    } else if (!gstText.trimmed().isEmpty() && !wholeNumber(gstText) && a.problem.isEmpty()) {
-        a.problem = QStringLiteral("GST % IS NOT CORRECT");
+        if (const auto g = num::boxNumber(gstText, num::PERCENT_BOX))
+            a.vatp = float(*g);
+        else
+            refuse(QStringLiteral("GST % IS NOT CORRECT"));
+    } else if (!num::boxNumber(gstText, num::SINGLE_BOX)) {
+        refuse(QStringLiteral("GST % IS NOT CORRECT"));   // neither a number nor empty
     }
     a.vatam = float(num::roundHalfEven(double(float(tot * a.vatp / 100.0f))));
-    a.netamt = afterDiscount + qint32(a.vatam);
+    const auto net = afterDiscount ? num::toInt32(QVariant(double(*afterDiscount) + double(a.vatam))) : std::nullopt;
+    if (net)
+        a.netamt = *net;
+    else
+        refuse(QStringLiteral("THE NET AMOUNT IS TOO LARGE"));
     a.lblTot = label(tot);
     a.lblDisAmt = label(a.dispam);
     a.lblSvAmt = label(a.vatam);
-    a.lblNetAmt = label(a.netamt);
+    a.lblNetAmt = net ? label(a.netamt) : QString();
     return a;
 }
 
@@ -178,9 +174,9 @@ std::optional<qint32> savePurchase(const PurchaseBill &bill, bool replacing, con
         ++sl;
         if (!db::exec(File::Data,
                       "INSERT INTO PUR (BILL_NO, BILL_DT, TIME, TBL_NO, WT_NAME, SL, ICODE, ITEM, QTY, RATE, AMOUNT, "
-                      "TAX, UNIT) VALUES (?, ?, ?, 1, ?, ?, 0, ?, ?, ?, ?, 0, ?)",
+                      "TAX, UNIT) VALUES (?, ?, ?, 1, ?, ?, 0, ?, ?, ?, ?, ?, ?)",
                       {number, date, time, party, sl, txt::orBlank(l.item), storedSingle(l.qty), storedSingle(l.rate),
-                       storedSingle(l.amount), txt::orBlank(l.unit)},
+                       storedSingle(l.amount), storedSingle(bill.amounts.vatp), txt::orBlank(l.unit)},
                       error))
             return std::nullopt;
         if (l.rate > 0
@@ -201,11 +197,26 @@ std::optional<qint32> savePurchase(const PurchaseBill &bill, bool replacing, con
     return number;
 }
 
+float gstPercentOf(double gross, double gstAmount)
+{
+    if (!(gross > 0) || !(gstAmount > 0))
+        return 0;
+    const double exact = gstAmount * 100.0 / gross;
+    auto gives = [&](double p) { return num::roundHalfEven(double(float(float(gross) * float(p) / 100.0f))) == gstAmount; };
+    // The plainest percent that gives the stored amount: whole, then tenths, then hundredths.
+    for (const double step : {1.0, 0.1, 0.01}) {
+        const double p = std::round(exact / step) * step;
+        if (p > 0 && p <= 100 && gives(p))
+            return float(p);
+    }
+    return float(std::round(exact * 100.0) / 100.0);
+}
+
 std::optional<StoredPurchase> loadPurchase(qint32 number, QString *error)
 {
     QString why;
     const auto rows = db::rows(File::Data,
-                               "SELECT BILL_DT, WT_NAME, TBL_NO, TIME, ITEM, QTY, RATE, AMOUNT, UNIT FROM PUR "
+                               "SELECT BILL_DT, WT_NAME, TBL_NO, TIME, ITEM, QTY, RATE, AMOUNT, UNIT, TAX FROM PUR "
                                "WHERE BILL_NO = ? ORDER BY SL",
                                {number}, &why);
     if (!why.isEmpty()) {
@@ -224,13 +235,18 @@ std::optional<StoredPurchase> loadPurchase(qint32 number, QString *error)
     for (const db::Row &r : rows)
         p.lines.push_back({db::text(r[4]), float(db::number(r[5])), float(db::number(r[6])), float(db::number(r[7])),
                            db::text(r[8])});
-    const auto head = db::rows(File::Data, "SELECT DISCP FROM DPUR WHERE BILL_NO = ?", {number}, &why);
+    // Each line keeps the bill's GST percent.
+    p.gstPercent = float(db::number(first[9]));
+    const auto head = db::rows(File::Data, "SELECT DISCP, GROSS, SV_AMT FROM DPUR WHERE BILL_NO = ?", {number}, &why);
     if (!why.isEmpty()) {
         fail(error, why);
         return std::nullopt;
     }
-    if (!head.empty())
+    if (!head.empty()) {
         p.discountPercent = float(db::number(head.front()[0]));
+        if (!(p.gstPercent > 0))
+            p.gstPercent = gstPercentOf(db::number(head.front()[1]), db::number(head.front()[2]));
+    }
     return p;
 }
 

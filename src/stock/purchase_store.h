@@ -74,7 +74,8 @@ QString checkPurchase(const PurchaseBill &bill);
 std::optional<qint32> nextPurchaseNumber(QString *error);
 
 // Saves the bill in one transaction: the stored rows of its number are
-// replaced, each line with a rate above 0 sets that raw material's PRICE.
+// replaced, each line keeping the GST percent in TAX; each line with a rate
+// above 0 sets that raw material's PRICE.
 // A new bill (`replacing` false) whose number was taken meanwhile is saved
 // under the next free number. Returns the number saved under; none with
 // `error` set when nothing was written (stored rows untouched).
@@ -87,9 +88,14 @@ struct StoredPurchase {
     int counter = 1;
     QString time;
     float discountPercent = 0;
+    float gstPercent = 0;
     std::vector<PurchaseLine> lines;
 };
-// A stored bill's lines in SL order and its header's discount percent;
+// The GST percent of a bill kept without one: the plainest percent whose
+// rounded GST on `gross` is the stored amount.
+float gstPercentOf(double gross, double gstAmount);
+// A stored bill's lines in SL order, its header's discount percent and the
+// GST percent its lines keep (older bills: worked out of the header);
 // none when the number holds no bill (a failed read sets `error`).
 std::optional<StoredPurchase> loadPurchase(qint32 number, QString *error);
 

@@ -9,6 +9,7 @@
 #include "stock/search_picker.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -61,6 +62,14 @@ FRMRMA::FRMRMA()
     connect(Command4, &QPushButton::clicked, this, &FRMRMA::EXIT);
     setEnterWalk({TXTCODE, TXTNAME, txtpr, txttx, TXTUN, TXTOD, Command1});
     enableFocusTint(this);
+}
+
+bool FRMRMA::eventFilter(QObject *obj, QEvent *e)
+{
+    // The price and tax boxes reading "0" take a typed number in its place.
+    if (e->type() == QEvent::KeyPress && (obj == txtpr || obj == txttx))
+        replaceZeroOnType(static_cast<QLineEdit *>(obj), static_cast<QKeyEvent *>(e));
+    return CodeNameMaster::eventFilter(obj, e);
 }
 
 void FRMRMA::formLoad()

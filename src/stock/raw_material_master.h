@@ -31,6 +31,9 @@ public:
     QLineEdit *TXTOD = nullptr;
     QListWidget *LIST1 = nullptr;
 
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override;
+
 private:
     struct Checked;
     bool readBoxes(Checked *out);

@@ -1,5 +1,6 @@
 #include "stock/stock_register_panel.h"
 
+#include "common/numbers.h"
 #include "data/db.h"
 #include "data/passwords.h"
 
@@ -53,6 +54,18 @@ bool unlockPanel(const QString &typed, QString *error)
     return !rows.empty() && verifyPassword(db::text(rows.front()[0]), typed);
 }
 
+std::optional<bool> panelPasswordIsSet(QString *error)
+{
+    QString why;
+    const auto rows = db::rows(File::Data, "SELECT DPASS FROM RPT", {}, &why);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    }
+    return !rows.empty() && !db::text(rows.front()[0]).isEmpty();
+}
+
 QString updatePanel(const QString &percentText, const QString &gstText, const QString &password)
 {
     const auto percent = strictPercent(percentText);
@@ -61,6 +74,9 @@ QString updatePanel(const QString &percentText, const QString &gstText, const QS
     const auto gst = strictPercent(gstText);
     if (!gst)
         return QStringLiteral("VAT % IS NOT A NUMBER");
+    // The purchase screen takes this as its GST percent.
+    if (*gst > num::PERCENT_BOX.max)
+        return QStringLiteral("VAT % IS NOT CORRECT (0 TO 100)");
     if (password.isEmpty())
         return QStringLiteral("PASSWORD CANNOT BE EMPTY");
     QString why;

@@ -20,6 +20,13 @@ std::optional<PanelValues> loadPanelValues(QString *error);
 // is false with `error` set.
 bool unlockPanel(const QString &typed, QString *error);
 
+// Whether RPT holds an unlock password at all; none with `error` set when
+// RPT cannot be read.
+std::optional<bool> panelPasswordIsSet(QString *error);
+// What the panel tells the operator when no unlock password is stored.
+inline const char *const NO_PANEL_PASSWORD =
+    "NO PASSWORD IS SET FOR THESE SETTINGS. AN ADM USER SETS IT BY CHANGING HIS PASSWORD IN THE USER MASTER";
+
 // UPDATE: "" when stored, else the message (the panel stays open).
 // A percentage or GST that is no number is refused; the password is stored
 // hashed and may not be empty; a missing RPT row is reported.

@@ -162,6 +162,10 @@ void FRMSTOCK::checkPassword()
         TXTDIS->setFocus();
         return;
     }
+    if (why.isEmpty() && panelPasswordIsSet(&why) == false) {
+        msg(QString::fromLatin1(NO_PANEL_PASSWORD));
+        return;
+    }
     msg(why.isEmpty() ? QStringLiteral("YOUR ARE NOT AUTHORISED") : QStringLiteral("THE PASSWORD COULD NOT BE CHECKED. ") + why);
 }
 
@@ -179,7 +183,7 @@ void FRMSTOCK::UPDATE()
 
 void FRMSTOCK::clearSalesData()
 {
-    if (!ask(QStringLiteral("DELETION CONFIRMED")))
+    if (!askDefaultNo(QStringLiteral("DELETION CONFIRMED")))
         return;
     QString why;
     if (clearSales(&why))

@@ -392,7 +392,7 @@ void FRMRPL::ROWDEL(int gridRow)
         return;
     // The question lets the listing go on: keep the row itself.
     const ListRow shown = *row;
-    if (!ask(QStringLiteral("ARE YOU SURE TO DELETE ")))
+    if (!askDefaultNo(QStringLiteral("ARE YOU SURE TO DELETE ")))
         return;
     QString error;
     const int removed = deleteListedReport(shown, &error);
@@ -409,7 +409,7 @@ void FRMRPL::deleteBill()
 {
     if (!deleteAllowed(pv().CUR_USER_TYPE))
         return;
-    if (!ask(QStringLiteral("ARE YOU SURE TO DELETE ")))
+    if (!askDefaultNo(QStringLiteral("ARE YOU SURE TO DELETE ")))
         return;
     qint64 billNo = 0;
     BillDelete outcome = checkBillNo(TXTKOT->text(), &billNo);

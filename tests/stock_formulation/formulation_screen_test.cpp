@@ -295,8 +295,8 @@ TEST_F(FormulationScreen, UnitBox)
     EXPECT_EQ(focused(), s->grid->MF2);
     EXPECT_EQ(s->grid->MF2->row(), 1);
     EXPECT_EQ(s->grid->MF2->col(), 1);
-    // The match index is shared: GLOVES (entry 2) matched in the grid, then
-    // Down in the unit box selects entry 3 of the units: none, ML stays.
+    // Down goes on from the unit selected (ML, the last), whatever the grid's
+    // type-ahead matched since: ML stays.
     at(2, 1);
     keys("g");
     EXPECT_EQ(s->I1, 2);
@@ -535,4 +535,61 @@ TEST_F(FormulationScreen, OpensWhenAListCannotBeRead)
     EXPECT_EQ(s->LIST2->count(), 0);
     EXPECT_EQ(s->grid->List1->count(), 5);
     EXPECT_EQ(s->wlist->count(), 5);
+}
+
+// Typing selects a unit; Enter takes that unit, not the letters typed, and
+// Down goes on from the unit selected.
+TEST_F(FormulationScreen, EnterInTheUnitBoxTakesTheUnitTheTypingSelected)
+{
+    ASSERT_TRUE(db::exec(File::Data, "INSERT INTO UNM VALUES ('TEST')"));
+    closeScreens();
+    s = openScreen<FRMNM>();   // units BOX, KG, ML, TEST
+    choose("cb");
+    ASSERT_EQ(s->product, "CBC");
+    s->TXTQTY->setFocus();
+    keys("10\n");
+    ASSERT_EQ(focused(), s->TXTUN);
+    s->TXTUN->clear();
+    pv().UNIT_TEXT.clear();
+    pv().UNIT_MATCH.clear();
+    keys("t");
+    EXPECT_EQ(s->LIST2->currentItem()->text(), "TEST");
+    pressEnter(s->TXTUN);
+    EXPECT_EQ(s->TXTUN->text(), "TEST");
+    EXPECT_EQ(pv().UNIT_TEXT, "TEST");
+    EXPECT_FALSE(s->LIST2->isVisible());
+    EXPECT_EQ(focused(), s->grid->MF2);
+    keys("al\n");   // ALCOHOL, quantity 1
+    pressF(s->grid->MF2, 2);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(stored(), QStringList({"CBC|10|TEST|ALCOHOL|1|12.5|12.5|ML"}));
+
+    // k selects KG; Down moves to ML, the next one, then Enter in the list.
+    s->TXTUN->setFocus();
+    s->TXTUN->clear();
+    pv().UNIT_TEXT.clear();
+    pv().UNIT_MATCH.clear();
+    keys("k");
+    s->I1 = 3;   // another type-ahead's match plays no part
+    pressKey(s->TXTUN, Qt::Key_Down);
+    EXPECT_EQ(focused(), s->LIST2);
+    EXPECT_EQ(s->LIST2->currentItem()->text(), "ML");
+    pressEnter(s->LIST2);
+    EXPECT_EQ(s->TXTUN->text(), "ML");
+}
+
+TEST_F(FormulationScreen, EscClosesTheScreenAndInAListGoesBackToItsBox)
+{
+    s->TXTUN->setFocus();
+    keys("k");
+    ASSERT_TRUE(s->LIST2->isVisible());
+    pressKey(s->TXTUN, Qt::Key_Down);
+    ASSERT_EQ(focused(), s->LIST2);
+    pressEsc(s->LIST2);
+    EXPECT_FALSE(s->LIST2->isVisible());
+    EXPECT_EQ(focused(), s->TXTUN);
+    pressEsc(s->TXTUN);
+    flushEvents();
+    EXPECT_EQ(screens().find<FRMNM>(), nullptr);
+    s = nullptr;
 }

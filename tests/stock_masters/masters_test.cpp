@@ -147,6 +147,35 @@ TEST_F(MastersTest, RawMaterialSaveByKeys)
     EXPECT_EQ(s->txtpr->text(), "12.5");
 }
 
+// The price and tax boxes reading "0" take the typed number in its place.
+TEST_F(MastersTest, RawMaterialMoneyBoxesReplaceTheirZeroWhenTypedInto)
+{
+    auto *s = openScreen<FRMRMA>();
+    ASSERT_EQ(s->txttx->text(), "0");
+    pressEnter(s->TXTCODE);
+    typeText(s->TXTNAME, "STAIN");
+    s->txtpr->setText("0");
+    pressEnter(s->TXTNAME);
+    ASSERT_EQ(focused(), s->txtpr);
+    s->txtpr->end(false);
+    typeText(focused(), "12");
+    EXPECT_EQ(s->txtpr->text(), "12");
+    pressEnter(s->txtpr);
+    ASSERT_EQ(focused(), s->txttx);
+    s->txttx->end(false);
+    typeText(focused(), "5");
+    EXPECT_EQ(s->txttx->text(), "5");
+    typeText(focused(), "0");
+    EXPECT_EQ(s->txttx->text(), "50");
+    pressEnter(s->txttx);
+    pressEnter(s->TXTUN);
+    pressEnter(s->TXTOD);
+    pressEnter(s->Command1);
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(storedRows("SELECT SG_NAME, PRICE, TAX FROM SCHEEMR"), QStringList({"STAIN|12|50"}));
+}
+
 TEST_F(MastersTest, RawMaterialDuplicateNamesAndMissingCodes)
 {
     addRaw(1, "ALCOHOL");

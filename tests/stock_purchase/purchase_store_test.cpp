@@ -1,5 +1,6 @@
 // Purchase bills without a window: lines, SUNCAL, numbering, save, reload, delete.
 #include "data/db.h"
+#include "stock/master_store.h"
 #include "stock/purchase_store.h"
 #include "support/fixture.h"
 
@@ -68,7 +69,14 @@ TEST(PurchaseArithmetic, SUNCALCases)
         {70, "0", "5", "0", "70.00", ".00", "4.00", "74.00", ""},
         {1234.5f, "", "", "0", "1,234.50", ".00", ".00", "1,234.00", ""},
         {100, "5abc", "", "5abc", "100.00", ".00", ".00", "100.00", "DISCOUNT % IS NOT CORRECT"},
-        {100, "150", "", "150", "100.00", "150.00", ".00", "-50.00", "DISCOUNT % IS NOT CORRECT"},
+        // A refused percent takes no part in the amounts.
+        {100, "150", "", "150", "100.00", ".00", ".00", "100.00", "DISCOUNT % IS NOT CORRECT"},
+        {100, "", "1e20", "0", "100.00", ".00", ".00", "100.00", "GST % IS NOT CORRECT"},
+        {100, "", "99999999999999999999", "0", "100.00", ".00", ".00", "100.00", "GST % IS NOT CORRECT"},
+        {100, "", "100.5", "0", "100.00", ".00", ".00", "100.00", "GST % IS NOT CORRECT"},
+        {100, "1e20", "", "1e20", "100.00", ".00", ".00", "100.00", "DISCOUNT % IS NOT CORRECT"},
+        {100, "", "-5", "0", "100.00", ".00", ".00", "100.00", ""},
+        {100, "", "12.5", "0", "100.00", ".00", "12.00", "112.00", ""},
         {100, "", "abc", "0", "100.00", ".00", ".00", "100.00", "GST % IS NOT CORRECT"},
         {100, "", "5x", "0", "100.00", ".00", ".00", "100.00", "GST % IS NOT CORRECT"},
     };
@@ -111,9 +119,9 @@ TEST_F(PurchaseStore, saveWritesLinesHeaderAndPricesThenReloadsAndResaves)
     QString why;
     ASSERT_EQ(savePurchase(bill(1, threeLines, "10", "5"), false, "10:15:00", &why), 1) << why.toStdString();
     EXPECT_EQ(storedRows("SELECT * FROM PUR ORDER BY SL"),
-              (QStringList{"1|2026-03-05|10:15:00|1|D'SOUZA TRADERS|1|0|GLOVES|2|10.25|21|0|BOX",
-                           "1|2026-03-05|10:15:00|1|D'SOUZA TRADERS|2|0|SWAB|1|0|0|0|PCS",
-                           "1|2026-03-05|10:15:00|1|D'SOUZA TRADERS|3|0|REAGENT A|3|5|15|0|ML"}));
+              (QStringList{"1|2026-03-05|10:15:00|1|D'SOUZA TRADERS|1|0|GLOVES|2|10.25|21|5|BOX",
+                           "1|2026-03-05|10:15:00|1|D'SOUZA TRADERS|2|0|SWAB|1|0|0|5|PCS",
+                           "1|2026-03-05|10:15:00|1|D'SOUZA TRADERS|3|0|REAGENT A|3|5|15|5|ML"}));
     // gross 36, discount 3.6, 32.4 -> 32, GST 1.8 -> 2, net 34
     EXPECT_EQ(storedRows("SELECT * FROM DPUR"),
               (QStringList{"1|2026-03-05|1|10:15:00|D'SOUZA TRADERS|36|10|3.6|2|34"}));
@@ -125,6 +133,7 @@ TEST_F(PurchaseStore, saveWritesLinesHeaderAndPricesThenReloadsAndResaves)
     EXPECT_EQ(loaded->date, QDate(2026, 3, 5));
     EXPECT_EQ(loaded->party, "D'SOUZA TRADERS");
     EXPECT_EQ(loaded->discountPercent, 10.0f);
+    EXPECT_EQ(loaded->gstPercent, 5.0f);
     ASSERT_EQ(loaded->lines.size(), 3u);
     EXPECT_EQ(loaded->lines[0], (PurchaseLine{"GLOVES", 2, 10.25f, 21, "BOX"}));
     EXPECT_EQ(loaded->lines[1], (PurchaseLine{"SWAB", 1, 0, 0, "PCS"}));
@@ -133,6 +142,27 @@ TEST_F(PurchaseStore, saveWritesLinesHeaderAndPricesThenReloadsAndResaves)
     ASSERT_EQ(savePurchase(bill(1, {threeLines[0], threeLines[2]}, "0", "0"), true, "11:00:00", &why), 1);
     EXPECT_EQ(storedRows("SELECT SL, ITEM FROM PUR ORDER BY SL"), (QStringList{"1|GLOVES", "2|REAGENT A"}));
     EXPECT_EQ(storedRows("SELECT GROSS, NET_AMOUNT FROM DPUR"), (QStringList{"36|36"}));
+}
+
+TEST_F(PurchaseStore, aBillSavedWithoutItsGstPercentGetsOneThatGivesItsStoredGst)
+{
+    ASSERT_TRUE(db::exec(File::Data, "INSERT INTO PUR (BILL_NO, BILL_DT, SL, ITEM, QTY, RATE, AMOUNT, TAX) VALUES "
+                                     "(7, '2026-03-05', 1, 'GLOVES', 1, 200, 200, 0)"));
+    ASSERT_TRUE(db::exec(File::Data, "INSERT INTO DPUR (BILL_NO, BILL_DT, GROSS, DISCP, DISCOUNT, SV_AMT, NET_AMOUNT) "
+                                     "VALUES (7, '2026-03-05', 200, 0, 0, 36, 236)"));
+    const auto loaded = loadPurchase(7, nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->gstPercent, 18.0f);
+    const struct {
+        double gross, gst;
+        float percent;
+    } cases[] = {{200, 36, 18}, {105, 5, 5}, {1000, 125, 12.5f}, {0, 5, 0}, {100, 0, 0}};
+    for (const auto &c : cases) {
+        const float p = gstPercentOf(c.gross, c.gst);
+        EXPECT_EQ(p, c.percent) << c.gross << " " << c.gst;
+        if (c.gross > 0)
+            EXPECT_EQ(SUNCAL(float(c.gross), "", singleText(p)).vatam, float(c.gst));
+    }
 }
 
 TEST_F(PurchaseStore, aProposedNumberTakenMeanwhileGetsTheNextFree)

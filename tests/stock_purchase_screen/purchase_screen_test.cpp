@@ -61,7 +61,7 @@ protected:
 
     // Bill 1 typed and saved on the screen: D'SOUZA TRADERS, GLOVES 2 x 10.25,
     // SWAB at rate 0, REAGENT A 3 x 5, discount 10, GST 5.
-    FRMPUR *typeAndSaveBill()
+    FRMPUR *typeAndSaveBill(const QString &gst = {})
     {
         auto *s = openScreen<FRMPUR>();
         EXPECT_EQ(focused(), s->txtkot);
@@ -85,7 +85,12 @@ protected:
         typeIntoFocus("10");
         enterOnFocus();
         EXPECT_EQ(focused(), s->TXTTXP);
-        EXPECT_EQ(s->TXTTXP->text(), "5");
+        if (gst.isNull()) {
+            EXPECT_EQ(s->TXTTXP->text(), "5");
+        } else {
+            s->TXTTXP->selectAll();
+            typeIntoFocus(gst);
+        }
         enterOnFocus();
         return s;
     }
@@ -123,9 +128,9 @@ TEST_F(PurchaseScreen, typedBillIsSavedReloadedCorrectedAndSavedAgain)
     const QString t = todayIso();
     EXPECT_EQ(storedRows("SELECT BILL_NO, BILL_DT, TBL_NO, WT_NAME, SL, ICODE, ITEM, QTY, RATE, AMOUNT, TAX, UNIT "
                         "FROM PUR ORDER BY SL"),
-              QStringList({"1|" + t + "|1|D'SOUZA TRADERS|1|0|GLOVES|2|10.25|21|0|BOX",
-                           "1|" + t + "|1|D'SOUZA TRADERS|2|0|SWAB|1|0|0|0|PCS",
-                           "1|" + t + "|1|D'SOUZA TRADERS|3|0|REAGENT A|3|5|15|0|ML"}));
+              QStringList({"1|" + t + "|1|D'SOUZA TRADERS|1|0|GLOVES|2|10.25|21|5|BOX",
+                           "1|" + t + "|1|D'SOUZA TRADERS|2|0|SWAB|1|0|0|5|PCS",
+                           "1|" + t + "|1|D'SOUZA TRADERS|3|0|REAGENT A|3|5|15|5|ML"}));
     // Gross 36, 10 % is 3.6, 32.4 rounds to 32; GST 1.8 rounds to 2: net 34.
     EXPECT_EQ(storedRows("SELECT BILL_NO, BILL_DT, TBL_NO, WT_NAME, GROSS, DISCP, DISCOUNT, SV_AMT, NET_AMOUNT "
                         "FROM DPUR"),
@@ -189,6 +194,94 @@ TEST_F(PurchaseScreen, typedBillIsSavedReloadedCorrectedAndSavedAgain)
               QStringList({"1|1|GLOVES|D'SOUZA & SONS", "1|2|REAGENT A|D'SOUZA & SONS"}));
     EXPECT_EQ(storedRows("SELECT BILL_NO, GROSS, DISCP, NET_AMOUNT FROM DPUR"), QStringList({"1|36|10|34"}));
     EXPECT_EQ(s->txtkot->text(), "2");
+}
+
+// A new installation keeps no GST percent: the bill's own percent comes back
+// with it, and a line corrected and saved again keeps it.
+TEST_F(PurchaseScreen, aReloadedBillShowsItsStoredGstAndKeepsItWhenSavedAgain)
+{
+    ASSERT_TRUE(db::exec(File::Data, "UPDATE RPT SET VATP = 0"));
+    FRMPUR *s = typeAndSaveBill("5");
+    ASSERT_EQ(storedRows("SELECT GROSS, DISCP, DISCOUNT, SV_AMT, NET_AMOUNT FROM DPUR"),
+              QStringList({"36|10|3.6|2|34"}));
+    ASSERT_EQ(s->TXTTXP->text(), "0");
+    retype(s->txtkot, "1");
+    enterOnFocus();
+    EXPECT_EQ(s->TXTDISP->text(), "10");
+    EXPECT_EQ(s->TXTTXP->text(), "5");
+    EXPECT_EQ(s->LBLSVAMT->text(), "2.00");
+    EXPECT_EQ(s->LBLNETAMT->text(), "34.00");
+    EXPECT_EQ(s->MF2->rowTexts(3).mid(1), QStringList({"REAGENT A", "3", "5", "15", "ML"}));
+
+    // REAGENT A corrected to 30 x 5: gross 171, discount 17.1, 153.9 -> 154,
+    // GST 8.55 -> 9, net 163.
+    typeCell(s->MF2, 3, 2, "30");
+    EXPECT_EQ(s->MF2->textMatrix(3, 4), "150");
+    pressF(s->MF2, 2);
+    flushEvents();
+    enterOnFocus();   // discount kept: to the GST box
+    ASSERT_EQ(focused(), s->TXTTXP);
+    enterOnFocus();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(storedRows("SELECT BILL_NO, GROSS, DISCP, DISCOUNT, SV_AMT, NET_AMOUNT FROM DPUR"),
+              QStringList({"1|171|10|17.1|9|163"}));
+    EXPECT_EQ(storedRows("SELECT DISTINCT TAX FROM PUR"), QStringList({"5"}));
+}
+
+// A number that holds no bill, typed while a stored bill is shown, starts an
+// empty bill: the stored one cannot be saved again under it.
+TEST_F(PurchaseScreen, aFreeNumberTypedAfterAReloadLeavesNothingToSave)
+{
+    FRMPUR *s = typeAndSaveBill();
+    retype(s->txtkot, "1");
+    enterOnFocus();
+    ASSERT_EQ(s->MF2->textMatrix(1, 1), "GLOVES");
+    retype(s->txtkot, "7");
+    enterOnFocus();
+    EXPECT_EQ(s->txtkot->text(), "7");
+    EXPECT_EQ(s->TXTNAME->text(), "");
+    EXPECT_EQ(s->MF2->textMatrix(1, 1), "");
+    EXPECT_EQ(s->TXTTXP->text(), "5");
+    EXPECT_EQ(s->LBLNETAMT->text(), ".00");
+    // F2, Enter, Enter as the operator would save.
+    s->MF2->setFocus();
+    pressF(s->MF2, 2);
+    flushEvents();
+    enterOnFocus();
+    enterOnFocus();
+    EXPECT_EQ(responder.messages, QStringList({"NO ITEM TO SAVE"}));
+    EXPECT_EQ(storedRows("SELECT DISTINCT BILL_NO FROM PUR UNION ALL SELECT BILL_NO FROM DPUR"),
+              QStringList({"1", "1"}));
+
+    // Lines typed for a new bill stay when its number is changed.
+    responder.clear();
+    s->MF2->setFocus();
+    s->MF2->setCurrentCell(1, 1);
+    line(s, "s", "2", "4");
+    retype(s->txtkot, "8");
+    enterOnFocus();
+    EXPECT_EQ(s->MF2->textMatrix(1, 1), "SWAB");
+}
+
+// A GST percent out of its range is refused; no amount wraps and the stored
+// bill stays as it was.
+TEST_F(PurchaseScreen, aGstPercentOutOfRangeIsRefusedWithTheStoredBillUntouched)
+{
+    FRMPUR *s = typeAndSaveBill();
+    const QStringList pur = storedRows("SELECT * FROM PUR ORDER BY SL");
+    const QStringList dpur = storedRows("SELECT * FROM DPUR");
+    retype(s->txtkot, "1");
+    enterOnFocus();
+    for (const char *gst : {"99999999999999999999", "1e20", "101"}) {
+        SCOPED_TRACE(gst);
+        responder.clear();
+        retype(s->TXTTXP, gst);
+        enterOnFocus();
+        EXPECT_EQ(responder.messages, QStringList({"GST % IS NOT CORRECT"}));
+        EXPECT_FALSE(s->LBLNETAMT->text().startsWith('-'));
+        EXPECT_EQ(storedRows("SELECT * FROM PUR ORDER BY SL"), pur);
+        EXPECT_EQ(storedRows("SELECT * FROM DPUR"), dpur);
+    }
 }
 
 TEST_F(PurchaseScreen, refusedSavesLeaveTheStoredBillAlone)

@@ -50,6 +50,8 @@ TEST_F(Panel, updateRefusesWhatIsNoNumberOrAnEmptyPasswordAndKeepsTheRow)
     const std::vector<Case> cases{
         {"50", "abc", "pw", "VAT % IS NOT A NUMBER"},
         {"50", "", "pw", "VAT % IS NOT A NUMBER"},
+        {"50", "1e20", "pw", "VAT % IS NOT A NUMBER"},
+        {"50", "100.5", "pw", "VAT % IS NOT CORRECT (0 TO 100)"},
         {"5O", "5", "pw", "DISPLAY % IS NOT A NUMBER"},
         {"50", "5", "", "PASSWORD CANNOT BE EMPTY"},
     };

@@ -4,12 +4,16 @@
 #include "data/passwords.h"
 #include "data/process_values.h"
 #include "layouts/output.h"
+#include "layouts/report_preview.h"
 #include "stock/stock_register_screen.h"
 #include "support/fixture.h"
 #include "support/keys.h"
 #include "support/render_pdf.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -146,4 +150,57 @@ TEST_F(StockScreen, clearDataIsForTheSuperAdministrator)
     pressEnter(s->TXTPASS);
     EXPECT_TRUE(s->Command3->isVisible());
     EXPECT_FALSE(s->Command4->isVisible());
+}
+
+// A new installation stores no unlock password: every try says how to set one.
+TEST_F(StockScreen, withNoPasswordStoredThePanelSaysHowToSetOne)
+{
+    for (const char *stored : std::initializer_list<const char *>{"", nullptr}) {
+        ASSERT_TRUE(db::exec(File::Data, "UPDATE RPT SET DPASS = ?", {stored ? QVariant(stored) : QVariant()}));
+        auto *s = openScreen<FRMSTOCK>();
+        pressF(s->TXTDT1, 10);
+        for (const char *typed : {"", "secret"}) {
+            responder.clear();
+            s->TXTPASS->setText(typed);
+            pressEnter(s->TXTPASS);
+            ASSERT_EQ(responder.messages.size(), 1);
+            EXPECT_TRUE(responder.messages[0].contains("USER MASTER")) << responder.messages[0].toStdString();
+            EXPECT_FALSE(s->Command3->isVisible());
+        }
+        closeScreens();
+    }
+}
+
+// Both registers' previews open a whole page wide (as far as the screen
+// allows): the right-hand columns show without scrolling.
+TEST_F(StockScreen, theRegisterPreviewsAreAPageWide)
+{
+    ASSERT_TRUE(db::exec(File::Data, "INSERT INTO SCHEEMR (SG_CODE, SG_NAME, GR_NAME) VALUES (1, 'KIT A', 'NOS')"));
+    ASSERT_TRUE(db::exec(File::Data, "INSERT INTO FRMU (item, qty, rm_name, rm_qty) VALUES ('CBC', 1, 'KIT A', 1)"));
+    ASSERT_TRUE(db::exec(File::Data, "INSERT INTO SALES (BILL_NO, BILL_DT, ITEM, QTY) VALUES (1, ?, 'CBC', 3)", {day(1)}));
+    ASSERT_TRUE(db::exec(File::Data, "INSERT INTO DSALE (BILL_NO, BILL_DT, NAME, GROSS, NET_AMOUNT) "
+                                     "VALUES (1, ?, 'RAVI', 300, 300)",
+                         {day(1)}));
+    rpt::setPrintToPdfFolder({});
+    auto *s = openScreen<FRMSTOCK>();
+    s->TXTDT1->setText(QDate::fromString(day(1), "yyyy-MM-dd").toString("dd/MM/yyyy"));
+    for (const char *report : {"RPTSTKBILL", "RPTSTOCK"}) {
+        SCOPED_TRACE(report);
+        if (QString(report) == "RPTSTOCK")
+            s->Option4->click();
+        s->Command1->click();
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        rpt::ReportPreview *preview = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<rpt::ReportPreview *>(w); p && p->isVisible() && p->objectName() == report)
+                preview = p;
+        ASSERT_NE(preview, nullptr);
+        const int screenWide = preview->screen()->availableGeometry().width();
+        const bool atScreenEdge = preview->width() >= screenWide - 16;
+        EXPECT_TRUE(atScreenEdge || !preview->findChild<QScrollArea *>()->horizontalScrollBar()->isVisible())
+            << preview->width();
+        preview->close();
+        flushEvents();
+    }
 }
