@@ -4,6 +4,7 @@
 #include "app/descriptive_launcher.h"
 #include "app/main_window.h"
 #include "app/menu_pictures.h"
+#include "app/folder_paths.h"
 #include "app/startup.h"
 #include "app/utilities_list.h"
 #include "billing/bill_entry.h"
@@ -130,7 +131,7 @@ void FRMI::formLoad()
         msg(problem);
     QString error;
     if (!settings().D_DATA_FL.trimmed().isEmpty() && !db::conn(db::File::Data, &error).isOpen())
-        msg(error);
+        msg(missingDataFileMessage(error));
 }
 
 void FRMI::formActivate()
