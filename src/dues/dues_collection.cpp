@@ -45,24 +45,38 @@ CollectResult collectDue(const LoadedBill &b, const QString &amountText, const Q
     if (!day.isValid())
         return refuse(QStringLiteral("DATE IS NOT CORRECT"));
 
-    r.newDue = due - *amount;
     QString err;
+    auto failed = [&r](const QString &why) {
+        r.status = CollectStatus::Failed;
+        r.message = QStringLiteral("THE AMOUNT IS NOT SAVED. ERROR ") + why;
+        return r;
+    };
+    // The bill is read again under the write lock: another counter's
+    // collection since it was shown counts, and none can slip in before the
+    // commit.
     db::Transaction t(db::File::Data);
-    const bool ok = t.ok()
-                    && db::exec(db::File::Data,
-                                "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
-                                "VALUES (?, ?, ?, ?, ?, ?)",
-                                {b.BILL_NO, b.DREF, db::isoDate(day), db::isoDate(b.BILL_DT), b.WT_NAME, *amount},
-                                &err)
+    if (!t.ok())
+        return failed(t.error());
+    const LoadResult fresh = loadBillByNumber(b.BILL_NO);
+    if (fresh.status == LoadStatus::Failed)
+        return failed(fresh.error);
+    if (fresh.status != LoadStatus::Found || fresh.bill.DREF != b.DREF)
+        return refuse(QStringLiteral("THE BILL IS NO LONGER STORED AS SHOWN: LOAD IT AGAIN"));
+    if (fresh.bill.cancelled)
+        return refuse(QStringLiteral("THIS BILL IS CANCELLED: NOTHING CAN BE COLLECTED"));
+    const double freshDue = dueOf(fresh.bill);
+    if (*amount > freshDue + 1e-9)
+        return refuse(QStringLiteral("THE AMOUNT IS MORE THAN THE DUE (%1)").arg(billing::amountText(freshDue)));
+    r.newDue = freshDue - *amount;
+    const bool ok = db::exec(db::File::Data,
+                             "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
+                             "VALUES (?, ?, ?, ?, ?, ?)",
+                             {b.BILL_NO, b.DREF, db::isoDate(day), db::isoDate(b.BILL_DT), b.WT_NAME, *amount}, &err)
                     && db::exec(db::File::Data, "UPDATE SALES SET DUE_AMT = ? WHERE BILL_NO = ? AND DREF = ?",
                                 {r.newDue, b.BILL_NO, b.DREF}, &err)
                     && t.commit(&err);
-    if (!ok) {
-        t.rollback();
-        r.status = CollectStatus::Failed;
-        r.message = QStringLiteral("THE AMOUNT IS NOT SAVED. ERROR ") + (t.ok() ? err : t.error());
-        return r;
-    }
+    if (!ok)
+        return failed(err);
     r.status = CollectStatus::Saved;
     return r;
 }
