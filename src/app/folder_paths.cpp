@@ -127,9 +127,3 @@ void checkFolderPaths()
     db::setDataPath(settings().D_DATA_FL);
 }
 
-QString missingDataFileMessage(const QString &error)
-{
-    return error
-           + QStringLiteral("\nTHE DATA FILE IS NAMED BY THE SETTING D_DATA_FL (\"DATA FILE\" ON THE SUPER-ADMINISTRATOR "
-                            "SETTINGS SCREEN)");
-}

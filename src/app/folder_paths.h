@@ -29,6 +29,3 @@ bool takeOwnPaths(const std::vector<FolderPathChange> &changes, QString *error);
 // offered. Reloads the settings and points the data connection at the result.
 void checkFolderPaths();
 
-// The message for a data file that cannot be opened: the setting that names
-// it and where to change it.
-QString missingDataFileMessage(const QString &error);

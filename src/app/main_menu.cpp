@@ -4,7 +4,6 @@
 #include "app/descriptive_launcher.h"
 #include "app/main_window.h"
 #include "app/menu_pictures.h"
-#include "app/folder_paths.h"
 #include "app/startup.h"
 #include "app/utilities_list.h"
 #include "billing/bill_entry.h"
@@ -131,7 +130,7 @@ void FRMI::formLoad()
         msg(problem);
     QString error;
     if (!settings().D_DATA_FL.trimmed().isEmpty() && !db::conn(db::File::Data, &error).isOpen())
-        msg(missingDataFileMessage(error));
+        msg(error);
 }
 
 void FRMI::formActivate()

@@ -169,8 +169,16 @@ QSqlDatabase conn(File f, QString *error)
     if (database.isOpen())
         return database;
     if (!QFileInfo::exists(path)) {
-        if (error)
+        if (error) {
             *error = QStringLiteral("DATABASE FILE NOT FOUND: %1").arg(QDir::toNativeSeparators(path));
+            // The setting that names it, and where it is changed.
+            if (f == File::Data)
+                *error += QStringLiteral("\nIT IS NAMED BY THE SETTING D_DATA_FL (\"DATA FILE\" ON THE "
+                                         "SUPER-ADMINISTRATOR SETTINGS SCREEN)");
+            else if (f == File::Print)
+                *error += QStringLiteral("\nIT IS NAMED BY THE SETTING D_PRINT_FL (\"PRINT FILE LOCATION\" ON THE "
+                                         "SUPER-ADMINISTRATOR SETTINGS SCREEN)");
+        }
         return {};
     }
     database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(state().busyWaitMs));
