@@ -1,5 +1,6 @@
 #include "app/backup_restore.h"
 
+#include "app/folder_paths.h"
 #include "common/dialogs.h"
 #include "common/text.h"
 #include "common/ui.h"
@@ -19,6 +20,11 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,18 +37,43 @@ QString canonicalPath(const QString &path)
     return c.isEmpty() ? fi.absoluteFilePath() : c;
 }
 
-// A fresh, empty file beside `target` for the copy to be written into.
-QString temporaryBeside(const QString &target, QString *error)
-{
-    QTemporaryFile tmp(QFileInfo(target).absoluteDir().filePath(".varnolab-copy-XXXXXX.tmp"));
-    tmp.setAutoRemove(false);
-    if (!tmp.open()) {
-        if (error)
-            *error = tmp.errorString();
-        return {};
+const QString COPY_PATTERN = QStringLiteral(".varnolab-copy-*.tmp");
+
+// A fresh, empty file beside `target` for the copy to be written into,
+// marked as being written for as long as the mark lives.
+class CopyFile {
+public:
+    CopyFile(const QString &target, QString *error)
+    {
+        QTemporaryFile tmp(QFileInfo(target).absoluteDir().filePath(".varnolab-copy-XXXXXX.tmp"));
+        tmp.setAutoRemove(false);
+        if (!tmp.open()) {
+            if (error)
+                *error = tmp.errorString();
+            return;
+        }
+        m_path = tmp.fileName();
+        m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX | LOCK_NB);
     }
-    return tmp.fileName();
-}
+    ~CopyFile() { release(); }
+    // Before the copy takes the target's name: the mark stays with the
+    // temporary file only.
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    CopyFile(const CopyFile &) = delete;
+    CopyFile &operator=(const CopyFile &) = delete;
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
 
 void removeFileAndJournal(const QString &path)
 {
@@ -148,6 +179,22 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
 
 } // namespace
 
+void removeLeftoverCopies(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({COPY_PATTERN}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = dir.filePath(name);
+        // A copy still being written (another counter's) keeps its mark.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (free)
+            removeFileAndJournal(path);
+        ::close(fd);
+    }
+}
+
 QString backupFileName() { return QFileInfo(db::appDatabasePath()).fileName(); }
 
 QString backupPathInFolder(const QString &folder)
@@ -174,10 +221,14 @@ bool backupDatabase(const QString &source, const QString &target, QString *error
     if (canonicalPath(source) == canonicalPath(target))
         return fail(QStringLiteral("THE BACKUP CANNOT BE WRITTEN OVER THE DATABASE ITSELF"));
     QString why;
-    const QString tmp = temporaryBeside(target, &why);
+    removeLeftoverCopies(to.absolutePath());
+    CopyFile copy(target, &why);
+    const QString tmp = copy.path();
     if (tmp.isEmpty())
         return fail(why);
-    if (!onlineCopy(source, tmp, &why, lockWaitMs) || !replaceFile(tmp, target, &why)) {
+    const bool copied = onlineCopy(source, tmp, &why, lockWaitMs);
+    copy.release();
+    if (!copied || !replaceFile(tmp, target, &why)) {
         removeFileAndJournal(tmp);
         return fail(why);
     }
@@ -243,9 +294,18 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs)
     if (canonicalPath(source) == canonicalPath(target))
         return fail(QStringLiteral("THE CHOSEN FILE IS THE DATABASE ITSELF"));
 
+    // The program open on another counter would go on with the replaced file.
+    db::closeAll();
+    auto alone = std::make_unique<db::FileInUse>(target, true);
+    if (alone->refused())
+        return fail(QStringLiteral("THE DATA IS OPEN IN THE PROGRAM ON ANOTHER COUNTER (OR IN ANOTHER WINDOW): "
+                                   "CLOSE THE PROGRAM THERE, THEN RESTORE AGAIN. NOTHING IS REPLACED"));
+
     // Copy first, check the copy, then swap it in.
     QString why;
-    const QString tmp = temporaryBeside(target, &why);
+    removeLeftoverCopies(QFileInfo(target).absolutePath());
+    CopyFile copy(target, &why);
+    const QString tmp = copy.path();
     if (tmp.isEmpty())
         return fail(why);
     if (!onlineCopy(source, tmp, &why, lockWaitMs)) {
@@ -258,7 +318,6 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs)
         removeFileAndJournal(tmp);
         return fail(why);
     }
-    db::closeAll();
     bool swapped = false;
     {
         // Another program inside the database would go on writing to the old file.
@@ -268,9 +327,11 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs)
         } else {
             for (const char *suffix : {"-journal", "-wal", "-shm"})
                 QFile::remove(target + QLatin1String(suffix));
+            copy.release();
             swapped = replaceFile(tmp, target, &why);
         }
     }
+    alone.reset();
     if (!swapped) {
         // Nothing changed: the connections reopen on their next use.
         removeFileAndJournal(tmp);
@@ -427,5 +488,7 @@ void FRMRCP::startRestoration()
         return;
     }
     msg(QStringLiteral("DATA RESTORED SUCCESSFULLY"));
+    // A copy from another folder names that folder's files.
+    checkFolderPaths();
     closeScreen();
 }

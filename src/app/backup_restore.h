@@ -24,6 +24,10 @@ inline constexpr int LOCK_WAIT_MS = 10000;
 bool backupDatabase(const QString &source, const QString &target, QString *error,
                     int lockWaitMs = LOCK_WAIT_MS);
 
+// Removes what a copy cut off (a power cut) left in `folder`: its temporary
+// file and journals. A copy another program is still writing is left alone.
+void removeLeftoverCopies(const QString &folder);
+
 // The tables a copy must hold to be taken for the program's database.
 QStringList expectedTables();
 // True when `path` is an SQLite database that passes the integrity check and
@@ -32,7 +36,8 @@ bool checkDatabaseFile(const QString &path, QString *error);
 
 // Replaces the application database with the copy at `source`: checks it,
 // closes the connections, swaps the file atomically, reopens and reloads the
-// settings. A failure leaves the application database unchanged.
+// settings. Refused while the program has the file open elsewhere. A failure
+// leaves the application database unchanged.
 bool restoreDatabase(const QString &source, QString *error, int lockWaitMs = LOCK_WAIT_MS);
 
 // D_BKP_FL of the data database's RPTSS row; `found` is false when there is

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/backup_restore.h"
+#include "app/folder_paths.h"
 #include "app/login.h"
 #include "app/main_window.h"
 #include "common/dialogs.h"
@@ -10,6 +12,7 @@
 #include "dues/dues_list_template.h"
 #include "settings/super_admin.h"
 
+#include <QFileInfo>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -53,6 +56,18 @@ void runAfterFirstPaint(QWidget *window, const std::function<void()> &work)
         work();
 }
 
+// A copy cut off by a power cut is cleared away; a database met in another
+// folder gets this folder's files.
+void startUpChecks()
+{
+    removeLeftoverCopies(db::appFolder());
+    bool found = false;
+    const QString backup = savedBackupLocation(&found).trimmed();
+    if (found && !backup.isEmpty())
+        removeLeftoverCopies(QFileInfo(backup).absolutePath());
+    checkFolderPaths();
+}
+
 } // namespace
 
 int runVarnolab(QApplication &app)
@@ -82,6 +97,8 @@ void openStartScreen(const QStringList &arguments)
         QString error;
         if (!db::checkReadable(db::File::App, {QStringLiteral("USM"), QStringLiteral("RPTSS")}, &error))
             msg(error);
+        else
+            startUpChecks();
     };
     if (superAdminSettingsAsked(arguments)) {
         checkAppDatabase();

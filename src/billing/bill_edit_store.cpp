@@ -174,8 +174,8 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
     draft.QR_IMG = loaded.D_QR_IMG;
     db::Transaction t(db::File::Data);
     QString err;
-    bool ok = t.ok() && db::exec(db::File::Data, "UPDATE DSALE SET BILL_NO = BILL_NO WHERE 0", {}, &err);
-    if (!t.ok())
+    bool ok = t.ok();
+    if (!ok)
         err = t.error();
     if (ok && billNo != loaded.BILL_NO) {
         const QVariant other = db::scalar(

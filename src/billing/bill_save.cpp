@@ -233,12 +233,12 @@ SaveResult SAVE(BillDraft &draft)
     const QString billDt = storedDate(draft.TXTRDT);
     const QTime now = QTime::currentTime();
 
+    // The transaction holds the write lock from its start: the number check
+    // below and the writes see one state, whatever another counter does.
     db::Transaction t(db::File::Data);
     QString err;
-    // Take the write lock first: the number check below and the writes then
-    // see one state, whatever another workstation does meanwhile.
-    if (!t.ok() || !db::exec(db::File::Data, "UPDATE DSALE SET BILL_NO = BILL_NO WHERE 0", {}, &err)) {
-        result.error = t.ok() ? err : t.error();
+    if (!t.ok()) {
+        result.error = t.error();
         result.status = SaveStatus::Failed;
         msg(QStringLiteral("BILL IS NOT SAVED. ERROR ") + result.error);
         return result;

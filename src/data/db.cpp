@@ -4,8 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 static void initDataResources() { Q_INIT_RESOURCE(data); }
 
@@ -18,6 +26,9 @@ struct State {
     QString printPath;
     QHash<QString, int> savepointDepth;
     int savepointSerial = 0;
+    int busyWaitMs = BUSY_WAIT_MS;
+    // This program's mark on each database file it has open, by path.
+    QHash<QString, FileInUse *> inUse;
 };
 
 State &state()
@@ -70,6 +81,40 @@ File effectiveFile(File f)
     return f;
 }
 
+sqlite3 *handleOf(const QSqlDatabase &database)
+{
+    if (!database.isOpen() || !database.driver())
+        return nullptr;
+    const QVariant v = database.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+// A transaction statement on the connection's own handle; `error` gets the
+// fault in the operator's words when another program holds the lock.
+bool execRaw(sqlite3 *h, const char *sql, QString *error)
+{
+    if (!h) {
+        if (error)
+            *error = QStringLiteral("THE DATABASE IS NOT OPEN");
+        return false;
+    }
+    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return true;
+    if (error) {
+        const int primary = rc & 0xff;
+        *error = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? BUSY_TEXT : QString::fromUtf8(sqlite3_errmsg(h));
+    }
+    return false;
+}
+
+void releaseInUse(const QString &path)
+{
+    delete state().inUse.take(path);
+}
+
 // Why a file cannot be used although it opened: cut off (shorter than the
 // pages its header counts), its schema does not read, or it holds no table
 // at all. Empty when sound.
@@ -113,6 +158,7 @@ QSqlDatabase conn(File f, QString *error)
     if (QSqlDatabase::contains(name)) {
         database = QSqlDatabase::database(name, false);
         if (database.databaseName() != path) {
+            releaseInUse(database.databaseName());
             database.close();
             database.setDatabaseName(path);
         }
@@ -123,12 +169,32 @@ QSqlDatabase conn(File f, QString *error)
     if (database.isOpen())
         return database;
     if (!QFileInfo::exists(path)) {
-        if (error)
+        if (error) {
             *error = QStringLiteral("DATABASE FILE NOT FOUND: %1").arg(QDir::toNativeSeparators(path));
+            // The setting that names it, and where it is changed.
+            if (f == File::Data)
+                *error += QStringLiteral("\nIT IS NAMED BY THE SETTING D_DATA_FL (\"DATA FILE\" ON THE "
+                                         "SUPER-ADMINISTRATOR SETTINGS SCREEN)");
+            else if (f == File::Print)
+                *error += QStringLiteral("\nIT IS NAMED BY THE SETTING D_PRINT_FL (\"PRINT FILE LOCATION\" ON THE "
+                                         "SUPER-ADMINISTRATOR SETTINGS SCREEN)");
+        }
         return {};
     }
-    database.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+    database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(state().busyWaitMs));
+    // Marked as open by this program, so that a restore elsewhere waits for it.
+    if (!state().inUse.contains(path)) {
+        auto *mark = new FileInUse(path);
+        if (mark->refused()) {
+            delete mark;
+            if (error)
+                *error = QStringLiteral("THE DATA IS BEING RESTORED ON ANOTHER COUNTER: TRY AGAIN WHEN IT IS DONE");
+            return {};
+        }
+        state().inUse.insert(path, mark);
+    }
     if (!database.open()) {
+        releaseInUse(path);
         if (error)
             *error = QStringLiteral("CANNOT OPEN DATABASE %1: %2").arg(path, database.lastError().text());
         return {};
@@ -152,6 +218,7 @@ QSqlDatabase conn(File f, QString *error)
                                        : QStringLiteral("THE DATABASE FILE %1 CANNOT BE BROUGHT UP TO DATE: %2")
                                              .arg(QDir::toNativeSeparators(path), why);
         database.close();
+        releaseInUse(path);
         return {};
     }
     return database;
@@ -176,6 +243,8 @@ void closeAll()
         }
     }
     state().savepointDepth.clear();
+    qDeleteAll(state().inUse);
+    state().inUse.clear();
 }
 
 QString unreadableFile(File f, const QString &fault)
@@ -235,18 +304,28 @@ QSqlQuery run(File f, const QString &sql, const QVariantList &binds, QString *er
             *error = err;
         return QSqlQuery();
     }
+    if (state().savepointDepth.value(database.connectionName(), 0) > 0) {
+        sqlite3 *h = handleOf(database);
+        if (h && sqlite3_get_autocommit(h)) {
+            // The transaction ended under us: nothing more may be written
+            // as if it were still open.
+            if (error)
+                *error = QStringLiteral("THE SAVE WAS INTERRUPTED: NOTHING IS SAVED");
+            return QSqlQuery();
+        }
+    }
     QSqlQuery q(database);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
         if (error)
-            *error = q.lastError().text();
+            *error = errorText(q.lastError());
         return QSqlQuery();
     }
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds.at(i));
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().text();
+            *error = errorText(q.lastError());
         return QSqlQuery();
     }
     return q;
@@ -271,7 +350,7 @@ QVariant scalar(File f, const QString &sql, const QVariantList &binds, QString *
         return q.value(0);
     // No row because the read failed (a damaged page) is a failure.
     if (q.isActive() && q.lastError().isValid() && error)
-        *error = q.lastError().text();
+        *error = errorText(q.lastError());
     return {};
 }
 
@@ -292,10 +371,61 @@ std::vector<Row> rows(File f, const QString &sql, const QVariantList &binds, QSt
     // A read that stopped on a damaged page returns nothing, with its error.
     if (q.lastError().isValid()) {
         if (error)
-            *error = q.lastError().text();
+            *error = errorText(q.lastError());
         out.clear();
     }
     return out;
+}
+
+QString errorText(const QSqlError &e)
+{
+    const int code = e.nativeErrorCode().toInt() & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return BUSY_TEXT;
+    return e.text();
+}
+
+bool isBusy(const QString &error) { return error == BUSY_TEXT; }
+
+void setBusyWait(int ms)
+{
+    state().busyWaitMs = ms;
+    for (File f : {File::App, File::Data, File::Print, File::Old}) {
+        const QString name = connectionName(f);
+        if (!QSqlDatabase::contains(name))
+            continue;
+        QSqlDatabase database = QSqlDatabase::database(name, false);
+        if (sqlite3 *h = handleOf(database))
+            sqlite3_busy_timeout(h, ms);
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(ms));
+    }
+}
+
+int busyWait() { return state().busyWaitMs; }
+
+FileInUse::FileInUse(const QString &databasePath, bool exclusive)
+{
+    m_fd = ::open(QFile::encodeName(databasePath + QStringLiteral("-inuse")).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                  0666);
+    if (m_fd < 0)
+        return;   // a folder that takes no mark: nothing can be told
+    const int how = exclusive ? LOCK_EX : LOCK_SH;
+    // A restore holds its mark for the few seconds of the swap.
+    for (int tries = 0; tries < (exclusive ? 1 : 30); ++tries) {
+        if (::flock(m_fd, how | LOCK_NB) == 0) {
+            m_held = true;
+            return;
+        }
+        if (!exclusive)
+            QThread::msleep(100);
+    }
+    m_refused = true;
+}
+
+FileInUse::~FileInUse()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 QString text(const QVariant &v)
@@ -370,7 +500,7 @@ bool runSchema(QSqlDatabase database, const QStringList &statements, QString *er
     for (const QString &s : statements) {
         if (!q.exec(s)) {
             if (error)
-                *error = QStringLiteral("%1\n%2").arg(q.lastError().text(), s);
+                *error = QStringLiteral("%1\n%2").arg(errorText(q.lastError()), s);
             q.finish();
             q.exec("ROLLBACK");
             return false;
@@ -443,10 +573,28 @@ Transaction::Transaction(File f) : m_file(f)
     if (!database.isOpen())
         return;
     const QString name = database.connectionName();
-    const int depth = state().savepointDepth.value(name, 0);
-    QSqlQuery q(database);
-    if (!q.exec(QStringLiteral("SAVEPOINT vl_%1").arg(depth))) {
-        m_error = q.lastError().text();
+    int depth = state().savepointDepth.value(name, 0);
+    sqlite3 *h = handleOf(database);
+    if (depth > 0 && h && sqlite3_get_autocommit(h)) {
+        // The outer transaction was ended under us (a full disk rolls back
+        // on its own): nothing may go on as if it were still open.
+        m_error = QStringLiteral("THE SAVE WAS INTERRUPTED: NOTHING IS SAVED");
+        return;
+    }
+    if (depth == 0) {
+        // Never begin inside a transaction left open.
+        if (h && !sqlite3_get_autocommit(h)) {
+            endOpenTransaction(f);
+            database = conn(f, &m_error);
+            h = handleOf(database);
+            if (!h)
+                return;
+        }
+        // The write lock is taken now, so what is read inside holds until
+        // the commit.
+        if (!execRaw(h, "BEGIN IMMEDIATE", &m_error))
+            return;
+    } else if (!execRaw(h, QStringLiteral("SAVEPOINT vl_%1").arg(depth).toUtf8().constData(), &m_error)) {
         return;
     }
     state().savepointDepth[name] = depth + 1;
@@ -467,16 +615,23 @@ bool Transaction::commit(QString *error)
         return false;
     }
     QSqlDatabase database = conn(m_file);
+    sqlite3 *h = handleOf(database);
     const QString name = database.connectionName();
     const int depth = state().savepointDepth.value(name, 1) - 1;
-    QSqlQuery q(database);
-    if (!q.exec(QStringLiteral("RELEASE vl_%1").arg(depth))) {
-        m_error = q.lastError().text();
+    auto fail = [&](const QString &why) {
+        m_error = why;
         if (error)
             *error = m_error;
         rollback();
         return false;
-    }
+    };
+    if (!h || sqlite3_get_autocommit(h))
+        return fail(QStringLiteral("THE SAVE WAS INTERRUPTED: NOTHING IS SAVED"));
+    QString why;
+    const bool done = depth == 0 ? execRaw(h, "COMMIT", &why)
+                                 : execRaw(h, QStringLiteral("RELEASE vl_%1").arg(depth).toUtf8().constData(), &why);
+    if (!done)
+        return fail(why);
     state().savepointDepth[name] = depth;
     m_done = true;
     return true;
@@ -486,14 +641,56 @@ void Transaction::rollback()
 {
     if (!m_begun || m_done)
         return;
+    m_done = true;
     QSqlDatabase database = conn(m_file);
+    sqlite3 *h = handleOf(database);
     const QString name = database.connectionName();
     const int depth = state().savepointDepth.value(name, 1) - 1;
-    QSqlQuery q(database);
-    q.exec(QStringLiteral("ROLLBACK TO vl_%1").arg(depth));
-    q.exec(QStringLiteral("RELEASE vl_%1").arg(depth));
+    if (depth == 0) {
+        endOpenTransaction(m_file);
+        return;
+    }
+    if (!h || sqlite3_get_autocommit(h)) {
+        state().savepointDepth[name] = 0;
+        return;
+    }
+    const QByteArray to = QStringLiteral("ROLLBACK TO vl_%1").arg(depth).toUtf8();
+    const QByteArray release = QStringLiteral("RELEASE vl_%1").arg(depth).toUtf8();
+    if (!execRaw(h, to.constData(), nullptr) || !execRaw(h, release.constData(), nullptr)) {
+        // The inner part cannot be undone alone: the whole transaction goes.
+        endOpenTransaction(m_file);
+        return;
+    }
     state().savepointDepth[name] = depth;
-    m_done = true;
+}
+
+void endOpenTransaction(File f)
+{
+    const QString name = connectionName(effectiveFile(f));
+    if (!QSqlDatabase::contains(name))
+        return;
+    QSqlDatabase database = QSqlDatabase::database(name, false);
+    state().savepointDepth[name] = 0;
+    sqlite3 *h = handleOf(database);
+    if (!h || sqlite3_get_autocommit(h))
+        return;
+    execRaw(h, "ROLLBACK", nullptr);
+    if (!sqlite3_get_autocommit(h)) {
+        // Closing the connection ends what ROLLBACK could not; it reopens
+        // on its next use.
+        releaseInUse(database.databaseName());
+        database.close();
+    }
+}
+
+bool inTransaction(File f)
+{
+    const QString name = connectionName(effectiveFile(f));
+    if (!QSqlDatabase::contains(name))
+        return false;
+    QSqlDatabase database = QSqlDatabase::database(name, false);
+    sqlite3 *h = handleOf(database);
+    return h && !sqlite3_get_autocommit(h);
 }
 
 } // namespace db

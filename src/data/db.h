@@ -10,6 +10,7 @@
 // Every statement is prepared with bound values. A file that cannot be opened
 // is reported through the error text; nothing here ends the program.
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -80,8 +81,44 @@ QString schemaText();
 bool createPrintSchema(QSqlDatabase database, QString *error = nullptr);
 QString printSchemaText();
 
+// What the operator is told when another counter holds the data longer than
+// the wait: never the driver's text.
+inline const QString BUSY_TEXT =
+    QStringLiteral("ANOTHER COUNTER IS BUSY WITH THE DATA: NOTHING IS CHANGED. PLEASE TRY AGAIN IN A MOMENT");
+bool isBusy(const QString &error);
+// A driver error in the operator's words where it has them (busy).
+QString errorText(const QSqlError &e);
+
+// How long a statement waits for another counter's lock before it gives up.
+// Long enough for the longest read the program makes (a year's register).
+inline constexpr int BUSY_WAIT_MS = 30000;
+void setBusyWait(int ms);
+int busyWait();
+
+// This program's mark on a database file it has open (a lock on the file
+// "<database>-inuse", released when the program ends however it ends).
+// Shared marks live side by side; an exclusive one is refused while any other
+// mark is held, and while it is held no shared one is given.
+class FileInUse {
+public:
+    explicit FileInUse(const QString &databasePath, bool exclusive = false);
+    ~FileInUse();
+    FileInUse(const FileInUse &) = delete;
+    FileInUse &operator=(const FileInUse &) = delete;
+    bool held() const { return m_held; }
+    // Another mark stood in the way.
+    bool refused() const { return m_refused; }
+
+private:
+    int m_fd = -1;
+    bool m_held = false;
+    bool m_refused = false;
+};
+
 // One unit of work: begun on construction, rolled back on destruction unless
-// commit() succeeded.
+// commit() succeeded. The outermost one takes the write lock at once (other
+// counters may still read); inner ones are savepoints. A commit that fails
+// rolls the whole transaction back, leaving the connection in autocommit.
 class Transaction {
 public:
     explicit Transaction(File f);
@@ -99,5 +136,11 @@ private:
     bool m_done = false;
     QString m_error;
 };
+
+// Ends a transaction left open on the file's connection (rolled back, or the
+// connection closed when that fails).
+void endOpenTransaction(File f);
+// Whether the file's connection is inside a transaction.
+bool inTransaction(File f);
 
 } // namespace db

@@ -852,3 +852,10 @@ CREATE TABLE IF NOT EXISTS TEMP_DT (
   D_QR_IMG TEXT,
   D_SALES_PER TEXT
 );
+
+-- The application folder this database file was last used in. A file met in
+-- another folder (restored, or the folder copied) has its file settings
+-- checked against the folder's own files.
+CREATE TABLE IF NOT EXISTS APP_HOME (
+  FOLDER TEXT
+);

@@ -5,6 +5,7 @@
 #include "common/numbers.h"
 #include "common/ui.h"
 #include "data/db.h"
+#include "dues/dues_receipt.h"
 
 #include <QKeyEvent>
 
@@ -45,24 +46,40 @@ CollectResult collectDue(const LoadedBill &b, const QString &amountText, const Q
     if (!day.isValid())
         return refuse(QStringLiteral("DATE IS NOT CORRECT"));
 
-    r.newDue = due - *amount;
     QString err;
+    auto failed = [&r](const QString &why) {
+        r.status = CollectStatus::Failed;
+        r.message = QStringLiteral("THE AMOUNT IS NOT SAVED. ERROR ") + why;
+        return r;
+    };
+    // The bill is read again under the write lock: another counter's
+    // collection since it was shown counts, and none can slip in before the
+    // commit.
     db::Transaction t(db::File::Data);
-    const bool ok = t.ok()
-                    && db::exec(db::File::Data,
-                                "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
-                                "VALUES (?, ?, ?, ?, ?, ?)",
-                                {b.BILL_NO, b.DREF, db::isoDate(day), db::isoDate(b.BILL_DT), b.WT_NAME, *amount},
-                                &err)
+    if (!t.ok())
+        return failed(t.error());
+    const LoadResult fresh = loadBillByNumber(b.BILL_NO);
+    if (fresh.status == LoadStatus::Failed)
+        return failed(fresh.error);
+    if (fresh.status != LoadStatus::Found || fresh.bill.DREF != b.DREF)
+        return refuse(QStringLiteral("THE BILL IS NO LONGER STORED AS SHOWN: LOAD IT AGAIN"));
+    if (fresh.bill.cancelled)
+        return refuse(QStringLiteral("THIS BILL IS CANCELLED: NOTHING CAN BE COLLECTED"));
+    const double freshDue = dueOf(fresh.bill);
+    if (*amount > freshDue + 1e-9)
+        return refuse(QStringLiteral("THE AMOUNT IS MORE THAN THE DUE (%1)").arg(billing::amountText(freshDue)));
+    r.newDue = freshDue - *amount;
+    const bool ok = db::exec(db::File::Data,
+                             "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
+                             "VALUES (?, ?, ?, ?, ?, ?)",
+                             {b.BILL_NO, b.DREF, db::isoDate(day), db::isoDate(b.BILL_DT), b.WT_NAME, *amount}, &err)
                     && db::exec(db::File::Data, "UPDATE SALES SET DUE_AMT = ? WHERE BILL_NO = ? AND DREF = ?",
                                 {r.newDue, b.BILL_NO, b.DREF}, &err)
                     && t.commit(&err);
-    if (!ok) {
-        t.rollback();
-        r.status = CollectStatus::Failed;
-        r.message = QStringLiteral("THE AMOUNT IS NOT SAVED. ERROR ") + (t.ok() ? err : t.error());
-        return r;
-    }
+    if (!ok)
+        return failed(err);
+    r.day = day;
+    r.amount = *amount;
     r.status = CollectStatus::Saved;
     return r;
 }
@@ -106,13 +123,19 @@ FRMDUECOL::FRMDUECOL() : FRMBILLed(duesProfile())
     label(this, "Label_RECDT", QStringLiteral("RECEIVED ON"), 12240, 10150, 2000);
     TXTRECDT = placed<MaskedDateBox>(this, "TXTRECDT", 14300, 10100, 1575, 405);
     CMDSAVE = placed<QPushButton>(this, "CMDSAVE", 14300, 10600, 1575, 495, QStringLiteral("SAVE"));
+    CMDPRINT = placed<QPushButton>(this, "CMDPRINT", 12240, 11200, 1950, 495, QStringLiteral("PRINT RECEIPT"));
+    CMDPREVIEW = placed<QPushButton>(this, "CMDPREVIEW", 14300, 11200, 1950, 495, QStringLiteral("RECEIPT PREVIEW"));
     for (QLabel *l : {LBL_COLLECTED, LBL_DUE_NOW})
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTabOrder(TXTAMT, TXTRECDT);
     setTabOrder(TXTRECDT, CMDSAVE);
+    setTabOrder(CMDSAVE, CMDPRINT);
+    setTabOrder(CMDPRINT, CMDPREVIEW);
     TXTAMT->installEventFilter(this);
     TXTRECDT->installEventFilter(this);
     connect(CMDSAVE, &QPushButton::clicked, this, &FRMDUECOL::SAVE);
+    connect(CMDPRINT, &QPushButton::clicked, this, [this] { PRINT_RECEIPT(false); });
+    connect(CMDPREVIEW, &QPushButton::clicked, this, [this] { PRINT_RECEIPT(true); });
 }
 
 void FRMDUECOL::formLoad()
@@ -158,7 +181,31 @@ void FRMDUECOL::SAVE()
         return;
     }
     msg(QStringLiteral("AMOUNT RECEIVED IS SAVED. DUE NOW ") + amountText(r.newDue));
-    showBill(loadBillByNumber(loaded.BILL_NO), false);
+    const qint64 billNo = loaded.BILL_NO;
+    showBill(loadBillByNumber(billNo), false);
+    if (hasBill() && loaded.BILL_NO == billNo) {
+        m_saved = {billNo, {r.day, r.amount}};
+        CMDPRINT->setFocus();
+    }
+}
+
+void FRMDUECOL::PRINT_RECEIPT(bool preview)
+{
+    if (!hasBill()) {
+        msg(QStringLiteral("CHECK BILL NO, DATE, NAME,TOTAL AMOUNT"));
+        return;
+    }
+    std::optional<dues::Collection> thisOne;
+    if (m_saved && m_saved->first == loaded.BILL_NO)
+        thisOne = m_saved->second;
+    QString error;
+    const auto receipt = dues::readReceipt(loaded.BILL_NO, thisOne, &error);
+    if (!receipt) {
+        msg(error.isEmpty() ? QStringLiteral("NO COLLECTION IS RECORDED FOR THIS BILL: NO RECEIPT TO PRINT")
+                            : QStringLiteral("RECEIPT NOT PRINTED. ERROR ") + error);
+        return;
+    }
+    dues::printReceipt(*receipt, preview);
 }
 
 bool FRMDUECOL::eventFilter(QObject *obj, QEvent *e)

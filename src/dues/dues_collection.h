@@ -4,8 +4,11 @@
 // due; an amount and a date record one more collection.
 #include "billing/bill_edit.h"
 
+#include "dues/dues_receipt.h"
+
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace dues {
 
@@ -19,6 +22,8 @@ enum class CollectStatus { Saved, Refused, Failed };
 struct CollectResult {
     CollectStatus status = CollectStatus::Refused;
     double newDue = 0;
+    QDate day;          // the collection saved
+    double amount = 0;
     QString message;   // why, when not saved
 };
 
@@ -39,15 +44,20 @@ public:
     void printCommand(billing::PrintCommand command, bool quietDate = false) override;
     // CMDSAVE "SAVE": the collection typed in TXTAMT on the date in TXTRECDT.
     void SAVE();
+    // CMDPRINT / CMDPREVIEW: the receipt of the collection saved here (else
+    // of the bill's latest one).
+    void PRINT_RECEIPT(bool preview);
 
     QLabel *LBL_PAID_BL = nullptr, *LBL_COLLECTED = nullptr, *LBL_DUE_NOW = nullptr;
     QLineEdit *TXTAMT = nullptr;
     MaskedDateBox *TXTRECDT = nullptr;
-    QPushButton *CMDSAVE = nullptr;
+    QPushButton *CMDSAVE = nullptr, *CMDPRINT = nullptr, *CMDPREVIEW = nullptr;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
 
 private:
     void showFigures();
+    // The collection saved on this screen: bill number, date and amount.
+    std::optional<std::pair<qint64, dues::Collection>> m_saved;
 };

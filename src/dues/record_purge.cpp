@@ -38,7 +38,20 @@ PurgeResult purgeRecords(const QDate &from, const QDate &to)
                           QStringLiteral("DELETE FROM %1 WHERE BILL_NO IN (").arg(QLatin1String(results)) + bills + ")",
                           twice, &err);
     }
-    ok = ok && db::exec(db::File::Data, QStringLiteral("DELETE FROM RECEIVE WHERE DREC_NO IN (") + bills + ")", twice, &err)
+    // Descriptive and histopathology reports carry the visit's date, not its
+    // bill number: those dated in the range go, whether or not their bill is
+    // still there.
+    for (const char *reports : {"PERG_DT", "PERH_DT"}) {
+        if (ok && has(reports))
+            ok = db::exec(db::File::Data,
+                          QStringLiteral("DELETE FROM %1 WHERE REC_DT BETWEEN ? AND ?").arg(QLatin1String(reports)),
+                          range, &err);
+    }
+    // Collections carry their bill's date: those of a bill deleted earlier go too.
+    ok = ok
+         && db::exec(db::File::Data,
+                     QStringLiteral("DELETE FROM RECEIVE WHERE BL_DT BETWEEN ? AND ? OR DREC_NO IN (") + bills + ")",
+                     range + twice, &err)
          && db::exec(db::File::Data, "DELETE FROM DUES_REC WHERE BILL_DT BETWEEN ? AND ?", range, &err)
          && db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_DT BETWEEN ? AND ?", range, &err)
          && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_DT BETWEEN ? AND ?", range, &err)

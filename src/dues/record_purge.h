@@ -18,8 +18,9 @@ struct PurgeResult {
 };
 
 // Deletes the bills dated from `from` to `to` (both included): SALES, DSALE,
-// their PER_DT and DNOTE_PER rows, their RECEIVE rows, and the DUES_REC rows
-// dated in the range.
+// their PER_DT and DNOTE_PER rows, the descriptive and histopathology reports
+// (PERG_DT, PERH_DT) dated in the range, their RECEIVE rows and those of any
+// bill dated in the range, and the DUES_REC rows dated in the range.
 PurgeResult purgeRecords(const QDate &from, const QDate &to);
 
 } // namespace dues

@@ -2,6 +2,8 @@
 #include "data/db.h"
 #include "support/fixture.h"
 
+#include <QDir>
+
 TEST_F(AppFolderTest, TransactionRollsBackWholeAndNests)
 {
     ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO USM VALUES (?, ?, ?)", {"A", "", "ADM"}));
@@ -40,4 +42,14 @@ TEST(Numbers, ValAndRounding)
     EXPECT_EQ(num::indian2(10000000), "1,00,00,000.00");
     EXPECT_EQ(num::indian2(999.5), "999.50");
     EXPECT_EQ(num::grouped2(1234567.891), "1,234,567.89");
+}
+
+TEST_F(AppFolderTest, AMissingDataFileIsToldWithTheSettingThatNamesIt)
+{
+    const QString gone = QDir(folder()).filePath("elsewhere/LABDATA.db");
+    db::setDataPath(gone);
+    QString error;
+    EXPECT_FALSE(db::conn(db::File::Data, &error).isOpen());
+    EXPECT_TRUE(error.startsWith("DATABASE FILE NOT FOUND: " + QDir::toNativeSeparators(gone))) << error.toStdString();
+    EXPECT_TRUE(error.contains("D_DATA_FL")) << error.toStdString();
 }

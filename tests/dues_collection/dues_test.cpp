@@ -199,3 +199,68 @@ TEST_F(DuesTest, PurgeDeletesOnlyTheRange)
 }
 
 } // namespace
+
+// Descriptive and histopathology reports and a collection of a bill deleted
+// earlier, dated in the range, go with the range; the next day's stay.
+TEST_F(DuesTest, PurgeTakesEveryKindOfResultAndOrphanCollections)
+{
+    const QDate today = QDate::currentDate();
+    const QDate inRange = today.addDays(-3), nextDay = today.addDays(-1);
+    saveBill(1, inRange, "P1");
+    saveBill(2, nextDay, "P2");
+    for (const auto &[ref, day] : std::vector<std::pair<int, QDate>>{{1, inRange}, {2, nextDay}}) {
+        for (const char *table : {"PERG_DT", "PERH_DT"})
+            ASSERT_TRUE(db::exec(db::File::Data,
+                                 QStringLiteral("INSERT INTO %1 (REF_NO, REC_DT, PAD, TEST_V) VALUES (?, ?, 'X', 'Y')")
+                                     .arg(QLatin1String(table)),
+                                 {ref, db::isoDate(day)}));
+        // A collection of a bill no longer stored (deleted earlier).
+        ASSERT_TRUE(db::exec(db::File::Data,
+                             "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) VALUES (?,?,?,?,?,?)",
+                             {900 + ref, QString::number(900 + ref), db::isoDate(today), db::isoDate(day), "GONE", 5}));
+    }
+    const dues::PurgeResult r = dues::purgeRecords(inRange.addDays(-1), inRange.addDays(1));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.bills, 1);
+    EXPECT_EQ(storedRows("SELECT REF_NO, REC_DT FROM PERG_DT"), QStringList{"2|" + db::isoDate(nextDay)});
+    EXPECT_EQ(storedRows("SELECT REF_NO, REC_DT FROM PERH_DT"), QStringList{"2|" + db::isoDate(nextDay)});
+    EXPECT_EQ(storedRows("SELECT DREC_NO FROM RECEIVE ORDER BY DREC_NO"), QStringList{"902"});
+    EXPECT_EQ(storedRows("SELECT DISTINCT BILL_NO FROM SALES"), QStringList{"2"});
+}
+
+// Two counters collect on one bill: the second one's amount is checked
+// against the due as stored when it saves, not as it was shown.
+TEST_F(DuesTest, TwoCountersCannotCollectMoreThanTheDue)
+{
+    saveBill(1, QDate::currentDate());   // 290 due
+    FRMDUECOL *s = loaded<FRMDUECOL>("1");
+    ASSERT_EQ(s->LBL_DUE_NOW->text(), "290.00");
+
+    // The other counter, its own connection, collects 200 meanwhile.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other_counter");
+        other.setDatabaseName(db::dataPath());
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(q.exec("INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
+                           "SELECT BILL_NO, DREF, BILL_DT, BILL_DT, WT_NAME, 200 FROM SALES WHERE BILL_NO = 1 LIMIT 1"));
+        ASSERT_TRUE(q.exec("UPDATE SALES SET DUE_AMT = 90 WHERE BILL_NO = 1"));
+        ASSERT_TRUE(q.exec("COMMIT"));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other_counter");
+
+    responder.clear();
+    collect(s, "150");
+    EXPECT_EQ(responder.messages, QStringList{"THE AMOUNT IS MORE THAN THE DUE (90.00)"});
+    EXPECT_EQ(count("SELECT SUM(DUES_RECE) FROM RECEIVE WHERE DREC_NO = 1"), 200);
+    EXPECT_EQ(storedRows("SELECT DISTINCT DUE_AMT FROM SALES WHERE BILL_NO = 1"), QStringList{"90"});
+
+    responder.clear();
+    collect(s, "90");
+    EXPECT_EQ(responder.messages, QStringList{"AMOUNT RECEIVED IS SAVED. DUE NOW .00"});
+    EXPECT_EQ(count("SELECT SUM(DUES_RECE) FROM RECEIVE WHERE DREC_NO = 1"), 290);
+    EXPECT_EQ(storedRows("SELECT DISTINCT DUE_AMT FROM SALES WHERE BILL_NO = 1"), QStringList{"0"});
+}

@@ -1,0 +1,182 @@
+#include "data/db.h"
+#include "support/fixture.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+
+// Another program's connection to the same file.
+class OtherConnection {
+public:
+    explicit OtherConnection(const QString &path, int busyMs = 0)
+        : m_name(QUuid::createUuid().toString())
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", m_name);
+        d.setDatabaseName(path);
+        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyMs));
+        d.open();
+    }
+    ~OtherConnection()
+    {
+        {
+            QSqlDatabase d = QSqlDatabase::database(m_name, false);
+            if (m_query)
+                m_query->finish();
+            m_query.reset();
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    bool exec(const QString &sql)
+    {
+        QSqlQuery q(db());
+        return q.exec(sql);
+    }
+    // A read left open across what the program does meanwhile.
+    void holdRead()
+    {
+        exec("BEGIN");
+        m_query = std::make_unique<QSqlQuery>(db());
+        m_query->exec("SELECT USER_NAME FROM USM");
+        m_query->next();
+    }
+    void endRead()
+    {
+        m_query->finish();
+        m_query.reset();
+        exec("COMMIT");
+    }
+    int count(const QString &sql)
+    {
+        QSqlQuery q(db());
+        return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+    }
+
+private:
+    QString m_name;
+    std::unique_ptr<QSqlQuery> m_query;
+};
+
+int storedUsers(const QString &path, const QString &name)
+{
+    OtherConnection fresh(path);
+    return fresh.count(QStringLiteral("SELECT COUNT(*) FROM USM WHERE USER_NAME = '%1'").arg(name));
+}
+
+bool addUser(const QString &name, QString *error = nullptr)
+{
+    db::Transaction t(db::File::Data);
+    if (!t.ok()) {
+        if (error)
+            *error = t.error();
+        return false;
+    }
+    return db::exec(db::File::Data, "INSERT INTO USM VALUES (?, '', 'ADM')", {name}, error) && t.commit(error);
+}
+
+class TransactionTest : public AppFolderTest {
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        db::setBusyWait(200);
+        ASSERT_TRUE(db::conn(db::File::Data).isOpen());
+    }
+    void TearDown() override
+    {
+        db::setBusyWait(db::BUSY_WAIT_MS);
+        AppFolderTest::TearDown();
+    }
+    QString path() const { return db::appDatabasePath(); }
+};
+
+} // namespace
+
+TEST_F(TransactionTest, ACommitRefusedByAnotherReadLeavesNothingOpenAndTheNextSaveLands)
+{
+    OtherConnection other(path());
+    other.holdRead();
+    QString error;
+    EXPECT_FALSE(addUser("FIRST", &error));
+    EXPECT_EQ(error, db::BUSY_TEXT);
+    EXPECT_FALSE(db::inTransaction(db::File::Data));
+    other.endRead();
+
+    ASSERT_TRUE(addUser("SECOND", &error)) << error.toStdString();
+    EXPECT_FALSE(db::inTransaction(db::File::Data));
+    EXPECT_EQ(storedUsers(path(), "SECOND"), 1);
+    EXPECT_EQ(storedUsers(path(), "FIRST"), 0);
+    // A further save also lands at once (no transaction nests in a stale one).
+    ASSERT_TRUE(addUser("THIRD", &error)) << error.toStdString();
+    EXPECT_EQ(storedUsers(path(), "THIRD"), 1);
+}
+
+TEST_F(TransactionTest, TheWriteLockIsTakenWhenTheTransactionBegins)
+{
+    db::Transaction t(db::File::Data);
+    ASSERT_TRUE(t.ok());
+    // Nothing written yet, yet another counter cannot start writing.
+    OtherConnection other(path());
+    EXPECT_FALSE(other.exec("BEGIN IMMEDIATE"));
+    EXPECT_TRUE(other.exec("SELECT COUNT(*) FROM USM"));   // reading goes on
+    t.rollback();
+    EXPECT_TRUE(other.exec("BEGIN IMMEDIATE"));
+    other.exec("ROLLBACK");
+}
+
+TEST_F(TransactionTest, AnotherCountersWriteLockIsWaitedForThenToldInPlainWords)
+{
+    OtherConnection other(path());
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
+    QString error;
+    EXPECT_FALSE(addUser("LATE", &error));
+    EXPECT_EQ(error, db::BUSY_TEXT);
+    EXPECT_FALSE(db::inTransaction(db::File::Data));
+    ASSERT_TRUE(other.exec("COMMIT"));
+    ASSERT_TRUE(addUser("LATE", &error)) << error.toStdString();
+    EXPECT_EQ(storedUsers(path(), "LATE"), 1);
+}
+
+TEST_F(TransactionTest, ATransactionLeftOpenIsEndedBeforeTheNextBegins)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "BEGIN"));
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO USM VALUES ('STRAY', '', '')"));
+    ASSERT_TRUE(db::inTransaction(db::File::Data));
+    QString error;
+    ASSERT_TRUE(addUser("NEXT", &error)) << error.toStdString();
+    EXPECT_FALSE(db::inTransaction(db::File::Data));
+    EXPECT_EQ(storedUsers(path(), "NEXT"), 1);
+    EXPECT_EQ(storedUsers(path(), "STRAY"), 0);
+}
+
+TEST_F(TransactionTest, AFailedInnerStepRollsBackOnlyItselfAndTheOuterCommits)
+{
+    {
+        db::Transaction outer(db::File::Data);
+        ASSERT_TRUE(outer.ok());
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO USM VALUES ('OUTER', '', '')"));
+        {
+            db::Transaction inner(db::File::Data);
+            ASSERT_TRUE(inner.ok());
+            db::exec(db::File::Data, "INSERT INTO USM VALUES ('INNER', '', '')");
+        }   // not committed
+        ASSERT_TRUE(outer.commit());
+    }
+    EXPECT_FALSE(db::inTransaction(db::File::Data));
+    EXPECT_EQ(storedUsers(path(), "OUTER"), 1);
+    EXPECT_EQ(storedUsers(path(), "INNER"), 0);
+}
+
+TEST_F(TransactionTest, AReadMadeBusyIsToldInPlainWords)
+{
+    OtherConnection other(path());
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+    QString error;
+    db::rows(db::File::Data, "SELECT * FROM USM", {}, &error);
+    EXPECT_EQ(error, db::BUSY_TEXT);
+    other.exec("ROLLBACK");
+}
