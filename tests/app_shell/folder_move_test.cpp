@@ -128,6 +128,7 @@ TEST_F(FolderMoveTest, DataPlacedElsewhereOnPurposeIsKept)
     responder.clear();
     closeAll();
     openStartScreen({});
+    flushEvents();   // the start checks run once the login window is painted
     EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
 }
 
@@ -141,6 +142,7 @@ TEST_F(FolderMoveTest, ACopiedFolderWhoseOldFolderIsGoneTakesItsOwnFilesAtStartA
         ASSERT_TRUE(QFile::remove(QDir(folder()).filePath(name)));
     db::setAppFolder(m_second.path());
     openStartScreen({});
+    flushEvents();   // the start checks run once the login window is painted
     EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
     ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
     for (const char *setting : {"D_DATA_FL", "D_PRINT_FL", "D_BKP_FL"})
@@ -196,6 +198,7 @@ TEST_F(FolderMoveTest, WhatACutOffCopyLeftIsRemovedByTheNextCopyAndTheNextStart)
     closeAll();
     db::closeAll();
     openStartScreen({});
+    flushEvents();   // the start checks run once the login window is painted
     EXPECT_FALSE(anyLeft(inFolder));
     EXPECT_FALSE(anyLeft(inBackups));
     EXPECT_TRUE(QFile::exists(backupPath()));
