@@ -5,8 +5,10 @@
 // and on the result screen), and the day's visit list of a 200-visit day.
 // One line per measure: median of the action, median of the bare queries,
 // their ratio.
+#include "app/main_window.h"
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
+#include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
@@ -20,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QStyleFactory>
 #include <QTextStream>
 
 #include "bench_timing.h"
@@ -69,6 +72,30 @@ SampleVisit sixTestVisit()
     return v;
 }
 
+// The result screen opened, shown and painted, then closed.
+Q_NEVER_INLINE void openResultScreen()
+{
+    FRMRP *screen = screens().show<FRMRP>();
+    QCoreApplication::processEvents();
+    (void)screen->grab();
+    screen->closeScreen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// The program as the operator has it before the result screen: its style,
+// the main window up with the main menu, painted.
+void openMainWindowAsTheProgramDoes()
+{
+    if (QStyle *fusion = QStyleFactory::create("Fusion"))
+        QApplication::setStyle(fusion);
+    installEnterPressesButtons();
+    FRMMAIN *main = openMainWindow();
+    QCoreApplication::processEvents();
+    (void)main->grab();
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -85,22 +112,15 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // The result screen opened, shown and painted: the first time in the
-    // program, then again.
+    // The result screen opened from the main window, shown and painted: the
+    // first time in the program, then again.
     {
-        auto open = [] {
-            FRMRP *screen = screens().show<FRMRP>();
-            QCoreApplication::processEvents();
-            (void)screen->grab();
-            screen->closeScreen();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        };
+        openMainWindowAsTheProgramDoes();
         QElapsedTimer first;
         first.start();
-        open();
+        openResultScreen();
         const double firstTime = first.nsecsElapsed() / 1e6;
-        const double again = medianMs(open);
+        const double again = medianMs(openResultScreen);
         // The screen's own statements: the doctor list, the print file and
         // the day's visit list.
         const QString today = db::isoDate(QDate::currentDate());

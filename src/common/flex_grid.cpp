@@ -234,7 +234,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridMo
     verticalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setDefaultSectionSize(twips(960));
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);   // no rows yet
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
@@ -246,25 +246,28 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridMo
     setRows(2);
     setCols(2);
 
-    m_top = makePane();
-    m_left = makePane();
-    m_corner = makePane();
-    m_left->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_top->horizontalScrollBar(), &QScrollBar::setValue);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_left->verticalScrollBar(), &QScrollBar::setValue);
+    // The panes over the fixed rows and columns are made when the grid
+    // first scrolls away from its top-left corner: until then the grid's own
+    // fixed cells are in their place.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
+        if (!m_top)
+            return;
         for (QTableView *p : {m_top, m_left, m_corner}) {
             p->setColumnHidden(c, isColumnHidden(c));
             p->setColumnWidth(c, size);
         }
-        layoutPanes();
+        if (c < m_fixedCols)
+            layoutPanes();
     });
     connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int r, int, int size) {
+        if (!m_top || m_settingDefaultRowHeight)
+            return;
         for (QTableView *p : {m_top, m_left, m_corner}) {
             p->setRowHidden(r, isRowHidden(r));
             p->setRowHeight(r, size);
         }
-        layoutPanes();
+        if (r < m_fixedRows)
+            layoutPanes();
     });
 }
 
@@ -577,8 +580,35 @@ void FlexGrid::setRowHeightTwips(int r, int twipsHeight)
 void FlexGrid::setDefaultRowHeightTwips(int twipsHeight)
 {
     m_ownRowHeight = true;
-    verticalHeader()->setDefaultSectionSize(std::max(1, twips(twipsHeight)));
+    setDefaultRowHeight(std::max(1, twips(twipsHeight)));
+}
+
+void FlexGrid::setDefaultRowHeight(int px)
+{
+    // Every row takes the new height: the panes follow once, not row by row.
+    m_settingDefaultRowHeight = true;
+    verticalHeader()->setDefaultSectionSize(px);
+    m_settingDefaultRowHeight = false;
+    syncPaneRows();
     layoutPanes();
+}
+
+void FlexGrid::syncPaneRows()
+{
+    if (!m_top)
+        return;
+    const int defaultHeight = verticalHeader()->defaultSectionSize();
+    for (QTableView *p : {m_top, m_left, m_corner}) {
+        if (p->verticalHeader()->defaultSectionSize() != defaultHeight)
+            p->verticalHeader()->setDefaultSectionSize(defaultHeight);
+        for (int r = 0; r < rows(); ++r) {
+            const bool hidden = isRowHidden(r);
+            if (p->isRowHidden(r) != hidden)
+                p->setRowHidden(r, hidden);
+            if (!hidden && p->rowHeight(r) != rowHeight(r))
+                p->setRowHeight(r, rowHeight(r));
+        }
+    }
 }
 
 QRect FlexGrid::cellRect(int r, int c) const
@@ -919,6 +949,8 @@ QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mods
 void FlexGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
+    if (!m_top)
+        layoutPanes();   // makes the panes once the grid scrolled away
     if (editorOpen())
         placeEditor();
 }
@@ -935,12 +967,13 @@ void FlexGrid::changeEvent(QEvent *e)
 {
     QTableView::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
-        if (!m_ownRowHeight)
-            verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
         for (QTableView *p : {m_top, m_left, m_corner})
             if (p)
                 p->setFont(font());
-        layoutPanes();
+        if (!m_ownRowHeight)
+            setDefaultRowHeight(fontMetrics().height() + 6);
+        else
+            layoutPanes();
     }
 }
 
@@ -999,10 +1032,26 @@ int FlexGrid::fixedWidth() const
     return w;
 }
 
+void FlexGrid::makePanes()
+{
+    m_top = makePane();
+    m_left = makePane();
+    m_corner = makePane();
+    m_left->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_top->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_left->verticalScrollBar(), &QScrollBar::setValue);
+    syncPaneRows();
+}
+
 void FlexGrid::layoutPanes()
 {
-    if (!m_top || !m_left || !m_corner)
-        return;
+    if (!m_top) {
+        const bool scrolled = (m_fixedRows > 0 && verticalScrollBar()->value() > 0)
+                              || (m_fixedCols > 0 && horizontalScrollBar()->value() > 0);
+        if (!scrolled)
+            return;
+        makePanes();
+    }
     const QRect vp = viewport()->geometry();
     const int h = std::min(fixedHeight(), vp.height());
     const int w = std::min(fixedWidth(), vp.width());

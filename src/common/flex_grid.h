@@ -201,7 +201,11 @@ private:
     void moveLineTexts(int from, int to, int firstCol, int lastCol, const LineMove &move);
     // The fixed rows and columns stay in view on panes laid over the grid.
     QTableView *makePane();
+    void makePanes();
     void layoutPanes();
+    // Row heights and hidden rows copied to the panes.
+    void syncPaneRows();
+    void setDefaultRowHeight(int px);
     int fixedHeight() const;
     int fixedWidth() const;
 
@@ -213,6 +217,7 @@ private:
     QTableView *m_left = nullptr;
     QTableView *m_corner = nullptr;
     bool m_ownRowHeight = false;
+    bool m_settingDefaultRowHeight = false;
     int m_fixedRows = 1;
     int m_fixedCols = 1;
 };

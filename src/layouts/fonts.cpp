@@ -24,6 +24,14 @@ QStringList substituteFaces(const QString &windowsFace)
     return {windowsFace.trimmed(), "Liberation Sans", "DejaVu Sans"};
 }
 
+QFont screenFont(const QString &windowsFace, qreal pointSize)
+{
+    QFont f;
+    f.setFamilies(substituteFaces(windowsFace));
+    f.setPointSizeF(pointSize);
+    return f;
+}
+
 QFont layoutFont(const FontSpec &spec)
 {
     QFont f;

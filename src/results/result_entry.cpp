@@ -8,6 +8,7 @@
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "layouts/fonts.h"
 #include "results/range_check.h"
 #include "results/report_doctor_pick.h"
 
@@ -278,6 +279,10 @@ void FRMRP::formLoad()
 
     {
         FlexGrid::Batch batch(MF3);
+        // The font before the rows: the rows take its height once.
+        const QFont f = rpt::screenFont(QStringLiteral("Arial"), 9.75);
+        MF3->setFont(f);
+        MF3->editor()->setFont(f);
         MF3->setCols(15);
         MF3->setRows(GRID_LINES + 1);
         MF3->setFixedRows(1);
@@ -291,10 +296,6 @@ void FRMRP::formLoad()
                                               {5, 600}, {6, 1500}, {14, 2500}};
         for (const auto &w : widths)
             MF3->setColWidthTwips(w.first, w.second);
-        QFont f(QStringLiteral("Arial"));
-        f.setPointSizeF(9.75);
-        MF3->setFont(f);
-        MF3->editor()->setFont(f);
     }
     {
         FlexGrid::Batch batch(MF2);
