@@ -73,7 +73,8 @@ bool storeAppendedRows(const rpt::RowSet &rows, int first, QString *error)
 
 } // namespace
 
-int completeRows(rpt::RowSet &rows, const std::array<QString, 10> &notes, const QString &testName, int DBDL)
+int completeRows(rpt::RowSet &rows, const std::array<QString, 10> &notes, const QString &testName, int DBDL,
+                 int *fillFrom)
 {
     const int description = ensureColumn(rows, QStringLiteral("DESCRIPTION"));
     const int value = ensureColumn(rows, QStringLiteral("TEST_V"));
@@ -107,6 +108,8 @@ int completeRows(rpt::RowSet &rows, const std::array<QString, 10> &notes, const 
     setLast(value, END_OF_REPORT);
     append();
     ++counter;
+    if (fillFrom)
+        *fillFrom = rows.size();
 
     // The page fill: a line position that never passes 32767, so it always ends.
     long long line = std::min<long long>(counter, 32767);
@@ -119,6 +122,29 @@ int completeRows(rpt::RowSet &rows, const std::array<QString, 10> &notes, const 
         for (; line <= bound; ++line)
             append();
     return first;
+}
+
+void trimPageFill(rpt::Report &rep, int fillFrom)
+{
+    const rpt::RowSet all = rep.rows();
+    const int fill = all.size() - fillFrom;
+    if (fillFrom < 0 || fill <= 0)
+        return;
+    auto pagesWith = [&](int kept) {
+        rpt::RowSet rows = all;
+        rows.rows.resize(static_cast<size_t>(fillFrom + kept));
+        rep.bind(std::move(rows));
+        return rep.pageCount();
+    };
+    const int pages = pagesWith(0);
+    if (pagesWith(fill) == pages)
+        return;   // rebound below with every row
+    int low = 0, high = fill;   // pages(low) == pages, pages(high) > pages
+    while (high - low > 1) {
+        const int mid = (low + high) / 2;
+        (pagesWith(mid) == pages ? low : high) = mid;
+    }
+    pagesWith(low);
 }
 
 void setMarginsLogoAndRules(rpt::Report &rep, const DressOptions &options)
@@ -253,7 +279,8 @@ Outcome printLabReport(int typeSize, bool methodColumn, rpt::RowSet rows, const 
     const ProcessValues &v = pv();
     const std::array<QString, 10> notes{v.NOTE_LINE1, v.NOTE_LINE2, v.NOTE_LINE3, v.NOTE_LINE4, v.NOTE_LINE5,
                                         v.NOTE_LINE6, v.NOTE_LINE7, v.NOTE_LINE8, v.NOTE_LINE9, v.NOTE_LINE10};
-    const int first = completeRows(rows, notes, v.CUR_TEST_NAME, settings().DBDL);
+    int fillFrom = -1;
+    const int first = completeRows(rows, notes, v.CUR_TEST_NAME, settings().DBDL, &fillFrom);
 
     QString error;
     if (!storeAppendedRows(rows, first, &error)) {
@@ -269,6 +296,7 @@ Outcome printLabReport(int typeSize, bool methodColumn, rpt::RowSet rows, const 
     }
     rep->bind(std::move(rows));
     dressLabReport(*rep, rpt::labKind(v.CUR_TEST_NAME), header, QTime::currentTime());
+    trimPageFill(*rep, fillFrom);
     return rpt::sendOut(std::move(rep), v.PREVIEW_FLAG, printers::reportPrinter(), NOT_PRINTED);
 }
 
