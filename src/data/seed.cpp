@@ -65,7 +65,7 @@ QVariantMap defaultConfiguration(const QString &appPath, const QString &printPat
         {"D_NM_ED", 1}, {"D_DR_ED", 1}, {"D_DUE_RPT", 1}, {"D_BCP_SHOW", 1}, {"D_MOB_RPT", 1},
         {"DMSDR", "VARNOL"}, {"D_HBA1C", 3}, {"D_BL_CL", 1}, {"D_VL_UN", 1},
         {"D_BILL_LEFTM", 200}, {"D_EXF", "OTHER"}, {"D_NM_CP", 1},
-        {"D_TOP_MRJ_WHD", 720}, {"D_BOTT_MRJ_WHD", 720}, {"D_LEFT_MRJ_WHD", 720},
+        {"D_TOP_MRJ_WHD", 720}, {"D_BOTT_MRJ_WHD", 720}, {"D_LEFT_MRJ_WHD", 36},
         {"D_LEFT_CHW", 3000}, {"D_HD_FNT_SZ", 16}, {"D_BL_HD_TOP", 200}, {"D_BL_HD_H", 1400},
         {"D_HD2_FNT_SZ", 10}, {"D_HD3_FNT_SZ", 10}, {"D_HD4_FNT_SZ", 10}, {"D_HD5_FNT_SZ", 10},
         {"D_TOP_CHW", 1500}, {"D_H_CHW", 4000},

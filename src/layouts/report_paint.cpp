@@ -38,19 +38,29 @@ bool drawsText(const Control &c)
     return (c.kind == ControlKind::Label || c.kind == ControlKind::Text) && c.barcode == BarcodeKind::None;
 }
 
-FontSpec specAt(const Control &c, double size)
+FontSpec specAt(const Control &c, double size, bool marked = false)
 {
     FontSpec f = c.font.value_or(FontSpec{});
     if (size > 0)
         f.size = size;
+    if (marked)
+        f.weight = 700;
     return f;
+}
+
+bool rowMarked(const Control &c, const RowSet &rows, int row)
+{
+    if (c.kind != ControlKind::Text || c.markField.isEmpty() || rows.size() == 0)
+        return false;
+    const QVariant v = rows.value(std::clamp(row, 0, rows.size() - 1), c.markField);
+    return v.toString().trimmed() == QLatin1String("1");
 }
 
 double textHeight(const Control &c, const QString &text, const TextFit &fit)
 {
     if (text.isEmpty() || fit.width <= 0)
         return 0;
-    const QFontMetricsF fm(layoutFont(specAt(c, fit.size)));
+    const QFontMetricsF fm(layoutFont(specAt(c, fit.size, fit.marked)));
     return fm.boundingRect(QRectF(0, 0, fit.width, 1e9), textFlags(c, fit.breakWords), text).height();
 }
 
@@ -101,30 +111,31 @@ double availableWidth(const Report &r, const Section &s, size_t i, const std::ve
 // room up to the next column, then shrinks the type until it fits; a box
 // that does not grow shrinks its type until its text fits the box. Below the
 // smallest size a word breaks anywhere.
-TextFit fitText(const Control &c, const QString &text, double width, double room)
+TextFit fitText(const Control &c, const QString &text, double width, double room, bool marked)
 {
     TextFit fit;
     fit.width = width;
+    fit.marked = marked;
     if (text.isEmpty() || width <= 0)
         return fit;
     const double size = c.font.value_or(FontSpec{}).size;
     const double smallest = size * MIN_SCALE;
     fit.size = size;
-    const double word = longestWord(layoutFont(specAt(c, size)), text);
+    const double word = longestWord(layoutFont(specAt(c, size, marked)), text);
     if (word > width) {
         fit.width = width = std::max(width, std::min(room, std::ceil(word)));
         double s = word > width ? std::floor(size * width / word / SIZE_STEP) * SIZE_STEP : size;
-        while (s > smallest && longestWord(layoutFont(specAt(c, s)), text) > width)
+        while (s > smallest && longestWord(layoutFont(specAt(c, s, marked)), text) > width)
             s -= SIZE_STEP;
         fit.size = std::max(s, smallest);
-        fit.breakWords = longestWord(layoutFont(specAt(c, fit.size)), text) > width;
+        fit.breakWords = longestWord(layoutFont(specAt(c, fit.size, marked)), text) > width;
     }
     if (!c.canGrow) {
         const double room = std::max<double>(c.height, oneLine(c, size));
         fit.room = room;
         while (fit.size - SIZE_STEP >= smallest && textHeight(c, text, fit) > room) {
             fit.size -= SIZE_STEP;
-            fit.breakWords = longestWord(layoutFont(specAt(c, fit.size)), text) > width;
+            fit.breakWords = longestWord(layoutFont(specAt(c, fit.size, marked)), text) > width;
         }
     }
     return fit;
@@ -139,7 +150,7 @@ void drawFitted(QPainter &p, const Control &c, const QString &text, const QRectF
         p.drawText(area.adjusted(0, 0, 0, 1e6), flags, text);
         return;
     }
-    const QFont font = layoutFont(specAt(c, fit.size));
+    const QFont font = layoutFont(specAt(c, fit.size, fit.marked));
     const QFontMetricsF fm(font);
     QTextLayout layout(text, font);
     QTextOption option;
@@ -192,7 +203,7 @@ PlacedBand measure(const Report &r, int position, int row)
             continue;
         double room = 0;
         const double width = availableWidth(r, *s, i, texts, &room);
-        b.fits[i] = fitText(c, texts[i], width, room);
+        b.fits[i] = fitText(c, texts[i], width, room, rowMarked(c, r.rows(), row));
         if (c.canGrow) {
             const double h = textHeight(c, texts[i], b.fits[i]);
             if (h > c.height) {
@@ -363,13 +374,13 @@ void paintPage(QPainter &p, const Report &r, const Page &page)
                 }
                 const TextFit fit = i < b.fits.size() && b.fits[i].width > 0
                                         ? b.fits[i]
-                                        : TextFit{double(c.width), 0, false};
+                                        : TextFit{double(c.width), 0, false, false, 0};
                 const QRectF area(box.left(), box.top(), fit.width, box.height());
                 p.save();
                 // A box shows at least its first line even when drawn lower than it.
                 p.setClipRect(QRectF(area.left(), area.top(), area.width(), std::max(h, oneLine(c, fit.size))));
-                p.setFont(layoutFont(specAt(c, fit.size)));
-                p.setPen(Qt::black);
+                p.setFont(layoutFont(specAt(c, fit.size, fit.marked)));
+                p.setPen(fit.marked && c.markColour.isValid() ? c.markColour : QColor(Qt::black));
                 drawFitted(p, c, text, area, fit);
                 p.restore();
                 break;

@@ -18,6 +18,7 @@ struct TextFit {
     double width = 0;
     double size = 0;        // points
     bool breakWords = false;
+    bool marked = false;    // the row's mark: bold in the control's mark colour
     double room = 0;        // a box that does not grow: the height its text must keep
                             // within; what still does not fit ends in an ellipsis
 };

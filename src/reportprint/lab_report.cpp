@@ -147,6 +147,26 @@ void trimPageFill(rpt::Report &rep, int fillFrom)
     pagesWith(low);
 }
 
+void markFlaggedValues(rpt::Report &rep)
+{
+    static const QString MARK = QStringLiteral("OUT_OF_RANGE");
+    rpt::RowSet rows = rep.rows();
+    const int flag = rows.column(QStringLiteral("D_BL_YN"));
+    const int code = rows.column(QStringLiteral("S_TYPE"));
+    const int value = rows.column(QStringLiteral("TEST_V"));
+    if (flag < 0 || value < 0)
+        return;
+    const int mark = ensureColumn(rows, MARK);
+    for (auto &r : rows.rows) {
+        const QString lineCode = code < 0 ? QString() : txt::trimBlanks(r[static_cast<size_t>(code)].toString()).toUpper();
+        const bool heading = lineCode == QLatin1String("Y") || lineCode == QLatin1String("SP");
+        const bool flagged = txt::trimBlanks(r[static_cast<size_t>(flag)].toString()) == QLatin1String("1");
+        r[static_cast<size_t>(mark)] = flagged && !heading ? 1 : 0;
+    }
+    rep.bind(std::move(rows));
+    rep.control(3, QStringLiteral("Text2")).setRowMark(MARK, FLAGGED_VALUE_COLOUR);
+}
+
 void setMarginsLogoAndRules(rpt::Report &rep, const DressOptions &options)
 {
     const Settings &s = settings();

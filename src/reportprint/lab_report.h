@@ -72,6 +72,11 @@ void setSignatoriesAndFooters(rpt::Report &rep);
 void dressLabReport(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &header, const QTime &printedAt,
                     const DressOptions &options = {});
 
+// The colour print of the laboratory report: result values outside their
+// range (D_BL_YN 1 on a line that is not a heading) print bold in red.
+inline const QColor FLAGGED_VALUE_COLOUR{255, 0, 0};
+void markFlaggedValues(rpt::Report &rep);
+
 // The print run. `rows` are the print rows of the ticked tests (TEMP_DT's
 // columns, in S_CODE order). Nothing: no rows (ends quietly). Failed: the
 // added rows could not be stored, or the output failed (the operator was
