@@ -153,15 +153,19 @@ void markFlaggedValues(rpt::Report &rep)
     rpt::RowSet rows = rep.rows();
     const int flag = rows.column(QStringLiteral("D_BL_YN"));
     const int code = rows.column(QStringLiteral("S_TYPE"));
-    const int value = rows.column(QStringLiteral("TEST_V"));
-    if (flag < 0 || value < 0)
+    const int range = rows.column(QStringLiteral("n_v"));
+    if (flag < 0 || range < 0)
         return;
     const int mark = ensureColumn(rows, MARK);
+    auto text = [](const std::vector<QVariant> &r, int c) {
+        return c < 0 ? QString() : txt::trimBlanks(r[static_cast<size_t>(c)].toString());
+    };
     for (auto &r : rows.rows) {
-        const QString lineCode = code < 0 ? QString() : txt::trimBlanks(r[static_cast<size_t>(code)].toString()).toUpper();
+        // Headings and the end row carry the mark too; a result line has a range.
+        const QString lineCode = text(r, code).toUpper();
         const bool heading = lineCode == QLatin1String("Y") || lineCode == QLatin1String("SP");
-        const bool flagged = txt::trimBlanks(r[static_cast<size_t>(flag)].toString()) == QLatin1String("1");
-        r[static_cast<size_t>(mark)] = flagged && !heading ? 1 : 0;
+        const bool flagged = text(r, flag) == QLatin1String("1");
+        r[static_cast<size_t>(mark)] = flagged && !heading && !text(r, range).isEmpty() ? 1 : 0;
     }
     rep.bind(std::move(rows));
     rep.control(3, QStringLiteral("Text2")).setRowMark(MARK, FLAGGED_VALUE_COLOUR);

@@ -73,7 +73,8 @@ void dressLabReport(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &hea
                     const DressOptions &options = {});
 
 // The colour print of the laboratory report: result values outside their
-// range (D_BL_YN 1 on a line that is not a heading) print bold in red.
+// range (D_BL_YN 1 on a result line: one with a range, not a heading) print
+// bold in red.
 inline const QColor FLAGGED_VALUE_COLOUR{255, 0, 0};
 void markFlaggedValues(rpt::Report &rep);
 

@@ -136,6 +136,30 @@ protected:
         return red;
     }
 
+    // The words of page 1 with red in their box, top to bottom.
+    static QStringList redWords(const QString &pdf)
+    {
+        QTemporaryDir dir;
+        QProcess p;
+        p.start("pdftoppm", {"-r", "72", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, dir.filePath("p")});
+        p.waitForFinished(60000);
+        const QImage img(dir.filePath("p.png"));
+        QStringList out;
+        for (const PdfWord &w : pdfWords(pdf)) {
+            if (w.page != 1)
+                continue;
+            bool red = false;
+            for (int y = int(w.yMin); y <= int(w.yMax) && !red; ++y)
+                for (int x = int(w.xMin); x <= int(w.xMax) && !red; ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    red = c.red() > 180 && c.green() < 120 && c.blue() < 120;
+                }
+            if (red)
+                out << w.text;
+        }
+        return out;
+    }
+
     QTemporaryDir m_pdf;
 };
 
@@ -147,8 +171,10 @@ TEST_F(ColourPrint, PrintDatabaseRoutePrintsFlaggedValuesInRedOnlyInColour)
     FRMRP *s = typedVisit();
     const QString colour = printWithColourAnswer(s, true);
     const QString black = printWithColourAnswer(s, false);
+    // The three values outside their ranges (11.95, 210, 130) and nothing else.
     EXPECT_GT(redPixels(colour), 20);
     EXPECT_EQ(redPixels(black), 0);
+    EXPECT_EQ(redWords(colour), (QStringList{"11.95", "gm/dl", "210", "mg/dl", "130", "mg/dl"}));
     // The same words either way.
     EXPECT_EQ(pdfText(colour).all(), pdfText(black).all());
     EXPECT_TRUE(pdfText(colour).all().contains("11.95"));
