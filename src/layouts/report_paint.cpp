@@ -7,9 +7,9 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 namespace rpt::paint {
@@ -48,6 +48,29 @@ FontSpec specAt(const Control &c, double size, bool marked = false)
     return f;
 }
 
+// Fonts and their metrics by face, size and style, made once: a report
+// measures every text of every row.
+struct FontEntry {
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+const FontEntry &fontEntry(const FontSpec &f)
+{
+    struct Cached {
+        FontSpec spec;
+        std::unique_ptr<FontEntry> entry;
+    };
+    thread_local std::vector<Cached> cache;   // a report uses a handful of fonts
+    for (const Cached &c : cache)
+        if (c.spec.size == f.size && c.spec.weight == f.weight && c.spec.italic == f.italic
+            && c.spec.underline == f.underline && c.spec.face == f.face)
+            return *c.entry;
+    const QFont font = layoutFont(f);
+    cache.push_back({f, std::make_unique<FontEntry>(FontEntry{font, QFontMetricsF(font)})});
+    return *cache.back().entry;
+}
+
 bool rowMarked(const Control &c, const RowSet &rows, int row)
 {
     if (c.kind != ControlKind::Text || c.markField.isEmpty() || rows.size() == 0)
@@ -60,21 +83,27 @@ double textHeight(const Control &c, const QString &text, const TextFit &fit)
 {
     if (text.isEmpty() || fit.width <= 0)
         return 0;
-    const QFontMetricsF fm(layoutFont(specAt(c, fit.size, fit.marked)));
+    const QFontMetricsF &fm = fontEntry(specAt(c, fit.size, fit.marked)).metrics;
     return fm.boundingRect(QRectF(0, 0, fit.width, 1e9), textFlags(c, fit.breakWords), text).height();
 }
 
 double oneLine(const Control &c, double size = 0)
 {
-    return QFontMetricsF(layoutFont(specAt(c, size))).height();
+    return fontEntry(specAt(c, size)).metrics.height();
 }
 
-double longestWord(const QFont &font, const QString &text)
+double longestWord(const FontSpec &spec, const QString &text)
 {
-    const QFontMetricsF fm(font);
+    const QFontMetricsF &fm = fontEntry(spec).metrics;
     double longest = 0;
-    for (const QString &w : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        longest = std::max(longest, fm.horizontalAdvance(w));
+    int start = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i].isSpace()) {
+            if (i > start)
+                longest = std::max(longest, fm.horizontalAdvance(text.mid(start, i - start)));
+            start = i + 1;
+        }
+    }
     return longest;
 }
 
@@ -121,23 +150,38 @@ TextFit fitText(const Control &c, const QString &text, double width, double room
     const double size = c.font.value_or(FontSpec{}).size;
     const double smallest = size * MIN_SCALE;
     fit.size = size;
-    const double word = longestWord(layoutFont(specAt(c, size, marked)), text);
-    if (word > width) {
+    // The common case: the text is one line that fits.
+    if (!text.contains(QLatin1Char('\n'))
+        && fontEntry(specAt(c, size, marked)).metrics.horizontalAdvance(text) <= width)
+        return fit;
+    const double word = longestWord(specAt(c, size, marked), text);
+    if (word > width)
         fit.width = width = std::max(width, std::min(room, std::ceil(word)));
-        double s = word > width ? std::floor(size * width / word / SIZE_STEP) * SIZE_STEP : size;
-        while (s > smallest && longestWord(layoutFont(specAt(c, s, marked)), text) > width)
-            s -= SIZE_STEP;
-        fit.size = std::max(s, smallest);
-        fit.breakWords = longestWord(layoutFont(specAt(c, fit.size, marked)), text) > width;
-    }
-    if (!c.canGrow) {
-        const double room = std::max<double>(c.height, oneLine(c, size));
-        fit.room = room;
-        while (fit.size - SIZE_STEP >= smallest && textHeight(c, text, fit) > room) {
-            fit.size -= SIZE_STEP;
-            fit.breakWords = longestWord(layoutFont(specAt(c, fit.size, marked)), text) > width;
+    const double boxRoom = c.canGrow ? 0.0 : std::max<double>(c.height, oneLine(c, size));
+    auto fits = [&](double points) {
+        if (longestWord(specAt(c, points, marked), text) > width)
+            return false;
+        if (c.canGrow)
+            return true;
+        TextFit trial = fit;
+        trial.size = points;
+        return textHeight(c, text, trial) <= boxRoom;
+    };
+    if (!fits(size)) {
+        // The largest size, in steps down to the smallest, at which it fits.
+        int low = 0;                                                    // steps below `size` known not to fit
+        int high = std::max(1, int(std::floor((size - smallest) / SIZE_STEP)));   // the smallest size
+        if (fits(size - high * SIZE_STEP)) {
+            while (high - low > 1) {
+                const int mid = (low + high) / 2;
+                (fits(size - mid * SIZE_STEP) ? high : low) = mid;
+            }
         }
+        fit.size = size - high * SIZE_STEP;
+        fit.breakWords = longestWord(specAt(c, fit.size, marked), text) > width;
     }
+    if (!c.canGrow)
+        fit.room = boxRoom;
     return fit;
 }
 
@@ -150,8 +194,9 @@ void drawFitted(QPainter &p, const Control &c, const QString &text, const QRectF
         p.drawText(area.adjusted(0, 0, 0, 1e6), flags, text);
         return;
     }
-    const QFont font = layoutFont(specAt(c, fit.size, fit.marked));
-    const QFontMetricsF fm(font);
+    const FontEntry &entry = fontEntry(specAt(c, fit.size, fit.marked));
+    const QFont &font = entry.font;
+    const QFontMetricsF &fm = entry.metrics;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(fit.breakWords ? QTextOption::WrapAnywhere : QTextOption::WordWrap);
@@ -379,7 +424,7 @@ void paintPage(QPainter &p, const Report &r, const Page &page)
                 p.save();
                 // A box shows at least its first line even when drawn lower than it.
                 p.setClipRect(QRectF(area.left(), area.top(), area.width(), std::max(h, oneLine(c, fit.size))));
-                p.setFont(layoutFont(specAt(c, fit.size, fit.marked)));
+                p.setFont(fontEntry(specAt(c, fit.size, fit.marked)).font);
                 p.setPen(fit.marked && c.markColour.isValid() ? c.markColour : QColor(Qt::black));
                 drawFitted(p, c, text, area, fit);
                 p.restore();
