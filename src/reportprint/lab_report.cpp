@@ -138,7 +138,7 @@ void trimPageFill(rpt::Report &rep, int fillFrom)
     };
     const int pages = pagesWith(0);
     if (pagesWith(fill) == pages)
-        return;   // rebound below with every row
+        return;   // every fill row fits: all rows stay bound
     int low = 0, high = fill;   // pages(low) == pages, pages(high) > pages
     while (high - low > 1) {
         const int mid = (low + high) / 2;
