@@ -238,34 +238,105 @@ inline QString leadingNumberProblem(const QString &text, const BoxRange &range)
 }
 
 // ---- result values (the result grids)
+// A comma in a typed number is a digit-group separator only where it groups
+// digits as a grouping does: the last group three digits, the groups before it
+// all of three ("1,500,000") or all of two ("1,25,000"), the first group one to
+// three digits not starting with 0, and no comma after the decimal point.
+// "7,500" and "1,25,000" are grouped numbers; "4,9", "1,40" and "0,9" are not.
+namespace detail {
+
+inline bool asciiDigit(QChar c) { return c.isDigit() && c.unicode() < 128; }
+
+// `whole`: the digits and commas before the decimal point.
+inline bool groupsDigits(const QString &whole)
+{
+    const QStringList groups = whole.split(QLatin1Char(','));
+    if (groups.size() < 2)
+        return true;
+    const QString &head = groups.first();
+    if (head.isEmpty() || head.size() > 3 || head.startsWith(QLatin1Char('0')))
+        return false;
+    if (groups.last().size() != 3)
+        return false;
+    const int n = groups.size();
+    if (n == 2)
+        return true;
+    const int middle = groups[1].size();
+    if (middle != 2 && middle != 3)
+        return false;
+    for (int i = 1; i < n - 1; ++i)
+        if (groups[i].size() != middle)
+            return false;
+    return middle == 3 || head.size() <= 2;
+}
+
+} // namespace detail
+
+// Whether every comma of the text that stands inside a number (a digit on
+// both sides) groups digits. Commas between words ("Few cells, no casts")
+// are text and are not looked at.
+inline bool commasGroupDigits(const QString &s)
+{
+    const int n = s.size();
+    int i = 0;
+    while (i < n) {
+        if (!detail::asciiDigit(s[i])) {
+            ++i;
+            continue;
+        }
+        // A run of digits, commas and points that starts with a digit.
+        int j = i;
+        while (j < n && (detail::asciiDigit(s[j]) || s[j] == QLatin1Char(',') || s[j] == QLatin1Char('.')))
+            ++j;
+        QString run = s.mid(i, j - i);
+        while (!run.isEmpty() && !detail::asciiDigit(run.back()))
+            run.chop(1);
+        if (run.contains(QLatin1Char(','))) {
+            const int dot = run.indexOf(QLatin1Char('.'));
+            const QString whole = dot < 0 ? run : run.left(dot);
+            const QString rest = dot < 0 ? QString() : run.mid(dot);
+            if (rest.contains(QLatin1Char(',')) || !detail::groupsDigits(whole))
+                return false;
+        }
+        i = j;
+    }
+    return true;
+}
+
 // The number at the start of a result text: blanks, tabs and line feeds
 // skipped, an optional sign, digits with digit-group commas ("7,500",
 // "1,50,000") and at most one decimal point, an optional exponent; the first
-// other character ends it ("12.5 mg/dl" gives 12.5). No leading number: none.
+// other character ends it ("12.5 mg/dl" gives 12.5). A comma that does not
+// group digits ends the number ("4,9" gives 4). No leading number: none.
 inline std::optional<double> leadingResultNumber(const QString &s)
 {
     int i = 0;
     const int n = s.size();
     auto isBlank = [](QChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    auto isDigit = [](QChar c) { return c.isDigit() && c.unicode() < 128; };
+    auto isDigit = detail::asciiDigit;
     while (i < n && isBlank(s[i]))
         ++i;
     QString t;
     if (i < n && (s[i] == '-' || s[i] == '+'))
         t += s[i++];
-    bool dot = false, any = false;
-    for (; i < n; ++i) {
-        const QChar c = s[i];
-        if (isDigit(c)) {
-            t += c;
+    // The whole part with its commas, taken only when they group digits.
+    int w = i;
+    while (w < n && (isDigit(s[w]) || (s[w] == ',' && w > i && w + 1 < n && isDigit(s[w + 1]))))
+        ++w;
+    QString whole = s.mid(i, w - i);
+    if (whole.contains(QLatin1Char(',')) && !detail::groupsDigits(whole)) {
+        whole = whole.left(whole.indexOf(QLatin1Char(',')));
+        w = i + whole.size();
+    }
+    bool any = !whole.isEmpty();
+    t += QString(whole).remove(QLatin1Char(','));
+    i = w;
+    if (i < n && s[i] == '.') {
+        t += QLatin1Char('.');
+        ++i;
+        while (i < n && isDigit(s[i])) {
+            t += s[i++];
             any = true;
-        } else if (c == ',' && any && !dot && i + 1 < n && isDigit(s[i + 1])) {
-            continue;
-        } else if (c == '.' && !dot) {
-            t += c;
-            dot = true;
-        } else {
-            break;
         }
     }
     if (!any)
@@ -295,11 +366,11 @@ inline double resultNumber(const QString &s) { return leadingResultNumber(s).val
 
 // A result text that is a number as a whole: blanks around, a sign, one
 // decimal point and digit-group commas allowed ("1,50,000"); anything else
-// ("NIL", "12 mg", "") is none.
+// ("NIL", "12 mg", "4,9", "") is none.
 inline std::optional<double> wholeResultNumber(const QString &s)
 {
     const QString t = s.trimmed();
-    if (t.isEmpty())
+    if (t.isEmpty() || !commasGroupDigits(t))
         return std::nullopt;
     QString plain;
     for (int i = 0; i < t.size(); ++i) {

@@ -30,7 +30,8 @@ namespace {
 // The configuration row of a new installation: a sample laboratory's
 // letterhead, plain-paper reports on the direct print route, margins that keep
 // the 11,834-twip laboratory layouts on A4 (twips), as many report lines as
-// one A4 page holds in type size 10, and every other column 0 or blank.
+// one A4 page holds in type size 10, results printed with their units, and
+// every other column 0 or blank.
 QVariantMap defaultConfiguration(const QString &appPath, const QString &printPath)
 {
     const QString folder = QFileInfo(appPath).absolutePath();
@@ -62,9 +63,9 @@ QVariantMap defaultConfiguration(const QString &appPath, const QString &printPat
         {"D_AGE_SEX_SALE", 1}, {"D_OTH_FLD", "OTHER"}, {"D_PP_SHOW", 1},
         {"D_DISCOUNT_RPT", 1}, {"D_CASH_RPT", 1}, {"D_DR_SALES_RPT", 1},
         {"D_NM_ED", 1}, {"D_DR_ED", 1}, {"D_DUE_RPT", 1}, {"D_BCP_SHOW", 1}, {"D_MOB_RPT", 1},
-        {"DMSDR", "VARNOL"}, {"D_HBA1C", 3}, {"D_BL_CL", 1},
+        {"DMSDR", "VARNOL"}, {"D_HBA1C", 3}, {"D_BL_CL", 1}, {"D_VL_UN", 1},
         {"D_BILL_LEFTM", 200}, {"D_EXF", "OTHER"}, {"D_NM_CP", 1},
-        {"D_TOP_MRJ_WHD", 720}, {"D_BOTT_MRJ_WHD", 720}, {"D_LEFT_MRJ_WHD", 720},
+        {"D_TOP_MRJ_WHD", 720}, {"D_BOTT_MRJ_WHD", 720}, {"D_LEFT_MRJ_WHD", 36},
         {"D_LEFT_CHW", 16560}, {"D_HD_FNT_SZ", 16}, {"D_BL_HD_TOP", 200}, {"D_BL_HD_H", 1400},
         {"D_HD2_FNT_SZ", 10}, {"D_HD3_FNT_SZ", 10}, {"D_HD4_FNT_SZ", 10}, {"D_HD5_FNT_SZ", 10},
         {"D_TOP_CHW", 120}, {"D_H_CHW", 5520},

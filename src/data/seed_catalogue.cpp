@@ -71,7 +71,7 @@ const std::vector<SeedTest> &starterTests()
           {"LYMPHOCYTES", "Microscopy", "", "20-45", "%", "N"},
           {"EOSINOPHILS", "Microscopy", "", "1-6", "%", "N"},
           {"MONOCYTES", "Microscopy", "", "2-10", "%", "N"},
-          {"BASOPHILS", "Microscopy", "0", "1", "%", "N"}},
+          {"BASOPHILS", "Microscopy", "", "0-1", "%", "N"}},
          {}},
         {3, "E.S.R.", "E", "Single", {100, 80, 60}, "HAEMATOLOGY", 1, "ERYTHROCYTE SEDIMENTATION RATE",
          {{"E.S.R. (1st HOUR)", "Westergren", "", "0-15M0-20F", "mm/hr", "N"}},

@@ -134,6 +134,15 @@ ControlRef &ControlRef::setFontSize(double points)
     return *this;
 }
 
+ControlRef &ControlRef::setRowMark(const QString &field, const QColor &colour)
+{
+    if (m_control && m_control->kind == ControlKind::Text) {
+        m_control->markField = field;
+        m_control->markColour = colour;
+    }
+    return *this;
+}
+
 ControlRef &ControlRef::setImage(const QImage &image)
 {
     if (m_control)

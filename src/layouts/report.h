@@ -35,6 +35,7 @@
 // logged with qWarning, so a dressing sequence never stops half-way.
 #include "data/db.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPageSize>
 #include <QSqlQuery>
@@ -80,6 +81,10 @@ struct Control {
     QString format;       // text box: display format ("0", "0.00", "#,##0.00", "dd. MM. yy" ...)
     BarcodeKind barcode = BarcodeKind::None;
     QImage picture;       // picture control; empty draws nothing
+    // Text box: on rows whose `markField` reads 1 the text prints bold in
+    // `markColour` (empty field: no mark).
+    QString markField;
+    QColor markColour;
 };
 
 struct Section {
@@ -130,6 +135,8 @@ public:
     ControlRef &setAlignment(Align a);
     ControlRef &setBold(bool on);
     ControlRef &setFontSize(double points);     // ignored when not above 0
+    // A text box's rows whose `field` reads 1 print bold in `colour`.
+    ControlRef &setRowMark(const QString &field, const QColor &colour);
     ControlRef &setImage(const QImage &image);
     // Loads a picture file named relative to the application folder ("\" or
     // "/" separators). A file that is missing or unreadable hides the

@@ -52,4 +52,10 @@ QString layoutForReportName(const QString &reportName, const QString &testName, 
     return labLayoutName(testName, typeSize, methodColumn);
 }
 
+bool isColourReportName(const QString &reportName)
+{
+    const QStringList parts = reportName.trimmed().toUpper().split('_', Qt::SkipEmptyParts);
+    return parts.size() > 1 && parts.mid(1).contains(QStringLiteral("C"));
+}
+
 } // namespace rpt

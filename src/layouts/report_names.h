@@ -24,4 +24,8 @@ QString labLayoutName(const QString &testName, int typeSize, bool methodColumn);
 QString layoutForReportName(const QString &reportName, const QString &testName = {}, int typeSize = 10,
                             bool methodColumn = true);
 
+// A report named on the print-database route in its colour variant: a
+// "_C" part ("REPORT15_C", "REPORT15_BG_C_DES", a catalogue name with "_C").
+bool isColourReportName(const QString &reportName);
+
 } // namespace rpt

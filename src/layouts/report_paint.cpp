@@ -7,7 +7,10 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
+#include <memory>
+#include <cmath>
 
 namespace rpt::paint {
 
@@ -15,9 +18,13 @@ namespace {
 
 constexpr double LINE_PEN = 15.0;   // one pixel at 96 dpi
 
-int textFlags(const Control &c)
+constexpr double COLUMN_GAP = 60.0;   // kept free before the next column's text
+constexpr double MIN_SCALE = 0.6;     // type shrinks to this part of its size at most
+constexpr double SIZE_STEP = 0.25;    // points
+
+int textFlags(const Control &c, bool breakWords = false)
 {
-    int flags = Qt::AlignTop | Qt::TextWordWrap;
+    int flags = Qt::AlignTop | (breakWords ? Qt::TextWrapAnywhere : Qt::TextWordWrap);
     switch (c.align) {
     case Align::Left: flags |= Qt::AlignLeft; break;
     case Align::Right: flags |= Qt::AlignRight; break;
@@ -31,17 +38,189 @@ bool drawsText(const Control &c)
     return (c.kind == ControlKind::Label || c.kind == ControlKind::Text) && c.barcode == BarcodeKind::None;
 }
 
-double textHeight(const Control &c, const QString &text)
+FontSpec specAt(const Control &c, double size, bool marked = false)
 {
-    if (text.isEmpty() || c.width <= 0)
-        return 0;
-    const QFontMetricsF fm(layoutFont(c.font.value_or(FontSpec{})));
-    return fm.boundingRect(QRectF(0, 0, c.width, 1e9), textFlags(c), text).height();
+    FontSpec f = c.font.value_or(FontSpec{});
+    if (size > 0)
+        f.size = size;
+    if (marked)
+        f.weight = 700;
+    return f;
 }
 
-double oneLine(const Control &c)
+// Fonts and their metrics by face, size and style, made once: a report
+// measures every text of every row.
+struct FontEntry {
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+const FontEntry &fontEntry(const FontSpec &f)
 {
-    return QFontMetricsF(layoutFont(c.font.value_or(FontSpec{}))).height();
+    struct Cached {
+        FontSpec spec;
+        std::unique_ptr<FontEntry> entry;
+    };
+    thread_local std::vector<Cached> cache;   // a report uses a handful of fonts
+    for (const Cached &c : cache)
+        if (c.spec.size == f.size && c.spec.weight == f.weight && c.spec.italic == f.italic
+            && c.spec.underline == f.underline && c.spec.face == f.face)
+            return *c.entry;
+    const QFont font = layoutFont(f);
+    cache.push_back({f, std::make_unique<FontEntry>(FontEntry{font, QFontMetricsF(font)})});
+    return *cache.back().entry;
+}
+
+bool rowMarked(const Control &c, const RowSet &rows, int row)
+{
+    if (c.kind != ControlKind::Text || c.markField.isEmpty() || rows.size() == 0)
+        return false;
+    const QVariant v = rows.value(std::clamp(row, 0, rows.size() - 1), c.markField);
+    return v.toString().trimmed() == QLatin1String("1");
+}
+
+double textHeight(const Control &c, const QString &text, const TextFit &fit)
+{
+    if (text.isEmpty() || fit.width <= 0)
+        return 0;
+    const QFontMetricsF &fm = fontEntry(specAt(c, fit.size, fit.marked)).metrics;
+    return fm.boundingRect(QRectF(0, 0, fit.width, 1e9), textFlags(c, fit.breakWords), text).height();
+}
+
+double oneLine(const Control &c, double size = 0)
+{
+    return fontEntry(specAt(c, size)).metrics.height();
+}
+
+double longestWord(const FontSpec &spec, const QString &text)
+{
+    const QFontMetricsF &fm = fontEntry(spec).metrics;
+    double longest = 0;
+    int start = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i].isSpace()) {
+            if (i > start)
+                longest = std::max(longest, fm.horizontalAdvance(text.mid(start, i - start)));
+            start = i + 1;
+        }
+    }
+    return longest;
+}
+
+// The width a control's text may take in this band: its own, cut short of the
+// nearest text control to its right on the same line that shows text here, so
+// that no two columns print over one another. `*room` gets how far a word too
+// long for that may reach: up to the next column on its line (a left-aligned
+// box that is not cut), else the width itself.
+double availableWidth(const Report &r, const Section &s, size_t i, const std::vector<QString> &texts, double *room)
+{
+    const Control &c = s.controls[i];
+    const double own = c.left + c.width;
+    double right = own;
+    double next = std::max<double>(own, r.width() - COLUMN_GAP);
+    for (size_t j = 0; j < s.controls.size(); ++j) {
+        const Control &d = s.controls[j];
+        if (j == i || !d.visible || !drawsText(d) || d.left <= c.left)
+            continue;
+        const bool sameLine = d.top < c.top + std::max(c.height, 1) && c.top < d.top + std::max(d.height, 1);
+        if (!sameLine)
+            continue;
+        if (d.left < own) {
+            if (!texts[j].isEmpty())
+                right = std::min(right, std::max<double>(c.left + 1, d.left - COLUMN_GAP));
+        } else {
+            next = std::min(next, std::max<double>(own, d.left - COLUMN_GAP));
+        }
+    }
+    *room = right < own || c.align != Align::Left ? right - c.left : next - c.left;
+    return right - c.left;
+}
+
+// Wraps at words in the available width; a word wider than that takes the
+// room up to the next column, then shrinks the type until it fits; a box
+// that does not grow shrinks its type until its text fits the box. Below the
+// smallest size a word breaks anywhere.
+TextFit fitText(const Control &c, const QString &text, double width, double room, bool marked)
+{
+    TextFit fit;
+    fit.width = width;
+    fit.marked = marked;
+    if (text.isEmpty() || width <= 0)
+        return fit;
+    const double size = c.font.value_or(FontSpec{}).size;
+    const double smallest = size * MIN_SCALE;
+    fit.size = size;
+    // The common case: the text is one line that fits.
+    if (!text.contains(QLatin1Char('\n'))
+        && fontEntry(specAt(c, size, marked)).metrics.horizontalAdvance(text) <= width)
+        return fit;
+    const double word = longestWord(specAt(c, size, marked), text);
+    if (word > width)
+        fit.width = width = std::max(width, std::min(room, std::ceil(word)));
+    const double boxRoom = c.canGrow ? 0.0 : std::max<double>(c.height, oneLine(c, size));
+    auto fits = [&](double points) {
+        if (longestWord(specAt(c, points, marked), text) > width)
+            return false;
+        if (c.canGrow)
+            return true;
+        TextFit trial = fit;
+        trial.size = points;
+        return textHeight(c, text, trial) <= boxRoom;
+    };
+    if (!fits(size)) {
+        // The largest size, in steps down to the smallest, at which it fits.
+        int low = 0;                                                    // steps below `size` known not to fit
+        int high = std::max(1, int(std::floor((size - smallest) / SIZE_STEP)));   // the smallest size
+        if (fits(size - high * SIZE_STEP)) {
+            while (high - low > 1) {
+                const int mid = (low + high) / 2;
+                (fits(size - mid * SIZE_STEP) ? high : low) = mid;
+            }
+        }
+        fit.size = size - high * SIZE_STEP;
+        fit.breakWords = longestWord(specAt(c, fit.size, marked), text) > width;
+    }
+    if (!c.canGrow)
+        fit.room = boxRoom;
+    return fit;
+}
+
+// Draws the text as fitted. A box that does not grow and still cannot hold its
+// text shows the lines that fit, the last of them ending in "…".
+void drawFitted(QPainter &p, const Control &c, const QString &text, const QRectF &area, const TextFit &fit)
+{
+    const int flags = textFlags(c, fit.breakWords);
+    if (fit.room <= 0 || textHeight(c, text, fit) <= fit.room) {
+        p.drawText(area.adjusted(0, 0, 0, 1e6), flags, text);
+        return;
+    }
+    const FontEntry &entry = fontEntry(specAt(c, fit.size, fit.marked));
+    const QFont &font = entry.font;
+    const QFontMetricsF &fm = entry.metrics;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(fit.breakWords ? QTextOption::WrapAnywhere : QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    double used = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(fit.width);
+        if (!lines.isEmpty() && used + fm.height() > fit.room) {
+            lines.back() = fm.elidedText(lines.back() + text.mid(line.textStart()), Qt::ElideRight, fit.width);
+            break;
+        }
+        used += fm.height();
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (lines.size() == 1 && fm.horizontalAdvance(text) > fit.width)
+        lines.back() = fm.elidedText(text, Qt::ElideRight, fit.width);
+    double y = area.top();
+    for (const QString &l : lines) {
+        p.drawText(QRectF(area.left(), y, area.width(), fm.height()), flags & ~Qt::TextWordWrap & ~Qt::TextWrapAnywhere, l);
+        y += fm.height();
+    }
 }
 
 // A control that grows pushes down everything that starts below its design
@@ -57,11 +236,21 @@ PlacedBand measure(const Report &r, int position, int row)
     std::vector<double> grow(n, 0.0);
     b.heights.assign(n, 0.0);
     b.offsets.assign(n, 0.0);
+    b.fits.assign(n, TextFit{});
+    std::vector<QString> texts(n);
+    for (size_t i = 0; i < n; ++i)
+        if (s->controls[i].visible && drawsText(s->controls[i]))
+            texts[i] = controlText(s->controls[i], r.rows(), row);
     for (size_t i = 0; i < n; ++i) {
         const Control &c = s->controls[i];
         b.heights[i] = c.height;
-        if (c.visible && c.canGrow && drawsText(c)) {
-            const double h = textHeight(c, controlText(c, r.rows(), row));
+        if (texts[i].isEmpty())
+            continue;
+        double room = 0;
+        const double width = availableWidth(r, *s, i, texts, &room);
+        b.fits[i] = fitText(c, texts[i], width, room, rowMarked(c, r.rows(), row));
+        if (c.canGrow) {
+            const double h = textHeight(c, texts[i], b.fits[i]);
             if (h > c.height) {
                 b.heights[i] = h;
                 grow[i] = h - c.height;
@@ -228,12 +417,16 @@ void paintPage(QPainter &p, const Report &r, const Page &page)
                         p.drawImage(box, img);
                     break;
                 }
+                const TextFit fit = i < b.fits.size() && b.fits[i].width > 0
+                                        ? b.fits[i]
+                                        : TextFit{double(c.width), 0, false, false, 0};
+                const QRectF area(box.left(), box.top(), fit.width, box.height());
                 p.save();
                 // A box shows at least its first line even when drawn lower than it.
-                p.setClipRect(QRectF(box.left(), box.top(), box.width(), std::max(h, oneLine(c))));
-                p.setFont(layoutFont(c.font.value_or(FontSpec{})));
-                p.setPen(Qt::black);
-                p.drawText(box.adjusted(0, 0, 0, 1e6), textFlags(c), text);
+                p.setClipRect(QRectF(area.left(), area.top(), area.width(), std::max(h, oneLine(c, fit.size))));
+                p.setFont(fontEntry(specAt(c, fit.size, fit.marked)).font);
+                p.setPen(fit.marked && c.markColour.isValid() ? c.markColour : QColor(Qt::black));
+                drawFitted(p, c, text, area, fit);
                 p.restore();
                 break;
             }

@@ -10,6 +10,19 @@ class QPainter;
 
 namespace rpt::paint {
 
+// How a label's or text box's text is set in a band: the width it wraps in
+// (cut short of the next column that shows text on the same line), its type
+// size (shrunk when a word or a box that does not grow would not hold it),
+// and whether a word still too long breaks anywhere.
+struct TextFit {
+    double width = 0;
+    double size = 0;        // points
+    bool breakWords = false;
+    bool marked = false;    // the row's mark: bold in the control's mark colour
+    double room = 0;        // a box that does not grow: the height its text must keep
+                            // within; what still does not fit ends in an ellipsis
+};
+
 struct PlacedBand {
     int section = 0;                 // position 1..5
     int row = -1;                    // bound row shown by the band
@@ -17,6 +30,7 @@ struct PlacedBand {
     double height = 0;               // after growing
     std::vector<double> heights;     // each control's height after growing
     std::vector<double> offsets;     // how far growing controls above pushed it down
+    std::vector<TextFit> fits;       // each text control's setting (width 0: nothing to draw)
 };
 
 struct Page {

@@ -73,7 +73,8 @@ bool storeAppendedRows(const rpt::RowSet &rows, int first, QString *error)
 
 } // namespace
 
-int completeRows(rpt::RowSet &rows, const std::array<QString, 10> &notes, const QString &testName, int DBDL)
+int completeRows(rpt::RowSet &rows, const std::array<QString, 10> &notes, const QString &testName, int DBDL,
+                 int *fillFrom)
 {
     const int description = ensureColumn(rows, QStringLiteral("DESCRIPTION"));
     const int value = ensureColumn(rows, QStringLiteral("TEST_V"));
@@ -107,6 +108,8 @@ int completeRows(rpt::RowSet &rows, const std::array<QString, 10> &notes, const 
     setLast(value, END_OF_REPORT);
     append();
     ++counter;
+    if (fillFrom)
+        *fillFrom = rows.size();
 
     // The page fill: a line position that never passes 32767, so it always ends.
     long long line = std::min<long long>(counter, 32767);
@@ -119,6 +122,53 @@ int completeRows(rpt::RowSet &rows, const std::array<QString, 10> &notes, const 
         for (; line <= bound; ++line)
             append();
     return first;
+}
+
+void trimPageFill(rpt::Report &rep, int fillFrom)
+{
+    const rpt::RowSet all = rep.rows();
+    const int fill = all.size() - fillFrom;
+    if (fillFrom < 0 || fill <= 0)
+        return;
+    auto pagesWith = [&](int kept) {
+        rpt::RowSet rows = all;
+        rows.rows.resize(static_cast<size_t>(fillFrom + kept));
+        rep.bind(std::move(rows));
+        return rep.pageCount();
+    };
+    const int pages = pagesWith(0);
+    if (pagesWith(fill) == pages)
+        return;   // every fill row fits: all rows stay bound
+    int low = 0, high = fill;   // pages(low) == pages, pages(high) > pages
+    while (high - low > 1) {
+        const int mid = (low + high) / 2;
+        (pagesWith(mid) == pages ? low : high) = mid;
+    }
+    pagesWith(low);
+}
+
+void markFlaggedValues(rpt::Report &rep)
+{
+    static const QString MARK = QStringLiteral("OUT_OF_RANGE");
+    rpt::RowSet rows = rep.rows();
+    const int flag = rows.column(QStringLiteral("D_BL_YN"));
+    const int code = rows.column(QStringLiteral("S_TYPE"));
+    const int range = rows.column(QStringLiteral("n_v"));
+    if (flag < 0 || range < 0)
+        return;
+    const int mark = ensureColumn(rows, MARK);
+    auto text = [](const std::vector<QVariant> &r, int c) {
+        return c < 0 ? QString() : txt::trimBlanks(r[static_cast<size_t>(c)].toString());
+    };
+    for (auto &r : rows.rows) {
+        // Headings and the end row carry the mark too; a result line has a range.
+        const QString lineCode = text(r, code).toUpper();
+        const bool heading = lineCode == QLatin1String("Y") || lineCode == QLatin1String("SP");
+        const bool flagged = text(r, flag) == QLatin1String("1");
+        r[static_cast<size_t>(mark)] = flagged && !heading && !text(r, range).isEmpty() ? 1 : 0;
+    }
+    rep.bind(std::move(rows));
+    rep.control(3, QStringLiteral("Text2")).setRowMark(MARK, FLAGGED_VALUE_COLOUR);
 }
 
 void setMarginsLogoAndRules(rpt::Report &rep, const DressOptions &options)
@@ -253,7 +303,8 @@ Outcome printLabReport(int typeSize, bool methodColumn, rpt::RowSet rows, const 
     const ProcessValues &v = pv();
     const std::array<QString, 10> notes{v.NOTE_LINE1, v.NOTE_LINE2, v.NOTE_LINE3, v.NOTE_LINE4, v.NOTE_LINE5,
                                         v.NOTE_LINE6, v.NOTE_LINE7, v.NOTE_LINE8, v.NOTE_LINE9, v.NOTE_LINE10};
-    const int first = completeRows(rows, notes, v.CUR_TEST_NAME, settings().DBDL);
+    int fillFrom = -1;
+    const int first = completeRows(rows, notes, v.CUR_TEST_NAME, settings().DBDL, &fillFrom);
 
     QString error;
     if (!storeAppendedRows(rows, first, &error)) {
@@ -269,6 +320,7 @@ Outcome printLabReport(int typeSize, bool methodColumn, rpt::RowSet rows, const 
     }
     rep->bind(std::move(rows));
     dressLabReport(*rep, rpt::labKind(v.CUR_TEST_NAME), header, QTime::currentTime());
+    trimPageFill(*rep, fillFrom);
     return rpt::sendOut(std::move(rep), v.PREVIEW_FLAG, printers::reportPrinter(), NOT_PRINTED);
 }
 

@@ -39,8 +39,15 @@ inline const QString COMMENTS_HEADING = QStringLiteral("COMMENTS :-");
 // comment block with the non-blank note lines when note line 1 is not blank,
 // the end line in TEST_V, a blank row, then blank rows that fill the page to
 // `DBDL` lines (to 21 for exactly "LIPID PROFILE"). Returns the index of the
-// first appended row. The fill always ends, whatever DBDL or the row count.
-int completeRows(rpt::RowSet &rows, const std::array<QString, 10> &notes, const QString &testName, int DBDL);
+// first appended row; `fillFrom` gets the index of the first fill row. The
+// fill always ends, whatever DBDL or the row count.
+int completeRows(rpt::RowSet &rows, const std::array<QString, 10> &notes, const QString &testName, int DBDL,
+                 int *fillFrom = nullptr);
+
+// The page fill only fills pages: fill rows (from `fillFrom` of the bound
+// rows) that would carry the report footer onto a further page are left out
+// of the printed report (the print table keeps them).
+void trimPageFill(rpt::Report &rep, int fillFrom);
 
 // What another report layout's dressing does apart from the laboratory
 // report's; the defaults dress the laboratory report layouts.
@@ -64,6 +71,12 @@ void setSignatoriesAndFooters(rpt::Report &rep);
 // All four, in order.
 void dressLabReport(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &header, const QTime &printedAt,
                     const DressOptions &options = {});
+
+// The colour print of the laboratory report: result values outside their
+// range (D_BL_YN 1 on a result line: one with a range, not a heading) print
+// bold in red.
+inline const QColor FLAGGED_VALUE_COLOUR{255, 0, 0};
+void markFlaggedValues(rpt::Report &rep);
 
 // The print run. `rows` are the print rows of the ticked tests (TEMP_DT's
 // columns, in S_CODE order). Nothing: no rows (ends quietly). Failed: the

@@ -62,6 +62,44 @@ Bounds readRange(const QString &text, int from, QChar stop, int *end)
     return b;
 }
 
+// The range that applies to the patient; unreadable when it holds no digits.
+Bounds applicableRange(const QString &range, bool female)
+{
+    int mPos = 0;
+    Bounds b = readRange(range, 0, QLatin1Char('M'), &mPos);
+    if (female && mPos < range.size()) {
+        int fPos = 0;
+        b = readRange(range, mPos + 1, QLatin1Char('F'), &fPos);
+    }
+    return b;
+}
+
+// "<n", "<=n", ">n", ">=n" with blanks anywhere between: the sign and n.
+struct Bounded {
+    bool below = false;    // "<": the value lies below the limit
+    bool orEqual = false;  // "<=", ">=": or at it
+    double limit = 0;
+};
+
+std::optional<Bounded> boundedValue(const QString &value)
+{
+    QString t = value.trimmed();
+    if (t.isEmpty() || (t[0] != QLatin1Char('<') && t[0] != QLatin1Char('>')))
+        return std::nullopt;
+    Bounded b;
+    b.below = t[0] == QLatin1Char('<');
+    t = t.mid(1).trimmed();
+    if (t.startsWith(QLatin1Char('='))) {
+        b.orEqual = true;
+        t = t.mid(1).trimmed();
+    }
+    const auto n = num::wholeResultNumber(t);
+    if (!n)
+        return std::nullopt;
+    b.limit = *n;
+    return b;
+}
+
 } // namespace
 
 bool femaleFromSexBox(const QString &unitSex) { return unitSex.trimmed().contains(QLatin1Char('F')); }
@@ -71,15 +109,53 @@ std::optional<bool> outsideRange(const QString &value, const QString &range, boo
     const auto v = num::wholeResultNumber(value);
     if (!v)
         return std::nullopt;
-    int mPos = 0;
-    Bounds b = readRange(range, 0, QLatin1Char('M'), &mPos);
-    if (female && mPos < range.size()) {
-        int fPos = 0;
-        b = readRange(range, mPos + 1, QLatin1Char('F'), &fPos);
-    }
+    const Bounds b = applicableRange(range, female);
     if (!b.readable)
         return std::nullopt;
     return *v < b.low || (b.hasHigh && *v > b.high);
+}
+
+QString resultRefusal(const QString &typed)
+{
+    if (num::commasGroupDigits(typed))
+        return {};
+    return QStringLiteral("\"%1\" IS NOT A NUMBER: A COMMA ONLY GROUPS DIGITS (7,500 OR 1,25,000). "
+                          "TYPE DECIMALS WITH A POINT (4.9)")
+        .arg(typed.trimmed());
+}
+
+ResultCheck checkResult(const QString &value, const QString &range, bool female)
+{
+    ResultCheck c;
+    if (value.trimmed().isEmpty())
+        return c;
+    c.refusal = resultRefusal(value);
+    if (!c.refusal.isEmpty()) {
+        c.marked = c.unchecked = true;   // a stored value of that kind is never shown as normal
+        return c;
+    }
+    const Bounds b = applicableRange(range, female);
+    if (!b.readable)
+        return c;
+    if (const auto outside = outsideRange(value, range, female)) {
+        c.marked = *outside;
+        return c;
+    }
+    // Lab values are never below 0: "<n" stands for 0 up to n, ">n" for
+    // everything above n.
+    if (const auto v = boundedValue(value)) {
+        const bool allOutside = v->below ? (v->orEqual ? v->limit < b.low : v->limit <= b.low)
+                                         : (b.hasHigh && (v->orEqual ? v->limit > b.high : v->limit >= b.high));
+        const bool allInside = v->below ? (b.low <= 0 && (!b.hasHigh || v->limit <= b.high))
+                                        : (!b.hasHigh && v->limit >= b.low);
+        if (allOutside || allInside) {
+            c.marked = allOutside;
+            return c;
+        }
+    }
+    c.marked = true;
+    c.unchecked = true;
+    return c;
 }
 
 QString groupedResultText(const QString &typed)

@@ -22,6 +22,34 @@ bool femaleFromSexBox(const QString &unitSex);
 // (empty, "NIL", "12 mg") or the range that applies holds no digits.
 std::optional<bool> outsideRange(const QString &value, const QString &range, bool female);
 
+// What the range check makes of a result value.
+struct ResultCheck {
+    // Not empty: the value is refused with this message (a comma inside a
+    // number that does not group digits, "4,9"); the cell keeps what it held.
+    QString refusal;
+    // The out-of-range mark: the value lies outside the range, or it holds no
+    // number that can be checked against a readable range ("12a", "NIL", or
+    // "<5" against 2-10), which is left to the operator marked.
+    bool marked = false;
+    // Set when the mark stands for a value that could not be checked.
+    bool unchecked = false;
+};
+
+// The typed value `value` against the range text `range`:
+//   empty value                   no mark
+//   "4,9", "1,40", "0,9"          refused
+//   a number ("7,500" too)        marked when outside (outsideRange)
+//   "<n", ">n" ("<= n", "> n")    checked by the number and its sign: marked
+//                                 when every value it stands for lies outside,
+//                                 unmarked when every one lies inside, else
+//                                 marked as unchecked
+//   any other text                marked as unchecked when the range reads
+// A range without digits ("Negative", "") checks nothing and marks nothing.
+ResultCheck checkResult(const QString &value, const QString &range, bool female);
+
+// The refusal message for a typed result, empty when it is taken.
+QString resultRefusal(const QString &typed);
+
 // The text a typed result is written as: a plain whole number from 1000 to
 // 99999999 is grouped in lakhs and crores ("12345" 12,345, "250000"
 // 2,50,000, "12345678" 1,23,45,678); every other text stays as typed.

@@ -60,6 +60,8 @@ rpt::PrintOutcome printNamedReport(const QString &reportName, bool plainPaper, c
     }
     rep->bind(rows);
     reportprint::dressLabReport(*rep, rpt::labKind(testName), header, QTime::currentTime());
+    if (rpt::isColourReportName(reportName))
+        reportprint::markFlaggedValues(*rep);
     const results::Margins m = results::routeMargins(plainPaper);
     rep->setTopMargin(m.top);
     rep->setBottomMargin(m.bottom);

@@ -458,8 +458,7 @@ std::vector<results::GridLine> FRMRP::gridLines() const
 
 void FRMRP::N_V_P_CALL(int row)
 {
-    const auto outside = results::outsideRange(MF3->textMatrix(row, 3), MF3->textMatrix(row, 4), ASC_SEX_F);
-    const bool mark = outside.value_or(false);
+    const bool mark = results::checkResult(MF3->textMatrix(row, 3), MF3->textMatrix(row, 4), ASC_SEX_F).marked;
     MF3->setTextMatrix(row, 13, mark ? QStringLiteral("1") : QStringLiteral("0"));
     MF3->setCellForeColour(row, 3, mark ? FOCUS_COLOUR : QColor(Qt::black));
     MF3->setCellBold(row, 3, mark);

@@ -297,6 +297,11 @@ void FRMRP::editorKeyPress(int code, bool *handled)
     QLineEdit *ed = MF3->editor();
     if (code == 13) {
         *handled = true;
+        if (const QString why = results::resultRefusal(ed->text()); !why.isEmpty()) {
+            msg(why);   // the editor stays open with what was typed
+            ed->setFocus();
+            return;
+        }
         const int row = MF3->editorRow() >= 1 ? MF3->editorRow() : MF3->row();
         MF3->setTextMatrix(row, 3, results::groupedResultText(ed->text()));
         N_V_P_CALL(row);

@@ -25,30 +25,16 @@ using rpt::Report;
 
 namespace {
 
-struct Word {
-    QString text;
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;   // points from the page's top-left corner
-};
+using Word = PdfWord;
 
-// Every word of page 1 with its box (pdftotext -bbox).
+// Every word of page 1 with its box.
 std::vector<Word> words(const Report &r)
 {
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("r.pdf");
-    QString error;
-    EXPECT_TRUE(r.toPdf(pdf, &error)) << error.toStdString();
-    QProcess p;
-    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-    p.waitForFinished(60000);
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
     std::vector<Word> out;
-    static const QRegularExpression re(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>");
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        out.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                       m.captured(4).toDouble()});
-    }
+    for (const Word &w : renderPdfWords(r))
+        if (w.page == 1)
+            out.push_back(w);
+    EXPECT_FALSE(out.empty());
     return out;
 }
 

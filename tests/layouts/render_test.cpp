@@ -194,6 +194,7 @@ TEST(Render, LabelThatDoesNotGrowCutsItsText)
     const QString text = renderPdfText(*r).all();
     EXPECT_TRUE(text.contains("TEST1,"));
     EXPECT_FALSE(text.contains("TEST30,"));
+    EXPECT_TRUE(text.contains(QStringLiteral("\u2026")));   // the cut is shown
 }
 
 TEST(Render, NoRowsStillPrintsHeaderAndFooter)

@@ -88,6 +88,46 @@ TEST(RangeReader, Cases)
     }
 }
 
+TEST(RangeReader, TypedValuesByWhatTheyMean)
+{
+    struct Case {
+        const char *value, *range;
+        int refusedMarkedUnchecked;   // 100 refused, 10 marked, 1 unchecked
+    };
+    const Case cases[] = {
+        {"4,9", "3.5-5.1", 111},        {"1,40", "135-145", 111},     {"0,9", "0.6-1.1", 111},
+        {"7,500", "4000-11000", 0},     {"1,25,000", "150000-450000", 10}, {"1,500,000", "0-2000000", 0},
+        {"<0.5", "0.6-1.1", 10},        {"< 0.5", "0-6", 0},          {"<=0.6", "0.6-1.1", 0 + 11},
+        {"<0.6", "0.6-1.1", 10},        {"<5", "2-10", 11},           {">200", "0-200", 10},
+        {">= 200", "0-200", 11},        {">100", "0-200", 11},        {">50", "> 40", 0},
+        {"12a", "12-15", 11},           {"NIL", "70-110", 11},        {"12 mg", "70-110", 11},
+        {"", "70-110", 0},              {"Reactive", "Negative", 0},  {"5", "", 0},
+        {"Few cells, no casts", "0-5", 11},   {"95", "70-110", 0},    {"110.5", "70-110", 10},
+    };
+    for (const auto &c : cases) {
+        const ResultCheck r = checkResult(c.value, c.range, false);
+        const int got = (r.refusal.isEmpty() ? 0 : 100) + (r.marked ? 10 : 0) + (r.unchecked ? 1 : 0);
+        EXPECT_EQ(got, c.refusedMarkedUnchecked) << c.value << " in " << c.range;
+    }
+}
+
+TEST(ResultNumbers, CommasGroupDigitsOnly)
+{
+    for (const char *ok : {"7,500", "1,25,000", "12,34,567", "1,500,000", "1,500.25", "Few cells, no casts", "95", ""})
+        EXPECT_TRUE(num::commasGroupDigits(ok)) << ok;
+    for (const char *bad : {"4,9", "1,40", "0,9", "0,900", "1,2345", "1,234,56", "123,45,678", "1.5,6", "3,4 pus cells"})
+        EXPECT_FALSE(num::commasGroupDigits(bad)) << bad;
+    EXPECT_FALSE(num::wholeResultNumber("4,9").has_value());
+    EXPECT_FALSE(num::wholeResultNumber("1,40").has_value());
+    EXPECT_EQ(*num::wholeResultNumber("1,25,000"), 125000);
+    EXPECT_EQ(num::resultNumber("4,9"), 4);        // the comma ends the number
+    EXPECT_EQ(num::resultNumber("1,40 mmol"), 1);
+    EXPECT_EQ(num::resultNumber("1,25,000 /cumm"), 125000);
+    EXPECT_EQ(num::resultNumber("7,500.5"), 7500.5);
+    EXPECT_FALSE(resultRefusal("4,9").isEmpty());
+    EXPECT_TRUE(resultRefusal("7,500").isEmpty());
+}
+
 TEST(RangeReader, FemaleFlagReadsTheTrimmedSexBox)
 {
     EXPECT_TRUE(femaleFromSexBox("Yrs./F"));

@@ -50,6 +50,7 @@ protected:
         s.D_PRINT_MOD = "D";
         s.D_FT_SZ = 10;
         s.D_MTHD_SHOW = 0;
+        s.D_VL_UN = 0;   // values saved without their units
         ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DOCTOR1"));
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DOCTOR1 (FIELD1, FIELD2) VALUES (?, ?)",
                              {"Dr. MEERA IYER", "MD (Pathology)"}));

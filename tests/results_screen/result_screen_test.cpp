@@ -55,6 +55,7 @@ protected:
         AppFolderTest::SetUp();
         loadSettings();
         settings().D_LIPID_CAL = 3;
+        settings().D_VL_UN = 0;   // values saved without their units
         pv().RDT_PREFILL = true;
         pv().ADM_USER_NAME = "ADMIN";
         pv().ADM_USER_TYPE = "SADM";
