@@ -46,6 +46,8 @@ rm::rm() : FRMBILLed(billCancelProfile())
     if (auto *l = findChild<QLabel *>(QStringLiteral("Label4")))
         l->setText(QStringLiteral("BILL NO."));
     txtkot->installEventFilter(this);
+    // "Sample From" is free text here: Enter in it opens the doctor list.
+    TXTSAMP->installEventFilter(this);
     // A date typed into the date box is read as a short date and written back.
     TXTRDTW->serve(TXTRDT);
     TXTRDTW->setNext(txtname);
@@ -126,6 +128,15 @@ bool rm::eventFilter(QObject *obj, QEvent *e)
             txtname->setFocus();
             return true;
         }
+    }
+    if (obj == TXTSAMP && e->type() == QEvent::KeyPress && !m_closing && isEnterKey(static_cast<QKeyEvent *>(e))) {
+        docPick->PICK_OWNER = QStringLiteral("DOCTOR");
+        DLIST->show();
+        DLIST->raise();
+        if (DLIST->count() > 0)
+            DLIST->setCurrentRow(0);
+        DLIST->setFocus();
+        return true;
     }
     if (obj == txtkot && !m_closing) {
         if (e->type() == QEvent::KeyPress) {

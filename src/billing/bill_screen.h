@@ -40,6 +40,9 @@ struct BillScreenProfile {
     bool escOnlyInName = false;      // Esc does nothing in any other box, list or picker
     bool startInReference = false;   // the focus starts in TXTREF
     bool centresFromSamps = false;   // the patient-type list holds the SAMPS centres
+    // Enter in the patient-type box takes the list's entry only when SAMPS
+    // holds it; otherwise the box keeps its (loaded) text.
+    bool centreLookedUp = false;
     bool printButtons = true;        // PRINT and PRINT PREVIEW shown
     QStringList hiddenControls;      // controls the screen does not have
     // The older bill screens (modify, delete): the title list holds the seven
@@ -121,6 +124,11 @@ protected:
     virtual void uhidEntered();
     void applyProfileAfterLoad();
     void quitToUtilities();
+    // Gives the focus to the first of `chain` the screen shows and enables.
+    void focusFirstShown(std::initializer_list<QWidget *> chain);
+    // The total box's number into BILL_TOTAL; a text out of the bill's range
+    // is refused (told, the box gets the focus) and BILL_TOTAL stays.
+    bool takeTotalBox();
     bool m_closing = false;
 
 private:
