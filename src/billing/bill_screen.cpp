@@ -312,6 +312,7 @@ void BillScreen::CLEAR_FIELDS()
     if (profile.clearUhidAndMobile)
         txtmob->clear();
     TXT_MSG->setPlainText(QStringLiteral("Hi "));
+    m_messageTests.clear();
     collectedAfterBilling = 0;
     if (LBL_TOT_AMT_PAID)
         LBL_TOT_AMT_PAID->setText(QStringLiteral("TOTAL AMOUNT PAID"));
@@ -430,6 +431,33 @@ void BillScreen::fillDraft()
     d.lines = grid->lines();
 }
 
+void BillScreen::refreshMessageTests()
+{
+    if (!profile.messageBox)
+        return;
+    QStringList tests;
+    for (const BillLine &l : grid->lines()) {
+        const QString name = l[COL_TEST_NAME].trimmed();
+        if (name == QLatin1String("END") || name == QLatin1String("end"))
+            break;
+        if (name.isEmpty() || name == QLatin1String("NO") || num::Val(l[COL_AMOUNT]) == 0)
+            continue;   // not a line the bill stores
+        const QString shortDes = l[COL_SHORT_DES].trimmed();
+        tests << (shortDes.isEmpty() ? name : shortDes);
+    }
+    const QString now = tests.join(QStringLiteral(", "));
+    if (now == m_messageTests)
+        return;
+    QString m = TXT_MSG->toPlainText();
+    const int at = m_messageTests.isEmpty() ? -1 : m.lastIndexOf(m_messageTests);
+    if (at >= 0)
+        m.replace(at, m_messageTests.size(), now);
+    else
+        m += now;
+    TXT_MSG->setPlainText(m);
+    m_messageTests = now;
+}
+
 void BillScreen::markEndOfTests(int lineCount)
 {
     if (!profile.endOfTestsRow)
@@ -451,6 +479,7 @@ void BillScreen::printCommand(PrintCommand command, bool quietDate)
     // The stored figures follow the grid as it stands.
     if (!SUNCAL())
         return;   // the refused box has the focus
+    refreshMessageTests();
     fillDraft();
     grid->MF2->setEnabled(false);
     const CommandResult r = runPrintCommand(command, draft);

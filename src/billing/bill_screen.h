@@ -88,6 +88,9 @@ public:
     // Writes the end-of-tests mark "NO" into the name cell of the row after
     // `lineCount` lines (the profile's endOfTestsRow).
     void markEndOfTests(int lineCount);
+    // The patient's message names the tests the bill holds, each separated
+    // by ", ", in place of the list it named before.
+    void refreshMessageTests();
     // PRINT, PRINT PREVIEW and the keys that run their steps. `quietDate`: an
     // invalid bill date ends the steps without a message (the F2 keys).
     virtual void printCommand(billing::PrintCommand command, bool quietDate = false);
@@ -154,6 +157,7 @@ private:
     void collectionCentre();
     bool keyOf(QObject *obj, QKeyEvent *k);
     bool m_quitPending = false;   // QUIT took the focus: the utilities list follows
+    QString m_messageTests;       // the tests the message names now
 };
 
 // FRMBILL: the new-bill screen. One bill after another on one open screen.

@@ -90,9 +90,7 @@ void BillScreen::wire()
     connect(grid, &BILL_GRID::totalChanged, this, [this](int32_t total, const QString &inv) {
         LBLTOT->setText(amountText(total));
         TXTINVD->setText(inv);
-    });
-    connect(grid, &BILL_GRID::testAdded, this, [this](int row, const QString &shortDes) {
-        TXT_MSG->setPlainText(TXT_MSG->toPlainText() + (row == 1 ? shortDes : QStringLiteral(", ") + shortDes));
+        refreshMessageTests();   // a test added, removed or replaced
     });
     connect(grid, &BILL_GRID::f2Pressed, this, [this] {
         setFocusTint(TXT_SALES_PER, true);
@@ -192,6 +190,9 @@ void BillScreen::greeting()
                           + QStringLiteral("thanks for choosing") + QStringLiteral(" ") + settings().D_COMP_NAME
                           + QStringLiteral(" your Lab Id/ Ref. No.") + QStringLiteral(" ") + TXTREF->text()
                           + QStringLiteral(" - "));
+    // The tests already on the bill follow the greeting.
+    m_messageTests.clear();
+    refreshMessageTests();
 }
 
 void BillScreen::amountSentence()

@@ -123,3 +123,32 @@ TEST_F(FrontDesk, RowCheckOnlyBelowAnEmptyLine)
     EXPECT_EQ(g->row(), 5);
     EXPECT_EQ(name(s, 4), "");
 }
+
+TEST_F(FrontDesk, MessageListsTheTestsTheBillHolds)
+{
+    FRMBILL *s = open();
+    FlexGrid *g = s->grid->MF2;
+    typeText(s->txtname, "");
+    s->txtname->setFocus();
+    pressEnter(s->txtname);   // the greeting
+    g->setFocus();
+    g->setCurrentCell(1, 1);
+    for (const char *t : {"haem", "serum", "sgpt", "total"}) {
+        bill(s, t);
+        pressKey(g, Qt::Key_Down);
+    }
+    // F7 removes SERUM BILIRUBIN; HAEMOGLOBIN on line 1 is replaced.
+    g->setCurrentCell(2, 1);
+    pressKey(g, Qt::Key_F7);
+    g->setCurrentCell(1, 1);
+    g->setTextMatrix(1, COL_TEST_NAME, "");
+    bill(s, "blood sugar f");
+    EXPECT_EQ(name(s, 1), "BLOOD SUGAR FASTING");
+    const QString greeting = "Hi ASHA thanks for choosing  your Lab Id/ Ref. No. 1 - ";
+    EXPECT_EQ(s->TXT_MSG->toPlainText(), greeting + "BLOOD SUGAR FASTING, SGPT, TOTAL AND DIFFERENTIAL COUNT");
+    responder.answer({false});
+    s->Command3->click();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(db::rows(db::File::Data, "SELECT ITEM FROM SALES").size(), 3u);
+}
