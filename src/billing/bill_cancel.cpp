@@ -64,6 +64,7 @@ void rm::formLoad()
     Command3->setEnabled(true);
     Command6->setEnabled(true);
     txtname->setEnabled(true);
+    grid->MF2->setEnabled(true);
     txtkot->setFocus();
 }
 
@@ -118,6 +119,9 @@ void rm::PRT()
     draft.TXTREF = draft.txtkot;   // the bill is known here by its number
     draft.BILLREM = db::text(remark);
     printOlderBill(draft, true, false);
+    // Enter goes on from the preview to CANCEL.
+    if (Command3->isVisibleTo(this) && Command3->isEnabled())
+        Command3->setFocus();
 }
 
 bool rm::eventFilter(QObject *obj, QEvent *e)

@@ -489,7 +489,7 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
         }
         if (enter) {
             greeting();
-            txtage->setFocus();
+            focusFirstShown({txtage, TXTSAMP});
             return true;
         }
         if (key == Qt::Key_F10) {
