@@ -27,6 +27,11 @@ BillScreenProfile billCancelProfile()
     p.grid.cols = 10;
     p.grid.headings = {"TEST NAME", "QTY", "RATE", "AMOUNT", "TS_CODE"};
     p.grid.widths = {{0, 500}, {1, 4000}, {2, 1000}, {3, 1000}, {4, 1000}, {6, 1000}};
+    p.discountCaption = QStringLiteral("Disc.");
+    p.captions = {{"Label16", "Sample From"},
+                  {"Label4", "BILL NO."},
+                  {"Label23", "PRESS F10 TO GO FOR SAVE "},
+                  {"Label24", "PRESS F9 TO DELETE A LINE"}};
     p.grid.columns.shortDes = 0;
     p.grid.columns.place = 0;
     p.hiddenControls = {"TXTMDT", "LBL_MED_DT", "TXTREF", "Label17", "txtmob", "LBL_MOB", "txtmr", "txtage",
@@ -41,10 +46,6 @@ rm::rm() : FRMBILLed(billCancelProfile())
     cancelDone = QStringLiteral("BILL IS CANCELLED SUCCESSFULY");
     cancelKeepsAmounts = true;
     Command3->setText(QStringLiteral("CANCEL"));
-    if (auto *l = findChild<QLabel *>(QStringLiteral("Label16")))
-        l->setText(QStringLiteral("Sample From"));
-    if (auto *l = findChild<QLabel *>(QStringLiteral("Label4")))
-        l->setText(QStringLiteral("BILL NO."));
     txtkot->installEventFilter(this);
     // "Sample From" is free text here: Enter in it opens the doctor list.
     TXTSAMP->installEventFilter(this);

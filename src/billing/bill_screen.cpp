@@ -274,9 +274,15 @@ void BillScreen::applyProfileAfterLoad()
         if (auto *w = findChild<QWidget *>(name))
             w->hide();
     List5->setVisible(profile.catalogueTestList);
-    for (const auto &[name, caption] : profile.captions)
-        if (auto *l = findChild<QLabel *>(name))
+    for (const auto &[name, caption] : profile.captions) {
+        if (auto *l = findChild<QLabel *>(name)) {
             l->setText(caption);
+            // A longer caption grows leftwards: its box keeps its place.
+            const int need = l->fontMetrics().horizontalAdvance(caption) + 4;
+            if (need > l->width())
+                l->setGeometry(std::max(0, l->geometry().right() + 1 - need), l->y(), need, l->height());
+        }
+    }
     for (QLineEdit *b : {txtdisp, TXTCOL_CH, txtpay, LBLTOT})
         b->setReadOnly(!profile.moneyAllowed);
     if (profile.startInReference)
@@ -285,7 +291,10 @@ void BillScreen::applyProfileAfterLoad()
 
 void BillScreen::formActivate()
 {
-    LBLDIS_C->setText(settings().D_DIS_PER < 1 ? QStringLiteral("DISCOUNT") : QStringLiteral("DIS. % "));
+    if (!profile.discountCaption.isEmpty())
+        LBLDIS_C->setText(profile.discountCaption);
+    else
+        LBLDIS_C->setText(settings().D_DIS_PER < 1 ? QStringLiteral("DISCOUNT") : QStringLiteral("DIS. % "));
 }
 
 // ---------------------------------------------------------------- reset and numbers
@@ -396,6 +405,8 @@ bool BillScreen::SUNCAL()
     MoneyResult r;
     if (!grid->SUNCAL(moneyBoxes(), &r))
         return false;
+    if (!profile.discountCaption.isEmpty())
+        LBLDIS_C->setText(profile.discountCaption);
     draft.DIS_AMT = r.DIS_AMT;
     draft.NET_AMT = r.NET_AMT;
     return true;

@@ -57,6 +57,8 @@ struct BillScreenProfile {
     bool catalogueTestList = false;
     // Labels captioned otherwise on this screen (object name, caption).
     std::vector<std::pair<QString, QString>> captions;
+    // The discount box's caption; empty: by D_DIS_PER ("DISCOUNT" or "DIS. % ").
+    QString discountCaption;
 };
 
 // The seven titles of the older bill screens, in list order.

@@ -8,6 +8,7 @@
 #include "billing/bill_modify.h"
 #include "support/keys.h"
 
+#include <QLabel>
 #include <QListWidget>
 
 using namespace billing;
@@ -127,4 +128,21 @@ TEST_F(EnterWalk, CancelFromTheNumberToCancel)
     enterOnFocus();
     EXPECT_EQ(responder.questions.last(), "CANCELLATION CONFIRMED");
     EXPECT_EQ(stored("RPT_REM"), "CANCELLED");
+}
+
+TEST_F(EnterWalk, CancelScreenCaptions)
+{
+    rm *s = openScreen<rm>();
+    typeText(s->txtkot, QString::number(billNo));
+    enterOnFocus();
+    flushEvents();
+    for (auto [name, caption] : {std::pair{"LBLDIS_C", "Disc."},
+                                 {"Label23", "PRESS F10 TO GO FOR SAVE "},
+                                 {"Label24", "PRESS F9 TO DELETE A LINE"},
+                                 {"Label16", "Sample From"}}) {
+        auto *l = child<QLabel>(s, name);
+        EXPECT_EQ(l->text(), caption) << name;
+        // Whole, not cut.
+        EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << name;
+    }
 }
