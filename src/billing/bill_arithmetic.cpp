@@ -25,6 +25,12 @@ QString boxText(double v)
 
 } // namespace
 
+qint64 paiseOf(double rupees) { return std::llround(std::clamp(rupees, -1e15, 1e15) * 100.0); }
+
+double fromPaise(qint64 paise) { return static_cast<double>(paise) / 100.0; }
+
+double money(const QString &text) { return fromPaise(paiseOf(num::Val(text))); }
+
 int32_t editedLineAmount(const QString &qtyText, const QString &rateText)
 {
     const float qty = static_cast<float>(num::Val(qtyText));
@@ -47,18 +53,23 @@ QString priceColumn(const QString &patientType)
 MoneyBoxCheck checkMoneyBoxes(const MoneyInput &in, const QString &totalText)
 {
     MoneyBoxCheck c;
-    auto check = [&c](const char *box, const QString &text, const num::BoxRange &range) {
+    auto check = [&c](const char *box, const QString &text, const num::BoxRange &range, bool rupees = true) {
         if (!c.ok())
             return;
         QString why;
-        if (!num::boxNumber(text, range, &why)) {
+        const auto v = num::boxNumber(text, range, &why);
+        if (!v) {
             c.box = QString::fromLatin1(box);
             c.message = why;
+        } else if (rupees && std::fabs(*v * 100.0 - std::nearbyint(*v * 100.0)) > 1e-6) {
+            // Stored as typed: an amount finer than a paisa would be changed.
+            c.box = QString::fromLatin1(box);
+            c.message = QStringLiteral("\"%1\": AN AMOUNT HAS AT MOST TWO DECIMALS (PAISE)").arg(text.trimmed());
         }
     };
     check("LBLTOT", totalText, BILL_MONEY_BOX);
-    if (in.useDiscount)
-        check("txtdisp", in.discount, BILL_MONEY_BOX);   // above the total or 100 %: SUNCAL says so
+    if (in.useDiscount)   // above the total or 100 %: SUNCAL says so
+        check("txtdisp", in.discount, BILL_MONEY_BOX, !in.percentDiscount);
     if (in.useCollectionCharge)
         check("TXTCOL_CH", in.collectionCharge, BILL_MONEY_BOX);
     check("txtpay", in.paid, BILL_MONEY_BOX);
@@ -85,7 +96,9 @@ MoneyResult SUNCAL(const MoneyInput &in)
     out.collectionBox = in.collectionCharge;
     out.paidBox = in.paid;
 
-    int32_t net = in.billTotal;
+    // Money is kept to the paisa as typed: the net is the total less the
+    // discount plus the charge, never rounded to whole rupees.
+    qint64 netPaise = paiseOf(in.billTotal);
     // Discount: the leading number of the box, both for the test and the value.
     const double d = in.useDiscount ? num::Val(in.discount) : 0;
     if (d > 0) {
@@ -105,20 +118,20 @@ MoneyResult SUNCAL(const MoneyInput &in)
         }
         out.discountBox = boxText(d);   // "010" shows as 10
         out.DIS_AMT = disAmt;
-        net = wholeRupees(in.billTotal - static_cast<double>(disAmt));
-        out.lbldisamt = amountText(disAmt);
+        netPaise -= paiseOf(disAmt);
+        out.lbldisamt = amountText(fromPaise(paiseOf(disAmt)));
     } else if (in.useDiscount) {
         out.discountBox = QStringLiteral("0");
     }
-    out.LBLDISTOT = amountText(net);
+    out.LBLDISTOT = amountText(fromPaise(netPaise));
 
     if (in.useCollectionCharge) {
         const double c = num::Val(in.collectionCharge);
         if (c > 0) {
             out.collectionBox = boxText(c);
-            net = wholeRupees(net + c);
+            netPaise += paiseOf(c);
             out.LBLCOL_CH = amountText(c);
-            out.LBLDISTOT = amountText(net);
+            out.LBLDISTOT = amountText(fromPaise(netPaise));
         } else {
             out.collectionBox = QStringLiteral("0");
         }
@@ -129,15 +142,16 @@ MoneyResult SUNCAL(const MoneyInput &in)
         out.paidBox = boxText(p);   // "0500" is paid 500 and shows as 500
     if (!(p > 0))
         out.paidBox = QStringLiteral("0");
-    const double paidSoFar = std::max(p, 0.0) + in.collected;
-    if (!(paidSoFar > 0)) {
-        out.lbldue = QString::number(net);
-    } else if (paidSoFar > net) {
-        out.lblrefund = amountText(paidSoFar - net);
-    } else if (paidSoFar < net) {
-        out.lbldue = amountText(net - paidSoFar);
+    const qint64 paidPaise = paiseOf(std::max(p, 0.0)) + paiseOf(in.collected);
+    if (!(paidPaise > 0)) {
+        out.lbldue = amountText(fromPaise(netPaise));
+    } else if (paidPaise > netPaise) {
+        out.lblrefund = amountText(fromPaise(paidPaise - netPaise));
+    } else if (paidPaise < netPaise) {
+        out.lbldue = amountText(fromPaise(netPaise - paidPaise));
     }
-    out.NET_AMT = net;
+    out.net = fromPaise(netPaise);
+    out.NET_AMT = wholeRupees(out.net);
     return out;
 }
 

@@ -27,6 +27,12 @@ using linegrid::wholeRupees;
 inline constexpr num::BoxRange BILL_MONEY_BOX{0, 99999999.0, false};
 inline constexpr num::BoxRange BILL_QTY_BOX{0, 9999.0, false};
 
+// Money to the paisa: an amount as whole paise, and back; a box's leading
+// number rounded to the paisa (the stored form of a money box).
+qint64 paiseOf(double rupees);
+double fromPaise(qint64 paise);
+double money(const QString &text);
+
 // Quantity x rate + 0.1 rounded to whole rupees (a cell edit of quantity or rate).
 int32_t editedLineAmount(const QString &qtyText, const QString &rateText);
 
@@ -60,7 +66,8 @@ enum class DiscountRefusal { None, AboveTotal, AbovePercent };
 struct MoneyResult {
     DiscountRefusal refused = DiscountRefusal::None;
     float DIS_AMT = 0;
-    int32_t NET_AMT = 0;
+    double net = 0;              // the net to the paisa
+    int32_t NET_AMT = 0;         // the net in whole rupees (the amount in words)
     QString discountBox;         // text the discount box takes (unchanged or "0")
     QString collectionBox;       // likewise
     QString paidBox;             // likewise
@@ -80,7 +87,9 @@ MoneyBoxCheck checkMoneyBoxes(const MoneyInput &in, const QString &totalText = Q
 // The refusal messages of a discount.
 QString refusalText(DiscountRefusal r);
 
-// The bill arithmetic from the total to the due or refund. A discount above
+// The bill arithmetic from the total to the due or refund, to the paisa: the
+// discount and payment as typed, the net not rounded, the due "######.00"
+// (the whole net when nothing is paid). A discount above
 // the total (or a percent above 100) is refused: the result then carries the
 // refusal and nothing else is worked out.
 MoneyResult SUNCAL(const MoneyInput &in);

@@ -27,6 +27,11 @@ BillScreenProfile billCancelProfile()
     p.grid.cols = 10;
     p.grid.headings = {"TEST NAME", "QTY", "RATE", "AMOUNT", "TS_CODE"};
     p.grid.widths = {{0, 500}, {1, 4000}, {2, 1000}, {3, 1000}, {4, 1000}, {6, 1000}};
+    p.discountCaption = QStringLiteral("Disc.");
+    p.captions = {{"Label16", "Sample From"},
+                  {"Label4", "BILL NO."},
+                  {"Label23", "PRESS F10 TO GO FOR SAVE "},
+                  {"Label24", "PRESS F9 TO DELETE A LINE"}};
     p.grid.columns.shortDes = 0;
     p.grid.columns.place = 0;
     p.hiddenControls = {"TXTMDT", "LBL_MED_DT", "TXTREF", "Label17", "txtmob", "LBL_MOB", "txtmr", "txtage",
@@ -41,11 +46,9 @@ rm::rm() : FRMBILLed(billCancelProfile())
     cancelDone = QStringLiteral("BILL IS CANCELLED SUCCESSFULY");
     cancelKeepsAmounts = true;
     Command3->setText(QStringLiteral("CANCEL"));
-    if (auto *l = findChild<QLabel *>(QStringLiteral("Label16")))
-        l->setText(QStringLiteral("Sample From"));
-    if (auto *l = findChild<QLabel *>(QStringLiteral("Label4")))
-        l->setText(QStringLiteral("BILL NO."));
     txtkot->installEventFilter(this);
+    // "Sample From" is free text here: Enter in it opens the doctor list.
+    TXTSAMP->installEventFilter(this);
     // A date typed into the date box is read as a short date and written back.
     TXTRDTW->serve(TXTRDT);
     TXTRDTW->setNext(txtname);
@@ -62,6 +65,7 @@ void rm::formLoad()
     Command3->setEnabled(true);
     Command6->setEnabled(true);
     txtname->setEnabled(true);
+    grid->MF2->setEnabled(true);
     txtkot->setFocus();
 }
 
@@ -116,6 +120,9 @@ void rm::PRT()
     draft.TXTREF = draft.txtkot;   // the bill is known here by its number
     draft.BILLREM = db::text(remark);
     printOlderBill(draft, true, false);
+    // Enter goes on from the preview to CANCEL.
+    if (Command3->isVisibleTo(this) && Command3->isEnabled())
+        Command3->setFocus();
 }
 
 bool rm::eventFilter(QObject *obj, QEvent *e)
@@ -126,6 +133,15 @@ bool rm::eventFilter(QObject *obj, QEvent *e)
             txtname->setFocus();
             return true;
         }
+    }
+    if (obj == TXTSAMP && e->type() == QEvent::KeyPress && !m_closing && isEnterKey(static_cast<QKeyEvent *>(e))) {
+        docPick->PICK_OWNER = QStringLiteral("DOCTOR");
+        DLIST->show();
+        DLIST->raise();
+        if (DLIST->count() > 0)
+            DLIST->setCurrentRow(0);
+        DLIST->setFocus();
+        return true;
     }
     if (obj == txtkot && !m_closing) {
         if (e->type() == QEvent::KeyPress) {

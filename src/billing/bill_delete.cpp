@@ -21,6 +21,7 @@ BillScreenProfile billDeleteProfile()
     p.grid = olderBillGridOptions();
     p.grid.endOfTestsOnEnterOnly = false;   // any key on "NO" hands over to the total box
     p.centresFromSamps = true;
+    p.centreLookedUp = true;
     p.hiddenControls = {"TXTUHID", "LBL_EXFL", "Command3", "Frame2", "TXTCOL_CH", "LBLCOL_CH", "Label27",
                         "txtmob", "LBL_MOB", "TXTMDT", "LBL_MED_DT", "TXTGP", "lbl_ts_gp", "TXTINVD", "LBLINV",
                         "TXT_SALES_PER", "LBL_SL_PR_C"};

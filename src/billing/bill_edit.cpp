@@ -106,6 +106,11 @@ void FRMBILLed::showBill(const LoadResult &found, bool byUhid)
     TXTSAMP->setText(b.DSAMP);
     pv().DR_TEXT = b.DR_NAME;
     TXTINV->setText(b.DR_NAME);
+    // The loaded doctor is set: Enter in the doctor box goes on with it.
+    docPick->PICK_ACCEPTED = !b.DR_NAME.isEmpty();
+    // A loaded patient type is looked up only once an entry is chosen.
+    SAMPLIST->setCurrentRow(-1);
+    SAMPLIST->hide();
     sampPick->EMPTY_ENTER_SEEN = false;
     // Lines added to this bill take its cut percent.
     docPick->DR_CPER = b.lines.empty() ? 0 : static_cast<int16_t>(num::roundHalfEven(num::Val(b.lines[0][COL_DRCP])));

@@ -83,6 +83,15 @@ std::optional<BillableTest> findBillableTest(const QString &text, bool byCode)
     return testFromRow(rows.front());
 }
 
+bool centreExists(const QString &name, QString *error)
+{
+    if (name.trimmed().isEmpty())
+        return false;
+    return db::scalar(db::File::Data, QStringLiteral("SELECT 1 FROM SAMPS WHERE TRIM(UN_NAME) = ? LIMIT 1"),
+                      {name.trimmed()}, error)
+        .isValid();
+}
+
 QStringList billableTestNames()
 {
     return names(db::rows(db::File::Data, QStringLiteral("SELECT TEST_NAME FROM BNMK ORDER BY TEST_NAME")));

@@ -30,6 +30,9 @@ struct BillableTest {
 // The first BNMK row of that test name, else (when `byCode`) of that
 // TEST_CODE. A query that cannot run finds nothing.
 std::optional<BillableTest> findBillableTest(const QString &text, bool byCode = true);
+// A collection centre of that name in SAMPS (blanks around the name cut). A
+// failed read finds nothing and sets `error`.
+bool centreExists(const QString &name, QString *error = nullptr);
 // Test names for the test list: every BNMK row in name order, of one group, or
 // of one catalogue test (TNMK name -> T_CODE -> BNMK.TS_CODE).
 QStringList billableTestNames();

@@ -22,6 +22,7 @@ BillScreenProfile billModifyProfile()
     // unseen and saved with it.
     p.grid = olderBillGridOptions();
     p.centresFromSamps = true;
+    p.centreLookedUp = true;
     // The collection charge stored with the bill is kept and counted, but has
     // no box here.
     // The boxes the older screen has no place for keep the loaded bill's

@@ -274,9 +274,15 @@ void BillScreen::applyProfileAfterLoad()
         if (auto *w = findChild<QWidget *>(name))
             w->hide();
     List5->setVisible(profile.catalogueTestList);
-    for (const auto &[name, caption] : profile.captions)
-        if (auto *l = findChild<QLabel *>(name))
+    for (const auto &[name, caption] : profile.captions) {
+        if (auto *l = findChild<QLabel *>(name)) {
             l->setText(caption);
+            // A longer caption grows leftwards: its box keeps its place.
+            const int need = l->fontMetrics().horizontalAdvance(caption) + 4;
+            if (need > l->width())
+                l->setGeometry(std::max(0, l->geometry().right() + 1 - need), l->y(), need, l->height());
+        }
+    }
     for (QLineEdit *b : {txtdisp, TXTCOL_CH, txtpay, LBLTOT})
         b->setReadOnly(!profile.moneyAllowed);
     if (profile.startInReference)
@@ -285,7 +291,10 @@ void BillScreen::applyProfileAfterLoad()
 
 void BillScreen::formActivate()
 {
-    LBLDIS_C->setText(settings().D_DIS_PER < 1 ? QStringLiteral("DISCOUNT") : QStringLiteral("DIS. % "));
+    if (!profile.discountCaption.isEmpty())
+        LBLDIS_C->setText(profile.discountCaption);
+    else
+        LBLDIS_C->setText(settings().D_DIS_PER < 1 ? QStringLiteral("DISCOUNT") : QStringLiteral("DIS. % "));
 }
 
 // ---------------------------------------------------------------- reset and numbers
@@ -312,6 +321,7 @@ void BillScreen::CLEAR_FIELDS()
     if (profile.clearUhidAndMobile)
         txtmob->clear();
     TXT_MSG->setPlainText(QStringLiteral("Hi "));
+    m_messageTests.clear();
     collectedAfterBilling = 0;
     if (LBL_TOT_AMT_PAID)
         LBL_TOT_AMT_PAID->setText(QStringLiteral("TOTAL AMOUNT PAID"));
@@ -395,6 +405,8 @@ bool BillScreen::SUNCAL()
     MoneyResult r;
     if (!grid->SUNCAL(moneyBoxes(), &r))
         return false;
+    if (!profile.discountCaption.isEmpty())
+        LBLDIS_C->setText(profile.discountCaption);
     draft.DIS_AMT = r.DIS_AMT;
     draft.NET_AMT = r.NET_AMT;
     return true;
@@ -430,6 +442,33 @@ void BillScreen::fillDraft()
     d.lines = grid->lines();
 }
 
+void BillScreen::refreshMessageTests()
+{
+    if (!profile.messageBox)
+        return;
+    QStringList tests;
+    for (const BillLine &l : grid->lines()) {
+        const QString name = l[COL_TEST_NAME].trimmed();
+        if (name == QLatin1String("END") || name == QLatin1String("end"))
+            break;
+        if (name.isEmpty() || name == QLatin1String("NO") || num::Val(l[COL_AMOUNT]) == 0)
+            continue;   // not a line the bill stores
+        const QString shortDes = l[COL_SHORT_DES].trimmed();
+        tests << (shortDes.isEmpty() ? name : shortDes);
+    }
+    const QString now = tests.join(QStringLiteral(", "));
+    if (now == m_messageTests)
+        return;
+    QString m = TXT_MSG->toPlainText();
+    const int at = m_messageTests.isEmpty() ? -1 : m.lastIndexOf(m_messageTests);
+    if (at >= 0)
+        m.replace(at, m_messageTests.size(), now);
+    else
+        m += now;
+    TXT_MSG->setPlainText(m);
+    m_messageTests = now;
+}
+
 void BillScreen::markEndOfTests(int lineCount)
 {
     if (!profile.endOfTestsRow)
@@ -451,6 +490,7 @@ void BillScreen::printCommand(PrintCommand command, bool quietDate)
     // The stored figures follow the grid as it stands.
     if (!SUNCAL())
         return;   // the refused box has the focus
+    refreshMessageTests();
     fillDraft();
     grid->MF2->setEnabled(false);
     const CommandResult r = runPrintCommand(command, draft);

@@ -40,6 +40,9 @@ struct BillScreenProfile {
     bool escOnlyInName = false;      // Esc does nothing in any other box, list or picker
     bool startInReference = false;   // the focus starts in TXTREF
     bool centresFromSamps = false;   // the patient-type list holds the SAMPS centres
+    // Enter in the patient-type box takes the list's entry only when SAMPS
+    // holds it; otherwise the box keeps its (loaded) text.
+    bool centreLookedUp = false;
     bool printButtons = true;        // PRINT and PRINT PREVIEW shown
     QStringList hiddenControls;      // controls the screen does not have
     // The older bill screens (modify, delete): the title list holds the seven
@@ -54,6 +57,8 @@ struct BillScreenProfile {
     bool catalogueTestList = false;
     // Labels captioned otherwise on this screen (object name, caption).
     std::vector<std::pair<QString, QString>> captions;
+    // The discount box's caption; empty: by D_DIS_PER ("DISCOUNT" or "DIS. % ").
+    QString discountCaption;
 };
 
 // The seven titles of the older bill screens, in list order.
@@ -85,6 +90,9 @@ public:
     // Writes the end-of-tests mark "NO" into the name cell of the row after
     // `lineCount` lines (the profile's endOfTestsRow).
     void markEndOfTests(int lineCount);
+    // The patient's message names the tests the bill holds, each separated
+    // by ", ", in place of the list it named before.
+    void refreshMessageTests();
     // PRINT, PRINT PREVIEW and the keys that run their steps. `quietDate`: an
     // invalid bill date ends the steps without a message (the F2 keys).
     virtual void printCommand(billing::PrintCommand command, bool quietDate = false);
@@ -121,6 +129,11 @@ protected:
     virtual void uhidEntered();
     void applyProfileAfterLoad();
     void quitToUtilities();
+    // Gives the focus to the first of `chain` the screen shows and enables.
+    void focusFirstShown(std::initializer_list<QWidget *> chain);
+    // The total box's number into BILL_TOTAL; a text out of the bill's range
+    // is refused (told, the box gets the focus) and BILL_TOTAL stays.
+    bool takeTotalBox();
     bool m_closing = false;
 
 private:
@@ -146,6 +159,7 @@ private:
     void collectionCentre();
     bool keyOf(QObject *obj, QKeyEvent *k);
     bool m_quitPending = false;   // QUIT took the focus: the utilities list follows
+    QString m_messageTests;       // the tests the message names now
 };
 
 // FRMBILL: the new-bill screen. One bill after another on one open screen.

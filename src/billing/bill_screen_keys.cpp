@@ -57,7 +57,17 @@ void BillScreen::wire()
             ES_CALL2();
     });
 
-    sampPick = new SAMP_PICK(TXTSAMP, SAMPLIST, &pv().COL_CENTER_TEXT, {}, this);
+    SampPickOptions centreOptions;
+    if (profile.centreLookedUp) {
+        centreOptions.entryKnown = [](const QString &entry) {
+            QString error;
+            const bool known = centreExists(entry, &error);
+            if (!error.isEmpty())
+                msg(QStringLiteral("THE COLLECTION CENTRES CANNOT BE READ: ") + error);
+            return known;
+        };
+    }
+    sampPick = new SAMP_PICK(TXTSAMP, SAMPLIST, &pv().COL_CENTER_TEXT, centreOptions, this);
     sampPick->shareMatchIndex(&MATCH_INDEX);
     connect(sampPick, &SAMP_PICK::taken, this, [this] { txtmr->setFocus(); });
     connect(sampPick, &SAMP_PICK::f3Pressed, this, &BillScreen::collectionCentre);
@@ -80,9 +90,7 @@ void BillScreen::wire()
     connect(grid, &BILL_GRID::totalChanged, this, [this](int32_t total, const QString &inv) {
         LBLTOT->setText(amountText(total));
         TXTINVD->setText(inv);
-    });
-    connect(grid, &BILL_GRID::testAdded, this, [this](int row, const QString &shortDes) {
-        TXT_MSG->setPlainText(TXT_MSG->toPlainText() + (row == 1 ? shortDes : QStringLiteral(", ") + shortDes));
+        refreshMessageTests();   // a test added, removed or replaced
     });
     connect(grid, &BILL_GRID::f2Pressed, this, [this] {
         setFocusTint(TXT_SALES_PER, true);
@@ -182,6 +190,9 @@ void BillScreen::greeting()
                           + QStringLiteral("thanks for choosing") + QStringLiteral(" ") + settings().D_COMP_NAME
                           + QStringLiteral(" your Lab Id/ Ref. No.") + QStringLiteral(" ") + TXTREF->text()
                           + QStringLiteral(" - "));
+    // The tests already on the bill follow the greeting.
+    m_messageTests.clear();
+    refreshMessageTests();
 }
 
 void BillScreen::amountSentence()
@@ -322,6 +333,27 @@ void BillScreen::collectionCentre()
         showCollectionCentres();
 }
 
+bool BillScreen::takeTotalBox()
+{
+    if (const QString why = num::leadingNumberProblem(LBLTOT->text(), BILL_MONEY_BOX); !why.isEmpty()) {
+        msg(why);
+        LBLTOT->setFocus();
+        return false;
+    }
+    grid->BILL_TOTAL = wholeRupees(num::Val(LBLTOT->text()));
+    return true;
+}
+
+void BillScreen::focusFirstShown(std::initializer_list<QWidget *> chain)
+{
+    for (QWidget *w : chain) {
+        if (w && w->isVisibleTo(this) && w->isEnabled()) {
+            w->setFocus();
+            return;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- keys
 
 bool BillScreen::eventFilter(QObject *obj, QEvent *e)
@@ -364,7 +396,7 @@ bool BillScreen::eventFilter(QObject *obj, QEvent *e)
         else if (obj == TXTMDT && byOperator)
             QTimer::singleShot(0, this, [this] { TXTREF->setFocus(); });
         else if (obj == LBLTOT)
-            grid->BILL_TOTAL = wholeRupees(num::Val(LBLTOT->text()));
+            takeTotalBox();
         else if (obj == TXTREF && byOperator)
             QTimer::singleShot(0, this, [this] {
                 if (!m_closing)
@@ -457,7 +489,7 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
         }
         if (enter) {
             greeting();
-            txtage->setFocus();
+            focusFirstShown({txtage, TXTSAMP});
             return true;
         }
         if (key == Qt::Key_F10) {
@@ -526,9 +558,10 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
         return true;
     }
     if (obj == LBLTOT && enter) {
-        grid->BILL_TOTAL = wholeRupees(num::Val(LBLTOT->text()));
+        if (!takeTotalBox())
+            return true;   // out of range: told, the box keeps the focus
         LBLTOT->setText(amountText(grid->BILL_TOTAL));
-        txtdisp->setFocus();
+        focusFirstShown({txtdisp, TXTCOL_CH, txtpay, Command6, Command3, CMDDEL});
         return true;
     }
     if (obj == txtdisp || obj == TXTCOL_CH || obj == txtpay) {
@@ -546,13 +579,14 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
         }
         if (!SUNCAL())
             return true;   // the refused box has the focus
+        // The chain passes over the boxes and buttons a screen does not show.
         if (obj == txtdisp) {
-            TXTCOL_CH->setFocus();
+            focusFirstShown({TXTCOL_CH, txtpay, Command6, Command3, CMDDEL});
         } else if (obj == TXTCOL_CH) {
             amountSentence();
-            txtpay->setFocus();
+            focusFirstShown({txtpay, Command6, Command3, CMDDEL});
         } else {
-            Command6->setFocus();
+            focusFirstShown({Command6, Command3, CMDDEL});
         }
         return true;
     }

@@ -405,6 +405,17 @@ bool SAMP_PICK::eventFilter(QObject *obj, QEvent *e)
             }
             selectEntry(m_list, 0);
             EMPTY_ENTER_SEEN = true;
+        } else if (!(m_list && m_list->currentItem()) || m_options.entryKnown) {
+            // No entry chosen, or one the list's owner does not know: the
+            // box keeps its text.
+            const QString entry = (m_list && m_list->currentItem()) ? m_list->currentItem()->text() : QString();
+            if (!(m_list && m_list->currentItem()) || !m_options.entryKnown(entry)) {
+                refreshBox();
+                if (m_list)
+                    m_list->hide();
+                emit taken();
+                return true;
+            }
         }
         takeCurrent();
         emit taken();

@@ -96,6 +96,10 @@ private:
 struct SampPickOptions {
     TypeAheadOptions typeAhead{MatchMode::Prefix, 1, Unmatched::RestoreLastMatch};
     bool enterTakesEntry = true;   // false: the screen handles Enter (enterPressed)
+    // When set, Enter in a box holding text takes the list's entry only when
+    // this knows it; otherwise the box keeps its text (a loaded value that no
+    // list entry names stays as it was).
+    std::function<bool(const QString &)> entryKnown;
 };
 
 class SAMP_PICK : public QObject {

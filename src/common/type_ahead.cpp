@@ -2,6 +2,8 @@
 
 #include "common/text.h"
 
+#include <algorithm>
+
 namespace {
 
 // Keeps the first (length without blanks around) - 1 characters.
@@ -16,7 +18,10 @@ QString dropLast(const QString &s)
 int findEntry(const QStringList &entries, const QString &text, MatchMode mode, int first)
 {
     const QString search = txt::trimRight(text).toLower();
-    for (int i = std::max(0, first); i < entries.size(); ++i) {
+    const int n = static_cast<int>(entries.size());
+    const int start = std::clamp(first, 0, std::max(n, 1) - 1);
+    for (int k = 0; k < n; ++k) {
+        const int i = (start + k) % n;
         const QString e = entries[i].toLower();
         if (mode == MatchMode::Prefix) {
             if (e.startsWith(search))

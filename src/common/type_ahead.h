@@ -24,7 +24,7 @@ enum class Unmatched {
 
 struct TypeAheadOptions {
     MatchMode mode = MatchMode::Contains;
-    int firstIndex = 0;          // entries before it are never found by typing
+    int firstIndex = 0;          // the search starts here and ends with the entries before it
     Unmatched unmatched = Unmatched::DropKey;
 };
 
@@ -39,8 +39,9 @@ struct TypeAheadResult {
     int select = -1;     // entry to select; -1: leave the selection
 };
 
-// The entry index where `text` (trailing blanks cut, case ignored) is found
-// from `first` on, or -1.
+// The entry index where `text` (trailing blanks cut, case ignored) is found,
+// searching from `first` to the last entry and then the entries before
+// `first`, or -1. Every entry can be found.
 int findEntry(const QStringList &entries, const QString &text, MatchMode mode, int first);
 
 // One typed character (not Enter, not Backspace).

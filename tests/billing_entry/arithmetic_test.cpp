@@ -97,19 +97,25 @@ TEST(Suncal, Cases)
     };
     using R = DiscountRefusal;
     const std::vector<Case> cases = {
-        {"percent, half to even", 1005, "10", true, "0", "0", R::None, "100.50", "", "904.00", "904", "", 904},
-        {"amount", 1000, "150", false, "", "", R::None, "150.00", "", "850.00", "850", "", 850},
-        {"no discount", 1000, "abc", false, "", "", R::None, "", "", "1000.00", "1000", "", 1000},
-        {"discount read by its leading number", 1000, "12abc", false, "0", "0", R::None, "12.00", "", "988.00", "988", "",
-         988},
-        {"collection charge", 1000, "150", false, "50", "0", R::None, "150.00", "50.00", "900.00", "900", "", 900},
+        // Money to the paisa: the net is not rounded; the due always "######.00".
+        {"percent", 1005, "10", true, "0", "0", R::None, "100.50", "", "904.50", "904.50", "", 904},
+        {"amount", 1000, "150", false, "", "", R::None, "150.00", "", "850.00", "850.00", "", 850},
+        {"discount of 12.5", 300, "12.5", false, "", "", R::None, "12.50", "", "287.50", "287.50", "", 288},
+        {"12.5 off, 287.5 paid in full", 300, "12.5", false, "0", "287.5", R::None, "12.50", "", "287.50", "", "", 288},
+        {"12.5 off, 287 paid", 300, "12.5", false, "0", "287", R::None, "12.50", "", "287.50", ".50", "", 288},
+        {"no discount", 1000, "abc", false, "", "", R::None, "", "", "1000.00", "1000.00", "", 1000},
+        {"discount read by its leading number", 1000, "12abc", false, "0", "0", R::None, "12.00", "", "988.00",
+         "988.00", "", 988},
+        {"collection charge", 1000, "150", false, "50", "0", R::None, "150.00", "50.00", "900.00", "900.00", "", 900},
+        {"collection charge with paise", 1000, "150", false, "49.75", "0", R::None, "150.00", "49.75", "899.75",
+         "899.75", "", 900},
         {"refund", 900, "0", false, "0", "1000", R::None, "", "", "900.00", "", "100.00", 900},
         {"part payment", 900, "0", false, "0", "600", R::None, "", "", "900.00", "300.00", "", 900},
         {"paid in full", 900, "0", false, "0", "900", R::None, "", "", "900.00", "", "", 900},
         {"discount above total refused", 1000, "1200", false, "0", "0", R::AboveTotal, "", "", "", "", "", 0},
         {"percent above 100 refused", 1000, "101", true, "0", "0", R::AbovePercent, "", "", "", "", "", 0},
-        {"100 percent allowed", 1000, "100", true, "0", "0", R::None, "1000.00", "", ".00", "0", "", 0},
-        {"whole total allowed", 1000, "1000", false, "0", "0", R::None, "1000.00", "", ".00", "0", "", 0},
+        {"100 percent allowed", 1000, "100", true, "0", "0", R::None, "1000.00", "", ".00", ".00", "", 0},
+        {"whole total allowed", 1000, "1000", false, "0", "0", R::None, "1000.00", "", ".00", ".00", "", 0},
     };
     for (const Case &c : cases) {
         MoneyInput in;
@@ -129,6 +135,31 @@ TEST(Suncal, Cases)
         EXPECT_EQ(r.lblrefund, c.refund) << c.what;
         EXPECT_EQ(r.NET_AMT, c.netAmt) << c.what;
     }
+}
+
+TEST(Suncal, MoneyBoxesTakeAtMostTwoDecimals)
+{
+    struct Case {
+        QString disc, col, paid;
+        bool percent;
+        QString box;   // the refused box, "" when all hold
+    };
+    const std::vector<Case> cases = {
+        {"12.5", "0", "287.5", false, ""},        {"12.55", "10.05", "0.01", false, ""},
+        {"12.555", "0", "0", false, "txtdisp"},   {"0", "1.001", "0", false, "TXTCOL_CH"},
+        {"0", "0", "287.505", false, "txtpay"},   {"12.555", "0", "0", true, ""},   // a percent, not rupees
+        {"0", "0", "99999999.01", false, "txtpay"},
+    };
+    for (const Case &c : cases) {
+        MoneyInput in;
+        in.discount = c.disc;
+        in.collectionCharge = c.col;
+        in.paid = c.paid;
+        in.percentDiscount = c.percent;
+        EXPECT_EQ(checkMoneyBoxes(in, "300").box, c.box) << c.disc.toStdString() << " " << c.paid.toStdString();
+    }
+    MoneyInput in;
+    EXPECT_EQ(checkMoneyBoxes(in, "2147483647").box, "LBLTOT");
 }
 
 TEST(Suncal, EmptyBoxesBecomeZero)

@@ -221,7 +221,7 @@ TEST_F(BillEntryScreen, OperatorBillsAVisit)
     pressEnter(s->txtdisp);
     EXPECT_EQ(s->lbldisamt->text(), "153.00");
     EXPECT_EQ(s->LBLDISTOT->text(), "1377.00");
-    EXPECT_EQ(s->lbldue->text(), "1377");
+    EXPECT_EQ(s->lbldue->text(), "1377.00");
     EXPECT_EQ(focused(), s->TXTCOL_CH);
     s->TXTCOL_CH->clear();
     typeText(s->TXTCOL_CH, "50");
@@ -523,7 +523,7 @@ TEST_F(BillEntryScreen, SalesPersonFromTheListJumpsByTheSetting)
             for (QLineEdit *b : {s->txtdisp, s->TXTCOL_CH, s->txtpay})
                 EXPECT_EQ(b->text(), "0") << b->objectName().toStdString();
             EXPECT_EQ(s->LBLDISTOT->text(), "250.00");
-            EXPECT_EQ(s->lbldue->text(), "250");
+            EXPECT_EQ(s->lbldue->text(), "250.00");
         } else {
             EXPECT_EQ(focused(), s->txtdisp);
             EXPECT_EQ(s->txtpay->text(), "50");
@@ -576,7 +576,7 @@ TEST_F(BillEntryScreen, SalesPersonEnterSavesAndPrintsThenDueAfterReset)
     pressEnter(s->TXTCOL_CH);
     pressEnter(s->txtpay);
     EXPECT_EQ(s->LBLDISTOT->text(), "80.00");
-    EXPECT_EQ(s->lbldue->text(), "80");
+    EXPECT_EQ(s->lbldue->text(), "80.00");
     EXPECT_EQ(s->lblrefund->text(), "");
     rpt::setPrintToPdfFolder({});
 }

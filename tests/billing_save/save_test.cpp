@@ -38,7 +38,7 @@ TEST_F(BillingTest, SaveStoresLinesAndSummary)
     EXPECT_EQ(db::text(a[10]), "ADMIN");
     EXPECT_EQ(db::text(a[11]), "");          // never the password
     EXPECT_EQ(a[12].toInt(), 300);
-    EXPECT_EQ(a[13].toInt(), 12);            // 12.5 typed, half to even
+    EXPECT_DOUBLE_EQ(a[13].toDouble(), 12.5);  // the discount as typed
     EXPECT_DOUBLE_EQ(a[14].toDouble(), 12.5);
     EXPECT_EQ(db::text(a[15]), "GENERAL");
     EXPECT_EQ(a[16].toInt(), 10);
@@ -64,7 +64,7 @@ TEST_F(BillingTest, SaveStoresLinesAndSummary)
     EXPECT_EQ(s[0].toLongLong(), 1);
     EXPECT_EQ(db::text(s[3]), "RAVI KUMAR");
     EXPECT_EQ(s[4].toDouble(), 350);
-    EXPECT_EQ(s[5].toInt(), 12);
+    EXPECT_DOUBLE_EQ(s[5].toDouble(), 12.5);
     EXPECT_EQ(s[6].toInt(), 388);
     EXPECT_EQ(s[7].toInt(), 300);
     EXPECT_EQ(s[8].toDouble(), 88);
@@ -199,7 +199,7 @@ TEST_F(BillingTest, SavedLineEveryColumnInOrder)
         {"ITEM", "ERYTHROCYTE SEDIMENTATION RATE"}, {"QTY", 1.0}, {"RATE", 100.0}, {"AMOUNT", 100.0},
         {"DR_NAME", "Dr. ASHA"}, {"TS_CODE", "T1"}, {"GS_CODE", "G1"}, {"TS_TYPE", "Single"}, {"RPT_REM", " "},
         {"T_CODE", 7}, {"USER_NAME", "ADMIN"}, {"USER_PASS", ""}, {"USER_TYPE", "SADM"}, {"TIME", QVariant()},
-        {"PAYMENT", 300}, {"DISCP", 12}, {"DISCOUNT", 12.5}, {"DSAMP", "GENERAL"}, {"CPER", 10}, {"DREF", "1"},
+        {"PAYMENT", 300}, {"DISCP", 12.5}, {"DISCOUNT", 12.5}, {"DSAMP", "GENERAL"}, {"CPER", 10}, {"DREF", "1"},
         {"S_NAME", "Mr. "}, {"AGE", "42"}, {"SEX", "Yrs./M"}, {"TOT_AMT", 350}, {"DUE_AMT", 88.0},
         {"DLINE", 3.0}, {"TEST_HEADING", "HAEMATOLOGY"}, {"TEST_GROUP", " "}, {"TEST_GROUP_CODE", 0},
         {"DINV", "CBC,ESR,"}, {"DSH_DES", "ESR"}, {"DUHID", "UH1"}, {"DMBN", "9876543210"}, {"D_COL_CH", 50.0},

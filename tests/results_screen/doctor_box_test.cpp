@@ -56,7 +56,7 @@ TEST_F(DoctorBox, TheLetterTypedSearchesTheListFromItsSecondEntry)
         {"k", "K D'SOUZA", "k"},
         {"K", "K D'SOUZA", "K"},
         {"b", "B RAO", "b"},   // the doctor it matched
-        {"a", "", "a"},        // the first entry is never found by typing
+        {"a", "A KUMAR", "a"}, // the first entry is found by typing too
         {"z", "", "z"},
     };
     for (const auto &c : cases) {

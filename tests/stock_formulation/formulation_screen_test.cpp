@@ -110,8 +110,9 @@ TEST_F(FormulationScreen, OpensWithItsListsHidden)
     EXPECT_EQ(s->LIST2->count(), 3);
 }
 
-// Type-ahead over the raw materials: the first entry is never searched; a key
-// that matches nothing is dropped from the editor and the search.
+// Type-ahead over the raw materials: the search starts at the second entry
+// and ends with the first; a key that matches nothing is dropped from the
+// editor and the search.
 TEST_F(FormulationScreen, RawMaterialTypeAhead)
 {
     struct Case {
@@ -119,8 +120,8 @@ TEST_F(FormulationScreen, RawMaterialTypeAhead)
         QString editor;
         int selected;
     } cases[] = {
-        {"a", "a", 1},      // ALCOHOL: ACETONE, entry 0, is never found
-        {"ac", "a", 1},     // only ACETONE starts "ac": c dropped
+        {"a", "a", 1},      // ALCOHOL: ACETONE, entry 0, is searched last
+        {"ac", "ac", 0},    // only ACETONE starts "ac"
         {"g", "g", 2},
         {"gx", "g", 2},     // x dropped
         {"o'", "o'", 3},
@@ -255,8 +256,7 @@ TEST_F(FormulationScreen, RowCheckDeleteAndTotal)
 
 TEST_F(FormulationScreen, UnitBox)
 {
-    // BOX, KG, ML: m selects ML; b (only BOX, the first entry) matches
-    // nothing and the box takes its last match back.
+    // BOX, KG, ML: m selects ML; b selects BOX, the first entry.
     s->TXTUN->setFocus();
     EXPECT_EQ(s->TXTUN->text(), "");
     keys("m");
@@ -271,7 +271,10 @@ TEST_F(FormulationScreen, UnitBox)
     keys("\b");
     EXPECT_EQ(s->TXTUN->text(), "");
     keys("b");
-    EXPECT_EQ(pv().UNIT_TEXT, "");
+    EXPECT_EQ(pv().UNIT_TEXT, "b");
+    EXPECT_EQ(s->TXTUN->text(), "b");
+    EXPECT_EQ(s->LIST2->currentRow(), 0);
+    keys("\b");
     EXPECT_EQ(s->TXTUN->text(), "");
     // Enter in the empty box: the list on its first entry, the focus stays.
     pressEnter(s->TXTUN);
@@ -320,7 +323,8 @@ TEST_F(FormulationScreen, ProductBox)
         const char *keys;
         QString box;
         int selected;
-    } steps[] = {{"c", "c", 2}, {"r", "cr", 3}, {"x", "cr", 3}, {"\b", "c", 3}, {"\b\b", "", 3}, {"a", "", 3}};
+    } steps[] = {{"c", "c", 2}, {"r", "cr", 3}, {"x", "cr", 3}, {"\b", "c", 3}, {"\b\b", "", 3},
+                   {"a", "a", 0}, {"\b", "", 0}};   // the first entry is found too
     for (const Step &st : steps) {
         keys(QString::fromLatin1(st.keys));
         EXPECT_EQ(s->TXTNAME->text(), st.box) << st.keys;

@@ -1,0 +1,148 @@
+// The older bill screens walked by Enter alone, from the look-up to their
+// last button, the focus checked at each step; the loaded patient type and
+// doctor are saved back unchanged.
+#include "billing_save/billing_fixture.h"
+
+#include "billing/bill_cancel.h"
+#include "billing/bill_delete.h"
+#include "billing/bill_modify.h"
+#include "support/keys.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+using namespace billing;
+
+namespace {
+
+class EnterWalk : public BillPdfTest {
+protected:
+    void SetUp() override
+    {
+        BillPdfTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char *centre : {"CITY LAB", "CLINIC ONE"})
+            ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO SAMPS (UN_NO, UN_NAME) VALUES (1, ?)", {centre}));
+        BillDraft d = newBill("MEERA");
+        d.TXTINV = " SELF";
+        d.TXTSAMP = "GENERAL";   // a patient type no centre of the list names
+        d.txtdisp = "0";
+        d.txtpay = "0";
+        const SaveResult r = SAVE(d);
+        ASSERT_EQ(r.status, SaveStatus::Saved);
+        ref = r.refNo;
+        billNo = r.billNo;
+    }
+
+    // Enter on whatever has the focus, one step per name: the focus after it.
+    void walk(QWidget *screen, const QStringList &steps)
+    {
+        for (const QString &expected : steps) {
+            enterOnFocus();
+            QWidget *f = focused();
+            ASSERT_TRUE(f) << "after Enter, expected " << expected.toStdString();
+            EXPECT_EQ(f->objectName(), expected);
+            if (f->objectName() != expected)
+                return;
+            EXPECT_TRUE(screen->isAncestorOf(f));
+        }
+    }
+    QString stored(const char *column)
+    {
+        return db::text(db::scalar(db::File::Data, QStringLiteral("SELECT %1 FROM SALES WHERE BILL_NO = ? LIMIT 1")
+                                                       .arg(QLatin1String(column)),
+                                   {billNo}));
+    }
+
+    QString ref;
+    qint64 billNo = 0;
+};
+
+} // namespace
+
+TEST_F(EnterWalk, ModifyFromTheLookUpToThePreviewSavesTheLoadedValues)
+{
+    FRMBILLE *s = openScreen<FRMBILLE>();
+    ASSERT_EQ(focused(), s->TXTREF);
+    typeText(s->TXTREF, ref);
+    pressEnter(s->TXTREF);
+    ASSERT_EQ(focused(), s->TXTSAMP);
+    EXPECT_EQ(s->TXTSAMP->text(), "GENERAL");
+    // Sample From keeps its loaded text; title, name, age and its unit list,
+    // unit, doctor (" SELF" loaded) and on into the grid's two lines, the
+    // end-of-tests row, the total, the discount, Amount Paid and PRINT PREVIEW.
+    walk(s, {"txtmr", "txtname", "txtage", "List2", "txtyfm", "TXTINV", "MF2"});
+    EXPECT_EQ(s->TXTSAMP->text(), "GENERAL");
+    EXPECT_EQ(s->TXTINV->text(), " SELF");
+    EXPECT_EQ(s->grid->MF2->row(), 1);
+    // Line 1 and line 2: quantity, rate, amount, next line; then "NO".
+    walk(s, {"MF2", "MF2", "MF2", "MF2", "MF2", "MF2", "MF2", "MF2"});
+    EXPECT_EQ(s->grid->MF2->row(), 3);
+    walk(s, {"LBLTOT", "txtdisp", "txtpay", "Command6"});
+    responder.answer({false});   // PRINT BILL: No
+    enterOnFocus();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(stored("DSAMP"), "GENERAL");
+    EXPECT_EQ(stored("DR_NAME"), " SELF");
+    EXPECT_EQ(stored("WT_NAME"), "MEERA");
+}
+
+TEST_F(EnterWalk, DeleteFromItsFieldsToDelete)
+{
+    FRMBILLD *s = openScreen<FRMBILLD>();
+    typeText(s->TXTREF, ref);
+    pressEnter(s->TXTREF);
+    ASSERT_EQ(focused(), s->Command6);
+    // The fields' chain leads to DELETE as well.
+    s->TXTSAMP->setFocus();
+    walk(s, {"txtmr", "txtname", "txtage", "List2"});
+    s->LBLTOT->setFocus();
+    walk(s, {"txtdisp", "txtpay", "Command6"});
+    EXPECT_EQ(s->TXTSAMP->text(), "GENERAL");
+    responder.answer({true});   // DELETE BILL
+    enterOnFocus();
+    EXPECT_EQ(responder.questions.last(), "DELETE BILL");
+    EXPECT_EQ(responder.messages.last(), "BILL IS DELETED");
+    EXPECT_EQ(db::rows(db::File::Data, "SELECT 1 FROM SALES WHERE BILL_NO = ?", {billNo}).size(), 0u);
+}
+
+TEST_F(EnterWalk, CancelFromTheNumberToCancel)
+{
+    rm *s = openScreen<rm>();
+    ASSERT_EQ(focused(), s->txtkot);
+    typeText(s->txtkot, QString::number(billNo));
+    walk(s, {"Command6"});   // the look-up fills the screen on the way
+    flushEvents();
+    EXPECT_EQ(s->TXTSAMP->text(), "GENERAL");
+    // The fields: date, name, Sample From, the doctor list, the grid; F2 to
+    // the discount, Amount Paid, PRINT PREVIEW, then CANCEL.
+    s->TXTRDT->setFocus();
+    walk(s, {"txtname", "TXTSAMP", "DLIST", "MF2"});
+    pressF(s->grid->MF2, 2);
+    ASSERT_EQ(focused(), s->txtdisp);
+    walk(s, {"txtpay", "Command6", "Command3"});   // Enter on PRINT PREVIEW previews
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    responder.answer({true});   // CANCELLATION CONFIRMED
+    enterOnFocus();
+    EXPECT_EQ(responder.questions.last(), "CANCELLATION CONFIRMED");
+    EXPECT_EQ(stored("RPT_REM"), "CANCELLED");
+}
+
+TEST_F(EnterWalk, CancelScreenCaptions)
+{
+    rm *s = openScreen<rm>();
+    typeText(s->txtkot, QString::number(billNo));
+    enterOnFocus();
+    flushEvents();
+    for (auto [name, caption] : {std::pair{"LBLDIS_C", "Disc."},
+                                 {"Label23", "PRESS F10 TO GO FOR SAVE "},
+                                 {"Label24", "PRESS F9 TO DELETE A LINE"},
+                                 {"Label16", "Sample From"}}) {
+        auto *l = child<QLabel>(s, name);
+        EXPECT_EQ(l->text(), caption) << name;
+        // Whole, not cut.
+        EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << name;
+    }
+}

@@ -1,0 +1,248 @@
+// A bill's money, one rule everywhere: bills with a discount of 12.5 billed
+// by keys, collections with paise, then the dues list, the bill-wise workbook
+// and the bill screen each read one discount, one net and one due per bill.
+#include "billing/bill_edit.h"
+#include "billing/bill_entry.h"
+#include "common/workbook.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "dues/dues_list_compute.h"
+#include "sales/sales_workbooks.h"
+#include "support/fixture.h"
+#include "support/keys.h"
+#include "support/xlsx_reader.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace billing;
+
+namespace {
+
+struct Figures {
+    double discount = 0, net = 0, due = 0;
+};
+
+// A shown or stored amount as a number; an empty label is 0.
+double amount(const QString &t) { return t.trimmed().isEmpty() ? 0 : t.toDouble(); }
+
+class MoneyRule : public AppFolderTest {
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        loadSettings();
+        settings().D_DIS_PER = 0;   // discounts in rupees
+        settings().D_DISCOUNT_RPT = 1;
+        settings().D_CASH_RPT = 1;
+        pv().CUR_USER_NAME = "ADMIN";
+        pv().CUR_USER_TYPE = "SADM";
+        ASSERT_TRUE(m_out.isValid());
+        wb::setOutputFolder(m_out.path());
+        wb::setOpener([this](const QString &p) {
+            opened << p;
+            return true;
+        });
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM BNMK"));
+        const char *ins = "INSERT INTO BNMK (TEST_NAME, TEST_CODE, PRICE, PRICE_CGS, PRICE_LAB, TS_CODE, GS_CODE, "
+                          "TS_TYPE, T_CODE, DLINE, TEST_HEADING, TEST_GROUP, TEST_GROUP_CODE, DSHORT_DES, "
+                          "TEST_PLACE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+        int code = 1;
+        for (auto [name, price] : {std::pair{"HAEMOGLOBIN", 100}, {"SERUM BILIRUBIN", 150}, {"SGPT", 50}}) {
+            ASSERT_TRUE(db::exec(db::File::Data, ins,
+                                 {name, QString("C%1").arg(code), price, price, price, QString::number(code), "1",
+                                  "Single", code, 1, "BIOCHEMISTRY", "BIO", "1", name, "IN SIDE"}));
+            ++code;
+        }
+    }
+    void TearDown() override
+    {
+        wb::setOpener({});
+        wb::setOutputFolder({});
+        resetSettings();
+        AppFolderTest::TearDown();
+    }
+
+    // Bills a patient by keys on the new-bill screen: the tests by their
+    // first letters, F2 to the money boxes, the discount and the paid amount
+    // typed, PRINT answered No. Returns the reference number.
+    QString billByKeys(const QString &name, const QStringList &tests, const QString &discount, const QString &paid)
+    {
+        FRMBILL *s = openScreen<FRMBILL>();
+        const QString ref = s->TXTREF->text();
+        s->TXTSAMP->setText("GENERAL");
+        s->txtname->setText(name);
+        FlexGrid *g = s->grid->MF2;
+        g->setFocus();
+        g->setCurrentCell(1, 1);
+        for (const QString &t : tests) {
+            typeText(g, t.left(1));
+            typeText(s->grid->TEXT2, t.mid(1));
+            pressEnter(s->grid->TEXT2);
+            pressKey(g, Qt::Key_Down);
+        }
+        pressF(g, 2);
+        EXPECT_EQ(focused(), s->txtdisp);
+        s->txtdisp->clear();
+        typeIntoFocus(discount);
+        enterOnFocus();
+        EXPECT_EQ(focused(), s->TXTCOL_CH);
+        enterOnFocus();
+        EXPECT_EQ(focused(), s->txtpay);
+        s->txtpay->clear();
+        typeIntoFocus(paid);
+        enterOnFocus();
+        EXPECT_EQ(focused(), s->Command6);
+        responder.answer({false});   // PRINT BILL: No
+        s->Command3->click();
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        s->closeScreen();
+        flushEvents();
+        return ref;
+    }
+
+    void collect(const QString &ref, double rupees)
+    {
+        const auto bill = db::rows(db::File::Data, "SELECT BILL_NO, WT_NAME FROM SALES WHERE DREF = ? LIMIT 1", {ref});
+        ASSERT_EQ(bill.size(), 1u);
+        ASSERT_TRUE(db::exec(db::File::Data,
+                             "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, NAME, DUES_RECE) VALUES (?,?,?,?,?)",
+                             {bill[0][0], ref, db::isoDate(QDate::currentDate()), bill[0][1], rupees}));
+    }
+
+    // The bill edit screen's figures of a bill found by its reference.
+    Figures onScreen(const QString &ref)
+    {
+        FRMBILLed *s = openScreen<FRMBILLed>();
+        s->TXTREF->setFocus();
+        s->TXTREF->setText(ref);
+        pressEnter(s->TXTREF);
+        EXPECT_EQ(s->TXTREF->text(), ref);
+        Figures f{amount(s->lbldisamt->text()), amount(s->LBLDISTOT->text()), amount(s->lbldue->text())};
+        // "Amount Due" in the form "######.00", or empty when nothing is due.
+        EXPECT_TRUE(s->lbldue->text().isEmpty()
+                    || QRegularExpression("^-?\\d*\\.\\d\\d$").match(s->lbldue->text()).hasMatch())
+            << s->lbldue->text().toStdString();
+        s->closeScreen();
+        flushEvents();
+        return f;
+    }
+
+    QTemporaryDir m_out;
+    QStringList opened;
+};
+
+} // namespace
+
+TEST_F(MoneyRule, OneDiscountOneNetOneDuePerBill)
+{
+    struct Bill {
+        const char *name;
+        QStringList tests;
+        const char *discount, *paid;
+        std::vector<double> collections;
+        Figures expected;
+        QString ref;
+    };
+    std::vector<Bill> bills = {
+        // 300 less 12.5 paid in full: no due.
+        {"ASHA", {"haem", "seru", "sgpt"}, "12.5", "287.5", {}, {12.5, 287.5, 0}},
+        // Part paid, then two collections with paise.
+        {"BALA", {"haem", "seru", "sgpt"}, "12.5", "100", {87.25, 50.25}, {12.5, 287.5, 50}},
+        // Nothing paid at billing, one collection.
+        {"CHITRA", {"haem", "seru"}, "12.5", "0", {37.5}, {12.5, 237.5, 200}},
+    };
+    for (Bill &b : bills) {
+        b.ref = billByKeys(b.name, b.tests, b.discount, b.paid);
+        for (double c : b.collections)
+            collect(b.ref, c);
+    }
+
+    // Stored as typed.
+    const auto stored = db::rows(db::File::Data, "SELECT DREF, DISCOUNT, NET_AMOUNT, PAYMENT FROM DSALE ORDER BY BILL_NO");
+    ASSERT_EQ(stored.size(), bills.size());
+    for (size_t i = 0; i < bills.size(); ++i) {
+        EXPECT_DOUBLE_EQ(stored[i][1].toDouble(), 12.5) << bills[i].name;
+        EXPECT_DOUBLE_EQ(stored[i][2].toDouble(), bills[i].expected.net) << bills[i].name;
+        EXPECT_DOUBLE_EQ(stored[i][3].toDouble(), amount(bills[i].paid)) << bills[i].name;
+    }
+    const auto paid = db::rows(db::File::Data, "SELECT DISTINCT DREF, PAYMENT, DISCP, DISCOUNT FROM SALES");
+    ASSERT_EQ(paid.size(), bills.size());
+    for (const auto &r : paid) {
+        EXPECT_DOUBLE_EQ(r[2].toDouble(), 12.5);
+        EXPECT_DOUBLE_EQ(r[3].toDouble(), 12.5);
+    }
+
+    // The dues list.
+    QString error;
+    const auto summaries = dues::readBillSummaries(QDate::currentDate(), QDate::currentDate(), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    std::map<QString, Figures> duesList;
+    for (const dues::BillSummary &s : summaries)
+        duesList[s.DREF.toString()] = {amount(dues::plainText(s.DISCOUNT)), amount(dues::plainText(s.NET_AMOUNT)),
+                                       static_cast<double>(s.due())};
+
+    // The bill-wise workbook: its columns found by their headings.
+    ASSERT_TRUE(sales::BILL_WISE_EXCEL(QDate::currentDate().toString("dd/MM/yyyy"),
+                                       QDate::currentDate().toString("dd/MM/yyyy"), ""));
+    ASSERT_EQ(opened.size(), 1);
+    const XlsxSheet sheet = readXlsx(opened.last());
+    ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+    auto ref = [](int r, int c) { return QString(QChar('A' + c - 1)) + QString::number(r); };
+    std::map<QString, int> col;
+    for (int c = 1; c <= 20; ++c)
+        col[sheet.text(ref(4, c))] = c;
+    for (const char *h : {"BIL NO", "DISCOUNT", "NET AMOUNT", "DUES"})
+        ASSERT_TRUE(col.count(h)) << h;
+    std::map<QString, Figures> workbook;
+    for (int r = 6; r < 6 + static_cast<int>(bills.size()); ++r)
+        workbook[sheet.text(ref(r, col["BIL NO"])).trimmed()] = {amount(sheet.text(ref(r, col["DISCOUNT"]))),
+                                                                 amount(sheet.text(ref(r, col["NET AMOUNT"]))),
+                                                                 amount(sheet.text(ref(r, col["DUES"])))};
+
+    for (const Bill &b : bills) {
+        SCOPED_TRACE(b.name);
+        const Figures screen = onScreen(b.ref);
+        ASSERT_TRUE(duesList.count(b.ref));
+        ASSERT_TRUE(workbook.count(b.ref));
+        for (const auto &[where, f] : {std::pair{"bill screen", screen}, {"dues list", duesList[b.ref]},
+                                       {"workbook", workbook[b.ref]}}) {
+            EXPECT_DOUBLE_EQ(f.discount, b.expected.discount) << where;
+            EXPECT_DOUBLE_EQ(f.net, b.expected.net) << where;
+            EXPECT_DOUBLE_EQ(f.due, b.expected.due) << where;
+        }
+    }
+}
+
+TEST_F(MoneyRule, PaiseBeyondTheSecondDecimalAreRefusedNotChanged)
+{
+    FRMBILL *s = openScreen<FRMBILL>();
+    s->TXTSAMP->setText("GENERAL");
+    s->txtname->setText("DEV");
+    FlexGrid *g = s->grid->MF2;
+    g->setFocus();
+    g->setCurrentCell(1, 1);
+    typeText(g, "h");
+    pressEnter(s->grid->TEXT2);
+    pressF(g, 2);
+    enterOnFocus();   // discount 0
+    enterOnFocus();   // no charge
+    s->txtpay->clear();
+    typeIntoFocus("99.995");
+    enterOnFocus();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages.last().contains("TWO DECIMALS")) << responder.messages.last().toStdString();
+    EXPECT_EQ(focused(), s->txtpay);
+    EXPECT_EQ(s->txtpay->text(), "99.995");
+    // A total typed beyond the bill's range is refused on Enter.
+    s->LBLTOT->setFocus();
+    s->LBLTOT->setText("2147483647");
+    pressEnter(s->LBLTOT);
+    EXPECT_EQ(responder.messages.size(), 2);
+    EXPECT_EQ(focused(), s->LBLTOT);
+    EXPECT_EQ(s->grid->BILL_TOTAL, 100);
+}
