@@ -121,13 +121,10 @@ const Known KNOWN_FAULTS_BEING_MENDED[] = {
     {"FRMBILLed", "MF2", "cell 0,12 \"TEST_GROUP\""},
     {"FRMBILLed", "MF2", "cell 0,13 \"T_G_CODE\""},
     {"FRMBILLed", "TXTRDT", "covered by Label6"},
-    {"FRMBILLE", "Label16", "caption \"Sample From\""},
     {"FRMBILLE", "TXTRDT", "covered by Label6"},
     {"FRMBILLE", "List5", "covered by MF2"},
-    {"FRMBILLD", "Label16", "caption \"Sample From\""},
     {"FRMBILLD", "TXTRDT", "covered by Label6"},
     {"FRMBILLD", "List5", "covered by MF2"},
-    {"rm", "Label16", "caption \"Sample From\""},
     {"rm", "TXTRDT", "covered by Label6"},
     {"FRMDUECOL", "MF2", "cell 0,11 \"TEST_HEADING\""},
     {"FRMDUECOL", "MF2", "cell 0,12 \"TEST_GROUP\""},
@@ -139,14 +136,6 @@ const Known KNOWN_FAULTS_BEING_MENDED[] = {
     {"FRMDULIST", "MF3", "cell 0,11 \"Amount(Refund)\""},
     {"FRMDULIST", "Command3", "text \"PRINT PREVIEW\""},
     {"FRMRP", "MF3", "cell 0,4 \"NORMAL VALUE\""},
-    {"FRMRP", "MF2", "cell 1,2 \"13/12/2026\""},
-    {"FRMRP", "CMDBILL", "text \"LINK IS NOT SET\""},
-    {"FRMRP", "TXTINV", "covered by Frame1"},
-    {"FRMRP", "TXTDR", "covered by Frame1"},
-    {"FRMRP", "TXTDR", "covered by RLIST"},
-    {"FRMRP", "MF3", "covered by MF2"},
-    {"FRMRP", "MF3", "covered by Frame1"},
-    {"FRMRP", "MF3", "covered by RLIST"},
     {"frmuna", "Label2", "caption \"COLLECTION CENTER\""},
     {"FRMFIND", "Label3", "caption \"Type in the Keyword to find\""},
 };
@@ -159,7 +148,9 @@ struct Overlay {
     const char *beneath;
 };
 const Overlay DELIBERATE_OVERLAYS[] = {
-    {"", "", ""},   // none yet (an empty top control matches nothing)
+    // The day's visit list lies over the result grid until a visit is loaded,
+    // then hides.
+    {"FRMRP", "MF2", "MF3"},
 };
 
 struct ScreenCase {
