@@ -45,6 +45,59 @@ public:
     QColor fixedFore = QColor(Qt::black);
     int batch = 0;
     bool batchDirty = false;
+    // With a source, `cells` is empty: texts come from it, written ones from
+    // `written`.
+    std::shared_ptr<const FlexGridSource> source;
+    QHash<quint64, QString> written;
+
+    QString text(int r, int c) const
+    {
+        if (!source)
+            return at(r, c);
+        const auto it = written.constFind(styleKey(r, c));
+        return it != written.constEnd() ? it.value() : source->text(r, c);
+    }
+    void setText(int r, int c, const QString &t)
+    {
+        if (source)
+            written.insert(styleKey(r, c), t);
+        else
+            at(r, c) = t;
+    }
+    // Rows are inserted or removed, never reset, so that the view keeps its
+    // column widths and row heights.
+    void useSource(std::shared_ptr<const FlexGridSource> s)
+    {
+        const int n = std::max(0, s->rows());
+        cells.clear();
+        cells.shrink_to_fit();
+        written.clear();
+        styles.clear();
+        source = std::move(s);
+        if (n > nRows) {
+            beginInsertRows({}, nRows, n - 1);
+            nRows = n;
+            endInsertRows();
+        } else if (n < nRows) {
+            beginRemoveRows({}, n, nRows - 1);
+            nRows = n;
+            endRemoveRows();
+        }
+        allChanged();
+    }
+    // The source's texts become the grid's own.
+    void ownTexts()
+    {
+        if (!source)
+            return;
+        std::vector<QString> own(size_t(nRows) * size_t(nCols));
+        for (int r = 0; r < nRows; ++r)
+            for (int c = 0; c < nCols; ++c)
+                own[size_t(r) * size_t(nCols) + size_t(c)] = text(r, c);
+        cells.swap(own);
+        source.reset();
+        written.clear();
+    }
 
     bool valid(int r, int c) const { return r >= 0 && c >= 0 && r < nRows && c < nCols; }
     QString &at(int r, int c) { return cells[size_t(r) * size_t(nCols) + size_t(c)]; }
@@ -68,7 +121,7 @@ public:
             return {};
         const bool fixed = r < fixedRows || c < fixedCols;
         if (role == Qt::DisplayRole)
-            return at(r, c);
+            return text(r, c);
         if (role != Qt::BackgroundRole && role != Qt::ForegroundRole && role != Qt::FontRole
             && role != Qt::TextAlignmentRole)
             return {};
@@ -123,6 +176,7 @@ public:
         n = std::max(0, n);
         if (n == nRows)
             return;
+        ownTexts();
         if (n > nRows) {
             beginInsertRows({}, nRows, n - 1);
             cells.resize(size_t(n) * size_t(nCols));
@@ -142,6 +196,7 @@ public:
         n = std::max(0, n);
         if (n == nCols)
             return;
+        ownTexts();
         std::vector<QString> next(size_t(nRows) * size_t(n));
         const int keep = std::min(n, nCols);
         for (int r = 0; r < nRows; ++r)
@@ -164,6 +219,7 @@ public:
 
     void insertRowAt(int r)
     {
+        ownTexts();
         beginInsertRows({}, r, r);
         cells.insert(cells.begin() + std::ptrdiff_t(size_t(r) * size_t(nCols)), size_t(nCols), QString());
         ++nRows;
@@ -173,6 +229,7 @@ public:
 
     void removeRowAt(int r)
     {
+        ownTexts();
         beginRemoveRows({}, r, r);
         const auto first = cells.begin() + std::ptrdiff_t(size_t(r) * size_t(nCols));
         cells.erase(first, first + nCols);
@@ -358,14 +415,14 @@ void FlexGrid::setTopRow(int r)
 
 QString FlexGrid::textMatrix(int r, int c) const
 {
-    return m_model->valid(r, c) ? m_model->at(r, c) : QString();
+    return m_model->valid(r, c) ? m_model->text(r, c) : QString();
 }
 
 void FlexGrid::setTextMatrix(int r, int c, const QString &text)
 {
     if (!m_model->valid(r, c))
         return;
-    m_model->at(r, c) = text;
+    m_model->setText(r, c, text);
     m_model->changed(r, c, r, c);
 }
 
@@ -375,7 +432,7 @@ void FlexGrid::setRowTexts(int r, const QStringList &texts, int firstCol)
         return;
     const int last = std::min(cols(), firstCol + int(texts.size())) - 1;
     for (int c = firstCol; c <= last; ++c)
-        m_model->at(r, c) = texts[c - firstCol];
+        m_model->setText(r, c, texts[c - firstCol]);
     if (last >= firstCol)
         m_model->changed(r, firstCol, r, last);
 }
@@ -386,7 +443,7 @@ void FlexGrid::setColumnTexts(int c, const QStringList &texts, int firstRow)
         return;
     const int last = std::min(rows(), firstRow + int(texts.size())) - 1;
     for (int r = firstRow; r <= last; ++r)
-        m_model->at(r, c) = texts[r - firstRow];
+        m_model->setText(r, c, texts[r - firstRow]);
     if (last >= firstRow)
         m_model->changed(firstRow, c, last, c);
 }
@@ -398,7 +455,7 @@ QStringList FlexGrid::rowTexts(int r) const
         return out;
     out.reserve(cols());
     for (int c = 0; c < cols(); ++c)
-        out << m_model->at(r, c);
+        out << m_model->text(r, c);
     return out;
 }
 
@@ -410,17 +467,35 @@ void FlexGrid::clearRows(int from, int to)
         return;
     for (int r = from; r <= to; ++r)
         for (int c = 0; c < cols(); ++c)
-            m_model->at(r, c).clear();
+            m_model->setText(r, c, QString());
     m_model->dropStyles([from, to](int r, int) { return r >= from && r <= to; });
     m_model->changed(from, 0, to, cols() - 1);
 }
 
 void FlexGrid::clearAll()
 {
+    if (m_model->source) {
+        m_model->source.reset();
+        m_model->written.clear();
+        m_model->cells.assign(size_t(rows()) * size_t(cols()), QString());
+    }
     for (QString &s : m_model->cells)
         s.clear();
     m_model->styles.clear();
     m_model->changed(0, 0, rows() - 1, cols() - 1);
+}
+
+void FlexGrid::setSource(std::shared_ptr<const FlexGridSource> source)
+{
+    if (!source) {
+        clearAll();
+        return;
+    }
+    const int oldRow = row();
+    const int oldCol = col();
+    m_model->useSource(std::move(source));
+    if (!currentIndex().isValid() || oldRow >= rows())
+        setCurrentCell(std::min(std::max(oldRow, m_fixedRows), rows() - 1), std::max(oldCol, m_fixedCols));
 }
 
 QColor FlexGrid::cellBackColour(int r, int c) const

@@ -5,6 +5,7 @@
 #include "layouts/report_preview.h"
 #include "sales/sale_register.h"
 #include "support/keys.h"
+#include "support/render_pdf.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -122,18 +123,23 @@ TEST_F(SaleRegisterScreenTest, OperatorTakesADoctorAndWritesTheBillAndItemWorkbo
     pressEnter(s->TXTDT2);
     EXPECT_TRUE(s->Frame1->isVisible());
     EXPECT_EQ(focused(), s->TXTINV);
-    // The listing of the whole range: 11 lines by bill number, the last line's cut.
+    // The listing of the whole range: 11 lines by bill number; with no doctor
+    // chosen no referrer's cut (the last line's doctor takes 7 %). The grid
+    // keeps its heading row and row numbers.
     FlexGrid *g = s->MF3;
-    EXPECT_EQ(g->rowTexts(3), QStringList({"", "1", "01/04/2024", "ASHA", "1", "HAEMOGRAM", "1", "200", "200", " "}));
+    EXPECT_EQ(g->rowTexts(0), QStringList({"", "Ref No.", "Date", "Patient Name", "SL.", "Description", "Qty", "Rate",
+                                           "Amount", ""}));
+    EXPECT_EQ(g->rowTexts(3), QStringList({"3", "1", "01/04/2024", "ASHA", "1", "HAEMOGRAM", "1", "200", "200", " "}));
     EXPECT_EQ(g->textMatrix(8, 9), "CANCELLED");
     EXPECT_EQ(g->textMatrix(8, 8), "0");
     EXPECT_EQ(g->textMatrix(15, 7), "Sub Total");
     EXPECT_EQ(g->textMatrix(15, 8), "2200.5");
-    EXPECT_EQ(g->textMatrix(16, 7), "Cut %  7");
-    EXPECT_EQ(g->textMatrix(16, 8), "154.04");
+    EXPECT_EQ(g->textMatrix(16, 7), "Cut %  0");
+    EXPECT_EQ(g->textMatrix(16, 8), "0");
     EXPECT_EQ(g->textMatrix(19, 7), "TOTAL");
-    EXPECT_EQ(g->textMatrix(19, 8), "2046.46");
+    EXPECT_EQ(g->textMatrix(19, 8), "2200.5");
     EXPECT_EQ(g->textMatrix(20, 1), "END");
+    EXPECT_EQ(g->textMatrix(21, 0), "21");
 
     typeText(s->TXTINV, "av");
     EXPECT_EQ(s->TXTINV->text(), "av");
@@ -271,4 +277,52 @@ TEST_F(SaleRegisterScreenTest, ListingLongerThanTheGridGrowsIt)
     EXPECT_EQ(g->textMatrix(6108, 7), "TOTAL");
     EXPECT_EQ(g->textMatrix(6109, 1), "END");
     EXPECT_GE(g->rows(), 6110);
+}
+
+TEST_F(SaleRegisterScreenTest, AfterTheListingATestsDetailsPrintAndNoFrameCoversTheGrid)
+{
+    FRMSLR *s = openScreen<FRMSLR>();
+    typeDate(s->TXTDT1, "01042024");
+    pressEnter(s->TXTDT1);
+    ASSERT_EQ(focused(), s->TXTDT2);
+    typeDate(s->TXTDT2, "03042024");
+    pressEnter(s->TXTDT2);
+    ASSERT_EQ(focused(), s->TXTINV);
+    typeText(s->TXTINV, "ravi");
+    pressEnter(s->TXTINV);
+    EXPECT_EQ(s->TXTINV->text(), "Dr. RAVI");
+    FlexGrid *g = s->MF3;
+    EXPECT_EQ(g->textMatrix(1, 3), "Dr. RAVI");
+    EXPECT_EQ(g->textMatrix(0, 7), "Rate");
+    EXPECT_EQ(g->textMatrix(0, 8), "Amount");
+    EXPECT_EQ(g->textMatrix(3, 0), "3");
+
+    // The doctor frame lies beside the grid, its boxes inside it, and all of
+    // it inside the window.
+    const QRect window = s->rect();
+    const QRect frame = s->Frame1->geometry();
+    EXPECT_FALSE(frame.intersects(g->geometry()));
+    EXPECT_TRUE(window.contains(frame)) << frame.right() << " " << window.right();
+    for (QWidget *w : std::initializer_list<QWidget *>{s->TXTINV, s->TXT_SALES_PER, s->DLIST})
+        EXPECT_TRUE(s->Frame1->rect().contains(w->geometry())) << w->objectName().toStdString();
+    EXPECT_TRUE(window.contains(g->geometry()));
+
+    // "ITEM WISE ORDER SLIP" by keys: its frame with the test box.
+    s->Command10->setFocus();
+    pressKey(s->Command10, Qt::Key_Space);
+    ASSERT_TRUE(s->Frame2->isVisible());
+    ASSERT_TRUE(s->TEXT2->isVisible());
+    ASSERT_EQ(focused(), s->TEXT2);
+    typeText(s->TEXT2, "lipid");
+    EXPECT_EQ(s->List1->currentItem()->text(), "LIPID PROFILE");
+    pressEnter(s->TEXT2);
+    EXPECT_EQ(s->TEXT2->text(), "LIPID PROFILE");
+    const auto shown = previews();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->report().name(), "RPTITEMD");
+    const PdfText pdf = renderPdfText(shown[0]->report());
+    ASSERT_TRUE(pdf.error.isEmpty()) << pdf.error.toStdString();
+    for (const char *name : {"LIPID PROFILE", "ASHA", "DEV", "GANESH"})
+        EXPECT_EQ(pdf.count(name), 1) << name;
+    EXPECT_EQ(pdf.count("HAEMOGRAM"), 0);
 }
