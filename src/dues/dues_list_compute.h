@@ -42,7 +42,8 @@ struct DuesList {
     bool ok() const { return error.isEmpty(); }
 };
 
-// What is paid on a bill and what it still owes, in whole rupees.
+// What is paid on a bill and what it still owes, in whole rupees (the rule of
+// dues/bill_dues.h: each part whole, the dues the net less the others).
 struct BillMoney {
     long long net = 0;        // NET_AMOUNT
     long long pay = 0;        // paid at billing

@@ -154,24 +154,6 @@ std::vector<Bill> groupBills(const std::vector<SaleLine> &lines)
     return bills;
 }
 
-bool fetchDuesReceived(const QDate &from, const QDate &to, std::map<int64_t, int64_t> &out, QString *error)
-{
-    out.clear();
-    QString err;
-    QSqlQuery q = db::run(db::File::Data,
-                          QStringLiteral("SELECT DREC_NO, SUM(DUES_RECE) FROM RECEIVE WHERE DREC_NO IN "
-                                         "(SELECT BILL_NO FROM SALES WHERE BILL_DT BETWEEN ? AND ?) GROUP BY DREC_NO"),
-                          {db::isoDate(from), db::isoDate(to)}, &err);
-    if (!q.isActive()) {
-        if (error)
-            *error = err;
-        return false;
-    }
-    while (q.next())
-        out[q.value(0).toLongLong()] = paiseOf(q.value(1));
-    return true;
-}
-
 bool fetchReceipts(const QDate &from, const QDate &to, std::vector<Receipt> &out, QString *error)
 {
     out.clear();

@@ -96,10 +96,6 @@ struct Bill {
 };
 std::vector<Bill> groupBills(const std::vector<SaleLine> &lines);
 
-// Dues collected after billing, summed by bill number (any date), for the
-// bills of the range.
-bool fetchDuesReceived(const QDate &from, const QDate &to, std::map<int64_t, int64_t> &out, QString *error);
-
 // One collection of dues.
 struct Receipt {
     QString dref;

@@ -3,6 +3,7 @@
 #include "common/dialogs.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "dues/bill_dues.h"
 #include "dues/dues_list_template.h"
 
 namespace sales {
@@ -20,20 +21,13 @@ QVariant money(int64_t paise) { return QVariant(fromPaise(paise)); }
 QVariant whole(int64_t rupees) { return QVariant(qlonglong(rupees)); }
 QString dateCell(const QString &stored) { return QStringLiteral(" ") + shownDate(stored); }
 
-int64_t duesOf(const SalesSheetData &data, const Bill &b)
-{
-    if (b.cancelled)
-        return 0;
-    auto it = data.duesReceived.find(b.billNo);
-    return it == data.duesReceived.end() ? 0 : it->second;
-}
-
-// The bill's dues in whole rupees: net less payment and later collections.
+// The bill's dues in whole rupees, by the rule every report shares: net,
+// payment and later collections each whole, the net less the other two.
 int64_t billDues(const SalesSheetData &data, const Bill &b)
 {
     if (b.cancelled)
         return 0;
-    return wholeRupees(b.amount - b.discount - b.payment - duesOf(data, b));
+    return dues::billDues(b.amount - b.discount, b.payment, data.duesReceived.value(b.billNo));
 }
 
 // The dues collection block from `row` (its title row); the cash total adds
@@ -310,7 +304,7 @@ bool gather(const QString &fromBox, const QString &toBox, LineFilter filter, Sal
         msg(wb::NO_DATA_FOUND);
         return false;
     }
-    if (!fetchDuesReceived(range->from, range->to, data.duesReceived, &error) ||
+    if (!dues::collectedByBill(range->from, range->to, dues::BillsOf::Lines, false, data.duesReceived, &error) ||
         !fetchReceipts(range->from, range->to, data.receipts, &error)) {
         msg(QStringLiteral("ERROR ") + error);
         return false;

@@ -6,6 +6,7 @@
 #include "dues/dues_list_template.h"
 #include "sales/sales_data.h"
 
+#include <QHash>
 #include <map>
 #include <vector>
 
@@ -37,7 +38,7 @@ struct SalesSheetData {
     QString companyName;
     DateRange range;
     std::vector<Bill> bills;
-    std::map<int64_t, int64_t> duesReceived;   // paise by bill number
+    QHash<qlonglong, long long> duesReceived;   // collections after billing, paise by bill number
     std::vector<Receipt> receipts;
 };
 
