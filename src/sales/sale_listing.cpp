@@ -1,9 +1,8 @@
 #include "sales/sale_listing.h"
 
 #include "data/db.h"
+#include "data/row_reader.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <cmath>
 
 namespace sales {
@@ -33,7 +32,7 @@ void SaleListing::clear()
     m_extra.clear();
     m_subTotal = m_cut = 0;
     m_cutPercent = m_lastCper = 0;
-    m_rows = GRID_ROWS;
+    m_rows = m_minRows;
     m_endRow = 0;
     word(QString());   // word 0: the empty text
 }
@@ -100,7 +99,7 @@ void SaleListing::finish(const QString &doctorBox)
     put(next + 2, 8, generalNumber(fromPaise(m_subTotal - m_cut)));
     m_endRow = next + 3;
     put(m_endRow, 1, QStringLiteral("END"));
-    m_rows = std::max(GRID_ROWS, m_endRow + 1);
+    m_rows = std::max(m_minRows, m_endRow + 1);
 }
 
 void SaleListing::setLines(const std::vector<SaleLine> &lines, const QString &doctorBox)
@@ -118,24 +117,20 @@ bool SaleListing::read(const DateRange &range, const QString &doctorBox, QString
     QVariantList binds{db::isoDate(range.from), db::isoDate(range.to)};
     if (byDoctor)
         binds << doctorBox.trimmed();
-    QString err;
-    QSqlQuery q = db::run(db::File::Data, listingStatement(byDoctor), binds, &err);
-    if (!q.isActive()) {
+    db::RowReader q(db::File::Data, listingStatement(byDoctor), binds);
+    if (!q.ok()) {
         if (error)
-            *error = err;
+            *error = q.error();
         finish(doctorBox);
         return false;
     }
     while (q.next()) {
-        const QVariant amount = q.value(7);
-        add(db::text(q.value(0)), db::text(q.value(1)), db::text(q.value(2)), q.value(3).toInt(),
-            db::text(q.value(4)), db::number(q.value(5)), db::number(q.value(6)),
-            amount.isNull() ? 0 : toPaise(db::number(amount)), db::text(q.value(8)),
-            int(std::nearbyint(db::number(q.value(9)))));
+        add(q.text(0), q.text(1), q.text(2), int(q.whole(3)), q.text(4), q.number(5), q.number(6),
+            q.isNull(7) ? 0 : toPaise(q.number(7)), q.text(8), int(std::nearbyint(q.number(9))));
     }
-    if (q.lastError().isValid()) {
+    if (!q.ok()) {
         if (error)
-            *error = q.lastError().text();
+            *error = q.error();
         clear();
         finish(doctorBox);
         return false;

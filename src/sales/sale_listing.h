@@ -32,6 +32,9 @@ public:
     bool read(const DateRange &range, const QString &doctorBox, QString *error);
     // Lays the listing out from lines already fetched.
     void setLines(const std::vector<SaleLine> &lines, const QString &doctorBox);
+    // The grid keeps at least this many rows (6000 unless set; set before
+    // read() or setLines()).
+    void setMinimumRows(int n) { m_minRows = std::max(GRID_ROWS, n); }
 
     int rows() const override { return m_rows; }
     QString text(int r, int c) const override;
@@ -71,6 +74,7 @@ private:
     int m_cutPercent = 0;
     int m_lastCper = 0;
     int m_rows = GRID_ROWS;
+    int m_minRows = GRID_ROWS;
     int m_endRow = 0;
 };
 

@@ -266,7 +266,13 @@ void FRMSLR::SLRCAL()
         msg(sales::DATE_NOT_CORRECT);
         return;
     }
+    // The grid is erased first (the last listing's lines are let go), then
+    // filled.
     auto listing = std::make_shared<sales::SaleListing>();
+    listing->setMinimumRows(MF3->rows());
+    listing->setLines({}, QString());
+    MF3->setSource(listing);
+    listing = std::make_shared<sales::SaleListing>();
     QString error;
     if (!listing->read(*range, TXTINV->text(), &error)) {
         msg(QStringLiteral("ERROR ") + error);

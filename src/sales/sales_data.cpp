@@ -63,9 +63,8 @@ int64_t paiseOf(const QVariant &v) { return v.isNull() ? 0 : toPaise(db::number(
 
 } // namespace
 
-bool fetchLines(const LineFilter &f, std::vector<SaleLine> &out, QString *error)
+QString linesStatement(const LineFilter &f, QVariantList *bindsOut)
 {
-    out.clear();
     QString sql = QStringLiteral(
         "SELECT BILL_NO, BILL_DT, DREF, WT_NAME, AGE, SEX, DMBN, DUHID, SL, ITEM, QTY, RATE, AMOUNT, DR_NAME, "
         "TEST_PLACE, DISCOUNT, PAYMENT, RPT_REM, D_SALES_PER, CPER FROM SALES WHERE BILL_DT BETWEEN ? AND ?");
@@ -89,6 +88,16 @@ bool fetchLines(const LineFilter &f, std::vector<SaleLine> &out, QString *error)
     sql += f.order == LineFilter::ByBill
                ? QStringLiteral(" ORDER BY BILL_DT, CAST(DREF AS REAL), BILL_NO, SL, rowid")
                : QStringLiteral(" ORDER BY BILL_NO, SL, rowid");
+    if (bindsOut)
+        *bindsOut = binds;
+    return sql;
+}
+
+bool fetchLines(const LineFilter &f, std::vector<SaleLine> &out, QString *error)
+{
+    out.clear();
+    QVariantList binds;
+    const QString sql = linesStatement(f, &binds);
     QString err;
     QSqlQuery q = db::run(db::File::Data, sql, binds, &err);
     if (!q.isActive()) {
@@ -154,14 +163,17 @@ std::vector<Bill> groupBills(const std::vector<SaleLine> &lines)
     return bills;
 }
 
+QString receiptsStatement()
+{
+    return QStringLiteral("SELECT DREF, REC_DT, NAME, DUES_RECE FROM RECEIVE WHERE REC_DT BETWEEN ? AND ? "
+                          "ORDER BY REC_DT, rowid");
+}
+
 bool fetchReceipts(const QDate &from, const QDate &to, std::vector<Receipt> &out, QString *error)
 {
     out.clear();
     QString err;
-    QSqlQuery q = db::run(db::File::Data,
-                          QStringLiteral("SELECT DREF, REC_DT, NAME, DUES_RECE FROM RECEIVE WHERE REC_DT BETWEEN ? AND ? "
-                                         "ORDER BY REC_DT, rowid"),
-                          {db::isoDate(from), db::isoDate(to)}, &err);
+    QSqlQuery q = db::run(db::File::Data, receiptsStatement(), {db::isoDate(from), db::isoDate(to)}, &err);
     if (!q.isActive()) {
         if (error)
             *error = err;

@@ -75,6 +75,8 @@ struct LineFilter {
 // ByBill: bill date, reference value, bill number, line; ByBillNumber: bill
 // number, line. False with `error` when the lines cannot be read.
 bool fetchLines(const LineFilter &filter, std::vector<SaleLine> &out, QString *error);
+// The statement fetchLines() runs and its bound values.
+QString linesStatement(const LineFilter &filter, QVariantList *binds);
 
 // A bill: consecutive lines of one bill number. The reference, sales person
 // and mark are the first line's; the header values the last line's. A
@@ -105,5 +107,7 @@ struct Receipt {
 };
 // The collections made between two dates, in date order.
 bool fetchReceipts(const QDate &from, const QDate &to, std::vector<Receipt> &out, QString *error);
+// Its statement (binding From and To).
+QString receiptsStatement();
 
 } // namespace sales
