@@ -29,12 +29,22 @@ struct Collection {
     bool cancelled = false;
 };
 
+const char *const CANCELLED_BILLS = "SELECT DISTINCT BILL_NO FROM SALES WHERE RPT_REM = ?";
+const char *const BILL_SUMMARIES = "SELECT BILL_NO, DREF, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT, PAYMENT, "
+                                   "amt_refund FROM DSALE WHERE BILL_DT BETWEEN ? AND ? ORDER BY BILL_NO, BILL_DT";
+const char *const RECEIVED_ROWS =
+    "SELECT r0.DREC_NO, r0.REC_DT, r0.DUES_RECE, COALESCE(d.DREF, r0.DREF), COALESCE(d.NAME, r0.NAME), "
+    "d.GROSS, d.DISCOUNT, d.NET_AMOUNT, d.PAYMENT FROM RECEIVE r0 "
+    "LEFT JOIN DSALE d ON d.BILL_NO = r0.DREC_NO WHERE r0.REC_DT BETWEEN ? AND ?";
+const char *const DUES_ROWS = "SELECT y.BILL_NO, y.BILL_DT, y.PAYMENT, y.DREF, y.NAME, y.GROSS, y.DISCOUNT, "
+                              "y.NET_AMOUNT, (SELECT d.PAYMENT FROM DSALE d WHERE d.BILL_NO = y.BILL_NO LIMIT 1) "
+                              "FROM DUES_REC y WHERE y.BILL_DT BETWEEN ? AND ?";
+
 // Bill numbers whose lines are marked cancelled.
 QSet<qlonglong> cancelledBills(QString *error)
 {
     QSet<qlonglong> out;
-    const auto rows = db::rows(db::File::Data, QStringLiteral("SELECT DISTINCT BILL_NO FROM SALES WHERE RPT_REM = ?"),
-                               {CANCELLED}, error);
+    const auto rows = db::rows(db::File::Data, QString::fromLatin1(CANCELLED_BILLS), {CANCELLED}, error);
     for (const db::Row &r : rows)
         out.insert(r[0].toLongLong());
     return out;
@@ -71,10 +81,7 @@ bool eachBillSummary(const QDate &from, const QDate &to, const Lookups &lookups,
                      const std::function<void(const BillSummary &)> &take, QString *error)
 {
     QString err;
-    QSqlQuery q = db::run(db::File::Data,
-                          QStringLiteral("SELECT BILL_NO, DREF, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT, PAYMENT, "
-                                         "amt_refund FROM DSALE WHERE BILL_DT BETWEEN ? AND ? ORDER BY BILL_NO, BILL_DT"),
-                          {db::isoDate(from), db::isoDate(to)}, &err);
+    QSqlQuery q = db::run(db::File::Data, QString::fromLatin1(BILL_SUMMARIES), {db::isoDate(from), db::isoDate(to)}, &err);
     if (!err.isEmpty()) {
         if (error)
             *error = err;
@@ -113,6 +120,17 @@ QStringList emptyCells()
 }
 
 } // namespace
+
+std::vector<std::pair<QString, QVariantList>> duesListStatements(const QDate &from, const QDate &to)
+{
+    const QVariantList range{db::isoDate(from), db::isoDate(to)};
+    std::vector<std::pair<QString, QVariantList>> out{{QString::fromLatin1(CANCELLED_BILLS), {CANCELLED}}};
+    for (const QString &sql : collectedStatements(BillsOf::Summaries, true))
+        out.emplace_back(sql, range + range + range);
+    for (const char *sql : {BILL_SUMMARIES, RECEIVED_ROWS, DUES_ROWS})
+        out.emplace_back(QString::fromLatin1(sql), range);
+    return out;
+}
 
 QStringList duesListHeadings()
 {
@@ -208,22 +226,14 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
     // Collections of the range: those recorded by collection date, and the
     // dues rows dated in the range.
     std::vector<Collection> collections;
-    const auto received = db::rows(
-        db::File::Data,
-        QStringLiteral("SELECT r0.DREC_NO, r0.REC_DT, r0.DUES_RECE, COALESCE(d.DREF, r0.DREF), COALESCE(d.NAME, r0.NAME), "
-                       "d.GROSS, d.DISCOUNT, d.NET_AMOUNT, d.PAYMENT FROM RECEIVE r0 "
-                       "LEFT JOIN DSALE d ON d.BILL_NO = r0.DREC_NO WHERE r0.REC_DT BETWEEN ? AND ?"),
-        {db::isoDate(from), db::isoDate(to)}, &error);
+    const auto received =
+        db::rows(db::File::Data, QString::fromLatin1(RECEIVED_ROWS), {db::isoDate(from), db::isoDate(to)}, &error);
     if (!error.isEmpty()) {
         list.error = error;
         return list;
     }
-    const auto duesRows = db::rows(
-        db::File::Data,
-        QStringLiteral("SELECT y.BILL_NO, y.BILL_DT, y.PAYMENT, y.DREF, y.NAME, y.GROSS, y.DISCOUNT, y.NET_AMOUNT, "
-                       "(SELECT d.PAYMENT FROM DSALE d WHERE d.BILL_NO = y.BILL_NO LIMIT 1) "
-                       "FROM DUES_REC y WHERE y.BILL_DT BETWEEN ? AND ?"),
-        {db::isoDate(from), db::isoDate(to)}, &error);
+    const auto duesRows =
+        db::rows(db::File::Data, QString::fromLatin1(DUES_ROWS), {db::isoDate(from), db::isoDate(to)}, &error);
     if (!error.isEmpty()) {
         list.error = error;
         return list;

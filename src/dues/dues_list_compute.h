@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace dues {
@@ -68,6 +69,10 @@ std::vector<BillSummary> readBillSummaries(const QDate &from, const QDate &to, Q
 // Reads the data database and lays the list out. Cancelled bills show
 // "CANCELLED" as their dues and count in no total.
 DuesList computeDuesList(const QDate &from, const QDate &to);
+
+// The statements computeDuesList() runs, with their bound values (for the
+// benchmarks).
+std::vector<std::pair<QString, QVariantList>> duesListStatements(const QDate &from, const QDate &to);
 
 // A stored value as the list shows it: numbers in their plain form, ISO dates
 // as dd/MM/yyyy, Null as the empty text.
