@@ -2,6 +2,7 @@
 
 #include "common/quick_date.h"
 #include "data/db.h"
+#include "data/row_reader.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -93,74 +94,115 @@ QString linesStatement(const LineFilter &f, QVariantList *bindsOut)
     return sql;
 }
 
+namespace {
+
+SaleLine readLine(const db::RowReader &q)
+{
+    auto paise = [&q](int c) { return q.isNull(c) ? int64_t(0) : toPaise(q.number(c)); };
+    SaleLine l;
+    l.billNo = q.whole(0);
+    l.billDate = q.text(1);
+    l.dref = q.text(2);
+    l.name = q.text(3);
+    l.age = q.text(4);
+    l.sex = q.text(5);
+    l.mobile = q.text(6);
+    l.uhid = q.text(7);
+    l.sl = int(q.whole(8));
+    l.item = q.text(9);
+    l.qty = q.number(10);
+    l.rate = q.number(11);
+    l.amount = paise(12);
+    l.doctor = q.text(13);
+    l.testPlace = q.text(14);
+    l.discount = paise(15);
+    l.payment = paise(16);
+    l.remark = q.text(17);
+    l.salesPerson = q.isNull(18) ? QVariant(QMetaType(QMetaType::QString)) : QVariant(q.text(18));
+    l.cper = int(std::nearbyint(q.number(19)));
+    return l;
+}
+
+// Steps through the lines the filter selects.
+bool eachLine(const LineFilter &f, const std::function<void(SaleLine &&)> &take, QString *error)
+{
+    QVariantList binds;
+    db::RowReader q(db::File::Data, linesStatement(f, &binds), binds);
+    while (q.next())
+        take(readLine(q));
+    if (!q.ok()) {
+        if (error)
+            *error = q.error();
+        return false;
+    }
+    return true;
+}
+
+// A bill begins with its first line: the reference, sales person and mark
+// are that line's.
+Bill startBill(const SaleLine &l)
+{
+    Bill b;
+    b.billNo = l.billNo;
+    b.dref = l.dref;
+    b.salesPerson = l.salesPerson.isNull() ? QStringLiteral(" ") : l.salesPerson.toString();
+    b.remark = l.remark;
+    b.cancelled = l.cancelled();
+    return b;
+}
+
+// Each line sets the header values (the last line's stay) and adds its amount.
+void addLine(Bill &b, SaleLine &&l)
+{
+    b.billDate = l.billDate;
+    b.name = l.name;
+    b.ageSex = l.age.trimmed() + QLatin1Char(' ') + l.sex;
+    b.mobile = l.mobile;
+    b.uhid = l.uhid;
+    b.doctor = l.doctor;
+    b.discount = b.cancelled ? 0 : l.discount;
+    b.payment = b.cancelled ? 0 : l.payment;
+    const int64_t amount = (b.cancelled || l.cancelled()) ? 0 : l.amount;
+    b.amount += amount;
+    if (l.outside())
+        b.outside += amount;
+    b.lines.push_back(std::move(l));
+}
+
+} // namespace
+
 bool fetchLines(const LineFilter &f, std::vector<SaleLine> &out, QString *error)
 {
     out.clear();
-    QVariantList binds;
-    const QString sql = linesStatement(f, &binds);
-    QString err;
-    QSqlQuery q = db::run(db::File::Data, sql, binds, &err);
-    if (!q.isActive()) {
-        if (error)
-            *error = err;
-        return false;
-    }
-    while (q.next()) {
-        SaleLine l;
-        l.billNo = q.value(0).toLongLong();
-        l.billDate = db::text(q.value(1));
-        l.dref = db::text(q.value(2));
-        l.name = db::text(q.value(3));
-        l.age = db::text(q.value(4));
-        l.sex = db::text(q.value(5));
-        l.mobile = db::text(q.value(6));
-        l.uhid = db::text(q.value(7));
-        l.sl = q.value(8).toInt();
-        l.item = db::text(q.value(9));
-        l.qty = db::number(q.value(10));
-        l.rate = db::number(q.value(11));
-        l.amount = paiseOf(q.value(12));
-        l.doctor = db::text(q.value(13));
-        l.testPlace = db::text(q.value(14));
-        l.discount = paiseOf(q.value(15));
-        l.payment = paiseOf(q.value(16));
-        l.remark = db::text(q.value(17));
-        l.salesPerson = q.value(18);
-        l.cper = int(std::nearbyint(db::number(q.value(19))));
-        out.push_back(std::move(l));
-    }
-    return true;
+    return eachLine(f, [&out](SaleLine &&l) { out.push_back(std::move(l)); }, error);
 }
 
 std::vector<Bill> groupBills(const std::vector<SaleLine> &lines)
 {
     std::vector<Bill> bills;
     for (const SaleLine &l : lines) {
-        if (bills.empty() || bills.back().billNo != l.billNo) {
-            Bill b;
-            b.billNo = l.billNo;
-            b.dref = l.dref;
-            b.salesPerson = l.salesPerson.isNull() ? QStringLiteral(" ") : l.salesPerson.toString();
-            b.remark = l.remark;
-            b.cancelled = l.cancelled();
-            bills.push_back(std::move(b));
-        }
-        Bill &b = bills.back();
-        b.billDate = l.billDate;
-        b.name = l.name;
-        b.ageSex = l.age.trimmed() + QLatin1Char(' ') + l.sex;
-        b.mobile = l.mobile;
-        b.uhid = l.uhid;
-        b.doctor = l.doctor;
-        b.discount = b.cancelled ? 0 : l.discount;
-        b.payment = b.cancelled ? 0 : l.payment;
-        const int64_t amount = (b.cancelled || l.cancelled()) ? 0 : l.amount;
-        b.amount += amount;
-        if (l.outside())
-            b.outside += amount;
-        b.lines.push_back(l);
+        if (bills.empty() || bills.back().billNo != l.billNo)
+            bills.push_back(startBill(l));
+        addLine(bills.back(), SaleLine(l));
     }
     return bills;
+}
+
+bool forEachBill(const LineFilter &f, const std::function<void(const Bill &)> &take, QString *error)
+{
+    std::optional<Bill> bill;
+    const bool read = eachLine(f, [&](SaleLine &&l) {
+        if (bill && bill->billNo != l.billNo) {
+            take(*bill);
+            bill.reset();
+        }
+        if (!bill)
+            bill = startBill(l);
+        addLine(*bill, std::move(l));
+    }, error);
+    if (read && bill)
+        take(*bill);
+    return read;
 }
 
 QString receiptsStatement()

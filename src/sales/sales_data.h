@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -97,6 +98,10 @@ struct Bill {
     std::vector<SaleLine> lines;
 };
 std::vector<Bill> groupBills(const std::vector<SaleLine> &lines);
+// The bills of the lines the filter selects, one at a time, as groupBills()
+// makes them, without holding the others. False with `error` when the lines
+// cannot be read (bills taken before the failure stand).
+bool forEachBill(const LineFilter &filter, const std::function<void(const Bill &)> &take, QString *error);
 
 // One collection of dues.
 struct Receipt {
