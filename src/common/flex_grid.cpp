@@ -3,6 +3,8 @@
 #include "common/ui.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFont>
@@ -11,7 +13,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -278,10 +282,163 @@ public:
     }
 };
 
+
+// ---------------------------------------------------------------- accessibility
+
+// Assistive technology sees the grid as a table of the cells in view (the
+// fixed rows and the rows shown), never every cell of a year's listing.
+namespace {
+
+class FlexGridCellAccessible : public QAccessibleInterface {
+public:
+    FlexGridCellAccessible(FlexGrid *grid, int r, int c) : m_grid(grid), m_row(r), m_col(c) {}
+    bool isValid() const override { return m_grid && m_row < m_grid->rows() && m_col < m_grid->cols(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_grid.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? m_grid->textMatrix(m_row, m_col) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = m_grid->cellRect(m_row, m_col);
+        return r.isEmpty() ? QRect() : QRect(m_grid->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override
+    {
+        return m_row < m_grid->fixedRows() ? QAccessible::ColumnHeader
+               : m_col < m_grid->fixedCols() ? QAccessible::RowHeader
+                                             : QAccessible::Cell;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st;
+        st.readOnly = true;
+        st.focusable = m_row >= m_grid->fixedRows() && m_col >= m_grid->fixedCols();
+        st.focused = isValid() && m_grid->hasFocus() && m_grid->row() == m_row && m_grid->col() == m_col;
+        return st;
+    }
+    int row() const { return m_row; }
+    int col() const { return m_col; }
+
+private:
+    QPointer<FlexGrid> m_grid;
+    int m_row, m_col;
+};
+
+class FlexGridAccessible : public QAccessibleWidget {
+public:
+    explicit FlexGridAccessible(FlexGrid *grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+    ~FlexGridAccessible() override { forget(); }
+
+    int childCount() const override { return int(shownRows().size()) * grid()->cols(); }
+    QAccessibleInterface *child(int i) const override
+    {
+        const std::vector<int> rows = shownRows();
+        const int cols = grid()->cols();
+        if (i < 0 || cols <= 0 || i >= int(rows.size()) * cols)
+            return nullptr;
+        return cell(rows[size_t(i / cols)], i % cols);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const auto *c = dynamic_cast<const FlexGridCellAccessible *>(child);
+        if (!c)
+            return -1;
+        const std::vector<int> rows = shownRows();
+        const auto it = std::find(rows.begin(), rows.end(), c->row());
+        return it == rows.end() ? -1 : int(it - rows.begin()) * grid()->cols() + c->col();
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPoint p = grid()->viewport()->mapFromGlobal(QPoint(x, y));
+        const QModelIndex idx = grid()->indexAt(p);
+        return idx.isValid() ? cell(idx.row(), idx.column()) : nullptr;
+    }
+
+private:
+    FlexGrid *grid() const { return static_cast<FlexGrid *>(widget()); }
+    std::vector<int> shownRows() const
+    {
+        FlexGrid *g = grid();
+        std::vector<int> rows;
+        const int fixed = std::min(g->fixedRows(), g->rows());
+        for (int r = 0; r < fixed; ++r)
+            rows.push_back(r);
+        if (g->rows() <= fixed)
+            return rows;
+        const int top = std::max(fixed, g->topRow());
+        int bottom = g->rowAt(g->viewport()->height() - 1);
+        if (bottom < 0)
+            bottom = g->rows() - 1;
+        // Never more than a screenful, whatever the view's size.
+        bottom = std::min({bottom, g->rows() - 1, top + 200});
+        for (int r = top; r <= bottom; ++r)
+            rows.push_back(r);
+        return rows;
+    }
+    QAccessibleInterface *cell(int r, int c) const
+    {
+        const quint64 key = styleKey(r, c);
+        if (const auto it = m_cells.constFind(key); it != m_cells.constEnd()) {
+            if (QAccessibleInterface *known = QAccessible::accessibleInterface(it.value()))
+                return known;
+        }
+        // Cells scrolled away are let go now and then.
+        if (m_cells.size() > 4000)
+            forget();
+        auto *iface = new FlexGridCellAccessible(grid(), r, c);
+        m_cells.insert(key, QAccessible::registerAccessibleInterface(iface));
+        return iface;
+    }
+    void forget() const
+    {
+        for (const QAccessible::Id id : std::as_const(m_cells))
+            QAccessible::deleteAccessibleInterface(id);
+        m_cells.clear();
+    }
+    mutable QHash<quint64, QAccessible::Id> m_cells;
+};
+
+// The panes that keep the fixed cells in view are drawing only.
+class FlexGridPaneAccessible : public QAccessibleWidget {
+public:
+    explicit FlexGridPaneAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Pane) {}
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+};
+
+const char *const PANE_NAME = "FlexGridFixedPane";
+
+QAccessibleInterface *flexGridAccessible(const QString &key, QObject *object)
+{
+    if (key == QLatin1String("FlexGrid"))
+        return new FlexGridAccessible(static_cast<FlexGrid *>(object));
+    if (key == QLatin1String("QTableView") && object->objectName() == QLatin1String(PANE_NAME))
+        return new FlexGridPaneAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- FlexGrid
 
 FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridModel)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(flexGridAccessible);
+        return true;
+    }();
+    (void)accessible;
     m_model->setParent(this);
     setModel(m_model);
     horizontalHeader()->hide();
@@ -1010,6 +1167,7 @@ void FlexGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 QTableView *FlexGrid::makePane()
 {
     auto *p = new QTableView(this);
+    p->setObjectName(QLatin1String(PANE_NAME));
     p->setModel(m_model);
     p->setFocusPolicy(Qt::NoFocus);
     p->horizontalHeader()->hide();

@@ -7,6 +7,7 @@
 #include "support/keys.h"
 #include "support/render_pdf.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -325,4 +326,63 @@ TEST_F(SaleRegisterScreenTest, AfterTheListingATestsDetailsPrintAndNoFrameCovers
     for (const char *name : {"LIPID PROFILE", "ASHA", "DEV", "GANESH"})
         EXPECT_EQ(pdf.count(name), 1) << name;
     EXPECT_EQ(pdf.count("HAEMOGRAM"), 0);
+}
+
+namespace {
+
+// Walks the accessibility tree below `iface`: the nodes seen, and the first
+// node of that role and name.
+int walk(QAccessibleInterface *iface, QAccessible::Role role, const QString &name, QAccessibleInterface **found,
+         int limit)
+{
+    if (!iface || limit <= 0)
+        return 0;
+    if (!*found && iface->role() == role && iface->text(QAccessible::Name) == name)
+        *found = iface;
+    int seen = 1;
+    for (int i = 0, n = iface->childCount(); i < n && seen < limit; ++i)
+        seen += walk(iface->child(i), role, name, found, limit - seen);
+    return seen;
+}
+
+} // namespace
+
+TEST_F(SaleRegisterScreenTest, AssistiveTechnologySeesTheGridsShownRowsOnly)
+{
+    {
+        db::Transaction t(db::File::Data);
+        for (int i = 0; i < 6100; ++i) {
+            ASSERT_TRUE(db::exec(db::File::Data,
+                                 "INSERT INTO SALES (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, QTY, RATE, AMOUNT, DREF, CPER) "
+                                 "VALUES (?, '2024-05-02', 'P', 1, 'UREA', 1, 150, 150, ?, 0)",
+                                 {1000 + i, QString::number(i + 1)}));
+        }
+        ASSERT_TRUE(t.commit());
+    }
+    FRMSLR *s = openScreen<FRMSLR>();
+    s->TXTDT1->setText("02/05/2024");
+    s->TXTDT2->setText("02/05/2024");
+    pressEnter(s->TXTDT2);
+    ASSERT_GE(s->MF3->rows(), 6110);
+
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(s->MF3);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->role(), QAccessible::Table);
+    const int shown = grid->childCount();
+    EXPECT_GT(shown, 10 * 5);
+    EXPECT_LE(shown, 10 * 202);
+    EXPECT_EQ(grid->child(1)->text(QAccessible::Name), "Ref No.");
+    EXPECT_EQ(grid->child(1)->role(), QAccessible::ColumnHeader);
+    EXPECT_EQ(grid->indexOfChild(grid->child(13)), 13);
+    // Scrolled down: the rows then shown.
+    s->MF3->setTopRow(6000);
+    EXPECT_EQ(grid->child(10)->text(QAccessible::Name), "6000");
+    EXPECT_EQ(grid->child(11)->text(QAccessible::Name), "5998");
+    EXPECT_EQ(grid->child(11)->role(), QAccessible::Cell);
+
+    // QUIT is found through the screen's tree without meeting every cell.
+    QAccessibleInterface *quit = nullptr;
+    const int seen = walk(QAccessible::queryAccessibleInterface(s), QAccessible::Button, "QUIT", &quit, 100000);
+    ASSERT_TRUE(quit);
+    EXPECT_LT(seen, 5000);
 }
