@@ -120,6 +120,22 @@ bool RowReader::isNull(int col) const
     return sqlite3_column_type(d->stmt, col) == SQLITE_NULL;
 }
 
+QVariant RowReader::value(int col) const
+{
+    if (!d->native)
+        return d->query.value(col);
+    switch (sqlite3_column_type(d->stmt, col)) {
+    case SQLITE_NULL:
+        return QVariant(QMetaType(QMetaType::QString));
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(d->stmt, col)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(d->stmt, col));
+    default:
+        return QVariant(text(col));
+    }
+}
+
 QString RowReader::text(int col) const
 {
     if (!d->native)

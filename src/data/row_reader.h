@@ -26,6 +26,8 @@ public:
     bool next();
 
     bool isNull(int col) const;
+    // The value as the driver would give it (whole number, number, text or Null).
+    QVariant value(int col) const;
     // Null gives the empty text / 0; a text that is no number reads as 0.
     QString text(int col) const;
     double number(int col) const;

@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 #include "data/db.h"
+#include "data/row_reader.h"
 #include "dues/bill_dues.h"
 
 #include <QHash>
@@ -80,13 +81,7 @@ void setMoney(BillMoney &m, const QVariant &net, const QVariant &pay, long long 
 bool eachBillSummary(const QDate &from, const QDate &to, const Lookups &lookups,
                      const std::function<void(const BillSummary &)> &take, QString *error)
 {
-    QString err;
-    QSqlQuery q = db::run(db::File::Data, QString::fromLatin1(BILL_SUMMARIES), {db::isoDate(from), db::isoDate(to)}, &err);
-    if (!err.isEmpty()) {
-        if (error)
-            *error = err;
-        return false;
-    }
+    db::RowReader q(db::File::Data, QString::fromLatin1(BILL_SUMMARIES), {db::isoDate(from), db::isoDate(to)});
     BillSummary b;
     while (q.next()) {
         b.BILL_NO = q.value(0);
@@ -103,9 +98,9 @@ bool eachBillSummary(const QDate &from, const QDate &to, const Lookups &lookups,
         b.cancelled = lookups.cancelled.contains(billNo);
         take(b);
     }
-    if (q.lastError().isValid()) {
+    if (!q.ok()) {
         if (error)
-            *error = q.lastError().text();
+            *error = q.error();
         return false;
     }
     return true;
