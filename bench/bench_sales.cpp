@@ -154,14 +154,14 @@ int main(int argc, char **argv)
         const double peak = peakMb();
         const double held = residentMb();
         // The listing's statement stepped through, every value read as the
-        // listing reads it, nothing kept.
+        // listing reads it (texts in place), nothing kept.
         const double bareTime = medianMs([&] {
             db::RowReader q(db::File::Data, sales::listingStatement(false), {db::isoDate(yearFrom), db::isoDate(yearTo)});
             double sum = 0;
             qsizetype chars = 0;
             while (q.next()) {
                 for (int c : {0, 1, 2, 4, 8})
-                    chars += q.text(c).size();
+                    chars += q.textView(c).size();
                 sum += double(q.whole(3)) + q.number(5) + q.number(6) + q.number(7) + q.number(9);
             }
             if (sum < 0 || chars < 0)

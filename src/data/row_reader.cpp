@@ -6,10 +6,13 @@
 
 #include <sqlite3.h>
 
+#include <vector>
+
 namespace db {
 
 struct RowReader::Impl {
     sqlite3_stmt *stmt = nullptr;
+    mutable std::vector<QString> held;   // texts handed out as views when not native
     QSqlQuery query;      // other drivers
     bool native = false;
     bool ok = false;
@@ -134,6 +137,20 @@ QVariant RowReader::value(int col) const
     default:
         return QVariant(text(col));
     }
+}
+
+QStringView RowReader::textView(int col) const
+{
+    if (d->native && sqlite3_column_type(d->stmt, col) == SQLITE_TEXT) {
+        const auto *t = static_cast<const char16_t *>(sqlite3_column_text16(d->stmt, col));
+        return QStringView(t, sqlite3_column_bytes16(d->stmt, col) / qsizetype(sizeof(char16_t)));
+    }
+    if (col < 0)
+        return {};
+    if (d->held.size() <= size_t(col))
+        d->held.resize(size_t(col) + 1);
+    d->held[size_t(col)] = text(col);
+    return d->held[size_t(col)];
 }
 
 QString RowReader::text(int col) const

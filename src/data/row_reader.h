@@ -6,6 +6,7 @@
 #include "data/db.h"
 
 #include <QString>
+#include <QStringView>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -30,6 +31,9 @@ public:
     QVariant value(int col) const;
     // Null gives the empty text / 0; a text that is no number reads as 0.
     QString text(int col) const;
+    // The text without a copy, valid until the next row (or the next read of
+    // that column).
+    QStringView textView(int col) const;
     double number(int col) const;
     long long whole(int col) const;
 

@@ -29,6 +29,8 @@ void SaleListing::clear()
     m_words.clear();
     m_wordIndex.clear();
     m_dateIndex.clear();
+    m_lastDate.clear();
+    m_lastDateWord = 0;
     m_extra.clear();
     m_subTotal = m_cut = 0;
     m_cutPercent = m_lastCper = 0;
@@ -37,33 +39,40 @@ void SaleListing::clear()
     word(QString());   // word 0: the empty text
 }
 
-uint32_t SaleListing::word(const QString &w)
+uint32_t SaleListing::word(QStringView w)
 {
-    const auto it = m_wordIndex.constFind(w);
-    if (it != m_wordIndex.constEnd())
-        return it.value();
+    const size_t h = qHash(w);
+    for (auto it = m_wordIndex.constFind(h); it != m_wordIndex.constEnd() && it.key() == h; ++it) {
+        if (m_words[it.value()] == w)
+            return it.value();
+    }
     const auto n = uint32_t(m_words.size());
-    m_words.push_back(w);
-    m_wordIndex.insert(w, n);
+    m_words.push_back(w.toString());
+    m_wordIndex.insert(h, n);
     return n;
 }
 
-void SaleListing::add(const QString &dref, const QString &storedDate, const QString &name, int sl,
-                      const QString &item, double qty, double rate, int64_t amount, const QString &remark, int cper)
+void SaleListing::add(QStringView dref, QStringView storedDate, QStringView name, int sl, QStringView item,
+                      double qty, double rate, int64_t amount, QStringView remark, int cper)
 {
     Line l;
     l.drefAt = uint32_t(m_pool.size());
     l.drefLen = uint16_t(std::min<qsizetype>(dref.size(), 0xffff));
-    m_pool.append(dref.constData(), l.drefLen);
+    m_pool.append(dref.left(l.drefLen));
     l.nameAt = uint32_t(m_pool.size());
     l.nameLen = uint16_t(std::min<qsizetype>(name.size(), 0xffff));
-    m_pool.append(name.constData(), l.nameLen);
-    auto d = m_dateIndex.constFind(storedDate);
-    if (d == m_dateIndex.constEnd())
-        d = m_dateIndex.insert(storedDate, word(shownDate(storedDate)));
-    l.date = d.value();
+    m_pool.append(name.left(l.nameLen));
+    // Lines come a day at a time: the last date is looked up once.
+    if (m_lastDate.isNull() || storedDate != m_lastDate) {
+        m_lastDate = storedDate.toString();
+        auto d = m_dateIndex.constFind(m_lastDate);
+        if (d == m_dateIndex.constEnd())
+            d = m_dateIndex.insert(m_lastDate, word(shownDate(m_lastDate)));
+        m_lastDateWord = d.value();
+    }
+    l.date = m_lastDateWord;
     l.item = word(item);
-    l.remark = word(remark.isEmpty() ? QStringLiteral(" ") : remark);
+    l.remark = word(remark.isEmpty() ? QStringView(u" ") : remark);
     l.sl = sl;
     l.qty = qty;
     l.rate = int32_t(std::nearbyint(rate));
@@ -125,8 +134,8 @@ bool SaleListing::read(const DateRange &range, const QString &doctorBox, QString
         return false;
     }
     while (q.next()) {
-        add(q.text(0), q.text(1), q.text(2), int(q.whole(3)), q.text(4), q.number(5), q.number(6),
-            q.isNull(7) ? 0 : toPaise(q.number(7)), q.text(8), int(std::nearbyint(q.number(9))));
+        add(q.textView(0), q.textView(1), q.textView(2), int(q.whole(3)), q.textView(4), q.number(5), q.number(6),
+            q.isNull(7) ? 0 : toPaise(q.number(7)), q.textView(8), int(std::nearbyint(q.number(9))));
     }
     if (!q.ok()) {
         if (error)

@@ -58,17 +58,19 @@ private:
         int64_t amount = 0;   // paise, 0 for a cancelled line
     };
     void clear();
-    void add(const QString &dref, const QString &storedDate, const QString &name, int sl, const QString &item,
-             double qty, double rate, int64_t amount, const QString &remark, int cper);
+    void add(QStringView dref, QStringView storedDate, QStringView name, int sl, QStringView item, double qty,
+             double rate, int64_t amount, QStringView remark, int cper);
     void finish(const QString &doctorBox);
-    uint32_t word(const QString &w);
+    uint32_t word(QStringView w);
     void put(int r, int c, const QString &t);
 
     std::vector<Line> m_lines;
     QString m_pool;
     std::vector<QString> m_words;
-    QHash<QString, uint32_t> m_wordIndex;
-    QHash<QString, uint32_t> m_dateIndex;   // stored date -> word of its shown text
+    QMultiHash<size_t, uint32_t> m_wordIndex;   // by the text's hash
+    QHash<QString, uint32_t> m_dateIndex;       // stored date -> word of its shown text
+    QString m_lastDate;                         // the last line's stored date and its word
+    uint32_t m_lastDateWord = 0;
     std::map<int, std::array<QString, GRID_COLS>> m_extra;   // rows around the lines
     int64_t m_subTotal = 0, m_cut = 0;
     int m_cutPercent = 0;
