@@ -96,29 +96,36 @@ QString linesStatement(const LineFilter &f, QVariantList *bindsOut)
 
 namespace {
 
-SaleLine readLine(const db::RowReader &q)
+// A line read; a text equal to the previous line's shares its copy (a
+// bill's header repeats on every line).
+SaleLine readLine(const db::RowReader &q, const SaleLine &prev)
 {
     auto paise = [&q](int c) { return q.isNull(c) ? int64_t(0) : toPaise(q.number(c)); };
+    auto text = [&q](int c, const QString &before) {
+        const QStringView v = q.textView(c);
+        return v == before ? before : v.toString();
+    };
     SaleLine l;
     l.billNo = q.whole(0);
-    l.billDate = q.text(1);
-    l.dref = q.text(2);
-    l.name = q.text(3);
-    l.age = q.text(4);
-    l.sex = q.text(5);
-    l.mobile = q.text(6);
-    l.uhid = q.text(7);
+    l.billDate = text(1, prev.billDate);
+    l.dref = text(2, prev.dref);
+    l.name = text(3, prev.name);
+    l.age = text(4, prev.age);
+    l.sex = text(5, prev.sex);
+    l.mobile = text(6, prev.mobile);
+    l.uhid = text(7, prev.uhid);
     l.sl = int(q.whole(8));
     l.item = q.text(9);
     l.qty = q.number(10);
     l.rate = q.number(11);
     l.amount = paise(12);
-    l.doctor = q.text(13);
-    l.testPlace = q.text(14);
+    l.doctor = text(13, prev.doctor);
+    l.testPlace = text(14, prev.testPlace);
     l.discount = paise(15);
     l.payment = paise(16);
-    l.remark = q.text(17);
-    l.salesPerson = q.isNull(18) ? QVariant(QMetaType(QMetaType::QString)) : QVariant(q.text(18));
+    l.remark = text(17, prev.remark);
+    l.salesPerson = q.isNull(18) ? QVariant(QMetaType(QMetaType::QString))
+                                 : QVariant(text(18, prev.salesPerson.isNull() ? QString() : prev.salesPerson.toString()));
     l.cper = int(std::nearbyint(q.number(19)));
     return l;
 }
@@ -128,8 +135,12 @@ bool eachLine(const LineFilter &f, const std::function<void(SaleLine &&)> &take,
 {
     QVariantList binds;
     db::RowReader q(db::File::Data, linesStatement(f, &binds), binds);
-    while (q.next())
-        take(readLine(q));
+    SaleLine prev;
+    while (q.next()) {
+        SaleLine l = readLine(q, prev);
+        prev = l;
+        take(std::move(l));
+    }
     if (!q.ok()) {
         if (error)
             *error = q.error();
