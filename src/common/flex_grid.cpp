@@ -314,6 +314,8 @@ public:
     }
     QAccessible::Role role() const override
     {
+        if (!m_grid)
+            return QAccessible::Cell;
         return m_row < m_grid->fixedRows() ? QAccessible::ColumnHeader
                : m_col < m_grid->fixedCols() ? QAccessible::RowHeader
                                              : QAccessible::Cell;
@@ -322,6 +324,8 @@ public:
     {
         QAccessible::State st;
         st.readOnly = true;
+        if (!m_grid)
+            return st;
         st.focusable = m_row >= m_grid->fixedRows() && m_col >= m_grid->fixedCols();
         st.focused = isValid() && m_grid->hasFocus() && m_grid->row() == m_row && m_grid->col() == m_col;
         return st;
