@@ -56,6 +56,9 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
     p.setColor(QPalette::Button, QColor(255, 192, 128));
     b->setPalette(p);
     b->setAutoFillBackground(true);
+    QFont f = b->font();
+    f.setPointSizeF(7.5);   // the captions fit the buttons as laid out
+    b->setFont(f);
     return b;
 }
 
