@@ -58,12 +58,13 @@ int main(int argc, char **argv)
     const QDate from = to.addYears(-1).addDays(1);
     const QVariantList range{db::isoDate(from), db::isoDate(to)};
 
-    // The bare statements: the range's bill summaries, collections and dues rows.
+    // The bare statements: the computation's own, each read through.
     int bareRows = 0;
+    const auto statements = dues::duesListStatements(from, to);
     auto bareStatements = [&] {
-        bareRows = bare("SELECT * FROM DSALE WHERE BILL_DT BETWEEN ? AND ? ORDER BY BILL_NO", range);
-        bareRows += bare("SELECT * FROM RECEIVE WHERE REC_DT BETWEEN ? AND ?", range);
-        bareRows += bare("SELECT * FROM DUES_REC WHERE BILL_DT BETWEEN ? AND ? ORDER BY BILL_NO", range);
+        bareRows = 0;
+        for (const auto &[sql, binds] : statements)
+            bareRows += bare(sql, binds);
     };
     const double bareTime = medianMs(bareStatements);
 
@@ -72,7 +73,7 @@ int main(int argc, char **argv)
         const dues::DuesList list = dues::computeDuesList(from, to);
         rows = list.lastRow;
     });
-    report("dues list of a year: computation", compute, bareTime,
+    report("dues list, a year", compute, bareTime,
            QStringLiteral("%1 grid rows, %2 rows read bare").arg(rows).arg(bareRows));
 
     FRMDULIST *screen = screens().show<FRMDULIST>();

@@ -6,9 +6,16 @@
 #include "common/dialogs.h"
 #include "common/workbook.h"
 #include "data/db.h"
+#include "data/row_reader.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "common/flex_grid.h"
+#include "common/quick_date.h"
+#include "common/screens.h"
+#include "dues/bill_dues.h"
 #include "sales/item_reports.h"
+#include "sales/sale_listing.h"
+#include "sales/sale_register.h"
 #include "sales/purchase_workbooks.h"
 #include "sales/referral_workbooks.h"
 #include "sales/sales_workbooks.h"
@@ -19,6 +26,8 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QLineEdit>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -47,6 +56,50 @@ void bare(const QString &sql, const QVariantList &binds = {})
         for (int i = 0; i < columns; ++i)
             (void)q.value(i);
     }
+}
+
+// Peak resident memory of the process in MB since the last reset (Linux).
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+double peakMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// The sales workbooks' own statements: the lines in their order, the
+// collections by bill and the collections of the range.
+void bareWorkbook(const QDate &from, const QDate &to)
+{
+    sales::LineFilter f;
+    f.from = from;
+    f.to = to;
+    QVariantList binds;
+    bare(sales::linesStatement(f, &binds), binds);
+    for (const QString &sql : dues::collectedStatements(dues::BillsOf::Lines, false))
+        bare(sql, {db::isoDate(from), db::isoDate(to)});
+    bare(sales::receiptsStatement(), {db::isoDate(from), db::isoDate(to)});
 }
 
 } // namespace
@@ -84,28 +137,67 @@ int main(int argc, char **argv)
             QFile::remove(QDir(out.path()).filePath(f));
     };
     const QString lines = "SELECT * FROM SALES WHERE BILL_DT BETWEEN ? AND ?";
-    const QString collections = "SELECT * FROM RECEIVE WHERE REC_DT BETWEEN ? AND ?";
+    // A year: the last 365 days of the data.
+    const QDate yearFrom = db::fromIsoDate(lastDay).addYears(-1).addDays(1), yearTo = db::fromIsoDate(lastDay);
+    const QString yearFromBox = yearFrom.toString("dd/MM/yyyy"), yearToBox = yearTo.toString("dd/MM/yyyy");
     {
+        FRMSLR *screen = screens().show<FRMSLR>();
+        QCoreApplication::processEvents();
+        screen->TXTDT1->setText(yearFromBox);
+        screen->TXTDT2->setText(yearToBox);
+        const double before = residentMb();
+        resetPeak();
         const double action = medianMs([&] {
-            sales::BILL_WISE_EXCEL(fromBox, toBox, "");
+            screen->SLRCAL();
+            QCoreApplication::processEvents();
+        });
+        const double peak = peakMb();
+        const double held = residentMb();
+        // The listing's statement stepped through, every value read as the
+        // listing reads it (texts in place), nothing kept.
+        const double bareTime = medianMs([&] {
+            db::RowReader q(db::File::Data, sales::listingStatement(false), {db::isoDate(yearFrom), db::isoDate(yearTo)});
+            double sum = 0;
+            qsizetype chars = 0;
+            while (q.next()) {
+                for (int c : {0, 1, 2, 4, 8})
+                    chars += q.textView(c).size();
+                sum += double(q.whole(3)) + q.number(5) + q.number(6) + q.number(7) + q.number(9);
+            }
+            if (sum < 0 || chars < 0)
+                QTextStream(stderr) << "";
+        });
+        report("sale register, a year's listing", action, bareTime,
+               QStringLiteral("%1 grid rows; memory %2 MB before, peak %3 MB, %4 MB held")
+                   .arg(screen->MF3->rows())
+                   .arg(before, 0, 'f', 0)
+                   .arg(peak, 0, 'f', 0)
+                   .arg(held, 0, 'f', 0));
+        screen->closeScreen();
+        QCoreApplication::processEvents();
+    }
+    auto workbook = [&](const QString &name, const QDate &a, const QDate &b) {
+        const QString aBox = a.toString("dd/MM/yyyy"), bBox = b.toString("dd/MM/yyyy");
+        const double before = residentMb();
+        resetPeak();
+        const double action = medianMs([&] {
+            sales::BILL_WISE_EXCEL(aBox, bBox, "");
             clearOut();
         });
-        const double bareTime = medianMs([&] {
-            bare(lines, range);
-            bare(collections, range);
-        });
-        report("bill-wise sales workbook of a month", action, bareTime);
-    }
+        const double peak = peakMb();
+        const double bareTime = medianMs([&] { bareWorkbook(a, b); });
+        report(name, action, bareTime,
+               QStringLiteral("memory %1 MB before, peak %2 MB").arg(before, 0, 'f', 0).arg(peak, 0, 'f', 0));
+    };
+    workbook("bill-wise workbook, a month", from, end);
+    workbook("bill-wise workbook, a year", yearFrom, yearTo);
     {
         const double action = medianMs([&] {
             sales::BILL_ITEM_EXCEL(fromBox, toBox, "", "");
             clearOut();
         });
-        const double bareTime = medianMs([&] {
-            bare(lines, range);
-            bare(collections, range);
-        });
-        report("bill-and-item sales workbook of a month", action, bareTime);
+        const double bareTime = medianMs([&] { bareWorkbook(from, end); });
+        report("bill-and-item workbook, a month", action, bareTime);
     }
     {
         const double action = medianMs([&] {

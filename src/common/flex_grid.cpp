@@ -3,6 +3,8 @@
 #include "common/ui.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFont>
@@ -11,8 +13,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -46,6 +50,59 @@ public:
     QColor fixedFore = QColor(Qt::black);
     int batch = 0;
     bool batchDirty = false;
+    // With a source, `cells` is empty: texts come from it, written ones from
+    // `written`.
+    std::shared_ptr<const FlexGridSource> source;
+    QHash<quint64, QString> written;
+
+    QString text(int r, int c) const
+    {
+        if (!source)
+            return at(r, c);
+        const auto it = written.constFind(styleKey(r, c));
+        return it != written.constEnd() ? it.value() : source->text(r, c);
+    }
+    void setText(int r, int c, const QString &t)
+    {
+        if (source)
+            written.insert(styleKey(r, c), t);
+        else
+            at(r, c) = t;
+    }
+    // Rows are inserted or removed, never reset, so that the view keeps its
+    // column widths and row heights.
+    void useSource(std::shared_ptr<const FlexGridSource> s)
+    {
+        const int n = std::max(0, s->rows());
+        cells.clear();
+        cells.shrink_to_fit();
+        written.clear();
+        styles.clear();
+        source = std::move(s);
+        if (n > nRows) {
+            beginInsertRows({}, nRows, n - 1);
+            nRows = n;
+            endInsertRows();
+        } else if (n < nRows) {
+            beginRemoveRows({}, n, nRows - 1);
+            nRows = n;
+            endRemoveRows();
+        }
+        allChanged();
+    }
+    // The source's texts become the grid's own.
+    void ownTexts()
+    {
+        if (!source)
+            return;
+        std::vector<QString> own(size_t(nRows) * size_t(nCols));
+        for (int r = 0; r < nRows; ++r)
+            for (int c = 0; c < nCols; ++c)
+                own[size_t(r) * size_t(nCols) + size_t(c)] = text(r, c);
+        cells.swap(own);
+        source.reset();
+        written.clear();
+    }
 
     bool valid(int r, int c) const { return r >= 0 && c >= 0 && r < nRows && c < nCols; }
     QString &at(int r, int c) { return cells[size_t(r) * size_t(nCols) + size_t(c)]; }
@@ -69,7 +126,7 @@ public:
             return {};
         const bool fixed = r < fixedRows || c < fixedCols;
         if (role == Qt::DisplayRole)
-            return at(r, c);
+            return text(r, c);
         if (role != Qt::BackgroundRole && role != Qt::ForegroundRole && role != Qt::FontRole
             && role != Qt::TextAlignmentRole)
             return {};
@@ -124,6 +181,7 @@ public:
         n = std::max(0, n);
         if (n == nRows)
             return;
+        ownTexts();
         if (n > nRows) {
             beginInsertRows({}, nRows, n - 1);
             cells.resize(size_t(n) * size_t(nCols));
@@ -143,6 +201,7 @@ public:
         n = std::max(0, n);
         if (n == nCols)
             return;
+        ownTexts();
         std::vector<QString> next(size_t(nRows) * size_t(n));
         const int keep = std::min(n, nCols);
         for (int r = 0; r < nRows; ++r)
@@ -165,6 +224,7 @@ public:
 
     void insertRowAt(int r)
     {
+        ownTexts();
         beginInsertRows({}, r, r);
         cells.insert(cells.begin() + std::ptrdiff_t(size_t(r) * size_t(nCols)), size_t(nCols), QString());
         ++nRows;
@@ -174,6 +234,7 @@ public:
 
     void removeRowAt(int r)
     {
+        ownTexts();
         beginRemoveRows({}, r, r);
         const auto first = cells.begin() + std::ptrdiff_t(size_t(r) * size_t(nCols));
         cells.erase(first, first + nCols);
@@ -222,10 +283,167 @@ public:
     }
 };
 
+
+// ---------------------------------------------------------------- accessibility
+
+// Assistive technology sees the grid as a table of the cells in view (the
+// fixed rows and the rows shown), never every cell of a year's listing.
+namespace {
+
+class FlexGridCellAccessible : public QAccessibleInterface {
+public:
+    FlexGridCellAccessible(FlexGrid *grid, int r, int c) : m_grid(grid), m_row(r), m_col(c) {}
+    bool isValid() const override { return m_grid && m_row < m_grid->rows() && m_col < m_grid->cols(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_grid.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? m_grid->textMatrix(m_row, m_col) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = m_grid->cellRect(m_row, m_col);
+        return r.isEmpty() ? QRect() : QRect(m_grid->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override
+    {
+        if (!m_grid)
+            return QAccessible::Cell;
+        return m_row < m_grid->fixedRows() ? QAccessible::ColumnHeader
+               : m_col < m_grid->fixedCols() ? QAccessible::RowHeader
+                                             : QAccessible::Cell;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st;
+        st.readOnly = true;
+        if (!m_grid)
+            return st;
+        st.focusable = m_row >= m_grid->fixedRows() && m_col >= m_grid->fixedCols();
+        st.focused = isValid() && m_grid->hasFocus() && m_grid->row() == m_row && m_grid->col() == m_col;
+        return st;
+    }
+    int row() const { return m_row; }
+    int col() const { return m_col; }
+
+private:
+    QPointer<FlexGrid> m_grid;
+    int m_row, m_col;
+};
+
+class FlexGridAccessible : public QAccessibleWidget {
+public:
+    explicit FlexGridAccessible(FlexGrid *grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+    ~FlexGridAccessible() override { forget(); }
+
+    int childCount() const override { return int(shownRows().size()) * grid()->cols(); }
+    QAccessibleInterface *child(int i) const override
+    {
+        const std::vector<int> rows = shownRows();
+        const int cols = grid()->cols();
+        if (i < 0 || cols <= 0 || i >= int(rows.size()) * cols)
+            return nullptr;
+        return cell(rows[size_t(i / cols)], i % cols);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const auto *c = dynamic_cast<const FlexGridCellAccessible *>(child);
+        if (!c)
+            return -1;
+        const std::vector<int> rows = shownRows();
+        const auto it = std::find(rows.begin(), rows.end(), c->row());
+        return it == rows.end() ? -1 : int(it - rows.begin()) * grid()->cols() + c->col();
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPoint p = grid()->viewport()->mapFromGlobal(QPoint(x, y));
+        const QModelIndex idx = grid()->indexAt(p);
+        return idx.isValid() ? cell(idx.row(), idx.column()) : nullptr;
+    }
+
+private:
+    FlexGrid *grid() const { return static_cast<FlexGrid *>(widget()); }
+    std::vector<int> shownRows() const
+    {
+        FlexGrid *g = grid();
+        std::vector<int> rows;
+        const int fixed = std::min(g->fixedRows(), g->rows());
+        for (int r = 0; r < fixed; ++r)
+            rows.push_back(r);
+        if (g->rows() <= fixed)
+            return rows;
+        const int top = std::max(fixed, g->topRow());
+        int bottom = g->rowAt(g->viewport()->height() - 1);
+        if (bottom < 0)
+            bottom = g->rows() - 1;
+        // Never more than a screenful, whatever the view's size.
+        bottom = std::min({bottom, g->rows() - 1, top + 200});
+        for (int r = top; r <= bottom; ++r)
+            rows.push_back(r);
+        return rows;
+    }
+    QAccessibleInterface *cell(int r, int c) const
+    {
+        const quint64 key = styleKey(r, c);
+        if (const auto it = m_cells.constFind(key); it != m_cells.constEnd()) {
+            if (QAccessibleInterface *known = QAccessible::accessibleInterface(it.value()))
+                return known;
+        }
+        // Cells scrolled away are let go now and then.
+        if (m_cells.size() > 4000)
+            forget();
+        auto *iface = new FlexGridCellAccessible(grid(), r, c);
+        m_cells.insert(key, QAccessible::registerAccessibleInterface(iface));
+        return iface;
+    }
+    void forget() const
+    {
+        for (const QAccessible::Id id : std::as_const(m_cells))
+            QAccessible::deleteAccessibleInterface(id);
+        m_cells.clear();
+    }
+    mutable QHash<quint64, QAccessible::Id> m_cells;
+};
+
+// The panes that keep the fixed cells in view are drawing only.
+class FlexGridPaneAccessible : public QAccessibleWidget {
+public:
+    explicit FlexGridPaneAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Pane) {}
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+};
+
+const char *const PANE_NAME = "FlexGridFixedPane";
+
+QAccessibleInterface *flexGridAccessible(const QString &key, QObject *object)
+{
+    if (key == QLatin1String("FlexGrid"))
+        return new FlexGridAccessible(static_cast<FlexGrid *>(object));
+    if (key == QLatin1String("QTableView") && object->objectName() == QLatin1String(PANE_NAME))
+        return new FlexGridPaneAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- FlexGrid
 
 FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridModel)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(flexGridAccessible);
+        return true;
+    }();
+    (void)accessible;
     m_model->setParent(this);
     setModel(m_model);
     horizontalHeader()->hide();
@@ -362,14 +580,14 @@ void FlexGrid::setTopRow(int r)
 
 QString FlexGrid::textMatrix(int r, int c) const
 {
-    return m_model->valid(r, c) ? m_model->at(r, c) : QString();
+    return m_model->valid(r, c) ? m_model->text(r, c) : QString();
 }
 
 void FlexGrid::setTextMatrix(int r, int c, const QString &text)
 {
     if (!m_model->valid(r, c))
         return;
-    m_model->at(r, c) = text;
+    m_model->setText(r, c, text);
     m_model->changed(r, c, r, c);
 }
 
@@ -379,7 +597,7 @@ void FlexGrid::setRowTexts(int r, const QStringList &texts, int firstCol)
         return;
     const int last = std::min(cols(), firstCol + int(texts.size())) - 1;
     for (int c = firstCol; c <= last; ++c)
-        m_model->at(r, c) = texts[c - firstCol];
+        m_model->setText(r, c, texts[c - firstCol]);
     if (last >= firstCol)
         m_model->changed(r, firstCol, r, last);
 }
@@ -390,7 +608,7 @@ void FlexGrid::setColumnTexts(int c, const QStringList &texts, int firstRow)
         return;
     const int last = std::min(rows(), firstRow + int(texts.size())) - 1;
     for (int r = firstRow; r <= last; ++r)
-        m_model->at(r, c) = texts[r - firstRow];
+        m_model->setText(r, c, texts[r - firstRow]);
     if (last >= firstRow)
         m_model->changed(firstRow, c, last, c);
 }
@@ -402,7 +620,7 @@ QStringList FlexGrid::rowTexts(int r) const
         return out;
     out.reserve(cols());
     for (int c = 0; c < cols(); ++c)
-        out << m_model->at(r, c);
+        out << m_model->text(r, c);
     return out;
 }
 
@@ -414,17 +632,35 @@ void FlexGrid::clearRows(int from, int to)
         return;
     for (int r = from; r <= to; ++r)
         for (int c = 0; c < cols(); ++c)
-            m_model->at(r, c).clear();
+            m_model->setText(r, c, QString());
     m_model->dropStyles([from, to](int r, int) { return r >= from && r <= to; });
     m_model->changed(from, 0, to, cols() - 1);
 }
 
 void FlexGrid::clearAll()
 {
+    if (m_model->source) {
+        m_model->source.reset();
+        m_model->written.clear();
+        m_model->cells.assign(size_t(rows()) * size_t(cols()), QString());
+    }
     for (QString &s : m_model->cells)
         s.clear();
     m_model->styles.clear();
     m_model->changed(0, 0, rows() - 1, cols() - 1);
+}
+
+void FlexGrid::setSource(std::shared_ptr<const FlexGridSource> source)
+{
+    if (!source) {
+        clearAll();
+        return;
+    }
+    const int oldRow = row();
+    const int oldCol = col();
+    m_model->useSource(std::move(source));
+    if (!currentIndex().isValid() || oldRow >= rows())
+        setCurrentCell(std::min(std::max(oldRow, m_fixedRows), rows() - 1), std::max(oldCol, m_fixedCols));
 }
 
 QColor FlexGrid::cellBackColour(int r, int c) const
@@ -993,6 +1229,7 @@ void FlexGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 QTableView *FlexGrid::makePane()
 {
     auto *p = new QTableView(this);
+    p->setObjectName(QLatin1String(PANE_NAME));
     p->setModel(m_model);
     p->setFocusPolicy(Qt::NoFocus);
     p->horizontalHeader()->hide();

@@ -23,9 +23,20 @@
 #include <QStringList>
 #include <QTableView>
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class FlexGridModel;
+
+// Texts a grid shows without holding them: the grid asks for a cell's text
+// only when it paints or reads that cell. text() of a cell outside rows()
+// gives the empty text.
+class FlexGridSource {
+public:
+    virtual ~FlexGridSource() = default;
+    virtual int rows() const = 0;
+    virtual QString text(int r, int c) const = 0;
+};
 
 class FlexGrid : public QTableView {
     Q_OBJECT
@@ -71,6 +82,11 @@ public:
     void clearRows(int from, int to);
     // Empties every cell's text and style; the shape stays.
     void clearAll();
+    // Every cell's text from the source (styles cleared, the columns kept, as
+    // many rows as it has). Cells written afterwards are kept over it; a
+    // change of shape copies the source's texts into the grid first, and
+    // clearAll() ends it.
+    void setSource(std::shared_ptr<const FlexGridSource> source);
 
     // ---- cell look (fixed cells too)
     QColor cellBackColour(int r, int c) const;     // invalid: the default

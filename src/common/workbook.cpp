@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
@@ -67,83 +68,59 @@ void defineTemplate(const QString &templateName, const Definition &definition)
 
 bool hasTemplate(const QString &templateName) { return definitions().contains(key(templateName)); }
 
-Workbook::Workbook(const QString &templateName) : m_template(templateName)
-{
-    auto it = definitions().constFind(key(templateName));
-    if (it != definitions().constEnd()) {
-        m_definition = it.value();
-        m_known = true;
-    }
-    if (m_definition.headings)
-        m_definition.headings(*this);
-}
+namespace {
 
-void Workbook::setCell(int row, int col, const QVariant &value)
-{
-    if (row < 1 || col < 1)
-        return;
-    m_cells[{row, col}].value = value;
-}
-
-void Workbook::setCell(int row, int col, const QVariant &value, const CellFont &f)
-{
-    setCell(row, col, value);
-    setFont(row, col, f);
-}
-
-void Workbook::setFont(int row, int col, const CellFont &f)
-{
-    if (row < 1 || col < 1)
-        return;
-    m_cells[{row, col}].font = f;
-}
-
-QVariant Workbook::cell(int row, int col) const
-{
-    auto it = m_cells.find({row, col});
-    return it == m_cells.end() ? QVariant() : it->second.value;
-}
-
-int Workbook::lastRow() const { return m_cells.empty() ? 0 : m_cells.rbegin()->first.first; }
-
-bool Workbook::save(QString *path, QString *error)
+// A new file name under the output folder; empty with `error` when the
+// folder cannot be made.
+QString newFile(const QString &templateName, QString *error)
 {
     const QString folder = outputFolder();
     if (!QDir().mkpath(folder)) {
         if (error)
             *error = QStringLiteral("CANNOT CREATE FOLDER %1").arg(QDir::toNativeSeparators(folder));
-        return false;
+        return {};
     }
-    const QString base = QFileInfo(m_template).completeBaseName().isEmpty() ? QStringLiteral("WORKBOOK")
-                                                                            : QFileInfo(m_template).completeBaseName();
+    const QString base = QFileInfo(templateName).completeBaseName().isEmpty()
+                             ? QStringLiteral("WORKBOOK")
+                             : QFileInfo(templateName).completeBaseName();
     const QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
     QString file = QDir(folder).filePath(QStringLiteral("%1-%2.xlsx").arg(base, stamp));
     for (int n = 2; QFileInfo::exists(file); ++n)
         file = QDir(folder).filePath(QStringLiteral("%1-%2-%3.xlsx").arg(base, stamp).arg(n));
+    return file;
+}
 
-    const QByteArray fileName = file.toUtf8();
-    lxw_workbook *book = workbook_new(fileName.constData());
-    if (!book) {
-        if (error)
-            *error = QStringLiteral("CANNOT WRITE %1").arg(QDir::toNativeSeparators(file));
-        return false;
-    }
-    const QByteArray sheetName = m_definition.sheetName.left(31).toUtf8();
-    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.isEmpty() ? nullptr : sheetName.constData());
-    for (const auto &[col, width] : m_definition.columnWidths) {
-        if (col >= 1)
-            worksheet_set_column(sheet, lxw_col_t(col - 1), lxw_col_t(col - 1), width, nullptr);
-    }
-
-    // One format per distinct font.
+// The open file: its workbook, sheet and one format per font.
+struct Sheet {
+    lxw_workbook *book = nullptr;
+    lxw_worksheet *sheet = nullptr;
     std::vector<std::pair<CellFont, lxw_format *>> formats;
     std::vector<QByteArray> names;   // kept alive until the workbook closes
-    auto formatFor = [&](const std::optional<CellFont> &given) {
-        CellFont f = given.value_or(m_definition.defaultFont);
+
+    bool open(const QString &file, const Definition &def, bool constantMemory)
+    {
+        const QByteArray fileName = file.toUtf8();
+        lxw_workbook_options options{};
+        options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+        book = workbook_new_opt(fileName.constData(), &options);
+        if (!book)
+            return false;
+        const QByteArray sheetName = def.sheetName.left(31).toUtf8();
+        sheet = workbook_add_worksheet(book, sheetName.isEmpty() ? nullptr : sheetName.constData());
+        for (const auto &[col, width] : def.columnWidths) {
+            if (col >= 1)
+                worksheet_set_column(sheet, lxw_col_t(col - 1), lxw_col_t(col - 1), width, nullptr);
+        }
+        return sheet != nullptr;
+    }
+
+    lxw_format *format(const std::optional<CellFont> &given, const Definition &def)
+    {
+        CellFont f = given.value_or(def.defaultFont);
         if (f.name.isEmpty())
-            f.name = m_definition.defaultFont.name;
+            f.name = def.defaultFont.name;
         if (f.size <= 0)
-            f.size = m_definition.defaultFont.size;
+            f.size = def.defaultFont.size;
         for (const auto &[known, fmt] : formats) {
             if (known == f)
                 return fmt;
@@ -159,33 +136,207 @@ bool Workbook::save(QString *path, QString *error)
             format_set_italic(fmt);
         formats.emplace_back(f, fmt);
         return fmt;
-    };
+    }
 
+    lxw_error write(int row, int col, const QVariant &value, lxw_format *fmt)
+    {
+        const lxw_row_t r = lxw_row_t(row - 1);
+        const lxw_col_t c = lxw_col_t(col - 1);
+        if (value.isNull() || !value.isValid())
+            return worksheet_write_blank(sheet, r, c, fmt);
+        if (isNumber(value))
+            return worksheet_write_number(sheet, r, c, value.toDouble(), fmt);
+        const QByteArray text = value.toString().toUtf8();
+        return text.isEmpty() ? worksheet_write_blank(sheet, r, c, fmt)
+                              : worksheet_write_string(sheet, r, c, text.constData(), fmt);
+    }
+};
+
+QString writeError(const QString &file, lxw_error status)
+{
+    return QStringLiteral("CANNOT WRITE %1: %2")
+        .arg(QDir::toNativeSeparators(file), QString::fromUtf8(lxw_strerror(status)));
+}
+
+} // namespace
+
+struct Workbook::Stream {
+    QString file;
+    Sheet out;
+    QString error;
+    lxw_error status = LXW_NO_ERROR;
+    int doneThrough = 0;                 // rows up to this one are in the file
+    std::vector<lxw_format *> styleFormats;
+    bool closed = false;
+};
+
+Workbook::Workbook(const QString &templateName, Mode mode) : m_template(templateName)
+{
+    auto it = definitions().constFind(key(templateName));
+    if (it != definitions().constEnd()) {
+        m_definition = it.value();
+        m_known = true;
+    }
+    if (mode == Streamed) {
+        m_stream = std::make_unique<Stream>();
+        m_stream->file = newFile(m_template, &m_stream->error);
+        if (!m_stream->file.isEmpty() && !m_stream->out.open(m_stream->file, m_definition, true))
+            m_stream->error = QStringLiteral("CANNOT WRITE %1").arg(QDir::toNativeSeparators(m_stream->file));
+    }
+    if (m_definition.headings)
+        m_definition.headings(*this);
+}
+
+Workbook::~Workbook()
+{
+    // A streamed workbook that was never saved leaves no file behind.
+    if (m_stream && !m_stream->closed && !m_stream->file.isEmpty()) {
+        if (m_stream->out.book)
+            workbook_close(m_stream->out.book);
+        QFile::remove(m_stream->file);
+    }
+}
+
+void Workbook::leaveRowsBefore(int row)
+{
+    Stream &st = *m_stream;
+    while (!m_cells.empty() && m_cells.begin()->first.first < row) {
+        const auto &[at, c] = *m_cells.begin();
+        if (st.out.sheet && st.status == LXW_NO_ERROR) {
+            lxw_format *fmt = c.style >= 0 ? st.styleFormats[size_t(c.style)] : st.out.format(c.font, m_definition);
+            st.status = st.out.write(at.first, at.second, c.value, fmt);
+        }
+        st.doneThrough = std::max(st.doneThrough, at.first);
+        m_cells.erase(m_cells.begin());
+    }
+}
+
+Workbook::Cell *Workbook::cellAt(int row, int col)
+{
+    if (row < 1 || col < 1)
+        return nullptr;
+    if (m_stream) {
+        if (row <= m_stream->doneThrough) {
+            if (m_stream->error.isEmpty())
+                m_stream->error = QStringLiteral("ROW %1 WRITTEN AFTER ROW %2").arg(row).arg(m_stream->doneThrough);
+            return nullptr;
+        }
+        leaveRowsBefore(row);
+    }
+    m_lastRow = std::max(m_lastRow, row);
+    return &m_cells[{row, col}];
+}
+
+void Workbook::setCell(int row, int col, const QVariant &value)
+{
+    if (Cell *c = cellAt(row, col))
+        c->value = value;
+}
+
+void Workbook::setCell(int row, int col, const QVariant &value, const CellFont &f)
+{
+    setCell(row, col, value);
+    setFont(row, col, f);
+}
+
+void Workbook::setFont(int row, int col, const CellFont &f)
+{
+    if (Cell *c = cellAt(row, col)) {
+        c->font = f;
+        c->style = -1;
+    }
+}
+
+Style Workbook::style(const CellFont &f)
+{
+    for (size_t i = 0; i < m_styles.size(); ++i) {
+        if (m_styles[i] == f)
+            return Style{int(i)};
+    }
+    m_styles.push_back(f);
+    if (m_stream)
+        m_stream->styleFormats.push_back(m_stream->out.book ? m_stream->out.format(f, m_definition) : nullptr);
+    return Style{int(m_styles.size() - 1)};
+}
+
+void Workbook::setCell(int row, int col, const QVariant &value, Style s)
+{
+    if (s.id < 0 || size_t(s.id) >= m_styles.size()) {
+        setCell(row, col, value);
+        return;
+    }
+    if (Cell *c = cellAt(row, col)) {
+        c->value = value;
+        c->font = m_styles[size_t(s.id)];
+        c->style = m_stream ? s.id : -1;
+    }
+}
+
+QVariant Workbook::cell(int row, int col) const
+{
+    auto it = m_cells.find({row, col});
+    return it == m_cells.end() ? QVariant() : it->second.value;
+}
+
+int Workbook::lastRow() const { return m_lastRow; }
+
+bool Workbook::save(QString *path, QString *error)
+{
+    if (m_stream) {
+        Stream &st = *m_stream;
+        if (st.closed) {
+            if (error)
+                *error = QStringLiteral("ALREADY SAVED");
+            return false;
+        }
+        if (st.error.isEmpty())
+            leaveRowsBefore(m_lastRow + 1);
+        lxw_error status = st.status;
+        if (st.out.book) {
+            const lxw_error closed = workbook_close(st.out.book);
+            if (status == LXW_NO_ERROR)
+                status = closed;
+        }
+        st.closed = true;
+        QString fault = st.error;
+        if (fault.isEmpty() && status != LXW_NO_ERROR)
+            fault = writeError(st.file, status);
+        if (!fault.isEmpty()) {
+            QFile::remove(st.file);
+            if (error)
+                *error = fault;
+            return false;
+        }
+        if (path)
+            *path = st.file;
+        return true;
+    }
+
+    QString fault;
+    const QString file = newFile(m_template, &fault);
+    if (file.isEmpty()) {
+        if (error)
+            *error = fault;
+        return false;
+    }
+    Sheet out;
+    if (!out.open(file, m_definition, false)) {
+        if (error)
+            *error = QStringLiteral("CANNOT WRITE %1").arg(QDir::toNativeSeparators(file));
+        return false;
+    }
     lxw_error status = LXW_NO_ERROR;
     for (const auto &[at, c] : m_cells) {
-        const lxw_row_t r = lxw_row_t(at.first - 1);
-        const lxw_col_t col = lxw_col_t(at.second - 1);
-        lxw_format *fmt = formatFor(c.font);
-        lxw_error e = LXW_NO_ERROR;
-        if (c.value.isNull() || !c.value.isValid()) {
-            e = worksheet_write_blank(sheet, r, col, fmt);
-        } else if (isNumber(c.value)) {
-            e = worksheet_write_number(sheet, r, col, c.value.toDouble(), fmt);
-        } else {
-            const QByteArray text = c.value.toString().toUtf8();
-            e = text.isEmpty() ? worksheet_write_blank(sheet, r, col, fmt)
-                               : worksheet_write_string(sheet, r, col, text.constData(), fmt);
-        }
+        const lxw_error e = out.write(at.first, at.second, c.value, out.format(c.font, m_definition));
         if (e != LXW_NO_ERROR && status == LXW_NO_ERROR)
             status = e;
     }
-    const lxw_error closed = workbook_close(book);
+    const lxw_error closed = workbook_close(out.book);
     if (status == LXW_NO_ERROR)
         status = closed;
     if (status != LXW_NO_ERROR) {
         if (error)
-            *error = QStringLiteral("CANNOT WRITE %1: %2")
-                         .arg(QDir::toNativeSeparators(file), QString::fromUtf8(lxw_strerror(status)));
+            *error = writeError(file, status);
         return false;
     }
     if (path)

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -45,10 +46,24 @@ struct Definition {
 void defineTemplate(const QString &templateName, const Definition &definition);
 bool hasTemplate(const QString &templateName);
 
+// A font of one workbook, looked up once: cells written with it take its
+// format without a search.
+struct Style {
+    int id = -1;
+};
+
 class Workbook {
 public:
+    // Streamed: every cell goes to the file as its row is left (the workbook
+    // library's constant-memory mode), so a year's rows are never held; rows
+    // must then be written in ascending order (a cell of a row already left
+    // is a fault that save() reports), and cell() sees only the current row.
+    enum Mode { Held, Streamed };
     // An unknown template gives a plain sheet; ok() then is false.
-    explicit Workbook(const QString &templateName);
+    explicit Workbook(const QString &templateName, Mode mode = Held);
+    ~Workbook();
+    Workbook(const Workbook &) = delete;
+    Workbook &operator=(const Workbook &) = delete;
 
     bool ok() const { return m_known; }
     QString templateName() const { return m_template; }
@@ -57,21 +72,31 @@ public:
     void setCell(int row, int col, const QVariant &value);
     void setCell(int row, int col, const QVariant &value, const CellFont &font);
     void setFont(int row, int col, const CellFont &font);
+    Style style(const CellFont &font);
+    void setCell(int row, int col, const QVariant &value, Style style);
     QVariant cell(int row, int col) const;
     int lastRow() const;
 
     // Writes the file; `path` gets where. False with `error` set on failure.
     bool save(QString *path, QString *error);
 
+    struct Stream;
+
 private:
     struct Cell {
         QVariant value;
         std::optional<CellFont> font;
+        int style = -1;   // streamed: the format looked up once
     };
     QString m_template;
     Definition m_definition;
     bool m_known = false;
-    std::map<std::pair<int, int>, Cell> m_cells;
+    std::map<std::pair<int, int>, Cell> m_cells;   // held; the current row when streamed
+    std::vector<CellFont> m_styles;
+    int m_lastRow = 0;
+    std::unique_ptr<Stream> m_stream;
+    void leaveRowsBefore(int row);
+    Cell *cellAt(int row, int col);
 };
 
 // Where workbooks are saved: "<documents>/VARNOLAB" unless set (tests).

@@ -56,6 +56,9 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
     p.setColor(QPalette::Button, QColor(255, 192, 128));
     b->setPalette(p);
     b->setAutoFillBackground(true);
+    QFont f = b->font();
+    f.setPointSizeF(7.5);   // the captions fit the buttons as laid out
+    b->setFont(f);
     return b;
 }
 
@@ -179,51 +182,70 @@ bool FRMDULIST::SLRCAL()
     QDate from, to;
     if (!readRange(&from, &to))
         return false;
-    dues::DuesList list = dues::computeDuesList(from, to);
-    if (!list.ok()) {
-        msg(QStringLiteral("ERROR ") + list.error);
+    auto list = std::make_shared<dues::DuesList>(dues::computeDuesList(from, to));
+    if (!list->ok()) {
+        msg(QStringLiteral("ERROR ") + list->error);
         return false;
     }
     m_listFrom = TXTDT1->text();
     m_listTo = txtdt2->text();
-    showList(list);
-    m_list = std::move(list);
+    m_list = list;
+    showList(std::move(list));
     return true;
 }
 
-void FRMDULIST::showList(const dues::DuesList &list)
-{
-    FlexGrid::Batch batch(MF3);
-    // Empty what the last list wrote (column 0 keeps its numbers).
-    const QStringList blank = [] {
-        QStringList b;
-        for (int c = 1; c < GRID_COLS; ++c)
-            b << QString();
-        return b;
-    }();
-    const int written = std::min(m_shownRows, MF3->rows() - 1);
-    for (int r = 1; r <= written; ++r)
-        MF3->setRowTexts(r, blank, 1);
-    // The grid grows for a long list, and keeps at least its 6000 rows.
-    const int oldRows = MF3->rows();
-    const int rows = std::max(GRID_ROWS, list.lastRow + 1);
-    if (rows != oldRows) {
-        MF3->setCurrentCell(1, 1);
-        MF3->setRows(rows);
-        if (rows > oldRows)
-            numberRows(oldRows);
+namespace {
+
+// The list as the grid shows it, without a text per cell: the heading row as
+// it stands, every row numbered, the list's rows where it writes them and the
+// rest empty (what an earlier list wrote is gone).
+class ShownList : public FlexGridSource {
+public:
+    ShownList(std::shared_ptr<const dues::DuesList> list, QStringList heading, int rows)
+        : m_list(std::move(list)), m_heading(std::move(heading)), m_rows(rows), m_index(size_t(rows), -1)
+    {
+        for (size_t i = 0; i < m_list->rows.size(); ++i) {
+            const int r = m_list->rows[i].row;
+            if (r > 0 && r < m_rows)
+                m_index[size_t(r)] = int(i);
+        }
     }
-    for (const dues::DuesListRow &row : list.rows)
-        MF3->setRowTexts(row.row, row.cells, 0);
-    m_shownRows = list.lastRow;
-    MF3->setCurrentCell(list.lastRow, dues::COL_REFUND);
+    int rows() const override { return m_rows; }
+    QString text(int r, int c) const override
+    {
+        if (r < 0 || r >= m_rows || c < 0 || c >= GRID_COLS)
+            return {};
+        if (r == 0)
+            return m_heading.value(c);
+        if (const int i = m_index[size_t(r)]; i >= 0)
+            return m_list->rows[size_t(i)].cells.value(c);
+        return c == 0 ? QStringLiteral(" ") + QString::number(r) : QString();
+    }
+
+private:
+    std::shared_ptr<const dues::DuesList> m_list;
+    QStringList m_heading;
+    int m_rows;
+    std::vector<int> m_index;
+};
+
+} // namespace
+
+void FRMDULIST::showList(std::shared_ptr<const dues::DuesList> list)
+{
+    // The grid grows for a long list, and keeps at least its 6000 rows.
+    const int rows = std::max(GRID_ROWS, list->lastRow + 1);
+    const int last = list->lastRow;
+    MF3->setSource(std::make_shared<ShownList>(std::move(list), MF3->rowTexts(0), rows));
+    m_shownRows = last;
+    MF3->setCurrentCell(last, dues::COL_REFUND);
 }
 
 bool FRMDULIST::Command1_Click()
 {
     std::vector<QStringList> rows;
-    rows.reserve(std::max(0, m_list.lastRow));
-    for (int r = 1; r <= m_list.lastRow && r < MF3->rows(); ++r)
+    rows.reserve(std::max(0, m_list->lastRow));
+    for (int r = 1; r <= m_list->lastRow && r < MF3->rows(); ++r)
         rows.push_back(MF3->rowTexts(r));
     return dues::printDuesList(rows, m_listFrom, m_listTo);
 }

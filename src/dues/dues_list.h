@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // FRMDULIST "DUES LIST": the bill summaries of a date range with what was paid
 // and what is still due, the dues collected in the range and the totals;
 // printed on RPTSLR, previewed on RPTDULIST.
@@ -36,13 +37,13 @@ public:
     void Command2_Click();
 
     // The last list shown and the row of its final TOTAL row.
-    const dues::DuesList &list() const { return m_list; }
+    const dues::DuesList &list() const { return *m_list; }
 
     // Set by the shell: shows the utilities list.
     static inline std::function<void()> showUtilities;
 
 private:
-    void showList(const dues::DuesList &list);
+    void showList(std::shared_ptr<const dues::DuesList> list);
     void numberRows(int from);
     bool readRange(QDate *from, QDate *to);
 
@@ -55,7 +56,7 @@ private:
     QLineEdit *TXTRDTW2 = nullptr;
     QLineEdit *TEXT2 = nullptr;
 
-    dues::DuesList m_list;
+    std::shared_ptr<const dues::DuesList> m_list = std::make_shared<dues::DuesList>();
     QString m_listFrom, m_listTo;
     int m_shownRows = 0;            // the grid rows the last list wrote   // the dates of the list shown, as the boxes held them
 };

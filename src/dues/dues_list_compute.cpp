@@ -2,6 +2,8 @@
 
 #include "common/numbers.h"
 #include "data/db.h"
+#include "data/row_reader.h"
+#include "dues/bill_dues.h"
 
 #include <QHash>
 #include <QSet>
@@ -14,38 +16,9 @@ namespace dues {
 namespace {
 
 // A stored amount as a whole number, a half going to the even neighbour; Null 0.
-long long whole(const QVariant &v)
-{
-    const auto d = num::strictNumber(v);
-    return d ? static_cast<long long>(num::roundHalfEven(*d)) : 0;
-}
-
-// A sum of amounts kept in hundredths (exact), as a whole number.
-long long wholeOfHundredths(const QVariant &v)
-{
-    const auto d = num::strictNumber(v);
-    if (!d)
-        return 0;
-    // Hundredths are whole: the division is exact to the cent.
-    const double hundredths = std::nearbyint(*d);
-    const long long h = static_cast<long long>(hundredths);
-    const long long q = h / 100, r = h % 100;
-    // Half to even on the whole number.
-    if (r > 50 || (r == 50 && (q % 2) != 0))
-        return q + 1;
-    if (r < -50 || (r == -50 && (q % 2) != 0))
-        return q - 1;
-    return q;
-}
+long long whole(const QVariant &v) { return wholeRupees(hundredthsOf(v)); }
 
 QString numberText(long long n) { return QString::number(n); }
-
-// Collections of a bill: RECEIVE and DUES_REC sums, both in hundredths.
-long long receivedOf(const QVariant &receiveHundredths, double duesRecHundredths)
-{
-    const double a = num::strictNumber(receiveHundredths).value_or(0);
-    return wholeOfHundredths(QVariant(a + duesRecHundredths));
-}
 
 // A collection row before it is laid out.
 struct Collection {
@@ -57,34 +30,81 @@ struct Collection {
     bool cancelled = false;
 };
 
-// The bill's collections recorded by dues collection, in hundredths, after
-// the bill's own columns.
-const char *const BILL_SUMS = "(SELECT SUM(ROUND(r.DUES_RECE * 100)) FROM RECEIVE r WHERE r.DREC_NO = %1)";
-
-// The dues rows received per bill, in hundredths (a small table).
-QHash<qlonglong, double> duesRecByBill(QString *error)
-{
-    QHash<qlonglong, double> out;
-    const auto rows = db::rows(db::File::Data,
-                               QStringLiteral("SELECT BILL_NO, SUM(ROUND(PAYMENT * 100)) FROM DUES_REC GROUP BY BILL_NO"),
-                               {}, error);
-    for (const db::Row &r : rows)
-        out.insert(r[0].toLongLong(), num::strictNumber(r[1]).value_or(0));
-    return out;
-}
+const char *const CANCELLED_BILLS = "SELECT DISTINCT BILL_NO FROM SALES WHERE RPT_REM = ?";
+const char *const BILL_SUMMARIES = "SELECT BILL_NO, DREF, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT, PAYMENT, "
+                                   "amt_refund FROM DSALE WHERE BILL_DT BETWEEN ? AND ? ORDER BY BILL_NO, BILL_DT";
+const char *const RECEIVED_ROWS =
+    "SELECT r0.DREC_NO, r0.REC_DT, r0.DUES_RECE, COALESCE(d.DREF, r0.DREF), COALESCE(d.NAME, r0.NAME), "
+    "d.GROSS, d.DISCOUNT, d.NET_AMOUNT, d.PAYMENT FROM RECEIVE r0 "
+    "LEFT JOIN DSALE d ON d.BILL_NO = r0.DREC_NO WHERE r0.REC_DT BETWEEN ? AND ?";
+const char *const DUES_ROWS = "SELECT y.BILL_NO, y.BILL_DT, y.PAYMENT, y.DREF, y.NAME, y.GROSS, y.DISCOUNT, "
+                              "y.NET_AMOUNT, (SELECT d.PAYMENT FROM DSALE d WHERE d.BILL_NO = y.BILL_NO LIMIT 1) "
+                              "FROM DUES_REC y WHERE y.BILL_DT BETWEEN ? AND ?";
 
 // Bill numbers whose lines are marked cancelled.
 QSet<qlonglong> cancelledBills(QString *error)
 {
     QSet<qlonglong> out;
-    const auto rows = db::rows(db::File::Data, QStringLiteral("SELECT DISTINCT BILL_NO FROM SALES WHERE RPT_REM = ?"),
-                               {CANCELLED}, error);
+    const auto rows = db::rows(db::File::Data, QString::fromLatin1(CANCELLED_BILLS), {CANCELLED}, error);
     for (const db::Row &r : rows)
         out.insert(r[0].toLongLong());
     return out;
 }
 
-QString sums(const char *billColumn) { return QString::fromLatin1(BILL_SUMS).arg(QLatin1String(billColumn)); }
+// What every row of one list looks up: read once per list.
+struct Lookups {
+    QSet<qlonglong> cancelled;
+    QHash<qlonglong, long long> collected;   // hundredths by bill
+};
+
+bool readLookups(const QDate &from, const QDate &to, bool collectedInRange, Lookups &l, QString *error)
+{
+    QString err;
+    l.cancelled = cancelledBills(&err);
+    if (err.isEmpty())
+        collectedByBill(from, to, BillsOf::Summaries, collectedInRange, l.collected, &err);
+    if (!err.isEmpty()) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    return true;
+}
+
+void setMoney(BillMoney &m, const QVariant &net, const QVariant &pay, long long collected)
+{
+    m.net = whole(net);
+    m.pay = whole(pay);
+    m.received = wholeRupees(collected);
+}
+
+bool eachBillSummary(const QDate &from, const QDate &to, const Lookups &lookups,
+                     const std::function<void(const BillSummary &)> &take, QString *error)
+{
+    db::RowReader q(db::File::Data, QString::fromLatin1(BILL_SUMMARIES), {db::isoDate(from), db::isoDate(to)});
+    BillSummary b;
+    while (q.next()) {
+        b.BILL_NO = q.value(0);
+        b.DREF = q.value(1);
+        b.BILL_DT = q.value(2);
+        b.NAME = q.value(3);
+        b.GROSS = q.value(4);
+        b.DISCOUNT = q.value(5);
+        b.NET_AMOUNT = q.value(6);
+        b.PAYMENT = q.value(7);
+        b.amt_refund = q.value(8);
+        const qlonglong billNo = b.BILL_NO.toLongLong();
+        setMoney(b, b.NET_AMOUNT, b.PAYMENT, lookups.collected.value(billNo));
+        b.cancelled = lookups.cancelled.contains(billNo);
+        take(b);
+    }
+    if (!q.ok()) {
+        if (error)
+            *error = q.error();
+        return false;
+    }
+    return true;
+}
 
 QStringList emptyCells()
 {
@@ -95,6 +115,17 @@ QStringList emptyCells()
 }
 
 } // namespace
+
+std::vector<std::pair<QString, QVariantList>> duesListStatements(const QDate &from, const QDate &to)
+{
+    const QVariantList range{db::isoDate(from), db::isoDate(to)};
+    std::vector<std::pair<QString, QVariantList>> out{{QString::fromLatin1(CANCELLED_BILLS), {CANCELLED}}};
+    for (const QString &sql : collectedStatements(BillsOf::Summaries, true))
+        out.emplace_back(sql, range + range + range);
+    for (const char *sql : {BILL_SUMMARIES, RECEIVED_ROWS, DUES_ROWS})
+        out.emplace_back(QString::fromLatin1(sql), range);
+    return out;
+}
 
 QStringList duesListHeadings()
 {
@@ -139,46 +170,8 @@ QString plainText(const QVariant &value)
 bool forEachBillSummary(const QDate &from, const QDate &to, const std::function<void(const BillSummary &)> &take,
                         QString *error)
 {
-    QString err;
-    const QSet<qlonglong> cancelled = cancelledBills(&err);
-    const QHash<qlonglong, double> duesRec = err.isEmpty() ? duesRecByBill(&err) : QHash<qlonglong, double>();
-    QSqlQuery q;
-    if (err.isEmpty())
-        q = db::run(db::File::Data,
-                    QStringLiteral("SELECT d.BILL_NO, d.DREF, d.BILL_DT, d.NAME, d.GROSS, d.DISCOUNT, "
-                                   "d.NET_AMOUNT, d.PAYMENT, d.amt_refund, ") +
-                        sums("d.BILL_NO") +
-                        QStringLiteral(" FROM DSALE d WHERE d.BILL_DT BETWEEN ? AND ? ORDER BY d.BILL_NO, d.BILL_DT"),
-                    {db::isoDate(from), db::isoDate(to)}, &err);
-    if (!err.isEmpty()) {
-        if (error)
-            *error = err;
-        return false;
-    }
-    BillSummary b;
-    while (q.next()) {
-        b.BILL_NO = q.value(0);
-        b.DREF = q.value(1);
-        b.BILL_DT = q.value(2);
-        b.NAME = q.value(3);
-        b.GROSS = q.value(4);
-        b.DISCOUNT = q.value(5);
-        b.NET_AMOUNT = q.value(6);
-        b.PAYMENT = q.value(7);
-        b.amt_refund = q.value(8);
-        b.net = whole(b.NET_AMOUNT);
-        b.pay = whole(b.PAYMENT);
-        const qlonglong billNo = b.BILL_NO.toLongLong();
-        b.received = receivedOf(q.value(9), duesRec.value(billNo));
-        b.cancelled = cancelled.contains(billNo);
-        take(b);
-    }
-    if (q.lastError().isValid()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    return true;
+    Lookups lookups;
+    return readLookups(from, to, false, lookups, error) && eachBillSummary(from, to, lookups, take, error);
 }
 
 std::vector<BillSummary> readBillSummaries(const QDate &from, const QDate &to, QString *error)
@@ -193,10 +186,15 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
 {
     DuesList list;
     QString error;
+    Lookups lookups;
+    if (!readLookups(from, to, true, lookups, &error)) {
+        list.error = error;
+        return list;
+    }
 
     // Bill rows from row 1.
     int r = 1;
-    const bool read = forEachBillSummary(from, to, [&](const BillSummary &b) {
+    const bool read = eachBillSummary(from, to, lookups, [&](const BillSummary &b) {
         QStringList cells;
         cells.reserve(DUES_COLS);
         cells << QStringLiteral(" ") + QString::number(r)
@@ -223,32 +221,20 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
     // Collections of the range: those recorded by collection date, and the
     // dues rows dated in the range.
     std::vector<Collection> collections;
-    const auto received = db::rows(
-        db::File::Data,
-        QStringLiteral("SELECT r0.DREC_NO, r0.REC_DT, r0.DUES_RECE, COALESCE(d.DREF, r0.DREF), COALESCE(d.NAME, r0.NAME), "
-                       "d.GROSS, d.DISCOUNT, d.NET_AMOUNT, d.PAYMENT, ") +
-            sums("r0.DREC_NO") +
-            QStringLiteral(" FROM RECEIVE r0 LEFT JOIN DSALE d ON d.BILL_NO = r0.DREC_NO "
-                           "WHERE r0.REC_DT BETWEEN ? AND ?"),
-        {db::isoDate(from), db::isoDate(to)}, &error);
+    const auto received =
+        db::rows(db::File::Data, QString::fromLatin1(RECEIVED_ROWS), {db::isoDate(from), db::isoDate(to)}, &error);
     if (!error.isEmpty()) {
         list.error = error;
         return list;
     }
-    const auto duesRows = db::rows(
-        db::File::Data,
-        QStringLiteral("SELECT y.BILL_NO, y.BILL_DT, y.PAYMENT, y.DREF, y.NAME, y.GROSS, y.DISCOUNT, y.NET_AMOUNT, "
-                       "(SELECT d.PAYMENT FROM DSALE d WHERE d.BILL_NO = y.BILL_NO LIMIT 1), ") +
-            sums("y.BILL_NO") + QStringLiteral(" FROM DUES_REC y WHERE y.BILL_DT BETWEEN ? AND ?"),
-        {db::isoDate(from), db::isoDate(to)}, &error);
-    const QSet<qlonglong> cancelled = error.isEmpty() ? cancelledBills(&error) : QSet<qlonglong>();
-    const QHash<qlonglong, double> duesRec = error.isEmpty() ? duesRecByBill(&error) : QHash<qlonglong, double>();
+    const auto duesRows =
+        db::rows(db::File::Data, QString::fromLatin1(DUES_ROWS), {db::isoDate(from), db::isoDate(to)}, &error);
     if (!error.isEmpty()) {
         list.error = error;
         return list;
     }
     // Both reads give: bill, date, own amount, reference, name, gross,
-    // discount, net, paid at billing, then the bill's RECEIVE sum.
+    // discount, net, paid at billing.
     for (const auto *block : {&received, &duesRows}) {
         for (const db::Row &row : *block) {
             Collection c;
@@ -256,11 +242,9 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
             c.date = db::text(row[1]);
             c.shown = QStringList{row[3].isNull() ? QStringLiteral(" ") : plainText(row[3]), plainText(row[1]),
                                   plainText(row[4]), plainText(row[5]), plainText(row[6]), plainText(row[7])};
-            c.money.net = whole(row[7]);
-            c.money.pay = whole(row[8]);
-            c.money.received = receivedOf(row[9], duesRec.value(c.billNo));
+            setMoney(c.money, row[7], row[8], lookups.collected.value(c.billNo));
             c.amount = whole(row[2]);
-            c.cancelled = cancelled.contains(c.billNo);
+            c.cancelled = lookups.cancelled.contains(c.billNo);
             collections.push_back(std::move(c));
         }
     }

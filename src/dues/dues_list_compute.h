@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace dues {
@@ -42,7 +43,8 @@ struct DuesList {
     bool ok() const { return error.isEmpty(); }
 };
 
-// What is paid on a bill and what it still owes, in whole rupees.
+// What is paid on a bill and what it still owes, in whole rupees (the rule of
+// dues/bill_dues.h: each part whole, the dues the net less the others).
 struct BillMoney {
     long long net = 0;        // NET_AMOUNT
     long long pay = 0;        // paid at billing
@@ -67,6 +69,10 @@ std::vector<BillSummary> readBillSummaries(const QDate &from, const QDate &to, Q
 // Reads the data database and lays the list out. Cancelled bills show
 // "CANCELLED" as their dues and count in no total.
 DuesList computeDuesList(const QDate &from, const QDate &to);
+
+// The statements computeDuesList() runs, with their bound values (for the
+// benchmarks).
+std::vector<std::pair<QString, QVariantList>> duesListStatements(const QDate &from, const QDate &to);
 
 // A stored value as the list shows it: numbers in their plain form, ISO dates
 // as dd/MM/yyyy, Null as the empty text.

@@ -29,7 +29,7 @@ namespace {
 
 const QColor ORANGE_FACE(255, 192, 128);
 const QColor GREY_FACE(224, 224, 224);
-constexpr int GRID_ROWS = 6000;
+constexpr int GRID_ROWS = sales::SaleListing::GRID_ROWS;
 
 QFont sansBold(double points)
 {
@@ -82,19 +82,21 @@ void FRMSLR::buildControls()
         }
     });
 
-    Frame1 = placed<QFrame>(this, "Frame1", 10920, 240, 9735, 6255);
+    // Frame1 stands right of the grid (not over its last columns and scroll
+    // bar) and inside the window; its boxes are narrowed to fit it.
+    Frame1 = placed<QFrame>(this, "Frame1", 11520, 240, 7335, 6255);
     setBackground(Frame1, SCREEN_BACKGROUND);
     Option2 = placed<QRadioButton>(Frame1, "Option2", 360, 480, 2175, 375, QStringLiteral("DOCTOR WISE"));
     Option4 = placed<QRadioButton>(Frame1, "Option4", 2760, 480, 2175, 375, QStringLiteral("SALES PERSON"));
     Option2->setFont(labelFont);
     Option4->setFont(labelFont);
     label(Frame1, "Label7", QStringLiteral("Doctor/Company Name"), 240, 1320, 2535, 375);
-    TXTINV = placed<QLineEdit>(Frame1, "TXTINV", 3120, 1200, 6375, 492);
+    TXTINV = placed<QLineEdit>(Frame1, "TXTINV", 2880, 1200, 4335, 492);
     TXTINV->setFont(labelFont);
     label(Frame1, "Label3", QStringLiteral("Sales Person/Party"), 240, 1920, 2535, 375);
-    TXT_SALES_PER = placed<QLineEdit>(Frame1, "TXT_SALES_PER", 3120, 1800, 6375, 492);
+    TXT_SALES_PER = placed<QLineEdit>(Frame1, "TXT_SALES_PER", 2880, 1800, 4335, 492);
     TXT_SALES_PER->setFont(sansBold(12));
-    DLIST = placed<QListWidget>(Frame1, "DLIST", 3120, 2565, 6375, 3420);
+    DLIST = placed<QListWidget>(Frame1, "DLIST", 2880, 2565, 4335, 3420);
     DLIST->setFont(labelFont);
 
     Frame2 = placed<QGroupBox>(this, "Frame2", 4080, 2760, 8295, 5655, QStringLiteral("C"));
@@ -181,12 +183,13 @@ void FRMSLR::formLoad()
     TXTDT2->setDate(today);
 
     MF3->clearAll();
+    MF3->setRows(GRID_ROWS);
     QStringList numbers;
     numbers.reserve(GRID_ROWS - 1);
     for (int r = 1; r < GRID_ROWS; ++r)
         numbers << QString::number(r);
     MF3->setColumnTexts(0, numbers, 1);
-    MF3->setRowTexts(0, {"Ref No.", "Date", "Patient Name", "SL.", "Description", "Qty", "Rate", "Amount"}, 1);
+    MF3->setRowTexts(0, sales::SaleListing::headings());
     const int widths[] = {1000, 1500, 3000, 600, 3000, 600, 1500, 1500};
     for (int c = 1; c <= 8; ++c)
         MF3->setColWidthTwips(c, widths[c - 1]);
@@ -258,29 +261,24 @@ void FRMSLR::clearData()
 
 void FRMSLR::SLRCAL()
 {
-    TEXT2->hide();
     const auto range = sales::readRange(TXTDT1->text(), TXTDT2->text());
     if (!range) {
         msg(sales::DATE_NOT_CORRECT);
         return;
     }
-    std::vector<sales::SaleLine> lines;
+    // The grid is erased first (the last listing's lines are let go), then
+    // filled.
+    auto listing = std::make_shared<sales::SaleListing>();
+    listing->setMinimumRows(MF3->rows());
+    listing->setLines({}, QString());
+    MF3->setSource(listing);
+    listing = std::make_shared<sales::SaleListing>();
     QString error;
-    if (!sales::listingLines(*range, TXTINV->text(), lines, &error)) {
+    if (!listing->read(*range, TXTINV->text(), &error)) {
         msg(QStringLiteral("ERROR ") + error);
         return;
     }
-    fillGrid(sales::listingRows(lines, TXTINV->text()));
-}
-
-void FRMSLR::fillGrid(const sales::GridRows &rows)
-{
-    MF3->clearAll();
-    const int last = rows.empty() ? 0 : rows.rbegin()->first;
-    if (last >= MF3->rows())
-        MF3->setRows(last + 1);
-    for (const auto &[r, texts] : rows)
-        MF3->setRowTexts(r, texts, 0);
+    MF3->setSource(std::move(listing));
 }
 
 namespace sales {

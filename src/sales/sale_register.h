@@ -115,7 +115,6 @@ protected:
 
 private:
     void buildControls();
-    void fillGrid(const sales::GridRows &rows);
     // Pickers.
     bool doctorKey(QKeyEvent *e);
     bool salesKey(QKeyEvent *e);

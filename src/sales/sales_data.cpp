@@ -2,6 +2,7 @@
 
 #include "common/quick_date.h"
 #include "data/db.h"
+#include "data/row_reader.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -63,9 +64,8 @@ int64_t paiseOf(const QVariant &v) { return v.isNull() ? 0 : toPaise(db::number(
 
 } // namespace
 
-bool fetchLines(const LineFilter &f, std::vector<SaleLine> &out, QString *error)
+QString linesStatement(const LineFilter &f, QVariantList *bindsOut)
 {
-    out.clear();
     QString sql = QStringLiteral(
         "SELECT BILL_NO, BILL_DT, DREF, WT_NAME, AGE, SEX, DMBN, DUHID, SL, ITEM, QTY, RATE, AMOUNT, DR_NAME, "
         "TEST_PLACE, DISCOUNT, PAYMENT, RPT_REM, D_SALES_PER, CPER FROM SALES WHERE BILL_DT BETWEEN ? AND ?");
@@ -89,97 +89,144 @@ bool fetchLines(const LineFilter &f, std::vector<SaleLine> &out, QString *error)
     sql += f.order == LineFilter::ByBill
                ? QStringLiteral(" ORDER BY BILL_DT, CAST(DREF AS REAL), BILL_NO, SL, rowid")
                : QStringLiteral(" ORDER BY BILL_NO, SL, rowid");
-    QString err;
-    QSqlQuery q = db::run(db::File::Data, sql, binds, &err);
-    if (!q.isActive()) {
+    if (bindsOut)
+        *bindsOut = binds;
+    return sql;
+}
+
+namespace {
+
+// A line read; a text equal to the previous line's shares its copy (a
+// bill's header repeats on every line).
+SaleLine readLine(const db::RowReader &q, const SaleLine &prev)
+{
+    auto paise = [&q](int c) { return q.isNull(c) ? int64_t(0) : toPaise(q.number(c)); };
+    auto text = [&q](int c, const QString &before) {
+        const QStringView v = q.textView(c);
+        return v == before ? before : v.toString();
+    };
+    SaleLine l;
+    l.billNo = q.whole(0);
+    l.billDate = text(1, prev.billDate);
+    l.dref = text(2, prev.dref);
+    l.name = text(3, prev.name);
+    l.age = text(4, prev.age);
+    l.sex = text(5, prev.sex);
+    l.mobile = text(6, prev.mobile);
+    l.uhid = text(7, prev.uhid);
+    l.sl = int(q.whole(8));
+    l.item = q.text(9);
+    l.qty = q.number(10);
+    l.rate = q.number(11);
+    l.amount = paise(12);
+    l.doctor = text(13, prev.doctor);
+    l.testPlace = text(14, prev.testPlace);
+    l.discount = paise(15);
+    l.payment = paise(16);
+    l.remark = text(17, prev.remark);
+    l.salesPerson = q.isNull(18) ? QVariant(QMetaType(QMetaType::QString))
+                                 : QVariant(text(18, prev.salesPerson.isNull() ? QString() : prev.salesPerson.toString()));
+    l.cper = int(std::nearbyint(q.number(19)));
+    return l;
+}
+
+// Steps through the lines the filter selects.
+bool eachLine(const LineFilter &f, const std::function<void(SaleLine &&)> &take, QString *error)
+{
+    QVariantList binds;
+    db::RowReader q(db::File::Data, linesStatement(f, &binds), binds);
+    SaleLine prev;
+    while (q.next()) {
+        SaleLine l = readLine(q, prev);
+        prev = l;
+        take(std::move(l));
+    }
+    if (!q.ok()) {
         if (error)
-            *error = err;
+            *error = q.error();
         return false;
     }
-    while (q.next()) {
-        SaleLine l;
-        l.billNo = q.value(0).toLongLong();
-        l.billDate = db::text(q.value(1));
-        l.dref = db::text(q.value(2));
-        l.name = db::text(q.value(3));
-        l.age = db::text(q.value(4));
-        l.sex = db::text(q.value(5));
-        l.mobile = db::text(q.value(6));
-        l.uhid = db::text(q.value(7));
-        l.sl = q.value(8).toInt();
-        l.item = db::text(q.value(9));
-        l.qty = db::number(q.value(10));
-        l.rate = db::number(q.value(11));
-        l.amount = paiseOf(q.value(12));
-        l.doctor = db::text(q.value(13));
-        l.testPlace = db::text(q.value(14));
-        l.discount = paiseOf(q.value(15));
-        l.payment = paiseOf(q.value(16));
-        l.remark = db::text(q.value(17));
-        l.salesPerson = q.value(18);
-        l.cper = int(std::nearbyint(db::number(q.value(19))));
-        out.push_back(std::move(l));
-    }
     return true;
+}
+
+// A bill begins with its first line: the reference, sales person and mark
+// are that line's.
+Bill startBill(const SaleLine &l)
+{
+    Bill b;
+    b.billNo = l.billNo;
+    b.dref = l.dref;
+    b.salesPerson = l.salesPerson.isNull() ? QStringLiteral(" ") : l.salesPerson.toString();
+    b.remark = l.remark;
+    b.cancelled = l.cancelled();
+    return b;
+}
+
+// Each line sets the header values (the last line's stay) and adds its amount.
+void addLine(Bill &b, SaleLine &&l)
+{
+    b.billDate = l.billDate;
+    b.name = l.name;
+    b.ageSex = l.age.trimmed() + QLatin1Char(' ') + l.sex;
+    b.mobile = l.mobile;
+    b.uhid = l.uhid;
+    b.doctor = l.doctor;
+    b.discount = b.cancelled ? 0 : l.discount;
+    b.payment = b.cancelled ? 0 : l.payment;
+    const int64_t amount = (b.cancelled || l.cancelled()) ? 0 : l.amount;
+    b.amount += amount;
+    if (l.outside())
+        b.outside += amount;
+    b.lines.push_back(std::move(l));
+}
+
+} // namespace
+
+bool fetchLines(const LineFilter &f, std::vector<SaleLine> &out, QString *error)
+{
+    out.clear();
+    return eachLine(f, [&out](SaleLine &&l) { out.push_back(std::move(l)); }, error);
 }
 
 std::vector<Bill> groupBills(const std::vector<SaleLine> &lines)
 {
     std::vector<Bill> bills;
     for (const SaleLine &l : lines) {
-        if (bills.empty() || bills.back().billNo != l.billNo) {
-            Bill b;
-            b.billNo = l.billNo;
-            b.dref = l.dref;
-            b.salesPerson = l.salesPerson.isNull() ? QStringLiteral(" ") : l.salesPerson.toString();
-            b.remark = l.remark;
-            b.cancelled = l.cancelled();
-            bills.push_back(std::move(b));
-        }
-        Bill &b = bills.back();
-        b.billDate = l.billDate;
-        b.name = l.name;
-        b.ageSex = l.age.trimmed() + QLatin1Char(' ') + l.sex;
-        b.mobile = l.mobile;
-        b.uhid = l.uhid;
-        b.doctor = l.doctor;
-        b.discount = b.cancelled ? 0 : l.discount;
-        b.payment = b.cancelled ? 0 : l.payment;
-        const int64_t amount = (b.cancelled || l.cancelled()) ? 0 : l.amount;
-        b.amount += amount;
-        if (l.outside())
-            b.outside += amount;
-        b.lines.push_back(l);
+        if (bills.empty() || bills.back().billNo != l.billNo)
+            bills.push_back(startBill(l));
+        addLine(bills.back(), SaleLine(l));
     }
     return bills;
 }
 
-bool fetchDuesReceived(const QDate &from, const QDate &to, std::map<int64_t, int64_t> &out, QString *error)
+bool forEachBill(const LineFilter &f, const std::function<void(const Bill &)> &take, QString *error)
 {
-    out.clear();
-    QString err;
-    QSqlQuery q = db::run(db::File::Data,
-                          QStringLiteral("SELECT DREC_NO, SUM(DUES_RECE) FROM RECEIVE WHERE DREC_NO IN "
-                                         "(SELECT BILL_NO FROM SALES WHERE BILL_DT BETWEEN ? AND ?) GROUP BY DREC_NO"),
-                          {db::isoDate(from), db::isoDate(to)}, &err);
-    if (!q.isActive()) {
-        if (error)
-            *error = err;
-        return false;
-    }
-    while (q.next())
-        out[q.value(0).toLongLong()] = paiseOf(q.value(1));
-    return true;
+    std::optional<Bill> bill;
+    const bool read = eachLine(f, [&](SaleLine &&l) {
+        if (bill && bill->billNo != l.billNo) {
+            take(*bill);
+            bill.reset();
+        }
+        if (!bill)
+            bill = startBill(l);
+        addLine(*bill, std::move(l));
+    }, error);
+    if (read && bill)
+        take(*bill);
+    return read;
+}
+
+QString receiptsStatement()
+{
+    return QStringLiteral("SELECT DREF, REC_DT, NAME, DUES_RECE FROM RECEIVE WHERE REC_DT BETWEEN ? AND ? "
+                          "ORDER BY REC_DT, rowid");
 }
 
 bool fetchReceipts(const QDate &from, const QDate &to, std::vector<Receipt> &out, QString *error)
 {
     out.clear();
     QString err;
-    QSqlQuery q = db::run(db::File::Data,
-                          QStringLiteral("SELECT DREF, REC_DT, NAME, DUES_RECE FROM RECEIVE WHERE REC_DT BETWEEN ? AND ? "
-                                         "ORDER BY REC_DT, rowid"),
-                          {db::isoDate(from), db::isoDate(to)}, &err);
+    QSqlQuery q = db::run(db::File::Data, receiptsStatement(), {db::isoDate(from), db::isoDate(to)}, &err);
     if (!q.isActive()) {
         if (error)
             *error = err;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -75,6 +76,8 @@ struct LineFilter {
 // ByBill: bill date, reference value, bill number, line; ByBillNumber: bill
 // number, line. False with `error` when the lines cannot be read.
 bool fetchLines(const LineFilter &filter, std::vector<SaleLine> &out, QString *error);
+// The statement fetchLines() runs and its bound values.
+QString linesStatement(const LineFilter &filter, QVariantList *binds);
 
 // A bill: consecutive lines of one bill number. The reference, sales person
 // and mark are the first line's; the header values the last line's. A
@@ -95,10 +98,10 @@ struct Bill {
     std::vector<SaleLine> lines;
 };
 std::vector<Bill> groupBills(const std::vector<SaleLine> &lines);
-
-// Dues collected after billing, summed by bill number (any date), for the
-// bills of the range.
-bool fetchDuesReceived(const QDate &from, const QDate &to, std::map<int64_t, int64_t> &out, QString *error);
+// The bills of the lines the filter selects, one at a time, as groupBills()
+// makes them, without holding the others. False with `error` when the lines
+// cannot be read (bills taken before the failure stand).
+bool forEachBill(const LineFilter &filter, const std::function<void(const Bill &)> &take, QString *error);
 
 // One collection of dues.
 struct Receipt {
@@ -109,5 +112,7 @@ struct Receipt {
 };
 // The collections made between two dates, in date order.
 bool fetchReceipts(const QDate &from, const QDate &to, std::vector<Receipt> &out, QString *error);
+// Its statement (binding From and To).
+QString receiptsStatement();
 
 } // namespace sales

@@ -3,6 +3,7 @@
 #include "common/dialogs.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "dues/bill_dues.h"
 #include "dues/dues_list_template.h"
 
 namespace sales {
@@ -20,20 +21,13 @@ QVariant money(int64_t paise) { return QVariant(fromPaise(paise)); }
 QVariant whole(int64_t rupees) { return QVariant(qlonglong(rupees)); }
 QString dateCell(const QString &stored) { return QStringLiteral(" ") + shownDate(stored); }
 
-int64_t duesOf(const SalesSheetData &data, const Bill &b)
-{
-    if (b.cancelled)
-        return 0;
-    auto it = data.duesReceived.find(b.billNo);
-    return it == data.duesReceived.end() ? 0 : it->second;
-}
-
-// The bill's dues in whole rupees: net less payment and later collections.
+// The bill's dues in whole rupees, by the rule every report shares: net,
+// payment and later collections each whole, the net less the other two.
 int64_t billDues(const SalesSheetData &data, const Bill &b)
 {
     if (b.cancelled)
         return 0;
-    return wholeRupees(b.amount - b.discount - b.payment - duesOf(data, b));
+    return dues::billDues(b.amount - b.discount, b.payment, data.duesReceived.value(b.billNo));
 }
 
 // The dues collection block from `row` (its title row); the cash total adds
@@ -111,7 +105,8 @@ void writeTitleRows(wb::Workbook &book, const QString &companyName, const QStrin
     book.setCell(2, 3, title + QStringLiteral(" ") + range.fromText + QStringLiteral(" TO ") + range.toText, TOTAL_BOLD);
 }
 
-void fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWiseSwitches &sw, const QString &user)
+bool fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWiseSwitches &sw, const QString &user,
+                  int *bills, QString *error)
 {
     writeTitleRows(book, data.companyName, QStringLiteral("SALES REPORT FROM"), data.range);
     if (!user.isEmpty())
@@ -135,11 +130,12 @@ void fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWise
     int row = 5;
     int serial = 0;
     int64_t grandAmount = 0, grandOutside = 0, grandDiscount = 0, grandNet = 0, grandPaid = 0, grandDues = 0;
-    for (const Bill &b : data.bills) {
+    const wb::Style dataStyle = book.style(DATA_FONT);
+    const bool read = data.eachBill([&](const Bill &b) {
         ++row;
         ++serial;
         int col = 1;
-        auto put = [&](const QVariant &v) { book.setCell(row, col++, v, DATA_FONT); };
+        auto put = [&](const QVariant &v) { book.setCell(row, col++, v, dataStyle); };
         const int64_t net = b.amount - b.discount;
         const int64_t dues = billDues(data, b);
         put(serial);
@@ -170,7 +166,10 @@ void fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWise
         grandNet += net;
         grandPaid += b.payment;
         grandDues += dues;
-    }
+    }, error);
+    *bills = serial;
+    if (!read || serial == 0)
+        return read;
 
     row += 2;
     int col = 1;
@@ -192,9 +191,10 @@ void fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWise
     }
     if (sw.cash > 0)
         writeCollections(book, row + 2, data, grandPaid);
+    return true;
 }
 
-void fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside)
+bool fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside, int *bills, QString *error)
 {
     const bool outCol = outside >= 1;
     writeTitleRows(book, data.companyName, QStringLiteral("SALES REPORT BILL & ITEM WISE FROM"), data.range);
@@ -211,25 +211,26 @@ void fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside
     int row = 5;
     int serial = 0;
     int64_t grandAmount = 0, grandOutside = 0, grandDiscount = 0, grandNet = 0, grandPaid = 0, grandDues = 0;
-    for (const Bill &b : data.bills) {
+    const wb::Style dataStyle = book.style(DATA_FONT), boldStyle = book.style(DATA_BOLD);
+    const bool read = data.eachBill([&](const Bill &b) {
         int64_t runningOutside = 0;
         bool first = true;
         for (const SaleLine &l : b.lines) {
             const int64_t amount = (b.cancelled || l.cancelled()) ? 0 : l.amount;
             if (first) {
                 ++serial;
-                book.setCell(row, 1, serial, DATA_FONT);
-                book.setCell(row, 2, b.dref, DATA_FONT);
-                book.setCell(row, 3, dateCell(l.billDate), DATA_FONT);
-                book.setCell(row, 4, l.name, DATA_FONT);
+                book.setCell(row, 1, serial, dataStyle);
+                book.setCell(row, 2, b.dref, dataStyle);
+                book.setCell(row, 3, dateCell(l.billDate), dataStyle);
+                book.setCell(row, 4, l.name, dataStyle);
                 first = false;
             }
-            book.setCell(row, 5, l.item, DATA_FONT);
-            book.setCell(row, 6, money(amount), DATA_FONT);
+            book.setCell(row, 5, l.item, dataStyle);
+            book.setCell(row, 6, money(amount), dataStyle);
             if (l.outside()) {
                 runningOutside += amount;
                 if (outCol)
-                    book.setCell(row, 10, money(runningOutside), DATA_FONT);
+                    book.setCell(row, 10, money(runningOutside), dataStyle);
             }
             ++row;
         }
@@ -237,7 +238,7 @@ void fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside
         const int64_t net = b.amount - b.discount;
         const int64_t dues = billDues(data, b);
         int col = 5;
-        auto put = [&](const QVariant &v) { book.setCell(row, col++, v, DATA_BOLD); };
+        auto put = [&](const QVariant &v) { book.setCell(row, col++, v, boldStyle); };
         put(QStringLiteral("TOTAL"));
         put(money(b.amount));
         put(b.doctor);
@@ -256,7 +257,10 @@ void fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside
         grandNet += net;
         grandPaid += b.payment;
         grandDues += dues;
-    }
+    }, error);
+    *bills = serial;
+    if (!read || serial == 0)
+        return read;
 
     // Grand total two rows below the last closing row.
     row += 1;
@@ -271,6 +275,7 @@ void fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside
     book.setCell(row, col++, money(grandPaid), TOTAL_BOLD);
     book.setCell(row, col, whole(grandDues), TOTAL_BOLD);
     writeCollections(book, row + 2, data, grandPaid);
+    return true;
 }
 
 void fillBlankSheet(wb::Workbook &book)
@@ -284,8 +289,9 @@ void fillBlankSheet(wb::Workbook &book)
 
 namespace {
 
-// Range, RPT_FROM_DT / RPT_TO_DT, lines, dues and collections; false after
-// the message was shown.
+// Range, RPT_FROM_DT / RPT_TO_DT, collections by bill and the collections
+// of the range; the bills are streamed by the fill. False after the message
+// was shown.
 bool gather(const QString &fromBox, const QString &toBox, LineFilter filter, SalesSheetData &data)
 {
     const auto range = readRange(fromBox, toBox);
@@ -300,23 +306,34 @@ bool gather(const QString &fromBox, const QString &toBox, LineFilter filter, Sal
     filter.from = range->from;
     filter.to = range->to;
     filter.order = LineFilter::ByBill;
-    std::vector<SaleLine> lines;
     QString error;
-    if (!fetchLines(filter, lines, &error)) {
-        msg(QStringLiteral("ERROR ") + error);
-        return false;
-    }
-    if (lines.empty()) {
-        msg(wb::NO_DATA_FOUND);
-        return false;
-    }
-    if (!fetchDuesReceived(range->from, range->to, data.duesReceived, &error) ||
+    if (!dues::collectedByBill(range->from, range->to, dues::BillsOf::Lines, false, data.duesReceived, &error) ||
         !fetchReceipts(range->from, range->to, data.receipts, &error)) {
         msg(QStringLiteral("ERROR ") + error);
         return false;
     }
-    data.bills = groupBills(lines);
+    data.eachBill = [filter](const std::function<void(const Bill &)> &take, QString *err) {
+        return forEachBill(filter, take, err);
+    };
     return true;
+}
+
+// The filled book is saved and opened; a failed read or no bill writes no file.
+template <class Fill> bool writeBook(const QString &templateName, Fill fill, QString *path)
+{
+    defineSalesTemplates();
+    wb::Workbook book(templateName, wb::Workbook::Streamed);
+    int bills = 0;
+    QString error;
+    if (!fill(book, &bills, &error)) {
+        msg(QStringLiteral("ERROR ") + error);
+        return false;
+    }
+    if (bills == 0) {
+        msg(wb::NO_DATA_FOUND);
+        return false;
+    }
+    return wb::saveAndOpen(book, path);
 }
 
 } // namespace
@@ -329,10 +346,11 @@ bool BILL_WISE_EXCEL(const QString &fromBox, const QString &toBox, const QString
     SalesSheetData data;
     if (!gather(fromBox, toBox, filter, data))
         return false;
-    defineSalesTemplates();
-    wb::Workbook book(BILL_WISE_TEMPLATE);
-    fillBillWise(book, data, BillWiseSwitches::fromSettings(), user);
-    return wb::saveAndOpen(book, path);
+    const BillWiseSwitches sw = BillWiseSwitches::fromSettings();
+    return writeBook(
+        BILL_WISE_TEMPLATE,
+        [&](wb::Workbook &book, int *bills, QString *error) { return fillBillWise(book, data, sw, user, bills, error); },
+        path);
 }
 
 bool BILL_ITEM_EXCEL(const QString &fromBox, const QString &toBox, const QString &doctor, const QString &salesPerson,
@@ -346,10 +364,13 @@ bool BILL_ITEM_EXCEL(const QString &fromBox, const QString &toBox, const QString
     SalesSheetData data;
     if (!gather(fromBox, toBox, filter, data))
         return false;
-    defineSalesTemplates();
-    wb::Workbook book(BILL_ITEM_TEMPLATE);
-    fillBillAndItem(book, data, settings().D_RPT_OUT);
-    return wb::saveAndOpen(book, path);
+    const int outside = settings().D_RPT_OUT;
+    return writeBook(
+        BILL_ITEM_TEMPLATE,
+        [&](wb::Workbook &book, int *bills, QString *error) {
+            return fillBillAndItem(book, data, outside, bills, error);
+        },
+        path);
 }
 
 bool CLEAR_EXCEL_SHEET(QString *path)

@@ -6,6 +6,8 @@
 #include "dues/dues_list_template.h"
 #include "sales/sales_data.h"
 
+#include <QHash>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -36,17 +38,23 @@ struct BillWiseSwitches {
 struct SalesSheetData {
     QString companyName;
     DateRange range;
-    std::vector<Bill> bills;
-    std::map<int64_t, int64_t> duesReceived;   // paise by bill number
+    // Streams the bills in the workbook's order; false with an error text
+    // when they cannot be read.
+    std::function<bool(const std::function<void(const Bill &)> &, QString *)> eachBill;
+    QHash<qlonglong, long long> duesReceived;   // collections after billing, paise by bill number
     std::vector<Receipt> receipts;
 };
 
 // Title rows 1 and 2 shared by the sale register's workbooks.
 void writeTitleRows(wb::Workbook &book, const QString &companyName, const QString &title, const DateRange &range);
 
-void fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWiseSwitches &sw, const QString &user);
+// Each fill writes the sheet row by row as the bills come (the book may be
+// streamed) and gives the number of bills; false with `error` when the bills
+// could not be read.
+bool fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWiseSwitches &sw, const QString &user,
+                  int *bills, QString *error);
 // `outside` is D_RPT_OUT.
-void fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside);
+bool fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside, int *bills, QString *error);
 // Rows 1 to 200, columns A to F, empty in arial 10.
 void fillBlankSheet(wb::Workbook &book);
 

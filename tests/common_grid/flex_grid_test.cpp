@@ -352,3 +352,53 @@ TEST(FlexGridFill, HundredThousandRows)
 }
 
 } // namespace
+
+namespace {
+
+// A grid of "r.c" texts that holds nothing.
+struct Numbered : FlexGridSource {
+    int n;
+    explicit Numbered(int rows) : n(rows) {}
+    int rows() const override { return n; }
+    QString text(int r, int c) const override
+    {
+        return r < n ? QString::number(r) + "." + QString::number(c) : QString();
+    }
+};
+
+} // namespace
+
+TEST_F(FlexGridTest, ASourceGivesTheTextsAndWrittenCellsStayOverIt)
+{
+    grid.setTextMatrix(2, 2, "old");
+    grid.setCellBold(2, 2, true);
+    grid.setSource(std::make_shared<Numbered>(100000));
+    EXPECT_EQ(grid.rows(), 100000);
+    EXPECT_EQ(grid.cols(), 4);
+    EXPECT_EQ(grid.textMatrix(2, 2), "2.2");   // every cell from the source
+    EXPECT_FALSE(grid.cellBold(2, 2));
+    EXPECT_EQ(grid.textMatrix(99999, 3), "99999.3");
+    grid.setTextMatrix(5, 1, "mine");
+    EXPECT_EQ(grid.textMatrix(5, 1), "mine");
+    EXPECT_EQ(grid.rowTexts(5), QStringList({"5.0", "mine", "5.2", "5.3"}));
+    grid.setTopRow(50000);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.model()->index(50000, 1).data().toString(), "50000.1");
+
+    // A change of shape keeps every text: the source's become the grid's own.
+    grid.setSource(std::make_shared<Numbered>(8));
+    grid.setTextMatrix(3, 3, "set");
+    grid.insertRow(1);
+    EXPECT_EQ(grid.rows(), 9);
+    EXPECT_EQ(grid.textMatrix(0, 1), "0.1");
+    EXPECT_EQ(grid.textMatrix(1, 1), "");
+    EXPECT_EQ(grid.textMatrix(2, 1), "1.1");
+    EXPECT_EQ(grid.textMatrix(4, 3), "set");
+    grid.setRows(3);
+    EXPECT_EQ(grid.textMatrix(2, 2), "1.2");
+
+    grid.setSource(std::make_shared<Numbered>(5));
+    grid.clearAll();
+    EXPECT_EQ(grid.rows(), 5);
+    EXPECT_EQ(grid.textMatrix(1, 1), "");
+}

@@ -138,10 +138,17 @@ TEST(SaleListing, RowsOfThreeLinesWithACut)
         lines[i].amount = toPaise(amounts[i]);
         lines[i].cper = 10;
     }
-    const GridRows rows = listingRows(lines, " Dr. RAVI ");
-    auto cell = [&](int r, int c) { return rows.count(r) ? rows.at(r)[c] : QString(); };
+    SaleListing rows;
+    rows.setLines(lines, " Dr. RAVI ");
+    auto cell = [&](int r, int c) { return rows.text(r, c); };
+    auto row = [&](int r) {
+        QStringList out;
+        for (int c = 0; c < 10; ++c)
+            out << rows.text(r, c);
+        return out;
+    };
     EXPECT_EQ(cell(1, 3), " Dr. RAVI ");
-    EXPECT_EQ(rows.at(3), QStringList({"", "5", "05/03/2024", "ASHA", "1", "T0", "1", "150", "500", " "}));
+    EXPECT_EQ(row(3), QStringList({"3", "5", "05/03/2024", "ASHA", "1", "T0", "1", "150", "500", " "}));
     EXPECT_EQ(cell(4, 7), "152");
     EXPECT_EQ(cell(7, 7), "Sub Total");
     EXPECT_EQ(cell(7, 8), "1234");
@@ -150,20 +157,37 @@ TEST(SaleListing, RowsOfThreeLinesWithACut)
     EXPECT_EQ(cell(11, 7), "TOTAL");
     EXPECT_EQ(cell(11, 8), "1110.6");
     EXPECT_EQ(cell(12, 1), "END");
-    EXPECT_EQ(rows.rbegin()->first, 12);
+    EXPECT_EQ(rows.lastRow(), 12);
+    for (int r = 13; r < 20; ++r)
+        EXPECT_EQ(row(r).mid(1), QStringList(9, QString())) << r;
+    // The grid keeps its heading row and its row numbers.
+    EXPECT_EQ(row(0), QStringList({"", "Ref No.", "Date", "Patient Name", "SL.", "Description", "Qty", "Rate",
+                                   "Amount", ""}));
+    EXPECT_EQ(rows.rows(), 6000);
+    EXPECT_EQ(cell(5999, 0), "5999");
+
+    // No doctor chosen: the lines of every doctor take no referrer's cut.
+    SaleListing all;
+    all.setLines(lines, "");
+    EXPECT_EQ(all.text(8, 7), "Cut %  0");
+    EXPECT_EQ(all.text(8, 8), "0");
+    EXPECT_EQ(all.text(11, 8), "1234");
 
     // Every line cancelled: no sub total and cut rows.
     for (SaleLine &l : lines)
         l.remark = "CANCELLED";
-    const GridRows cancelled = listingRows(lines, "");
-    EXPECT_EQ(cancelled.at(3)[8], "0");
-    EXPECT_EQ(cancelled.at(3)[9], "CANCELLED");
-    EXPECT_EQ(cancelled.at(8)[7], "TOTAL");
-    EXPECT_EQ(cancelled.at(8)[8], "0");
-    EXPECT_EQ(cancelled.at(9)[1], "END");
+    SaleListing cancelled;
+    cancelled.setLines(lines, "");
+    EXPECT_EQ(cancelled.text(3, 8), "0");
+    EXPECT_EQ(cancelled.text(3, 9), "CANCELLED");
+    EXPECT_EQ(cancelled.text(8, 7), "TOTAL");
+    EXPECT_EQ(cancelled.text(8, 8), "0");
+    EXPECT_EQ(cancelled.text(9, 1), "END");
 
-    const GridRows none = listingRows({}, "");
-    EXPECT_EQ(none.at(3)[7], "TOTAL");
-    EXPECT_EQ(none.at(4)[1], "END");
-    EXPECT_EQ(none.size(), 2u);
+    SaleListing none;
+    none.setLines({}, "");
+    EXPECT_EQ(none.text(3, 7), "TOTAL");
+    EXPECT_EQ(none.text(4, 1), "END");
+    EXPECT_EQ(none.text(1, 3), "");
+    EXPECT_EQ(none.lastRow(), 4);
 }

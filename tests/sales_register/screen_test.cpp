@@ -5,7 +5,9 @@
 #include "layouts/report_preview.h"
 #include "sales/sale_register.h"
 #include "support/keys.h"
+#include "support/render_pdf.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -122,18 +124,23 @@ TEST_F(SaleRegisterScreenTest, OperatorTakesADoctorAndWritesTheBillAndItemWorkbo
     pressEnter(s->TXTDT2);
     EXPECT_TRUE(s->Frame1->isVisible());
     EXPECT_EQ(focused(), s->TXTINV);
-    // The listing of the whole range: 11 lines by bill number, the last line's cut.
+    // The listing of the whole range: 11 lines by bill number; with no doctor
+    // chosen no referrer's cut (the last line's doctor takes 7 %). The grid
+    // keeps its heading row and row numbers.
     FlexGrid *g = s->MF3;
-    EXPECT_EQ(g->rowTexts(3), QStringList({"", "1", "01/04/2024", "ASHA", "1", "HAEMOGRAM", "1", "200", "200", " "}));
+    EXPECT_EQ(g->rowTexts(0), QStringList({"", "Ref No.", "Date", "Patient Name", "SL.", "Description", "Qty", "Rate",
+                                           "Amount", ""}));
+    EXPECT_EQ(g->rowTexts(3), QStringList({"3", "1", "01/04/2024", "ASHA", "1", "HAEMOGRAM", "1", "200", "200", " "}));
     EXPECT_EQ(g->textMatrix(8, 9), "CANCELLED");
     EXPECT_EQ(g->textMatrix(8, 8), "0");
     EXPECT_EQ(g->textMatrix(15, 7), "Sub Total");
     EXPECT_EQ(g->textMatrix(15, 8), "2200.5");
-    EXPECT_EQ(g->textMatrix(16, 7), "Cut %  7");
-    EXPECT_EQ(g->textMatrix(16, 8), "154.04");
+    EXPECT_EQ(g->textMatrix(16, 7), "Cut %  0");
+    EXPECT_EQ(g->textMatrix(16, 8), "0");
     EXPECT_EQ(g->textMatrix(19, 7), "TOTAL");
-    EXPECT_EQ(g->textMatrix(19, 8), "2046.46");
+    EXPECT_EQ(g->textMatrix(19, 8), "2200.5");
     EXPECT_EQ(g->textMatrix(20, 1), "END");
+    EXPECT_EQ(g->textMatrix(21, 0), "21");
 
     typeText(s->TXTINV, "av");
     EXPECT_EQ(s->TXTINV->text(), "av");
@@ -271,4 +278,111 @@ TEST_F(SaleRegisterScreenTest, ListingLongerThanTheGridGrowsIt)
     EXPECT_EQ(g->textMatrix(6108, 7), "TOTAL");
     EXPECT_EQ(g->textMatrix(6109, 1), "END");
     EXPECT_GE(g->rows(), 6110);
+}
+
+TEST_F(SaleRegisterScreenTest, AfterTheListingATestsDetailsPrintAndNoFrameCoversTheGrid)
+{
+    FRMSLR *s = openScreen<FRMSLR>();
+    typeDate(s->TXTDT1, "01042024");
+    pressEnter(s->TXTDT1);
+    ASSERT_EQ(focused(), s->TXTDT2);
+    typeDate(s->TXTDT2, "03042024");
+    pressEnter(s->TXTDT2);
+    ASSERT_EQ(focused(), s->TXTINV);
+    typeText(s->TXTINV, "ravi");
+    pressEnter(s->TXTINV);
+    EXPECT_EQ(s->TXTINV->text(), "Dr. RAVI");
+    FlexGrid *g = s->MF3;
+    EXPECT_EQ(g->textMatrix(1, 3), "Dr. RAVI");
+    EXPECT_EQ(g->textMatrix(0, 7), "Rate");
+    EXPECT_EQ(g->textMatrix(0, 8), "Amount");
+    EXPECT_EQ(g->textMatrix(3, 0), "3");
+
+    // The doctor frame lies beside the grid, its boxes inside it, and all of
+    // it inside the window.
+    const QRect window = s->rect();
+    const QRect frame = s->Frame1->geometry();
+    EXPECT_FALSE(frame.intersects(g->geometry()));
+    EXPECT_TRUE(window.contains(frame)) << frame.right() << " " << window.right();
+    for (QWidget *w : std::initializer_list<QWidget *>{s->TXTINV, s->TXT_SALES_PER, s->DLIST})
+        EXPECT_TRUE(s->Frame1->rect().contains(w->geometry())) << w->objectName().toStdString();
+    EXPECT_TRUE(window.contains(g->geometry()));
+
+    // "ITEM WISE ORDER SLIP" by keys: its frame with the test box.
+    s->Command10->setFocus();
+    pressKey(s->Command10, Qt::Key_Space);
+    ASSERT_TRUE(s->Frame2->isVisible());
+    ASSERT_TRUE(s->TEXT2->isVisible());
+    ASSERT_EQ(focused(), s->TEXT2);
+    typeText(s->TEXT2, "lipid");
+    EXPECT_EQ(s->List1->currentItem()->text(), "LIPID PROFILE");
+    pressEnter(s->TEXT2);
+    EXPECT_EQ(s->TEXT2->text(), "LIPID PROFILE");
+    const auto shown = previews();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->report().name(), "RPTITEMD");
+    const PdfText pdf = renderPdfText(shown[0]->report());
+    ASSERT_TRUE(pdf.error.isEmpty()) << pdf.error.toStdString();
+    for (const char *name : {"LIPID PROFILE", "ASHA", "DEV", "GANESH"})
+        EXPECT_EQ(pdf.count(name), 1) << name;
+    EXPECT_EQ(pdf.count("HAEMOGRAM"), 0);
+}
+
+namespace {
+
+// Walks the accessibility tree below `iface`: the nodes seen, and the first
+// node of that role and name.
+int walk(QAccessibleInterface *iface, QAccessible::Role role, const QString &name, QAccessibleInterface **found,
+         int limit)
+{
+    if (!iface || limit <= 0)
+        return 0;
+    if (!*found && iface->role() == role && iface->text(QAccessible::Name) == name)
+        *found = iface;
+    int seen = 1;
+    for (int i = 0, n = iface->childCount(); i < n && seen < limit; ++i)
+        seen += walk(iface->child(i), role, name, found, limit - seen);
+    return seen;
+}
+
+} // namespace
+
+TEST_F(SaleRegisterScreenTest, AssistiveTechnologySeesTheGridsShownRowsOnly)
+{
+    {
+        db::Transaction t(db::File::Data);
+        for (int i = 0; i < 6100; ++i) {
+            ASSERT_TRUE(db::exec(db::File::Data,
+                                 "INSERT INTO SALES (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, QTY, RATE, AMOUNT, DREF, CPER) "
+                                 "VALUES (?, '2024-05-02', 'P', 1, 'UREA', 1, 150, 150, ?, 0)",
+                                 {1000 + i, QString::number(i + 1)}));
+        }
+        ASSERT_TRUE(t.commit());
+    }
+    FRMSLR *s = openScreen<FRMSLR>();
+    s->TXTDT1->setText("02/05/2024");
+    s->TXTDT2->setText("02/05/2024");
+    pressEnter(s->TXTDT2);
+    ASSERT_GE(s->MF3->rows(), 6110);
+
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(s->MF3);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->role(), QAccessible::Table);
+    const int shown = grid->childCount();
+    EXPECT_GT(shown, 10 * 5);
+    EXPECT_LE(shown, 10 * 202);
+    EXPECT_EQ(grid->child(1)->text(QAccessible::Name), "Ref No.");
+    EXPECT_EQ(grid->child(1)->role(), QAccessible::ColumnHeader);
+    EXPECT_EQ(grid->indexOfChild(grid->child(13)), 13);
+    // Scrolled down: the rows then shown.
+    s->MF3->setTopRow(6000);
+    EXPECT_EQ(grid->child(10)->text(QAccessible::Name), "6000");
+    EXPECT_EQ(grid->child(11)->text(QAccessible::Name), "5998");
+    EXPECT_EQ(grid->child(11)->role(), QAccessible::Cell);
+
+    // QUIT is found through the screen's tree without meeting every cell.
+    QAccessibleInterface *quit = nullptr;
+    const int seen = walk(QAccessible::queryAccessibleInterface(s), QAccessible::Button, "QUIT", &quit, 100000);
+    ASSERT_TRUE(quit);
+    EXPECT_LT(seen, 5000);
 }

@@ -355,3 +355,44 @@ TEST_F(SalesWorkbookTest, EmptyAmountsCountZeroAndNeverEmptyATotal)
     s.num("I16", "0", "arial", 12, true);
     expectCells(only(), s.cells);
 }
+
+TEST_F(SalesWorkbookTest, AStreamedBookWritesItsRowsInOrderOrFailsAndLeavesNoFileUnsaved)
+{
+    wb::Definition d;
+    wb::defineTemplate("STREAM.xlsx", d);
+    {
+        wb::Workbook book("STREAM.xlsx", wb::Workbook::Streamed);
+        const wb::Style bold = book.style(wb::font("arial", 12, "BOLD"));
+        book.setCell(1, 2, "TITLE", bold);
+        book.setCell(3, 1, 42);
+        book.setCell(3, 3, "x");
+        book.setFont(3, 3, wb::font("arial", 9, "normal"));
+        EXPECT_EQ(book.cell(3, 1).toInt(), 42);
+        EXPECT_EQ(book.lastRow(), 3);
+        QString path, error;
+        ASSERT_TRUE(book.save(&path, &error)) << error.toStdString();
+        const XlsxSheet sheet = readXlsx(path);
+        EXPECT_EQ(sheet.text("B1"), "TITLE");
+        EXPECT_TRUE(sheet.cells.value("B1").bold);
+        EXPECT_EQ(sheet.cells.value("B1").fontSize, 12);
+        EXPECT_EQ(sheet.text("A3"), "42");
+        EXPECT_EQ(sheet.cells.value("C3").fontSize, 9);
+        EXPECT_EQ(sheet.cells.size(), 3);
+    }
+    {
+        // A row written after a later one is a fault, told by save.
+        wb::Workbook book("STREAM.xlsx", wb::Workbook::Streamed);
+        book.setCell(5, 1, "later");
+        book.setCell(6, 1, "row 5 is in the file");
+        book.setCell(2, 1, "earlier");
+        QString path, error;
+        EXPECT_FALSE(book.save(&path, &error));
+        EXPECT_EQ(error, "ROW 2 WRITTEN AFTER ROW 5");
+    }
+    {
+        wb::Workbook book("STREAM.xlsx", wb::Workbook::Streamed);
+        book.setCell(1, 1, "never saved");
+    }
+    EXPECT_TRUE(QDir(m_out.path()).entryList(QDir::Files).filter("STREAM").size() == 1)
+        << QDir(m_out.path()).entryList(QDir::Files).join(' ').toStdString();
+}

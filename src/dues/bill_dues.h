@@ -1,0 +1,37 @@
+#pragma once
+// What a bill still owes, by one rule for every report that shows it (the
+// dues list, its print and the sales workbooks): the net amount, the amount
+// paid at billing and the sum of the later collections are each brought to
+// whole rupees (a half going to the even rupee), and the dues are the net
+// less the other two. Amounts are held in hundredths (paise), so sums are exact.
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+namespace dues {
+
+// Whole rupees of an amount in hundredths, a half going to the even rupee.
+long long wholeRupees(long long hundredths);
+// A stored amount in hundredths; Null or no number gives 0.
+long long hundredthsOf(const QVariant &v);
+
+// The dues of a bill in whole rupees.
+long long billDues(long long netHundredths, long long payHundredths, long long collectedHundredths);
+
+// Which bills a collection sum is wanted for: those dated in the range in
+// the bill lines (SALES) or in the bill summaries (DSALE); with
+// `collectedInRange` also the bills of the collections made in the range.
+enum class BillsOf { Lines, Summaries };
+
+// The collections after billing of those bills, whatever their date: the
+// RECEIVE rows by bill number and the DUES_REC rows by bill number, summed
+// once per bill in hundredths. False with `error` when they cannot be read.
+bool collectedByBill(const QDate &from, const QDate &to, BillsOf bills, bool collectedInRange,
+                     QHash<qlonglong, long long> &out, QString *error);
+
+// The statements collectedByBill() runs, with their bound values (for the
+// benchmarks).
+QStringList collectedStatements(BillsOf bills, bool collectedInRange);
+
+} // namespace dues
