@@ -44,7 +44,7 @@ long long hundredthsOf(const QVariant &v)
 
 long long billDues(long long netHundredths, long long payHundredths, long long collectedHundredths)
 {
-    return wholeRupees(netHundredths) - wholeRupees(payHundredths) - wholeRupees(collectedHundredths);
+    return wholeRupees(netHundredths - payHundredths - collectedHundredths);
 }
 
 QStringList collectedStatements(BillsOf bills, bool collectedInRange)

@@ -1,9 +1,9 @@
 #pragma once
 // What a bill still owes, by one rule for every report that shows it (the
-// dues list, its print and the sales workbooks): the net amount, the amount
-// paid at billing and the sum of the later collections are each brought to
-// whole rupees (a half going to the even rupee), and the dues are the net
-// less the other two. Amounts are held in hundredths (paise), so sums are exact.
+// dues list, its print and the sales workbooks) and as the bill screens keep
+// it: the net amount less the amount paid at billing and the later
+// collections, exact in hundredths (paise), brought to whole rupees once (a
+// half going to the even rupee) where a report shows whole rupees.
 #include <QDate>
 #include <QHash>
 #include <QString>

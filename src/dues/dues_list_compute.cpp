@@ -73,9 +73,9 @@ bool readLookups(const QDate &from, const QDate &to, bool collectedInRange, Look
 
 void setMoney(BillMoney &m, const QVariant &net, const QVariant &pay, long long collected)
 {
-    m.net = whole(net);
-    m.pay = whole(pay);
-    m.received = wholeRupees(collected);
+    m.netHundredths = hundredthsOf(net);
+    m.payHundredths = hundredthsOf(pay);
+    m.receivedHundredths = collected;
 }
 
 bool eachBillSummary(const QDate &from, const QDate &to, const Lookups &lookups,
@@ -200,11 +200,11 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
         cells << QStringLiteral(" ") + QString::number(r)
               << (b.DREF.isNull() ? QStringLiteral(" ") : plainText(b.DREF)) << plainText(b.BILL_DT)
               << plainText(b.NAME) << plainText(b.GROSS) << plainText(b.DISCOUNT) << plainText(b.NET_AMOUNT)
-              << numberText(b.paid()) << (b.cancelled ? CANCELLED : numberText(b.due())) << numberText(b.pay)
+              << numberText(b.paid()) << (b.cancelled ? CANCELLED : numberText(b.due())) << numberText(b.pay())
               << QString() << QString();
         list.rows.push_back({r, std::move(cells)});
         if (!b.cancelled) {
-            list.saleTotal += b.pay;
+            list.saleTotal += b.pay();
             list.duesTotal += b.due();
         }
         ++r;

@@ -2,6 +2,7 @@
 // The dues list: the bill summaries of a date range with what was paid on each
 // bill and what is still due, then the dues collected in the range, with
 // their totals; laid out row by row as the dues list grid shows it.
+#include "dues/bill_dues.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -45,12 +46,15 @@ struct DuesList {
 
 // What is paid on a bill and what it still owes, in whole rupees (the rule of
 // dues/bill_dues.h: each part whole, the dues the net less the others).
+// A bill's money in hundredths (paise), shown in whole rupees: each figure is
+// brought to whole rupees once, from its exact value (billDues).
 struct BillMoney {
-    long long net = 0;        // NET_AMOUNT
-    long long pay = 0;        // paid at billing
-    long long received = 0;   // collections after billing (RECEIVE and DUES_REC), all dates
-    long long paid() const { return pay + received; }
-    long long due() const { return net - paid(); }
+    long long netHundredths = 0;        // NET_AMOUNT
+    long long payHundredths = 0;        // paid at billing
+    long long receivedHundredths = 0;   // collections after billing (RECEIVE and DUES_REC), all dates
+    long long pay() const { return wholeRupees(payHundredths); }
+    long long paid() const { return wholeRupees(payHundredths + receivedHundredths); }
+    long long due() const { return billDues(netHundredths, payHundredths, receivedHundredths); }
 };
 
 // A bill summary (DSALE row) of the range with its money.

@@ -98,9 +98,11 @@ protected:
 TEST_F(CrossReportTest, EveryReportGivesABillAndTheMonthTheSameFigures)
 {
     // The figures every report must agree with: gross 1010, discount 12.5,
-    // net 997.5, paid at billing 455, dues 315 + 188 + 0 = 503 (the cancelled
-    // bill counts nothing; ASHA's 40.50 collected is 40 whole rupees).
-    const double gross = 1010, paid = 455, due = 503;
+    // net 997.5, paid at billing 455, dues 314 + 188 + 0 = 502 (the cancelled
+    // bill counts nothing). A due is exact, then shown in whole rupees once, a
+    // half to even: ASHA owes 355 - 40.50 = 314.50, shown 314; BALA 487.50 -
+    // 300 = 187.50, shown 188.
+    const double gross = 1010, paid = 455, due = 502;
 
     ASSERT_TRUE(sales::BILL_WISE_EXCEL(from, to, ""));
     const XlsxSheet billWise = last();
@@ -112,7 +114,7 @@ TEST_F(CrossReportTest, EveryReportGivesABillAndTheMonthTheSameFigures)
     EXPECT_EQ(number(billWise, bw["NET AMOUNT"], bwTotal), 998);
     EXPECT_EQ(number(billWise, bw["CASH REC."], bwTotal), paid);
     EXPECT_EQ(number(billWise, bw["DUES"], bwTotal), due);
-    EXPECT_EQ(number(billWise, bw["DUES"], rowWith(billWise, "D", "ASHA")), 315);
+    EXPECT_EQ(number(billWise, bw["DUES"], rowWith(billWise, "D", "ASHA")), 314);
     EXPECT_EQ(number(billWise, bw["DUES"], rowWith(billWise, "D", "BALA")), 188);
     const int collected = rowWith(billWise, "F", "TOTAL DUES COLLECTION");
     EXPECT_EQ(number(billWise, "I", collected), 40.5);
@@ -130,7 +132,7 @@ TEST_F(CrossReportTest, EveryReportGivesABillAndTheMonthTheSameFigures)
     // ASHA's closing row follows her two lines.
     EXPECT_EQ(billItem.text("D5"), "ASHA");
     EXPECT_EQ(billItem.text("E7"), "TOTAL");
-    EXPECT_EQ(number(billItem, bi["DUES"], 7), 315);
+    EXPECT_EQ(number(billItem, bi["DUES"], 7), 314);
 
     // Dr. RAVI's bills: the doctor-wise workbook's amounts are their nets.
     ASSERT_TRUE(sales::BILL_ITEM_EXCEL(from, to, "Dr. RAVI", ""));
@@ -153,7 +155,7 @@ TEST_F(CrossReportTest, EveryReportGivesABillAndTheMonthTheSameFigures)
         if (r.row <= list.billCount)
             duesByName[r.cells[dues::COL_NAME]] = r.cells[dues::COL_DUES];
     }
-    EXPECT_EQ(duesByName["ASHA"], "315");
+    EXPECT_EQ(duesByName["ASHA"], "314");
     EXPECT_EQ(duesByName["BALA"], "188");
     EXPECT_EQ(duesByName["CHITRA"], "0");
     EXPECT_EQ(duesByName["DEV"], "CANCELLED");
@@ -166,7 +168,7 @@ TEST_F(CrossReportTest, EveryReportGivesABillAndTheMonthTheSameFigures)
     auto printed = dues::duesListReport(dues::listPrintRows(grid), from, to, &error);
     ASSERT_TRUE(printed) << error.toStdString();
     const QString printedText = squeeze(renderPdfText(*printed, true).all());
-    EXPECT_TRUE(printedText.contains("ASHA 355 0 355 40.00 315.00")) << printedText.toStdString();
+    EXPECT_TRUE(printedText.contains("ASHA 355 0 355 40.00 314.00")) << printedText.toStdString();
     EXPECT_TRUE(printedText.contains("BALA 500 12.5 487.5 300.00 188.00")) << printedText.toStdString();
 
     // ... and previewed.
@@ -180,7 +182,7 @@ TEST_F(CrossReportTest, EveryReportGivesABillAndTheMonthTheSameFigures)
     auto previewed = dues::duesPreviewReport(preview, from, to, &error);
     ASSERT_TRUE(previewed) << error.toStdString();
     const QString previewText = squeeze(renderPdfText(*previewed, true).all());
-    for (const char *total : {"1010", "998", "495", "503"})
+    for (const char *total : {"1010", "998", "495", "502"})
         EXPECT_TRUE(previewText.contains(total)) << total;
 
     // The item-wise summary: the gross of the bills not cancelled.
