@@ -1,6 +1,7 @@
 #include "common/workbook.h"
 
 #include "common/dialogs.h"
+#include "data/lazy_library.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -90,6 +91,45 @@ QString newFile(const QString &templateName, QString *error)
     return file;
 }
 
+// libxlsxwriter's functions, the library opened on the first workbook.
+struct Xlsx {
+    decltype(workbook_new_opt) *newOpt = nullptr;
+    decltype(workbook_add_worksheet) *addWorksheet = nullptr;
+    decltype(workbook_add_format) *addFormat = nullptr;
+    decltype(workbook_close) *close = nullptr;
+    decltype(worksheet_set_column) *setColumn = nullptr;
+    decltype(worksheet_write_blank) *writeBlank = nullptr;
+    decltype(worksheet_write_number) *writeNumber = nullptr;
+    decltype(worksheet_write_string) *writeString = nullptr;
+    decltype(format_set_font_name) *setFontName = nullptr;
+    decltype(format_set_font_size) *setFontSize = nullptr;
+    decltype(format_set_bold) *setBold = nullptr;
+    decltype(format_set_italic) *setItalic = nullptr;
+    decltype(lxw_strerror) *strerror = nullptr;
+    bool ready = false;
+    QString error;
+};
+
+const Xlsx &xlsx()
+{
+    static const Xlsx x = [] {
+        static LazyLibrary library(XLSXWRITER_SONAME);
+        Xlsx f;
+        f.ready = library.bind(f.newOpt, "workbook_new_opt") && library.bind(f.addWorksheet, "workbook_add_worksheet")
+                  && library.bind(f.addFormat, "workbook_add_format") && library.bind(f.close, "workbook_close")
+                  && library.bind(f.setColumn, "worksheet_set_column")
+                  && library.bind(f.writeBlank, "worksheet_write_blank")
+                  && library.bind(f.writeNumber, "worksheet_write_number")
+                  && library.bind(f.writeString, "worksheet_write_string")
+                  && library.bind(f.setFontName, "format_set_font_name")
+                  && library.bind(f.setFontSize, "format_set_font_size") && library.bind(f.setBold, "format_set_bold")
+                  && library.bind(f.setItalic, "format_set_italic") && library.bind(f.strerror, "lxw_strerror");
+        f.error = library.error();
+        return f;
+    }();
+    return x;
+}
+
 // The open file: its workbook, sheet and one format per font.
 struct Sheet {
     lxw_workbook *book = nullptr;
@@ -99,17 +139,19 @@ struct Sheet {
 
     bool open(const QString &file, const Definition &def, bool constantMemory)
     {
+        if (!xlsx().ready)
+            return false;
         const QByteArray fileName = file.toUtf8();
         lxw_workbook_options options{};
         options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
-        book = workbook_new_opt(fileName.constData(), &options);
+        book = xlsx().newOpt(fileName.constData(), &options);
         if (!book)
             return false;
         const QByteArray sheetName = def.sheetName.left(31).toUtf8();
-        sheet = workbook_add_worksheet(book, sheetName.isEmpty() ? nullptr : sheetName.constData());
+        sheet = xlsx().addWorksheet(book, sheetName.isEmpty() ? nullptr : sheetName.constData());
         for (const auto &[col, width] : def.columnWidths) {
             if (col >= 1)
-                worksheet_set_column(sheet, lxw_col_t(col - 1), lxw_col_t(col - 1), width, nullptr);
+                xlsx().setColumn(sheet, lxw_col_t(col - 1), lxw_col_t(col - 1), width, nullptr);
         }
         return sheet != nullptr;
     }
@@ -125,15 +167,15 @@ struct Sheet {
             if (known == f)
                 return fmt;
         }
-        lxw_format *fmt = workbook_add_format(book);
+        lxw_format *fmt = xlsx().addFormat(book);
         names.push_back(f.name.toUtf8());
-        format_set_font_name(fmt, names.back().constData());
+        xlsx().setFontName(fmt, names.back().constData());
         if (f.size > 0)
-            format_set_font_size(fmt, f.size);
+            xlsx().setFontSize(fmt, f.size);
         if (f.bold)
-            format_set_bold(fmt);
+            xlsx().setBold(fmt);
         if (f.italic)
-            format_set_italic(fmt);
+            xlsx().setItalic(fmt);
         formats.emplace_back(f, fmt);
         return fmt;
     }
@@ -143,19 +185,26 @@ struct Sheet {
         const lxw_row_t r = lxw_row_t(row - 1);
         const lxw_col_t c = lxw_col_t(col - 1);
         if (value.isNull() || !value.isValid())
-            return worksheet_write_blank(sheet, r, c, fmt);
+            return xlsx().writeBlank(sheet, r, c, fmt);
         if (isNumber(value))
-            return worksheet_write_number(sheet, r, c, value.toDouble(), fmt);
+            return xlsx().writeNumber(sheet, r, c, value.toDouble(), fmt);
         const QByteArray text = value.toString().toUtf8();
-        return text.isEmpty() ? worksheet_write_blank(sheet, r, c, fmt)
-                              : worksheet_write_string(sheet, r, c, text.constData(), fmt);
+        return text.isEmpty() ? xlsx().writeBlank(sheet, r, c, fmt)
+                              : xlsx().writeString(sheet, r, c, text.constData(), fmt);
     }
 };
+
+// A workbook that could not be started: the file, or the library that is missing.
+QString cannotOpen(const QString &file)
+{
+    const QString why = xlsx().ready ? QString() : QStringLiteral(": THE WORKBOOK LIBRARY CANNOT BE OPENED (%1)").arg(xlsx().error);
+    return QStringLiteral("CANNOT WRITE %1").arg(QDir::toNativeSeparators(file)) + why;
+}
 
 QString writeError(const QString &file, lxw_error status)
 {
     return QStringLiteral("CANNOT WRITE %1: %2")
-        .arg(QDir::toNativeSeparators(file), QString::fromUtf8(lxw_strerror(status)));
+        .arg(QDir::toNativeSeparators(file), QString::fromUtf8(xlsx().strerror(status)));
 }
 
 } // namespace
@@ -181,7 +230,7 @@ Workbook::Workbook(const QString &templateName, Mode mode) : m_template(template
         m_stream = std::make_unique<Stream>();
         m_stream->file = newFile(m_template, &m_stream->error);
         if (!m_stream->file.isEmpty() && !m_stream->out.open(m_stream->file, m_definition, true))
-            m_stream->error = QStringLiteral("CANNOT WRITE %1").arg(QDir::toNativeSeparators(m_stream->file));
+            m_stream->error = cannotOpen(m_stream->file);
     }
     if (m_definition.headings)
         m_definition.headings(*this);
@@ -192,7 +241,7 @@ Workbook::~Workbook()
     // A streamed workbook that was never saved leaves no file behind.
     if (m_stream && !m_stream->closed && !m_stream->file.isEmpty()) {
         if (m_stream->out.book)
-            workbook_close(m_stream->out.book);
+            xlsx().close(m_stream->out.book);
         QFile::remove(m_stream->file);
     }
 }
@@ -293,7 +342,7 @@ bool Workbook::save(QString *path, QString *error)
             leaveRowsBefore(m_lastRow + 1);
         lxw_error status = st.status;
         if (st.out.book) {
-            const lxw_error closed = workbook_close(st.out.book);
+            const lxw_error closed = xlsx().close(st.out.book);
             if (status == LXW_NO_ERROR)
                 status = closed;
         }
@@ -322,7 +371,7 @@ bool Workbook::save(QString *path, QString *error)
     Sheet out;
     if (!out.open(file, m_definition, false)) {
         if (error)
-            *error = QStringLiteral("CANNOT WRITE %1").arg(QDir::toNativeSeparators(file));
+            *error = cannotOpen(file);
         return false;
     }
     lxw_error status = LXW_NO_ERROR;
@@ -331,7 +380,7 @@ bool Workbook::save(QString *path, QString *error)
         if (e != LXW_NO_ERROR && status == LXW_NO_ERROR)
             status = e;
     }
-    const lxw_error closed = workbook_close(out.book);
+    const lxw_error closed = xlsx().close(out.book);
     if (status == LXW_NO_ERROR)
         status = closed;
     if (status != LXW_NO_ERROR) {
