@@ -52,8 +52,14 @@ void FRMMAIN::formActivate()
     if (m_closing)
         return;
     FRMI *menu = screens().find<FRMI>();
-    if (!menu)
+    if (!menu) {
+        // A screen shown on the way back (the utilities list after a screen's
+        // QUIT) stays in front with the focus; the menu comes back under it.
+        QMdiSubWindow *front = m_mdi->currentSubWindow();
         menu = screens().show<FRMI>();
+        if (front && front->isVisible() && front->widget() != menu)
+            m_mdi->setActiveSubWindow(front);
+    }
     if (auto *frame = qobject_cast<QMdiSubWindow *>(menu->parentWidget()))
         frame->move(twips(1), twips(1));
 }

@@ -215,6 +215,7 @@ void FRMTEJE::fillFromLoad(const LoadedTest &t)
     MF3->setRowTexts(0, lineHeadings(), 1);
     for (int c = 0; c < LINE_COLS; ++c)
         MF3->setColWidthTwips(c, lineColumnWidths()[size_t(c)]);
+    MF3->widenToHeadings();
     for (size_t i = 0; i < t.lines.size(); ++i) {
         QStringList cells;
         for (int c = 1; c < LINE_COLS; ++c)

@@ -2,8 +2,34 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 static DialogResponder *g_responder = nullptr;
+
+// Runs a message box over the active window and gives that window the
+// activation back when the box closes, so the box that had the focus (or the
+// one the caller sends it to) has it again, coloured, and takes the keys.
+static QPointer<QWidget> g_lastOwner;
+
+// The window a box belongs to: the active one, or, while the activation
+// given back after an earlier box is still on its way, that box's window.
+static QWidget *ownerWindow()
+{
+    if (QWidget *w = QApplication::activeWindow()) {
+        g_lastOwner = w;
+        return w;
+    }
+    return g_lastOwner && g_lastOwner->isVisible() ? g_lastOwner.data() : nullptr;
+}
+
+static int runBox(QMessageBox &box, QWidget *owner)
+{
+    const QPointer<QWidget> window(owner);
+    const int result = box.exec();
+    if (window && window->isVisible() && !QApplication::activeWindow())
+        window->activateWindow();
+    return result;
+}
 
 void setDialogResponder(DialogResponder *responder) { g_responder = responder; }
 DialogResponder *dialogResponder() { return g_responder; }
@@ -14,20 +40,21 @@ void msg(const QString &text)
         g_responder->message(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNOLAB"), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
+    QWidget *owner = ownerWindow();
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNOLAB"), text, QMessageBox::Ok, owner);
+    runBox(box, owner);
 }
 
 static bool question(const QString &text, bool defaultYes)
 {
     if (g_responder)
         return g_responder->questionWithDefault(text, defaultYes);
+    QWidget *owner = ownerWindow();
     QMessageBox box(QMessageBox::Question, QStringLiteral("VARNOLAB"), text,
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+                    QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return runBox(box, owner) == QMessageBox::Yes;
 }
 
 bool ask(const QString &text) { return question(text, true); }

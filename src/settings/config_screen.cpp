@@ -54,6 +54,26 @@ int captionLeft(const ConfigBox &b)
     return std::max(0, b.left - (b.top >= 8900 ? 1860 : 2100));
 }
 
+// A caption left of its box starts right of any other box on its row, so it
+// never lies over one.
+void keepCaptionsClearOfBoxes(const std::vector<std::pair<QLabel *, QLineEdit *>> &captions,
+                              const QList<QLineEdit *> &boxes)
+{
+    for (const auto &[label, own] : captions) {
+        QRect g = label->geometry();
+        for (const QLineEdit *other : boxes) {
+            const QRect o = other->geometry();
+            // Boxes of the rows above and below touch a caption's edge only.
+            const int shared = std::min(o.bottom(), g.bottom()) - std::max(o.top(), g.top());
+            if (other == own || other->isHidden() || shared < 4)
+                continue;
+            if (o.right() < own->x() && o.right() >= g.left())
+                g.setLeft(o.right() + 4);
+        }
+        label->setGeometry(g);
+    }
+}
+
 } // namespace
 
 FRM_CONFO::FRM_CONFO(QWidget *parent) : Screen(parent)
@@ -91,6 +111,7 @@ void FRM_CONFO::build()
     connect(m_update, &QPushButton::clicked, this, [this] { Command7_Click(); });
 
     std::vector<std::pair<int, QWidget *>> tabOrder{{5, m_update}};
+    std::vector<std::pair<QLabel *, QLineEdit *>> sideCaptions;
     for (const ConfigBox &b : configBoxes()) {
         auto *e = new QLineEdit(this);
         e->setObjectName(b.name);
@@ -117,7 +138,8 @@ void FRM_CONFO::build()
             const int left = captionLeft(b);
             // The caption squeezed between two boxes takes three short lines.
             const bool narrow = QLatin1String(b.name) == QLatin1String("TXT_H_CHW");
-            placeTwips(l, left, narrow ? b.top - 150 : b.top - 90, b.left - 60 - left, narrow ? 660 : 495);
+            placeTwips(l, left, narrow ? b.top - 180 : b.top - 90, b.left - 60 - left, narrow ? 720 : 495);
+            sideCaptions.emplace_back(l, e);
         }
         if (QLatin1String(b.name) == QLatin1String("TXT_FONT") || QLatin1String(b.name) == QLatin1String("TXT_MTHD"))
             connect(e, &QLineEdit::textChanged, this, [this, e] { tint(e, false); });
@@ -138,15 +160,20 @@ void FRM_CONFO::build()
     // Report links, beside the gateway.
     const std::tuple<const char *, const char *, int, int, int> linkBoxes[] = {
         {BASE_URL_BOX, "ONLINE REPORT", 2160, 10200, 6600}, {CHAT_URL_BOX, "CHAT LINK", 2160, 10620, 6600},
-        {WEBMAIL_URL_BOX, "WEB MAIL", 11160, 10620, 3975}, {PDF_PROGRAM_BOX, "PDF PROGRAM", 16440, 10620, 2055}};
+        {WEBMAIL_URL_BOX, "WEB MAIL", 11160, 10620, 3600}, {PDF_PROGRAM_BOX, "PDF PROGRAM", 16440, 10620, 2055}};
     int linkTab = 93;
     for (const auto &[name, text, left, top, width] : linkBoxes) {
         QLabel *l = caption(this, text, captionColour, Qt::AlignRight);
         placeTwips(l, left - 2160, top - 60, 2100, 435);
         auto *e = placed<QLineEdit>(this, name, left, top, width, BOX_HEIGHT);
+        sideCaptions.emplace_back(l, e);
         m_boxes.insert(name, e);
         tabOrder.emplace_back(linkTab++, e);
     }
+
+    sideCaptions.emplace_back(gw, url);
+    sideCaptions.emplace_back(key, keyBox);
+    keepCaptionsClearOfBoxes(sideCaptions, m_boxes.values());
 
     std::stable_sort(tabOrder.begin(), tabOrder.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });

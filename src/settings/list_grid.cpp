@@ -227,6 +227,7 @@ void LIST_GRID::formLoad()
     for (size_t c = 0; c < m_setup.widths.size(); ++c)
         if (m_setup.widths[c] >= 0)
             MF3->setColWidthTwips(int(c), m_setup.widths[c]);
+    MF3->widenToHeadings();
     if (!error.isEmpty()) {
         // Saving a list that was not read whole would lose the rest.
         Command1->setEnabled(false);

@@ -20,8 +20,9 @@ frmuna::frmuna()
     setBackground(this, SCREEN_BACKGROUND);
     placed<QLabel>(this, "Label1", 240, 480, 1800, 375, QStringLiteral("CODE"));
     TXTCODE = placed<QLineEdit>(this, "TXTCODE", 2160, 480, 1500, 375);
-    placed<QLabel>(this, "Label2", 240, 1080, 1800, 375, QStringLiteral("COLLECTION CENTER"));
+    auto *name = placed<QLabel>(this, "Label2", 240, 1080, 1800, 375, QStringLiteral("COLLECTION CENTER"));
     TXTNAME = placed<QLineEdit>(this, "TXTNAME", 2160, 1080, 3480, 375);
+    fitText(name, name->text(), 4, TXTNAME->x() - 4);
     auto *frame = placed<QFrame>(this, "Frame1", 240, 2040, 5400, 855);
     frame->setFrameShape(QFrame::Box);
     Command1 = placed<QPushButton>(frame, "Command1", 120, 240, 975, 435, QStringLiteral("SAVE"));

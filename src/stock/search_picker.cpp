@@ -70,6 +70,7 @@ FRMFIND::FRMFIND()
     Label3->setFont(QFont(QStringLiteral("Tahoma"), 9));
     Label3->setStyleSheet(QStringLiteral("color: rgb(0,0,128); background: rgb(128,255,255);"));
     CmbFind = placed<QLineEdit>(this, "CmbFind", 0, 240, 6465, 375);
+    fitText(Label3, Label3->text(), 4, CmbFind->geometry().right());
     CmbFindList = placed<QListView>(this, "CmbFindList", 0, 615, 6465, 3165);
     QFont bold(QStringLiteral("MS Sans Serif"), 10);
     bold.setBold(true);

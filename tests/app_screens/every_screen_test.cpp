@@ -103,16 +103,6 @@ struct Known {
     const char *fault;
 };
 const Known KNOWN_FAULTS_BEING_MENDED[] = {
-    {"FRM_CONFO", "QLabel \"HEIGHT CHOOSE WINDOW\"", "caption \"HEIGHT  CHOOSE WINDOW\""},
-    {"FRM_CONFO", "TXT_CBC", "covered by QLabel \"CBC ON\""},
-    {"FRM_CONFO", "TXT_TOP_CHW", "covered by QLabel \"HB %\""},
-    {"FRM_CONFO", "TXT_HB_P", "covered by QLabel \"HB CNV\""},
-    {"FRM_CONFO", "TXT_WEBMAIL_URL", "covered by QLabel \"PDF PROGRAM\""},
-    {"FRM_GNAD", "MF3", "cell 0,1 \"GENDER\""},
-    {"FRMTADD", "MF3", "cell 0,1 \"T CODE\""},
-    {"FRMTADD", "MF3", "cell 0,3 \"ACCESS KEY\""},
-    {"FRMTEJE", "MF3", "cell 0,1 \"Gr Code\""},
-    {"FRMTEJE", "MF3", "cell 0,8 \"SCROLL\""},
     {"FRMBILL", "MF2", "cell 0,11 \"TEST_HEADING\""},
     {"FRMBILL", "MF2", "cell 0,12 \"TEST_GROUP\""},
     {"FRMBILL", "MF2", "cell 0,13 \"T_G_CODE\""},
@@ -136,8 +126,6 @@ const Known KNOWN_FAULTS_BEING_MENDED[] = {
     {"FRMDULIST", "MF3", "cell 0,11 \"Amount(Refund)\""},
     {"FRMDULIST", "Command3", "text \"PRINT PREVIEW\""},
     {"FRMRP", "MF3", "cell 0,4 \"NORMAL VALUE\""},
-    {"frmuna", "Label2", "caption \"COLLECTION CENTER\""},
-    {"FRMFIND", "Label3", "caption \"Type in the Keyword to find\""},
 };
 
 // Controls that the screen deliberately lays over others: the screen, the

@@ -2,6 +2,7 @@
 // its exact role checks, and choosing by Enter or a typed access key.
 #include "stock/stock_register_screen.h"
 #include "app/main_menu.h"
+#include "app/main_window.h"
 #include "app/user_master.h"
 #include "catalogue/test_editor.h"
 #include "app/utilities_dispatch.h"
@@ -30,6 +31,8 @@
 #include "textreports/report_list.h"
 #include "shell_fixture.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <algorithm>
 #include <functional>
 
@@ -542,5 +545,49 @@ TEST_F(UtilitiesByKeysTest, TabStaysInsideAChildScreen)
             flushEvents();
         }
         ASSERT_EQ(screens().find<FRMTEJE>(), editor);
+    }
+}
+
+// QUIT acts as it receives the focus: Tab from SAVE, or Shift+Tab from PRICE
+// LIST, leaves the test-name list for the utilities list, which stays in front
+// of the main menu that comes back under it, with the focus in its list.
+TEST_F(UtilitiesByKeysTest, TabToQuitOnTheTestNameListLeavesTheUtilitiesListInFront)
+{
+    pv().CUR_USER_TYPE = "SADM";
+    for (const bool fromPriceList : {false, true}) {
+        SCOPED_TRACE(fromPriceList ? "Shift+Tab on PRICE LIST" : "Tab on SAVE");
+        openMainWindow();
+        flushEvents();
+        FRMI *menu = screens().find<FRMI>();
+        ASSERT_NE(menu, nullptr);
+        QWidget *addTest = child<QWidget>(menu, "Command5");
+        addTest->setFocus();
+        pressKey(addTest, Qt::Key_Space);
+        flushEvents();
+        FRMTADD *names = screens().find<FRMTADD>();
+        ASSERT_NE(names, nullptr);
+        ASSERT_EQ(screens().find<FRMI>(), nullptr);
+        if (fromPriceList) {
+            QWidget *price = child<QWidget>(names, "Command3");
+            price->setFocus();
+            flushEvents();
+            pressKey(price, Qt::Key_Backtab, Qt::ShiftModifier);
+        } else {
+            pressKey(focused(), Qt::Key_F10);
+            flushEvents();
+            ASSERT_EQ(focused(), child<QWidget>(names, "Command1"));
+            pressTab(focused());
+        }
+        flushEvents();
+        EXPECT_EQ(screens().find<FRMTADD>(), nullptr);
+        FRMUT *list = screens().find<FRMUT>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(screens().find<FRMI>(), nullptr);
+        EXPECT_EQ(focused(), child<QWidget>(list, "List1"));
+        const QList<QMdiSubWindow *> stack = mainWindow()->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+        ASSERT_FALSE(stack.isEmpty());
+        EXPECT_EQ(stack.last()->widget(), list);
+        closeAll();
+        flushEvents();
     }
 }
