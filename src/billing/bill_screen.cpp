@@ -482,32 +482,57 @@ void BillScreen::markEndOfTests(int lineCount)
         grid->MF2->setTextMatrix(row, COL_TEST_NAME, QStringLiteral("NO"));
 }
 
-void BillScreen::printCommand(PrintCommand command, bool quietDate)
+bool BillScreen::openPrintCommand(bool quietDate)
 {
     if (!TXTRDT->hasValidDate()) {
         if (!quietDate) {
             msg(QStringLiteral("DATE IS NOT CORRECT"));
             TXTRDT->setFocus();
         }
-        return;
+        return false;
+    }
+    if (const QString why = billRefusal(); !why.isEmpty()) {
+        msg(why);
+        return false;
     }
     // The stored figures follow the grid as it stands.
     if (!SUNCAL())
-        return;   // the refused box has the focus
+        return false;   // the refused box has the focus
     refreshMessageTests();
     fillDraft();
-    grid->MF2->setEnabled(false);
-    const CommandResult r = runPrintCommand(command, draft);
-    if (r.save.status == SaveStatus::Saved) {
+    return true;
+}
+
+void BillScreen::afterSave(const SaveResult &saved, bool clearScreen)
+{
+    if (saved.status == SaveStatus::Saved) {
         sampPick->lastMatch.clear();
         MATCH_INDEX = 1;
     }
-    if (r.clearScreen) {
-        CLEAR_FIELDS();
-        BILLGEON();
-    } else {
-        txtkot->setText(draft.txtkot);
-        TXTREF->setText(draft.TXTREF);
-        grid->MF2->setEnabled(true);
-    }
+    if (clearScreen)
+        clearForNextBill();
+    else
+        keepBillShown(saved);
+}
+
+void BillScreen::clearForNextBill()
+{
+    CLEAR_FIELDS();
+    BILLGEON();
+}
+
+void BillScreen::keepBillShown(const SaveResult &)
+{
+    txtkot->setText(draft.txtkot);
+    TXTREF->setText(draft.TXTREF);
+    grid->MF2->setEnabled(true);
+}
+
+void BillScreen::printCommand(PrintCommand command, bool quietDate)
+{
+    if (!openPrintCommand(quietDate))
+        return;
+    grid->MF2->setEnabled(false);
+    const CommandResult r = runPrintCommand(command, draft);
+    afterSave(r.save, r.clearScreen);
 }
