@@ -75,7 +75,7 @@ void FRMBILLed::showBill(const LoadResult &found, bool byUhid)
         // No bill stays loaded: nothing of an earlier one can be saved over.
         forgetBill();
         grid->setLines({});
-        grid->TOTCAL();
+        grid->totalShownLines();
         if (byUhid)
             msg(QStringLiteral("BARCODE NOT FOUND"));
         if (grid->MF2->isEnabled())
@@ -118,7 +118,7 @@ void FRMBILLed::showBill(const LoadResult &found, bool byUhid)
     TXT_SALES_PER->setText(b.D_SALES_PER);
 
     grid->setLines(b.lines);
-    grid->TOTCAL();   // total and investigation list from the lines
+    grid->totalShownLines();   // total and investigation list from the lines
     if (b.cancelled) {
         grid->BILL_TOTAL = wholeRupees(b.TOT_AMT);
         LBLTOT->setText(amountText(b.TOT_AMT));
