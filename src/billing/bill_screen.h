@@ -174,7 +174,6 @@ private:
     void quickAdd();
     void collectionCentre();
     bool keyOf(QObject *obj, QKeyEvent *k);
-    bool m_quitPending = false;   // QUIT took the focus: the utilities list follows
     QString m_messageTests;       // the tests the message names now
 };
 
