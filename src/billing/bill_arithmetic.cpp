@@ -31,6 +31,22 @@ double fromPaise(qint64 paise) { return static_cast<double>(paise) / 100.0; }
 
 double money(const QString &text) { return fromPaise(paiseOf(num::Val(text))); }
 
+qint64 netPaise(double total, double discount, double charge)
+{
+    return paiseOf(total) - paiseOf(discount) + paiseOf(charge);
+}
+
+QString moneyProblem(const QString &text, const num::BoxRange &range, std::optional<double> blankValue)
+{
+    QString why;
+    const auto v = num::boxNumber(text, range, &why, blankValue);
+    if (!v)
+        return why;
+    if (std::fabs(*v * 100.0 - std::nearbyint(*v * 100.0)) > 1e-6)
+        return QStringLiteral("\"%1\": AN AMOUNT HAS AT MOST TWO DECIMALS (PAISE)").arg(text.trimmed());
+    return {};
+}
+
 int32_t editedLineAmount(const QString &qtyText, const QString &rateText)
 {
     const float qty = static_cast<float>(num::Val(qtyText));
@@ -56,15 +72,15 @@ MoneyBoxCheck checkMoneyBoxes(const MoneyInput &in, const QString &totalText)
     auto check = [&c](const char *box, const QString &text, const num::BoxRange &range, bool rupees = true) {
         if (!c.ok())
             return;
+        // Stored as typed: an amount finer than a paisa would be changed.
         QString why;
-        const auto v = num::boxNumber(text, range, &why);
-        if (!v) {
+        if (rupees)
+            why = moneyProblem(text, range);
+        else
+            num::boxNumber(text, range, &why);
+        if (!why.isEmpty()) {
             c.box = QString::fromLatin1(box);
             c.message = why;
-        } else if (rupees && std::fabs(*v * 100.0 - std::nearbyint(*v * 100.0)) > 1e-6) {
-            // Stored as typed: an amount finer than a paisa would be changed.
-            c.box = QString::fromLatin1(box);
-            c.message = QStringLiteral("\"%1\": AN AMOUNT HAS AT MOST TWO DECIMALS (PAISE)").arg(text.trimmed());
         }
     };
     check("LBLTOT", totalText, BILL_MONEY_BOX);
@@ -98,11 +114,11 @@ MoneyResult SUNCAL(const MoneyInput &in)
 
     // Money is kept to the paisa as typed: the net is the total less the
     // discount plus the charge, never rounded to whole rupees.
-    qint64 netPaise = paiseOf(in.billTotal);
+    float disAmt = 0;
+    double charge = 0;
     // Discount: the leading number of the box, both for the test and the value.
     const double d = in.useDiscount ? num::Val(in.discount) : 0;
     if (d > 0) {
-        float disAmt = 0;
         if (in.percentDiscount) {
             if (d > 100) {
                 out.refused = DiscountRefusal::AbovePercent;
@@ -118,20 +134,19 @@ MoneyResult SUNCAL(const MoneyInput &in)
         }
         out.discountBox = boxText(d);   // "010" shows as 10
         out.DIS_AMT = disAmt;
-        netPaise -= paiseOf(disAmt);
         out.lbldisamt = amountText(fromPaise(paiseOf(disAmt)));
     } else if (in.useDiscount) {
         out.discountBox = QStringLiteral("0");
     }
-    out.LBLDISTOT = amountText(fromPaise(netPaise));
+    out.LBLDISTOT = amountText(fromPaise(netPaise(in.billTotal, disAmt, 0)));
 
     if (in.useCollectionCharge) {
         const double c = num::Val(in.collectionCharge);
         if (c > 0) {
             out.collectionBox = boxText(c);
-            netPaise += paiseOf(c);
+            charge = c;
             out.LBLCOL_CH = amountText(c);
-            out.LBLDISTOT = amountText(fromPaise(netPaise));
+            out.LBLDISTOT = amountText(fromPaise(netPaise(in.billTotal, disAmt, charge)));
         } else {
             out.collectionBox = QStringLiteral("0");
         }
@@ -142,15 +157,16 @@ MoneyResult SUNCAL(const MoneyInput &in)
         out.paidBox = boxText(p);   // "0500" is paid 500 and shows as 500
     if (!(p > 0))
         out.paidBox = QStringLiteral("0");
+    const qint64 net = netPaise(in.billTotal, disAmt, charge);
     const qint64 paidPaise = paiseOf(std::max(p, 0.0)) + paiseOf(in.collected);
     if (!(paidPaise > 0)) {
-        out.lbldue = amountText(fromPaise(netPaise));
-    } else if (paidPaise > netPaise) {
-        out.lblrefund = amountText(fromPaise(paidPaise - netPaise));
-    } else if (paidPaise < netPaise) {
-        out.lbldue = amountText(fromPaise(netPaise - paidPaise));
+        out.lbldue = amountText(fromPaise(net));
+    } else if (paidPaise > net) {
+        out.lblrefund = amountText(fromPaise(paidPaise - net));
+    } else if (paidPaise < net) {
+        out.lbldue = amountText(fromPaise(net - paidPaise));
     }
-    out.net = fromPaise(netPaise);
+    out.net = fromPaise(net);
     out.NET_AMT = wholeRupees(out.net);
     return out;
 }

@@ -32,6 +32,14 @@ inline constexpr num::BoxRange BILL_QTY_BOX{0, 9999.0, false};
 qint64 paiseOf(double rupees);
 double fromPaise(qint64 paise);
 double money(const QString &text);
+// A bill's net to the paisa: the total less the discount in rupees plus the
+// collection charge, each taken to the paisa, never rounded to whole rupees.
+qint64 netPaise(double total, double discount, double charge);
+// What an amount typed into a money box cannot be (no number, out of
+// `range`, finer than a paisa: it would not be stored as typed); empty when
+// it is fine. `blankValue`: what an empty box reads as.
+QString moneyProblem(const QString &text, const num::BoxRange &range,
+                     std::optional<double> blankValue = 0.0);
 
 // Quantity x rate + 0.1 rounded to whole rupees (a cell edit of quantity or rate).
 int32_t editedLineAmount(const QString &qtyText, const QString &rateText);

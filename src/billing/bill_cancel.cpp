@@ -32,6 +32,7 @@ BillScreenProfile billCancelProfile()
                   {"Label4", "BILL NO."},
                   {"Label23", "PRESS F10 TO GO FOR SAVE "},
                   {"Label24", "PRESS F9 TO DELETE A LINE"}};
+    p.grid.markUnpriced = false;   // the total paints no cell here
     p.grid.columns.shortDes = 0;
     p.grid.columns.place = 0;
     p.hiddenControls = {"TXTMDT", "LBL_MED_DT", "TXTREF", "Label17", "txtmob", "LBL_MOB", "txtmr", "txtage",
@@ -77,7 +78,7 @@ void rm::clearShown()
     for (QLabel *l : {lbldisamt, LBLDISTOT, lbldue, lblrefund})
         l->clear();
     grid->setLines({});
-    grid->TOTCAL();
+    grid->totalShownLines();
 }
 
 void rm::lookUp()

@@ -75,7 +75,7 @@ void FRMBILLed::showBill(const LoadResult &found, bool byUhid)
         // No bill stays loaded: nothing of an earlier one can be saved over.
         forgetBill();
         grid->setLines({});
-        grid->TOTCAL();
+        grid->totalShownLines();
         if (byUhid)
             msg(QStringLiteral("BARCODE NOT FOUND"));
         if (grid->MF2->isEnabled())
@@ -118,7 +118,7 @@ void FRMBILLed::showBill(const LoadResult &found, bool byUhid)
     TXT_SALES_PER->setText(b.D_SALES_PER);
 
     grid->setLines(b.lines);
-    grid->TOTCAL();   // total and investigation list from the lines
+    grid->totalShownLines();   // total and investigation list from the lines
     if (b.cancelled) {
         grid->BILL_TOTAL = wholeRupees(b.TOT_AMT);
         LBLTOT->setText(amountText(b.TOT_AMT));
@@ -151,24 +151,8 @@ void FRMBILLed::printCommand(PrintCommand command, bool quietDate)
         msg(QStringLiteral("THE BILL CANNOT BE CHANGED HERE: THIS SCREEN ONLY CANCELS BILLS"));
         return;
     }
-    if (!hasBill()) {
-        msg(QStringLiteral("CHECK BILL NO, DATE, NAME,TOTAL AMOUNT"));
+    if (!openPrintCommand(quietDate))
         return;
-    }
-    if (loaded.cancelled) {
-        msg(QStringLiteral("THIS BILL IS CANCELLED: IT CANNOT BE SAVED AGAIN"));
-        return;
-    }
-    if (!TXTRDT->hasValidDate()) {
-        if (!quietDate) {
-            msg(QStringLiteral("DATE IS NOT CORRECT"));
-            TXTRDT->setFocus();
-        }
-        return;
-    }
-    if (!SUNCAL())
-        return;
-    fillDraft();
     PrintOptions options;
     const LoadedBill bill = loaded;
     options.save = [bill](BillDraft &d) { return replaceBill(d, bill); };
@@ -177,24 +161,38 @@ void FRMBILLed::printCommand(PrintCommand command, bool quietDate)
     options.offerSlips = false;
     grid->MF2->setEnabled(false);
     const CommandResult r = runPrintCommand(command, draft, options);
-    if (r.save.status == SaveStatus::Saved) {
-        sampPick->lastMatch.clear();
-        MATCH_INDEX = 1;
-    }
-    if (r.clearScreen) {
-        forgetBill();
-        CLEAR_FIELDS();
-        BILLGEON();
-        return;
-    }
+    afterSave(r.save, r.clearScreen);
+}
+
+QString FRMBILLed::billRefusal() const
+{
+    if (!hasBill())
+        return QStringLiteral("CHECK BILL NO, DATE, NAME,TOTAL AMOUNT");
+    if (loaded.cancelled)
+        return QStringLiteral("THIS BILL IS CANCELLED: IT CANNOT BE SAVED AGAIN");
+    return {};
+}
+
+void FRMBILLed::clearForNextBill()
+{
+    forgetBill();
+    BillScreen::clearForNextBill();
+}
+
+void FRMBILLed::keepBillShown(const SaveResult &saved)
+{
     grid->MF2->setEnabled(true);
-    if (r.save.status == SaveStatus::Saved) {
-        // Saved, but the print failed: the screen shows the bill as stored.
-        const LoadResult again = loadBillByNumber(r.save.billNo);
-        if (again.status == LoadStatus::Found)
-            loaded = again.bill;
-        txtkot->setText(QString::number(r.save.billNo));
-    }
+    // Saved, but the print failed: the screen shows the bill as stored.
+    if (saved.status == SaveStatus::Saved)
+        showStored(saved.billNo);
+}
+
+void FRMBILLed::showStored(qint64 billNo)
+{
+    const LoadResult again = loadBillByNumber(billNo);
+    if (again.status == LoadStatus::Found)
+        loaded = again.bill;
+    txtkot->setText(QString::number(billNo));
 }
 
 void FRMBILLed::CANCEL()

@@ -36,4 +36,9 @@ protected:
     void uhidEntered() override;
 
     void forgetBill();
+    QString billRefusal() const override;
+    void clearForNextBill() override;
+    void keepBillShown(const billing::SaveResult &saved) override;
+    // The saved bill as stored, shown under its number.
+    void showStored(qint64 billNo);
 };

@@ -321,8 +321,9 @@ void BILL_GRID::totalled(const linegrid::TotalResult &r)
         if (unseenPlace)
             OUT_AMT = static_cast<double>(outPaise) / 100.0;
     }
-    for (int row : r.unpricedRows)
-        MF2->setCellBackColour(row, options.columns.amount, FOCUS_COLOUR);
+    if (options.markUnpriced && !m_quietTotal)
+        for (int row : r.unpricedRows)
+            MF2->setCellBackColour(row, options.columns.amount, FOCUS_COLOUR);
     emit totalChanged(BILL_TOTAL, investigations);
 }
 
@@ -416,6 +417,13 @@ void BILL_GRID::setLines(const std::vector<BillLine> &lines)
     m_unseen.clear();
     for (size_t i = 0; i < lines.size(); ++i)
         keepUnseen(static_cast<int>(i) + 1, lines[i]);
+}
+
+void BILL_GRID::totalShownLines()
+{
+    m_quietTotal = true;
+    TOTCAL();
+    m_quietTotal = false;
 }
 
 std::vector<BillLine> BILL_GRID::lines() const

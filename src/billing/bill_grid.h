@@ -91,6 +91,8 @@ struct BillGridOptions {
     // the line from it on (0: the quantity and other-column limits of the
     // sixteen-column grid).
     int enterMovesRightBelow = 0;
+    // TOTCAL paints the amount cell of a line it does not count light red.
+    bool markUnpriced = true;
 };
 
 // The grid of the older bill screens (bill modify, bill delete): 105 x 10,
@@ -137,6 +139,9 @@ public:
     // Shows a saved bill's lines from line 1, every other cell emptied; the
     // grid grows when the bill has more lines than it has rows.
     void setLines(const std::vector<BillLine> &lines);
+    // TOTCAL over lines just shown by setLines: the total and the
+    // investigation list, no cell painted.
+    void totalShownLines();
     // Lines 1 .. rows-1 as the draft takes them.
     std::vector<BillLine> lines() const;
 
@@ -169,6 +174,7 @@ private:
     void keepUnseen(int row, const BillLine &line);
     std::vector<BillLine> m_unseen;
     int m_lastKey = 0;   // the key the grid took last
+    bool m_quietTotal = false;   // totalShownLines is running
 };
 
 } // namespace billing

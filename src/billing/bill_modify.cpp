@@ -90,38 +90,33 @@ void FRMBILLE::showBill(const LoadResult &found, bool byUhid)
 
 void FRMBILLE::printCommand(PrintCommand command, bool quietDate)
 {
-    if (!TXTRDT->hasValidDate()) {
-        if (!quietDate) {
-            msg(QStringLiteral("DATE IS NOT CORRECT"));
-            TXTRDT->setFocus();
-        }
+    if (!openPrintCommand(quietDate))
         return;
-    }
-    if (!hasBill()) {
-        msg(QStringLiteral("CHECK BILL NO, DATE, NAME, TOTAL AMOUNT"));
-        return;
-    }
-    if (!SUNCAL())
-        return;
-    fillDraft();
     const SaveResult saved = replaceBill(draft, loaded);
     if (saved.status != SaveStatus::Saved)
         return;   // the save told why; the bill stays as it was
-    sampPick->lastMatch.clear();
-    MATCH_INDEX = 1;
     // The printed bill is not changed further until it is looked up again.
     grid->MF2->setEnabled(false);
-    const PrintOutcome printed = printOlderBill(draft, command == PrintCommand::Preview, command == PrintCommand::Preview);
-    if (command == PrintCommand::Preview && printed == PrintOutcome::Done) {
-        forgetBill();
-        CLEAR_FIELDS();
-        return;
-    }
-    // The bill stays on the screen as stored.
-    const LoadResult again = loadBillByNumber(saved.billNo);
-    if (again.status == LoadStatus::Found)
-        loaded = again.bill;
-    txtkot->setText(QString::number(saved.billNo));
+    const bool preview = command == PrintCommand::Preview;
+    const PrintOutcome printed = printOlderBill(draft, preview, preview);
+    afterSave(saved, preview && printed == PrintOutcome::Done);
+}
+
+QString FRMBILLE::billRefusal() const
+{
+    return hasBill() ? QString() : QStringLiteral("CHECK BILL NO, DATE, NAME, TOTAL AMOUNT");
+}
+
+void FRMBILLE::clearForNextBill()
+{
+    forgetBill();
+    CLEAR_FIELDS();
+}
+
+void FRMBILLE::keepBillShown(const SaveResult &saved)
+{
+    // The bill stays on the screen as stored; the grid waits for a look-up.
+    showStored(saved.billNo);
 }
 
 bool FRMBILLE::referenceChecked()

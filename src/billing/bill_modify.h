@@ -25,6 +25,9 @@ public:
     void printCommand(billing::PrintCommand command, bool quietDate = false) override;
 
 protected:
+    QString billRefusal() const override;
+    void clearForNextBill() override;
+    void keepBillShown(const billing::SaveResult &saved) override;
     bool referenceChecked() override;
     bool eventFilter(QObject *obj, QEvent *e) override;
 };

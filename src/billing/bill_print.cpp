@@ -190,6 +190,12 @@ PrintOutcome printOlder(const BillDraft &d, bool preview, bool numberAndReferenc
                 rep->control(5, QLatin1String(name)).setCaption(QString());
         }
     }
+    // The collection charge counted in the net shows with its figure; a
+    // bill without one shows no caption for it.
+    if (const double colCh = num::Val(d.TXTCOL_CH); colCh > 0)
+        rep->control(5, "LBL_COL_CH_AMT").setCaption(plainNumber(colCh));
+    else
+        rep->control(5, "Label1").setCaption(QString());
     rep->control(5, "lblpay").setCaption(d.txtpay);
     if (num::Val(d.lbldue) > 0) {
         rep->control(5, "lbldr").setCaption(QStringLiteral("Amount Due"));

@@ -22,7 +22,8 @@ PrintOutcome prt3(const BillDraft &draft);
 // bill cancel), dressed with the screen's captions alone (no letterhead,
 // pictures or age): the bill number (with "/" and the reference when
 // `numberAndReference`), the date, name, doctor, total, paid, the due or
-// refund line and the remark draft.BILLREM when there is one. `preview`: the
+// refund line, the collection charge with its figure (no caption without
+// one) and the remark draft.BILLREM when there is one. `preview`: the
 // preview window, with the discount lines filled, or blanked when there is no
 // discount; else the current printer, the discount lines as the layout has
 // them.

@@ -69,7 +69,8 @@ void BillScreen::buildControls()
     SAMPLIST = list(this, "SAMPLIST", 1200, 1440, 1935, 900);
     txtmr = placed<QLineEdit>(this, "txtmr", 3240, 840, 1815, 492);
     List4 = list(this, "List4", 3240, 1440, 1815, 1800);
-    label(this, "Label6", QStringLiteral("Name"), 5160, 540, 900);
+    // Clear of the bill date box's right edge.
+    label(this, "Label6", QStringLiteral("Name"), 5340, 540, 900);
     txtname = placed<QLineEdit>(this, "txtname", 5160, 840, 4575, 492);
     label(this, "Label18", QStringLiteral("Age/Serx"), 9840, 900, 900);
     txtage = placed<QLineEdit>(this, "txtage", 10800, 840, 555, 492);
@@ -89,7 +90,7 @@ void BillScreen::buildControls()
     lbl_ts_gp->hide();
     TXTGP = placed<QLineEdit>(this, "TXTGP", 2520, 1920, 4000, 492);
     List6 = list(this, "List6", 2520, 3120, 4000, 2500);
-    List5 = list(this, "List5", 11790, 3180, 3000, 2500);
+    List5 = list(this, "List5", 11940, 3180, 3000, 2500);   // beside the grid, not over it
     label(this, "LBLINV", QStringLiteral("Investigation"), 120, 2580, 1800);
     TXTINVD = placed<QLineEdit>(this, "TXTINVD", 2520, 2520, 9735, 492);
 
@@ -97,6 +98,9 @@ void BillScreen::buildControls()
     placeTwips(grid->MF2, 960, 3240, 10935, 3855);
     grid->List1->resize(twips(7215), twips(2700));
     grid->shareMatchIndex(&MATCH_INDEX);
+    // The code columns beyond the grid's width are reached by scrolling:
+    // their headings read whole there.
+    grid->MF2->widenToHeadings();
     label(this, "Label23", QStringLiteral("PRESS F2 TO QUIT FROM SELECTION OF ITEM"), 960, 7140, 5000);
     label(this, "Label24", QStringLiteral("FOR DELETE A SELECTED ITEM  FIRST HIGH LIGHT  ITEM AND PRESS F7"), 960,
           7440, 7000);
@@ -478,32 +482,57 @@ void BillScreen::markEndOfTests(int lineCount)
         grid->MF2->setTextMatrix(row, COL_TEST_NAME, QStringLiteral("NO"));
 }
 
-void BillScreen::printCommand(PrintCommand command, bool quietDate)
+bool BillScreen::openPrintCommand(bool quietDate)
 {
     if (!TXTRDT->hasValidDate()) {
         if (!quietDate) {
             msg(QStringLiteral("DATE IS NOT CORRECT"));
             TXTRDT->setFocus();
         }
-        return;
+        return false;
+    }
+    if (const QString why = billRefusal(); !why.isEmpty()) {
+        msg(why);
+        return false;
     }
     // The stored figures follow the grid as it stands.
     if (!SUNCAL())
-        return;   // the refused box has the focus
+        return false;   // the refused box has the focus
     refreshMessageTests();
     fillDraft();
-    grid->MF2->setEnabled(false);
-    const CommandResult r = runPrintCommand(command, draft);
-    if (r.save.status == SaveStatus::Saved) {
+    return true;
+}
+
+void BillScreen::afterSave(const SaveResult &saved, bool clearScreen)
+{
+    if (saved.status == SaveStatus::Saved) {
         sampPick->lastMatch.clear();
         MATCH_INDEX = 1;
     }
-    if (r.clearScreen) {
-        CLEAR_FIELDS();
-        BILLGEON();
-    } else {
-        txtkot->setText(draft.txtkot);
-        TXTREF->setText(draft.TXTREF);
-        grid->MF2->setEnabled(true);
-    }
+    if (clearScreen)
+        clearForNextBill();
+    else
+        keepBillShown(saved);
+}
+
+void BillScreen::clearForNextBill()
+{
+    CLEAR_FIELDS();
+    BILLGEON();
+}
+
+void BillScreen::keepBillShown(const SaveResult &)
+{
+    txtkot->setText(draft.txtkot);
+    TXTREF->setText(draft.TXTREF);
+    grid->MF2->setEnabled(true);
+}
+
+void BillScreen::printCommand(PrintCommand command, bool quietDate)
+{
+    if (!openPrintCommand(quietDate))
+        return;
+    grid->MF2->setEnabled(false);
+    const CommandResult r = runPrintCommand(command, draft);
+    afterSave(r.save, r.clearScreen);
 }

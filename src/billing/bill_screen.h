@@ -134,6 +134,22 @@ protected:
     // The total box's number into BILL_TOTAL; a text out of the bill's range
     // is refused (told, the box gets the focus) and BILL_TOTAL stays.
     bool takeTotalBox();
+
+    // The opening every print command shares: the bill date checked (an
+    // invalid one told unless `quietDate`), the screen's refusal, the money
+    // worked out, the message and the draft filled from the screen. false:
+    // stopped (told; the box in question has the focus).
+    bool openPrintCommand(bool quietDate);
+    // Why the bill on the screen cannot be saved now; empty: it can.
+    virtual QString billRefusal() const { return {}; }
+    // The tail every save shares: a stored bill ends the type-ahead of its
+    // pick lists; then the screen starts the next bill (`clearScreen`) or
+    // keeps this one.
+    void afterSave(const billing::SaveResult &saved, bool clearScreen);
+    // The next bill: CLEAR_FIELDS and BILLGEON.
+    virtual void clearForNextBill();
+    // The bill stays on the screen (not saved, or saved and its print failed).
+    virtual void keepBillShown(const billing::SaveResult &saved);
     bool m_closing = false;
 
 private:
@@ -158,7 +174,6 @@ private:
     void quickAdd();
     void collectionCentre();
     bool keyOf(QObject *obj, QKeyEvent *k);
-    bool m_quitPending = false;   // QUIT took the focus: the utilities list follows
     QString m_messageTests;       // the tests the message names now
 };
 

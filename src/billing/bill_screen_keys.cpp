@@ -104,12 +104,9 @@ void BillScreen::wire()
 
     connect(Command3, &QPushButton::clicked, this, [this] { printCommand(PrintCommand::Print); });
     connect(Command6, &QPushButton::clicked, this, [this] { printCommand(PrintCommand::Preview); });
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        if (m_closing || m_quitPending)   // the focus already leaves for the utilities list
-            return;
-        m_closing = true;
-        closeScreen();
-    });
+    // A click that arrives without the focus (assistive technology) leaves
+    // as a mouse click does; after the focus took it, there is nothing left.
+    connect(Command2, &QPushButton::clicked, this, &BillScreen::quitToUtilities);
     connect(cmd_clear, &QPushButton::clicked, this, [this] {
         grid->SHORT_DES_TEXT.clear();
         TXT_MSG->clear();
@@ -378,7 +375,6 @@ bool BillScreen::eventFilter(QObject *obj, QEvent *e)
         const auto reason = static_cast<QFocusEvent *>(e)->reason();
         if (obj == Command2
             && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)) {
-            m_quitPending = true;
             QTimer::singleShot(0, this, &BillScreen::quitToUtilities);
         } else if (obj == List4 || obj == List2) {
             auto *l = static_cast<QListWidget *>(obj);

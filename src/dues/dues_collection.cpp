@@ -13,13 +13,13 @@ using namespace billing;
 
 namespace dues {
 
-qint64 netOf(const LoadedBill &b)
-{
-    const double charge = db::number(b.D_COL_CH);
-    return static_cast<qint64>(num::roundHalfEven(b.TOT_AMT - b.DISCOUNT)) + static_cast<qint64>(num::roundHalfEven(charge));
-}
+double netOf(const LoadedBill &b) { return fromPaise(netPaise(b.TOT_AMT, b.DISCOUNT, db::number(b.D_COL_CH))); }
 
-double dueOf(const LoadedBill &b) { return static_cast<double>(netOf(b)) - b.PAYMENT - b.collected; }
+double dueOf(const LoadedBill &b)
+{
+    return fromPaise(netPaise(b.TOT_AMT, b.DISCOUNT, db::number(b.D_COL_CH)) - paiseOf(b.PAYMENT)
+                     - paiseOf(b.collected));
+}
 
 CollectResult collectDue(const LoadedBill &b, const QString &amountText, const QString &dateText)
 {
@@ -33,10 +33,9 @@ CollectResult collectDue(const LoadedBill &b, const QString &amountText, const Q
         return refuse(QStringLiteral("CHECK BILL NO, DATE, NAME,TOTAL AMOUNT"));
     if (b.cancelled)
         return refuse(QStringLiteral("THIS BILL IS CANCELLED: NOTHING CAN BE COLLECTED"));
-    QString why;
-    const auto amount = num::boxNumber(amountText, BILL_MONEY_BOX, &why, std::nullopt);
-    if (!amount)
+    if (const QString why = moneyProblem(amountText, BILL_MONEY_BOX, std::nullopt); !why.isEmpty())
         return refuse(why);
+    const auto amount = num::boxNumber(amountText, BILL_MONEY_BOX, nullptr, std::nullopt);
     if (!(*amount > 0))
         return refuse(QStringLiteral("THE AMOUNT SHOULD BE MORE THAN 0"));
     const double due = dueOf(b);
@@ -68,7 +67,7 @@ CollectResult collectDue(const LoadedBill &b, const QString &amountText, const Q
     const double freshDue = dueOf(fresh.bill);
     if (*amount > freshDue + 1e-9)
         return refuse(QStringLiteral("THE AMOUNT IS MORE THAN THE DUE (%1)").arg(billing::amountText(freshDue)));
-    r.newDue = freshDue - *amount;
+    r.newDue = fromPaise(paiseOf(freshDue) - paiseOf(*amount));
     const bool ok = db::exec(db::File::Data,
                              "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
                              "VALUES (?, ?, ?, ?, ?, ?)",

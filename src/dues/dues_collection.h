@@ -12,10 +12,11 @@
 
 namespace dues {
 
-// The bill's net amount: total less the discount in rupees, plus the
-// collection charge, in whole rupees.
-qint64 netOf(const billing::LoadedBill &bill);
-// What is still due: the net less paid at billing less collected since.
+// The bill's net amount as the bill screens work it out: total less the
+// discount in rupees, plus the collection charge, to the paisa.
+double netOf(const billing::LoadedBill &bill);
+// What is still due, to the paisa: the net less paid at billing less
+// collected since.
 double dueOf(const billing::LoadedBill &bill);
 
 enum class CollectStatus { Saved, Refused, Failed };
@@ -29,8 +30,8 @@ struct CollectResult {
 
 // Records one collection against the bill: a RECEIVE row and the bill's new
 // SALES.DUE_AMT, in one transaction. Refused (nothing written) for no bill, a
-// cancelled bill, an amount that is no number, not above 0 or above the due,
-// or a date that is no date.
+// cancelled bill, an amount that is no number, finer than a paisa, not above
+// 0 or above the due, or a date that is no date.
 CollectResult collectDue(const billing::LoadedBill &bill, const QString &amountText, const QString &dateText);
 
 } // namespace dues

@@ -103,23 +103,6 @@ struct Known {
     const char *fault;
 };
 const Known KNOWN_FAULTS_BEING_MENDED[] = {
-    {"FRMBILL", "MF2", "cell 0,11 \"TEST_HEADING\""},
-    {"FRMBILL", "MF2", "cell 0,12 \"TEST_GROUP\""},
-    {"FRMBILL", "MF2", "cell 0,13 \"T_G_CODE\""},
-    {"FRMBILL", "TXTRDT", "covered by Label6"},
-    {"FRMBILLed", "MF2", "cell 0,11 \"TEST_HEADING\""},
-    {"FRMBILLed", "MF2", "cell 0,12 \"TEST_GROUP\""},
-    {"FRMBILLed", "MF2", "cell 0,13 \"T_G_CODE\""},
-    {"FRMBILLed", "TXTRDT", "covered by Label6"},
-    {"FRMBILLE", "TXTRDT", "covered by Label6"},
-    {"FRMBILLE", "List5", "covered by MF2"},
-    {"FRMBILLD", "TXTRDT", "covered by Label6"},
-    {"FRMBILLD", "List5", "covered by MF2"},
-    {"rm", "TXTRDT", "covered by Label6"},
-    {"FRMDUECOL", "MF2", "cell 0,11 \"TEST_HEADING\""},
-    {"FRMDUECOL", "MF2", "cell 0,12 \"TEST_GROUP\""},
-    {"FRMDUECOL", "MF2", "cell 0,13 \"T_G_CODE\""},
-    {"FRMDUECOL", "TXTRDT", "covered by Label6"},
     {"FRMDULIST", "MF3", "cell 0,5 \"Discount\""},
     {"FRMDULIST", "MF3", "cell 0,6 \"Net Amount\""},
     {"FRMDULIST", "MF3", "cell 0,7 \"Payment\""},

@@ -2,6 +2,7 @@
 
 #include "billing/bill_cancel.h"
 #include "common/screens.h"
+#include "common/ui.h"
 #include "layouts/output.h"
 #include "support/keys.h"
 
@@ -22,9 +23,10 @@ protected:
     }
 
     // A bill of `lines` priced lines whose test codes run backwards.
-    void saveBill(qint64 billNo, int lines, const QString &name)
+    void saveBill(qint64 billNo, int lines, const QString &name, const QString &charge = "50")
     {
         BillDraft d = newBill(name);
+        d.TXTCOL_CH = charge;
         d.txtkot = QString::number(billNo);
         d.TXTREF = QString::number(billNo);
         d.lines.clear();
@@ -92,6 +94,31 @@ TEST_F(BillCancelScreen, LooksUpCancelsAndPreviewsWithTheRemark)
     EXPECT_TRUE(text.contains(QRegularExpression("BILL No. :\\s+2\\s")));   // the bill number alone
     for (const char *absent : {"HOSPITAL ROAD", "AGE :"})
         EXPECT_FALSE(text.contains(absent)) << absent;
+}
+
+// A loaded bill paints no cell of the rows below its lines; its preview
+// shows the collection charge with its figure, or no caption for it.
+TEST_F(BillCancelScreen, LoadPaintsNoEmptyRowAndPreviewShowsTheChargeWithItsFigure)
+{
+    saveBill(1, 2, "CHARGED");
+    saveBill(2, 2, "PLAIN", "0");
+    rm *s = openScreen<rm>();
+    int previews = 0;
+    for (const auto &[number, charge] : {std::pair{"1", "Collection Charge\\s+50\\s"}, {"2", ""}}) {
+        lookUp(s, number);
+        const FlexGrid *g = s->grid->MF2;
+        for (int r = 3; r < 12; ++r)
+            for (int c = 1; c < g->cols(); ++c)
+                EXPECT_NE(g->cellBackColour(r, c), FOCUS_COLOUR) << number << " row " << r << " col " << c;
+        s->Command6->click();
+        ASSERT_EQ(rpt::printedPdfFiles().size(), ++previews);
+        const QString text = pdfText(rpt::printedPdfFiles().last());
+        if (*charge)
+            EXPECT_TRUE(text.contains(QRegularExpression(charge))) << text.toStdString();
+        else
+            EXPECT_FALSE(text.contains("Collection Charge")) << text.toStdString();
+    }
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 }
 
 // A date typed into the date box is read as a short date and written into

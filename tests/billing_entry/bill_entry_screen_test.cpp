@@ -438,26 +438,32 @@ TEST_F(BillEntryScreen, LeavingTheReferenceNumberChecksIt)
     EXPECT_EQ(focused(), s->TXTREF);
 }
 
-// QUIT acts as soon as it takes the focus, by Tab or by the mouse: the screen
-// closes and the utilities list opens.
-TEST_F(BillEntryScreen, QuitOnFocusOpensTheUtilitiesList)
+// QUIT acts as soon as it takes the focus, by Tab or by the mouse, and on a
+// click that arrives without the focus (assistive technology): the screen
+// closes and the utilities list opens, once.
+TEST_F(BillEntryScreen, QuitOpensTheUtilitiesList)
 {
     int shown = 0;
     const auto saved = FRMBILL::showUtilities;
     FRMBILL::showUtilities = [&shown] { ++shown; };
-    for (bool byMouse : {false, true}) {
+    enum Way { ByTab, ByMouse, ClickAlone };
+    for (Way way : {ByTab, ByMouse, ClickAlone}) {
         FRMBILL *s = open();
-        if (byMouse) {
+        if (way == ByMouse) {
             // A mouse press gives the focus before the click arrives.
             s->Command2->setFocus(Qt::MouseFocusReason);
             s->Command2->click();
+        } else if (way == ClickAlone) {
+            s->txtname->setFocus();
+            s->Command2->click();
+            EXPECT_EQ(s->txtname->text(), "");   // nothing typed went anywhere
         } else {
             s->Command3->setFocus();
             pressTab(s->Command3);
         }
         flushEvents();
-        EXPECT_FALSE(screens().isOpen<FRMBILL>()) << byMouse;
-        EXPECT_EQ(shown, byMouse ? 2 : 1) << byMouse;
+        EXPECT_FALSE(screens().isOpen<FRMBILL>()) << way;
+        EXPECT_EQ(shown, way + 1) << way;
     }
     FRMBILL::showUtilities = saved;
 }

@@ -7,6 +7,7 @@
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "dues/dues_collection.h"
 #include "dues/dues_list_compute.h"
 #include "sales/sales_workbooks.h"
 #include "support/fixture.h"
@@ -245,4 +246,54 @@ TEST_F(MoneyRule, PaiseBeyondTheSecondDecimalAreRefusedNotChanged)
     EXPECT_EQ(responder.messages.size(), 2);
     EXPECT_EQ(focused(), s->LBLTOT);
     EXPECT_EQ(s->grid->BILL_TOTAL, 100);
+}
+
+// The dues collection screen works a bill's net and due out as the bill
+// screens do, to the paisa: a net of 287.50 is collected as 287.50, stored so,
+// and the bill edit screen then shows the same due.
+TEST_F(MoneyRule, DuesCollectionKeepsTheBillScreensNetAndDue)
+{
+    const QString ref = billByKeys("ELA", {"haem", "seru", "sgpt"}, "12.5", "0");
+    EXPECT_DOUBLE_EQ(onScreen(ref).due, 287.5);
+
+    FRMDUECOL *s = openScreen<FRMDUECOL>();
+    s->TXTREF->setFocus();
+    s->TXTREF->setText(ref);
+    pressEnter(s->TXTREF);
+    ASSERT_TRUE(s->hasBill());
+    EXPECT_EQ(s->LBLDISTOT->text(), "287.50");
+    EXPECT_EQ(s->lbldue->text(), "287.50");
+    EXPECT_EQ(s->LBL_DUE_NOW->text(), "287.50");
+    auto storedDue = [&ref] {
+        return db::scalar(db::File::Data, "SELECT DUE_AMT FROM SALES WHERE DREF = ? LIMIT 1", {ref}).toDouble();
+    };
+    struct Step {
+        const char *amount;
+        const char *message;   // what the screen says (its start)
+        double dueAfter;
+    };
+    for (const Step &st : {Step{"287.51", "THE AMOUNT IS MORE THAN THE DUE (287.50)", 287.5},
+                           Step{"100.005", "\"100.005\": AN AMOUNT HAS AT MOST TWO DECIMALS", 287.5},
+                           Step{"100.25", "AMOUNT RECEIVED IS SAVED. DUE NOW 187.25", 187.25},
+                           Step{"187.25", "AMOUNT RECEIVED IS SAVED. DUE NOW .00", 0}}) {
+        SCOPED_TRACE(st.amount);
+        responder.clear();
+        s->TXTAMT->setFocus();
+        s->TXTAMT->clear();
+        typeIntoFocus(st.amount);
+        enterOnFocus();
+        enterOnFocus();
+        ASSERT_EQ(focused(), s->CMDSAVE);
+        s->CMDSAVE->click();
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages[0].startsWith(st.message)) << responder.messages[0].toStdString();
+        if (st.dueAfter > 0 && st.dueAfter < 287.5)
+            EXPECT_DOUBLE_EQ(storedDue(), st.dueAfter);
+        EXPECT_DOUBLE_EQ(dues::dueOf(s->loaded), st.dueAfter);
+    }
+    EXPECT_DOUBLE_EQ(storedDue(), 0);
+    s->closeScreen();
+    flushEvents();
+    EXPECT_DOUBLE_EQ(onScreen(ref).due, 0);
+    EXPECT_DOUBLE_EQ(db::scalar(db::File::Data, "SELECT SUM(DUES_RECE) FROM RECEIVE").toDouble(), 287.5);
 }
