@@ -146,6 +146,7 @@ void FRMDULIST::formLoad()
         MF3->setRowTexts(0, dues::duesListHeadings(), 1);
         for (int c = 1; c < GRID_COLS; ++c)
             MF3->setColWidthTwips(c, COLUMN_WIDTHS[c]);
+        MF3->widenToHeadings();
     }
     SLRCAL();
     TXTDT1->setFocus();

@@ -296,6 +296,7 @@ void FRMRP::formLoad()
                                               {5, 600}, {6, 1500}, {14, 2500}};
         for (const auto &w : widths)
             MF3->setColWidthTwips(w.first, w.second);
+        MF3->widenToHeadings();
     }
     {
         FlexGrid::Batch batch(MF2);

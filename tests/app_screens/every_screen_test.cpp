@@ -103,12 +103,7 @@ struct Known {
     const char *fault;
 };
 const Known KNOWN_FAULTS_BEING_MENDED[] = {
-    {"FRMDULIST", "MF3", "cell 0,5 \"Discount\""},
-    {"FRMDULIST", "MF3", "cell 0,6 \"Net Amount\""},
-    {"FRMDULIST", "MF3", "cell 0,7 \"Payment\""},
-    {"FRMDULIST", "MF3", "cell 0,11 \"Amount(Refund)\""},
-    {"FRMDULIST", "Command3", "text \"PRINT PREVIEW\""},
-    {"FRMRP", "MF3", "cell 0,4 \"NORMAL VALUE\""},
+    {"", "", ""},   // none (an empty screen matches nothing)
 };
 
 // Controls that the screen deliberately lays over others: the screen, the

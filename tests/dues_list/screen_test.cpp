@@ -183,7 +183,7 @@ TEST_F(DuesListScreenTest, ControlsPlacesAndHiddenButtons)
     EXPECT_EQ(child<QPushButton>(screen, "Command5")->text(), "BILL WISE IN EXCEL");
     EXPECT_EQ(child<QPushButton>(screen, "Command6")->text(), "DOCTOR WISE IN EXCEL");
     EXPECT_EQ(grid->colWidthTwips(3), 3000);
-    EXPECT_EQ(grid->colWidthTwips(9), 1800);
+    EXPECT_GE(grid->colWidthTwips(9), 1800);   // wider where its heading needs it
 
     // Tab order: the date boxes, the grid, ...
     from->setFocus();
