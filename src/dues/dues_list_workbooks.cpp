@@ -13,26 +13,10 @@
 namespace dues {
 namespace {
 
-// Money in hundredths, so sums are exact.
-long long hundredths(const QVariant &v)
-{
-    const auto d = num::strictNumber(v);
-    return d ? std::llround(*d * 100) : 0;
-}
-
 QVariant money(long long h) { return QVariant(static_cast<double>(h) / 100.0); }
 
 // A total made whole once, a half going to the even neighbour.
-QVariant wholeMoney(long long h)
-{
-    long long q = h / 100;
-    const long long r = h % 100;
-    if (r > 50 || (r == 50 && q % 2 != 0))
-        ++q;
-    else if (r < -50 || (r == -50 && q % 2 != 0))
-        --q;
-    return QVariant(static_cast<qlonglong>(q));
-}
+QVariant wholeMoney(long long h) { return QVariant(static_cast<qlonglong>(wholeRupees(h))); }
 
 QString dateText(const QString &iso)
 {
@@ -76,7 +60,7 @@ std::vector<Bill> billsOf(const std::vector<DuesLine> &lines, size_t from, size_
         if (l.cancelled)
             b.cancelled = true;
         else
-            b.amount += hundredths(l.AMOUNT);
+            b.amount += hundredthsOf(l.AMOUNT);
     }
     return bills;
 }
@@ -154,7 +138,7 @@ void fillBillWiseDues(wb::Workbook &book, const QString &title, const QString &p
             book.setCell(row, 8, 0, small);
             continue;
         }
-        const long long discount = hundredths(b.discount);
+        const long long discount = hundredthsOf(b.discount);
         book.setCell(row, 5, money(b.amount), small);
         book.setCell(row, 7, b.discount.isNull() ? QVariant(0) : asStored(b.discount), small);
         book.setCell(row, 8, money(b.amount - discount), small);

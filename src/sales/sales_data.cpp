@@ -33,18 +33,6 @@ int64_t toPaise(double rupees) { return std::llround(rupees * 100.0); }
 
 double fromPaise(int64_t paise) { return double(paise) / 100.0; }
 
-int64_t wholeRupees(int64_t paise)
-{
-    int64_t q = paise / 100;
-    int64_t r = paise % 100;
-    if (r < 0) {
-        r += 100;
-        q -= 1;
-    }
-    if (r > 50 || (r == 50 && (q % 2 != 0)))
-        q += 1;
-    return q;
-}
 
 int64_t percentOf(int64_t paise, double percent)
 {

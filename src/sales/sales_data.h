@@ -32,8 +32,6 @@ QString shownDate(const QString &stored);
 // Money in paise, so that sums are exact.
 int64_t toPaise(double rupees);
 double fromPaise(int64_t paise);
-// Whole rupees of an amount in paise, a half going to the even neighbour.
-int64_t wholeRupees(int64_t paise);
 // `percent` % of an amount, rounded to paise (a half to the even one).
 int64_t percentOf(int64_t paise, double percent);
 // The shortest text of a number: 1500, 12.5, 1110.6.

@@ -182,8 +182,8 @@ bool fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWise
     if (sw.outside > 0) book.setCell(row, col++, money(grandOutside), TOTAL_BOLD);
     if (sw.doctor > 0) ++col;
     if (sw.discount > 0) {
-        book.setCell(row, col++, whole(wholeRupees(grandDiscount)), TOTAL_BOLD);
-        book.setCell(row, col++, whole(wholeRupees(grandNet)), TOTAL_BOLD);
+        book.setCell(row, col++, whole(dues::wholeRupees(grandDiscount)), TOTAL_BOLD);
+        book.setCell(row, col++, whole(dues::wholeRupees(grandNet)), TOTAL_BOLD);
     }
     if (sw.cash > 0) {
         book.setCell(row, col++, money(grandPaid), TOTAL_BOLD);
@@ -268,8 +268,8 @@ bool fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside
         book.setCell(row, c, QString(), TOTAL_FONT);
     book.setCell(row, 4, QStringLiteral("GRAND TOTAL"), TOTAL_BOLD);
     book.setCell(row, 6, money(grandAmount), TOTAL_BOLD);
-    book.setCell(row, 8, whole(wholeRupees(grandDiscount)), TOTAL_BOLD);
-    book.setCell(row, 9, whole(wholeRupees(grandNet)), TOTAL_BOLD);
+    book.setCell(row, 8, whole(dues::wholeRupees(grandDiscount)), TOTAL_BOLD);
+    book.setCell(row, 9, whole(dues::wholeRupees(grandNet)), TOTAL_BOLD);
     int col = 10;
     if (outCol) book.setCell(row, col++, money(grandOutside), TOTAL_BOLD);
     book.setCell(row, col++, money(grandPaid), TOTAL_BOLD);

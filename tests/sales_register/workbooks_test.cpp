@@ -1,5 +1,6 @@
 #include "sales_fixture.h"
 
+#include "dues/bill_dues.h"
 #include "sales/sales_workbooks.h"
 
 #include <QDir>
@@ -313,10 +314,10 @@ TEST_F(SalesWorkbookTest, ClearExcelSheetOpensABlankSheet)
 
 TEST(SalesMoney, RoundingAndCut)
 {
-    EXPECT_EQ(wholeRupees(3750), 38);    // 37.5 to even
-    EXPECT_EQ(wholeRupees(3650), 36);
-    EXPECT_EQ(wholeRupees(-8750), -88);
-    EXPECT_EQ(wholeRupees(9850), 98);
+    EXPECT_EQ(dues::wholeRupees(3750), 38);    // 37.5 to even
+    EXPECT_EQ(dues::wholeRupees(3650), 36);
+    EXPECT_EQ(dues::wholeRupees(-8750), -88);
+    EXPECT_EQ(dues::wholeRupees(9850), 98);
     EXPECT_EQ(percentOf(123400, 10), 12340);
     EXPECT_EQ(generalNumber(fromPaise(123400 - 12340)), "1110.6");
     EXPECT_EQ(generalNumber(1500), "1500");
