@@ -12,19 +12,16 @@ struct Zint {
     decltype(ZBarcode_Encode_and_Buffer) *encodeAndBuffer = nullptr;
     decltype(ZBarcode_Delete) *destroy = nullptr;
     bool ready = false;
+    QString error;
 };
 
 const Zint &zint()
 {
-    static const Zint z = [] {
-        static LazyLibrary library(ZINT_SONAME);
-        Zint f;
-        f.ready = library.bind(f.create, "ZBarcode_Create")
-                  && library.bind(f.encodeAndBuffer, "ZBarcode_Encode_and_Buffer")
-                  && library.bind(f.destroy, "ZBarcode_Delete");
-        return f;
-    }();
-    return z;
+    return lazyApi<Zint>(ZINT_SONAME, [](LazyLibrary &l, Zint &f) {
+        return l.bindAll(f.create, "ZBarcode_Create",
+                         f.encodeAndBuffer, "ZBarcode_Encode_and_Buffer",
+                         f.destroy, "ZBarcode_Delete");
+    });
 }
 
 QImage encode(int symbology, const QString &text, QString *error)

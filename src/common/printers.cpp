@@ -42,17 +42,15 @@ struct Cups {
 
 const Cups &cupsApi()
 {
-    static const Cups c = [] {
-        static LazyLibrary library(CUPS_SONAME);
-        Cups f;
-        f.ready = library.bind(f.getNamedDest, "cupsGetNamedDest") && library.bind(f.getOption, "cupsGetOption")
-                  && library.bind(f.freeDests, "cupsFreeDests") && library.bind(f.addOption, "cupsAddOption")
-                  && library.bind(f.printFile2, "cupsPrintFile2") && library.bind(f.freeOptions, "cupsFreeOptions")
-                  && library.bind(f.lastErrorString, "cupsLastErrorString");
-        f.error = library.error();
-        return f;
-    }();
-    return c;
+    return lazyApi<Cups>(CUPS_SONAME, [](LazyLibrary &l, Cups &f) {
+        return l.bindAll(f.getNamedDest, "cupsGetNamedDest",
+                         f.getOption, "cupsGetOption",
+                         f.freeDests, "cupsFreeDests",
+                         f.addOption, "cupsAddOption",
+                         f.printFile2, "cupsPrintFile2",
+                         f.freeOptions, "cupsFreeOptions",
+                         f.lastErrorString, "cupsLastErrorString");
+    });
 }
 
 } // namespace

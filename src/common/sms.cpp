@@ -157,24 +157,23 @@ struct Curl {
     decltype(curl_slist_append) *slist_append = nullptr;
     decltype(curl_slist_free_all) *slist_free_all = nullptr;
     bool ready = false;
+    QString error;
 };
 
 const Curl &curlApi()
 {
-    static const Curl c = [] {
-        static LazyLibrary library(CURL_SONAME);
-        Curl f;
-        f.ready = library.bind(f.global_init, "curl_global_init") && library.bind(f.easy_init, "curl_easy_init")
-                  && library.bind(f.easy_setopt, "curl_easy_setopt") && library.bind(f.easy_perform, "curl_easy_perform")
-                  && library.bind(f.easy_getinfo, "curl_easy_getinfo")
-                  && library.bind(f.easy_cleanup, "curl_easy_cleanup")
-                  && library.bind(f.easy_strerror, "curl_easy_strerror")
-                  && library.bind(f.slist_append, "curl_slist_append")
-                  && library.bind(f.slist_free_all, "curl_slist_free_all")
-                  && f.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-        return f;
-    }();
-    return c;
+    return lazyApi<Curl>(CURL_SONAME, [](LazyLibrary &l, Curl &f) {
+        return l.bindAll(f.global_init, "curl_global_init",
+                         f.easy_init, "curl_easy_init",
+                         f.easy_setopt, "curl_easy_setopt",
+                         f.easy_perform, "curl_easy_perform",
+                         f.easy_getinfo, "curl_easy_getinfo",
+                         f.easy_cleanup, "curl_easy_cleanup",
+                         f.easy_strerror, "curl_easy_strerror",
+                         f.slist_append, "curl_slist_append",
+                         f.slist_free_all, "curl_slist_free_all")
+               && f.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    });
 }
 
 Result postForm(const QString &address, const QByteArray &body, const QString &secret, Timeouts timeouts)

@@ -112,22 +112,21 @@ struct Xlsx {
 
 const Xlsx &xlsx()
 {
-    static const Xlsx x = [] {
-        static LazyLibrary library(XLSXWRITER_SONAME);
-        Xlsx f;
-        f.ready = library.bind(f.newOpt, "workbook_new_opt") && library.bind(f.addWorksheet, "workbook_add_worksheet")
-                  && library.bind(f.addFormat, "workbook_add_format") && library.bind(f.close, "workbook_close")
-                  && library.bind(f.setColumn, "worksheet_set_column")
-                  && library.bind(f.writeBlank, "worksheet_write_blank")
-                  && library.bind(f.writeNumber, "worksheet_write_number")
-                  && library.bind(f.writeString, "worksheet_write_string")
-                  && library.bind(f.setFontName, "format_set_font_name")
-                  && library.bind(f.setFontSize, "format_set_font_size") && library.bind(f.setBold, "format_set_bold")
-                  && library.bind(f.setItalic, "format_set_italic") && library.bind(f.strerror, "lxw_strerror");
-        f.error = library.error();
-        return f;
-    }();
-    return x;
+    return lazyApi<Xlsx>(XLSXWRITER_SONAME, [](LazyLibrary &l, Xlsx &f) {
+        return l.bindAll(f.newOpt, "workbook_new_opt",
+                         f.addWorksheet, "workbook_add_worksheet",
+                         f.addFormat, "workbook_add_format",
+                         f.close, "workbook_close",
+                         f.setColumn, "worksheet_set_column",
+                         f.writeBlank, "worksheet_write_blank",
+                         f.writeNumber, "worksheet_write_number",
+                         f.writeString, "worksheet_write_string",
+                         f.setFontName, "format_set_font_name",
+                         f.setFontSize, "format_set_font_size",
+                         f.setBold, "format_set_bold",
+                         f.setItalic, "format_set_italic",
+                         f.strerror, "lxw_strerror");
+    });
 }
 
 // The open file: its workbook, sheet and one format per font.

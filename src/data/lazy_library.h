@@ -18,6 +18,13 @@ public:
         fn = reinterpret_cast<F *>(resolve(symbol));
         return fn != nullptr;
     }
+    // bind() for each function and symbol given in turn: F1, "f1", F2, "f2"...
+    bool bindAll() { return true; }
+    template <class F, class... Rest>
+    bool bindAll(F *&fn, const char *symbol, Rest &&...rest)
+    {
+        return bind(fn, symbol) && bindAll(rest...);
+    }
     QString error() const { return m_error; }
 
 private:
@@ -36,3 +43,19 @@ private:
     QLibrary m_library;
     QString m_error;
 };
+
+// The functions of the library `soname`, bound once on first use: `bind`
+// points the members of an Api (which has `ready` and `error`) at them and
+// says whether all were found and the library is ready.
+template <class Api, class Bind>
+const Api &lazyApi(const char *soname, Bind bind)
+{
+    static const Api api = [&] {
+        static LazyLibrary library(soname);
+        Api a;
+        a.ready = bind(library, a);
+        a.error = library.error();
+        return a;
+    }();
+    return api;
+}

@@ -13,19 +13,18 @@ struct Sodium {
     decltype(crypto_pwhash_str_verify) *pwhash_str_verify = nullptr;
     decltype(randombytes_uniform) *uniform = nullptr;
     bool ready = false;
+    QString error;
 };
 
 const Sodium &sodium()
 {
-    static const Sodium s = [] {
-        static LazyLibrary library(SODIUM_SONAME);
-        Sodium f;
-        f.ready = library.bind(f.init, "sodium_init") && library.bind(f.pwhash_str_alg, "crypto_pwhash_str_alg")
-                  && library.bind(f.pwhash_str_verify, "crypto_pwhash_str_verify")
-                  && library.bind(f.uniform, "randombytes_uniform") && f.init() >= 0;
-        return f;
-    }();
-    return s;
+    return lazyApi<Sodium>(SODIUM_SONAME, [](LazyLibrary &l, Sodium &f) {
+        return l.bindAll(f.init, "sodium_init",
+                         f.pwhash_str_alg, "crypto_pwhash_str_alg",
+                         f.pwhash_str_verify, "crypto_pwhash_str_verify",
+                         f.uniform, "randombytes_uniform")
+               && f.init() >= 0;
+    });
 }
 
 bool sodiumReady() { return sodium().ready; }
