@@ -447,6 +447,17 @@ Section reportSection(std::map<ReportVisitKey, ReportVisit> &reports)
 
 } // namespace
 
+QString searchKeyProblem(ListKey key, const QString &text)
+{
+    if (key != ListKey::Reference && key != ListKey::BillNo)
+        return {};
+    const QString t = text.trimmed();
+    if (t.isEmpty() || num::strictNumber(t))
+        return {};
+    return key == ListKey::Reference ? QStringLiteral("REF NO. SHOULD BE A NUMBER")
+                                     : QStringLiteral("BILL NO SHOULD BE A NUMBER");
+}
+
 ListFill fillReportList(ListKey key, const QString &text)
 {
     ListFill fill;

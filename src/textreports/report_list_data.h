@@ -46,6 +46,12 @@ struct ListFill {
 // ignoring case and blanks at its ends; the mobile number lists bills only.
 ListFill fillReportList(ListKey key, const QString &text);
 
+// Why the text typed in a key box is not searched: a reference or bill
+// number that is not a number at all ("12A", "ABC"). Empty when it is
+// searched, or when it is a number the search passes over silently (empty,
+// 0 or below).
+QString searchKeyProblem(ListKey key, const QString &text);
+
 // A search listed in steps, newest rows first, for the operator to see the
 // first rows at once: each step reads the rows of the next (older) days of
 // its section and ends its statements before it returns, so nothing is kept

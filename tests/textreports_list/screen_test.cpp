@@ -9,6 +9,7 @@
 #include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 
+
 using namespace textreports;
 
 namespace {
@@ -201,7 +202,9 @@ TEST_F(ReportListScreen, F9DeletesExactlyTheReportOfItsRowForPrivilegedRoles)
     s->MF3->setCurrentCell(11, 1);
     pressF(s->MF3, 9);
     EXPECT_TRUE(responder.questions.isEmpty());
+    EXPECT_EQ(responder.messages, QStringList{"YOU ARE NOT AUTHORISED"});
     EXPECT_EQ(descriptiveRows(), 3);
+    responder.clear();
     s->closeScreen();
     flushEvents();
 
@@ -273,13 +276,15 @@ TEST_F(ReportListScreen, DeleteDataRemovesOneBillWithItsResultsAndNotes)
     ASSERT_EQ(others(), "1,3,4");
     FRMRPL *s = searchName(RAVI);
 
-    // Refused: not a whole number above 0.
+    // Refused before anything is asked: not a whole number above 0.
     for (const char *typed : {"1 OR 1=1", "", "0", "-101", "10.5"}) {
         responder.clear();
         s->TXTKOT->setText(QString::fromUtf8(typed));
-        responder.answer({true});
-        s->Command2->click();
+        s->Command2->setFocus();
+        pressKey(s->Command2, Qt::Key_Space);
+        EXPECT_TRUE(responder.questions.isEmpty()) << typed;
         EXPECT_EQ(responder.messages, QStringList{"BILL NO SHOULD BE A WHOLE NUMBER ABOVE 0"}) << typed;
+        EXPECT_EQ(focused(), s->TXTKOT) << typed;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM SALES"), 6);
 
@@ -373,4 +378,46 @@ TEST_F(ReportListScreen, ARowPickedWhileItsScreenIsOpenLoadsThatVisit)
     EXPECT_EQ(rp->txtname->text(), RAVI);
     EXPECT_TRUE(screens().isOpen<FRMRPL>());
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
+
+TEST_F(ReportListScreen, AReferenceOrBillNumberThatIsNotANumberIsToldSo)
+{
+    struct Case {
+        QLineEdit *FRMRPL::*box;
+        const char *typed;
+        const char *message;   // nullptr: nothing said
+    };
+    const Case cases[] = {
+        {&FRMRPL::TXTREF, "ABC", "REF NO. SHOULD BE A NUMBER"},
+        {&FRMRPL::TXTREF, "5A", "REF NO. SHOULD BE A NUMBER"},
+        {&FRMRPL::TXTREF, "0 OR 1=1", "REF NO. SHOULD BE A NUMBER"},
+        {&FRMRPL::TXTKOT, "BILL", "BILL NO SHOULD BE A NUMBER"},
+        {&FRMRPL::TXTKOT, "101X", "BILL NO SHOULD BE A NUMBER"},
+        // Nothing typed, 0 or below: the search passes over them silently.
+        {&FRMRPL::TXTREF, "", nullptr},
+        {&FRMRPL::TXTREF, "0", nullptr},
+        {&FRMRPL::TXTKOT, "-3", nullptr},
+    };
+    FRMRPL *s = searchName(RAVI);
+    ASSERT_EQ(gridRow(s->MF3, 1), "||BILL DETAILS|||||");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        responder.clear();
+        QLineEdit *box = s->*c.box;
+        box->setFocus();
+        box->clear();
+        typeText(box, QString::fromUtf8(c.typed));
+        pressEnter(box);
+        EXPECT_EQ(responder.messages, c.message ? QStringList{c.message} : QStringList{});
+        EXPECT_EQ(focused(), box);
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
+        // No earlier listing is left under the refusal.
+        EXPECT_EQ(gridRow(s->MF3, 1), "|||||||");
+        // The box is searched again once mended.
+        box->setText(box == s->TXTREF ? "7" : "102");
+        responder.clear();
+        pressEnter(box);
+        EXPECT_EQ(gridRow(s->MF3, 2), "7|01/03/2024|MOHAN|LIPID PROFILE|400|DESK|10:15:00|102");
+        EXPECT_TRUE(responder.messages.isEmpty());
+    }
 }
