@@ -325,6 +325,9 @@ void FRMRPL::gridKeyDown(int key, bool *handled)
     } else if (key == Qt::Key_F10) {
         Command1->setFocus();
         *handled = true;
+    } else if (key == Qt::Key_Escape) {
+        askToLeave();
+        *handled = true;
     }
 }
 
@@ -439,6 +442,23 @@ void FRMRPL::deleteBill()
     msg(outcome.message);
     if (m_searched)
         repeatSearch();
+}
+
+// Esc from any control the screen's own keys leave alone.
+void FRMRPL::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        askToLeave();
+        return;
+    }
+    Screen::keyPressEvent(e);
+}
+
+void FRMRPL::askToLeave()
+{
+    if (ask(QStringLiteral("DO WANT TO QUIT ")))
+        quit();
 }
 
 void FRMRPL::quit()

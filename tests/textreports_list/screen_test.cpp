@@ -421,3 +421,60 @@ TEST_F(ReportListScreen, AReferenceOrBillNumberThatIsNotANumberIsToldSo)
         EXPECT_TRUE(responder.messages.isEmpty());
     }
 }
+
+TEST_F(ReportListScreen, QuitHoldsTheFirstFocusAndTabWalksTheScreensOrder)
+{
+    for (const char *role : {"SADM", "ADM"}) {
+        SCOPED_TRACE(role);
+        pv().CUR_USER_TYPE = role;
+        FRMRPL *s = openScreen<FRMRPL>();
+        ASSERT_EQ(focused(), s->Command1);
+        std::vector<QWidget *> order{s->Command2, s->MF3, s->TXTKOT, s->TXTMOB, s->TXTN, s->TXTREF, s->Command1};
+        if (std::string(role) == "ADM")   // DELETE    DATA is not shown
+            order.erase(order.begin());
+        for (QWidget *next : order) {
+            pressTab(focused());
+            EXPECT_EQ(focused(), next) << next->objectName().toStdString() << " expected, "
+                                       << (focused() ? focused()->objectName().toStdString() : "none");
+        }
+        // Back the same way.
+        pressKey(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), s->TXTREF);
+        s->closeScreen();
+        flushEvents();
+    }
+}
+
+TEST_F(ReportListScreen, EscAsksToLeaveAndEnterOnQuitLeaves)
+{
+    pv().CUR_USER_TYPE = "SADM";
+    FRMRPL *s = searchName(RAVI);
+    for (QWidget *w : std::initializer_list<QWidget *>{s->Command1, s->TXTN, s->TXTREF, s->MF3}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        responder.clear();
+        w->setFocus();
+        responder.answer({false});
+        pressEsc(w);
+        flushEvents();
+        EXPECT_EQ(responder.questions, QStringList{"DO WANT TO QUIT "});
+        ASSERT_TRUE(screens().isOpen<FRMRPL>());
+    }
+    responder.clear();
+    s->Command1->setFocus();
+    responder.answer({true});
+    pressEsc(s->Command1);
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMRPL>());
+    EXPECT_EQ(shown, QStringList{"FRMUT"});
+
+    // Opened and Enter at once: QUIT has the focus and leaves.
+    shown.clear();
+    responder.clear();
+    s = openScreen<FRMRPL>();
+    ASSERT_EQ(focused(), s->Command1);
+    pressEnter(s->Command1);
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMRPL>());
+    EXPECT_EQ(shown, QStringList{"FRMUT"});
+    EXPECT_TRUE(responder.questions.isEmpty());
+}
