@@ -1,8 +1,9 @@
 // bench_reportlist DIR [RUNS]
 // Times the report list's searches on the application folder DIR (made by
 // generate_data) beside the bare queries that read the same rows: a search by
-// patient name (every visit of a common name, its bills and saved reports)
-// and by mobile number, each listed and the grid filled on the screen. A long
+// patient name (every visit of a common name, its bills and saved reports),
+// by reference number (one reference over many days) and by mobile number,
+// each listed and the grid filled on the screen. A long
 // search shows its newest rows at once and lists the older days from the
 // event loop: timed are the first rows shown (what the operator waits for)
 // and the whole list complete.
@@ -112,45 +113,54 @@ int main(int argc, char **argv)
             },
             [&] { rows = bareQueries(); });
         const int visits = db::scalar(db::File::Data, "SELECT COUNT(DISTINCT BILL_NO) FROM SALES WHERE "
-                                                      + QString(box == screen->TXTN ? "WT_NAME" : "DMBN") + " = ?",
+                                                      + QString(box == screen->TXTN     ? "WT_NAME"
+                                                                : box == screen->TXTMOB ? "DMBN"
+                                                                                        : "DREF")
+                                                      + " = ?",
                                       {text})
                                .toInt();
         report(label.arg(visits).arg(screen->MF3->rows() - 1), action, bareTime);
         Q_UNUSED(rows);
     };
 
-    // The search's own statements, each row read.
-    const auto nameBare = [&] {
-        const QVariantList b{name};
-        int n = bare("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
-                     "WHERE WT_NAME = ? ORDER BY BILL_DT DESC, BILL_NO DESC, SL",
-                     b);
-        n += bare("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, TIME, BILL_NO, TS_CODE FROM PER_DT "
-                  "WHERE P_NAME = ? COLLATE NOCASE ORDER BY REC_DT DESC, BILL_NO DESC",
+    // A search's own statements, each row read: the bills by their key, the
+    // saved reports by theirs.
+    const auto keyBare = [&](const char *billColumn, const QVariant &billValue, const QString &reportWhere,
+                             const QVariant &reportValue) {
+        int n = bare(QStringLiteral("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
+                                    "WHERE %1 = ? ORDER BY BILL_DT DESC, BILL_NO DESC, SL")
+                         .arg(QLatin1String(billColumn)),
+                     {billValue});
+        const QVariantList b{reportValue};
+        n += bare("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, TIME, BILL_NO, TS_CODE FROM PER_DT WHERE "
+                      + reportWhere + " ORDER BY REC_DT DESC, BILL_NO DESC",
                   b);
         if (descriptive)
-            n += bare("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, NULL, NULL FROM PERG_DT "
-                      "WHERE P_NAME = ? COLLATE NOCASE ORDER BY REC_DT DESC, S_CODE",
+            n += bare("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, NULL, NULL FROM PERG_DT WHERE " + reportWhere
+                          + " ORDER BY REC_DT DESC, S_CODE",
                       b);
-        n += bare("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, S_TIME FROM PERH_DT "
-                  "WHERE P_NAME = ? COLLATE NOCASE ORDER BY REC_DT DESC, S_CODE",
+        n += bare("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, S_TIME FROM PERH_DT WHERE " + reportWhere
+                      + " ORDER BY REC_DT DESC, S_CODE",
                   b);
         return n;
     };
     // The first rows' own statements: the first day to read (from the index)
     // and the bills of the days from it.
-    const auto firstRowsBare = [&] {
-        const QVariantList b{name};
+    const auto firstBare = [&](const char *billColumn, const QVariant &billValue, const std::function<int()> &whole) {
         const auto day = db::rows(db::File::Data,
-                                  "SELECT BILL_DT FROM SALES WHERE WT_NAME = ? AND BILL_DT IS NOT NULL "
-                                  "ORDER BY BILL_DT DESC LIMIT 1 OFFSET ?",
-                                  {name, FRMRPL::FIRST_ROWS});
+                                  QStringLiteral("SELECT BILL_DT FROM SALES WHERE %1 = ? AND BILL_DT IS NOT NULL "
+                                                 "ORDER BY BILL_DT DESC LIMIT 1 OFFSET ?")
+                                      .arg(QLatin1String(billColumn)),
+                                  {billValue, FRMRPL::FIRST_ROWS});
         if (day.empty())
-            return nameBare();
-        return bare("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
-                    "WHERE WT_NAME = ? AND BILL_DT >= ? ORDER BY BILL_DT DESC, BILL_NO DESC, SL",
-                    {name, db::text(day.front()[0]).left(10)});
+            return whole();
+        return bare(QStringLiteral("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
+                                   "WHERE %1 = ? AND BILL_DT >= ? ORDER BY BILL_DT DESC, BILL_NO DESC, SL")
+                        .arg(QLatin1String(billColumn)),
+                    {billValue, db::text(day.front()[0]).left(10)});
     };
+    const auto nameBare = [&] { return keyBare("WT_NAME", name, QStringLiteral("P_NAME = ? COLLATE NOCASE"), name); };
+    const auto firstRowsBare = [&] { return firstBare("WT_NAME", name, nameBare); };
     measure(QStringLiteral("by name, first rows shown: %1 visits, %2 grid rows"), screen->TXTN, name,
             [&] { screen->RPL2(); }, firstRowsBare, true);
     {
@@ -184,6 +194,16 @@ int main(int argc, char **argv)
             [&] { nameBare(); });
         report(QStringLiteral("  listed in one go (no grid): %1 rows").arg(listed), fill, bareTime);
     }
+    // A reference number of many days (references restart each day).
+    const QString reference = QStringLiteral("5");
+    const auto referenceBare = [&] {
+        return keyBare("DREF", reference, QStringLiteral("REF_NO = ?"), reference.toLongLong());
+    };
+    const auto referenceFirstBare = [&] { return firstBare("DREF", reference, referenceBare); };
+    measure(QStringLiteral("by reference, first rows shown: %1 visits, %2 grid rows"), screen->TXTREF, reference,
+            [&] { screen->RPL(); }, referenceFirstBare, true);
+    measure(QStringLiteral("by reference, whole list: %1 visits, %2 grid rows"), screen->TXTREF, reference,
+            [&] { screen->RPL(); }, referenceBare, false);
     const auto mobileBare = [&] {
         return bare("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
                     "WHERE DMBN = ? ORDER BY BILL_DT DESC, BILL_NO DESC, SL",

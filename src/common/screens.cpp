@@ -75,6 +75,10 @@ void ScreenRegistry::present(Screen *s)
                 frame->move(placed.topLeft());
                 frame->adjustSize();
             }
+            // Placed before it is first shown: a frame moved once shown
+            // keeps, where it now stands, what was drawn there before until
+            // each part of it is painted again.
+            s->formActivate();
         }
         frame->show();
         m_mdi->setActiveSubWindow(frame);

@@ -263,7 +263,7 @@ bool Report::writePdf(const QString &path, const QPageSize &paper, QString *erro
         return false;
     }
     writer.setResolution(1200);
-    writer.setTitle(m_caption);
+    writer.setTitle(documentTitle());
     writer.setCreator(QStringLiteral("VARNOLAB"));
     return render(writer, error);
 }
@@ -304,7 +304,7 @@ bool Report::print(const QString &printerName, QString *error, int *jobId) const
     const QString path = dir.filePath(QStringLiteral("job.pdf"));
     if (!writePdf(path, pageSizeOn(name), error))
         return false;
-    const int job = printers::submitPdf(name, path, m_caption.isEmpty() ? m_name : m_caption, error);
+    const int job = printers::submitPdf(name, path, documentTitle(), error);
     if (jobId)
         *jobId = job;
     return job > 0;

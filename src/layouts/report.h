@@ -168,6 +168,13 @@ public:
     QString name() const { return m_name; }
     QString caption() const { return m_caption; }          // preview window title
     void setCaption(const QString &c) { m_caption = c; }
+    // The name of the printed document (print job, PDF title): the title set,
+    // else the caption, else the layout's name.
+    QString documentTitle() const
+    {
+        return !m_title.isEmpty() ? m_title : !m_caption.isEmpty() ? m_caption : m_name;
+    }
+    void setDocumentTitle(const QString &t) { m_title = t; }
     int width() const { return m_width; }
     FontSpec reportFont() const { return m_font; }
     int previewWidth() const { return m_previewWidth; }    // twips, 0 when not given
@@ -225,6 +232,7 @@ private:
     bool writePdf(const QString &path, const QPageSize &paper, QString *error) const;
     QString m_name;
     QString m_caption;
+    QString m_title;
     int m_width = 0;
     FontSpec m_font;
     Margins m_margins;

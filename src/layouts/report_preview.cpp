@@ -149,7 +149,7 @@ void ReportPreview::printReport()
     }
     printer.setFullPage(true);
     printer.setPageLayout(QPageLayout(m_report->pageSizeOn(name), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    printer.setDocName(m_report->caption());
+    printer.setDocName(m_report->documentTitle());
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "data/db.h"
+#include "textreports/text_report_common.h"
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "layouts/report.h"
@@ -89,6 +90,7 @@ std::unique_ptr<rpt::Report> dressBloodReport(const BloodHeader &header, const s
     for (const BloodRow &row : rows)
         set.addRow({row.text, row.serial});
     rep->bind(std::move(set));
+    rep->setDocumentTitle(printJobTitle(QStringLiteral("BLOOD REPORT"), header.name));
 
     const Settings &s = settings();
     const ProcessValues &p = pv();

@@ -3,6 +3,7 @@
 #include "common/dialogs.h"
 #include "common/printers.h"
 #include "data/db.h"
+#include "textreports/text_report_common.h"
 #include "data/settings.h"
 #include "layouts/report.h"
 
@@ -31,6 +32,7 @@ std::unique_ptr<rpt::Report> dressHistReport(const HistReport &report, const QSt
     for (const HistRow &row : rows)
         set.addRow({row.text, row.code});
     rep->bind(std::move(set));
+    rep->setDocumentTitle(printJobTitle(QStringLiteral("HISTOPATHOLOGY REPORT"), report.name));
     const Settings &s = settings();
     rep->setMargins(s.DTPM, s.DlFM, s.DrTM, s.DftM);
 

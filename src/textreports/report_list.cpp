@@ -192,6 +192,16 @@ void FRMRPL::RPL3() { search(ListKey::Mobile, TXTMOB); }
 void FRMRPL::search(ListKey key, QLineEdit *box)
 {
     paintBox(TXTREF, Qt::white);
+    const QString refused = searchKeyProblem(key, box->text());
+    if (!refused.isEmpty()) {
+        // The box is kept for mending; the grid shows no earlier listing.
+        stopListing();
+        show({});
+        m_searched = false;
+        msg(refused);
+        box->setFocus();
+        return;
+    }
     m_lastKey = key;
     m_lastText = box->text();
     m_searched = true;
@@ -315,6 +325,9 @@ void FRMRPL::gridKeyDown(int key, bool *handled)
     } else if (key == Qt::Key_F10) {
         Command1->setFocus();
         *handled = true;
+    } else if (key == Qt::Key_Escape) {
+        askToLeave();
+        *handled = true;
     }
 }
 
@@ -385,10 +398,12 @@ void FRMRPL::reopen(int gridRow)
 
 void FRMRPL::ROWDEL(int gridRow)
 {
-    const ListRow *row = listedRow(gridRow);
-    if (!row || !deleteAllowed(pv().CUR_USER_TYPE))
+    if (!deleteAllowed(pv().CUR_USER_TYPE)) {
+        msg(QStringLiteral("YOU ARE NOT AUTHORISED"));
         return;
-    if (row->source == ListSource::Bill)
+    }
+    const ListRow *row = listedRow(gridRow);
+    if (!row || row->source == ListSource::Bill)
         return;
     // The question lets the listing go on: keep the row itself.
     const ListRow shown = *row;
@@ -407,22 +422,43 @@ void FRMRPL::ROWDEL(int gridRow)
 
 void FRMRPL::deleteBill()
 {
-    if (!deleteAllowed(pv().CUR_USER_TYPE))
+    if (!deleteAllowed(pv().CUR_USER_TYPE)) {
+        msg(QStringLiteral("YOU ARE NOT AUTHORISED"));
         return;
-    if (!askDefaultNo(QStringLiteral("ARE YOU SURE TO DELETE ")))
-        return;
+    }
+    // A number that cannot be a bill is refused before anything is asked.
     qint64 billNo = 0;
     BillDelete outcome = checkBillNo(TXTKOT->text(), &billNo);
     if (outcome.outcome == BillDeleteOutcome::Refused) {
         msg(outcome.message);
+        TXTKOT->setFocus();
         return;
     }
+    if (!askDefaultNo(QStringLiteral("ARE YOU SURE TO DELETE ")))
+        return;
     outcome = deleteBillData(billNo);
     // Rows of the bill may be gone: nothing more of the earlier listing.
     stopListing();
     msg(outcome.message);
     if (m_searched)
         repeatSearch();
+}
+
+// Esc from any control the screen's own keys leave alone.
+void FRMRPL::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        askToLeave();
+        return;
+    }
+    Screen::keyPressEvent(e);
+}
+
+void FRMRPL::askToLeave()
+{
+    if (ask(QStringLiteral("DO WANT TO QUIT ")))
+        quit();
 }
 
 void FRMRPL::quit()

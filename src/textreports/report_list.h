@@ -40,6 +40,7 @@ public:
     void ROWDEL(int gridRow);   // F9
     void deleteBill();          // "DELETE    DATA"
     void quit();                // QUIT
+    void askToLeave();          // Esc: "DO WANT TO QUIT ", then QUIT
 
     // The listed row behind a grid row (a heading or empty row: nullptr).
     // Rows are appended while a search is still listing: a pointer holds
@@ -65,6 +66,7 @@ public:
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void buildControls();

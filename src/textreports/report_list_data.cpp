@@ -447,6 +447,17 @@ Section reportSection(std::map<ReportVisitKey, ReportVisit> &reports)
 
 } // namespace
 
+QString searchKeyProblem(ListKey key, const QString &text)
+{
+    if (key != ListKey::Reference && key != ListKey::BillNo)
+        return {};
+    const QString t = text.trimmed();
+    if (t.isEmpty() || num::strictNumber(t))
+        return {};
+    return key == ListKey::Reference ? QStringLiteral("REF NO. SHOULD BE A NUMBER")
+                                     : QStringLiteral("BILL NO SHOULD BE A NUMBER");
+}
+
 ListFill fillReportList(ListKey key, const QString &text)
 {
     ListFill fill;
@@ -592,8 +603,17 @@ ListSearch::ListSearch(ListKey key, const QString &text) : m_key(key), m_text(te
 {
     m_paged = key == ListKey::Name || key == ListKey::Mobile;
     if (m_paged) {
-        m_value = text.trimmed();
+        m_value = m_reportValue = text.trimmed();
         m_searched = true;
+    }
+    // A reference number is listed in steps as the name is: bills by their
+    // DREF text, reports by the number.
+    if (key == ListKey::Reference && num::Val(text) > 0) {
+        if (const auto number = positiveWhole(text)) {
+            m_paged = m_searched = true;
+            m_value = QString::number(*number);
+            m_reportValue = *number;
+        }
     }
 }
 
@@ -644,11 +664,12 @@ bool ListSearch::readDays(int wanted, std::vector<ListRow> &out)
         }
         return true;
     }
-    const QString where = QLatin1String(NAME_REPORTS);
-    const auto from = firstDay("PER_DT", "REC_DT", where, m_value, m_before, rows, &m_error);
+    const QString where = m_key == ListKey::Reference ? QStringLiteral("WHERE REF_NO = ?")
+                                                      : QString::fromLatin1(NAME_REPORTS);
+    const auto from = firstDay("PER_DT", "REC_DT", where, m_reportValue, m_before, rows, &m_error);
     if (!m_error.isEmpty())
         return false;
-    QVariantList binds{m_value};
+    QVariantList binds{m_reportValue};
     const QString days = daysSql("REC_DT", from, m_before, binds);
     std::map<ReportVisitKey, ReportVisit> reports;
     if (!readResults(where + days, binds, reports, &m_error)

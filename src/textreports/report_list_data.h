@@ -46,12 +46,18 @@ struct ListFill {
 // ignoring case and blanks at its ends; the mobile number lists bills only.
 ListFill fillReportList(ListKey key, const QString &text);
 
+// Why the text typed in a key box is not searched: a reference or bill
+// number that is not a number at all ("12A", "ABC"). Empty when it is
+// searched, or when it is a number the search passes over silently (empty,
+// 0 or below).
+QString searchKeyProblem(ListKey key, const QString &text);
+
 // A search listed in steps, newest rows first, for the operator to see the
 // first rows at once: each step reads the rows of the next (older) days of
 // its section and ends its statements before it returns, so nothing is kept
 // open between steps. Together the steps list exactly what fillReportList
-// lists. The name and mobile keys are read day by day; the other keys list
-// everything in the first step.
+// lists. The name, mobile and reference keys are read day by day; the bill
+// number lists everything in the first step.
 class ListSearch {
 public:
     ListSearch(ListKey key, const QString &text);
@@ -83,7 +89,8 @@ private:
 
     ListKey m_key;
     QString m_text;
-    QVariant m_value;
+    QVariant m_value;         // the bills' key
+    QVariant m_reportValue;   // the reports' key
     bool m_paged = false;
     bool m_done = false;
     bool m_searched = false;

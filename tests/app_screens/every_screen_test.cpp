@@ -63,6 +63,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <optional>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -520,6 +523,36 @@ QList<Finding> inspect(const QString &screenName, Screen *screen)
     return out;
 }
 
+// What the window system shows of the screen is the screen itself: its
+// frame as painted into the window's backing store against a fresh render of
+// the frame. A part never painted again (after a move, say) keeps what was
+// drawn there before, another window's picture and buttons among it.
+std::optional<Finding> staleParts(const QString &screenName, Screen *screen)
+{
+    QWidget *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget());
+    if (!frame)
+        frame = screen->window();
+    QWidget *top = frame->window();
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
+    const QImage fresh = frame->grab().toImage();
+    const QRect at(frame->mapTo(top, QPoint(0, 0)), frame->size());
+    if (shown.isNull() || fresh.isNull() || !shown.rect().contains(at))
+        return Finding{screenName, QStringLiteral("cannot be read back from its window")};
+    const QImage mine = shown.copy(at).convertToFormat(QImage::Format_RGB32);
+    const QImage want = fresh.scaled(at.size()).convertToFormat(QImage::Format_RGB32);
+    qint64 differing = 0;
+    for (int y = 0; y < want.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(mine.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(want.constScanLine(y));
+        for (int x = 0; x < want.width(); ++x)
+            differing += a[x] != b[x];
+    }
+    // A blinking caret or a moving focus frame differ by a few hundred pixels.
+    if (differing > 2000)
+        return Finding{screenName, QStringLiteral("shows what was drawn before in %1 px of its window").arg(differing)};
+    return std::nullopt;
+}
+
 bool knownFault(const QString &screen, const Finding &f)
 {
     for (const Known &k : KNOWN_FAULTS_BEING_MENDED) {
@@ -557,7 +590,9 @@ TEST_P(EveryScreen, ShowsWhole)
     ASSERT_NE(s, nullptr);
     present(s);
     flushEvents();
-    const QList<Finding> found = inspect(QString::fromLatin1(c.name), s);
+    QList<Finding> found = inspect(QString::fromLatin1(c.name), s);
+    if (const auto stale = staleParts(QString::fromLatin1(c.name), s))
+        found << *stale;
     QStringList faults;
     for (const Finding &f : found) {
         if (!knownFault(QString::fromLatin1(c.name), f))
@@ -576,3 +611,4 @@ INSTANTIATE_TEST_SUITE_P(Program, EveryScreen, ::testing::ValuesIn(SCREENS),
                          [](const ::testing::TestParamInfo<ScreenCase> &i) { return std::string(i.param.name); });
 
 } // namespace
+

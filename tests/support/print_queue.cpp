@@ -1,5 +1,8 @@
 #include "print_queue.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -159,6 +162,22 @@ bool PrintQueue::start() { return admin("cupsenable", {m_name}); }
 
 int PrintQueue::pendingJobs() const { return jobCount(m_name, CUPS_WHICHJOBS_ACTIVE); }
 int PrintQueue::completedJobs() const { return jobCount(m_name, CUPS_WHICHJOBS_COMPLETED); }
+
+QStringList PrintQueue::jobTitles() const
+{
+    cups_job_t *jobs = nullptr;
+    const QByteArray name = m_name.toUtf8();
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 0, CUPS_WHICHJOBS_ALL);
+    std::vector<std::pair<int, QString>> byId;
+    for (int i = 0; i < n; ++i)
+        byId.emplace_back(jobs[i].id, QString::fromUtf8(jobs[i].title ? jobs[i].title : ""));
+    cupsFreeJobs(n, jobs);
+    std::sort(byId.begin(), byId.end());
+    QStringList titles;
+    for (const auto &[id, title] : byId)
+        titles << title;
+    return titles;
+}
 
 QStringList PrintQueue::waitForOutput(int count, int timeoutMs) const
 {

@@ -31,6 +31,8 @@ public:
     // Jobs of the queue not finished yet, and jobs completed.
     int pendingJobs() const;
     int completedJobs() const;
+    // The names (titles) of every job the queue was given, oldest first.
+    QStringList jobTitles() const;
     // Waits until `count` PDFs were written by the queue; their paths, oldest first.
     QStringList waitForOutput(int count, int timeoutMs = 60000) const;
 

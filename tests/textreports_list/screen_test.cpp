@@ -9,6 +9,7 @@
 #include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 
+
 using namespace textreports;
 
 namespace {
@@ -201,7 +202,9 @@ TEST_F(ReportListScreen, F9DeletesExactlyTheReportOfItsRowForPrivilegedRoles)
     s->MF3->setCurrentCell(11, 1);
     pressF(s->MF3, 9);
     EXPECT_TRUE(responder.questions.isEmpty());
+    EXPECT_EQ(responder.messages, QStringList{"YOU ARE NOT AUTHORISED"});
     EXPECT_EQ(descriptiveRows(), 3);
+    responder.clear();
     s->closeScreen();
     flushEvents();
 
@@ -273,13 +276,15 @@ TEST_F(ReportListScreen, DeleteDataRemovesOneBillWithItsResultsAndNotes)
     ASSERT_EQ(others(), "1,3,4");
     FRMRPL *s = searchName(RAVI);
 
-    // Refused: not a whole number above 0.
+    // Refused before anything is asked: not a whole number above 0.
     for (const char *typed : {"1 OR 1=1", "", "0", "-101", "10.5"}) {
         responder.clear();
         s->TXTKOT->setText(QString::fromUtf8(typed));
-        responder.answer({true});
-        s->Command2->click();
+        s->Command2->setFocus();
+        pressKey(s->Command2, Qt::Key_Space);
+        EXPECT_TRUE(responder.questions.isEmpty()) << typed;
         EXPECT_EQ(responder.messages, QStringList{"BILL NO SHOULD BE A WHOLE NUMBER ABOVE 0"}) << typed;
+        EXPECT_EQ(focused(), s->TXTKOT) << typed;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM SALES"), 6);
 
@@ -373,4 +378,103 @@ TEST_F(ReportListScreen, ARowPickedWhileItsScreenIsOpenLoadsThatVisit)
     EXPECT_EQ(rp->txtname->text(), RAVI);
     EXPECT_TRUE(screens().isOpen<FRMRPL>());
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
+
+TEST_F(ReportListScreen, AReferenceOrBillNumberThatIsNotANumberIsToldSo)
+{
+    struct Case {
+        QLineEdit *FRMRPL::*box;
+        const char *typed;
+        const char *message;   // nullptr: nothing said
+    };
+    const Case cases[] = {
+        {&FRMRPL::TXTREF, "ABC", "REF NO. SHOULD BE A NUMBER"},
+        {&FRMRPL::TXTREF, "5A", "REF NO. SHOULD BE A NUMBER"},
+        {&FRMRPL::TXTREF, "0 OR 1=1", "REF NO. SHOULD BE A NUMBER"},
+        {&FRMRPL::TXTKOT, "BILL", "BILL NO SHOULD BE A NUMBER"},
+        {&FRMRPL::TXTKOT, "101X", "BILL NO SHOULD BE A NUMBER"},
+        // Nothing typed, 0 or below: the search passes over them silently.
+        {&FRMRPL::TXTREF, "", nullptr},
+        {&FRMRPL::TXTREF, "0", nullptr},
+        {&FRMRPL::TXTKOT, "-3", nullptr},
+    };
+    FRMRPL *s = searchName(RAVI);
+    ASSERT_EQ(gridRow(s->MF3, 1), "||BILL DETAILS|||||");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        responder.clear();
+        QLineEdit *box = s->*c.box;
+        box->setFocus();
+        box->clear();
+        typeText(box, QString::fromUtf8(c.typed));
+        pressEnter(box);
+        EXPECT_EQ(responder.messages, c.message ? QStringList{c.message} : QStringList{});
+        EXPECT_EQ(focused(), box);
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
+        // No earlier listing is left under the refusal.
+        EXPECT_EQ(gridRow(s->MF3, 1), "|||||||");
+        // The box is searched again once mended.
+        box->setText(box == s->TXTREF ? "7" : "102");
+        responder.clear();
+        pressEnter(box);
+        EXPECT_EQ(gridRow(s->MF3, 2), "7|01/03/2024|MOHAN|LIPID PROFILE|400|DESK|10:15:00|102");
+        EXPECT_TRUE(responder.messages.isEmpty());
+    }
+}
+
+TEST_F(ReportListScreen, QuitHoldsTheFirstFocusAndTabWalksTheScreensOrder)
+{
+    for (const char *role : {"SADM", "ADM"}) {
+        SCOPED_TRACE(role);
+        pv().CUR_USER_TYPE = role;
+        FRMRPL *s = openScreen<FRMRPL>();
+        ASSERT_EQ(focused(), s->Command1);
+        std::vector<QWidget *> order{s->Command2, s->MF3, s->TXTKOT, s->TXTMOB, s->TXTN, s->TXTREF, s->Command1};
+        if (std::string(role) == "ADM")   // DELETE    DATA is not shown
+            order.erase(order.begin());
+        for (QWidget *next : order) {
+            pressTab(focused());
+            EXPECT_EQ(focused(), next) << next->objectName().toStdString() << " expected, "
+                                       << (focused() ? focused()->objectName().toStdString() : "none");
+        }
+        // Back the same way.
+        pressKey(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), s->TXTREF);
+        s->closeScreen();
+        flushEvents();
+    }
+}
+
+TEST_F(ReportListScreen, EscAsksToLeaveAndEnterOnQuitLeaves)
+{
+    pv().CUR_USER_TYPE = "SADM";
+    FRMRPL *s = searchName(RAVI);
+    for (QWidget *w : std::initializer_list<QWidget *>{s->Command1, s->TXTN, s->TXTREF, s->MF3}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        responder.clear();
+        w->setFocus();
+        responder.answer({false});
+        pressEsc(w);
+        flushEvents();
+        EXPECT_EQ(responder.questions, QStringList{"DO WANT TO QUIT "});
+        ASSERT_TRUE(screens().isOpen<FRMRPL>());
+    }
+    responder.clear();
+    s->Command1->setFocus();
+    responder.answer({true});
+    pressEsc(s->Command1);
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMRPL>());
+    EXPECT_EQ(shown, QStringList{"FRMUT"});
+
+    // Opened and Enter at once: QUIT has the focus and leaves.
+    shown.clear();
+    responder.clear();
+    s = openScreen<FRMRPL>();
+    ASSERT_EQ(focused(), s->Command1);
+    pressEnter(s->Command1);
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMRPL>());
+    EXPECT_EQ(shown, QStringList{"FRMUT"});
+    EXPECT_TRUE(responder.questions.isEmpty());
 }

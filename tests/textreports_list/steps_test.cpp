@@ -109,6 +109,17 @@ TEST_F(ReportListSteps, ListedInStepsEveryRowComesInTheOrderOfTheWholeListing)
     const std::vector<Case> cases{
         {"by name", ListKey::Name, "long list", [] {}},
         {"by mobile", ListKey::Mobile, "9811111111", [] {}},
+        // Every visit under reference 1, one a day, as references restart
+        // each day.
+        {"by reference", ListKey::Reference, " 1",
+         [] {
+             exec("UPDATE SALES SET DREF = '1' WHERE WT_NAME = 'LONG LIST'");
+             for (const char *table : {"PER_DT", "PERG_DT", "PERH_DT"})
+                 exec(QStringLiteral("UPDATE %1 SET REF_NO = 1 WHERE P_NAME = 'LONG LIST' COLLATE NOCASE")
+                          .arg(QLatin1String(table))
+                          .toUtf8()
+                          .constData());
+         }},
         // Dates stored as other texts sort apart from the days they are:
         // the search lists whole again, in the same order.
         {"odd dates", ListKey::Name, "long list",
@@ -117,6 +128,7 @@ TEST_F(ReportListSteps, ListedInStepsEveryRowComesInTheOrderOfTheWholeListing)
              exec("UPDATE SALES SET BILL_DT = NULL WHERE BILL_NO = 10200");
              exec("UPDATE PER_DT SET REC_DT = ' 2023-02-01' WHERE BILL_NO = 10050");
          }},
+        {"odd dates by reference", ListKey::Reference, "1", [] {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,7 +165,7 @@ TEST_F(ReportListSteps, ListedInStepsEveryRowComesInTheOrderOfTheWholeListing)
         EXPECT_TRUE(search.done());
         EXPECT_TRUE(search.billsKnown());
         EXPECT_GT(steps, 2);
-        EXPECT_EQ(replaced, std::string(c.what) == "odd dates");
+        EXPECT_EQ(replaced, std::string(c.what).starts_with("odd dates"));
         EXPECT_EQ(withKeys(listed), withKeys(whole.rows));
     }
 }
