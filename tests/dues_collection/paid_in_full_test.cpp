@@ -6,9 +6,7 @@
 // A bill of 800 with a discount of 12.5 is stored with the net 787.5 (the
 // discount as typed); 500 paid at billing and 287.5 collected later pay it in
 // full. The collection screen must read the same net and leave no due.
-// Disabled while the collection still rounds the net to whole rupees (788,
-// leaving 0.50 due); run with --gtest_also_run_disabled_tests.
-TEST(DuesPaidInFull, DISABLED_DiscountWithPaiseLeavesNoDue)
+TEST(DuesPaidInFull, DiscountWithPaiseLeavesNoDue)
 {
     billing::LoadedBill b;
     b.BILL_NO = 2;
