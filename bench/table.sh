@@ -31,5 +31,5 @@ awk '
   FNR == NR { if (parse($0)) one[key(name)] = action; next }
   { if (parse($0)) printf "| %s | %s ms | %s ms | %s ms | x %s |\n", name, (key(name) in one ? one[key(name)] : "-"), action, bare, ratio }
   # Counts in parentheses differ between the sizes: the action is the same.
-  function key(n,   k) { k = n; gsub(/\([^)]*\)/, "", k); gsub(/[0-9,]+ (lines|visits|rows)/, "", k); return k }
+  function key(n,   k) { k = n; gsub(/\([^)]*\)/, "", k); gsub(/[0-9,]+ (grid )?(lines|visits|rows)/, "", k); return k }
 ' "$OUT/one" "$OUT/ten"
