@@ -27,7 +27,6 @@ namespace {
 
 int g_runs = 15;
 
-double medianMs(const std::function<void()> &work, int runs = g_runs) { return bench::medianMs(work, runs); }
 
 void report(const QString &name, double action, double bare, const QString &note = {})
 {
@@ -63,49 +62,47 @@ int main(int argc, char **argv)
     const QString uhid = sample.empty() ? "0" : db::text(sample[0][3]).trimmed();
     const qint64 refNo = ref.toLongLong();
 
-    double action = medianMs([&] { billing::BILL_LOAD(ref, day, 1); });
-    double bareTime = medianMs([&] {
+    // Each action and its bare statements by turns, so that both meet the same
+    // load and disk flushes.
+    auto timed = [](const QString &name, const std::function<void()> &action, const std::function<void()> &bareWork) {
+        const bench::Pair pair = bench::byTurns(action, bareWork, g_runs);
+        report(name, pair.action, pair.bare);
+    };
+    auto bareByReference = [&] {
         bare("SELECT BILL_NO FROM SALES WHERE BILL_DT = ? AND CAST(DREF AS INTEGER) = ? ORDER BY BILL_NO DESC LIMIT 1",
              {db::isoDate(date), refNo});
         bareBill(billNo);
-    });
-    report("bill edit: load by reference and date", action, bareTime);
-
-    action = medianMs([&] { billing::BILL_LOAD(ref, day, 0); });
-    bareTime = medianMs([&] {
-        bare("SELECT BILL_NO FROM SALES WHERE CAST(DREF AS INTEGER) + 0 = ? "
-             "ORDER BY BILL_DT DESC, BILL_NO DESC LIMIT 1",
-             {refNo});
-        bareBill(billNo);
-    });
-    report("bill edit: load by reference alone", action, bareTime);
-
-    action = medianMs([&] { billing::BILL_LOAD_UHID(uhid); });
-    bareTime = medianMs([&] {
+    };
+    auto bareByUhid = [&] {
         bare("SELECT BILL_NO FROM SALES WHERE TRIM(DUHID) = ? ORDER BY BILL_DT DESC, BILL_NO DESC LIMIT 1", {uhid});
         bareBill(billNo);
-    });
-    report("bill edit: load by UHID", action, bareTime);
+    };
+    timed("bill edit: load by reference and date", [&] { billing::BILL_LOAD(ref, day, 1); }, bareByReference);
+    timed("bill edit: load by reference alone", [&] { billing::BILL_LOAD(ref, day, 0); },
+          [&] {
+              bare("SELECT BILL_NO FROM SALES WHERE CAST(DREF AS INTEGER) + 0 = ? "
+                   "ORDER BY BILL_DT DESC, BILL_NO DESC LIMIT 1",
+                   {refNo});
+              bareBill(billNo);
+          });
+    timed("bill edit: load by UHID", [&] { billing::BILL_LOAD_UHID(uhid); }, bareByUhid);
 
     // What the operator waits for: the screen finding and showing the bill.
     auto *screen = screens().show<FRMBILLed>();
     QCoreApplication::processEvents();
     settings().D_REF_DT = 1;
-    action = medianMs([&] {
-        screen->showBill(billing::BILL_LOAD(ref, day, 1), false);
-        QCoreApplication::processEvents();
-    });
-    bareTime = medianMs([&] {
-        bare("SELECT BILL_NO FROM SALES WHERE BILL_DT = ? AND CAST(DREF AS INTEGER) = ? ORDER BY BILL_NO DESC LIMIT 1",
-             {db::isoDate(date), refNo});
-        bareBill(billNo);
-    });
-    report("bill edit screen: bill shown by reference", action, bareTime);
-    action = medianMs([&] {
-        screen->showBill(billing::BILL_LOAD_UHID(uhid), true);
-        QCoreApplication::processEvents();
-    });
-    report("bill edit screen: bill shown by UHID", action, bareTime);
+    timed("bill edit screen: bill shown by reference",
+          [&] {
+              screen->showBill(billing::BILL_LOAD(ref, day, 1), false);
+              QCoreApplication::processEvents();
+          },
+          bareByReference);
+    timed("bill edit screen: bill shown by UHID",
+          [&] {
+              screen->showBill(billing::BILL_LOAD_UHID(uhid), true);
+              QCoreApplication::processEvents();
+          },
+          bareByUhid);
     screen->closeScreen();
     QCoreApplication::processEvents();
 
@@ -120,31 +117,24 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     modify->TXTRDT->setDate(sixDate);
     modify->TXTREF->setText(sixRef);
-    action = medianMs([&] {
-        modify->lookUp();
-        QCoreApplication::processEvents();
-    });
-    bareTime = medianMs([&] {
-        bare("SELECT BILL_NO FROM SALES WHERE BILL_DT = ? AND CAST(DREF AS INTEGER) = ? ORDER BY BILL_NO DESC LIMIT 1",
-             {db::isoDate(sixDate), sixRef.toLongLong()});
-        bareBill(sixNo);
-    });
-    report("bill modify: bill found and shown", action, bareTime);
-
-    modify->SUNCAL();
-    modify->fillDraft();
-    const billing::LoadedBill loaded = modify->loaded;
-    action = medianMs([&] {
-        billing::BillDraft d = modify->draft;
-        billing::replaceBill(d, loaded);
-    });
-    db::exec(db::File::Data, "CREATE TEMP TABLE bench_sales AS SELECT * FROM SALES WHERE BILL_NO = ?", {sixNo});
-    db::exec(db::File::Data, "CREATE TEMP TABLE bench_dsale AS SELECT * FROM DSALE WHERE BILL_NO = ?", {sixNo});
     auto bareLookUp = [&] {
         bare("SELECT BILL_NO FROM SALES WHERE BILL_DT = ? AND CAST(DREF AS INTEGER) = ? ORDER BY BILL_NO DESC LIMIT 1",
              {db::isoDate(sixDate), sixRef.toLongLong()});
         bareBill(sixNo);
     };
+    timed("bill modify: bill found and shown",
+          [&] {
+              modify->lookUp();
+              QCoreApplication::processEvents();
+          },
+          bareLookUp);
+
+    modify->SUNCAL();
+    modify->fillDraft();
+    const billing::LoadedBill loaded = modify->loaded;
+    // The bare save writes back the rows the screen's save writes.
+    db::exec(db::File::Data, "CREATE TEMP TABLE bench_sales AS SELECT * FROM SALES WHERE BILL_NO = ?", {sixNo});
+    db::exec(db::File::Data, "CREATE TEMP TABLE bench_dsale AS SELECT * FROM DSALE WHERE BILL_NO = ?", {sixNo});
     auto bareSave = [&] {
         db::Transaction t(db::File::Data);
         bare("DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?", {sixNo, loaded.DREF});
@@ -153,23 +143,27 @@ int main(int argc, char **argv)
         bare("INSERT INTO DSALE SELECT * FROM bench_dsale");
         t.commit();
     };
-    bareTime = medianMs(bareSave);
-    report("bill modify: six-line bill saved", action, bareTime);
+    timed("bill modify: six-line bill saved",
+          [&] {
+              billing::BillDraft d = modify->draft;
+              billing::replaceBill(d, loaded);
+          },
+          bareSave);
 
     // The whole wait: the bill found and shown, then saved again as shown.
-    action = medianMs([&] {
-        modify->lookUp();
-        QCoreApplication::processEvents();
-        modify->SUNCAL();
-        modify->fillDraft();
-        billing::BillDraft d = modify->draft;
-        billing::replaceBill(d, modify->loaded);
-    });
-    bareTime = medianMs([&] {
-        bareLookUp();
-        bareSave();
-    });
-    report("bill modify: found, shown and saved", action, bareTime);
+    timed("bill modify: found, shown and saved",
+          [&] {
+              modify->lookUp();
+              QCoreApplication::processEvents();
+              modify->SUNCAL();
+              modify->fillDraft();
+              billing::BillDraft d = modify->draft;
+              billing::replaceBill(d, modify->loaded);
+          },
+          [&] {
+              bareLookUp();
+              bareSave();
+          });
     modify->closeScreen();
     QCoreApplication::processEvents();
 

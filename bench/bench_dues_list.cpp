@@ -29,7 +29,6 @@ namespace {
 
 int g_runs = 9;
 
-double medianMs(const std::function<void()> &work, int runs = g_runs) { return bench::medianMs(work, runs); }
 
 void report(const QString &name, double action, double bare, const QString &note = {})
 {
@@ -66,25 +65,27 @@ int main(int argc, char **argv)
         for (const auto &[sql, binds] : statements)
             bareRows += bare(sql, binds);
     };
-    const double bareTime = medianMs(bareStatements);
-
     int rows = 0;
-    const double compute = medianMs([&] {
-        const dues::DuesList list = dues::computeDuesList(from, to);
-        rows = list.lastRow;
-    });
-    report("dues list, a year", compute, bareTime,
+    const bench::Pair compute = bench::byTurns(
+        [&] {
+            const dues::DuesList list = dues::computeDuesList(from, to);
+            rows = list.lastRow;
+        },
+        bareStatements, g_runs);
+    report("dues list, a year", compute.action, compute.bare,
            QStringLiteral("%1 grid rows, %2 rows read bare").arg(rows).arg(bareRows));
 
     FRMDULIST *screen = screens().show<FRMDULIST>();
     QCoreApplication::processEvents();
     screen->findChild<QLineEdit *>("TXTDT1")->setText(from.toString("dd/MM/yyyy"));
     screen->findChild<QLineEdit *>("txtdt2")->setText(to.toString("dd/MM/yyyy"));
-    const double enter = medianMs([&] {
-        screen->SLRCAL();
-        QCoreApplication::processEvents();
-    });
-    report("dues list of a year: Enter in txtdt2", enter, bareTime,
+    const bench::Pair enter = bench::byTurns(
+        [&] {
+            screen->SLRCAL();
+            QCoreApplication::processEvents();
+        },
+        bareStatements, g_runs);
+    report("dues list of a year: Enter in txtdt2", enter.action, enter.bare,
            QStringLiteral("%1 grid rows").arg(screen->findChild<FlexGrid *>("MF3")->rows()));
     if (!responder->messages.isEmpty())
         QTextStream(stderr) << "messages: " << responder->messages.join(" | ") << "\n";

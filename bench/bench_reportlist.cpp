@@ -34,20 +34,11 @@ namespace {
 
 int g_runs = 15;
 
-double medianMs(const std::function<void()> &work, int runs = g_runs) { return bench::medianMs(work, runs); }
-
 // The action and its bare statements run by turns, so that both meet the
 // same load of a shared machine; the medians of each.
-std::pair<double, double> alternating(const std::function<void()> &action, const std::function<void()> &bareWork)
+bench::Pair alternating(const std::function<void()> &action, const std::function<void()> &bareWork)
 {
-    std::vector<double> a, b;
-    for (int i = 0; i < g_runs; ++i) {
-        a.push_back(medianMs(action, 1));
-        b.push_back(medianMs(bareWork, 1));
-    }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return {a[a.size() / 2], b[b.size() / 2]};
+    return bench::byTurns(action, bareWork, g_runs);
 }
 
 void report(const QString &name, double action, double bare, const QString &note = {})

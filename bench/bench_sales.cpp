@@ -41,7 +41,6 @@ namespace {
 
 int g_runs = 9;
 
-double medianMs(const std::function<void()> &work, int runs = g_runs) { return bench::medianMs(work, runs); }
 
 void report(const QString &name, double action, double bare, const QString &note = {})
 {
@@ -147,15 +146,15 @@ int main(int argc, char **argv)
         screen->TXTDT2->setText(yearToBox);
         const double before = residentMb();
         resetPeak();
-        const double action = medianMs([&] {
-            screen->SLRCAL();
-            QCoreApplication::processEvents();
-        });
-        const double peak = peakMb();
-        const double held = residentMb();
         // The listing's statement stepped through, every value read as the
-        // listing reads it (texts in place), nothing kept.
-        const double bareTime = medianMs([&] {
+        // listing reads it (texts in place), nothing kept; by turns with the
+        // listing.
+        const bench::Pair pair = bench::byTurns(
+            [&] {
+                screen->SLRCAL();
+                QCoreApplication::processEvents();
+            },
+            [&] {
             db::RowReader q(db::File::Data, sales::listingStatement(false), {db::isoDate(yearFrom), db::isoDate(yearTo)});
             double sum = 0;
             qsizetype chars = 0;
@@ -166,8 +165,11 @@ int main(int argc, char **argv)
             }
             if (sum < 0 || chars < 0)
                 QTextStream(stderr) << "";
-        });
-        report("sale register, a year's listing", action, bareTime,
+            },
+            g_runs);
+        const double peak = peakMb();
+        const double held = residentMb();
+        report("sale register, a year's listing", pair.action, pair.bare,
                QStringLiteral("%1 grid rows; memory %2 MB before, peak %3 MB, %4 MB held")
                    .arg(screen->MF3->rows())
                    .arg(before, 0, 'f', 0)
@@ -180,33 +182,36 @@ int main(int argc, char **argv)
         const QString aBox = a.toString("dd/MM/yyyy"), bBox = b.toString("dd/MM/yyyy");
         const double before = residentMb();
         resetPeak();
-        const double action = medianMs([&] {
-            sales::BILL_WISE_EXCEL(aBox, bBox, "");
-            clearOut();
-        });
+        const bench::Pair pair = bench::byTurns(
+            [&] {
+                sales::BILL_WISE_EXCEL(aBox, bBox, "");
+                clearOut();
+            },
+            [&] { bareWorkbook(a, b); }, g_runs);
         const double peak = peakMb();
-        const double bareTime = medianMs([&] { bareWorkbook(a, b); });
-        report(name, action, bareTime,
+        report(name, pair.action, pair.bare,
                QStringLiteral("memory %1 MB before, peak %2 MB").arg(before, 0, 'f', 0).arg(peak, 0, 'f', 0));
     };
     workbook("bill-wise workbook, a month", from, end);
     workbook("bill-wise workbook, a year", yearFrom, yearTo);
     {
-        const double action = medianMs([&] {
-            sales::BILL_ITEM_EXCEL(fromBox, toBox, "", "");
-            clearOut();
-        });
-        const double bareTime = medianMs([&] { bareWorkbook(from, end); });
-        report("bill-and-item workbook, a month", action, bareTime);
+        const bench::Pair pair = bench::byTurns(
+            [&] {
+                sales::BILL_ITEM_EXCEL(fromBox, toBox, "", "");
+                clearOut();
+            },
+            [&] { bareWorkbook(from, end); }, g_runs);
+        report("bill-and-item workbook, a month", pair.action, pair.bare);
     }
     {
-        const double action = medianMs([&] {
-            std::unique_ptr<rpt::Report> rep;
-            sales::ITCAL(fromBox, toBox, &rep);
-        });
-        const double bareTime = medianMs(
-            [&] { bare("SELECT ITEM, SUM(QTY), SUM(AMOUNT) FROM SALES WHERE BILL_DT BETWEEN ? AND ? GROUP BY ITEM", range); });
-        report("item-wise sale summary of a month", action, bareTime);
+        const bench::Pair pair = bench::byTurns(
+            [&] {
+                std::unique_ptr<rpt::Report> rep;
+                sales::ITCAL(fromBox, toBox, &rep);
+            },
+            [&] { bare("SELECT ITEM, SUM(QTY), SUM(AMOUNT) FROM SALES WHERE BILL_DT BETWEEN ? AND ? GROUP BY ITEM", range); },
+            g_runs);
+        report("item-wise sale summary of a month", pair.action, pair.bare);
     }
     {
         const QString doctor =
@@ -215,23 +220,26 @@ int main(int argc, char **argv)
                        "GROUP BY DR_NAME ORDER BY COUNT(*) DESC LIMIT 1",
                        range)
                 .toString();
-        const double action = medianMs([&] {
-            sales::DR_SALE(fromBox, toBox, doctor, "", 10);
-            clearOut();
-        });
-        const double bareTime = medianMs([&] { bare(lines + " AND DR_NAME = ?", range + QVariantList{doctor}); });
-        report("doctor-wise workbook of the busiest doctor", action, bareTime);
+        const bench::Pair pair = bench::byTurns(
+            [&] {
+                sales::DR_SALE(fromBox, toBox, doctor, "", 10);
+                clearOut();
+            },
+            [&] { bare(lines + " AND DR_NAME = ?", range + QVariantList{doctor}); }, g_runs);
+        report("doctor-wise workbook of the busiest doctor", pair.action, pair.bare);
     }
     {
-        const double action = medianMs([&] {
-            sales::PROFIT_AND_LOSS(fromBox, toBox);
-            clearOut();
-        });
-        const double bareTime = medianMs([&] {
-            bare("SELECT SUM(AMOUNT) FROM SALES WHERE BILL_DT BETWEEN ? AND ?", range);
-            bare("SELECT SUM(AMOUNT) FROM PUR WHERE BILL_DT BETWEEN ? AND ?", range);
-        });
-        report("profit and loss of a month", action, bareTime);
+        const bench::Pair pair = bench::byTurns(
+            [&] {
+                sales::PROFIT_AND_LOSS(fromBox, toBox);
+                clearOut();
+            },
+            [&] {
+                bare("SELECT SUM(AMOUNT) FROM SALES WHERE BILL_DT BETWEEN ? AND ?", range);
+                bare("SELECT SUM(AMOUNT) FROM PUR WHERE BILL_DT BETWEEN ? AND ?", range);
+            },
+            g_runs);
+        report("profit and loss of a month", pair.action, pair.bare);
     }
     if (!responder->messages.isEmpty())
         QTextStream(stderr) << "messages: " << responder->messages.join(" | ") << "\n";
