@@ -354,6 +354,12 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs)
     return true;
 }
 
+QString restoreQuestion(const QString &source)
+{
+    return QStringLiteral("ALL THE PRESENT DATA WILL BE REPLACED BY THE COPY %1. RESTORE NOW?")
+        .arg(QDir::toNativeSeparators(source));
+}
+
 QString savedBackupLocation(bool *found, QString *error)
 {
     const auto rows = db::rows(db::File::Data, "SELECT D_BKP_FL FROM RPTSS", {}, error);
@@ -482,6 +488,10 @@ void FRMRCP::startRestoration()
     if (pv().CUR_USER_TYPE != SUADM)
         return;
     const QString source = txt::trimRight(TXTPI->text());
+    // Every stored row is replaced by the copy's: asked first, No by default.
+    // A path that names no file is refused below without a question.
+    if (QFileInfo(source).isFile() && !askDefaultNo(restoreQuestion(source)))
+        return;
     QString error;
     if (!restoreDatabase(source, &error)) {
         msg(QStringLiteral("DATA RESTORATION FAILED: ") + error);

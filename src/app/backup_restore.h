@@ -40,6 +40,9 @@ bool checkDatabaseFile(const QString &path, QString *error);
 // leaves the application database unchanged.
 bool restoreDatabase(const QString &source, QString *error, int lockWaitMs = LOCK_WAIT_MS);
 
+// The question asked before a restore replaces the data with `source`.
+QString restoreQuestion(const QString &source);
+
 // D_BKP_FL of the data database's RPTSS row; `found` is false when there is
 // no row or the value is Null.
 QString savedBackupLocation(bool *found, QString *error = nullptr);

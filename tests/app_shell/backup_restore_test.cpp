@@ -49,8 +49,11 @@ protected:
         child<QPushButton>(s, "Command1")->click();
         flushEvents();
     }
+    // Answers Yes to the question a restore from an existing file asks.
     void restoreFrom(const QString &path)
     {
+        if (QFileInfo(path).isFile())
+            responder.answers.push_front(ScriptedResponder::Reply::Yes);
         FRMRCP *s = screens().show<FRMRCP>();
         flushEvents();
         child<QLineEdit>(s, "TXTPI")->setText(path);
@@ -80,6 +83,43 @@ TEST_F(BackupRestoreTest, BackupThenRestoreBringsTheRowsAndSettingsBack)
     EXPECT_EQ(settings().D_EDFM, 1);
     EXPECT_TRUE(verifyPassword(db::text(db::scalar(db::File::App, "SELECT PASS FROM USM WHERE USER_NAME = 'ADMIN'")),
                                PASSWORD));
+}
+
+TEST_F(BackupRestoreTest, RestoreAsksFirstAndEnterKeepsTheData)
+{
+    takeBackup();
+    ASSERT_TRUE(db::exec(db::File::App, "DELETE FROM TNMK WHERE T_CODE = 1"));
+    const QString question = "ALL THE PRESENT DATA WILL BE REPLACED BY THE COPY " + backupPath() + ". RESTORE NOW?";
+
+    // Enter on START  RESTORATION, Enter on the question: No, nothing replaced.
+    responder.clear();
+    FRMRCP *s = screens().show<FRMRCP>();
+    flushEvents();
+    child<QLineEdit>(s, "TXTPI")->setText(backupPath());
+    auto *start = child<QPushButton>(s, "Command1");
+    start->setFocus();
+    responder.answerDefault();
+    pressEnter(start);
+    flushEvents();
+    EXPECT_EQ(responder.defaultNoQuestions, QStringList{question});
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(screens().find<FRMRCP>(), s);
+    EXPECT_EQ(testCount(), 2);
+
+    // Yes: the copy's rows are back.
+    responder.clear();
+    responder.answer({true});
+    pressEnter(start);
+    flushEvents();
+    EXPECT_EQ(responder.questions, QStringList{question});
+    EXPECT_EQ(responder.messages, QStringList({"DATA RESTORED SUCCESSFULLY"}));
+    EXPECT_EQ(testCount(), 3);
+
+    // A path that names no file is refused without a question.
+    responder.clear();
+    restoreFrom(QDir(m_target.path()).filePath("missing.db"));
+    EXPECT_TRUE(responder.questions.isEmpty());
+    EXPECT_TRUE(responder.messages.value(0).startsWith("DATA RESTORATION FAILED: "));
 }
 
 TEST_F(BackupRestoreTest, RestoreRefusesWhatIsNotTheProgramsDatabase)

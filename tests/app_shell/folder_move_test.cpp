@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -60,8 +61,11 @@ protected:
         db::setAppFolder(m_second.path());
         loadSettings();
     }
+    // Answers Yes to the question a restore from an existing file asks first.
     void restoreFrom(const QString &path)
     {
+        if (QFileInfo(path).isFile())
+            responder.answers.push_front(ScriptedResponder::Reply::Yes);
         FRMRCP *s = screens().show<FRMRCP>();
         flushEvents();
         child<QLineEdit>(s, "TXTPI")->setText(path);
@@ -91,9 +95,10 @@ TEST_F(FolderMoveTest, RestoreIntoANewInstallationNamesItsOwnFilesAndBillsGoTher
     newInstallation();
     responder.answer({true, true});   // data file, print database: this folder's
     restoreFrom(backupPath());
-    ASSERT_EQ(responder.questions.size(), 2) << responder.questions.join('|').toStdString();
-    EXPECT_TRUE(responder.questions[0].startsWith("THE DATA FILE (D_DATA_FL) NAMES "));
-    EXPECT_TRUE(responder.questions[1].startsWith("THE PRINT DATABASE (D_PRINT_FL) NAMES "));
+    ASSERT_EQ(responder.questions.size(), 3) << responder.questions.join('|').toStdString();
+    EXPECT_TRUE(responder.questions[0].startsWith("ALL THE PRESENT DATA WILL BE REPLACED BY THE COPY "));
+    EXPECT_TRUE(responder.questions[1].startsWith("THE DATA FILE (D_DATA_FL) NAMES "));
+    EXPECT_TRUE(responder.questions[2].startsWith("THE PRINT DATABASE (D_PRINT_FL) NAMES "));
     ASSERT_EQ(responder.messages.size(), 2) << responder.messages.join('|').toStdString();
     EXPECT_EQ(responder.messages[0], "DATA RESTORED SUCCESSFULLY");
     // The old folder's backup file was never made: taken without a question.
@@ -120,7 +125,7 @@ TEST_F(FolderMoveTest, DataPlacedElsewhereOnPurposeIsKept)
     newInstallation();
     responder.answer({false});
     restoreFrom(backupPath());
-    EXPECT_EQ(responder.questions.size(), 1) << responder.questions.join('|').toStdString();
+    EXPECT_EQ(responder.questions.size(), 2) << responder.questions.join('|').toStdString();
     const QDir old(folder()), here(m_second.path());
     const QString kept = QStringList{shared, old.filePath("VARNOPRN.db"), here.filePath("VARNODB-backup.db")}.join('|');
     EXPECT_EQ(pathSettings(), QStringList{kept});
