@@ -30,17 +30,14 @@ struct Figures {
 // A shown or stored amount as a number; an empty label is 0.
 double amount(const QString &t) { return t.trimmed().isEmpty() ? 0 : t.toDouble(); }
 
-class MoneyRule : public AppFolderTest {
+class MoneyRule : public AdminFolderTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        loadSettings();
+        AdminFolderTest::SetUp();
         settings().D_DIS_PER = 0;   // discounts in rupees
         settings().D_DISCOUNT_RPT = 1;
         settings().D_CASH_RPT = 1;
-        pv().CUR_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = "SADM";
         ASSERT_TRUE(m_out.isValid());
         wb::setOutputFolder(m_out.path());
         wb::setOpener([this](const QString &p) {
@@ -63,8 +60,7 @@ protected:
     {
         wb::setOpener({});
         wb::setOutputFolder({});
-        resetSettings();
-        AppFolderTest::TearDown();
+        AdminFolderTest::TearDown();
     }
 
     // Bills a patient by keys on the new-bill screen: the tests by their

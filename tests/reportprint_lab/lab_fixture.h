@@ -51,14 +51,11 @@ inline rpt::RowSet numberedRows(int n)
     return printRows(lines);
 }
 
-class LabReportTest : public AppFolderTest {
+class LabReportTest : public AdminFolderTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        loadSettings();
-        pv().CUR_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = "SADM";
+        AdminFolderTest::SetUp();
         ASSERT_TRUE(m_pdf.isValid());
         rpt::setPrintToPdfFolder(m_pdf.path());
         pv().CUR_TEST_NAME = "HAEMOGLOBIN";
@@ -85,8 +82,7 @@ protected:
     {
         rpt::setPrintToPdfFolder({});
         printers::useFixedPrinters(std::nullopt);
-        resetSettings();
-        AppFolderTest::TearDown();
+        AdminFolderTest::TearDown();
     }
     void set(const QString &column, const QVariant &value) { changeSetting(column, value); }
     QStringList files() const { return rpt::printedPdfFiles(); }

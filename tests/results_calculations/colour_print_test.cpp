@@ -22,14 +22,11 @@
 
 namespace {
 
-class ColourPrint : public AppFolderTest {
+class ColourPrint : public AdminFolderTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        loadSettings();
-        pv().CUR_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = "SADM";
+        AdminFolderTest::SetUp();
         pv().RDT_PREFILL = true;
         ASSERT_TRUE(m_pdf.isValid());
         rpt::setPrintToPdfFolder(m_pdf.path());
@@ -47,8 +44,7 @@ protected:
     {
         rpt::setPrintToPdfFolder({});
         printers::useFixedPrinters(std::nullopt);
-        resetSettings();
-        AppFolderTest::TearDown();
+        AdminFolderTest::TearDown();
     }
 
     // The visit billed (HAEMOGLOBIN, LIPID PROFILE), loaded by its reference

@@ -29,14 +29,11 @@
 
 namespace {
 
-class PrintChoice : public AppFolderTest {
+class PrintChoice : public AdminFolderTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        loadSettings();
-        pv().CUR_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = "SADM";
+        AdminFolderTest::SetUp();
         pv().ADM_USER_NAME = "ADMIN";
         pv().ADM_USER_TYPE = "SADM";
         pv().RDT_PREFILL = true;
@@ -60,8 +57,7 @@ protected:
         FRMRP::afterPrintTableWritten = nullptr;
         rpt::setPrintToPdfFolder({});
         printers::useFixedPrinters(std::nullopt);
-        resetSettings();
-        AppFolderTest::TearDown();
+        AdminFolderTest::TearDown();
     }
 
     // Bills the tests for Mr. RAVI D'SOUZA at the front desk by keys; returns

@@ -32,14 +32,13 @@
 
 namespace {
 
-class ResultKeys : public AppFolderTest {
+class ResultKeys : public AdminFolderTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        loadSettings();   // the settings a new installation seeds
-        pv().CUR_USER_NAME = pv().ADM_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = pv().ADM_USER_TYPE = "SADM";
+        AdminFolderTest::SetUp();
+        pv().ADM_USER_NAME = "ADMIN";
+        pv().ADM_USER_TYPE = "SADM";
         pv().RDT_PREFILL = true;
         Settings &s = settings();
         s.D_RPT_TY_RNTM = 0;
@@ -60,8 +59,7 @@ protected:
         closeScreens();
         rpt::setPrintToPdfFolder({});
         screens().setMdiArea(nullptr);
-        resetSettings();
-        AppFolderTest::TearDown();
+        AdminFolderTest::TearDown();
     }
 
     QString billVisit()

@@ -36,16 +36,13 @@ struct FixtureBill {
     int cper;
 };
 
-class SalesTest : public AppFolderTest {
+class SalesTest : public AdminFolderTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        loadSettings();
+        AdminFolderTest::SetUp();
         settings().D_COMP_NAME = "LAB";
         settings().D_REF_DT = 1;
-        pv().CUR_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = "SADM";
         ASSERT_TRUE(m_out.isValid());
         wb::setOutputFolder(m_out.path());
         wb::setOpener([this](const QString &p) {
@@ -57,8 +54,7 @@ protected:
     {
         wb::setOpener({});
         wb::setOutputFolder({});
-        resetSettings();
-        AppFolderTest::TearDown();
+        AdminFolderTest::TearDown();
     }
 
     static QVariant null() { return QVariant(QMetaType(QMetaType::QString)); }
