@@ -12,6 +12,7 @@
 #include "support/fixture.h"
 #include "support/grid_keys.h"
 #include "support/keys.h"
+#include "support/pdf_fixture.h"
 #include "support/render_pdf.h"
 
 #include <QImage>
@@ -22,14 +23,12 @@
 
 namespace {
 
-class ColourPrint : public AdminFolderTest {
+class ColourPrint : public AdminPdfTest {
 protected:
     void SetUp() override
     {
-        AdminFolderTest::SetUp();
+        AdminPdfTest::SetUp();
         pv().RDT_PREFILL = true;
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
         Settings &s = settings();
         s.D_RPT_TY_RNTM = 0;
         s.D_BL_CL = 1;   // the question is asked
@@ -40,13 +39,6 @@ protected:
         s.DBRPT = 0;
         s.D_TM_SHOW = 0;
     }
-    void TearDown() override
-    {
-        rpt::setPrintToPdfFolder({});
-        printers::useFixedPrinters(std::nullopt);
-        AdminFolderTest::TearDown();
-    }
-
     // The visit billed (HAEMOGLOBIN, LIPID PROFILE), loaded by its reference
     // and typed: haemoglobin 11.95 (13-17) and the lipid values whose LDL
     // works out at 130 (up to 100).
@@ -155,8 +147,6 @@ protected:
         }
         return out;
     }
-
-    QTemporaryDir m_pdf;
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "support/fixture.h"
 #include "support/grid_keys.h"
 #include "support/keys.h"
+#include "support/pdf_fixture.h"
 #include "support/render_pdf.h"
 
 #include <QGroupBox>
@@ -29,16 +30,14 @@
 
 namespace {
 
-class PrintChoice : public AdminFolderTest {
+class PrintChoice : public AdminPdfTest {
 protected:
     void SetUp() override
     {
-        AdminFolderTest::SetUp();
+        AdminPdfTest::SetUp();
         pv().ADM_USER_NAME = "ADMIN";
         pv().ADM_USER_TYPE = "SADM";
         pv().RDT_PREFILL = true;
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
         Settings &s = settings();
         s.D_RPT_TY_RNTM = 0;
         s.D_BL_CL = 0;
@@ -55,9 +54,7 @@ protected:
     void TearDown() override
     {
         FRMRP::afterPrintTableWritten = nullptr;
-        rpt::setPrintToPdfFolder({});
-        printers::useFixedPrinters(std::nullopt);
-        AdminFolderTest::TearDown();
+        AdminPdfTest::TearDown();
     }
 
     // Bills the tests for Mr. RAVI D'SOUZA at the front desk by keys; returns
@@ -122,8 +119,6 @@ protected:
             out << r[0].toString() + (r[2].toString() == results::PRINTED_MARK ? " printed" : "");
         return out;
     }
-
-    QTemporaryDir m_pdf;
 };
 
 TEST_F(PrintChoice, BilledVisitPrintsItsTypedResultsAndMarksItsLines)
