@@ -12,6 +12,7 @@
 #include "sales/sales_workbooks.h"
 #include "support/fixture.h"
 #include "support/keys.h"
+#include "support/workbook_capture.h"
 #include "support/xlsx_reader.h"
 
 #include <QRegularExpression>
@@ -39,11 +40,7 @@ protected:
         settings().D_DISCOUNT_RPT = 1;
         settings().D_CASH_RPT = 1;
         ASSERT_TRUE(m_out.isValid());
-        wb::setOutputFolder(m_out.path());
-        wb::setOpener([this](const QString &p) {
-            opened << p;
-            return true;
-        });
+        captureWorkbooks(m_out.path(), &opened);
         ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM BNMK"));
         const char *ins = "INSERT INTO BNMK (TEST_NAME, TEST_CODE, PRICE, PRICE_CGS, PRICE_LAB, TS_CODE, GS_CODE, "
                           "TS_TYPE, T_CODE, DLINE, TEST_HEADING, TEST_GROUP, TEST_GROUP_CODE, DSHORT_DES, "
@@ -58,8 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        wb::setOpener({});
-        wb::setOutputFolder({});
+        releaseWorkbooks();
         AdminFolderTest::TearDown();
     }
 

@@ -7,6 +7,7 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "support/fixture.h"
+#include "support/workbook_capture.h"
 #include "support/xlsx_reader.h"
 
 #include <QTemporaryDir>
@@ -44,16 +45,11 @@ protected:
         settings().D_COMP_NAME = "LAB";
         settings().D_REF_DT = 1;
         ASSERT_TRUE(m_out.isValid());
-        wb::setOutputFolder(m_out.path());
-        wb::setOpener([this](const QString &p) {
-            opened << p;
-            return true;
-        });
+        captureWorkbooks(m_out.path(), &opened);
     }
     void TearDown() override
     {
-        wb::setOpener({});
-        wb::setOutputFolder({});
+        releaseWorkbooks();
         AdminFolderTest::TearDown();
     }
 
