@@ -14,6 +14,7 @@
 #include "support/keys.h"
 #include "support/pdf_fixture.h"
 #include "support/render_pdf.h"
+#include "support/result_screen.h"
 
 #include <QImage>
 #include <QListWidget>
@@ -56,14 +57,7 @@ protected:
                                  {db::isoDate(day), "RAVI D'SOUZA", item, code, code.toInt()}, &err))
                 << err.toStdString();
         }
-        FRMRP *s = openScreen<FRMRP>();
-        s->TXTRDT->setDate(day);
-        s->TXTREF->setFocus();
-        s->TXTREF->clear();
-        typeText(s->TXTREF, "41");
-        pressEnter(s->TXTREF);
-        flushEvents();
-        EXPECT_TRUE(s->visit.loaded()) << responder.messages.join('|').toStdString();
+        FRMRP *s = loadVisitByRef(responder, "41", day);
         FlexGrid *g = s->MF3;
         typeValue(g, rowOf(g, "NHB"), "11.95");
         typeValue(g, rowOf(g, "NTO"), "210");
@@ -79,9 +73,9 @@ protected:
 
     static int rowOf(FlexGrid *g, const QString &code)
     {
-        for (int r = 1; r < g->rows(); ++r)
-            if (g->textMatrix(r, 7).trimmed() == code)
-                return r;
+        const int r = resultRow(g, code);
+        if (r > 0)
+            return r;
         ADD_FAILURE() << "no line coded " << code.toStdString();
         return 1;
     }

@@ -19,6 +19,7 @@
 #include "support/keys.h"
 #include "support/pdf_fixture.h"
 #include "support/render_pdf.h"
+#include "support/result_screen.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -71,29 +72,6 @@ protected:
         return ref;
     }
 
-    // Opens the result screen and loads the visit by typing its reference
-    // number with its bill date in the date box.
-    FRMRP *loadByKeys(const QString &ref, const QDate &billDate)
-    {
-        FRMRP *s = openScreen<FRMRP>();
-        s->TXTRDT->setDate(billDate);
-        s->TXTREF->setFocus();
-        s->TXTREF->clear();
-        typeText(s->TXTREF, ref);
-        pressEnter(s->TXTREF);
-        flushEvents();
-        EXPECT_TRUE(s->visit.loaded()) << responder.messages.join('|').toStdString();
-        return s;
-    }
-
-    static int rowOf(FlexGrid *g, const QString &code)
-    {
-        for (int r = 1; r < g->rows(); ++r)
-            if (g->textMatrix(r, 7).trimmed() == code)
-                return r;
-        return -1;
-    }
-
     static void enterValue(FlexGrid *grid, int row, const QString &text)
     {
         ASSERT_GT(row, 0);
@@ -125,20 +103,20 @@ TEST_F(PrintChoice, BilledVisitPrintsItsTypedResultsAndMarksItsLines)
 {
     const QString ref = billByKeys({"HAEMOGLOBIN", "LIPID PROFILE"});
     const QDate billDate = QDate::currentDate();
-    FRMRP *s = loadByKeys(ref, billDate);
+    FRMRP *s = loadVisitByRef(responder, ref, billDate);
     FlexGrid *g = s->MF3;
     ASSERT_EQ(s->RLIST->count(), 2);
 
-    const int hb = rowOf(g, "NHB");
+    const int hb = resultRow(g, "NHB");
     enterValue(g, hb, "10.5");
     EXPECT_EQ(g->textMatrix(hb, 13), "1");   // below 13-17
     EXPECT_TRUE(g->cellBold(hb, 3));
-    enterValue(g, rowOf(g, "NTO"), "200");
-    enterValue(g, rowOf(g, "NT"), "150");
-    enterValue(g, rowOf(g, "NH"), "50");
-    g->setCurrentCell(rowOf(g, "NL"), 3);
+    enterValue(g, resultRow(g, "NTO"), "200");
+    enterValue(g, resultRow(g, "NT"), "150");
+    enterValue(g, resultRow(g, "NH"), "50");
+    g->setCurrentCell(resultRow(g, "NL"), 3);
     pressEnter(g);
-    EXPECT_EQ(g->textMatrix(rowOf(g, "NL"), 3), "120");
+    EXPECT_EQ(g->textMatrix(resultRow(g, "NL"), 3), "120");
 
     EXPECT_EQ(previewAllDescriptive(s), rpt::PrintOutcome::Done);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
@@ -166,9 +144,9 @@ TEST_F(PrintChoice, BilledVisitPrintsItsTypedResultsAndMarksItsLines)
     // the same values print again.
     s->closeScreen();
     flushEvents();
-    FRMRP *again = loadByKeys(ref, billDate);
+    FRMRP *again = loadVisitByRef(responder, ref, billDate);
     again->txtcdt->setDate(billDate.addDays(3));
-    EXPECT_EQ(again->MF3->textMatrix(rowOf(again->MF3, "NHB"), 3), "10.5");
+    EXPECT_EQ(again->MF3->textMatrix(resultRow(again->MF3, "NHB"), 3), "10.5");
     EXPECT_EQ(previewAllDescriptive(again), rpt::PrintOutcome::Done);
     ASSERT_EQ(rpt::printedPdfFiles().size(), 2);
     const PdfText second = pdfText(rpt::printedPdfFiles().last());
@@ -195,8 +173,8 @@ protected:
                                  "'HB','UH9','9876543210','Dr. ASHA',' ')",
                                  {bill, db::isoDate(day), "RAVI D'SOUZA", item, code, code.toInt(), ref, dues}, &err))
                 << err.toStdString();
-        FRMRP *s = loadByKeys(ref, day);
-        enterValue(s->MF3, rowOf(s->MF3, "NHB"), "14");
+        FRMRP *s = loadVisitByRef(responder, ref, day);
+        enterValue(s->MF3, resultRow(s->MF3, "NHB"), "14");
         s->Command6->click();
         flushEvents();
         return s;

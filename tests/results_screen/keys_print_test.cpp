@@ -16,6 +16,7 @@
 #include "support/fixture.h"
 #include "support/grid_keys.h"
 #include "support/keys.h"
+#include "support/result_screen.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -89,14 +90,6 @@ protected:
         return s;
     }
 
-    static int rowOf(FlexGrid *g, const QString &code)
-    {
-        for (int r = 1; r < g->rows(); ++r)
-            if (g->textMatrix(r, 7).trimmed() == code)
-                return r;
-        return -1;
-    }
-
     QString savedValue(FRMRP *s, int row)
     {
         return db::scalar(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE DESCRIPTION = ?",
@@ -147,7 +140,7 @@ TEST_F(ResultKeys, ValueLeftOpenInTheEditorIsTheValueSaved)
     for (const bool byClick : {false, true}) {
         FRMRP *s = loadByKeys(ref);
         FlexGrid *g = s->MF3;
-        const int hb = rowOf(g, "NHB");
+        const int hb = resultRow(g, "NHB");
         ASSERT_GT(hb, 0);
         typeValue(g, hb, "14");   // inside 13-17
         g->setCurrentCell(hb, 3);
@@ -199,7 +192,7 @@ TEST_F(ResultKeys, PrintChoiceByKeysMarksWhatWentOut)
     settings().D_PRINT_MOD = "D";
     const QString ref = billVisit();
     FRMRP *s = loadByKeys(ref);
-    typeValue(s->MF3, rowOf(s->MF3, "NHB"), "14");
+    typeValue(s->MF3, resultRow(s->MF3, "NHB"), "14");
 
     // Preview, both tests ticked by Space, DESCRIPTIVE; the preview closed by Esc.
     key(Qt::Key_F11);
