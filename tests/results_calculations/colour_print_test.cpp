@@ -99,43 +99,44 @@ protected:
         return files.value(files.size() - 1);
     }
 
-    // Pixels of page 1 that are plainly red.
-    static int redPixels(const QString &pdf)
+    // Page 1 of the PDF as an image of `dpi` dots per inch.
+    static QImage pageOne(const QString &pdf, int dpi)
     {
         QTemporaryDir dir;
         QProcess p;
-        p.start("pdftoppm", {"-r", "60", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, dir.filePath("p")});
+        p.start("pdftoppm",
+                {"-r", QString::number(dpi), "-png", "-f", "1", "-l", "1", "-singlefile", pdf, dir.filePath("p")});
         p.waitForFinished(60000);
-        const QImage img(dir.filePath("p.png"));
+        return QImage(dir.filePath("p.png"));
+    }
+
+    static bool plainlyRed(const QColor &c) { return c.red() > 180 && c.green() < 120 && c.blue() < 120; }
+
+    // Pixels of page 1 that are plainly red.
+    static int redPixels(const QString &pdf)
+    {
+        const QImage img = pageOne(pdf, 60);
         EXPECT_FALSE(img.isNull());
         int red = 0;
         for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) {
-                const QColor c = img.pixelColor(x, y);
-                if (c.red() > 180 && c.green() < 120 && c.blue() < 120)
+            for (int x = 0; x < img.width(); ++x)
+                if (plainlyRed(img.pixelColor(x, y)))
                     ++red;
-            }
         return red;
     }
 
     // The words of page 1 with red in their box, top to bottom.
     static QStringList redWords(const QString &pdf)
     {
-        QTemporaryDir dir;
-        QProcess p;
-        p.start("pdftoppm", {"-r", "72", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, dir.filePath("p")});
-        p.waitForFinished(60000);
-        const QImage img(dir.filePath("p.png"));
+        const QImage img = pageOne(pdf, 72);
         QStringList out;
         for (const PdfWord &w : pdfWords(pdf)) {
             if (w.page != 1)
                 continue;
             bool red = false;
             for (int y = int(w.yMin); y <= int(w.yMax) && !red; ++y)
-                for (int x = int(w.xMin); x <= int(w.xMax) && !red; ++x) {
-                    const QColor c = img.pixelColor(x, y);
-                    red = c.red() > 180 && c.green() < 120 && c.blue() < 120;
-                }
+                for (int x = int(w.xMin); x <= int(w.xMax) && !red; ++x)
+                    red = plainlyRed(img.pixelColor(x, y));
             if (red)
                 out << w.text;
         }
