@@ -20,6 +20,7 @@
 #include "results/result_entry.h"
 #include "support/fixture.h"
 #include "support/keys.h"
+#include "support/program_fixture.h"
 
 #include <QApplication>
 #include <functional>
@@ -75,14 +76,12 @@ protected:
     }
     frmlogin *openLogin()
     {
-        frmlogin *login = screens().show<frmlogin>();
-        login->activateWindow();
-        flushEvents();
-        user = child<QLineEdit>(login, "TXTUSER");
-        pass = child<QLineEdit>(login, "TXTPASS");
-        ok = child<QPushButton>(login, "Command1");
-        cancel = child<QPushButton>(login, "Command2");
-        return login;
+        const LoginWindow login = showLogin();
+        user = login.user;
+        pass = login.pass;
+        ok = login.ok;
+        cancel = login.cancel;
+        return login.window;
     }
     void enterName(const QString &name)
     {

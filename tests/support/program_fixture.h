@@ -1,8 +1,14 @@
 #pragma once
 // For tests that run the whole program (they link vl_app): the application
 // folder of AppFolderTest, and everything closed again after the test.
+#include "app/login.h"
 #include "app/main_window.h"
+#include "common/screens.h"
 #include "support/fixture.h"
+#include "support/keys.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 class ProgramTest : public AppFolderTest {
 protected:
@@ -18,3 +24,25 @@ protected:
         closeScreens();
     }
 };
+
+// The login window shown and made active, with its boxes and buttons.
+struct LoginWindow {
+    frmlogin *window = nullptr;
+    QLineEdit *user = nullptr;
+    QLineEdit *pass = nullptr;
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
+};
+
+inline LoginWindow showLogin()
+{
+    LoginWindow l;
+    l.window = screens().show<frmlogin>();
+    l.window->activateWindow();
+    flushEvents();
+    l.user = child<QLineEdit>(l.window, "TXTUSER");
+    l.pass = child<QLineEdit>(l.window, "TXTPASS");
+    l.ok = child<QPushButton>(l.window, "Command1");
+    l.cancel = child<QPushButton>(l.window, "Command2");
+    return l;
+}
