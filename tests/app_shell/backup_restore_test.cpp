@@ -49,14 +49,6 @@ protected:
         child<QPushButton>(s, "Command1")->click();
         flushEvents();
     }
-    void restoreFrom(const QString &path)
-    {
-        FRMRCP *s = screens().show<FRMRCP>();
-        flushEvents();
-        child<QLineEdit>(s, "TXTPI")->setText(path);
-        child<QPushButton>(s, "Command1")->click();
-        flushEvents();
-    }
     QTemporaryDir m_target;
 };
 

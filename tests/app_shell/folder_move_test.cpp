@@ -60,14 +60,6 @@ protected:
         db::setAppFolder(m_second.path());
         loadSettings();
     }
-    void restoreFrom(const QString &path)
-    {
-        FRMRCP *s = screens().show<FRMRCP>();
-        flushEvents();
-        child<QLineEdit>(s, "TXTPI")->setText(path);
-        child<QPushButton>(s, "Command1")->click();
-        flushEvents();
-    }
     int billsIn(const QString &path)
     {
         const QString name = "vl_probe_bills";
