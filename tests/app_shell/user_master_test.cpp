@@ -69,14 +69,7 @@ protected:
         responder.clear();
         resetProcessValues();
         const LoginWindow login = showLogin();
-        login.user->setFocus();
-        login.user->clear();
-        typeText(login.user, name);
-        pressEnter(login.user);
-        flushEvents();
-        typeText(login.pass, password);
-        pressEnter(login.pass);
-        flushEvents();
+        typeLogin(login, name, password);
         const QStringList shown = responder.messages;
         if (shown.isEmpty())
             EXPECT_EQ(focused(), login.ok);
@@ -210,13 +203,7 @@ TEST_F(UserMasterTest, ChangedPasswordLogsInThroughTheLoginWindow)
 
     resetProcessValues();
     const LoginWindow login = showLogin();
-    login.user->setFocus();
-    typeText(login.user, "ADMIN");
-    pressEnter(login.user);
-    flushEvents();
-    typeText(login.pass, "secret");   // the old password no longer opens
-    pressEnter(login.pass);
-    flushEvents();
+    typeLogin(login, "ADMIN", "secret");   // the old password no longer opens
     EXPECT_EQ(responder.messages, QStringList({"Incorrect Password"}));
     responder.clear();
     typeText(login.pass, "LAB#2027PW");   // nor the new one in capitals

@@ -75,14 +75,7 @@ protected:
     bool logIn(const QString &name, const QString &password)
     {
         const LoginWindow login = showLogin();
-        login.user->setFocus();
-        flushEvents();
-        typeText(login.user, name);
-        pressEnter(login.user);
-        flushEvents();
-        typeText(login.pass, password);
-        pressEnter(login.pass);
-        flushEvents();
+        typeLogin(login, name, password);
         pressEnter(login.ok);
         flushEvents();
         return screens().find<FRMI>() != nullptr;

@@ -46,3 +46,18 @@ inline LoginWindow showLogin()
     l.cancel = child<QPushButton>(l.window, "Command2");
     return l;
 }
+
+// Types the user name and the password into the login window, each ended by
+// Enter, as an operator does.
+inline void typeLogin(const LoginWindow &login, const QString &name, const QString &password)
+{
+    login.user->setFocus();
+    login.user->clear();
+    flushEvents();
+    typeText(login.user, name);
+    pressEnter(login.user);
+    flushEvents();
+    typeText(login.pass, password);
+    pressEnter(login.pass);
+    flushEvents();
+}
