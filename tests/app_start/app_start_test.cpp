@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -41,12 +40,7 @@ void clickWithMouse(QWidget *w)
 {
     if (w->focusPolicy() & Qt::ClickFocus)
         w->setFocus(Qt::MouseFocusReason);
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    const QPointF global = w->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
+    clickAt(w, QPointF(w->width() / 2.0, w->height() / 2.0));
     flushEvents();
 }
 

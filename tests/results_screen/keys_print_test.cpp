@@ -28,7 +28,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QMouseEvent>
 #include <QTextEdit>
 
 namespace {
@@ -117,12 +116,7 @@ protected:
     // A left click in the middle of `w`, as the mouse gives it.
     static void click(QWidget *w)
     {
-        const QPointF at = QRectF(w->rect()).center();
-        const QPointF global = w->mapToGlobal(at);
-        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &release);
+        clickAt(w, QRectF(w->rect()).center());
         flushEvents();
     }
 
