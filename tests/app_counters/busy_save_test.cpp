@@ -60,22 +60,18 @@ private:
     std::unique_ptr<QSqlQuery> m_read;
 };
 
-class BusySaveTest : public AppFolderTest {
+class BusySaveTest : public AdminFolderTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        loadSettings();
-        pv().CUR_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = "SADM";
+        AdminFolderTest::SetUp();
         db::setBusyWait(300);
         ASSERT_TRUE(db::conn(db::File::Data).isOpen());
     }
     void TearDown() override
     {
         db::setBusyWait(db::BUSY_WAIT_MS);
-        resetSettings();
-        AppFolderTest::TearDown();
+        AdminFolderTest::TearDown();
     }
 };
 

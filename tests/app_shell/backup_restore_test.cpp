@@ -49,17 +49,6 @@ protected:
         child<QPushButton>(s, "Command1")->click();
         flushEvents();
     }
-    // Answers Yes to the question a restore from an existing file asks.
-    void restoreFrom(const QString &path)
-    {
-        if (QFileInfo(path).isFile())
-            responder.answers.push_front(ScriptedResponder::Reply::Yes);
-        FRMRCP *s = screens().show<FRMRCP>();
-        flushEvents();
-        child<QLineEdit>(s, "TXTPI")->setText(path);
-        child<QPushButton>(s, "Command1")->click();
-        flushEvents();
-    }
     QTemporaryDir m_target;
 };
 

@@ -61,17 +61,6 @@ protected:
         db::setAppFolder(m_second.path());
         loadSettings();
     }
-    // Answers Yes to the question a restore from an existing file asks first.
-    void restoreFrom(const QString &path)
-    {
-        if (QFileInfo(path).isFile())
-            responder.answers.push_front(ScriptedResponder::Reply::Yes);
-        FRMRCP *s = screens().show<FRMRCP>();
-        flushEvents();
-        child<QLineEdit>(s, "TXTPI")->setText(path);
-        child<QPushButton>(s, "Command1")->click();
-        flushEvents();
-    }
     int billsIn(const QString &path)
     {
         const QString name = "vl_probe_bills";

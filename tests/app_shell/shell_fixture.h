@@ -1,6 +1,7 @@
 #pragma once
 // The application folder of ProgramTest plus a clean run: settings reset,
 // program not ended, and the main window closed after each test.
+#include "app/backup_restore.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "common/screens.h"
@@ -12,6 +13,9 @@
 #include "support/keys.h"
 #include "support/program_fixture.h"
 
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <ostream>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -41,5 +45,17 @@ protected:
     {
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY) VALUES (?, ?, ?)",
                              {name, code, akey}));
+    }
+    // The restore screen opened, `path` put in its box and RESTORE pressed.
+    // Answers Yes to the question a restore from an existing file asks first.
+    void restoreFrom(const QString &path)
+    {
+        if (QFileInfo(path).isFile())
+            responder.answers.push_front(ScriptedResponder::Reply::Yes);
+        FRMRCP *s = screens().show<FRMRCP>();
+        flushEvents();
+        child<QLineEdit>(s, "TXTPI")->setText(path);
+        child<QPushButton>(s, "Command1")->click();
+        flushEvents();
     }
 };

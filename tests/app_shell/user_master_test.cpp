@@ -68,23 +68,12 @@ protected:
     {
         responder.clear();
         resetProcessValues();
-        frmlogin *login = screens().show<frmlogin>();
-        login->activateWindow();
-        flushEvents();
-        auto *user = child<QLineEdit>(login, "TXTUSER");
-        auto *pass = child<QLineEdit>(login, "TXTPASS");
-        user->setFocus();
-        user->clear();
-        typeText(user, name);
-        pressEnter(user);
-        flushEvents();
-        typeText(pass, password);
-        pressEnter(pass);
-        flushEvents();
+        const LoginWindow login = showLogin();
+        typeLogin(login, name, password);
         const QStringList shown = responder.messages;
         if (shown.isEmpty())
-            EXPECT_EQ(focused(), child<QPushButton>(login, "Command1"));
-        login->close();
+            EXPECT_EQ(focused(), login.ok);
+        login.window->close();
         flushEvents();
         return shown;
     }
@@ -213,32 +202,21 @@ TEST_F(UserMasterTest, ChangedPasswordLogsInThroughTheLoginWindow)
     flushEvents();
 
     resetProcessValues();
-    frmlogin *login = screens().show<frmlogin>();
-    login->activateWindow();
-    flushEvents();
-    auto *user = child<QLineEdit>(login, "TXTUSER");
-    auto *pass = child<QLineEdit>(login, "TXTPASS");
-    user->setFocus();
-    typeText(user, "ADMIN");
-    pressEnter(user);
-    flushEvents();
-    typeText(pass, "secret");   // the old password no longer opens
-    pressEnter(pass);
+    const LoginWindow login = showLogin();
+    typeLogin(login, "ADMIN", "secret");   // the old password no longer opens
+    EXPECT_EQ(responder.messages, QStringList({"Incorrect Password"}));
+    responder.clear();
+    typeText(login.pass, "LAB#2027PW");   // nor the new one in capitals
+    pressEnter(login.pass);
     flushEvents();
     EXPECT_EQ(responder.messages, QStringList({"Incorrect Password"}));
     responder.clear();
-    typeText(pass, "LAB#2027PW");   // nor the new one in capitals
-    pressEnter(pass);
-    flushEvents();
-    EXPECT_EQ(responder.messages, QStringList({"Incorrect Password"}));
-    responder.clear();
-    typeText(pass, "Lab#2027pw");
-    pressEnter(pass);
+    typeText(login.pass, "Lab#2027pw");
+    pressEnter(login.pass);
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
-    auto *ok = child<QPushButton>(login, "Command1");
-    EXPECT_EQ(focused(), ok);
-    ok->click();
+    EXPECT_EQ(focused(), login.ok);
+    login.ok->click();
     flushEvents();
     EXPECT_NE(screens().find<FRMI>(), nullptr);
     EXPECT_EQ(pv().CUR_USER_NAME, "ADMIN");

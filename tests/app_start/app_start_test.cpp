@@ -20,6 +20,7 @@
 #include "results/result_entry.h"
 #include "support/fixture.h"
 #include "support/keys.h"
+#include "support/program_fixture.h"
 
 #include <QApplication>
 #include <functional>
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -40,12 +40,7 @@ void clickWithMouse(QWidget *w)
 {
     if (w->focusPolicy() & Qt::ClickFocus)
         w->setFocus(Qt::MouseFocusReason);
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    const QPointF global = w->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
+    clickAt(w, QPointF(w->width() / 2.0, w->height() / 2.0));
     flushEvents();
 }
 
@@ -75,14 +70,12 @@ protected:
     }
     frmlogin *openLogin()
     {
-        frmlogin *login = screens().show<frmlogin>();
-        login->activateWindow();
-        flushEvents();
-        user = child<QLineEdit>(login, "TXTUSER");
-        pass = child<QLineEdit>(login, "TXTPASS");
-        ok = child<QPushButton>(login, "Command1");
-        cancel = child<QPushButton>(login, "Command2");
-        return login;
+        const LoginWindow login = showLogin();
+        user = login.user;
+        pass = login.pass;
+        ok = login.ok;
+        cancel = login.cancel;
+        return login.window;
     }
     void enterName(const QString &name)
     {

@@ -16,6 +16,7 @@
 #include "settings/super_admin.h"
 #include "support/fixture.h"
 #include "support/keys.h"
+#include "support/program_fixture.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -73,20 +74,9 @@ protected:
     // main menu opened.
     bool logIn(const QString &name, const QString &password)
     {
-        frmlogin *login = screens().show<frmlogin>();
-        login->activateWindow();
-        flushEvents();
-        auto *user = child<QLineEdit>(login, "TXTUSER");
-        auto *pass = child<QLineEdit>(login, "TXTPASS");
-        user->setFocus();
-        flushEvents();
-        typeText(user, name);
-        pressEnter(user);
-        flushEvents();
-        typeText(pass, password);
-        pressEnter(pass);
-        flushEvents();
-        pressEnter(child<QPushButton>(login, "Command1"));
+        const LoginWindow login = showLogin();
+        typeLogin(login, name, password);
+        pressEnter(login.ok);
         flushEvents();
         return screens().find<FRMI>() != nullptr;
     }

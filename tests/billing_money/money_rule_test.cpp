@@ -12,6 +12,7 @@
 #include "sales/sales_workbooks.h"
 #include "support/fixture.h"
 #include "support/keys.h"
+#include "support/workbook_capture.h"
 #include "support/xlsx_reader.h"
 
 #include <QRegularExpression>
@@ -30,23 +31,16 @@ struct Figures {
 // A shown or stored amount as a number; an empty label is 0.
 double amount(const QString &t) { return t.trimmed().isEmpty() ? 0 : t.toDouble(); }
 
-class MoneyRule : public AppFolderTest {
+class MoneyRule : public AdminFolderTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        loadSettings();
+        AdminFolderTest::SetUp();
         settings().D_DIS_PER = 0;   // discounts in rupees
         settings().D_DISCOUNT_RPT = 1;
         settings().D_CASH_RPT = 1;
-        pv().CUR_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = "SADM";
         ASSERT_TRUE(m_out.isValid());
-        wb::setOutputFolder(m_out.path());
-        wb::setOpener([this](const QString &p) {
-            opened << p;
-            return true;
-        });
+        captureWorkbooks(m_out.path(), &opened);
         ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM BNMK"));
         const char *ins = "INSERT INTO BNMK (TEST_NAME, TEST_CODE, PRICE, PRICE_CGS, PRICE_LAB, TS_CODE, GS_CODE, "
                           "TS_TYPE, T_CODE, DLINE, TEST_HEADING, TEST_GROUP, TEST_GROUP_CODE, DSHORT_DES, "
@@ -61,10 +55,8 @@ protected:
     }
     void TearDown() override
     {
-        wb::setOpener({});
-        wb::setOutputFolder({});
-        resetSettings();
-        AppFolderTest::TearDown();
+        releaseWorkbooks();
+        AdminFolderTest::TearDown();
     }
 
     // Bills a patient by keys on the new-bill screen: the tests by their

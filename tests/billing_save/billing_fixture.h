@@ -14,21 +14,17 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-class BillingTest : public AppFolderTest {
+class BillingTest : public AdminFolderTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        loadSettings();
-        pv().CUR_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = "SADM";
+        AdminFolderTest::SetUp();
         pv().CUR_USER_PASS = "secret";   // must never reach a table
     }
     void TearDown() override
     {
         rpt::setPrintToPdfFolder({});
-        resetSettings();
-        AppFolderTest::TearDown();
+        AdminFolderTest::TearDown();
     }
 
     static billing::BillLine line(const QString &name, const QString &rate, const QString &shortDes = "X",

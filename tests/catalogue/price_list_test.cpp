@@ -4,6 +4,7 @@
 #include "data/db.h"
 #include "data/settings.h"
 #include "support/fixture.h"
+#include "support/workbook_capture.h"
 #include "support/xlsx_reader.h"
 
 #include <QDir>
@@ -17,17 +18,12 @@ protected:
     {
         AppFolderTest::SetUp();
         ASSERT_TRUE(out.isValid());
-        wb::setOutputFolder(out.path());
-        wb::setOpener([this](const QString &p) {
-            opened << p;
-            return true;
-        });
+        captureWorkbooks(out.path(), &opened);
         settings().D_COMP_NAME = "SAMPLE PATHOLOGY LABORATORY";
     }
     void TearDown() override
     {
-        wb::setOpener({});
-        wb::setOutputFolder({});
+        releaseWorkbooks();
         AppFolderTest::TearDown();
     }
     QTemporaryDir out;

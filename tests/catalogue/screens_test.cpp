@@ -13,6 +13,7 @@
 #include "support/fixture.h"
 #include "support/keys.h"
 #include "support/list_screens.h"
+#include "support/workbook_capture.h"
 #include "support/xlsx_reader.h"
 
 #include <QLineEdit>
@@ -326,17 +327,12 @@ TEST_F(CatalogueScreenTest, NameListDeletesInsertsAndSaves)
 TEST_F(CatalogueScreenTest, NameListPriceListButtonWritesTheWorkbook)
 {
     QTemporaryDir out;
-    wb::setOutputFolder(out.path());
     QStringList opened;
-    wb::setOpener([&](const QString &p) {
-        opened << p;
-        return true;
-    });
+    captureWorkbooks(out.path(), &opened);
     settings().D_COMP_NAME = "LAB";
     FRMTADD *s = openScreen<FRMTADD>();
     s->Command3->click();
-    wb::setOpener({});
-    wb::setOutputFolder({});
+    releaseWorkbooks();
     EXPECT_EQ(s->TEXTA->text(), "BNMK");
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(readXlsx(opened[0]).text("B1"), "LAB");

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,12 +185,7 @@ TEST_F(FlexGridTest, ClicksMoveTheCurrentCellButNotOntoFixedCells)
     QObject::connect(&grid, &FlexGrid::cellClicked, [&](int r, int c) { clicks.push_back({r, c}); });
     auto click = [&](int r, int c) {
         const QPoint at = grid.visualRect(grid.model()->index(r, c)).center();
-        QMouseEvent press(QEvent::MouseButtonPress, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(grid.viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(grid.viewport(), &release);
+        clickAt(grid.viewport(), at);
     };
     click(3, 2);
     EXPECT_EQ(grid.row(), 3);

@@ -1,6 +1,7 @@
 // The bill-wise and doctor-wise dues workbooks, read back cell by cell.
 #include "dues/dues_list_workbooks.h"
 
+#include "support/workbook_capture.h"
 #include "support/xlsx_reader.h"
 #include "week_fixture.h"
 
@@ -24,18 +25,13 @@ protected:
     {
         AppFolderTest::SetUp();
         ASSERT_TRUE(out.isValid());
-        wb::setOutputFolder(out.path());
-        wb::setOpener([this](const QString &p) {
-            opened << p;
-            return true;
-        });
+        captureWorkbooks(out.path(), &opened);
         settings().D_COMP_NAME = "VARNO PATHOLOGY LAB";
         addWeek(d0);
     }
     void TearDown() override
     {
-        wb::setOpener({});
-        wb::setOutputFolder({});
+        releaseWorkbooks();
         AppFolderTest::TearDown();
     }
     void expectCells(const QString &path, const std::vector<Want> &want)

@@ -9,6 +9,7 @@
 #include "reportprint/lab_report.h"
 #include "support/change_setting.h"
 #include "support/fixture.h"
+#include "support/pdf_fixture.h"
 #include "support/render_pdf.h"
 
 #include <QProcess>
@@ -51,16 +52,11 @@ inline rpt::RowSet numberedRows(int n)
     return printRows(lines);
 }
 
-class LabReportTest : public AppFolderTest {
+class LabReportTest : public AdminPdfTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        loadSettings();
-        pv().CUR_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = "SADM";
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
+        AdminPdfTest::SetUp();
         pv().CUR_TEST_NAME = "HAEMOGLOBIN";
         pv().CUR_PAT_TITLE = "Mr. ";
         pv().CUR_PAT_UNIT_SEX = "Yrs./M";
@@ -81,13 +77,6 @@ protected:
         header.TXTINV = "HAEMOGLOBIN,LIPID PROFILE,";
         header.CTM = "10:15:00";
     }
-    void TearDown() override
-    {
-        rpt::setPrintToPdfFolder({});
-        printers::useFixedPrinters(std::nullopt);
-        resetSettings();
-        AppFolderTest::TearDown();
-    }
     void set(const QString &column, const QVariant &value) { changeSetting(column, value); }
     QStringList files() const { return rpt::printedPdfFiles(); }
     static int pdfImages(const QString &file)
@@ -98,7 +87,5 @@ protected:
         const int lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size();
         return std::max(0, lines - 2);
     }
-
-    QTemporaryDir m_pdf;
     reportprint::ReportHeader header;
 };

@@ -15,6 +15,7 @@
 #include "support/fixture.h"
 #include "support/grid_keys.h"
 #include "support/keys.h"
+#include "support/pdf_fixture.h"
 #include "support/render_pdf.h"
 
 #include <QLineEdit>
@@ -23,17 +24,14 @@
 
 namespace {
 
-class ReportRoad : public AppFolderTest {
+class ReportRoad : public AdminPdfTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        loadSettings();
-        pv().CUR_USER_NAME = pv().ADM_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = pv().ADM_USER_TYPE = "SADM";
+        AdminPdfTest::SetUp();
+        pv().ADM_USER_NAME = "ADMIN";
+        pv().ADM_USER_TYPE = "SADM";
         pv().RDT_PREFILL = true;
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
         settings().D_PATH_DET = 1;
         settings().D_FOOTER_PRINT = 1;
         settings().D_FT_ST1 = "Results relate only to the sample tested.";
@@ -44,13 +42,6 @@ protected:
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DOCTOR1 (FIELD1, FIELD2, FIELD3, FIELD4) VALUES (?, ?, ?, ?)",
                              {"Dr. MEERA IYER", "MD (Pathology)", " ", " "}));
     }
-    void TearDown() override
-    {
-        rpt::setPrintToPdfFolder({});
-        resetSettings();
-        AppFolderTest::TearDown();
-    }
-
     QString billVisit()
     {
         return billByKeys(responder,
@@ -102,8 +93,6 @@ protected:
         ASSERT_GT(row, 0);
         typeValue(grid, row, text);
     }
-
-    QTemporaryDir m_pdf;
 };
 
 TEST_F(ReportRoad, BilledVisitWithResultsPrintsItsReport)

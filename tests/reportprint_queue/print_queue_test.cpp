@@ -41,14 +41,11 @@ PdfInfo pdfInfo(const QString &file)
     return info;
 }
 
-class BillPrinting : public AppFolderTest {
+class BillPrinting : public AdminFolderTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        loadSettings();
-        pv().CUR_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = "SADM";
+        AdminFolderTest::SetUp();
         rpt::setPrintToPdfFolder({});
         set("D_BILL_PP", 0);     // print at once, no preview
         set("D_BILL_IMG", 0);    // the letterhead bill
@@ -58,8 +55,7 @@ protected:
     void TearDown() override
     {
         printers::useFixedPrinters(std::nullopt);
-        resetSettings();
-        AppFolderTest::TearDown();
+        AdminFolderTest::TearDown();
     }
     void set(const QString &column, const QVariant &value) { changeSetting(column, value); }
 

@@ -12,7 +12,9 @@
 #include "support/fixture.h"
 #include "support/grid_keys.h"
 #include "support/keys.h"
+#include "support/pdf_fixture.h"
 #include "support/render_pdf.h"
+#include "support/result_screen.h"
 
 #include <QImage>
 #include <QListWidget>
@@ -22,17 +24,12 @@
 
 namespace {
 
-class ColourPrint : public AppFolderTest {
+class ColourPrint : public AdminPdfTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        loadSettings();
-        pv().CUR_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = "SADM";
+        AdminPdfTest::SetUp();
         pv().RDT_PREFILL = true;
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
         Settings &s = settings();
         s.D_RPT_TY_RNTM = 0;
         s.D_BL_CL = 1;   // the question is asked
@@ -43,14 +40,6 @@ protected:
         s.DBRPT = 0;
         s.D_TM_SHOW = 0;
     }
-    void TearDown() override
-    {
-        rpt::setPrintToPdfFolder({});
-        printers::useFixedPrinters(std::nullopt);
-        resetSettings();
-        AppFolderTest::TearDown();
-    }
-
     // The visit billed (HAEMOGLOBIN, LIPID PROFILE), loaded by its reference
     // and typed: haemoglobin 11.95 (13-17) and the lipid values whose LDL
     // works out at 130 (up to 100).
@@ -68,14 +57,7 @@ protected:
                                  {db::isoDate(day), "RAVI D'SOUZA", item, code, code.toInt()}, &err))
                 << err.toStdString();
         }
-        FRMRP *s = openScreen<FRMRP>();
-        s->TXTRDT->setDate(day);
-        s->TXTREF->setFocus();
-        s->TXTREF->clear();
-        typeText(s->TXTREF, "41");
-        pressEnter(s->TXTREF);
-        flushEvents();
-        EXPECT_TRUE(s->visit.loaded()) << responder.messages.join('|').toStdString();
+        FRMRP *s = loadVisitByRef(responder, "41", day);
         FlexGrid *g = s->MF3;
         typeValue(g, rowOf(g, "NHB"), "11.95");
         typeValue(g, rowOf(g, "NTO"), "210");
@@ -91,9 +73,9 @@ protected:
 
     static int rowOf(FlexGrid *g, const QString &code)
     {
-        for (int r = 1; r < g->rows(); ++r)
-            if (g->textMatrix(r, 7).trimmed() == code)
-                return r;
+        const int r = resultRow(g, code);
+        if (r > 0)
+            return r;
         ADD_FAILURE() << "no line coded " << code.toStdString();
         return 1;
     }
@@ -117,50 +99,49 @@ protected:
         return files.value(files.size() - 1);
     }
 
-    // Pixels of page 1 that are plainly red.
-    static int redPixels(const QString &pdf)
+    // Page 1 of the PDF as an image of `dpi` dots per inch.
+    static QImage pageOne(const QString &pdf, int dpi)
     {
         QTemporaryDir dir;
         QProcess p;
-        p.start("pdftoppm", {"-r", "60", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, dir.filePath("p")});
+        p.start("pdftoppm",
+                {"-r", QString::number(dpi), "-png", "-f", "1", "-l", "1", "-singlefile", pdf, dir.filePath("p")});
         p.waitForFinished(60000);
-        const QImage img(dir.filePath("p.png"));
+        return QImage(dir.filePath("p.png"));
+    }
+
+    static bool plainlyRed(const QColor &c) { return c.red() > 180 && c.green() < 120 && c.blue() < 120; }
+
+    // Pixels of page 1 that are plainly red.
+    static int redPixels(const QString &pdf)
+    {
+        const QImage img = pageOne(pdf, 60);
         EXPECT_FALSE(img.isNull());
         int red = 0;
         for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) {
-                const QColor c = img.pixelColor(x, y);
-                if (c.red() > 180 && c.green() < 120 && c.blue() < 120)
+            for (int x = 0; x < img.width(); ++x)
+                if (plainlyRed(img.pixelColor(x, y)))
                     ++red;
-            }
         return red;
     }
 
     // The words of page 1 with red in their box, top to bottom.
     static QStringList redWords(const QString &pdf)
     {
-        QTemporaryDir dir;
-        QProcess p;
-        p.start("pdftoppm", {"-r", "72", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, dir.filePath("p")});
-        p.waitForFinished(60000);
-        const QImage img(dir.filePath("p.png"));
+        const QImage img = pageOne(pdf, 72);
         QStringList out;
         for (const PdfWord &w : pdfWords(pdf)) {
             if (w.page != 1)
                 continue;
             bool red = false;
             for (int y = int(w.yMin); y <= int(w.yMax) && !red; ++y)
-                for (int x = int(w.xMin); x <= int(w.xMax) && !red; ++x) {
-                    const QColor c = img.pixelColor(x, y);
-                    red = c.red() > 180 && c.green() < 120 && c.blue() < 120;
-                }
+                for (int x = int(w.xMin); x <= int(w.xMax) && !red; ++x)
+                    red = plainlyRed(img.pixelColor(x, y));
             if (red)
                 out << w.text;
         }
         return out;
     }
-
-    QTemporaryDir m_pdf;
 };
 
 } // namespace

@@ -17,7 +17,9 @@
 #include "support/fixture.h"
 #include "support/grid_keys.h"
 #include "support/keys.h"
+#include "support/pdf_fixture.h"
 #include "support/render_pdf.h"
+#include "support/result_screen.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -29,19 +31,14 @@
 
 namespace {
 
-class PrintChoice : public AppFolderTest {
+class PrintChoice : public AdminPdfTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        loadSettings();
-        pv().CUR_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = "SADM";
+        AdminPdfTest::SetUp();
         pv().ADM_USER_NAME = "ADMIN";
         pv().ADM_USER_TYPE = "SADM";
         pv().RDT_PREFILL = true;
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
         Settings &s = settings();
         s.D_RPT_TY_RNTM = 0;
         s.D_BL_CL = 0;
@@ -58,10 +55,7 @@ protected:
     void TearDown() override
     {
         FRMRP::afterPrintTableWritten = nullptr;
-        rpt::setPrintToPdfFolder({});
-        printers::useFixedPrinters(std::nullopt);
-        resetSettings();
-        AppFolderTest::TearDown();
+        AdminPdfTest::TearDown();
     }
 
     // Bills the tests for Mr. RAVI D'SOUZA at the front desk by keys; returns
@@ -76,29 +70,6 @@ protected:
                                                      .tests = tests});
         responder.clear();
         return ref;
-    }
-
-    // Opens the result screen and loads the visit by typing its reference
-    // number with its bill date in the date box.
-    FRMRP *loadByKeys(const QString &ref, const QDate &billDate)
-    {
-        FRMRP *s = openScreen<FRMRP>();
-        s->TXTRDT->setDate(billDate);
-        s->TXTREF->setFocus();
-        s->TXTREF->clear();
-        typeText(s->TXTREF, ref);
-        pressEnter(s->TXTREF);
-        flushEvents();
-        EXPECT_TRUE(s->visit.loaded()) << responder.messages.join('|').toStdString();
-        return s;
-    }
-
-    static int rowOf(FlexGrid *g, const QString &code)
-    {
-        for (int r = 1; r < g->rows(); ++r)
-            if (g->textMatrix(r, 7).trimmed() == code)
-                return r;
-        return -1;
     }
 
     static void enterValue(FlexGrid *grid, int row, const QString &text)
@@ -126,28 +97,26 @@ protected:
             out << r[0].toString() + (r[2].toString() == results::PRINTED_MARK ? " printed" : "");
         return out;
     }
-
-    QTemporaryDir m_pdf;
 };
 
 TEST_F(PrintChoice, BilledVisitPrintsItsTypedResultsAndMarksItsLines)
 {
     const QString ref = billByKeys({"HAEMOGLOBIN", "LIPID PROFILE"});
     const QDate billDate = QDate::currentDate();
-    FRMRP *s = loadByKeys(ref, billDate);
+    FRMRP *s = loadVisitByRef(responder, ref, billDate);
     FlexGrid *g = s->MF3;
     ASSERT_EQ(s->RLIST->count(), 2);
 
-    const int hb = rowOf(g, "NHB");
+    const int hb = resultRow(g, "NHB");
     enterValue(g, hb, "10.5");
     EXPECT_EQ(g->textMatrix(hb, 13), "1");   // below 13-17
     EXPECT_TRUE(g->cellBold(hb, 3));
-    enterValue(g, rowOf(g, "NTO"), "200");
-    enterValue(g, rowOf(g, "NT"), "150");
-    enterValue(g, rowOf(g, "NH"), "50");
-    g->setCurrentCell(rowOf(g, "NL"), 3);
+    enterValue(g, resultRow(g, "NTO"), "200");
+    enterValue(g, resultRow(g, "NT"), "150");
+    enterValue(g, resultRow(g, "NH"), "50");
+    g->setCurrentCell(resultRow(g, "NL"), 3);
     pressEnter(g);
-    EXPECT_EQ(g->textMatrix(rowOf(g, "NL"), 3), "120");
+    EXPECT_EQ(g->textMatrix(resultRow(g, "NL"), 3), "120");
 
     EXPECT_EQ(previewAllDescriptive(s), rpt::PrintOutcome::Done);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
@@ -175,9 +144,9 @@ TEST_F(PrintChoice, BilledVisitPrintsItsTypedResultsAndMarksItsLines)
     // the same values print again.
     s->closeScreen();
     flushEvents();
-    FRMRP *again = loadByKeys(ref, billDate);
+    FRMRP *again = loadVisitByRef(responder, ref, billDate);
     again->txtcdt->setDate(billDate.addDays(3));
-    EXPECT_EQ(again->MF3->textMatrix(rowOf(again->MF3, "NHB"), 3), "10.5");
+    EXPECT_EQ(again->MF3->textMatrix(resultRow(again->MF3, "NHB"), 3), "10.5");
     EXPECT_EQ(previewAllDescriptive(again), rpt::PrintOutcome::Done);
     ASSERT_EQ(rpt::printedPdfFiles().size(), 2);
     const PdfText second = pdfText(rpt::printedPdfFiles().last());
@@ -204,8 +173,8 @@ protected:
                                  "'HB','UH9','9876543210','Dr. ASHA',' ')",
                                  {bill, db::isoDate(day), "RAVI D'SOUZA", item, code, code.toInt(), ref, dues}, &err))
                 << err.toStdString();
-        FRMRP *s = loadByKeys(ref, day);
-        enterValue(s->MF3, rowOf(s->MF3, "NHB"), "14");
+        FRMRP *s = loadVisitByRef(responder, ref, day);
+        enterValue(s->MF3, resultRow(s->MF3, "NHB"), "14");
         s->Command6->click();
         flushEvents();
         return s;

@@ -16,6 +16,7 @@
 #include "support/fixture.h"
 #include "support/grid_keys.h"
 #include "support/keys.h"
+#include "support/result_screen.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -27,19 +28,17 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QMouseEvent>
 #include <QTextEdit>
 
 namespace {
 
-class ResultKeys : public AppFolderTest {
+class ResultKeys : public AdminFolderTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        loadSettings();   // the settings a new installation seeds
-        pv().CUR_USER_NAME = pv().ADM_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = pv().ADM_USER_TYPE = "SADM";
+        AdminFolderTest::SetUp();
+        pv().ADM_USER_NAME = "ADMIN";
+        pv().ADM_USER_TYPE = "SADM";
         pv().RDT_PREFILL = true;
         Settings &s = settings();
         s.D_RPT_TY_RNTM = 0;
@@ -60,8 +59,7 @@ protected:
         closeScreens();
         rpt::setPrintToPdfFolder({});
         screens().setMdiArea(nullptr);
-        resetSettings();
-        AppFolderTest::TearDown();
+        AdminFolderTest::TearDown();
     }
 
     QString billVisit()
@@ -91,14 +89,6 @@ protected:
         return s;
     }
 
-    static int rowOf(FlexGrid *g, const QString &code)
-    {
-        for (int r = 1; r < g->rows(); ++r)
-            if (g->textMatrix(r, 7).trimmed() == code)
-                return r;
-        return -1;
-    }
-
     QString savedValue(FRMRP *s, int row)
     {
         return db::scalar(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE DESCRIPTION = ?",
@@ -126,12 +116,7 @@ protected:
     // A left click in the middle of `w`, as the mouse gives it.
     static void click(QWidget *w)
     {
-        const QPointF at = QRectF(w->rect()).center();
-        const QPointF global = w->mapToGlobal(at);
-        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &release);
+        clickAt(w, QRectF(w->rect()).center());
         flushEvents();
     }
 
@@ -149,7 +134,7 @@ TEST_F(ResultKeys, ValueLeftOpenInTheEditorIsTheValueSaved)
     for (const bool byClick : {false, true}) {
         FRMRP *s = loadByKeys(ref);
         FlexGrid *g = s->MF3;
-        const int hb = rowOf(g, "NHB");
+        const int hb = resultRow(g, "NHB");
         ASSERT_GT(hb, 0);
         typeValue(g, hb, "14");   // inside 13-17
         g->setCurrentCell(hb, 3);
@@ -201,7 +186,7 @@ TEST_F(ResultKeys, PrintChoiceByKeysMarksWhatWentOut)
     settings().D_PRINT_MOD = "D";
     const QString ref = billVisit();
     FRMRP *s = loadByKeys(ref);
-    typeValue(s->MF3, rowOf(s->MF3, "NHB"), "14");
+    typeValue(s->MF3, resultRow(s->MF3, "NHB"), "14");
 
     // Preview, both tests ticked by Space, DESCRIPTIVE; the preview closed by Esc.
     key(Qt::Key_F11);

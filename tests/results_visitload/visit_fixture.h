@@ -26,21 +26,8 @@ inline const QString HB = QStringLiteral("1");           // HAEMOGLOBIN, Single,
 inline const QString LIPID = QStringLiteral("6");        // LIPID PROFILE, Single, group 2
 inline const QString ELECTROLYTES = QStringLiteral("11");   // SERUM ELECTROLYTES, Multi, group 2
 
-class VisitLoadTest : public AppFolderTest {
+class VisitLoadTest : public AdminFolderTest {
 protected:
-    void SetUp() override
-    {
-        AppFolderTest::SetUp();
-        loadSettings();
-        pv().CUR_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = "SADM";
-    }
-    void TearDown() override
-    {
-        resetSettings();
-        AppFolderTest::TearDown();
-    }
-
     struct Bill {
         qint64 billNo = 1;
         QString ref = "12";

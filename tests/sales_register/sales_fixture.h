@@ -7,6 +7,7 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "support/fixture.h"
+#include "support/workbook_capture.h"
 #include "support/xlsx_reader.h"
 
 #include <QTemporaryDir>
@@ -36,29 +37,20 @@ struct FixtureBill {
     int cper;
 };
 
-class SalesTest : public AppFolderTest {
+class SalesTest : public AdminFolderTest {
 protected:
     void SetUp() override
     {
-        AppFolderTest::SetUp();
-        loadSettings();
+        AdminFolderTest::SetUp();
         settings().D_COMP_NAME = "LAB";
         settings().D_REF_DT = 1;
-        pv().CUR_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = "SADM";
         ASSERT_TRUE(m_out.isValid());
-        wb::setOutputFolder(m_out.path());
-        wb::setOpener([this](const QString &p) {
-            opened << p;
-            return true;
-        });
+        captureWorkbooks(m_out.path(), &opened);
     }
     void TearDown() override
     {
-        wb::setOpener({});
-        wb::setOutputFolder({});
-        resetSettings();
-        AppFolderTest::TearDown();
+        releaseWorkbooks();
+        AdminFolderTest::TearDown();
     }
 
     static QVariant null() { return QVariant(QMetaType(QMetaType::QString)); }

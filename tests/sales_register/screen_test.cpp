@@ -62,6 +62,27 @@ protected:
         }
         return out;
     }
+    // 6100 bills of one line on 02/05/2024: more than the grid's first rows.
+    static void addLongDay()
+    {
+        db::Transaction t(db::File::Data);
+        for (int i = 0; i < 6100; ++i) {
+            ASSERT_TRUE(db::exec(db::File::Data,
+                                 "INSERT INTO SALES (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, QTY, RATE, AMOUNT, DREF, CPER) "
+                                 "VALUES (?, '2024-05-02', 'P', 1, 'UREA', 1, 150, 150, ?, 0)",
+                                 {1000 + i, QString::number(i + 1)}));
+        }
+        ASSERT_TRUE(t.commit());
+    }
+    // The register opened and that day listed.
+    static FRMSLR *listLongDay()
+    {
+        FRMSLR *s = openScreen<FRMSLR>();
+        s->TXTDT1->setText("02/05/2024");
+        s->TXTDT2->setText("02/05/2024");
+        pressEnter(s->TXTDT2);
+        return s;
+    }
     int utilitiesShown = 0;
 };
 
@@ -258,20 +279,8 @@ TEST_F(SaleRegisterScreenTest, TestPickerRunsTheDetailsAndTheSummaryButtonShowsI
 
 TEST_F(SaleRegisterScreenTest, ListingLongerThanTheGridGrowsIt)
 {
-    {
-        db::Transaction t(db::File::Data);
-        for (int i = 0; i < 6100; ++i) {
-            ASSERT_TRUE(db::exec(db::File::Data,
-                                 "INSERT INTO SALES (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, QTY, RATE, AMOUNT, DREF, CPER) "
-                                 "VALUES (?, '2024-05-02', 'P', 1, 'UREA', 1, 150, 150, ?, 0)",
-                                 {1000 + i, QString::number(i + 1)}));
-        }
-        ASSERT_TRUE(t.commit());
-    }
-    FRMSLR *s = openScreen<FRMSLR>();
-    s->TXTDT1->setText("02/05/2024");
-    s->TXTDT2->setText("02/05/2024");
-    pressEnter(s->TXTDT2);
+    ASSERT_NO_FATAL_FAILURE(addLongDay());
+    FRMSLR *s = listLongDay();
     FlexGrid *g = s->MF3;
     EXPECT_EQ(g->textMatrix(6102, 1), "6100");
     EXPECT_EQ(g->textMatrix(6104, 8), "915000");
@@ -349,20 +358,8 @@ int walk(QAccessibleInterface *iface, QAccessible::Role role, const QString &nam
 
 TEST_F(SaleRegisterScreenTest, AssistiveTechnologySeesTheGridsShownRowsOnly)
 {
-    {
-        db::Transaction t(db::File::Data);
-        for (int i = 0; i < 6100; ++i) {
-            ASSERT_TRUE(db::exec(db::File::Data,
-                                 "INSERT INTO SALES (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, QTY, RATE, AMOUNT, DREF, CPER) "
-                                 "VALUES (?, '2024-05-02', 'P', 1, 'UREA', 1, 150, 150, ?, 0)",
-                                 {1000 + i, QString::number(i + 1)}));
-        }
-        ASSERT_TRUE(t.commit());
-    }
-    FRMSLR *s = openScreen<FRMSLR>();
-    s->TXTDT1->setText("02/05/2024");
-    s->TXTDT2->setText("02/05/2024");
-    pressEnter(s->TXTDT2);
+    ASSERT_NO_FATAL_FAILURE(addLongDay());
+    FRMSLR *s = listLongDay();
     ASSERT_GE(s->MF3->rows(), 6110);
 
     QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(s->MF3);

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
@@ -99,12 +98,7 @@ TEST_F(ListGridTest, ClickingAnotherCellLeavesTheEditedCellUnchanged)
     typeText(g, "X");
     ASSERT_TRUE(s->TEXT2->isVisible());
     const QPoint at = g->visualRect(g->model()->index(2, 2)).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, g->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(g->viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, g->viewport()->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(g->viewport(), &release);
+    clickAt(g->viewport(), at);
     EXPECT_EQ(g->row(), 2);
     EXPECT_EQ(g->textMatrix(1, 2), "KUMAR");
     // Typing on the clicked cell edits that cell.

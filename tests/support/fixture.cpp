@@ -53,3 +53,17 @@ void AppFolderTest::TearDown()
     setDialogResponder(nullptr);
     db::closeAll();
 }
+
+void AdminFolderTest::SetUp()
+{
+    AppFolderTest::SetUp();
+    loadSettings();
+    pv().CUR_USER_NAME = QStringLiteral("ADMIN");
+    pv().CUR_USER_TYPE = QStringLiteral("SADM");
+}
+
+void AdminFolderTest::TearDown()
+{
+    resetSettings();
+    AppFolderTest::TearDown();
+}

@@ -24,6 +24,15 @@ protected:
     static inline const QString PASSWORD = QStringLiteral("secret");
 };
 
+// The application folder with the settings a new installation seeds loaded
+// and ADMIN (role SADM) signed in, as after the login window; the settings
+// go back to their defaults after the test.
+class AdminFolderTest : public AppFolderTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // Runs pending deletes and events.
 void flushEvents();
 

@@ -1,5 +1,6 @@
 #pragma once
-// Keyboard helpers that drive real widgets as an operator would.
+// Keyboard (and mouse) helpers that drive real widgets as an operator would.
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 
@@ -13,6 +14,9 @@ inline void pressEnter(QWidget *w) { pressKey(w, Qt::Key_Return); }
 inline void pressTab(QWidget *w) { pressKey(w, Qt::Key_Tab); }
 inline void pressEsc(QWidget *w) { pressKey(w, Qt::Key_Escape); }
 inline void pressF(QWidget *w, int n) { pressKey(w, Qt::Key_F1 + n - 1); }
+// A left-button press and release at `at` (in `w`'s coordinates), sent
+// straight to `w`: the focus is not moved and no events are run.
+void clickAt(QWidget *w, const QPointF &at);
 // The widget that has the focus now (within the application).
 QWidget *focused();
 // Types `text` a key at a time into whatever has the focus (the focus may move

@@ -1,0 +1,37 @@
+#pragma once
+// The result screen in tests: a result line found by its code, and a visit
+// loaded by typing its reference number.
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "results/result_entry.h"
+#include "support/fixture.h"
+#include "support/keys.h"
+
+#include <QDate>
+#include <QString>
+#include <gtest/gtest.h>
+
+// The grid row whose line carries `code` (column 7); -1 when there is none.
+inline int resultRow(FlexGrid *g, const QString &code)
+{
+    for (int r = 1; r < g->rows(); ++r)
+        if (g->textMatrix(r, 7).trimmed() == code)
+            return r;
+    return -1;
+}
+
+// Opens the result screen, puts `billDate` in its date box and types `ref`
+// into REF NO with Enter; a test failure, with the messages shown, when the
+// visit did not load.
+inline FRMRP *loadVisitByRef(const ScriptedResponder &responder, const QString &ref, const QDate &billDate)
+{
+    FRMRP *s = openScreen<FRMRP>();
+    s->TXTRDT->setDate(billDate);
+    s->TXTREF->setFocus();
+    s->TXTREF->clear();
+    typeText(s->TXTREF, ref);
+    pressEnter(s->TXTREF);
+    flushEvents();
+    EXPECT_TRUE(s->visit.loaded()) << responder.messages.join('|').toStdString();
+    return s;
+}
