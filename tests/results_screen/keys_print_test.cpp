@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -368,3 +369,27 @@ TEST_F(ResultKeys, PrintChoiceLeavesTheGridClear)
 }
 
 } // namespace
+
+// A value out of range left by Tab stays readable on the cell the cursor
+// still stands on: marked values and the current cell share their colour.
+TEST_F(ResultKeys, MarkedValueLeftByTabIsReadable)
+{
+    FRMRP *s = loadByKeys(billVisit());
+    FlexGrid *g = s->MF3;
+    const int hb = rowOf(g, "NHB");
+    ASSERT_GT(hb, 0);
+    g->setCurrentCell(hb, 3);
+    g->setFocus();
+    typeText(g, "9");
+    key(Qt::Key_Tab);
+    ASSERT_EQ(g->textMatrix(hb, 3), "9");
+    ASSERT_EQ(g->textMatrix(hb, 13), "1");
+    ASSERT_EQ(g->row(), hb);
+    ASSERT_EQ(g->cellBackColour(hb, 3), QColor(255, 100, 100));   // still the current cell
+    const QImage cell = g->grab(g->cellRect(hb, 3)).toImage();
+    int dark = 0;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x)
+            dark += qGray(cell.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 5) << "the 9 is not seen on its cell";
+}
