@@ -393,3 +393,39 @@ TEST_F(ResultKeys, MarkedValueLeftByTabIsReadable)
             dark += qGray(cell.pixel(x, y)) < 100;
     EXPECT_GT(dark, 5) << "the 9 is not seen on its cell";
 }
+
+// The patient header shows the loaded visit or nothing: a new opening starts
+// empty, and a cancelled bill's refusal empties what an earlier visit left.
+TEST_F(ResultKeys, HeaderShowsTheLoadedVisitOrNothing)
+{
+    const QString first = billVisit();
+    const QString second = billByKeys(responder, {.title = "Mrs. ",
+                                                  .name = "LAKSHMI DEVI",
+                                                  .age = "32",
+                                                  .unit = "Yrs./F",
+                                                  .mobile = "9876500000",
+                                                  .tests = {"HAEMOGLOBIN"}});
+    responder.clear();
+    FRMRP *s = loadByKeys(first);
+    ASSERT_EQ(s->txtname->text(), "RAVI KUMAR");
+    closeScreens();
+
+    s = openScreen<FRMRP>();
+    for (QLineEdit *box : {s->TXTREF, s->txtmr, s->txtname, s->txtage, s->txtyfm, s->TXTDR, s->TXTBILL})
+        EXPECT_EQ(box->text().trimmed(), "") << box->objectName().toStdString();
+    EXPECT_EQ(s->MF3->textMatrix(1, 1), "");
+
+    ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET RPT_REM = 'CANCELLED' WHERE DREF = ?", {second}));
+    closeScreens();
+    s = loadByKeys(first);
+    ASSERT_EQ(s->txtname->text(), "RAVI KUMAR");
+    s->TXTREF->setFocus();
+    s->TXTREF->selectAll();
+    typeText(s->TXTREF, second);
+    key(Qt::Key_Down);   // leaves the box: the load runs
+    EXPECT_EQ(responder.messages, QStringList{"THIS BILL IS CANCELLED , YOU CAN NOT PRINT REPORT"});
+    EXPECT_FALSE(s->visit.loaded());
+    for (QLineEdit *box : {s->txtmr, s->txtname, s->txtage, s->txtyfm, s->TXTDR, s->TXTBILL})
+        EXPECT_EQ(box->text().trimmed(), "") << box->objectName().toStdString();
+    EXPECT_EQ(s->MF3->textMatrix(1, 1), "");
+}
