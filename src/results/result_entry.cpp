@@ -212,7 +212,10 @@ void FRMRP::buildControls()
     doctorOptions.unmatchedStaysInBox = true;
     doctorOptions.backspaceEmpties = true;
     doctorOptions.quickAddRole = QStringLiteral("ADM");
+    doctorOptions.hideWhenLeft = true;   // the list lies over the result grid
     doctorPick = new results::ReportDoctorPick(TXTDR, DLIST, doctorOptions, this);
+    if (settings().D_DR_ED > 0)
+        doctorPick->keepListFor(TXTINV);   // the investigation box searches the list too
     doctorPick->onUp = [this] { TXTINV->setFocus(); };
     doctorPick->onConfirmed = [this] {
         TXTDR->setStyleSheet(QString());
