@@ -138,8 +138,13 @@ public:
                 return s->back;
             return fixed ? QVariant(fixedBack) : QVariant();
         case Qt::ForegroundRole:
-            if (s && s->fore.isValid())
+            if (s && s->fore.isValid()) {
+                // Text in its cell's own background colour (a marked value on
+                // the current cell) would vanish: it is drawn in black or white.
+                if (s->back.isValid() && s->back.rgb() == s->fore.rgb())
+                    return QColor(qGray(s->back.rgb()) < 128 ? Qt::white : Qt::black);
                 return s->fore;
+            }
             return fixed ? QVariant(fixedFore) : QVariant();
         case Qt::FontRole:
             if (s && s->bold) {

@@ -8,6 +8,7 @@
 #include "data/settings.h"
 
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
 
 namespace reportprint {
@@ -72,6 +73,41 @@ bool storeAppendedRows(const rpt::RowSet &rows, int first, QString *error)
 }
 
 } // namespace
+
+std::array<QString, 10> notesOfPrintedTests(const std::array<QString, 10> &notes, const QStringList &printedCodes)
+{
+    if (printedCodes.isEmpty())
+        return notes;   // rows that name no test: nothing to judge by
+    QString error;
+    const auto defaults = db::rows(db::File::Data,
+                                   QStringLiteral("SELECT TS_CODE, DNT1, DNT2, DNT3, DNT4, DNT5, DNT6, DNT7, DNT8, "
+                                                  "DNT9, DNT10 FROM DNOTE"),
+                                   {}, &error);
+    if (!error.isEmpty())
+        return notes;
+    QSet<QString> printed, others;
+    for (const db::Row &r : defaults) {
+        const bool ofPrinted = printedCodes.contains(txt::trimBlanks(db::text(r[0])));
+        for (size_t i = 1; i < r.size(); ++i) {
+            const QString line = txt::trimBlanks(db::text(r[i]));
+            if (!line.isEmpty())
+                (ofPrinted ? printed : others).insert(line);
+        }
+    }
+    std::array<QString, 10> kept;
+    size_t n = 0;
+    bool dropped = false;
+    for (const QString &line : notes) {
+        const QString t = txt::trimBlanks(line);
+        if (others.contains(t) && !printed.contains(t)) {
+            dropped = true;
+            continue;
+        }
+        if (!t.isEmpty())
+            kept[n++] = line;
+    }
+    return dropped ? kept : notes;
+}
 
 int completeRows(rpt::RowSet &rows, const std::array<QString, 10> &notes, const QString &testName, int DBDL,
                  int *fillFrom)
@@ -301,8 +337,18 @@ Outcome printLabReport(int typeSize, bool methodColumn, rpt::RowSet rows, const 
     if (rows.size() == 0)
         return Outcome::Nothing;
     const ProcessValues &v = pv();
-    const std::array<QString, 10> notes{v.NOTE_LINE1, v.NOTE_LINE2, v.NOTE_LINE3, v.NOTE_LINE4, v.NOTE_LINE5,
-                                        v.NOTE_LINE6, v.NOTE_LINE7, v.NOTE_LINE8, v.NOTE_LINE9, v.NOTE_LINE10};
+    // The visit's notes, less those another test of the visit brought.
+    QStringList codes;
+    const int code = rows.column(QStringLiteral("TS_CODE"));
+    for (int i = 0; code >= 0 && i < rows.size(); ++i) {
+        const QString c = txt::trimBlanks(rows.value(i, QStringLiteral("TS_CODE")).toString());
+        if (!c.isEmpty() && !codes.contains(c))
+            codes << c;
+    }
+    const std::array<QString, 10> notes = notesOfPrintedTests(
+        {v.NOTE_LINE1, v.NOTE_LINE2, v.NOTE_LINE3, v.NOTE_LINE4, v.NOTE_LINE5, v.NOTE_LINE6, v.NOTE_LINE7,
+         v.NOTE_LINE8, v.NOTE_LINE9, v.NOTE_LINE10},
+        codes);
     int fillFrom = -1;
     const int first = completeRows(rows, notes, v.CUR_TEST_NAME, settings().DBDL, &fillFrom);
 

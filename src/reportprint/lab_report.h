@@ -9,6 +9,7 @@
 #include "layouts/report_names.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <array>
 
@@ -34,6 +35,13 @@ struct ReportHeader {
 
 inline const QString END_OF_REPORT = QStringLiteral("......End of Report.......");
 inline const QString COMMENTS_HEADING = QStringLiteral("COMMENTS :-");
+
+// The note lines a report of the tests `printedCodes` prints: a line that is
+// another test's default note (DNOTE) and none of a printed test's is left
+// out, and the lines kept close up; lines typed for the report stay. With
+// nothing left out, no test code, or when the default notes cannot be read,
+// the notes stay as they are.
+std::array<QString, 10> notesOfPrintedTests(const std::array<QString, 10> &notes, const QStringList &printedCodes);
 
 // Appends the closing rows to `rows` (TEMP_DT's columns): two blank rows, the
 // comment block with the non-blank note lines when note line 1 is not blank,

@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "data/db.h"
 #include "data/settings.h"
+#include "results/range_check.h"
 #include "results/result_tables.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ PrintRows buildPrintRows(const PrintRowsInput &in)
     for (const QString &c : out.rows.columns)
         from.push_back(w.column(c));
 
+    const int range = out.rows.column(QStringLiteral("n_v"));
     QStringList names;
     QStringList copied;
     for (const PrintChoice &choice : in.ticked) {
@@ -56,6 +58,8 @@ PrintRows buildPrintRows(const PrintRowsInput &in)
             for (size_t i = 0; i < from.size(); ++i)
                 if (from[i] >= 0)
                     r[i] = row[from[i]];
+            if (range >= 0)
+                r[size_t(range)] = printedRange(r[size_t(range)].toString(), in.female);
             out.rows.rows.push_back(std::move(r));
             any = true;
         }

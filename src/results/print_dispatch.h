@@ -42,6 +42,7 @@ struct PrintRowsInput {
     rpt::RowSet working;   // the rows SAVE left (TEMP_DT's columns)
     QString DREF;          // the reference number the working rows carry
     bool endRow = false;   // OK run with D_END_RPT above 0
+    bool female = false;   // a range written for both sexes prints the patient's
     EndRowHeader header;
 };
 
@@ -51,7 +52,8 @@ struct PrintRows {
     QStringList printedCodes;   // codes that gave rows, in ticking order
 };
 
-// The print rows of one run. A code ticked twice gives its rows once; the end
+// The print rows of one run. A code ticked twice gives its rows once; a range
+// written for both sexes becomes the patient's (printedRange); the end
 // row's order is the sum of the copied SL plus 1 (64-bit), its group order
 // the highest copied group order plus 1.
 PrintRows buildPrintRows(const PrintRowsInput &in);

@@ -2,6 +2,8 @@
 
 #include "common/numbers.h"
 
+#include <QRegularExpression>
+
 namespace results {
 
 namespace {
@@ -177,6 +179,16 @@ QString groupedResultText(const QString &typed)
         rest.chop(2);
     }
     return rest + ',' + out;
+}
+
+QString printedRange(const QString &range, bool female)
+{
+    static const QRegularExpression bySex(
+        QStringLiteral("^\\s*([0-9.][0-9.\\s-]*?)\\s*M\\s*([0-9.][0-9.\\s-]*?)\\s*F\\s*$"));
+    const QRegularExpressionMatch m = bySex.match(range);
+    if (!m.hasMatch())
+        return range;
+    return m.captured(female ? 2 : 1);
 }
 
 } // namespace results

@@ -22,6 +22,12 @@ bool femaleFromSexBox(const QString &unitSex);
 // (empty, "NIL", "12 mg") or the range that applies holds no digits.
 std::optional<bool> outsideRange(const QString &value, const QString &range, bool female);
 
+// The range a report prints for the patient: a range written for both sexes
+// ("13-17M12-15F", "13.0 - 17.0 M 12.0 - 15.5 F") gives the limits before
+// the "M", or for a female patient those between the "M" and the "F";
+// every other text prints as it is.
+QString printedRange(const QString &range, bool female);
+
 // What the range check makes of a result value.
 struct ResultCheck {
     // Not empty: the value is refused with this message (a comma inside a

@@ -10,6 +10,7 @@
 #include "layouts/report_preview.h"
 #include "reportprint/lab_report.h"
 #include "results/print_dispatch.h"
+#include "results/range_check.h"
 #include "results/result_entry.h"
 
 #include <QGroupBox>
@@ -124,6 +125,7 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     in.working = workingRows;
     in.DREF = TXTREF->text();
     in.endRow = !descriptive && s.D_END_RPT > 0;
+    in.female = results::femaleFromSexBox(txtyfm->text());
     results::EndRowHeader &h = in.header;
     h.SPECI = TXTSPECI->text();
     h.patientName = NAME_LINE;

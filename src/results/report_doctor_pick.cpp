@@ -9,6 +9,7 @@
 #include "data/process_values.h"
 #include "settings/doctor_quick_add.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,19 @@ ReportDoctorPick::ReportDoctorPick(QLineEdit *box, QListWidget *list, const Doct
     box->installEventFilter(this);
     list->installEventFilter(this);
     connect(box, &QLineEdit::textChanged, this, [this] { showDoctorText(); });
+    if (options.hideWhenLeft) {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (!m_list || !m_box || !m_list->isVisible() || !now || now == m_box || now == m_list)
+                return;
+            // A question box or another window taking the focus is no leaving.
+            if (now->window() != m_box->window())
+                return;
+            for (const auto &w : m_keepFor)
+                if (w == now)
+                    return;
+            m_list->hide();
+        });
+    }
     connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
         // Moving through the list by hand takes its entry; a selection made
         // by the pick itself does not.

@@ -5,6 +5,7 @@
 // Typing searches the list; Enter in the box looks DR_TEXT up in DNMK; Enter
 // in the list takes its entry; F3 opens the doctor quick add. The screens
 // differ by the options.
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -27,6 +28,8 @@ struct DoctorPickOptions {
     bool unmatchedStaysInBox = false;    // no match: the focus stays in the box; else the list opens on its first entry
     bool backspaceEmpties = false;       // Backspace empties the doctor text; else it takes off the last letter
     QString quickAddRole;                // the user type the quick add needs ("ADM"); empty: every user
+    bool hideWhenLeft = false;           // the list hides once the focus moves on to another control
+                                         // of the window than the box, the list and keepListFor()
 };
 
 class ReportDoctorPick : public QObject {
@@ -43,6 +46,8 @@ public:
     void enterFromInvestigation();
     // The box shows DR_TEXT.
     void showDoctorText();
+    // Another box that searches the list: the focus there keeps it shown.
+    void keepListFor(QWidget *w) { m_keepFor.push_back(w); }
     QStringList entries() const;
 
     // Where the focus goes.
@@ -72,6 +77,7 @@ private:
     QPointer<QLineEdit> m_box;
     QPointer<QListWidget> m_list;
     DoctorPickOptions m_options;
+    QList<QPointer<QWidget>> m_keepFor;
     bool m_settingText = false;
     bool m_selecting = false;
 };

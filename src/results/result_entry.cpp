@@ -212,7 +212,10 @@ void FRMRP::buildControls()
     doctorOptions.unmatchedStaysInBox = true;
     doctorOptions.backspaceEmpties = true;
     doctorOptions.quickAddRole = QStringLiteral("ADM");
+    doctorOptions.hideWhenLeft = true;   // the list lies over the result grid
     doctorPick = new results::ReportDoctorPick(TXTDR, DLIST, doctorOptions, this);
+    if (settings().D_DR_ED > 0)
+        doctorPick->keepListFor(TXTINV);   // the investigation box searches the list too
     doctorPick->onUp = [this] { TXTINV->setFocus(); };
     doctorPick->onConfirmed = [this] {
         TXTDR->setStyleSheet(QString());
@@ -261,13 +264,10 @@ void FRMRP::formLoad()
     const QDate today = QDate::currentDate();
     TXTRDT->setDate(today);
     txtcdt->setDate(today);
-    TXTREF->setText(p.PICK_REF_NO);
-    txtname->setText(p.CUR_PAT_NAME);
-    txtage->setText(p.CUR_PAT_AGE);
-    TXTDR->setText(p.DR_TEXT);
-    txtmr->setText(p.CUR_PAT_TITLE);
-    txtyfm->setText(p.CUR_PAT_UNIT_SEX);
-    ASC_SEX_F = results::femaleFromSexBox(txtyfm->text());
+    // The header shows a loaded visit or nothing: an opening starts empty;
+    // the report list hands over the reference number of the visit to load.
+    clearVisit();
+    TXTREF->setText(p.FROM_RPT_LIST ? p.PICK_REF_NO : QString());
     p.OVERTYPE_FLAG = true;
     fillList(List1, {" ", "Mr. ", "Mrs. ", "Miss ", "Mohd. ", "Baby ", "Master "});
     fillList(List2, {" ", "Yrs.", "Months"});

@@ -114,6 +114,10 @@ public:
     // (result_entry_load.cpp).
     void wireVisitLoad();          // once the controls exist
     bool loadVisit(bool byCard);   // false: nothing loaded (refused, not found, failed)
+    // No visit shown: the patient header, bill, notes, print choices and grid
+    // are emptied and the loaded visit ends; TXTREF and TXTCARD keep what the
+    // operator typed.
+    void clearVisit();
     bool CARD_LOADED = false;      // the card load put its number into TXTREF
     bool VISIT_LOADING = false;    // a load is running
     // RLIST entries carry their line's test code and group code.

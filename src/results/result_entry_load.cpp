@@ -196,6 +196,24 @@ void FRMRP::wireVisitLoad()
     connect(TXTREF, &QLineEdit::textEdited, this, [this] { CARD_LOADED = false; });
 }
 
+void FRMRP::clearVisit()
+{
+    auto &p = pv();
+    visit = {};
+    workingRows = {};
+    // The doctor box always shows DR_TEXT.
+    p.DR_TEXT.clear();
+    for (QLineEdit *box : {txtmr, txtname, txtage, txtyfm, TXTDR, TXTINV, TXTSPECI, txtmob, TXTBILL, txtdue,
+                           TXT_SALES_PER, TXT_QR_IMG})
+        box->clear();
+    ASC_SEX_F = false;
+    for (int n = 1; n <= 10; ++n)
+        p.noteLine(n).clear();
+    FRMNT::fillFor(FRMRP::notesOwner(), NoteLines{});
+    RLIST->clear();
+    FCLEAN();
+}
+
 bool FRMRP::loadVisit(bool byCard)
 {
     if (VISIT_LOADING)
@@ -231,11 +249,14 @@ bool FRMRP::loadVisit(bool byCard)
         return false;
     MF2->hide();
     RLIST->clear();
-    if (r.outcome == visitload::Outcome::NotFound)
+    if (r.outcome == visitload::Outcome::NotFound) {
+        clearVisit();
         return false;
+    }
     for (int n = 1; n <= 10; ++n)
         pv().noteLine(n).clear();
     if (r.outcome == visitload::Outcome::Cancelled) {
+        clearVisit();
         msg(visitload::CANCELLED_MESSAGE);
         return false;
     }

@@ -56,3 +56,31 @@ TEST_F(LabReportTest, ANewInstallationPrintsUnitsAndItsStarterLinesAsALaboratory
     EXPECT_EQ(db::text(basophils[0][0]).trimmed(), "");   // nothing preset before a count is typed
     EXPECT_EQ(db::text(basophils[0][1]), "0-1");
 }
+
+// A report prints the notes of the tests it prints: the default note of a
+// test of the visit that is not printed is left out; a typed note stays.
+TEST_F(LabReportTest, NotesOfTestsNotPrintedAreLeftOut)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DNOTE"));
+    for (const auto &[code, note] : {std::pair{"1", "Haemoglobin estimated on an automated analyser."},
+                                     std::pair{"4", "Fasting sample collected after 8 to 10 hours of fasting."}})
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNOTE (TS_CODE, DNT1) VALUES (?, ?)", {code, note}));
+    pv().NOTE_LINE1 = "Fasting sample collected after 8 to 10 hours of fasting.";
+    pv().NOTE_LINE2 = "Sample lipaemic.";
+    const struct {
+        const char *code;
+        bool fastingNote;
+    } cases[] = {{"1", false}, {"4", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        rpt::RowSet rows = printRows({{"HAEMOGLOBIN", "9.2 gm/dl", "13-17", "Cyanmethaemoglobin"}});
+        rows.rows[0][static_cast<size_t>(rows.column("TS_CODE"))] = QString(c.code);
+        rpt::setPrintToPdfFolder(m_pdf.path());
+        ASSERT_EQ(PRT1(rows, header), Outcome::Done);
+        ASSERT_EQ(files().size(), 1);
+        const QString text = pdfText(files()[0]).all().simplified();
+        QFile::remove(files()[0]);
+        EXPECT_EQ(text.contains("Fasting sample collected"), c.fastingNote);
+        EXPECT_TRUE(text.contains("Sample lipaemic."));
+    }
+}

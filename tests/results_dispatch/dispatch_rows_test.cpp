@@ -249,3 +249,33 @@ TEST_F(PrintedMarks, PrintTableIsRewrittenWholeOrNotAtAll)
 }
 
 } // namespace
+
+// A range written for both sexes prints as the patient's range; any other
+// range prints as it is.
+TEST(PrintRows, RangeForBothSexesPrintsThePatientsRange)
+{
+    const struct {
+        const char *range;
+        const char *male, *female;
+    } cases[] = {
+        {"13-17M12-15F", "13-17", "12-15"},
+        {"13.0 - 17.0 M 12.0 - 15.5 F", "13.0 - 17.0", "12.0 - 15.5"},
+        {"70-110", "70-110", "70-110"},
+        {"Male: 13-17 Female: 12-15", "Male: 13-17 Female: 12-15", "Male: 13-17 Female: 12-15"},
+        {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        for (const bool female : {false, true}) {
+            SCOPED_TRACE(std::string(c.range) + (female ? " F" : " M"));
+            PrintRowsInput in;
+            in.working = working({{"1", "HAEMOGLOBIN", 1, 1}});
+            in.working.rows[0][in.working.column("n_v")] = QString(c.range);
+            in.DREF = "12";
+            in.ticked = {{"HAEMOGLOBIN ", "1"}};
+            in.female = female;
+            const PrintRows out = buildPrintRows(in);
+            ASSERT_EQ(out.rows.size(), 1);
+            EXPECT_EQ(out.rows.value(0, "n_v").toString(), female ? c.female : c.male);
+        }
+    }
+}

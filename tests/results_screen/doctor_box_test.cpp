@@ -194,3 +194,41 @@ TEST_F(DoctorBox, OtherKeysOfTheBoxAndTheList)
     EXPECT_TRUE(s->doctorPick->PICK_ACCEPTED);
     EXPECT_EQ(responder.messages.size(), 1);
 }
+
+// The list closes once the focus leaves the box and the list (and the
+// investigation box, which searches the list too), so it never lies over the
+// result grid.
+TEST_F(DoctorBox, ListClosesWhenTheFocusLeaves)
+{
+    ASSERT_GT(settings().D_DR_ED, 0);
+    const struct {
+        const char *typed;
+        int key;
+        Qt::KeyboardModifiers mods;
+        int presses;
+    } cases[] = {
+        {"z", Qt::Key_Tab, Qt::NoModifier, 1},         // no match: from the box to the grid
+        {"z", Qt::Key_Backtab, Qt::ShiftModifier, 2},  // through the investigation box to the specimen
+        {"k", Qt::Key_Tab, Qt::NoModifier, 1},         // a match: from the list
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        pv().DR_TEXT.clear();
+        typeInBox(c.typed);
+        ASSERT_TRUE(s->DLIST->isVisible());
+        for (int i = 0; i < c.presses; ++i) {
+            QWidget *from = focused();
+            ASSERT_TRUE(from);
+            pressKey(from, c.key, c.mods);
+            flushEvents();
+            ASSERT_NE(focused(), from);
+        }
+        EXPECT_FALSE(s->DLIST->isVisible()) << (focused() ? focused()->objectName().toStdString() : "none");
+    }
+    // Down in the box moves into the list, which stays.
+    s->TXTDR->setFocus();
+    pressKey(s->TXTDR, Qt::Key_Down);
+    flushEvents();
+    EXPECT_EQ(focused(), s->DLIST);
+    EXPECT_TRUE(s->DLIST->isVisible());
+}

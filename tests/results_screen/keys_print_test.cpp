@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -353,3 +354,63 @@ TEST_F(ResultKeys, PrintChoiceLeavesTheGridClear)
 }
 
 } // namespace
+
+// A value out of range left by Tab stays readable on the cell the cursor
+// still stands on: marked values and the current cell share their colour.
+TEST_F(ResultKeys, MarkedValueLeftByTabIsReadable)
+{
+    FRMRP *s = loadByKeys(billVisit());
+    FlexGrid *g = s->MF3;
+    const int hb = rowOf(g, "NHB");
+    ASSERT_GT(hb, 0);
+    g->setCurrentCell(hb, 3);
+    g->setFocus();
+    typeText(g, "9");
+    key(Qt::Key_Tab);
+    ASSERT_EQ(g->textMatrix(hb, 3), "9");
+    ASSERT_EQ(g->textMatrix(hb, 13), "1");
+    ASSERT_EQ(g->row(), hb);
+    ASSERT_EQ(g->cellBackColour(hb, 3), QColor(255, 100, 100));   // still the current cell
+    const QImage cell = g->grab(g->cellRect(hb, 3)).toImage();
+    int dark = 0;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x)
+            dark += qGray(cell.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 5) << "the 9 is not seen on its cell";
+}
+
+// The patient header shows the loaded visit or nothing: a new opening starts
+// empty, and a cancelled bill's refusal empties what an earlier visit left.
+TEST_F(ResultKeys, HeaderShowsTheLoadedVisitOrNothing)
+{
+    const QString first = billVisit();
+    const QString second = billByKeys(responder, {.title = "Mrs. ",
+                                                  .name = "LAKSHMI DEVI",
+                                                  .age = "32",
+                                                  .unit = "Yrs./F",
+                                                  .mobile = "9876500000",
+                                                  .tests = {"HAEMOGLOBIN"}});
+    responder.clear();
+    FRMRP *s = loadByKeys(first);
+    ASSERT_EQ(s->txtname->text(), "RAVI KUMAR");
+    closeScreens();
+
+    s = openScreen<FRMRP>();
+    for (QLineEdit *box : {s->TXTREF, s->txtmr, s->txtname, s->txtage, s->txtyfm, s->TXTDR, s->TXTBILL})
+        EXPECT_EQ(box->text().trimmed(), "") << box->objectName().toStdString();
+    EXPECT_EQ(s->MF3->textMatrix(1, 1), "");
+
+    ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET RPT_REM = 'CANCELLED' WHERE DREF = ?", {second}));
+    closeScreens();
+    s = loadByKeys(first);
+    ASSERT_EQ(s->txtname->text(), "RAVI KUMAR");
+    s->TXTREF->setFocus();
+    s->TXTREF->selectAll();
+    typeText(s->TXTREF, second);
+    key(Qt::Key_Down);   // leaves the box: the load runs
+    EXPECT_EQ(responder.messages, QStringList{"THIS BILL IS CANCELLED , YOU CAN NOT PRINT REPORT"});
+    EXPECT_FALSE(s->visit.loaded());
+    for (QLineEdit *box : {s->txtmr, s->txtname, s->txtage, s->txtyfm, s->TXTDR, s->TXTBILL})
+        EXPECT_EQ(box->text().trimmed(), "") << box->objectName().toStdString();
+    EXPECT_EQ(s->MF3->textMatrix(1, 1), "");
+}

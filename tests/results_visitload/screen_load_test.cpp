@@ -205,7 +205,7 @@ TEST_F(ScreenLoadTest, TheVisitLoadsTypedResultsAreSavedAndComeBack)
     EXPECT_EQ(gridTexts().size(), 25);
 }
 
-TEST_F(ScreenLoadTest, RefusalsAndFailuresLeaveTheScreenAsItWas)
+TEST_F(ScreenLoadTest, RefusalsEmptyTheScreenFailuresLeaveIt)
 {
     Bill cancelled;
     cancelled.billNo = 5;
@@ -226,17 +226,28 @@ TEST_F(ScreenLoadTest, RefusalsAndFailuresLeaveTheScreenAsItWas)
     EXPECT_FALSE(s->txtname->isEnabled());
     const QStringList loaded = gridTexts();
 
-    // A cancelled bill: its message, nothing loaded.
+    // A cancelled bill: its message, and no visit shown (the earlier one's
+    // header and rows are gone).
+    const auto showsNoVisit = [&] {
+        EXPECT_FALSE(s->visit.loaded());
+        EXPECT_EQ(grid->textMatrix(1, 1), "");
+        EXPECT_EQ(s->txtname->text(), "");
+        EXPECT_EQ(s->TXTDR->text(), "");
+        EXPECT_EQ(s->TXTBILL->text(), "");
+    };
     loadByReference(s, "5");
     EXPECT_EQ(responder.messages, QStringList{"THIS BILL IS CANCELLED , YOU CAN NOT PRINT REPORT"});
-    EXPECT_EQ(gridTexts(), loaded);
-    EXPECT_EQ(s->txtname->text(), "RAM");
+    showsNoVisit();
 
-    // No such visit: silent.
+    // No such visit: silent, and no visit shown.
     responder.clear();
+    loadByReference(s, "6");
+    ASSERT_EQ(gridTexts(), loaded);
     loadByReference(s, "77");
     EXPECT_TRUE(responder.messages.isEmpty());
-    EXPECT_EQ(gridTexts(), loaded);
+    showsNoVisit();
+    loadByReference(s, "6");
+    ASSERT_EQ(gridTexts(), loaded);
 
     // The saved results cannot be read: one "ERROR " message, nothing changed.
     ASSERT_TRUE(db::exec(db::File::Data, "ALTER TABLE PER_DT RENAME TO PER_DT_AWAY"));
