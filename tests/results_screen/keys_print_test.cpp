@@ -361,7 +361,7 @@ TEST_F(ResultKeys, MarkedValueLeftByTabIsReadable)
 {
     FRMRP *s = loadByKeys(billVisit());
     FlexGrid *g = s->MF3;
-    const int hb = rowOf(g, "NHB");
+    const int hb = resultRow(g, "NHB");
     ASSERT_GT(hb, 0);
     g->setCurrentCell(hb, 3);
     g->setFocus();
