@@ -190,15 +190,17 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
         }
     }
     // The due at billing stays in DSALE; SALES carries the due after collections.
-    const double net = num::roundHalfEven(num::Val(draft.LBLDISTOT));
-    const double paid = num::roundHalfEven(num::Val(draft.txtpay));
+    // Both to the paisa, as the bill screens store them: never rounded to whole rupees.
+    const qint64 net = paiseOf(money(draft.LBLDISTOT));
+    const qint64 paid = paiseOf(money(draft.txtpay));
     int written = 0;
     ok = ok
          && db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?",
                      {loaded.BILL_NO, loaded.DREF}, &err)
          && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ? AND DREF = ?",
                      {loaded.BILL_NO, loaded.DREF}, &err)
-         && writeBill(draft, billNo, QTime::currentTime(), std::max(net - paid, 0.0), std::max(paid - net, 0.0),
+         && writeBill(draft, billNo, QTime::currentTime(), fromPaise(std::max<qint64>(net - paid, 0)),
+                      fromPaise(std::max<qint64>(paid - net, 0)),
                       &written, &err)
          && t.commit(&err);
     if (!ok) {
@@ -210,7 +212,7 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
     }
     draft.txtkot = QString::number(billNo);
     draft.savedBillNo = billNo;
-    draft.NET_AMT = static_cast<qint32>(net);
+    draft.NET_AMT = static_cast<qint32>(num::roundHalfEven(fromPaise(net)));
     pv().DR_TEXT.clear();
     pv().PICK_DR_NAME.clear();
     pv().COL_CENTER_TEXT.clear();

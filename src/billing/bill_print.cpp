@@ -22,6 +22,7 @@ namespace billing {
 namespace {
 
 const QString NOT_PRINTED = QStringLiteral("BILL IS NOT PRINTED. ");
+constexpr int OLDER_BILL_MARGIN = 1440;   // twips
 
 PrintOutcome sendBill(std::unique_ptr<rpt::Report> rep, bool preview, const QString &printer)
 {
@@ -171,6 +172,9 @@ PrintOutcome printOlder(const BillDraft &d, bool preview, bool numberAndReferenc
     auto rep = billLayout(d, QStringLiteral("RPTBILL"), &outcome);
     if (!rep)
         return outcome;
+    // No margin setting is read here: the layout's own default margins, an inch
+    // all round, keep the bill clear of a printer's unprintable edge on A4.
+    rep->setMargins(OLDER_BILL_MARGIN, OLDER_BILL_MARGIN, OLDER_BILL_MARGIN, OLDER_BILL_MARGIN);
     if (!(num::Val(d.txtkot) < 0))
         rep->control(2, "lblref").setCaption(numberAndReference
                                                  ? d.txtkot.trimmed() + QLatin1Char('/') + d.TXTREF.trimmed()

@@ -372,11 +372,9 @@ bool BillScreen::eventFilter(QObject *obj, QEvent *e)
         return false;
     }
     if (e->type() == QEvent::FocusIn) {
-        const auto reason = static_cast<QFocusEvent *>(e)->reason();
-        if (obj == Command2
-            && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)) {
-            QTimer::singleShot(0, this, &BillScreen::quitToUtilities);
-        } else if (obj == List4 || obj == List2) {
+        if (quitButtonFocused(obj, e, Command2, [this] { QTimer::singleShot(0, this, &BillScreen::quitToUtilities); }))
+            return true;
+        if (obj == List4 || obj == List2) {
             auto *l = static_cast<QListWidget *>(obj);
             if (l->count() > 0)
                 l->setCurrentRow(0);

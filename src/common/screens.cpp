@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 
+#include "common/dialogs.h"
 #include "common/ui.h"
 
 Screen::Screen(QWidget *parent) : QWidget(parent)
@@ -27,6 +28,21 @@ void Screen::placeScreen(int left, int top, int width, int height)
     } else {
         placeTwips(this, left, top, width, height);
     }
+}
+
+bool Screen::quitButtonFocused(QObject *obj, QEvent *e, QObject *quitButton, const std::function<void()> &quit)
+{
+    if (obj != quitButton || e->type() != QEvent::FocusIn)
+        return false;
+    const Qt::FocusReason why = static_cast<QFocusEvent *>(e)->reason();
+    if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
+        return false;
+    if ((why == Qt::TabFocusReason || why == Qt::BacktabFocusReason) && !ask(QStringLiteral("DO WANT TO QUIT "))) {
+        focusNextPrevChild(why == Qt::TabFocusReason);
+        return true;
+    }
+    quit();
+    return true;
 }
 
 void Screen::closeEvent(QCloseEvent *e)

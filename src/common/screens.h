@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <typeindex>
 
 class Screen : public QWidget {
@@ -29,6 +30,11 @@ signals:
     void screenClosed();
 
 protected:
+    // A QUIT button that acts when it receives the focus. Reached by Tab or Shift+Tab it asks
+    // "DO WANT TO QUIT " first and on No the focus goes on past it the same way; a click or its
+    // access key acts at once; the window coming back gives the focus back with no act.
+    // True when e is that focus.
+    bool quitButtonFocused(QObject *obj, QEvent *e, QObject *quitButton, const std::function<void()> &quit);
     void closeEvent(QCloseEvent *e) override;
     bool event(QEvent *e) override;
 };

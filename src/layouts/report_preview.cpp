@@ -170,6 +170,9 @@ void ReportPreview::printReport()
     }
     if (toQueue && printers::queueState(chosen).stopped)
         msg(stoppedMessage(chosen));
+    // The window stays open; a further Enter closes it rather than printing again.
+    if (auto *close = findChild<QPushButton *>(QStringLiteral("CLOSE")))
+        close->setFocus(Qt::OtherFocusReason);
     emit printed();
 }
 
@@ -180,6 +183,10 @@ QWidget *showPreview(std::unique_ptr<Report> report, const QString &printerName)
     auto *w = new ReportPreview(std::move(report), printerName);
     w->show();
     w->raise();
+    // The new window takes the keys: Esc closes it, not the screen behind it.
+    w->activateWindow();
+    if (auto *print = w->findChild<QPushButton *>(QStringLiteral("PRINT")))
+        print->setFocus(Qt::ActiveWindowFocusReason);
     return w;
 }
 

@@ -466,8 +466,10 @@ TEST_F(StartTest, QuitOnTheBillScreenBringsTheUtilitiesListToTheFront)
     FRMBILL *bill = screens().show<FRMBILL>();
     flushEvents();
     bill->Command3->setFocus();
+    responder.answer({true});   // reached by Tab, QUIT asks first
     pressTab(bill->Command3);
     flushEvents();
+    EXPECT_EQ(responder.questions, QStringList{"DO WANT TO QUIT "});
     EXPECT_FALSE(screens().isOpen<FRMBILL>());
     FRMUT *list = screens().find<FRMUT>();
     ASSERT_NE(list, nullptr);

@@ -4,6 +4,7 @@
 #include "common/screens.h"
 #include "layouts/output.h"
 #include "support/keys.h"
+#include "support/render_pdf.h"
 
 #include <QProcess>
 #include <QSqlRecord>
@@ -156,6 +157,11 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     EXPECT_TRUE(bill.contains("QUARTZ PROFILE"));
     EXPECT_TRUE(bill.contains("ERYTHROCYTE SEDIMENTATION RATE"));
     EXPECT_FALSE(bill.contains("COMPLETE BLOOD COUNT"));
+    // Clear of a printer's unprintable edge: nothing within half an inch of the page's left side.
+    const auto words = pdfWords(rpt::printedPdfFiles()[0]);
+    ASSERT_FALSE(words.empty());
+    for (const PdfWord &w : words)
+        EXPECT_GE(w.xMin, 36.0) << w.text.toStdString();
 
     // Cleared for the next bill; the bill reloads as saved.
     EXPECT_FALSE(s->hasBill());

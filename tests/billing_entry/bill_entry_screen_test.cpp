@@ -459,12 +459,37 @@ TEST_F(BillEntryScreen, QuitOpensTheUtilitiesList)
             EXPECT_EQ(s->txtname->text(), "");   // nothing typed went anywhere
         } else {
             s->Command3->setFocus();
+            responder.answer({true});
             pressTab(s->Command3);
         }
         flushEvents();
         EXPECT_FALSE(screens().isOpen<FRMBILL>()) << way;
         EXPECT_EQ(shown, way + 1) << way;
     }
+    // Only the way by Tab asked first.
+    EXPECT_EQ(responder.questions, QStringList{"DO WANT TO QUIT "});
+    FRMBILL::showUtilities = saved;
+}
+
+// QUIT reached by Shift+Tab from the doctor's box asks first; No keeps the
+// half-typed bill and the focus goes on past QUIT.
+TEST_F(BillEntryScreen, QuitReachedByKeysAsksFirst)
+{
+    int shown = 0;
+    const auto saved = FRMBILL::showUtilities;
+    FRMBILL::showUtilities = [&shown] { ++shown; };
+    FRMBILL *s = open();
+    s->txtname->setText("LAKSHMI DEVI");
+    s->TXTINV->setFocus();
+    responder.answer({false});
+    pressKey(s->TXTINV, Qt::Key_Backtab, Qt::ShiftModifier);
+    flushEvents();
+    EXPECT_EQ(responder.questions, QStringList{"DO WANT TO QUIT "});
+    ASSERT_TRUE(screens().isOpen<FRMBILL>());
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(s->txtname->text(), "LAKSHMI DEVI");
+    EXPECT_NE(focused(), s->Command2);
+    EXPECT_NE(focused(), s->TXTINV);
     FRMBILL::showUtilities = saved;
 }
 

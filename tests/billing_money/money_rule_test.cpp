@@ -3,6 +3,7 @@
 // and the bill screen each read one discount, one net and one due per bill.
 #include "billing/bill_edit.h"
 #include "billing/bill_entry.h"
+#include "billing/bill_modify.h"
 #include "common/workbook.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -288,4 +289,37 @@ TEST_F(MoneyRule, DuesCollectionKeepsTheBillScreensNetAndDue)
     flushEvents();
     EXPECT_DOUBLE_EQ(onScreen(ref).due, 0);
     EXPECT_DOUBLE_EQ(db::scalar(db::File::Data, "SELECT SUM(DUES_RECE) FROM RECEIVE").toDouble(), 287.5);
+}
+
+// A bill modified by Enter alone, nothing changed, stores back the net and
+// dues it had: 300 less 12.5 with 100 paid stays 187.50 due.
+TEST_F(MoneyRule, ModifyWalkedByEnterKeepsTheStoredMoney)
+{
+    const QString ref = billByKeys("FARAH", {"haem", "seru", "sgpt"}, "12.5", "100");
+    auto money = [&] {
+        return db::rows(db::File::Data,
+                        "SELECT d.NET_AMOUNT, d.DUES, s.DUE_AMT, s.PAYMENT FROM DSALE d JOIN SALES s "
+                        "ON s.BILL_NO = d.BILL_NO WHERE d.DREF = ?",
+                        {ref});
+    };
+    const auto before = money();
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_DOUBLE_EQ(before[0][1].toDouble(), 187.5);
+
+    FRMBILLE *s = openScreen<FRMBILLE>();
+    s->TXTREF->setFocus();
+    typeText(s->TXTREF, ref);
+    pressEnter(s->TXTREF);
+    for (int i = 0; i < 40 && focused() != s->Command6; ++i)
+        enterOnFocus();
+    ASSERT_EQ(focused(), s->Command6);
+    responder.answer({false});   // PRINT BILL: No
+    enterOnFocus();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    const auto after = money();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t r = 0; r < after.size(); ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_DOUBLE_EQ(after[r][c].toDouble(), before[r][c].toDouble()) << r << "," << c;
 }
