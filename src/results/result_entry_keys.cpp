@@ -60,20 +60,8 @@ void FRMRP::overtype(QLineEdit *box, QKeyEvent *k)
 bool FRMRP::eventFilter(QObject *obj, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn) {
-        if (obj == Command4) {
-            const Qt::FocusReason why = static_cast<QFocusEvent *>(e)->reason();
-            // The window coming back gives the focus back: no act of the operator.
-            if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
-                return Screen::eventFilter(obj, e);
-            // Reached by Tab, QUIT asks first; on No the focus goes on past it.
-            if ((why == Qt::TabFocusReason || why == Qt::BacktabFocusReason)
-                && !ask(QStringLiteral("DO WANT TO QUIT "))) {
-                focusNextPrevChild(why == Qt::TabFocusReason);
-                return true;
-            }
-            quit();
+        if (quitButtonFocused(obj, e, Command4, [this] { quit(); }))
             return true;
-        }
         if (obj == List1 || obj == List2 || obj == List3)
             selectEntry(static_cast<QListWidget *>(obj), 0);
         return Screen::eventFilter(obj, e);
