@@ -571,20 +571,24 @@ int main(int argc, char **argv)
                     sales.step();
                     ++lines;
                 }
-                dsale.num("BILL_NO", double(billNo));
-                dsale.text("BILL_DT", iso);
-                dsale.text("TIME", time);
-                dsale.text("NAME", name);
-                dsale.num("GROSS", gross);
-                dsale.num("DISCOUNT", discount);
-                dsale.num("NET_AMOUNT", net);
-                dsale.num("PAYMENT", paid);
-                dsale.num("DUES", dues);
-                dsale.num("amt_refund", 0);
-                dsale.text("DREF", ref);
-                dsale.text("M_DT", iso);
-                dsale.num("D_OUT_AMT", 0);
-                dsale.step();
+                // A bill summary row: DSALE, and DUES_REC for a collection.
+                auto summary = [&](Insert &row, double payment, double left) {
+                    row.num("BILL_NO", double(billNo));
+                    row.text("BILL_DT", iso);
+                    row.text("TIME", time);
+                    row.text("NAME", name);
+                    row.num("GROSS", gross);
+                    row.num("DISCOUNT", discount);
+                    row.num("NET_AMOUNT", net);
+                    row.num("PAYMENT", payment);
+                    row.num("DUES", left);
+                    row.num("amt_refund", 0);
+                    row.text("DREF", ref);
+                    row.text("M_DT", iso);
+                    row.num("D_OUT_AMT", 0);
+                    row.step();
+                };
+                summary(dsale, paid, dues);
                 // Most past visits have their results saved.
                 if (!cancelled && pick(20) != 0) {
                     SavedVisit saved{billNo, ref, iso, name, female ? "Mrs. " : "Mr. ", age, sex, doctor, time, uhid, {}};
@@ -612,22 +616,8 @@ int main(int argc, char **argv)
                     receive.num("DUES_RECE", dues);
                     receive.step();
                     // Some collections are also in the older dues table.
-                    if (pick(4) == 0) {
-                        duesRec.num("BILL_NO", double(billNo));
-                        duesRec.text("BILL_DT", iso);
-                        duesRec.text("TIME", time);
-                        duesRec.text("NAME", name);
-                        duesRec.num("GROSS", gross);
-                        duesRec.num("DISCOUNT", discount);
-                        duesRec.num("NET_AMOUNT", net);
-                        duesRec.num("PAYMENT", dues);
-                        duesRec.num("DUES", 0);
-                        duesRec.num("amt_refund", 0);
-                        duesRec.text("DREF", ref);
-                        duesRec.text("M_DT", iso);
-                        duesRec.num("D_OUT_AMT", 0);
-                        duesRec.step();
-                    }
+                    if (pick(4) == 0)
+                        summary(duesRec, dues, 0);
                 }
             }
         }
