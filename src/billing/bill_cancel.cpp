@@ -20,6 +20,7 @@ BillScreenProfile billCancelProfile()
     p.cancelButton = false;
     p.paidSoFarLabel = false;
     p.paidCaption = QStringLiteral("Amount Paid");
+    p.paidAsAmount = true;
     p.uhidLoads = false;
     p.nameEscLeaves = true;   // Esc in the name box leaves for the main menu, no question
     p.escOnlyInName = true;

@@ -133,6 +133,8 @@ void FRMBILLed::showBill(const LoadResult &found, bool byUhid)
     lbldue->clear();
     lblrefund->clear();
     SUNCAL();
+    if (profile.paidAsAmount)
+        txtpay->setText(amountText(b.PAYMENT));
     draft = BillDraft{};
 
     if (b.cancelled)

@@ -55,6 +55,8 @@ struct BillScreenProfile {
     // The catalogue test list List5 shown: Enter in it narrows the test list
     // to that catalogue test's billable lines.
     bool catalogueTestList = false;
+    // A loaded bill's paid amount shows as "######.00" (else as stored).
+    bool paidAsAmount = false;
     // Labels captioned otherwise on this screen (object name, caption).
     std::vector<std::pair<QString, QString>> captions;
     // The discount box's caption; empty: by D_DIS_PER ("DISCOUNT" or "DIS. % ").

@@ -151,6 +151,28 @@ TEST_F(BillCancelScreen, TypedDate)
     EXPECT_EQ(focused(), s->txtname);
 }
 
+// The paid amount of a found bill shows with two decimals, in the box and
+// on the preview.
+TEST_F(BillCancelScreen, PaidAmountShowsWithTwoDecimals)
+{
+    for (const auto &[paid, shown] : {std::pair{"500", "500.00"}, {"0", ".00"}}) {
+        BillDraft d = newBill("PAID");
+        d.txtpay = paid;
+        ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+        rm *s = openScreen<rm>();
+        lookUp(s, d.txtkot);
+        EXPECT_EQ(s->txtpay->text(), QString(shown)) << paid;
+        s->Command6->click();
+        ASSERT_FALSE(rpt::printedPdfFiles().isEmpty());
+        const QString text = pdfText(rpt::printedPdfFiles().last());
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Amount Paid\\s+%1\\s").arg(QRegularExpression::escape(shown)))))
+            << paid << text.toStdString();
+        s->close();
+        flushEvents();
+    }
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
+
 TEST_F(BillCancelScreen, NumberNotFoundCannotBeCancelled)
 {
     saveBill(1, 3, "KEEP");
