@@ -162,6 +162,11 @@ void BillScreen::buildControls()
     auto *centre = placed<QLabel>(this, "LBL_SL_PR_C", 120, 8640, 1500, 492, QStringLiteral("COLLECTION CENTER"));
     centre->setWordWrap(true);
     TXT_SALES_PER = placed<QLineEdit>(this, "TXT_SALES_PER", 1680, 8640, 5055, 492);
+    // F2 in the grid turns the box light red; a change of its text turns it white.
+    connect(TXT_SALES_PER, &QLineEdit::textChanged, this, [this] {
+        if (!TXT_SALES_PER->hasFocus())
+            setFocusTint(TXT_SALES_PER, false);
+    });
 
     // Tab order of the design.
     std::vector<QWidget *> order{txtkot, TXTRDT, TXTMDT, TXTREF, TXTCOL_CH, TXTRDTW, txtmob, TXTSAMP, txtmr, List4,
@@ -518,6 +523,8 @@ void BillScreen::afterSave(const SaveResult &saved, bool clearScreen)
 void BillScreen::clearForNextBill()
 {
     CLEAR_FIELDS();
+    // The saved bill wrote its collection centre (a blank when empty).
+    setFocusTint(TXT_SALES_PER, false);
     BILLGEON();
 }
 

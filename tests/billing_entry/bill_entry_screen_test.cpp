@@ -277,6 +277,21 @@ TEST_F(BillEntryScreen, RowCheckRefusesATestBelowAGap)
     EXPECT_FALSE(s->grid->TEXT2->isVisible());
 }
 
+TEST_F(BillEntryScreen, F2MarksTheCollectionCentreUntilItsTextChanges)
+{
+    FRMBILL *s = open();
+    auto base = [s] { return s->TXT_SALES_PER->palette().color(QPalette::Base); };
+    FlexGrid *g = s->grid->MF2;
+    g->setFocus();
+    g->setCurrentCell(1, 1);
+    pressF(g, 2);
+    EXPECT_EQ(base(), QColor(255, 100, 100));
+    EXPECT_EQ(focused(), s->txtdisp);
+    // Its text changed while another box has the focus: white again.
+    s->TXT_SALES_PER->setText(" ");
+    EXPECT_EQ(base(), QColor(Qt::white));
+}
+
 TEST_F(BillEntryScreen, EscAsksAndNoKeepsTheBill)
 {
     FRMBILL *s = open();
