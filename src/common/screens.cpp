@@ -37,7 +37,9 @@ bool Screen::quitButtonFocused(QObject *obj, QEvent *e, QObject *quitButton, con
     const Qt::FocusReason why = static_cast<QFocusEvent *>(e)->reason();
     if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
         return false;
-    if ((why == Qt::TabFocusReason || why == Qt::BacktabFocusReason) && !ask(QStringLiteral("DO WANT TO QUIT "))) {
+    // Tab can reach QUIT by a key too many: a bare Enter keeps the screen.
+    if ((why == Qt::TabFocusReason || why == Qt::BacktabFocusReason)
+        && !askDefaultNo(QStringLiteral("DO WANT TO QUIT "))) {
         focusNextPrevChild(why == Qt::TabFocusReason);
         return true;
     }

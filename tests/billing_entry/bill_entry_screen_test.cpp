@@ -500,6 +500,8 @@ TEST_F(BillEntryScreen, QuitReachedByKeysAsksFirst)
     pressKey(s->TXTINV, Qt::Key_Backtab, Qt::ShiftModifier);
     flushEvents();
     EXPECT_EQ(responder.questions, QStringList{"DO WANT TO QUIT "});
+    // A bare Enter on it keeps the bill: No is its default.
+    EXPECT_EQ(responder.defaultNoQuestions, QStringList{"DO WANT TO QUIT "});
     ASSERT_TRUE(screens().isOpen<FRMBILL>());
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(s->txtname->text(), "LAKSHMI DEVI");
