@@ -141,6 +141,10 @@ void FRMDUECOL::formLoad()
 {
     FRMBILLed::formLoad();
     TXTRECDT->setDate(QDate::currentDate());
+    // The box finds a saved bill: no proposed reference stands in it for the
+    // typed one to join.
+    TXTREF->clear();
+    lblrefpp->clear();
     // Read-only: the bill's boxes show it, nothing of it is changed here.
     for (QLineEdit *b : {txtmob, txtmr, txtage, txtyfm, TXTINV, TXT_SALES_PER, TXTSAMP, TXTGP})
         b->setReadOnly(true);

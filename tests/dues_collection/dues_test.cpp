@@ -264,3 +264,19 @@ TEST_F(DuesTest, TwoCountersCannotCollectMoreThanTheDue)
     EXPECT_EQ(count("SELECT SUM(DUES_RECE) FROM RECEIVE WHERE DREC_NO = 1"), 290);
     EXPECT_EQ(storedRows("SELECT DISTINCT DUE_AMT FROM SALES WHERE BILL_NO = 1"), QStringList{"0"});
 }
+
+// The reference typed into the box the screen opens with finds that bill:
+// nothing left in the box joins the typed number.
+TEST_F(DuesTest, TypedReferenceFindsTheBill)
+{
+    saveBill(1, QDate::currentDate());
+    FRMDUECOL *s = openScreen<FRMDUECOL>();
+    ASSERT_EQ(focused(), s->TXTREF);
+    typeIntoFocus("1");
+    EXPECT_EQ(s->TXTREF->text(), "1");
+    enterOnFocus();
+    flushEvents();
+    ASSERT_TRUE(s->hasBill());
+    EXPECT_EQ(s->loaded.BILL_NO, 1);
+    EXPECT_EQ(focused(), s->TXTAMT);
+}
