@@ -130,8 +130,9 @@ FRMDUECOL::FRMDUECOL() : FRMBILLed(duesProfile())
     setTabOrder(TXTRECDT, CMDSAVE);
     setTabOrder(CMDSAVE, CMDPRINT);
     setTabOrder(CMDPRINT, CMDPREVIEW);
-    TXTAMT->installEventFilter(this);
-    TXTRECDT->installEventFilter(this);
+    setTabOrder(CMDPREVIEW, Command2);   // QUIT leaves for the utilities list
+    for (QWidget *w : std::initializer_list<QWidget *>{TXTAMT, TXTRECDT, CMDSAVE, CMDPRINT, CMDPREVIEW})
+        w->installEventFilter(this);
     connect(CMDSAVE, &QPushButton::clicked, this, &FRMDUECOL::SAVE);
     connect(CMDPRINT, &QPushButton::clicked, this, [this] { PRINT_RECEIPT(false); });
     connect(CMDPREVIEW, &QPushButton::clicked, this, [this] { PRINT_RECEIPT(true); });
@@ -141,6 +142,10 @@ void FRMDUECOL::formLoad()
 {
     FRMBILLed::formLoad();
     TXTRECDT->setDate(QDate::currentDate());
+    // The box finds a saved bill: no proposed reference stands in it for the
+    // typed one to join.
+    TXTREF->clear();
+    lblrefpp->clear();
     // Read-only: the bill's boxes show it, nothing of it is changed here.
     for (QLineEdit *b : {txtmob, txtmr, txtage, txtyfm, TXTINV, TXT_SALES_PER, TXTSAMP, TXTGP})
         b->setReadOnly(true);
@@ -209,9 +214,10 @@ void FRMDUECOL::PRINT_RECEIPT(bool preview)
 
 bool FRMDUECOL::eventFilter(QObject *obj, QEvent *e)
 {
-    if (e->type() == QEvent::KeyPress && (obj == TXTAMT || obj == TXTRECDT)) {
+    const bool button = obj == CMDSAVE || obj == CMDPRINT || obj == CMDPREVIEW;
+    if (e->type() == QEvent::KeyPress && (obj == TXTAMT || obj == TXTRECDT || button)) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (isEnterKey(k->key())) {
+        if (!button && isEnterKey(k->key())) {
             if (obj == TXTAMT)
                 TXTRECDT->setFocus();
             else

@@ -264,3 +264,51 @@ TEST_F(DuesTest, TwoCountersCannotCollectMoreThanTheDue)
     EXPECT_EQ(count("SELECT SUM(DUES_RECE) FROM RECEIVE WHERE DREC_NO = 1"), 290);
     EXPECT_EQ(storedRows("SELECT DISTINCT DUE_AMT FROM SALES WHERE BILL_NO = 1"), QStringList{"0"});
 }
+
+// The reference typed into the box the screen opens with finds that bill:
+// nothing left in the box joins the typed number.
+TEST_F(DuesTest, TypedReferenceFindsTheBill)
+{
+    saveBill(1, QDate::currentDate());
+    FRMDUECOL *s = openScreen<FRMDUECOL>();
+    ASSERT_EQ(focused(), s->TXTREF);
+    typeIntoFocus("1");
+    EXPECT_EQ(s->TXTREF->text(), "1");
+    enterOnFocus();
+    flushEvents();
+    ASSERT_TRUE(s->hasBill());
+    EXPECT_EQ(s->loaded.BILL_NO, 1);
+    EXPECT_EQ(focused(), s->TXTAMT);
+}
+
+// After a save, Esc on each button asks to leave (No stays), and Tab goes on
+// from the buttons to QUIT, which asks and shows the utilities list.
+TEST_F(DuesTest, LeavableByKeysAfterASave)
+{
+    saveBill(1, QDate::currentDate());
+    FRMDUECOL *s = loaded<FRMDUECOL>("1");
+    collect(s, "100");
+    ASSERT_EQ(focused(), s->CMDPRINT);
+    for (QPushButton *b : {s->CMDSAVE, s->CMDPRINT, s->CMDPREVIEW}) {
+        b->setFocus();
+        responder.questions.clear();
+        responder.answer({false});
+        pressEsc(b);
+        EXPECT_EQ(responder.questions, QStringList{"DO WANT TO QUIT "}) << b->text().toStdString();
+        EXPECT_TRUE(screens().isOpen<FRMDUECOL>());
+    }
+    int shown = 0;
+    const auto saved = FRMDUECOL::showUtilities;
+    FRMDUECOL::showUtilities = [&shown] { ++shown; };
+    s->CMDPRINT->setFocus();
+    pressTab(s->CMDPRINT);
+    EXPECT_EQ(focused(), s->CMDPREVIEW);
+    responder.questions.clear();
+    responder.answer({true});
+    pressTab(s->CMDPREVIEW);
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMDUECOL>());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(responder.questions, QStringList{"DO WANT TO QUIT "});
+    FRMDUECOL::showUtilities = saved;
+}
