@@ -20,6 +20,7 @@ BillScreenProfile billEditProfile(bool editMode)
     p.clearUhidAndMobile = false;
     p.referenceByDate = false;
     p.clearAgeOnNumbers = false;
+    p.clearTitle = false;   // a bill looked up next brings its own
     p.gridEscAsks = false;
     p.uhidLoads = true;
     p.nameEscLeaves = true;

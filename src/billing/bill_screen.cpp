@@ -316,6 +316,11 @@ void BillScreen::CLEAR_FIELDS()
     TXTSAMP->clear();
     if (profile.clearUhidAndMobile)
         TXTUHID->clear();
+    if (profile.clearTitle) {
+        txtmr->clear();
+        List4->hide();
+        TXTINVD->clear();
+    }
     sampPick->EMPTY_ENTER_SEEN = false;
     grid->CLEAR_FIELDS();
     LBLTOT->setText(amountText(0));

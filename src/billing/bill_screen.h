@@ -32,6 +32,9 @@ struct BillScreenProfile {
     bool clearUhidAndMobile = true;  // CLEAR_FIELDS empties them
     bool referenceByDate = true;     // BILLGEON: references restart with the bill date
     bool clearAgeOnNumbers = true;   // BILLGEON empties the age boxes
+    // CLEAR_FIELDS empties the title and the investigation list: nothing of
+    // the last patient is saved with the next one.
+    bool clearTitle = true;
     bool gridEscAsks = true;         // Esc in the grid asks to leave
     bool uhidLoads = false;          // Enter in the UHID box finds a bill
     bool uhidChecked = true;         // Enter and leaving the UHID box refuse another bill's UHID
@@ -177,6 +180,9 @@ private:
     void collectionCentre();
     bool keyOf(QObject *obj, QKeyEvent *k);
     QString m_messageTests;       // the tests the message names now
+    TypeAheadState m_titleSearch;  // the title typed into the title list
+    // A typed character selects the first title that starts with the typed text.
+    void titleTypeAhead(QChar key);
 };
 
 // FRMBILL: the new-bill screen. One bill after another on one open screen.

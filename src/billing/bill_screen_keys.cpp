@@ -173,6 +173,14 @@ void BillScreen::titleShortcut()
     txtname->setFocus();
 }
 
+void BillScreen::titleTypeAhead(QChar key)
+{
+    const TypeAheadResult r =
+        typeAheadKey(listEntries(List4), m_titleSearch, key, {MatchMode::Prefix, 0, Unmatched::DropKey});
+    if (r.select >= 0)
+        List4->setCurrentRow(r.select);
+}
+
 void BillScreen::takeUnit()
 {
     if (List2->currentItem())
@@ -460,9 +468,16 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
         if (isCharacter(k) || esc) {
             showListFirst(List4);
             List4->setFocus();
+            m_titleSearch = {};
+            if (!esc)
+                titleTypeAhead(k->text()[0]);
             return true;
         }
         return false;
+    }
+    if (obj == List4 && isCharacter(k)) {
+        titleTypeAhead(k->text()[0]);
+        return true;
     }
     if (obj == List5 && enter && profile.catalogueTestList) {
         pickCatalogueTest();

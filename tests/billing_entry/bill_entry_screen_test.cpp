@@ -653,3 +653,63 @@ TEST_F(BillEntryScreen, QuantityTimesRateEndingInAHalf)
     }
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 }
+
+// A saved bill leaves nothing of its patient for the next one: no title, age,
+// unit and sex, nor investigation list; the bill date stays.
+TEST_F(BillEntryScreen, NextBillStartsWithoutTheLastPatient)
+{
+    FRMBILL *s = open();
+    const QString date = s->TXTRDT->text();
+    s->TXTSAMP->setText("GENERAL");
+    s->txtmr->setFocus();
+    typeText(s->txtmr, "M");
+    s->List4->setCurrentRow(2);   // "Mrs. "
+    pressEnter(s->List4);
+    typeText(s->txtname, "SITA");
+    pressEnter(s->txtname);
+    typeText(s->txtage, "34");
+    pressEnter(s->txtage);
+    pressEnter(s->List2);
+    ASSERT_EQ(s->txtyfm->text(), "Yrs./F");
+    typeText(s->grid->MF2, "h");
+    pressEnter(s->grid->TEXT2);
+    ASSERT_EQ(s->TXTINVD->text(), "HB,");
+    responder.answer({false});   // PRINT BILL: No
+    s->Command3->click();
+    flushEvents();
+    ASSERT_EQ(s->txtkot->text(), "2");
+
+    for (QLineEdit *box : {s->txtmr, s->txtname, s->txtage, s->txtyfm, s->TXTINVD})
+        EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+    EXPECT_FALSE(s->List4->isVisible());
+    EXPECT_EQ(s->TXTRDT->text(), date);
+
+    // The next patient, typed without a title, is stored without one.
+    s->txtname->setText("RAVI");
+    s->TXTSAMP->setText("GENERAL");
+    typeText(s->grid->MF2, "c");
+    pressEnter(s->grid->TEXT2);
+    responder.answer({false});
+    s->Command3->click();
+    flushEvents();
+    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT S_NAME FROM SALES WHERE BILL_NO = 2")).trimmed(), "");
+    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT SEX FROM SALES WHERE BILL_NO = 2")).trimmed(), "");
+}
+
+// Typing a title in the title box selects it in the list; Enter takes it.
+TEST_F(BillEntryScreen, TypedTitleIsTakenByEnter)
+{
+    FRMBILL *s = open();
+    for (auto [typed, title, sex] : {std::tuple{"Mrs.", "Mrs. ", "/F"}, {"mr", "Mr. ", "/M"}, {"Ms", "Ms. ", "/F"},
+                                     {"Mx", "Mr. ", "/M"}}) {
+        s->txtmr->clear();
+        s->txtyfm->clear();
+        s->txtmr->setFocus();
+        typeIntoFocus(typed);
+        ASSERT_EQ(focused(), s->List4) << typed;
+        enterOnFocus();
+        EXPECT_EQ(s->txtmr->text(), title) << typed;
+        EXPECT_EQ(s->txtyfm->text(), sex) << typed;
+        EXPECT_EQ(focused(), s->txtname) << typed;
+    }
+}
