@@ -123,7 +123,7 @@ void replaceZeroOnType(QLineEdit *box, const QKeyEvent *e)
 void replaceBlanksOnType(QLineEdit *box, const QKeyEvent *e)
 {
     const QString typed = e ? e->text() : QString();
-    if (box && !typed.isEmpty() && typed[0].unicode() > 32 && !box->text().isEmpty()
+    if (box && !typed.isEmpty() && typed[0].unicode() > 32 && !box->isModified() && !box->text().isEmpty()
         && box->text().trimmed().isEmpty())
         box->clear();
 }
