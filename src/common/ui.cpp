@@ -19,6 +19,16 @@ void placeTwips(QWidget *w, int left, int top, int width, int height)
     w->setGeometry(twips(left), twips(top), twips(width), twips(height));
 }
 
+void placeWindowTwips(QWidget *w, int left, int top, int width, int height)
+{
+    if (!w->isWindow()) {
+        placeTwips(w, left, top, width, height);
+        return;
+    }
+    w->resize(twips(width), twips(height));
+    w->move(twips(left), twips(top));   // a window's position includes its frame
+}
+
 void fitText(QWidget *w, const QString &text, int padding, int maxRight)
 {
     const int need = w->fontMetrics().horizontalAdvance(text) + padding;

@@ -205,7 +205,7 @@ void FRM_CONFO::formLoad()
         msg(QStringLiteral("CONFIGURATION COULD NOT BE READ: ") + r.error);
 }
 
-void FRM_CONFO::formActivate() { placeTwips(this, 600, 100, 19500, 11000); }
+void FRM_CONFO::formActivate() { placeWindowTwips(this, 600, 100, 19500, 11000); }
 
 void FRM_CONFO::showEvent(QShowEvent *e)
 {
