@@ -49,7 +49,7 @@ BillScreen::BillScreen(const BillScreenProfile &p) : profile(p)
 
 void BillScreen::buildControls()
 {
-    placeTwips(this, 15, 15, 18000, 12000);
+    placeWindowTwips(this, 15, 15, 18000, 12000);
     setBackground(this, SCREEN_BACKGROUND);
 
     label(this, "Label4", QStringLiteral("Bill No"), 120, 300, 900);

@@ -10,6 +10,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTextEdit>
+#include <QWindow>
 
 const QColor FOCUS_COLOUR(255, 100, 100);
 const QColor SCREEN_BACKGROUND(128, 128, 255);
@@ -26,7 +27,14 @@ void placeWindowTwips(QWidget *w, int left, int top, int width, int height)
         return;
     }
     w->resize(twips(width), twips(height));
-    w->move(twips(left), twips(top));   // a window's position includes its frame
+    const QPoint at(twips(left), twips(top));
+    // A window's own position includes its frame; once the window exists the
+    // frame is placed explicitly (a move just after showing it would place
+    // the client area there and push the title bar off the screen).
+    if (QWindow *handle = w->windowHandle())
+        handle->setFramePosition(at);
+    else
+        w->move(at);
 }
 
 void fitText(QWidget *w, const QString &text, int padding, int maxRight)
