@@ -112,7 +112,7 @@ void FRMSMS::formLoad()
         msg(QStringLiteral("THE MOBILE NUMBERS CANNOT BE READ: ") + error);
 }
 
-void FRMSMS::formActivate() { placeTwips(this, 200, 100, 20500, 9000); }
+void FRMSMS::formActivate() { placeWindowTwips(this, 200, 100, 20500, 9000); }
 
 void FRMSMS::SEND()
 {

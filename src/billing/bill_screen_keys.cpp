@@ -518,11 +518,7 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
     }
     if (obj == txtname) {
         if (esc && profile.nameEscLeaves) {
-            // Leaves at once for the main menu, without a question.
-            m_closing = true;
-            closeScreen();
-            if (showMainMenu)
-                showMainMenu();
+            leaveForMainMenu();
             return true;
         }
         if (enter) {

@@ -12,6 +12,10 @@ class QLineEdit;
 // Twips to pixels (1 px = 15 twips at 96 dpi).
 inline int twips(int n) { return n / 15; }
 void placeTwips(QWidget *w, int left, int top, int width, int height);
+// A window placed by its frame: `left` and `top` are where the frame, title
+// bar included, stands on the screen; `width` and `height` are the client
+// area's. A widget inside another is placed as placeTwips places it.
+void placeWindowTwips(QWidget *w, int left, int top, int width, int height);
 
 // A control W(args..., parent) named `name` (none if null), placed in twips.
 template <class W, class... A>
