@@ -183,8 +183,8 @@ TEST_F(SaleRegisterScreenTest, OperatorTakesADoctorAndWritesTheBillAndItemWorkbo
     EXPECT_EQ(g->textMatrix(14, 8), "1530");
 
     s->CMD_BL_IT->click();
-    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     ASSERT_EQ(opened.size(), 1);
+    expectOnlyWhereSaved();
     const XlsxSheet sheet = readXlsx(opened[0]);
     const std::vector<std::pair<QString, QString>> cells = {
         {"D1", "LAB"},         {"C2", "SALES REPORT BILL & ITEM WISE FROM 01/04/2024 TO 03/04/2024"},
@@ -247,6 +247,26 @@ TEST_F(SaleRegisterScreenTest, PickersKeepTheirTextsAndTheListServesTheSalesPers
     s->TXT_SALES_PER->setFocus();
     EXPECT_EQ(s->TXT_SALES_PER->text(), "M.O. MEERA");
     EXPECT_EQ(s->TXTINV->text(), "");
+}
+
+// The focus passing through the user list picks nobody: the user box stays
+// empty until the operator selects a user.
+TEST_F(SaleRegisterScreenTest, TabThroughTheUserListLeavesTheUserBoxEmpty)
+{
+    FRMSLR *s = openScreen<FRMSLR>();
+    s->TXTUSER->setFocus();
+    s->list3->setFocus(Qt::TabFocusReason);
+    flushEvents();
+    EXPECT_EQ(focused(), s->list3);
+    s->TXTDT1->setFocus(Qt::TabFocusReason);
+    flushEvents();
+    EXPECT_EQ(s->TXTUSER->text(), "");
+    s->list3->setFocus(Qt::TabFocusReason);
+    pressKey(s->list3, Qt::Key_Down);
+    EXPECT_FALSE(s->TXTUSER->text().isEmpty());
+    QListWidgetItem *clerk = s->list3->item(1);
+    s->list3->setCurrentItem(clerk);
+    EXPECT_EQ(s->TXTUSER->text(), "CLERK");
 }
 
 TEST_F(SaleRegisterScreenTest, TestPickerRunsTheDetailsAndTheSummaryButtonShowsItsPreview)
