@@ -607,17 +607,20 @@ int main(int argc, char **argv)
                         writeTextReport(*pergDt, false, saved, textRng);
                 }
                 if (dues > 0 && pick(2) == 0) {
-                    const QDate collected = day.addDays(1 + pick(20));
-                    receive.num("DREC_NO", double(billNo));
-                    receive.text("DREF", ref);
-                    receive.text("REC_DT", collected.toString("yyyy-MM-dd").toStdString());
-                    receive.text("BL_DT", iso);
-                    receive.text("NAME", name);
-                    receive.num("DUES_RECE", dues);
-                    receive.step();
-                    // Some collections are also in the older dues table.
-                    if (pick(4) == 0)
+                    // A collection is kept once: most in RECEIVE, some (older
+                    // ones) in the older dues table instead.
+                    if (pick(4) == 0) {
                         summary(duesRec, dues, 0);
+                    } else {
+                        const QDate collected = day.addDays(1 + pick(20));
+                        receive.num("DREC_NO", double(billNo));
+                        receive.text("DREF", ref);
+                        receive.text("REC_DT", collected.toString("yyyy-MM-dd").toStdString());
+                        receive.text("BL_DT", iso);
+                        receive.text("NAME", name);
+                        receive.num("DUES_RECE", dues);
+                        receive.step();
+                    }
                 }
             }
         }

@@ -167,7 +167,7 @@ MoneyResult SUNCAL(const MoneyInput &in)
         out.lbldue = amountText(fromPaise(net - paidPaise));
     }
     out.net = fromPaise(net);
-    out.NET_AMT = wholeRupees(out.net);
+    out.NET_AMT = out.net;
     return out;
 }
 

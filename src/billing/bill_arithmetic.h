@@ -75,7 +75,7 @@ struct MoneyResult {
     DiscountRefusal refused = DiscountRefusal::None;
     float DIS_AMT = 0;
     double net = 0;              // the net to the paisa
-    int32_t NET_AMT = 0;         // the net in whole rupees (the amount in words)
+    double NET_AMT = 0;          // the net to the paisa (the amount in words)
     QString discountBox;         // text the discount box takes (unchanged or "0")
     QString collectionBox;       // likewise
     QString paidBox;             // likewise

@@ -73,7 +73,8 @@ struct BillDraft {
     // Values the bill arithmetic keeps for the screen.
     float DIS_AMT = 0;       // discount in rupees
     double OUT_AMT = 0;      // amount of the "OUTSIDE" lines
-    qint32 NET_AMT = 0;      // net amount, whole rupees
+    double NET_AMT = 0;      // net amount, to the paisa (the amount in words, the print copy)
+    qint64 collectedPaise = 0;   // collected after billing (a saved bill worked on again)
     QString AMT_WORDS;       // amount in words (set by the preview steps)
 
     // The patient's text message.

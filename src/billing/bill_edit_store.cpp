@@ -107,12 +107,17 @@ LoadResult loadBillByNumber(qint64 billNo, bool byTestCode)
     }
     if (first)
         return {};
-    const QVariant sum =
-        db::scalar(db::File::Data, "SELECT SUM(DUES_RECE) FROM RECEIVE WHERE DREC_NO = ?", {b.BILL_NO}, &error);
+    const auto collected = collectedPaise(b.BILL_NO, &error);
+    if (!collected)
+        return failed(error);
+    const QVariant net = db::scalar(db::File::Data, "SELECT NET_AMOUNT FROM DSALE WHERE BILL_NO = ? AND DREF = ?",
+                                    {b.BILL_NO, b.DREF}, &error);
     if (!error.isEmpty())
         return failed(error);
-    b.collected = db::number(sum);
-    b.PAID_TOTAL = static_cast<qint64>(num::roundHalfEven(b.PAYMENT + b.collected));
+    if (num::strictNumber(net))
+        b.storedNet = storedPaise(net);
+    b.collected = fromPaise(*collected);
+    b.PAID_TOTAL = paiseOf(b.PAYMENT) + *collected;
     r.status = LoadStatus::Found;
     return r;
 }
@@ -145,10 +150,22 @@ LoadResult BILL_LOAD_UHID(const QString &uhid)
                       {u});
 }
 
-QString paidSoFarCaption(qint64 paidTotal)
+QString paidSoFarCaption(qint64 paidTotalPaise)
 {
-    return QStringLiteral("TOTAL AMOUNT PAID ") + QStringLiteral(" Rs.") + QString::number(paidTotal)
+    return QStringLiteral("TOTAL AMOUNT PAID ") + QStringLiteral(" Rs.") + rupeesText(paidTotalPaise)
            + QStringLiteral("/=");
+}
+
+BillFigures LoadedBill::figures() const
+{
+    StoredMoney s;
+    s.gross = paiseOf(TOT_AMT);
+    s.lineDiscount = paiseOf(DISCOUNT);
+    s.charge = storedPaise(D_COL_CH);
+    s.storedNet = storedNet;
+    s.paid = paiseOf(PAYMENT);
+    s.collected = paiseOf(collected);
+    return billFigures(s);
 }
 
 SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
@@ -190,18 +207,14 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
         }
     }
     // The due at billing stays in DSALE; SALES carries the due after collections.
-    // Both to the paisa, as the bill screens store them: never rounded to whole rupees.
-    const qint64 net = paiseOf(money(draft.LBLDISTOT));
-    const qint64 paid = paiseOf(money(draft.txtpay));
+    draft.collectedPaise = paiseOf(loaded.collected);
     int written = 0;
     ok = ok
          && db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?",
                      {loaded.BILL_NO, loaded.DREF}, &err)
          && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ? AND DREF = ?",
                      {loaded.BILL_NO, loaded.DREF}, &err)
-         && writeBill(draft, billNo, QTime::currentTime(), fromPaise(std::max<qint64>(net - paid, 0)),
-                      fromPaise(std::max<qint64>(paid - net, 0)),
-                      &written, &err)
+         && writeBill(draft, billNo, QTime::currentTime(), &written, &err)
          && t.commit(&err);
     if (!ok) {
         t.rollback();
@@ -212,7 +225,6 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
     }
     draft.txtkot = QString::number(billNo);
     draft.savedBillNo = billNo;
-    draft.NET_AMT = static_cast<qint32>(num::roundHalfEven(fromPaise(net)));
     pv().DR_TEXT.clear();
     pv().PICK_DR_NAME.clear();
     pv().COL_CENTER_TEXT.clear();

@@ -4,11 +4,13 @@
 // the bill edit screen, and the bill's cancellation. Plain functions: the
 // bill screens show what they find and hand back what the operator changed.
 #include "billing/bill_draft.h"
+#include "billing/bill_money.h"
 #include "billing/bill_save.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace billing {
@@ -25,8 +27,11 @@ struct LoadedBill {
     double DISCOUNT = 0;
     double PAYMENT = 0;          // paid at billing
     QVariant D_COL_CH;           // Null when the bill has none
-    double collected = 0;        // SUM(RECEIVE.DUES_RECE) of the bill
-    qint64 PAID_TOTAL = 0;       // PAYMENT + collected, whole rupees
+    double collected = 0;        // collected after billing (billing/bill_money.h), rupees
+    std::optional<qint64> storedNet;   // the net it was saved with (DSALE), paise
+    qint64 PAID_TOTAL = 0;       // PAYMENT + collected, paise
+    // Its money by the one rule of billing/bill_money.h.
+    BillFigures figures() const;
     bool cancelled = false;      // its lines read "CANCELLED"
     std::vector<BillLine> lines; // columns 1 to 15 of the grid, in SL order
 };
@@ -49,8 +54,9 @@ LoadResult BILL_LOAD_UHID(const QString &uhid);
 // The bill of a bill number; its lines in SL order, or in T_CODE order.
 LoadResult loadBillByNumber(qint64 billNo, bool byTestCode = false);
 
-// "TOTAL AMOUNT PAID " + " Rs." + amount + "/=".
-QString paidSoFarCaption(qint64 paidTotal);
+// "TOTAL AMOUNT PAID " + " Rs." + amount + "/=": whole rupees as they are,
+// paise when there are (787.50).
+QString paidSoFarCaption(qint64 paidTotalPaise);
 
 // Replaces the loaded bill's rows (by its loaded number and reference) with
 // the draft, in one transaction. Refused when nothing is loaded, the bill is

@@ -1,6 +1,7 @@
 #include "billing/bill_save.h"
 
 #include "billing/bill_arithmetic.h"
+#include "billing/bill_money.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "common/text.h"
@@ -137,6 +138,7 @@ std::vector<QVariantList> salesLineValues(const BillDraft &d, qint64 billNo, con
     const ProcessValues &p = pv();
     const QString billDt = storedDate(d.TXTRDT);
     const QString medDt = storedDate(d.TXTMDT);
+    const SavedMoney m = savedMoney(d);
     int sl = 1;
     for (const BillLine &l : d.lines) {
         if (isEndRow(l))
@@ -153,7 +155,7 @@ std::vector<QVariantList> salesLineValues(const BillDraft &d, qint64 billNo, con
             p.CUR_USER_NAME, QString(""), p.CUR_USER_TYPE, db::isoTime(time),
             money(d.txtpay), num::Val(d.txtdisp), fromPaise(paiseOf(d.DIS_AMT)),
             orBlank(d.TXTSAMP), whole(l[COL_DRCP]), d.TXTREF, d.txtmr, d.txtage, d.txtyfm,
-            whole(d.LBLTOT), num::Val(d.lbldue),
+            whole(d.LBLTOT), fromPaise(m.dueNow),
             num::Val(l[COL_DLINE]), orBlank(l[COL_TEST_HEADING]), orBlank(l[COL_TEST_GROUP]),
             whole(l[COL_T_G_CODE]), d.TXTINVD, orBlank(l[COL_SHORT_DES]),
             d.TXTUHID, d.txtmob, num::Val(d.TXTCOL_CH), d.TXT_SALES_PER, medDt,
@@ -163,9 +165,10 @@ std::vector<QVariantList> salesLineValues(const BillDraft &d, qint64 billNo, con
     return out;
 }
 
-bool writeBill(BillDraft &draft, qint64 billNo, const QTime &now, double dues, double refund, int *linesWritten,
-               QString *error)
+bool writeBill(BillDraft &draft, qint64 billNo, const QTime &now, int *linesWritten, QString *error)
 {
+    const SavedMoney m = savedMoney(draft);
+    draft.NET_AMT = fromPaise(m.net);
     QString err;
     bool ok = true;
     const QString billDt = storedDate(draft.TXTRDT);
@@ -191,8 +194,8 @@ bool writeBill(BillDraft &draft, qint64 billNo, const QTime &now, double dues, d
         ok = db::exec(db::File::Data,
                       "INSERT INTO DSALE VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                       {billNo, billDt, db::isoTime(now), draft.txtname, num::Val(draft.LBLTOT),
-                       num::Val(draft.txtdisp), money(draft.LBLDISTOT), money(draft.txtpay), dues,
-                       refund, draft.TXTREF, orBlank(lastRow[COL_TEST_GROUP]),
+                       num::Val(draft.txtdisp), fromPaise(m.net), money(draft.txtpay), fromPaise(m.dueAtBilling),
+                       fromPaise(m.refund), draft.TXTREF, orBlank(lastRow[COL_TEST_GROUP]),
                        whole(lastRow[COL_T_G_CODE]), draft.TXT_SALES_PER, storedDate(draft.TXTMDT),
                        draft.OUT_AMT},
                       &err);
@@ -279,7 +282,7 @@ SaveResult SAVE(BillDraft &draft)
 
     int written = 0;
     if (ok)
-        ok = writeBill(draft, billNo, now, num::Val(draft.lbldue), num::Val(draft.lblrefund), &written, &err);
+        ok = writeBill(draft, billNo, now, &written, &err);
     if (ok)
         ok = t.commit(&err);
     if (!ok) {
@@ -295,7 +298,6 @@ SaveResult SAVE(BillDraft &draft)
 
     draft.txtkot = QString::number(billNo);
     draft.savedBillNo = billNo;
-    draft.NET_AMT = static_cast<qint32>(whole(draft.LBLDISTOT));
     pv().DR_TEXT.clear();
     pv().PICK_DR_NAME.clear();
     pv().COL_CENTER_TEXT.clear();

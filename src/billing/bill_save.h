@@ -33,7 +33,7 @@ struct SaveResult {
 // row. Writes the blanks of empty header boxes back into the draft, and on a
 // renumbered save the new bill/reference number into txtkot/TXTREF (the
 // operator is told). An "END" grid row ends the lines, the summary row is
-// still written. Keeps draft.QR_IMG and draft.NET_AMT (rounded LBLDISTOT).
+// still written. Keeps draft.QR_IMG and draft.NET_AMT (the stored net).
 // Afterwards the caller empties DR_TEXT, PICK_DR_NAME, COL_CENTER_TEXT and its
 // type-ahead texts and sets MATCH_INDEX to 1 (SAVE empties the pv() ones).
 SaveResult SAVE(BillDraft &draft);
@@ -44,9 +44,10 @@ QString contentRefusal(const BillDraft &draft);
 // Empty header boxes as one blank, as the save stores them.
 void blankEmptyBoxes(BillDraft &draft);
 // Inserts the draft's SALES lines and DSALE row under `billNo` inside the
-// caller's transaction (DSALE.DUES and amt_refund as given).
-bool writeBill(BillDraft &draft, qint64 billNo, const QTime &now, double dues, double refund, int *linesWritten,
-               QString *error);
+// caller's transaction, their money by savedMoney() (the net to the paisa,
+// DSALE the due and refund at billing, SALES the due after the draft's
+// collections); sets draft.NET_AMT to the stored net.
+bool writeBill(BillDraft &draft, qint64 billNo, const QTime &now, int *linesWritten, QString *error);
 
 // The 42 SALES values of each line SAVE stores from the draft as it stands
 // (after SAVE: with its blanks and numbers), in table order. The print-

@@ -270,6 +270,8 @@ void BillScreen::formLoad()
     pv().DR_TEXT.clear();
     pv().PICK_DR_NAME.clear();
     TXT_MSG->setPlainText(QStringLiteral("Hi "));
+    m_messageTests.clear();
+    m_messageAmount.clear();
     TXTINV->setEnabled(true);
     docPick->resetForBill();
     BILLGEON();
@@ -341,6 +343,7 @@ void BillScreen::CLEAR_FIELDS()
         txtmob->clear();
     TXT_MSG->setPlainText(QStringLiteral("Hi "));
     m_messageTests.clear();
+    m_messageAmount.clear();
     collectedAfterBilling = 0;
     if (LBL_TOT_AMT_PAID)
         LBL_TOT_AMT_PAID->setText(QStringLiteral("TOTAL AMOUNT PAID"));

@@ -183,6 +183,7 @@ private:
     void collectionCentre();
     bool keyOf(QObject *obj, QKeyEvent *k);
     QString m_messageTests;       // the tests the message names now
+    QString m_messageAmount;      // the amount sentence the message holds now
     TypeAheadState m_titleSearch;  // the title typed into the title list
     QString m_heldUnit;            // the age unit of the unit-and-sex box (also while a mark stands alone)
     // A typed character selects the first title that starts with the typed text.

@@ -227,13 +227,23 @@ void BillScreen::greeting()
                           + QStringLiteral(" - "));
     // The tests already on the bill follow the greeting.
     m_messageTests.clear();
+    m_messageAmount.clear();
     refreshMessageTests();
 }
 
 void BillScreen::amountSentence()
 {
-    TXT_MSG->setPlainText(TXT_MSG->toPlainText() + QStringLiteral(" ") + QStringLiteral("RS. ") + LBLDISTOT->text()
-                          + QStringLiteral(" ") + QStringLiteral("You will get a message when the report is ready"));
+    // The message holds one amount sentence: a corrected net replaces it.
+    const QString sentence = QStringLiteral(" ") + QStringLiteral("RS. ") + LBLDISTOT->text() + QStringLiteral(" ")
+                             + QStringLiteral("You will get a message when the report is ready");
+    QString m = TXT_MSG->toPlainText();
+    const int at = m_messageAmount.isEmpty() ? -1 : m.lastIndexOf(m_messageAmount);
+    if (at >= 0)
+        m.replace(at, m_messageAmount.size(), sentence);
+    else
+        m += sentence;
+    TXT_MSG->setPlainText(m);
+    m_messageAmount = sentence;
 }
 
 void BillScreen::unlockByPassword()

@@ -64,14 +64,7 @@ bool PRICE_LIST(QString *path)
     definePriceListTemplate();
     wb::Workbook book(PRICE_LIST_TEMPLATE);
     fillPriceList(book, settings().D_COMP_NAME, QDate::currentDate(), rows);
-    QString file;
-    const bool opened = wb::saveAndOpen(book, &file);
-    if (path)
-        *path = file;
-    // Where the list is, also when it opened (a failed open has said so).
-    if (opened)
-        msg(QStringLiteral("THE PRICE LIST WAS SAVED AS ") + QDir::toNativeSeparators(file));
-    return opened;
+    return wb::saveOpenAndTell(book, path, QStringLiteral("THE PRICE LIST WAS SAVED AS "));
 }
 
 } // namespace catalogue

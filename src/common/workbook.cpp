@@ -430,4 +430,16 @@ bool saveAndOpen(Workbook &book, QString *path)
     return true;
 }
 
+bool saveOpenAndTell(Workbook &book, QString *path, const QString &saidAs)
+{
+    QString file;
+    const bool opened = saveAndOpen(book, &file);
+    if (path)
+        *path = file;
+    // A failed save or open has said so.
+    if (opened)
+        msg(saidAs + QDir::toNativeSeparators(file));
+    return opened;
+}
+
 } // namespace wb

@@ -110,5 +110,9 @@ void setOpener(std::function<bool(const QString &)> opener);
 
 // Saves and opens; shows "ERROR " and the reason when either fails.
 bool saveAndOpen(Workbook &book, QString *path = nullptr);
+// The same, and once it opened tells where the file is: `saidAs` followed by
+// the file's path ("THE WORKBOOK WAS SAVED AS /home/.../AS29-....xlsx").
+bool saveOpenAndTell(Workbook &book, QString *path = nullptr,
+                     const QString &saidAs = QStringLiteral("THE WORKBOOK WAS SAVED AS "));
 
 } // namespace wb

@@ -1,5 +1,6 @@
 #include "dues/bill_dues.h"
 
+#include "billing/bill_money.h"
 #include "common/numbers.h"
 #include "data/db.h"
 
@@ -49,11 +50,7 @@ long long billDues(long long netHundredths, long long payHundredths, long long c
 
 QStringList collectedStatements(BillsOf bills, bool collectedInRange)
 {
-    const QString of = billsSelect(bills, collectedInRange);
-    return {QStringLiteral("SELECT DREC_NO, SUM(ROUND(DUES_RECE * 100)) FROM RECEIVE WHERE DREC_NO IN (") + of +
-                QStringLiteral(") GROUP BY DREC_NO"),
-            QStringLiteral("SELECT BILL_NO, SUM(ROUND(PAYMENT * 100)) FROM DUES_REC WHERE BILL_NO IN (") + of +
-                QStringLiteral(") GROUP BY BILL_NO")};
+    return billing::collectedStatements(billsSelect(bills, collectedInRange));
 }
 
 bool collectedByBill(const QDate &from, const QDate &to, BillsOf bills, bool collectedInRange,

@@ -24,9 +24,8 @@ long long billDues(long long netHundredths, long long payHundredths, long long c
 // `collectedInRange` also the bills of the collections made in the range.
 enum class BillsOf { Lines, Summaries };
 
-// The collections after billing of those bills, whatever their date: the
-// RECEIVE rows by bill number and the DUES_REC rows by bill number, summed
-// once per bill in hundredths. False with `error` when they cannot be read.
+// What was collected after billing on those bills, whatever its date, by
+// the rule of billing/bill_money.h, summed once per bill in hundredths. False with `error` when they cannot be read.
 bool collectedByBill(const QDate &from, const QDate &to, BillsOf bills, bool collectedInRange,
                      QHash<qlonglong, long long> &out, QString *error);
 

@@ -13,13 +13,9 @@ using namespace billing;
 
 namespace dues {
 
-double netOf(const LoadedBill &b) { return fromPaise(netPaise(b.TOT_AMT, b.DISCOUNT, db::number(b.D_COL_CH))); }
+double netOf(const LoadedBill &b) { return fromPaise(b.figures().net); }
 
-double dueOf(const LoadedBill &b)
-{
-    return fromPaise(netPaise(b.TOT_AMT, b.DISCOUNT, db::number(b.D_COL_CH)) - paiseOf(b.PAYMENT)
-                     - paiseOf(b.collected));
-}
+double dueOf(const LoadedBill &b) { return fromPaise(b.figures().due()); }
 
 CollectResult collectDue(const LoadedBill &b, const QString &amountText, const QString &dateText)
 {
@@ -44,6 +40,11 @@ CollectResult collectDue(const LoadedBill &b, const QString &amountText, const Q
     const QDate day = dateFromBox(dateText);
     if (!day.isValid())
         return refuse(QStringLiteral("DATE IS NOT CORRECT"));
+    if (b.BILL_DT.isValid() && day < b.BILL_DT)
+        return refuse(QStringLiteral("RECEIVED ON %1 IS BEFORE THE BILL DATE %2: NOTHING IS SAVED")
+                          .arg(db::showDate(day), db::showDate(b.BILL_DT)));
+    if (day > QDate::currentDate())
+        return refuse(QStringLiteral("RECEIVED ON %1 IS AFTER TODAY: NOTHING IS SAVED").arg(db::showDate(day)));
 
     QString err;
     auto failed = [&r](const QString &why) {
@@ -155,6 +156,10 @@ void FRMDUECOL::formLoad()
 void FRMDUECOL::showBill(const LoadResult &found, bool byUhid)
 {
     FRMBILLed::showBill(found, byUhid);
+    // Each bill loaded starts from today's date; the one just collected on
+    // keeps the date its collection was entered with.
+    if (!m_reloading)
+        TXTRECDT->setDate(QDate::currentDate());
     showFigures();
     if (hasBill())
         TXTAMT->setFocus();
@@ -168,8 +173,14 @@ void FRMDUECOL::showFigures()
         LBL_DUE_NOW->clear();
         return;
     }
-    LBL_COLLECTED->setText(amountText(loaded.collected));
-    LBL_DUE_NOW->setText(amountText(dues::dueOf(loaded)));
+    // The bill's money as it was saved, by the rule every report reads it.
+    const BillFigures f = loaded.figures();
+    lbldisamt->setText(f.discount != 0 ? amountText(fromPaise(f.discount)) : QString());
+    LBLDISTOT->setText(amountText(fromPaise(f.net)));
+    lbldue->setText(f.due() > 0 ? amountText(fromPaise(f.due())) : QString());
+    lblrefund->setText(f.due() < 0 ? amountText(fromPaise(-f.due())) : QString());
+    LBL_COLLECTED->setText(amountText(fromPaise(f.collected)));
+    LBL_DUE_NOW->setText(amountText(fromPaise(f.due())));
 }
 
 void FRMDUECOL::printCommand(PrintCommand, bool)
@@ -187,7 +198,9 @@ void FRMDUECOL::SAVE()
     }
     msg(QStringLiteral("AMOUNT RECEIVED IS SAVED. DUE NOW ") + amountText(r.newDue));
     const qint64 billNo = loaded.BILL_NO;
+    m_reloading = true;
     showBill(loadBillByNumber(billNo), false);
+    m_reloading = false;
     if (hasBill() && loaded.BILL_NO == billNo) {
         m_saved = {billNo, {r.day, r.amount}};
         CMDPRINT->setFocus();

@@ -12,11 +12,9 @@
 
 namespace dues {
 
-// The bill's net amount as the bill screens work it out: total less the
-// discount in rupees, plus the collection charge, to the paisa.
+// The bill's net amount and what is still due (the net less paid at billing
+// less collected since), to the paisa, by the rule of billing/bill_money.h.
 double netOf(const billing::LoadedBill &bill);
-// What is still due, to the paisa: the net less paid at billing less
-// collected since.
 double dueOf(const billing::LoadedBill &bill);
 
 enum class CollectStatus { Saved, Refused, Failed };
@@ -31,7 +29,8 @@ struct CollectResult {
 // Records one collection against the bill: a RECEIVE row and the bill's new
 // SALES.DUE_AMT, in one transaction. Refused (nothing written) for no bill, a
 // cancelled bill, an amount that is no number, finer than a paisa, not above
-// 0 or above the due, or a date that is no date.
+// 0 or above the due, or a date that is no date, before the bill's date or
+// after today.
 CollectResult collectDue(const billing::LoadedBill &bill, const QString &amountText, const QString &dateText);
 
 } // namespace dues
@@ -59,6 +58,7 @@ protected:
 
 private:
     void showFigures();
+    bool m_reloading = false;   // the bill is shown again after its collection
     // The collection saved on this screen: bill number, date and amount.
     std::optional<std::pair<qint64, dues::Collection>> m_saved;
 };

@@ -247,6 +247,7 @@ bool FRMDULIST::Command1_Click()
     rows.reserve(std::max(0, m_list->lastRow));
     for (int r = 1; r <= m_list->lastRow && r < MF3->rows(); ++r)
         rows.push_back(MF3->rowTexts(r));
+    rows = dues::toThePaisa(*m_list, std::move(rows));
     return dues::printDuesList(rows, m_listFrom, m_listTo);
 }
 

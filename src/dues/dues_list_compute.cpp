@@ -1,5 +1,6 @@
 #include "dues/dues_list_compute.h"
 
+#include "billing/bill_money.h"
 #include "common/numbers.h"
 #include "data/db.h"
 #include "data/row_reader.h"
@@ -19,6 +20,8 @@ namespace {
 long long whole(const QVariant &v) { return wholeRupees(hundredthsOf(v)); }
 
 QString numberText(long long n) { return QString::number(n); }
+// An amount in hundredths as a plain number to the paisa: "499.75", "500".
+QString exactText(long long h) { return plainText(QVariant(billing::fromPaise(h))); }
 
 // A collection row before it is laid out.
 struct Collection {
@@ -31,14 +34,20 @@ struct Collection {
 };
 
 const char *const CANCELLED_BILLS = "SELECT DISTINCT BILL_NO FROM SALES WHERE RPT_REM = ?";
-const char *const BILL_SUMMARIES = "SELECT BILL_NO, DREF, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT, PAYMENT, "
-                                   "amt_refund FROM DSALE WHERE BILL_DT BETWEEN ? AND ? ORDER BY BILL_NO, BILL_DT";
+// Each read also gives the bill's collection charge (the same on all its
+// lines), which the discount in rupees is worked out with.
+const char *const BILL_SUMMARIES =
+    "SELECT BILL_NO, DREF, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT, PAYMENT, amt_refund, "
+    "(SELECT s.D_COL_CH FROM SALES s WHERE s.BILL_NO = DSALE.BILL_NO LIMIT 1) "
+    "FROM DSALE WHERE BILL_DT BETWEEN ? AND ? ORDER BY BILL_NO, BILL_DT";
 const char *const RECEIVED_ROWS =
     "SELECT r0.DREC_NO, r0.REC_DT, r0.DUES_RECE, COALESCE(d.DREF, r0.DREF), COALESCE(d.NAME, r0.NAME), "
-    "d.GROSS, d.DISCOUNT, d.NET_AMOUNT, d.PAYMENT FROM RECEIVE r0 "
+    "d.GROSS, d.DISCOUNT, d.NET_AMOUNT, d.PAYMENT, "
+    "(SELECT s.D_COL_CH FROM SALES s WHERE s.BILL_NO = r0.DREC_NO LIMIT 1) FROM RECEIVE r0 "
     "LEFT JOIN DSALE d ON d.BILL_NO = r0.DREC_NO WHERE r0.REC_DT BETWEEN ? AND ?";
 const char *const DUES_ROWS = "SELECT y.BILL_NO, y.BILL_DT, y.PAYMENT, y.DREF, y.NAME, y.GROSS, y.DISCOUNT, "
-                              "y.NET_AMOUNT, (SELECT d.PAYMENT FROM DSALE d WHERE d.BILL_NO = y.BILL_NO LIMIT 1) "
+                              "y.NET_AMOUNT, (SELECT d.PAYMENT FROM DSALE d WHERE d.BILL_NO = y.BILL_NO LIMIT 1), "
+                              "(SELECT s.D_COL_CH FROM SALES s WHERE s.BILL_NO = y.BILL_NO LIMIT 1) "
                               "FROM DUES_REC y WHERE y.BILL_DT BETWEEN ? AND ?";
 
 // Bill numbers whose lines are marked cancelled.
@@ -71,11 +80,25 @@ bool readLookups(const QDate &from, const QDate &to, bool collectedInRange, Look
     return true;
 }
 
-void setMoney(BillMoney &m, const QVariant &net, const QVariant &pay, long long collected)
+// A stored summary's money by the one rule (billing/bill_money.h); its
+// discount becomes rupees, whichever way it was typed.
+void setMoney(BillMoney &m, const QVariant &gross, QVariant &discount, const QVariant &net, const QVariant &charge,
+              const QVariant &pay, long long collected)
 {
-    m.netHundredths = hundredthsOf(net);
-    m.payHundredths = hundredthsOf(pay);
-    m.receivedHundredths = collected;
+    billing::StoredMoney s;
+    s.gross = billing::storedPaise(gross);
+    s.charge = billing::storedPaise(charge);
+    if (num::strictNumber(net))
+        s.storedNet = billing::storedPaise(net);
+    s.paid = billing::storedPaise(pay);
+    s.collected = collected;
+    const billing::BillFigures f = billing::billFigures(s);
+    m.netHundredths = f.net;
+    m.payHundredths = f.paid;
+    m.receivedHundredths = f.collected;
+    m.discountHundredths = f.discount;
+    if (!gross.isNull() || !net.isNull())
+        discount = billing::fromPaise(f.discount);
 }
 
 bool eachBillSummary(const QDate &from, const QDate &to, const Lookups &lookups,
@@ -94,7 +117,7 @@ bool eachBillSummary(const QDate &from, const QDate &to, const Lookups &lookups,
         b.PAYMENT = q.value(7);
         b.amt_refund = q.value(8);
         const qlonglong billNo = b.BILL_NO.toLongLong();
-        setMoney(b, b.NET_AMOUNT, b.PAYMENT, lookups.collected.value(billNo));
+        setMoney(b, b.GROSS, b.DISCOUNT, b.NET_AMOUNT, q.value(9), b.PAYMENT, lookups.collected.value(billNo));
         b.cancelled = lookups.cancelled.contains(billNo);
         take(b);
     }
@@ -202,7 +225,8 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
               << plainText(b.NAME) << plainText(b.GROSS) << plainText(b.DISCOUNT) << plainText(b.NET_AMOUNT)
               << numberText(b.paid()) << (b.cancelled ? CANCELLED : numberText(b.due())) << numberText(b.pay())
               << QString() << QString();
-        list.rows.push_back({r, std::move(cells)});
+        list.rows.push_back({r, std::move(cells), exactText(b.paidExact()),
+                             b.cancelled ? CANCELLED : exactText(b.dueExact())});
         if (!b.cancelled) {
             list.saleTotal += b.pay();
             list.duesTotal += b.due();
@@ -240,9 +264,10 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
             Collection c;
             c.billNo = row[0].toLongLong();
             c.date = db::text(row[1]);
+            QVariant discount = row[6];
+            setMoney(c.money, row[5], discount, row[7], row[9], row[8], lookups.collected.value(c.billNo));
             c.shown = QStringList{row[3].isNull() ? QStringLiteral(" ") : plainText(row[3]), plainText(row[1]),
-                                  plainText(row[4]), plainText(row[5]), plainText(row[6]), plainText(row[7])};
-            setMoney(c.money, row[7], row[8], lookups.collected.value(c.billNo));
+                                  plainText(row[4]), plainText(row[5]), plainText(discount), plainText(row[7])};
             c.amount = whole(row[2]);
             c.cancelled = lookups.cancelled.contains(c.billNo);
             collections.push_back(std::move(c));
@@ -274,7 +299,8 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
             cells[COL_DUES] = c.cancelled ? CANCELLED : numberText(c.money.due());
             cells[COL_SALE] = QStringLiteral("0");
             cells[COL_DUES_REC] = numberText(c.amount);
-            list.rows.push_back({r, cells});
+            list.rows.push_back({r, cells, exactText(c.money.paidExact()),
+                                 c.cancelled ? CANCELLED : exactText(c.money.dueExact())});
             if (!c.cancelled)
                 list.receivedTotal += c.amount;
             ++r;

@@ -29,6 +29,9 @@ inline const QString CANCELLED = QStringLiteral("CANCELLED");
 struct DuesListRow {
     int row = 0;
     QStringList cells;
+    // A bill or collection row's payment and dues to the paisa, for the
+    // printed list (the grid shows them in whole rupees); empty otherwise.
+    QString paidExact, dueExact;
 };
 
 struct DuesList {
@@ -50,14 +53,18 @@ struct DuesList {
 // brought to whole rupees once, from its exact value (billDues).
 struct BillMoney {
     long long netHundredths = 0;        // NET_AMOUNT
+    long long discountHundredths = 0;   // the discount in rupees (billing/bill_money.h)
     long long payHundredths = 0;        // paid at billing
     long long receivedHundredths = 0;   // collections after billing (RECEIVE and DUES_REC), all dates
     long long pay() const { return wholeRupees(payHundredths); }
     long long paid() const { return wholeRupees(payHundredths + receivedHundredths); }
     long long due() const { return billDues(netHundredths, payHundredths, receivedHundredths); }
+    long long paidExact() const { return payHundredths + receivedHundredths; }
+    long long dueExact() const { return netHundredths - payHundredths - receivedHundredths; }
 };
 
-// A bill summary (DSALE row) of the range with its money.
+// A bill summary (DSALE row) of the range with its money; DISCOUNT holds the
+// discount in rupees.
 struct BillSummary : BillMoney {
     QVariant BILL_NO, DREF, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT, PAYMENT, amt_refund;
     bool cancelled = false;   // its lines are marked "CANCELLED"

@@ -1,5 +1,6 @@
 #include "dues/dues_list_print.h"
 
+#include "billing/bill_money.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "common/printers.h"
@@ -21,25 +22,6 @@ bool sendOut(std::unique_ptr<rpt::Report> rep, bool preview)
            rpt::PrintOutcome::Done;
 }
 
-// A sum of amounts kept in hundredths, then made whole once.
-struct ExactSum {
-    long long hundredths = 0;
-    void add(const QVariant &v)
-    {
-        if (const auto d = num::strictNumber(v))
-            hundredths += std::llround(*d * 100);
-    }
-    long long whole() const
-    {
-        const long long q = hundredths / 100, r = hundredths % 100;
-        if (r > 50 || (r == 50 && q % 2 != 0))
-            return q + 1;
-        if (r < -50 || (r == -50 && q % 2 != 0))
-            return q - 1;
-        return q;
-    }
-};
-
 void letterhead(rpt::Report &rep)
 {
     const Settings &s = settings();
@@ -47,6 +29,22 @@ void letterhead(rpt::Report &rep)
 }
 
 } // namespace
+
+std::vector<QStringList> toThePaisa(const DuesList &list, std::vector<QStringList> rows)
+{
+    for (const DuesListRow &row : list.rows) {
+        const size_t at = size_t(row.row - 1);
+        if (row.paidExact.isEmpty() || row.row < 1 || at >= rows.size())
+            continue;
+        QStringList &cells = rows[at];
+        if (cells.size() > COL_DUES && cells[COL_PAYMENT] == row.cells[COL_PAYMENT]
+            && cells[COL_DUES] == row.cells[COL_DUES]) {
+            cells[COL_PAYMENT] = row.paidExact;
+            cells[COL_DUES] = row.dueExact;
+        }
+    }
+    return rows;
+}
 
 QStringList listPrintFields()
 {
@@ -114,24 +112,19 @@ DuesPreview duesPreview(const QDate &from, const QDate &to)
                                  QStringLiteral("GROSS"),      QStringLiteral("DISCOUNT"),
                                  QStringLiteral("NET_AMOUNT"), QStringLiteral("PAID"),    QStringLiteral("DUE"),
                                  QStringLiteral("amt_refund")};
-    ExactSum gross, discount, net, refund;
     for (const BillSummary &b : bills) {
         p.rows.addRow({b.DREF, plainText(b.BILL_DT), b.NAME, b.GROSS, b.DISCOUNT, b.NET_AMOUNT,
-                       QVariant(static_cast<qlonglong>(b.paid())),
-                       b.cancelled ? QVariant(CANCELLED) : QVariant(static_cast<qlonglong>(b.due())), b.amt_refund});
+                       QVariant(billing::fromPaise(b.paidExact())),
+                       b.cancelled ? QVariant(CANCELLED) : QVariant(billing::fromPaise(b.dueExact())), b.amt_refund});
         if (b.cancelled)
             continue;
-        gross.add(b.GROSS);
-        discount.add(b.DISCOUNT);
-        net.add(b.NET_AMOUNT);
-        refund.add(b.amt_refund);
-        p.paid += b.paid();
-        p.due += b.due();
+        p.gross += billing::storedPaise(b.GROSS);
+        p.discount += b.discountHundredths;
+        p.net += b.netHundredths;
+        p.refund += billing::storedPaise(b.amt_refund);
+        p.paid += b.paidExact();
+        p.due += b.dueExact();
     }
-    p.gross = gross.whole();
-    p.discount = discount.whole();
-    p.net = net.whole();
-    p.refund = refund.whole();
     return p;
 }
 
@@ -144,12 +137,12 @@ std::unique_ptr<rpt::Report> duesPreviewReport(const DuesPreview &preview, const
     letterhead(*rep);
     rep->control(2, QStringLiteral("LBLHD"))
         .setCaption(QStringLiteral("DUES LIST FROM ") + fromText + QStringLiteral(" TO ") + toText);
-    rep->control(5, QStringLiteral("LBLGROSS")).setCaption(QString::number(preview.gross));
-    rep->control(5, QStringLiteral("LBLDIS")).setCaption(QString::number(preview.discount));
-    rep->control(5, QStringLiteral("LBLNET")).setCaption(QString::number(preview.net));
-    rep->control(5, QStringLiteral("LBLPAYMENT")).setCaption(QString::number(preview.paid));
-    rep->control(5, QStringLiteral("LBLDUE")).setCaption(QString::number(preview.due));
-    rep->control(5, QStringLiteral("LBLAMTR")).setCaption(QString::number(preview.refund));
+    rep->control(5, QStringLiteral("LBLGROSS")).setCaption(billing::rupeesText(preview.gross));
+    rep->control(5, QStringLiteral("LBLDIS")).setCaption(billing::rupeesText(preview.discount));
+    rep->control(5, QStringLiteral("LBLNET")).setCaption(billing::rupeesText(preview.net));
+    rep->control(5, QStringLiteral("LBLPAYMENT")).setCaption(billing::rupeesText(preview.paid));
+    rep->control(5, QStringLiteral("LBLDUE")).setCaption(billing::rupeesText(preview.due));
+    rep->control(5, QStringLiteral("LBLAMTR")).setCaption(billing::rupeesText(preview.refund));
     rep->bind(preview.rows);
     return rep;
 }

@@ -11,6 +11,13 @@
 
 namespace dues {
 
+struct DuesList;
+
+// The grid rows (from row 1) with each bill and collection row's payment and
+// dues to the paisa, as the printed list shows them (the grid shows them in
+// whole rupees); a row the list did not write stays as it is.
+std::vector<QStringList> toThePaisa(const DuesList &list, std::vector<QStringList> gridRows);
+
 // PRINT's eight fields, filled from grid columns 1 to 8.
 QStringList listPrintFields();
 
@@ -28,8 +35,9 @@ bool printDuesList(const std::vector<QStringList> &gridRows, const QString &from
 
 // PRINT PREVIEW's rows and totals: every bill summary of the range by bill
 // number with reference, date, name, gross, discount, net, paid, due and
-// refund; paid and due as the list shows them. Cancelled bills show
-// "CANCELLED" as their due and count in no total.
+// refund; the discount in rupees, paid and due to the paisa as the bill
+// screens show them. Cancelled bills show "CANCELLED" as their due and count
+// in no total. The totals are in paise and print to the paisa.
 struct DuesPreview {
     rpt::RowSet rows;
     long long gross = 0, discount = 0, net = 0, paid = 0, due = 0, refund = 0;

@@ -1,5 +1,6 @@
 #include "dues/dues_list_workbooks.h"
 
+#include "billing/bill_money.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "data/db.h"
@@ -37,7 +38,8 @@ QVariant asStored(const QVariant &v)
 struct Bill {
     QVariant billNo;
     QString date, patient, doctor;
-    QVariant discount;
+    QVariant discount, charge;
+    std::optional<qint64> storedNet;
     long long amount = 0;   // hundredths, cancelled lines add nothing
     bool cancelled = false;
 };
@@ -57,6 +59,8 @@ std::vector<Bill> billsOf(const std::vector<DuesLine> &lines, size_t from, size_
         b.patient = l.WT_NAME;
         b.doctor = l.DR_NAME;
         b.discount = l.DISCOUNT;
+        b.charge = l.D_COL_CH;
+        b.storedNet = l.storedNet;
         if (l.cancelled)
             b.cancelled = true;
         else
@@ -77,12 +81,18 @@ std::vector<DuesLine> readDuesLines(const QDate &from, const QDate &to, LineOrde
 {
     std::vector<DuesLine> out;
     const QString sql =
-        QStringLiteral("SELECT BILL_NO, BILL_DT, WT_NAME, AMOUNT, DR_NAME, DISCOUNT, RPT_REM FROM SALES "
+        QStringLiteral("SELECT BILL_NO, BILL_DT, WT_NAME, AMOUNT, DR_NAME, DISCOUNT, RPT_REM, D_COL_CH FROM SALES "
                        "WHERE BILL_DT BETWEEN ? AND ? ") +
         (order == LineOrder::ByBill ? QStringLiteral("ORDER BY BILL_NO") : QStringLiteral("ORDER BY DR_NAME, BILL_NO"));
     QString err;
     const auto rows = db::rows(db::File::Data, sql, {db::isoDate(from), db::isoDate(to)}, &err);
     if (!err.isEmpty()) {
+        if (error)
+            *error = err;
+        return out;
+    }
+    QHash<qlonglong, qint64> nets;
+    if (!billing::storedNets(from, to, nets, &err)) {
         if (error)
             *error = err;
         return out;
@@ -96,6 +106,9 @@ std::vector<DuesLine> readDuesLines(const QDate &from, const QDate &to, LineOrde
         l.AMOUNT = r[3];
         l.DR_NAME = db::text(r[4]);
         l.DISCOUNT = r[5];
+        l.D_COL_CH = r[7];
+        if (const auto n = nets.constFind(r[0].toLongLong()); n != nets.constEnd())
+            l.storedNet = *n;
         l.cancelled = db::text(r[6]).trimmed().compare(CANCELLED, Qt::CaseInsensitive) == 0;
         out.push_back(std::move(l));
     }
@@ -138,13 +151,18 @@ void fillBillWiseDues(wb::Workbook &book, const QString &title, const QString &p
             book.setCell(row, 8, 0, small);
             continue;
         }
-        const long long discount = hundredthsOf(b.discount);
+        billing::StoredMoney stored;
+        stored.gross = b.amount;
+        stored.lineDiscount = hundredthsOf(b.discount);
+        stored.charge = hundredthsOf(b.charge);
+        stored.storedNet = b.storedNet;
+        const billing::BillFigures f = billing::billFigures(stored);
         book.setCell(row, 5, money(b.amount), small);
-        book.setCell(row, 7, b.discount.isNull() ? QVariant(0) : asStored(b.discount), small);
-        book.setCell(row, 8, money(b.amount - discount), small);
+        book.setCell(row, 7, money(f.discount), small);
+        book.setCell(row, 8, money(f.net), small);
         amountTotal += b.amount;
-        discountTotal += discount;
-        netTotal += b.amount - discount;
+        discountTotal += f.discount;
+        netTotal += f.net;
     }
 
     const int total = row + 2;

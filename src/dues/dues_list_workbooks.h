@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace dues {
@@ -18,7 +19,9 @@ struct DuesLine {
     QString WT_NAME;
     QVariant AMOUNT;
     QString DR_NAME;     // Null reads as empty
-    QVariant DISCOUNT;
+    QVariant DISCOUNT;        // the bill's discount in rupees as the line holds it
+    QVariant D_COL_CH;        // the bill's collection charge
+    std::optional<qint64> storedNet;   // the net its bill was saved with, paise
     bool cancelled = false;   // the line is marked "CANCELLED"
 };
 
@@ -31,7 +34,8 @@ std::vector<DuesLine> readDuesLines(const QDate &from, const QDate &to, LineOrde
 QString duesWorkbookPeriod(const QDate &from, const QDate &to);
 
 // The fills: `lines` as readDuesLines gives them. A cancelled bill is listed
-// with "CANCELLED" as its amount and counts in no total.
+// with "CANCELLED" as its amount and counts in no total. A bill's discount
+// and net are those of billing/bill_money.h.
 void fillBillWiseDues(wb::Workbook &book, const QString &title, const QString &period,
                       const std::vector<DuesLine> &lines);
 void fillDoctorWiseDues(wb::Workbook &book, const QString &title, const QString &period,

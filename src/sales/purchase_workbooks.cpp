@@ -209,7 +209,7 @@ bool PURCHASE_BY_BILL(const QString &fromBox, const QString &toBox, QString *pat
     definePurchaseTemplates();
     wb::Workbook book(PURCHASE_BILL_TEMPLATE);
     fillPurchaseByBill(book, settings().D_COMP_NAME, *range, lines);
-    return wb::saveAndOpen(book, path);
+    return wb::saveOpenAndTell(book, path);
 }
 
 bool PURCHASE_BY_ITEM(const QString &fromBox, const QString &toBox, QString *path)
@@ -221,7 +221,7 @@ bool PURCHASE_BY_ITEM(const QString &fromBox, const QString &toBox, QString *pat
     definePurchaseTemplates();
     wb::Workbook book(PURCHASE_ITEM_TEMPLATE);
     fillPurchaseByItem(book, settings().D_COMP_NAME, *range, lines);
-    return wb::saveAndOpen(book, path);
+    return wb::saveOpenAndTell(book, path);
 }
 
 bool PROFIT_AND_LOSS(const QString &fromBox, const QString &toBox, QString *path)
@@ -238,7 +238,7 @@ bool PROFIT_AND_LOSS(const QString &fromBox, const QString &toBox, QString *path
     definePurchaseTemplates();
     wb::Workbook book(PROFIT_LOSS_TEMPLATE);
     fillProfitLoss(book, settings().D_COMP_NAME, *range, pl);
-    return wb::saveAndOpen(book, path);
+    return wb::saveOpenAndTell(book, path);
 }
 
 } // namespace sales

@@ -17,7 +17,12 @@ const wb::CellFont TOTAL_BOLD = wb::font(QStringLiteral("arial"), 12, QStringLit
 
 QVariant money(int64_t paise) { return QVariant(fromPaise(paise)); }
 
-int64_t netOf(const Bill &b) { return b.amount - b.discount; }
+// The amount after the bill's discount: its net less the collection charge.
+int64_t netOf(const ReferralData &data, const Bill &b)
+{
+    const billing::BillFigures f = billFigures(b, data.nets);
+    return f.net - f.charge;
+}
 
 void writeTotalRow(wb::Workbook &book, int row, int totalCol, int64_t total)
 {
@@ -47,7 +52,8 @@ bool gather(const QString &fromBox, const QString &toBox, const QString &doctorB
     data.doctorBox = doctorBox;
     data.salesBox = salesBox;
     QString error;
-    if (!fetchReferralBills(*range, doctorBox, salesBox, data.bills, &error)) {
+    if (!fetchReferralBills(*range, doctorBox, salesBox, data.bills, &error)
+        || !billing::storedNets(range->from, range->to, data.nets, &error)) {
         msg(QStringLiteral("ERROR ") + error);
         return false;
     }
@@ -134,13 +140,13 @@ void fillDoctorWise(wb::Workbook &book, const ReferralData &data, int outside, d
         put(QStringLiteral(" ") + shownDate(b.billDate));
         put(b.name);
         put(b.mobile);
-        put(money(netOf(b)));
+        put(money(netOf(data, b)));
         put(r.tests);
         if (outside >= 1)
             put(money(b.outside));
         if (b.cancelled)
             put(b.remark);
-        total += netOf(b);
+        total += netOf(data, b);
     }
     row += 2;
     writeTotalRow(book, row, 6, total);
@@ -176,10 +182,10 @@ void fillCompanyWise(wb::Workbook &book, const ReferralData &data)
         put(QStringLiteral(" ") + shownDate(r.medicalDate));
         put(b.name);
         put(b.mobile);
-        put(money(netOf(b)));
+        put(money(netOf(data, b)));
         if (b.cancelled)
             put(b.remark);
-        total += netOf(b);
+        total += netOf(data, b);
     }
     writeTotalRow(book, row + 2, 6, total);
 }
@@ -193,7 +199,7 @@ bool DR_SALE(const QString &fromBox, const QString &toBox, const QString &doctor
     defineSalesTemplates();
     wb::Workbook book(BILL_WISE_TEMPLATE);
     fillDoctorWise(book, data, settings().D_RPT_OUT, cutPercent);
-    return wb::saveAndOpen(book, path);
+    return wb::saveOpenAndTell(book, path);
 }
 
 bool D_LIC_SALE(const QString &fromBox, const QString &toBox, const QString &companyBox, const QString &partyBox,
@@ -205,7 +211,7 @@ bool D_LIC_SALE(const QString &fromBox, const QString &toBox, const QString &com
     defineSalesTemplates();
     wb::Workbook book(BILL_WISE_TEMPLATE);
     fillCompanyWise(book, data);
-    return wb::saveAndOpen(book, path);
+    return wb::saveOpenAndTell(book, path);
 }
 
 } // namespace sales

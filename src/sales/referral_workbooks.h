@@ -23,6 +23,7 @@ struct ReferralData {
     DateRange range;
     QString doctorBox, salesBox;
     std::vector<ReferralBill> bills;
+    QHash<qlonglong, qint64> nets;   // the nets the bills were saved with (billing::storedNets)
 };
 
 // The bills of the range for the two boxes (each filters when it holds more than

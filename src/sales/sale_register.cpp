@@ -170,7 +170,13 @@ void FRMSLR::buildControls()
     for (QWidget *w : std::initializer_list<QWidget *>{TXTDT1, TXTDT2, TXTINV, TXT_SALES_PER, DLIST, TEXT2, List1,
                                                        list3})
         w->installEventFilter(this);
-    connect(list3, &QListWidget::currentTextChanged, this, [this](const QString &t) { TXTUSER->setText(t); });
+    // A user is taken when the operator selects one (a click, the arrow keys);
+    // the focus passing through the list selects nobody.
+    connect(list3, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> chosen = list3->selectedItems();
+        if (!chosen.isEmpty())
+            TXTUSER->setText(chosen.first()->text());
+    });
     enableFocusTint(this);
     setTabOrder(TXTDT1, TXTDT2);
 }

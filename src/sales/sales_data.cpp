@@ -56,7 +56,7 @@ QString linesStatement(const LineFilter &f, QVariantList *bindsOut)
 {
     QString sql = QStringLiteral(
         "SELECT BILL_NO, BILL_DT, DREF, WT_NAME, AGE, SEX, DMBN, DUHID, SL, ITEM, QTY, RATE, AMOUNT, DR_NAME, "
-        "TEST_PLACE, DISCOUNT, PAYMENT, RPT_REM, D_SALES_PER, CPER FROM SALES WHERE BILL_DT BETWEEN ? AND ?");
+        "TEST_PLACE, DISCOUNT, PAYMENT, RPT_REM, D_SALES_PER, CPER, D_COL_CH FROM SALES WHERE BILL_DT BETWEEN ? AND ?");
     QVariantList binds{db::isoDate(f.from), db::isoDate(f.to)};
     if (f.user) {
         sql += QStringLiteral(" AND USER_NAME = ?");
@@ -115,6 +115,7 @@ SaleLine readLine(const db::RowReader &q, const SaleLine &prev)
     l.salesPerson = q.isNull(18) ? QVariant(QMetaType(QMetaType::QString))
                                  : QVariant(text(18, prev.salesPerson.isNull() ? QString() : prev.salesPerson.toString()));
     l.cper = int(std::nearbyint(q.number(19)));
+    l.charge = paise(20);
     return l;
 }
 
@@ -161,6 +162,7 @@ void addLine(Bill &b, SaleLine &&l)
     b.doctor = l.doctor;
     b.discount = b.cancelled ? 0 : l.discount;
     b.payment = b.cancelled ? 0 : l.payment;
+    b.charge = b.cancelled ? 0 : l.charge;
     const int64_t amount = (b.cancelled || l.cancelled()) ? 0 : l.amount;
     b.amount += amount;
     if (l.outside())
@@ -202,6 +204,21 @@ bool forEachBill(const LineFilter &f, const std::function<void(const Bill &)> &t
     if (read && bill)
         take(*bill);
     return read;
+}
+
+billing::BillFigures billFigures(const Bill &b, const QHash<qlonglong, qint64> &nets, int64_t collected)
+{
+    if (b.cancelled)
+        return {};
+    billing::StoredMoney s;
+    s.gross = b.amount;
+    s.lineDiscount = b.discount;
+    s.charge = b.charge;
+    if (const auto n = nets.constFind(b.billNo); n != nets.constEnd())
+        s.storedNet = *n;
+    s.paid = b.payment;
+    s.collected = collected;
+    return billing::billFigures(s);
 }
 
 QString receiptsStatement()

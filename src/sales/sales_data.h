@@ -2,7 +2,10 @@
 // What the sale register's reports read: the date range of the two date
 // boxes, bill lines of a range grouped into bills, collections of dues, and
 // exact money arithmetic (amounts are held in paise and rounded once).
+#include "billing/bill_money.h"
+
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -54,6 +57,7 @@ struct SaleLine {
     QString testPlace;
     int64_t discount = 0; // paise
     int64_t payment = 0;  // paise
+    int64_t charge = 0;   // paise: the bill's collection charge
     QString remark;
     QVariant salesPerson; // as stored (Null possible)
     int cper = 0;
@@ -93,8 +97,15 @@ struct Bill {
     int64_t outside = 0;   // paise of OUTSIDE lines
     int64_t discount = 0;  // paise, 0 for a cancelled bill
     int64_t payment = 0;   // paise, 0 for a cancelled bill
+    int64_t charge = 0;    // paise, 0 for a cancelled bill
     std::vector<SaleLine> lines;
 };
+
+// A bill's money by the rule of billing/bill_money.h: its net the one it was
+// saved with (`nets`, from billing::storedNets), its discount in rupees what
+// the net leaves of the amount and the charge. A cancelled bill counts
+// nothing.
+billing::BillFigures billFigures(const Bill &b, const QHash<qlonglong, qint64> &nets, int64_t collected = 0);
 std::vector<Bill> groupBills(const std::vector<SaleLine> &lines);
 // The bills of the lines the filter selects, one at a time, as groupBills()
 // makes them, without holding the others. False with `error` when the lines

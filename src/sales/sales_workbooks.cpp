@@ -21,14 +21,14 @@ QVariant money(int64_t paise) { return QVariant(fromPaise(paise)); }
 QVariant whole(int64_t rupees) { return QVariant(qlonglong(rupees)); }
 QString dateCell(const QString &stored) { return QStringLiteral(" ") + shownDate(stored); }
 
-// The bill's dues in whole rupees, by the rule every report shares: net,
-// payment and later collections each whole, the net less the other two.
-int64_t billDues(const SalesSheetData &data, const Bill &b)
+// The bill's money by the rule every screen and report shares.
+billing::BillFigures figuresOf(const SalesSheetData &data, const Bill &b)
 {
-    if (b.cancelled)
-        return 0;
-    return dues::billDues(b.amount - b.discount, b.payment, data.duesReceived.value(b.billNo));
+    return billFigures(b, data.nets, data.duesReceived.value(b.billNo));
 }
+
+// Its dues in whole rupees, brought to whole rupees once.
+int64_t wholeDues(const billing::BillFigures &f) { return dues::billDues(f.net, f.paid, f.collected); }
 
 // The dues collection block from `row` (its title row); the cash total adds
 // the amounts paid at billing.
@@ -136,8 +136,9 @@ bool fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWise
         ++serial;
         int col = 1;
         auto put = [&](const QVariant &v) { book.setCell(row, col++, v, dataStyle); };
-        const int64_t net = b.amount - b.discount;
-        const int64_t dues = billDues(data, b);
+        const billing::BillFigures f = figuresOf(data, b);
+        const int64_t net = f.net;
+        const int64_t dues = wholeDues(f);
         put(serial);
         put(b.dref);
         put(dateCell(b.billDate));
@@ -148,7 +149,7 @@ bool fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWise
         if (sw.outside > 0) put(money(b.outside));
         if (sw.doctor > 0) put(b.doctor);
         if (sw.discount > 0) {
-            put(money(b.discount));
+            put(money(f.discount));
             put(money(net));
         }
         if (sw.cash > 0) {
@@ -162,7 +163,7 @@ bool fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWise
 
         grandAmount += b.amount;
         grandOutside += b.outside;
-        grandDiscount += b.discount;
+        grandDiscount += f.discount;
         grandNet += net;
         grandPaid += b.payment;
         grandDues += dues;
@@ -235,14 +236,15 @@ bool fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside
             ++row;
         }
         // The bill's closing row.
-        const int64_t net = b.amount - b.discount;
-        const int64_t dues = billDues(data, b);
+        const billing::BillFigures f = figuresOf(data, b);
+        const int64_t net = f.net;
+        const int64_t dues = wholeDues(f);
         int col = 5;
         auto put = [&](const QVariant &v) { book.setCell(row, col++, v, boldStyle); };
         put(QStringLiteral("TOTAL"));
         put(money(b.amount));
         put(b.doctor);
-        put(money(b.discount));
+        put(money(f.discount));
         put(money(net));
         if (outCol) put(money(b.outside));
         put(money(b.payment));
@@ -253,7 +255,7 @@ bool fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside
 
         grandAmount += b.amount;
         grandOutside += b.outside;
-        grandDiscount += b.discount;
+        grandDiscount += f.discount;
         grandNet += net;
         grandPaid += b.payment;
         grandDues += dues;
@@ -308,6 +310,7 @@ bool gather(const QString &fromBox, const QString &toBox, LineFilter filter, Sal
     filter.order = LineFilter::ByBill;
     QString error;
     if (!dues::collectedByBill(range->from, range->to, dues::BillsOf::Lines, false, data.duesReceived, &error) ||
+        !billing::storedNets(range->from, range->to, data.nets, &error) ||
         !fetchReceipts(range->from, range->to, data.receipts, &error)) {
         msg(QStringLiteral("ERROR ") + error);
         return false;
@@ -333,7 +336,7 @@ template <class Fill> bool writeBook(const QString &templateName, Fill fill, QSt
         msg(wb::NO_DATA_FOUND);
         return false;
     }
-    return wb::saveAndOpen(book, path);
+    return wb::saveOpenAndTell(book, path);
 }
 
 } // namespace
@@ -378,7 +381,7 @@ bool CLEAR_EXCEL_SHEET(QString *path)
     defineSalesTemplates();
     wb::Workbook book(EXPORT_SHEET_TEMPLATE);
     fillBlankSheet(book);
-    return wb::saveAndOpen(book, path);
+    return wb::saveOpenAndTell(book, path);
 }
 
 } // namespace sales

@@ -42,6 +42,7 @@ struct SalesSheetData {
     // when they cannot be read.
     std::function<bool(const std::function<void(const Bill &)> &, QString *)> eachBill;
     QHash<qlonglong, long long> duesReceived;   // collections after billing, paise by bill number
+    QHash<qlonglong, qint64> nets;              // the nets the bills were saved with, paise by bill number
     std::vector<Receipt> receipts;
 };
 

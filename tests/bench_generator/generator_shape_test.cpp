@@ -1,6 +1,6 @@
 // The benchmark data looks like a laboratory's: distinct tests on a bill,
 // patients who come back under the same mobile number and card, a catalogue
-// of a few hundred tests, collections in both dues tables.
+// of a few hundred tests, collections in both dues tables, each kept once.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -45,9 +45,14 @@ TEST(GeneratedData, HasTheShapeOfALaboratorysData)
     EXPECT_LT(returning, bills / 2);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM (SELECT DMBN FROM SALES GROUP BY DMBN "
                         "HAVING COUNT(DISTINCT DUHID) > 1 OR COUNT(DISTINCT WT_NAME) > 1)"), 0);
-    // Collections, some also in the older dues table.
+    // Collections in both dues tables, each kept once: no bill has the same
+    // collection in both, and no bill was collected on beyond its net.
     EXPECT_GT(count(db, "SELECT COUNT(*) FROM RECEIVE"), 0);
     EXPECT_GT(count(db, "SELECT COUNT(*) FROM DUES_REC"), 0);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM DUES_REC y JOIN RECEIVE r ON r.DREC_NO = y.BILL_NO"), 0);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM DSALE d WHERE d.NET_AMOUNT - d.PAYMENT "
+                        "- COALESCE((SELECT SUM(DUES_RECE) FROM RECEIVE r WHERE r.DREC_NO = d.BILL_NO), 0) "
+                        "- COALESCE((SELECT SUM(PAYMENT) FROM DUES_REC y WHERE y.BILL_NO = d.BILL_NO), 0) < 0"), 0);
     // Volume varies by weekday: Sundays are lighter than Mondays.
     EXPECT_LT(count(db, "SELECT COUNT(*) FROM DSALE WHERE strftime('%w', BILL_DT) = '0'"),
               count(db, "SELECT COUNT(*) FROM DSALE WHERE strftime('%w', BILL_DT) = '1'") * 2 / 3);

@@ -93,22 +93,22 @@ TEST(Suncal, Cases)
         QString col, paid;
         DiscountRefusal refused;
         QString disamt, colch, net, due, refund;
-        int32_t netAmt;
+        double netAmt;   // the net kept for the amount in words and the print copy, to the paisa
     };
     using R = DiscountRefusal;
     const std::vector<Case> cases = {
         // Money to the paisa: the net is not rounded; the due always "######.00".
-        {"percent", 1005, "10", true, "0", "0", R::None, "100.50", "", "904.50", "904.50", "", 904},
+        {"percent", 1005, "10", true, "0", "0", R::None, "100.50", "", "904.50", "904.50", "", 904.5},
         {"amount", 1000, "150", false, "", "", R::None, "150.00", "", "850.00", "850.00", "", 850},
-        {"discount of 12.5", 300, "12.5", false, "", "", R::None, "12.50", "", "287.50", "287.50", "", 288},
-        {"12.5 off, 287.5 paid in full", 300, "12.5", false, "0", "287.5", R::None, "12.50", "", "287.50", "", "", 288},
-        {"12.5 off, 287 paid", 300, "12.5", false, "0", "287", R::None, "12.50", "", "287.50", ".50", "", 288},
+        {"discount of 12.5", 300, "12.5", false, "", "", R::None, "12.50", "", "287.50", "287.50", "", 287.5},
+        {"12.5 off, 287.5 paid in full", 300, "12.5", false, "0", "287.5", R::None, "12.50", "", "287.50", "", "", 287.5},
+        {"12.5 off, 287 paid", 300, "12.5", false, "0", "287", R::None, "12.50", "", "287.50", ".50", "", 287.5},
         {"no discount", 1000, "abc", false, "", "", R::None, "", "", "1000.00", "1000.00", "", 1000},
         {"discount read by its leading number", 1000, "12abc", false, "0", "0", R::None, "12.00", "", "988.00",
          "988.00", "", 988},
         {"collection charge", 1000, "150", false, "50", "0", R::None, "150.00", "50.00", "900.00", "900.00", "", 900},
         {"collection charge with paise", 1000, "150", false, "49.75", "0", R::None, "150.00", "49.75", "899.75",
-         "899.75", "", 900},
+         "899.75", "", 899.75},
         {"refund", 900, "0", false, "0", "1000", R::None, "", "", "900.00", "", "100.00", 900},
         {"part payment", 900, "0", false, "0", "600", R::None, "", "", "900.00", "300.00", "", 900},
         {"paid in full", 900, "0", false, "0", "900", R::None, "", "", "900.00", "", "", 900},
@@ -133,7 +133,7 @@ TEST(Suncal, Cases)
         EXPECT_EQ(r.LBLDISTOT, c.net) << c.what;
         EXPECT_EQ(r.lbldue, c.due) << c.what;
         EXPECT_EQ(r.lblrefund, c.refund) << c.what;
-        EXPECT_EQ(r.NET_AMT, c.netAmt) << c.what;
+        EXPECT_DOUBLE_EQ(r.NET_AMT, c.netAmt) << c.what;
     }
 }
 
@@ -182,7 +182,7 @@ TEST(Suncal, WithoutDiscountOrCollectionCharge)
     in.useDiscount = false;
     in.useCollectionCharge = false;
     const MoneyResult r = SUNCAL(in);
-    EXPECT_EQ(r.NET_AMT, 500);
+    EXPECT_DOUBLE_EQ(r.NET_AMT, 500);
     EXPECT_EQ(r.discountBox, "100");
 }
 

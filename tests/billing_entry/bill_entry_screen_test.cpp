@@ -230,6 +230,24 @@ TEST_F(BillEntryScreen, OperatorBillsAVisit)
     EXPECT_EQ(s->LBLDISTOT->text(), "1427.00");
     EXPECT_TRUE(s->TXT_MSG->toPlainText().endsWith(" RS. 1427.00 You will get a message when the report is ready"));
     EXPECT_EQ(focused(), s->txtpay);
+    // The discount corrected and the charge box passed again: the message
+    // holds one amount sentence, with the corrected net.
+    s->txtdisp->setFocus();
+    s->txtdisp->clear();
+    typeText(s->txtdisp, "12.5");
+    pressEnter(s->txtdisp);
+    EXPECT_EQ(s->LBLDISTOT->text(), "1388.75");
+    pressEnter(s->TXTCOL_CH);
+    EXPECT_EQ(s->TXT_MSG->toPlainText().count("You will get a message"), 1) << s->TXT_MSG->toPlainText().toStdString();
+    EXPECT_TRUE(s->TXT_MSG->toPlainText().endsWith(" RS. 1388.75 You will get a message when the report is ready"));
+    s->txtdisp->setFocus();
+    s->txtdisp->clear();
+    typeText(s->txtdisp, "10");
+    pressEnter(s->txtdisp);
+    pressEnter(s->TXTCOL_CH);
+    EXPECT_TRUE(s->TXT_MSG->toPlainText().endsWith(" RS. 1427.00 You will get a message when the report is ready"));
+    EXPECT_EQ(s->TXT_MSG->toPlainText().count("You will get a message"), 1);
+    EXPECT_EQ(focused(), s->txtpay);
     s->txtpay->clear();
     typeText(s->txtpay, "1000");
     pressEnter(s->txtpay);

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh application folder with the settings loaded, a logged-in user and a
 // bill ready to save.
+#include "billing/bill_money.h"
 #include "billing/bill_save.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -78,16 +79,13 @@ protected:
         d.lines.push_back(line("ERYTHROCYTE SEDIMENTATION RATE", "100", "ESR", "OUTSIDE"));
         while (d.lines.size() < 20)
             d.lines.push_back(line("", ""));
+        // The money through the screen's rule: 350 less 12.50 plus a charge
+        // of 50 is 387.50; 300 paid leaves 87.50 due.
         d.LBLTOT = "350.00";
         d.txtdisp = "12.5";
-        d.DIS_AMT = 12.5f;
-        d.lbldisamt = "12.50";
         d.TXTCOL_CH = "50";
-        d.LBLDISTOT = "388.00";
-        d.NET_AMT = 388;
         d.txtpay = "300";
-        d.lbldue = "88.00";
-        d.lblrefund = "";
+        billing::applyMoney(d, false);
         d.OUT_AMT = 100;
         return d;
     }
@@ -99,11 +97,8 @@ protected:
         d.lines[1] = line("LIPID PROFILE", "300", "LIP");
         d.LBLTOT = "650.00";
         d.txtdisp = "10";
-        d.DIS_AMT = 10;
-        d.lbldisamt = "10.00";
-        d.LBLDISTOT = "690.00";
         d.txtpay = "400";
-        d.lbldue = "290.00";
+        billing::applyMoney(d, false);
     }
 
     static QString today() { return QDate::currentDate().toString("dd/MM/yyyy"); }

@@ -35,7 +35,7 @@ TEST_F(BillPrintTest, BillPrintsFromStoredLinesAndScreenValues)
     for (const char *expected :
          {"SAMPLE PATHOLOGY LABORATORY", "PATHOLOGY BILL /", "RAVI KUMAR", "AGE : 42 Yrs./M", "Dr. ASHA",
           "COMPLETE BLOOD COUNT", "ERYTHROCYTE SEDIMENTATION RATE", "250.00", "100.00", "350.00", "Disc.",
-          "12.50", "388.00", "Amount Paid", "300", "Amount Due", "88.00", "Collection Charge",
+          "12.50", "387.50", "Amount Paid", "300", "Amount Due", "87.50", "Collection Charge",
           "For SAMPLE PATHOLOGY LABORATORY"})
         EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("FREE TEST"));
@@ -210,16 +210,21 @@ TEST_F(BillPrintTest, PrintDatabaseCopy)
     EXPECT_EQ(db::text(rows[0][2]), "RAVI KUMAR");
     EXPECT_EQ(db::text(rows[0][15]), "");
     EXPECT_EQ(db::text(rows[0][42]), "SAMPLE PATHOLOGY LABORATORY");
-    EXPECT_EQ(rows[0][46].toInt(), 388);
-    EXPECT_EQ(db::text(rows[1][47]), "Rupees Three Hundred Eighty Eight Only.");
-    EXPECT_EQ(d.AMT_WORDS, "Rupees Three Hundred Eighty Eight Only.");
+    // The copy's net is the stored net, to the paisa, and so are its words.
+    EXPECT_DOUBLE_EQ(rows[0][46].toDouble(), 387.5);
+    EXPECT_DOUBLE_EQ(rows[0][46].toDouble(),
+                     db::scalar(db::File::Data, "SELECT NET_AMOUNT FROM DSALE WHERE BILL_NO = ?", {d.savedBillNo}).toDouble());
+    EXPECT_EQ(db::text(rows[1][47]), "Rupees Three Hundred Eighty Seven and Fifty Paise Only.");
+    EXPECT_EQ(d.AMT_WORDS, "Rupees Three Hundred Eighty Seven and Fifty Paise Only.");
 
     ASSERT_EQ(files().size(), 1);
     const QString text = pdfText(files()[0]);
-    EXPECT_TRUE(text.contains("Rupees Three Hundred Eighty Eight Only.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Rupees Three Hundred Eighty Seven and Fifty Paise Only.")) << text.toStdString();
     EXPECT_TRUE(text.contains("RAVI KUMAR"));
     EXPECT_TRUE(text.contains("COMPLETE BLOOD COUNT"));
-    EXPECT_TRUE(text.contains("388.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("387.50")) << text.toStdString();
+    EXPECT_TRUE(text.contains("87.50")) << text.toStdString();
+    EXPECT_FALSE(text.contains("388")) << text.toStdString();
 
     // The next bill replaces the copy.
     responder.clear();

@@ -45,7 +45,7 @@ TEST_F(BillingTest, SaveStoresLinesAndSummary)
     EXPECT_EQ(db::text(a[17]), "1");
     EXPECT_EQ(db::text(a[18]), "9876543210");  // leading blanks removed
     EXPECT_EQ(a[19].toInt(), 350);
-    EXPECT_EQ(a[20].toDouble(), 88);
+    EXPECT_DOUBLE_EQ(a[20].toDouble(), 87.5);
     EXPECT_EQ(a[21].toDouble(), 3);          // leading number of "3abc"
     EXPECT_EQ(db::text(a[22]), " ");
     EXPECT_EQ(a[23].toInt(), 0);
@@ -65,9 +65,9 @@ TEST_F(BillingTest, SaveStoresLinesAndSummary)
     EXPECT_EQ(db::text(s[3]), "RAVI KUMAR");
     EXPECT_EQ(s[4].toDouble(), 350);
     EXPECT_DOUBLE_EQ(s[5].toDouble(), 12.5);
-    EXPECT_EQ(s[6].toInt(), 388);
+    EXPECT_DOUBLE_EQ(s[6].toDouble(), 387.5);
     EXPECT_EQ(s[7].toInt(), 300);
-    EXPECT_EQ(s[8].toDouble(), 88);
+    EXPECT_DOUBLE_EQ(s[8].toDouble(), 87.5);
     EXPECT_EQ(s[9].toDouble(), 0);
     EXPECT_EQ(db::text(s[10]), "1");
     EXPECT_EQ(s[15].toDouble(), 100);
@@ -75,7 +75,7 @@ TEST_F(BillingTest, SaveStoresLinesAndSummary)
     // The screen keeps the blanks and the kept values.
     EXPECT_EQ(d.TXT_SALES_PER, " ");
     EXPECT_EQ(d.txtmob, "9876543210");
-    EXPECT_EQ(d.NET_AMT, 388);
+    EXPECT_DOUBLE_EQ(d.NET_AMT, 387.5);
     EXPECT_EQ(d.savedBillNo, 1);
     EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES WHERE D_QR_IMG = ?", {d.QR_IMG}).toInt(), 2);
     EXPECT_TRUE(d.QR_IMG.endsWith("1.jpg"));
@@ -200,7 +200,7 @@ TEST_F(BillingTest, SavedLineEveryColumnInOrder)
         {"DR_NAME", "Dr. ASHA"}, {"TS_CODE", "T1"}, {"GS_CODE", "G1"}, {"TS_TYPE", "Single"}, {"RPT_REM", " "},
         {"T_CODE", 7}, {"USER_NAME", "ADMIN"}, {"USER_PASS", ""}, {"USER_TYPE", "SADM"}, {"TIME", QVariant()},
         {"PAYMENT", 300}, {"DISCP", 12.5}, {"DISCOUNT", 12.5}, {"DSAMP", "GENERAL"}, {"CPER", 10}, {"DREF", "1"},
-        {"S_NAME", "Mr. "}, {"AGE", "42"}, {"SEX", "Yrs./M"}, {"TOT_AMT", 350}, {"DUE_AMT", 88.0},
+        {"S_NAME", "Mr. "}, {"AGE", "42"}, {"SEX", "Yrs./M"}, {"TOT_AMT", 350}, {"DUE_AMT", 87.5},
         {"DLINE", 3.0}, {"TEST_HEADING", "HAEMATOLOGY"}, {"TEST_GROUP", " "}, {"TEST_GROUP_CODE", 0},
         {"DINV", "CBC,ESR,"}, {"DSH_DES", "ESR"}, {"DUHID", "UH1"}, {"DMBN", "9876543210"}, {"D_COL_CH", 50.0},
         {"D_SALES_PER", "CITY CENTRE"}, {"M_DT", db::isoDate(med)}, {"TEST_PLACE", "OUTSIDE"},

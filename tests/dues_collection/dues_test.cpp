@@ -57,6 +57,49 @@ protected:
     }
 };
 
+// A collection back-dated on one bill, then the next bill: RECEIVED ON is
+// today's date again. A date before the bill's date, or after today, is
+// refused with a message and nothing is stored.
+TEST_F(DuesTest, ReceivedOnStartsAtTodayForEachBillAndStaysWithinTheBill)
+{
+    setSetting("D_REF_DT", 0);
+    const QDate today = QDate::currentDate();
+    const QString shown = today.toString("dd/MM/yyyy");
+    saveBill(1, today.addDays(-30));
+    saveBill(2, today.addDays(-3), "SITA");
+    FRMDUECOL *s = loaded<FRMDUECOL>("1");
+    ASSERT_TRUE(s->hasBill());
+    EXPECT_EQ(s->TXTRECDT->text(), shown);
+    s->TXTRECDT->setDate(today.addDays(-28));
+    collect(s, "100");
+    EXPECT_EQ(responder.messages.last(), "AMOUNT RECEIVED IS SAVED. DUE NOW 190.00");
+    EXPECT_EQ(s->TXTRECDT->text(), today.addDays(-28).toString("dd/MM/yyyy"));   // the same bill, shown again
+
+    s->TXTREF->setFocus();
+    s->TXTREF->setText("2");
+    pressEnter(s->TXTREF);
+    flushEvents();
+    ASSERT_EQ(s->loaded.BILL_NO, 2);
+    EXPECT_EQ(s->TXTRECDT->text(), shown);
+
+    const QStringList before = receipts();
+    for (const QDate &day : {today.addDays(-4), today.addDays(1)}) {
+        responder.clear();
+        s->TXTRECDT->setDate(day);
+        collect(s, "50");
+        ASSERT_EQ(responder.messages.size(), 1);
+        const QString expected = day < today
+                                     ? "RECEIVED ON " + day.toString("dd/MM/yyyy") + " IS BEFORE THE BILL DATE "
+                                           + today.addDays(-3).toString("dd/MM/yyyy") + ": NOTHING IS SAVED"
+                                     : "RECEIVED ON " + day.toString("dd/MM/yyyy") + " IS AFTER TODAY: NOTHING IS SAVED";
+        EXPECT_EQ(responder.messages.last(), expected);
+        EXPECT_EQ(receipts(), before);
+        EXPECT_EQ(s->LBL_DUE_NOW->text(), "290.00");
+    }
+    EXPECT_EQ(receipts().size(), 1);
+    EXPECT_TRUE(receipts().first().contains(db::isoDate(today.addDays(-28))));
+}
+
 // Collections of 100 then 50: RECEIVE rows, the bill's due, and what the
 // bill edit screen then shows and keeps.
 TEST_F(DuesTest, CollectionsAreRecordedAndCounted)

@@ -77,7 +77,7 @@ TEST_F(DuesListPrintTest, PrintCarriesTheHeadingsAndTheListsRowsOnly)
         "DUES LIST FROM " + dmy(d0) + " TO " + dmy(today),
         "Ref No. Date Patient Name Gross_Amount Discount Net Amount Payment Dues",
         "1 " + s0 + " ANIL 1000 0 1000 750.00 250.00",
-        "2 " + s0 + " BINA 103 2.5 100.5 50.00 50.00",
+        "2 " + s0 + " BINA 103 2.5 100.5 50.00 50.50",   // the due to the paisa
         "3 " + s1 + " CHARU 300 0 300 0.00 300.00",
         "4 " + s2 + " DEEPA 400 0 400 400.00 CANCELLED",
         "5 " + s3 + " ESHA 800 0 800 500.00 300.00",
@@ -124,11 +124,12 @@ TEST_F(DuesListPrintTest, PreviewTotalsAllSixOverItsRows)
     ASSERT_TRUE(p.error.isEmpty()) << p.error.toStdString();
     ASSERT_EQ(p.rows.size(), 6);
     // The cancelled bill is listed but counts in no total.
-    EXPECT_EQ(p.gross, 2456);      // 2455.5 made whole once
-    EXPECT_EQ(p.discount, 5);      // 2.5 + 2.5
-    EXPECT_EQ(p.net, 2450);        // 2450.5 made whole once
-    EXPECT_EQ(p.paid, 1550);       // 750 + 50 + 0 + 500 + 250
-    EXPECT_EQ(p.due, 900);         // as the list's dues
+    // Totals in paise, printed to the paisa.
+    EXPECT_EQ(p.gross, 245550);
+    EXPECT_EQ(p.discount, 500);    // 2.5 + 2.5
+    EXPECT_EQ(p.net, 245050);
+    EXPECT_EQ(p.paid, 155000);     // 750 + 50 + 0 + 500 + 250
+    EXPECT_EQ(p.due, 90050);       // the bills' dues to the paisa (BINA owes 50.50)
     EXPECT_EQ(p.refund, 0);        // the cancelled bill's 7 left out
     EXPECT_EQ(p.rows.value(3, "DUE").toString(), "CANCELLED");
 
@@ -145,7 +146,7 @@ TEST_F(DuesListPrintTest, PreviewTotalsAllSixOverItsRows)
         << got.join("\n").toStdString();
     EXPECT_TRUE(got.contains("4 " + dmy(d0.addDays(2)) + " DEEPA 400.00 0.00 400.00 400.00 CANCELLED 7.00"))
         << got.join("\n").toStdString();
-    EXPECT_EQ(got.last(), "TOTAL 2456 5 2450 1550 900 0");
+    EXPECT_EQ(got.last(), "TOTAL 2455.50 5 2450.50 1550 900.50 0");
 }
 
 TEST_F(DuesListPrintTest, AFailedPrintIsReported)

@@ -89,7 +89,7 @@ protected:
     }
     XlsxSheet last()
     {
-        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        expectOnlyWhereSaved();
         return opened.isEmpty() ? XlsxSheet{} : readXlsx(opened.last());
     }
     const QString from = "01/04/2024", to = "02/04/2024";
@@ -165,24 +165,26 @@ TEST_F(CrossReportTest, EveryReportGivesABillAndTheMonthTheSameFigures)
     for (const dues::DuesListRow &r : list.rows)
         grid[size_t(r.row - 1)] = r.cells;
     QString error;
-    auto printed = dues::duesListReport(dues::listPrintRows(grid), from, to, &error);
+    auto printed = dues::duesListReport(dues::listPrintRows(dues::toThePaisa(list, grid)), from, to, &error);
     ASSERT_TRUE(printed) << error.toStdString();
     const QString printedText = squeeze(renderPdfText(*printed, true).all());
-    EXPECT_TRUE(printedText.contains("ASHA 355 0 355 40.00 314.00")) << printedText.toStdString();
-    EXPECT_TRUE(printedText.contains("BALA 500 12.5 487.5 300.00 188.00")) << printedText.toStdString();
+    // The printed list carries paise: payment and dues to the paisa.
+    EXPECT_TRUE(printedText.contains("ASHA 355 0 355 40.50 314.50")) << printedText.toStdString();
+    EXPECT_TRUE(printedText.contains("BALA 500 12.5 487.5 300.00 187.50")) << printedText.toStdString();
 
     // ... and previewed.
     const dues::DuesPreview preview = dues::duesPreview(QDate(2024, 4, 1), QDate(2024, 4, 2));
     ASSERT_TRUE(preview.error.isEmpty()) << preview.error.toStdString();
-    EXPECT_EQ(preview.gross, gross);
-    EXPECT_EQ(preview.discount, 12);
-    EXPECT_EQ(preview.net, 998);
-    EXPECT_EQ(preview.due, due);
-    EXPECT_EQ(preview.paid, paid + 40);   // paid at billing and collected
+    // ... to the paisa.
+    EXPECT_EQ(preview.gross, 101000);
+    EXPECT_EQ(preview.discount, 1250);
+    EXPECT_EQ(preview.net, 99750);
+    EXPECT_EQ(preview.due, 50200);        // 314.50 + 187.50
+    EXPECT_EQ(preview.paid, 49550);       // paid at billing and collected
     auto previewed = dues::duesPreviewReport(preview, from, to, &error);
     ASSERT_TRUE(previewed) << error.toStdString();
     const QString previewText = squeeze(renderPdfText(*previewed, true).all());
-    for (const char *total : {"1010", "998", "495", "502"})
+    for (const char *total : {"1010", "12.50", "997.50", "495.50", "502"})
         EXPECT_TRUE(previewText.contains(total)) << total;
 
     // The item-wise summary: the gross of the bills not cancelled.

@@ -105,6 +105,27 @@ TEST_F(ItemReportTest, DetailsOfOneTestListEachLineUnderItsName)
     EXPECT_FALSE(text.contains("HAEMOGRAM"));
 }
 
+// Eleven LIPID PROFILE lines over two months: every sold line prints, under
+// the one heading, in the details of that test.
+TEST_F(ItemReportTest, DetailsOfATestPrintEverySoldLine)
+{
+    for (int i = 0; i < 11; ++i) {
+        const QDate day = QDate(2024, 5, 1).addDays(i * 5);
+        insertBill({100 + i, db::isoDate(day), QString::number(i + 1), "PATIENT " + QString::number(i + 1), "ADMIN",
+                    "Dr. RAVI", null(), {{"LIPID PROFILE", 500, "IN SIDE"}}, 0, 500, " ", 10});
+    }
+    std::unique_ptr<rpt::Report> rep;
+    ITCAL_D("01/05/2024", "30/06/2024", "LIPID PROFILE", &rep);
+    ASSERT_TRUE(rep);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    const QString text = squeeze(renderPdfText(*rep, true).all());
+    EXPECT_EQ(text.count("LIPID PROFILE"), 1) << text.toStdString();
+    for (int i = 0; i < 11; ++i)
+        EXPECT_TRUE(text.contains(QString::number(i + 1) + " " + QDate(2024, 5, 1).addDays(i * 5).toString("dd. MM. yy")
+                                  + " PATIENT " + QString::number(i + 1) + " Dr. RAVI"))
+            << i << " " << text.toStdString();
+}
+
 TEST_F(ItemReportTest, DetailsOfEveryTestInNameOrder)
 {
     std::vector<ItemDetailRow> rows;

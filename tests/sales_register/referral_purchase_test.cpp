@@ -64,7 +64,7 @@ protected:
     XlsxSheet only()
     {
         EXPECT_EQ(opened.size(), 1);
-        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        expectOnlyWhereSaved();
         return opened.isEmpty() ? XlsxSheet{} : readXlsx(opened.last());
     }
 };

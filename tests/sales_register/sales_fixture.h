@@ -10,6 +10,7 @@
 #include "support/workbook_capture.h"
 #include "support/xlsx_reader.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <ostream>
 #include <vector>
@@ -156,6 +157,16 @@ protected:
 
     QTemporaryDir m_out;
     QStringList opened;
+
+    // The workbook just written says where it is, and nothing else is said.
+    void expectOnlyWhereSaved()
+    {
+        const QStringList said = opened.isEmpty()
+                                     ? QStringList{}
+                                     : QStringList{"THE WORKBOOK WAS SAVED AS " + QDir::toNativeSeparators(opened.last())};
+        EXPECT_EQ(responder.messages, said);
+        responder.clear();
+    }
 };
 
 // One expected cell: reference, text, font name, size and weight.

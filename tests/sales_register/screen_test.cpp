@@ -183,8 +183,8 @@ TEST_F(SaleRegisterScreenTest, OperatorTakesADoctorAndWritesTheBillAndItemWorkbo
     EXPECT_EQ(g->textMatrix(14, 8), "1530");
 
     s->CMD_BL_IT->click();
-    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     ASSERT_EQ(opened.size(), 1);
+    expectOnlyWhereSaved();
     const XlsxSheet sheet = readXlsx(opened[0]);
     const std::vector<std::pair<QString, QString>> cells = {
         {"D1", "LAB"},         {"C2", "SALES REPORT BILL & ITEM WISE FROM 01/04/2024 TO 03/04/2024"},
@@ -247,6 +247,54 @@ TEST_F(SaleRegisterScreenTest, PickersKeepTheirTextsAndTheListServesTheSalesPers
     s->TXT_SALES_PER->setFocus();
     EXPECT_EQ(s->TXT_SALES_PER->text(), "M.O. MEERA");
     EXPECT_EQ(s->TXTINV->text(), "");
+}
+
+// The focus passing through the user list picks nobody: the user box stays
+// empty until the operator selects a user.
+TEST_F(SaleRegisterScreenTest, TabThroughTheUserListLeavesTheUserBoxEmpty)
+{
+    FRMSLR *s = openScreen<FRMSLR>();
+    s->TXTUSER->setFocus();
+    s->list3->setFocus(Qt::TabFocusReason);
+    flushEvents();
+    EXPECT_EQ(focused(), s->list3);
+    s->TXTDT1->setFocus(Qt::TabFocusReason);
+    flushEvents();
+    EXPECT_EQ(s->TXTUSER->text(), "");
+    s->list3->setFocus(Qt::TabFocusReason);
+    pressKey(s->list3, Qt::Key_Down);
+    EXPECT_FALSE(s->TXTUSER->text().isEmpty());
+    QListWidgetItem *clerk = s->list3->item(1);
+    s->list3->setCurrentItem(clerk);
+    EXPECT_EQ(s->TXTUSER->text(), "CLERK");
+}
+
+// After the month's listing, a test picked by keys in the item-wise order
+// slip previews every line of it sold in the range.
+TEST_F(SaleRegisterScreenTest, ItemWiseOrderSlipOfATestShowsEveryLineSold)
+{
+    for (int i = 0; i < 11; ++i)
+        insertBill({100 + i, db::isoDate(QDate(2024, 4, 1).addDays(i * 5)), QString::number(i + 1),
+                    "PATIENT " + QString::number(i + 1), "ADMIN", "Dr. RAVI", null(),
+                    {{"LIPID PROFILE", 500, "IN SIDE"}}, 0, 500, " ", 10});
+    FRMSLR *s = openScreen<FRMSLR>();
+    typeDate(s->TXTDT1, "01042024");
+    pressEnter(s->TXTDT1);
+    typeDate(s->TXTDT2, "31052024");
+    pressEnter(s->TXTDT2);
+    flushEvents();
+    s->Command10->click();
+    EXPECT_EQ(focused(), s->TEXT2);
+    typeText(s->TEXT2, "lip");
+    pressEnter(s->TEXT2);
+    EXPECT_EQ(s->TEXT2->text(), "LIPID PROFILE");
+    const auto shown = previews();
+    ASSERT_EQ(shown.size(), 1u);
+    // The fixture's LIPID PROFILE lines of 1 to 3 April (one cancelled) and the eleven.
+    EXPECT_EQ(shown[0]->report().rows().size(), 1 + 1 + 3 + 11 + 1);
+    const QString text = renderPdfText(shown[0]->report(), true).all();
+    for (int i = 0; i < 11; ++i)
+        EXPECT_TRUE(text.contains("PATIENT " + QString::number(i + 1))) << i;
 }
 
 TEST_F(SaleRegisterScreenTest, TestPickerRunsTheDetailsAndTheSummaryButtonShowsItsPreview)

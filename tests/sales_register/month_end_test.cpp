@@ -1,0 +1,319 @@
+// Month-end money: bills made through the bill screen's money rule and saved
+// by the bill save (amount and percent discounts, a collection charge,
+// paise, a collection, an older collection, a cancelled bill, a bill kept
+// by the earlier version, two users, two doctors), then read by the bill
+// edit and dues collection screens, the dues list (computed, printed,
+// previewed), both sales workbooks (whole range, one user, one doctor), the
+// doctor-wise and the profit and loss workbooks. Each bill has one discount,
+// one net and one due wherever they show.
+#include "billing_save/billing_fixture.h"
+
+#include "billing/bill_edit.h"
+#include "billing/bill_edit_store.h"
+#include "dues/dues_collection.h"
+#include "dues/dues_list_compute.h"
+#include "dues/dues_list_print.h"
+#include "sales/purchase_workbooks.h"
+#include "sales/referral_workbooks.h"
+#include "sales/sales_workbooks.h"
+#include "support/keys.h"
+#include "support/render_pdf.h"
+#include "support/workbook_capture.h"
+#include "support/xlsx_reader.h"
+
+#include <QRegularExpression>
+#include <map>
+
+using namespace billing;
+
+namespace {
+
+QString squeeze(const QString &s) { return QString(s).replace(QRegularExpression("\\s+"), " ").trimmed(); }
+QString col(int c) { return QString(QChar('A' + c - 1)); }
+
+// What every reader must show for a bill, in rupees.
+struct Expected {
+    double gross, discount, net, paid, collected, due;
+    long long wholeDue;   // where a report shows whole rupees
+};
+
+class MonthEnd : public BillingTest {
+protected:
+    void SetUp() override
+    {
+        BillingTest::SetUp();
+        settings().D_COMP_NAME = "LAB";
+        settings().D_DISCOUNT_RPT = 1;
+        settings().D_CASH_RPT = 1;
+        settings().D_RPT_OUT = 0;
+        settings().D_AGE_SEX_SALE = settings().D_OTH_FLD_RPT = settings().D_DR_SALES_RPT = 0;
+        settings().D_SALES_PER_RPT = settings().D_MOB_RPT = 0;
+        ASSERT_TRUE(m_out.isValid());
+        captureWorkbooks(m_out.path(), &opened);
+
+        // ASHA: 250 less 12.50, charge 50: net 287.50, nothing paid; 37.50
+        // collected later leaves 250.
+        billed["ASHA"] = save("ASHA", "ADMIN", "Dr. RAVI", {{"HAEMOGRAM", "150"}, {"GLUCOSE", "100"}}, "12.50", false,
+                              "50", "0");
+        // BALA: 12.5 % off 750 is 93.75: net 656.25, 600 paid, 56.25 due.
+        billed["BALA"] = save("BALA", "CLERK", "Dr. SITA", {{"LIPID PROFILE", "750"}}, "12.5", true, "0", "600");
+        // CHITRA: 500, 0.25 paid; 100 collected in the older dues table.
+        billed["CHITRA"] = save("CHITRA", "CLERK", "Dr. RAVI", {{"HAEMOGRAM", "500"}}, "0", false, "0", ".25");
+        // DEV: cancelled.
+        billed["DEV"] = save("DEV", "ADMIN", "Dr. SITA", {{"GLUCOSE", "200"}}, "0", false, "0", "200");
+        // ESWAR: 12.5 % off 500, kept as the earlier version kept it: the net
+        // in whole rupees (438 for 437.50), 219 paid and due.
+        billed["ESWAR"] = save("ESWAR", "ADMIN", "Dr. RAVI", {{"HAEMOGRAM", "500"}}, "12.5", true, "0", "219");
+        ASSERT_TRUE(db::exec(db::File::Data, "UPDATE DSALE SET NET_AMOUNT = 438, DUES = 219 WHERE BILL_NO = ?",
+                             {billed["ESWAR"]}));
+        ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET DUE_AMT = 219 WHERE BILL_NO = ?", {billed["ESWAR"]}));
+
+        const LoadResult asha = loadBillByNumber(billed["ASHA"]);
+        ASSERT_EQ(asha.status, LoadStatus::Found);
+        const dues::CollectResult c = dues::collectDue(asha.bill, "37.50", today());
+        ASSERT_EQ(c.status, dues::CollectStatus::Saved) << c.message.toStdString();
+        ASSERT_TRUE(db::exec(db::File::Data,
+                             "INSERT INTO DUES_REC (BILL_NO, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT, PAYMENT, DREF) "
+                             "SELECT BILL_NO, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT, 100, DREF FROM DSALE "
+                             "WHERE BILL_NO = ?",
+                             {billed["CHITRA"]}));
+        const LoadResult dev = loadBillByNumber(billed["DEV"]);
+        QString error;
+        ASSERT_EQ(cancelBill(dev.bill, &error), 1) << error.toStdString();
+        responder.clear();
+    }
+    void TearDown() override
+    {
+        releaseWorkbooks();
+        BillingTest::TearDown();
+    }
+
+    // A bill as the bill screen makes it: its lines, then the money boxes
+    // through the screen's money rule, saved by the bill save.
+    qint64 save(const QString &name, const QString &user, const QString &doctor,
+                const std::vector<std::pair<QString, QString>> &tests, const QString &discount, bool percent,
+                const QString &charge, const QString &paid)
+    {
+        pv().CUR_USER_NAME = user;
+        BillDraft d = newBill(name);
+        d.TXTINV = doctor;
+        d.lines.clear();
+        int total = 0;
+        for (const auto &[test, rate] : tests) {
+            d.lines.push_back(line(test, rate, test.left(3)));
+            total += rate.toInt();
+        }
+        while (d.lines.size() < 20)
+            d.lines.push_back(line("", ""));
+        d.LBLTOT = QString::number(total) + ".00";
+        d.txtdisp = discount;
+        d.TXTCOL_CH = charge;
+        d.txtpay = paid;
+        d.OUT_AMT = 0;
+        EXPECT_EQ(applyMoney(d, percent).refused, DiscountRefusal::None);
+        const SaveResult r = SAVE(d);
+        EXPECT_EQ(r.status, SaveStatus::Saved) << r.error.toStdString();
+        pv().CUR_USER_NAME = "ADMIN";
+        return r.billNo;
+    }
+
+    XlsxSheet workbook()
+    {
+        EXPECT_FALSE(opened.isEmpty());
+        return opened.isEmpty() ? XlsxSheet{} : readXlsx(opened.last());
+    }
+
+    // Columns of a sheet by their heading in row 4.
+    static std::map<QString, int> headings(const XlsxSheet &s)
+    {
+        std::map<QString, int> out;
+        for (int c = 1; c <= 20; ++c)
+            if (!s.text(col(c) + "4").isEmpty())
+                out[s.text(col(c) + "4")] = c;
+        return out;
+    }
+    // The first row from row 5 whose cell in column `c` reads `text`.
+    static int rowOf(const XlsxSheet &s, int c, const QString &text)
+    {
+        for (int r = 5; r < 300; ++r)
+            if (s.text(col(c) + QString::number(r)) == text)
+                return r;
+        return -1;
+    }
+    static double at(const XlsxSheet &s, int r, int c) { return s.text(col(c) + QString::number(r)).toDouble(); }
+
+    std::map<QString, qint64> billed;
+    const std::map<QString, Expected> expected = {
+        {"ASHA", {250, 12.5, 287.5, 0, 37.5, 250, 250}},
+        {"BALA", {750, 93.75, 656.25, 600, 0, 56.25, 56}},
+        {"CHITRA", {500, 0, 500, 0.25, 100, 399.75, 400}},
+        {"ESWAR", {500, 62, 438, 219, 0, 219, 219}},
+    };
+    QTemporaryDir m_out;
+    QStringList opened;
+};
+
+TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
+{
+    const QDate day = QDate::currentDate();
+    const QString from = today(), to = today();
+
+    // The stored rows hold the discount as typed beside the net to the paisa.
+    EXPECT_DOUBLE_EQ(db::scalar(db::File::Data, "SELECT DISCOUNT FROM DSALE WHERE BILL_NO = ?", {billed["BALA"]})
+                         .toDouble(),
+                     12.5);
+    EXPECT_DOUBLE_EQ(db::scalar(db::File::Data, "SELECT NET_AMOUNT FROM DSALE WHERE BILL_NO = ?", {billed["BALA"]})
+                         .toDouble(),
+                     656.25);
+
+    // The bill edit and dues collection screens.
+    for (const auto &[name, e] : expected) {
+        settings().D_DIS_PER = (name == "BALA" || name == "ESWAR") ? 1 : 0;
+        const QString ref = db::text(db::scalar(db::File::Data, "SELECT DREF FROM DSALE WHERE BILL_NO = ?",
+                                                {billed[name]}));
+        FRMDUECOL *c = openScreen<FRMDUECOL>();
+        c->TXTREF->setFocus();
+        c->TXTREF->setText(ref);
+        pressEnter(c->TXTREF);
+        flushEvents();
+        ASSERT_TRUE(c->hasBill()) << name.toStdString();
+        EXPECT_EQ(c->LBLDISTOT->text(), amountText(e.net)) << name.toStdString();
+        EXPECT_EQ(c->lbldisamt->text(), e.discount ? amountText(e.discount) : QString()) << name.toStdString();
+        EXPECT_EQ(c->LBL_COLLECTED->text(), amountText(e.collected)) << name.toStdString();
+        EXPECT_EQ(c->LBL_DUE_NOW->text(), amountText(e.due)) << name.toStdString();
+        EXPECT_EQ(paidSoFarCaption(c->loaded.PAID_TOTAL),
+                  "TOTAL AMOUNT PAID  Rs." + rupeesText(paiseOf(e.paid + e.collected)) + "/=");
+        c->closeScreen();
+        flushEvents();
+        if (name == "ESWAR")
+            continue;   // the bill edit screen works a bill out again from its boxes
+        FRMBILLed *b = openScreen<FRMBILLed>();
+        b->TXTREF->setFocus();
+        b->TXTREF->setText(ref);
+        pressEnter(b->TXTREF);
+        flushEvents();
+        EXPECT_EQ(b->LBLDISTOT->text(), amountText(e.net)) << name.toStdString();
+        EXPECT_EQ(b->lbldue->text(), amountText(e.due)) << name.toStdString();
+        b->closeScreen();
+        flushEvents();
+    }
+    EXPECT_EQ(paidSoFarCaption(78750), "TOTAL AMOUNT PAID  Rs.787.50/=");
+    EXPECT_EQ(paidSoFarCaption(78800), "TOTAL AMOUNT PAID  Rs.788/=");
+
+    // The dues list as computed: discount in rupees, the net, the dues in
+    // whole rupees (brought to whole rupees once).
+    const dues::DuesList list = dues::computeDuesList(day, day);
+    ASSERT_TRUE(list.ok()) << list.error.toStdString();
+    std::map<QString, QStringList> rows;
+    for (const dues::DuesListRow &r : list.rows)
+        if (r.row <= list.billCount)
+            rows[r.cells[dues::COL_NAME]] = r.cells;
+    for (const auto &[name, e] : expected) {
+        EXPECT_EQ(rows[name][dues::COL_DISCOUNT].toDouble(), e.discount) << name.toStdString();
+        EXPECT_EQ(rows[name][dues::COL_NET].toDouble(), e.net) << name.toStdString();
+        EXPECT_EQ(rows[name][dues::COL_DUES], QString::number(e.wholeDue)) << name.toStdString();
+    }
+    EXPECT_EQ(rows["DEV"][dues::COL_DUES], dues::CANCELLED);
+    EXPECT_EQ(list.duesTotal, 925);
+    EXPECT_EQ(list.collectionCount, 2);   // ASHA's collection and CHITRA's older one, once each
+
+    // ... printed: the payment and dues to the paisa.
+    std::vector<QStringList> grid(size_t(list.lastRow), QStringList(dues::DUES_COLS, QString()));
+    for (const dues::DuesListRow &r : list.rows)
+        grid[size_t(r.row - 1)] = r.cells;
+    QString error;
+    auto printed = dues::duesListReport(dues::listPrintRows(dues::toThePaisa(list, grid)), from, to, &error);
+    ASSERT_TRUE(printed) << error.toStdString();
+    const QString printedText = squeeze(renderPdfText(*printed, true).all());
+    for (const char *line : {"ASHA 250 12.5 287.5 37.50 250.00", "BALA 750 93.75 656.25 600.00 56.25",
+                             "CHITRA 500 0 500 100.25 399.75", "ESWAR 500 62 438 219.00 219.00"})
+        EXPECT_TRUE(printedText.contains(line)) << line << "\n" << printedText.toStdString();
+
+    // ... previewed: rows and totals to the paisa.
+    const dues::DuesPreview preview = dues::duesPreview(day, day);
+    ASSERT_TRUE(preview.error.isEmpty()) << preview.error.toStdString();
+    EXPECT_EQ(preview.discount, 16825);
+    EXPECT_EQ(preview.net, 188175);
+    EXPECT_EQ(preview.due, 92500);
+    auto previewed = dues::duesPreviewReport(preview, from, to, &error);
+    ASSERT_TRUE(previewed) << error.toStdString();
+    const QString previewText = squeeze(renderPdfText(*previewed, true).all());
+    for (const char *text : {"BALA 750.00 93.75 656.25 600.00 56.25", "ESWAR 500.00 62.00 438.00 219.00 219.00",
+                             "168.25", "1881.75", "956.75", "925"})
+        EXPECT_TRUE(previewText.contains(text)) << text << "\n" << previewText.toStdString();
+
+    // The bill-wise workbook, whole range and one user.
+    for (const QString user : {QString(), QString("ADMIN")}) {
+        opened.clear();
+        ASSERT_TRUE(sales::BILL_WISE_EXCEL(from, to, user));
+        const XlsxSheet s = workbook();
+        auto h = headings(s);
+        int listed = 0;
+        for (const auto &[name, e] : expected) {
+            const int r = rowOf(s, 4, name);
+            const bool shown = user.isEmpty() || name == "ASHA" || name == "ESWAR";
+            EXPECT_EQ(r > 0, shown) << name.toStdString();
+            if (r < 0)
+                continue;
+            ++listed;
+            EXPECT_EQ(at(s, r, h["AMOUNT"]), e.gross) << name.toStdString();
+            EXPECT_EQ(at(s, r, h["DISCOUNT"]), e.discount) << name.toStdString();
+            EXPECT_EQ(at(s, r, h["NET AMOUNT"]), e.net) << name.toStdString();
+            EXPECT_EQ(at(s, r, h["CASH REC."]), e.paid) << name.toStdString();
+            EXPECT_EQ(at(s, r, h["DUES"]), e.wholeDue) << name.toStdString();
+        }
+        EXPECT_EQ(listed, user.isEmpty() ? 4 : 2);
+        if (user.isEmpty()) {
+            const int total = rowOf(s, 4, "GRAND TOTAL");
+            EXPECT_EQ(at(s, total, h["AMOUNT"]), 2000);
+            EXPECT_EQ(at(s, total, h["DUES"]), 925);
+        } else {
+            EXPECT_EQ(s.text("H2"), "USER NAME : ADMIN");
+        }
+    }
+    EXPECT_EQ(responder.messages.size(), 2);
+    for (const QString &m : responder.messages)
+        EXPECT_TRUE(m.startsWith("THE WORKBOOK WAS SAVED AS ")) << m.toStdString();
+
+    // The bill-and-item workbook of one doctor: each bill's closing row.
+    opened.clear();
+    ASSERT_TRUE(sales::BILL_ITEM_EXCEL(from, to, "Dr. RAVI", ""));
+    {
+        const XlsxSheet s = workbook();
+        for (const auto &[name, e] : expected) {
+            const int first = rowOf(s, 4, name);
+            EXPECT_EQ(first > 0, name != "BALA") << name.toStdString();
+            if (first < 0)
+                continue;
+            int close = first;
+            while (close < first + 10 && s.text("E" + QString::number(close)) != "TOTAL")
+                ++close;
+            ASSERT_LT(close, first + 10) << name.toStdString();
+            EXPECT_EQ(at(s, close, 6), e.gross) << name.toStdString();
+            EXPECT_EQ(at(s, close, 8), e.discount) << name.toStdString();
+            EXPECT_EQ(at(s, close, 9), e.net) << name.toStdString();
+            EXPECT_EQ(at(s, close, 10), e.paid) << name.toStdString();
+            EXPECT_EQ(at(s, close, 11), e.wholeDue) << name.toStdString();
+        }
+    }
+
+    // The doctor-wise workbook: the amount after the discount, without the
+    // collection charge.
+    opened.clear();
+    ASSERT_TRUE(sales::DR_SALE(from, to, "Dr. RAVI", "", 10));
+    {
+        const XlsxSheet s = workbook();
+        EXPECT_EQ(at(s, rowOf(s, 4, "ASHA"), 6), 237.5);
+        EXPECT_EQ(at(s, rowOf(s, 4, "CHITRA"), 6), 500);
+        EXPECT_EQ(at(s, rowOf(s, 4, "ESWAR"), 6), 438);
+        EXPECT_EQ(at(s, rowOf(s, 4, "GRAND TOTAL"), 6), 1175.5);
+    }
+
+    // Profit and loss: the sales of the range are the lines' amounts, as the
+    // bill-wise workbook's AMOUNT total.
+    opened.clear();
+    ASSERT_TRUE(sales::PROFIT_AND_LOSS(from, to));
+    EXPECT_EQ(at(workbook(), 10, 5), 2000);
+}
+
+} // namespace
