@@ -908,6 +908,8 @@ void FlexGrid::closeEditor(bool focusGrid)
     m_editRow = m_editCol = -1;
 }
 
+bool FlexGrid::editorKeptFocus() const { return editorOpen() && m_editor->hasFocus(); }
+
 void FlexGrid::placeEditor()
 {
     if (!m_editor)
@@ -1092,6 +1094,8 @@ bool FlexGrid::eventFilter(QObject *obj, QEvent *e)
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
             const QModelIndex idx = p->indexAt(static_cast<QMouseEvent *>(e)->position().toPoint());
             setFocus(Qt::MouseFocusReason);
+            if (editorKeptFocus())
+                return true;
             if (idx.isValid()) {
                 if (e->type() == QEvent::MouseButtonPress)
                     emit cellClicked(idx.row(), idx.column());
@@ -1121,8 +1125,15 @@ bool FlexGrid::eventFilter(QObject *obj, QEvent *e)
     if (obj == m_editor && e->type() == QEvent::FocusOut && editorOpen()) {
         const Qt::FocusReason why = static_cast<QFocusEvent *>(e)->reason();
         if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::MouseFocusReason
-            || why == Qt::ShortcutFocusReason)
-            emit editorLeft();
+            || why == Qt::ShortcutFocusReason) {
+            bool keepOpen = false;
+            emit editorLeft(&keepOpen);
+            if (keepOpen && editorOpen()) {
+                // The focus comes back before it reached the other control.
+                m_editor->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+        }
         return false;
     }
     return QTableView::eventFilter(obj, e);
@@ -1146,6 +1157,10 @@ void FlexGrid::mousePressEvent(QMouseEvent *e)
 {
     // A click takes the focus from an open editor, which keeps its cell.
     setFocus(Qt::MouseFocusReason);
+    if (editorKeptFocus()) {
+        e->accept();
+        return;
+    }
     const QModelIndex idx = indexAt(e->position().toPoint());
     if (idx.isValid() && (idx.row() < m_fixedRows || idx.column() < m_fixedCols)) {
         e->accept();

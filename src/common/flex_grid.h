@@ -186,8 +186,10 @@ signals:
     void lostFocus();
     // The operator took the focus from the open editor (Tab, Shift+Tab, a
     // click, a shortcut); the editor is still open over its cell, so the
-    // screen can store its text with its checks or close it.
-    void editorLeft();
+    // screen can store its text with its checks or close it. A handler that
+    // refuses the text sets *keepOpen: the editor then keeps the focus and a
+    // click on the grid does not move the current cell.
+    void editorLeft(bool *keepOpen);
     void cellClicked(int r, int c);
     void cellDoubleClicked(int r, int c);
 
@@ -219,6 +221,8 @@ private:
     QTableView *makePane();
     void makePanes();
     void layoutPanes();
+    // A click took the focus and the open editor kept it (its text refused).
+    bool editorKeptFocus() const;
     // Row heights and hidden rows copied to the panes.
     void syncPaneRows();
     void setDefaultRowHeight(int px);

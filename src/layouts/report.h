@@ -213,6 +213,13 @@ public:
     void bind(RowSet rows);
     bool bind(QSqlQuery &query);
     const RowSet &rows() const { return m_rows; }
+    // The rows from `firstRow` to the last print on the page of the report
+    // footer: when they do not fit with it below the rows before them, the
+    // page breaks before them (before the fewest of them that a page holds
+    // with the footer, when a page cannot hold them all). -1: the footer
+    // follows wherever the rows end. Kept over later binds.
+    void keepWithReportFooter(int firstRow) { m_keepWithFooter = firstRow; }
+    int keptWithReportFooter() const { return m_keepWithFooter; }
 
     // Output. One paint path serves all three.
     int pageCount() const;
@@ -243,6 +250,7 @@ private:
     bool m_pageSizeSet = false;
     std::vector<Section> m_sections;   // always five
     RowSet m_rows;
+    int m_keepWithFooter = -1;
 };
 
 // Opens the modeless preview window (title = the layout's caption) that owns

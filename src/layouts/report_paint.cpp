@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <cmath>
 
 namespace rpt::paint {
@@ -358,18 +359,47 @@ std::vector<Page> paginate(const Report &r, const QSizeF &paper)
         bodyOnPage = true;
     };
 
-    startPage(true);
-    if (hasContent(r.section(3))) {
-        for (int i = 0; i < r.rows().size(); ++i)
-            placeBody(measure(r, 3, i));
+    const int rowCount = hasContent(r.section(3)) ? r.rows().size() : 0;
+    std::vector<PlacedBand> body;
+    body.reserve(static_cast<size_t>(rowCount));
+    for (int i = 0; i < rowCount; ++i)
+        body.push_back(measure(r, 3, i));
+    std::optional<PlacedBand> footer;
+    if (hasContent(r.section(5)))
+        footer = measure(r, 5, lastRow);
+
+    // The rows kept with the report footer: from the first of the asked ones
+    // that a page holds, with all the rows after it and the footer.
+    int keepFrom = -1;
+    double keptHeight = 0;   // those rows and the footer
+    if (footer && rowCount > 0 && r.keptWithReportFooter() >= 0) {
+        const double pageHeader = hasContent(r.section(2)) ? measure(r, 2, 0).height : 0;
+        const double room = limit - top - pageHeader;
+        std::vector<double> below(static_cast<size_t>(rowCount) + 1, footer->height);
+        for (int i = rowCount - 1; i >= 0; --i)
+            below[size_t(i)] = below[size_t(i) + 1] + body[size_t(i)].height;
+        for (int i = std::min(r.keptWithReportFooter(), rowCount - 1); i < rowCount; ++i)
+            if (below[size_t(i)] <= room) {
+                keepFrom = i;
+                keptHeight = below[size_t(i)];
+                break;
+            }
     }
-    if (hasContent(r.section(5))) {
-        PlacedBand f = measure(r, 5, lastRow);
-        if (bodyOnPage && y + f.height > limit) {
+
+    startPage(true);
+    for (int i = 0; i < rowCount; ++i) {
+        if (i == keepFrom && bodyOnPage && y + keptHeight > limit) {
             finishPage();
             startPage(false);
         }
-        place(std::move(f));
+        placeBody(std::move(body[size_t(i)]));
+    }
+    if (footer) {
+        if (bodyOnPage && y + footer->height > limit) {
+            finishPage();
+            startPage(false);
+        }
+        place(std::move(*footer));
     }
     finishPage();
     return pages;

@@ -183,6 +183,20 @@ void trimPageFill(rpt::Report &rep, int fillFrom)
     pagesWith(low);
 }
 
+void keepSignatoriesWithResults(rpt::Report &rep, int resultsEnd)
+{
+    const rpt::RowSet &rows = rep.rows();
+    const int description = rows.column(QStringLiteral("DESCRIPTION"));
+    const int value = rows.column(QStringLiteral("TEST_V"));
+    auto prints = [&rows](int r, int c) {
+        return c >= 0 && !txt::trimBlanks(rows.rows[size_t(r)][size_t(c)].toString()).isEmpty();
+    };
+    int last = std::min(resultsEnd, rows.size()) - 1;
+    while (last > 0 && !prints(last, description) && !prints(last, value))
+        --last;
+    rep.keepWithReportFooter(std::max(last, 0));
+}
+
 void markFlaggedValues(rpt::Report &rep)
 {
     static const QString MARK = QStringLiteral("OUT_OF_RANGE");
@@ -279,7 +293,7 @@ void setPatientBlock(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &h,
         label("lblto").setCaption(QString());
         label("lbldr").setCaption(QString());
     } else {
-        if (rules.emptiesNameColonWithDoctor || options.nameColonAlwaysEmpty)
+        if (rules.emptiesNameColonWithDoctor)
             label("lbltC").setCaption(QString());
         label("lblto").setCaption(QStringLiteral("Referred by"));
         label("lbldr").setCaption(h.TXTDR);
@@ -367,6 +381,7 @@ Outcome printLabReport(int typeSize, bool methodColumn, rpt::RowSet rows, const 
     }
     rep->bind(std::move(rows));
     dressLabReport(*rep, rpt::labKind(v.CUR_TEST_NAME), header, QTime::currentTime());
+    keepSignatoriesWithResults(*rep, first);
     trimPageFill(*rep, fillFrom);
     return rpt::sendOut(std::move(rep), v.PREVIEW_FLAG, printers::reportPrinter(), NOT_PRINTED);
 }

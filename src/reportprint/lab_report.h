@@ -57,6 +57,11 @@ int completeRows(rpt::RowSet &rows, const std::array<QString, 10> &notes, const 
 // of the printed report (the print table keeps them).
 void trimPageFill(rpt::Report &rep, int fillFrom);
 
+// The signatories stand on the page of the last result: the report footer
+// keeps with it the last row before `resultsEnd` that prints a description
+// or a value, and every row after it (comments, end line).
+void keepSignatoriesWithResults(rpt::Report &rep, int resultsEnd);
+
 // What another report layout's dressing does apart from the laboratory
 // report's; the defaults dress the laboratory report layouts.
 struct DressOptions {
@@ -66,7 +71,6 @@ struct DressOptions {
     bool settingRules = true;             // LINE1..LINE4 by D_LN1_SHOW..; else LINE1 shown, LINE4 hidden
     bool times = true;                    // D_TM_SHOW puts times after the dates
     bool billNoAfterRef = true;           // lblref "reference/bill"; else lblr "Ref No." and the reference
-    bool nameColonAlwaysEmpty = false;    // LBLTC emptied whatever the doctor
 };
 
 // The dressing steps, in the order a print run takes them. Each works on the

@@ -102,6 +102,19 @@ std::optional<Bounded> boundedValue(const QString &value)
     return b;
 }
 
+// A result written as a range of counts ("2-3", "0 - 1"): its two ends, the
+// lower first.
+std::optional<std::pair<double, double>> rangeValue(const QString &value)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*([0-9]+(?:\\.[0-9]+)?)\\s*-\\s*([0-9]+(?:\\.[0-9]+)?)\\s*$"));
+    const QRegularExpressionMatch m = form.match(value);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const double a = m.captured(1).toDouble();
+    const double b = m.captured(2).toDouble();
+    return std::make_pair(std::min(a, b), std::max(a, b));
+}
+
 } // namespace
 
 bool femaleFromSexBox(const QString &unitSex) { return unitSex.trimmed().contains(QLatin1Char('F')); }
@@ -141,6 +154,11 @@ ResultCheck checkResult(const QString &value, const QString &range, bool female)
         return c;
     if (const auto outside = outsideRange(value, range, female)) {
         c.marked = *outside;
+        return c;
+    }
+    // A range of counts is inside only when both its ends are.
+    if (const auto r = rangeValue(value)) {
+        c.marked = r->first < b.low || (b.hasHigh && r->second > b.high);
         return c;
     }
     // Lab values are never below 0: "<n" stands for 0 up to n, ">n" for

@@ -49,6 +49,8 @@ struct ResultCheck {
 //                                 when every value it stands for lies outside,
 //                                 unmarked when every one lies inside, else
 //                                 marked as unchecked
+//   "a-b" ("2-3", "0 - 1")        a range of counts: marked unless both ends
+//                                 lie inside
 //   any other text                marked as unchecked when the range reads
 // A range without digits ("Negative", "") checks nothing and marks nothing.
 ResultCheck checkResult(const QString &value, const QString &range, bool female);

@@ -84,6 +84,7 @@ rpt::PrintOutcome printNamedReport(const QString &reportName, bool plainPaper, c
     }
     rep->bind(rows);
     reportprint::dressLabReport(*rep, rpt::labKind(testName), header, QTime::currentTime());
+    reportprint::keepSignatoriesWithResults(*rep, rows.size());
     if (rpt::isColourReportName(reportName))
         reportprint::markFlaggedValues(*rep);
     const results::Margins m = results::routeMargins(plainPaper);

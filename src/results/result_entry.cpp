@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -206,7 +207,8 @@ void FRMRP::buildControls()
     doctorPick->onConfirmed = [this] {
         TXTDR->setStyleSheet(QString());
         EDIT_COL = 3;
-        MF3->setCurrentCell(1, 3);
+        EDIT_ROW = std::max(valueRowFrom(1), 1);
+        MF3->setCurrentCell(EDIT_ROW, EDIT_COL);
         MF3->setFocus();
     };
     doctorPick->onChosen = [this] {
@@ -377,14 +379,28 @@ bool FRMRP::focusNextPrevChild(bool next)
     return true;
 }
 
-void FRMRP::commitEditor()
+bool FRMRP::commitEditor()
 {
     if (!MF3->editorOpen())
-        return;
+        return true;
+    QLineEdit *ed = MF3->editor();
+    if (const QString why = results::resultRefusal(ed->text()); !why.isEmpty()) {
+        if (!m_refusalTold) {
+            m_refusalTold = true;
+            msg(why);
+            // One action is told once (a click leaves the editor, then acts);
+            // the next one is told again.
+            QTimer::singleShot(0, this, [this] { m_refusalTold = false; });
+        }
+        ed->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     const int row = MF3->editorRow();
-    MF3->setTextMatrix(row, 3, results::groupedResultText(MF3->editor()->text()));
+    MF3->setTextMatrix(row, 3, results::groupedResultText(ed->text()));
     N_V_P_CALL(row);
-    MF3->closeEditor(false);
+    // Left by Enter the grid takes the focus; left otherwise it is elsewhere.
+    MF3->closeEditor(ed->hasFocus());
+    return true;
 }
 
 void FRMRP::focusBackHere()
@@ -428,6 +444,14 @@ void FRMRP::FCLEAN()
 }
 
 int FRMRP::lastGridRow() const { return MF3->rows() - 1; }
+
+results::GridLine FRMRP::gridLine(int r) const
+{
+    results::GridLine line;
+    for (int c = 0; c < 15; ++c)
+        line[size_t(c)] = MF3->textMatrix(r, c);
+    return line;
+}
 
 std::vector<results::GridLine> FRMRP::gridLines() const
 {

@@ -87,6 +87,7 @@ public:
 
     // The grid rows as texts (rows 1 .. last).
     std::vector<results::GridLine> gridLines() const;
+    results::GridLine gridLine(int r) const;
     int lastGridRow() const;
 
     // ---- the loaded visit (its load sets it; the saves and the print read it)
@@ -168,8 +169,15 @@ public:
     QGroupBox *Frame1 = nullptr;
 
     // The value in the open cell editor goes into its cell with its range
-    // check (as Enter leaves it), and the editor closes; nothing when closed.
-    void commitEditor();
+    // check (as Enter leaves it), and the editor closes; true when no editor
+    // is open. A refused value ("4,9") is told (once for one action of the
+    // operator) and stays in the open editor, which keeps the focus: false.
+    bool commitEditor();
+    // The first row from `row` on that takes a typed value, before the "END"
+    // row; -1 when there is none.
+    int valueRowFrom(int row) const;
+    // Typing into the grid with no visit loaded.
+    static inline const QString NO_VISIT_TO_TYPE = QStringLiteral("NO VISIT IS LOADED: TYPE ITS REF NO FIRST");
     // The result screen active again with the focus in the date box.
     void focusBackHere();
 
@@ -200,6 +208,7 @@ private:
     void gridKeyDown(int key, bool *handled);
     void gridKeyPress(int code, bool *handled);
     void gridGotFocus();
+    void editorKeyDown(int key, Qt::KeyboardModifiers mods, bool *handled);
     void editorKeyPress(int code, bool *handled);
     void enterRules(int row);
     void typedKeyRules(int row, int code);
@@ -212,4 +221,5 @@ private:
     QString referenceText() const;
 
     bool m_pickerOpen = false;
+    bool m_refusalTold = false;   // a refused editor value was told for this action
 };

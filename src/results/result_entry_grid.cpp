@@ -39,16 +39,24 @@ void FRMRP::wireGrid()
             [this](int key, Qt::KeyboardModifiers, bool *handled) { gridKeyDown(key, handled); });
     connect(MF3, &FlexGrid::keyPress, this, [this](int code, bool *handled) { gridKeyPress(code, handled); });
     connect(MF3, &FlexGrid::gotFocus, this, [this] { gridGotFocus(); });
-    connect(MF3, &FlexGrid::editorKeyDown, this, [](int key, Qt::KeyboardModifiers mods, bool *handled) {
-        if (key == Qt::Key_Insert) {
-            if (!(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
-                pv().OVERTYPE_FLAG = !pv().OVERTYPE_FLAG;
-            *handled = true;
-        }
-    });
+    connect(MF3, &FlexGrid::editorKeyDown, this,
+            [this](int key, Qt::KeyboardModifiers mods, bool *handled) { editorKeyDown(key, mods, handled); });
     connect(MF3, &FlexGrid::editorKeyPress, this, [this](int code, bool *handled) { editorKeyPress(code, handled); });
-    // Leaving the open editor by Tab or a click keeps what it shows.
-    connect(MF3, &FlexGrid::editorLeft, this, &FRMRP::commitEditor);
+    // Leaving the open editor by Tab, Shift+Tab, a click or a shortcut takes
+    // what it shows with the check Enter makes; a refused value keeps it open.
+    connect(MF3, &FlexGrid::editorLeft, this, [this](bool *keepOpen) { *keepOpen = !commitEditor(); });
+}
+
+int FRMRP::valueRowFrom(int row) const
+{
+    for (int r = std::max(row, 1); r <= lastGridRow(); ++r) {
+        const QString d = MF3->textMatrix(r, 1).trimmed();
+        if (d == QLatin1String("END") || d == QLatin1String("End") || d == QLatin1String("end"))
+            return -1;
+        if (results::takesValue(gridLine(r)))
+            return r;
+    }
+    return -1;
 }
 
 void FRMRP::moveTo(int row, int col)
@@ -112,7 +120,7 @@ void FRMRP::gridKeyPress(int code, bool *handled)
     EDIT_COL = MF3->col();
     EDIT_ROW = MF3->row();
     if (code == 27) {
-        if (ES_CALL2())
+        if (ES_CALL2() || !visit.loaded())
             return;
         typedKeyRules(EDIT_ROW, code);
         return;
@@ -132,6 +140,11 @@ void FRMRP::gridKeyPress(int code, bool *handled)
     }
     if (code == 8)
         return;
+    // Typing needs a visit: without one nothing typed could be saved.
+    if (!visit.loaded()) {
+        msg(NO_VISIT_TO_TYPE);
+        return;
+    }
     typedKeyRules(EDIT_ROW, code);
 }
 
@@ -192,14 +205,23 @@ void FRMRP::typedKeyRules(int r, int code)
     const QString cell7 = MF3->textMatrix(r, 7);
     const QString lead = trimLeft(cell7);
     const bool esc = code == 27;
-    if (cell7.trimmed() == QLatin1String("Y*")) {
+    const bool tlcRow = cell7.trimmed() == QLatin1String("Y*");
+    if (tlcRow)
         tlc = static_cast<float>(num::resultNumber(MF3->textMatrix(r - 3, 3)));
-        moveTo(r + 1, 3);
-        return;
-    }
-    if (oneOf(lead, {"Y", "y", "SP", "sp", "Y*", "*"})) {
-        moveTo(r + 1, EDIT_COL);
-        return;
+    const bool skipRow = tlcRow || oneOf(lead, {"Y", "y", "SP", "sp", "Y*", "*"});
+    if (skipRow || (!esc && !results::takesValue(gridLine(r)))) {
+        // A row that takes no value: the key goes to the next line that
+        // does, so nothing typed is lost.
+        if (const int next = esc ? -1 : valueRowFrom(r + 1); next > 0) {
+            moveTo(next, 3);
+            EDIT_ROW = next;
+            typedKeyRules(next, code);
+            return;
+        }
+        if (skipRow) {
+            moveTo(r + 1, tlcRow ? 3 : EDIT_COL);
+            return;
+        }
     }
     if (lead == QLatin1String("ESC") || trimRight(cell7).toLower() == QLatin1String("esc")) {
         if (esc) {
@@ -292,20 +314,36 @@ void FRMRP::gridGotFocus()
     }
 }
 
+void FRMRP::editorKeyDown(int key, Qt::KeyboardModifiers mods, bool *handled)
+{
+    m_refusalTold = false;   // each key is an action of its own
+    switch (key) {
+    case Qt::Key_Insert:
+        if (!(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+            pv().OVERTYPE_FLAG = !pv().OVERTYPE_FLAG;
+        break;
+    case Qt::Key_F10:   // PRINT, as from the grid
+        printPreparation(false);
+        break;
+    case Qt::Key_F11:   // to PRINT PREVIEW with the value taken
+        if (commitEditor())
+            Command6->setFocus();
+        break;
+    default:
+        return;
+    }
+    *handled = true;
+}
+
 void FRMRP::editorKeyPress(int code, bool *handled)
 {
     QLineEdit *ed = MF3->editor();
+    m_refusalTold = false;
     if (code == 13) {
         *handled = true;
-        if (const QString why = results::resultRefusal(ed->text()); !why.isEmpty()) {
-            msg(why);   // the editor stays open with what was typed
-            ed->setFocus();
-            return;
-        }
         const int row = MF3->editorRow() >= 1 ? MF3->editorRow() : MF3->row();
-        MF3->setTextMatrix(row, 3, results::groupedResultText(ed->text()));
-        N_V_P_CALL(row);
-        MF3->closeEditor(false);
+        if (!commitEditor())
+            return;   // the editor stays open with what was typed
         moveTo(row + 1, 3);
         MF3->setFocus();
         return;

@@ -174,8 +174,14 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
         item->setData(FRMRP::GROUP_CODE_ROLE, c.groupCode);
     }
 
+    s.MF3->closeEditor(false);   // what another visit's editor held is not this visit's
     s.FCLEAN();
     visitload::fillResultGrid(*s.MF3, v.rows);
+    // The cursor on the first line that takes a value, ready for it.
+    const int first = s.valueRowFrom(1);
+    s.EDIT_ROW = first > 0 ? first : 1;
+    s.EDIT_COL = visitload::COL_VALUE;
+    s.MF3->setCurrentCell(s.EDIT_ROW, s.EDIT_COL);
     p.CUR_TEST_NAME = v.curTestName;
     s.doctorPick->DR_MATCH_TEXT.clear();
     s.txtname->setEnabled(settings().D_NM_ED >= 1);
@@ -211,6 +217,7 @@ void FRMRP::clearVisit()
         p.noteLine(n).clear();
     FRMNT::fillFor(FRMRP::notesOwner(), NoteLines{});
     RLIST->clear();
+    MF3->closeEditor(false);
     FCLEAN();
 }
 

@@ -176,7 +176,9 @@ bool FRMRP::SAVEP()
 
 void FRMRP::printPreparation(bool preview)
 {
-    commitEditor();   // the value on the screen is the value saved
+    // The value on the screen is the value saved; a refused one stops here.
+    if (!commitEditor())
+        return;
     if (!TXTRDT->date().isValid()) {
         msg(QStringLiteral("DATE IS NOT CORRECT"));
         TXTRDT->setFocus();

@@ -52,6 +52,20 @@ bool isEndRow(const GridLine &line)
     return d == QLatin1String("END") || d == QLatin1String("End") || d == QLatin1String("end");
 }
 
+bool takesValue(const GridLine &line)
+{
+    const QString &code = line[7];
+    if (code.trimmed().isEmpty()) {
+        for (int c : {1, 3, 4, 6})
+            if (!line[size_t(c)].trimmed().isEmpty())
+                return true;
+        return false;
+    }
+    static const QStringList skipped{QStringLiteral("Y"), QStringLiteral("y"), QStringLiteral("SP"),
+                                     QStringLiteral("sp"), QStringLiteral("Y*"), QStringLiteral("*")};
+    return code.trimmed() != QLatin1String("Y*") && !skipped.contains(txt::trimLeft(code));
+}
+
 WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHeader &h)
 {
     WorkingRows out;

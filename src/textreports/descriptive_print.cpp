@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/printers.h"
+#include "common/text.h"
 #include "data/db.h"
 #include "textreports/text_report_common.h"
 #include "layouts/report.h"
@@ -45,6 +46,14 @@ void dress(rpt::Report &rep, const DescReport &report)
     const Settings &s = settings();
     reportprint::dressLabReport(rep, rpt::LabKind::General, headerOf(report), QTime::currentTime(),
                                 descriptiveDressing());
+    // The patient as the screen shows him: title, name, age, unit and sex.
+    rep.control(2, QStringLiteral("lbln")).setCaption(txt::trimBlanks(report.title) + QLatin1Char(' ') + report.name);
+    rep.control(2, QStringLiteral("RPTAGE")).setCaption(report.age + QLatin1Char(' ') + txt::trimBlanks(report.unitSex));
+    // The findings have no method, range or UHID: their captions stay off.
+    rep.control(2, QStringLiteral("Label12")).setVisible(false);
+    rep.control(2, QStringLiteral("LBLNR")).setVisible(false);
+    rep.control(2, QStringLiteral("Label14"))
+        .setVisible(!txt::trimBlanks(rep.control(2, QStringLiteral("LBLUHID")).caption()).isEmpty());
     if (!s.D_LOGO_FL.isEmpty() && on(s.D_LOGO_PRINT) && !rep.control(2, QStringLiteral("IMG3")).visible())
         msg(QStringLiteral("THE LOGO PICTURE \"%1\" COULD NOT BE LOADED; THE REPORT PRINTS WITHOUT IT.")
                 .arg(s.D_LOGO_FL));
@@ -64,7 +73,6 @@ reportprint::DressOptions descriptiveDressing()
     o.settingRules = false;
     o.times = false;
     o.billNoAfterRef = false;
-    o.nameColonAlwaysEmpty = true;
     return o;
 }
 

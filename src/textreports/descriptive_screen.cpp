@@ -336,10 +336,11 @@ void FRMGN::loadVisit(bool fromReportList)
     }
     m_loadedRef = refText;
     m_loadedDate = dateText;
+    // The cursor on the first line's finding, ready for it.
+    MF3->setCurrentCell(1, 2);
     if (!saved)
         return;
     showSaved(*saved);
-    MF3->setCurrentCell(1, 1);
     MF3->setFocus();
 }
 
@@ -396,6 +397,7 @@ void FRMGN::applyBlankDefaults()
 
 bool FRMGN::saveReport(bool refusalStops)
 {
+    commitEditor();   // the finding on the screen is the one saved
     applyBlankDefaults();
     const DescReport report = currentReport();
     const rpt::RowSet rows = buildPrintRows(report, settings().D_END_RPT);

@@ -89,6 +89,8 @@ private:
     void gridKeyDown(int key, bool *handled);
     void gridKeyPress(int code, bool *handled);
     void editorKeyPress(int code, bool *handled);
+    // The open editor's text into its cell; the editor closes.
+    void commitEditor();
     void leave();
 
     // The visit the header was loaded for: leaving TXTREF again on the same

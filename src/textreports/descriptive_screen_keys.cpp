@@ -10,6 +10,7 @@
 #include "textreports/text_report_common.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -29,6 +30,7 @@ void openList(QListWidget *list)
 }
 
 constexpr int MARKER_COL = 6;
+constexpr int VALUE_COL = 2;   // the finding
 
 } // namespace
 
@@ -47,10 +49,11 @@ void FRMGN::gridToValue()
 void FRMGN::wireGrid()
 {
     MF3->highlightCurrentCell(FOCUS_COLOUR, Qt::white);
+    // The first focus puts the cursor on the first line's finding.
     connect(MF3, &FlexGrid::gotFocus, this, [this] {
         if (!m_gridStarted) {
             m_gridStarted = true;
-            MF3->setCurrentCell(1, 1);
+            MF3->setCurrentCell(1, VALUE_COL);
         }
     });
     connect(MF3, &FlexGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers, bool *handled) {
@@ -58,6 +61,26 @@ void FRMGN::wireGrid()
     });
     connect(MF3, &FlexGrid::keyPress, this, [this](int code, bool *handled) { gridKeyPress(code, handled); });
     connect(MF3, &FlexGrid::editorKeyPress, this, [this](int code, bool *handled) { editorKeyPress(code, handled); });
+    connect(MF3, &FlexGrid::editorKeyDown, this, [this](int key, Qt::KeyboardModifiers, bool *handled) {
+        // Down and Up take the finding and go on to the next or the previous line.
+        if (key != Qt::Key_Down && key != Qt::Key_Up)
+            return;
+        *handled = true;
+        const FlexGrid::Cell cell = MF3->storeEditorText();
+        const int row = std::clamp(cell.row + (key == Qt::Key_Down ? 1 : -1), 1, MF3->rows() - 1);
+        MF3->setCurrentCell(row, cell.col);
+        MF3->setFocus();
+    });
+    // Leaving the open editor by Tab, a click or a shortcut keeps what it shows.
+    connect(MF3, &FlexGrid::editorLeft, this, [this](bool *) { commitEditor(); });
+}
+
+void FRMGN::commitEditor()
+{
+    if (!MF3->editorOpen())
+        return;
+    MF3->setTextMatrix(MF3->editorRow(), MF3->editorCol(), MF3->editorText());
+    MF3->closeEditor(MF3->editor()->hasFocus());
 }
 
 void FRMGN::gridKeyDown(int key, bool *handled)
@@ -183,7 +206,7 @@ bool FRMGN::headerKey(QObject *obj, QKeyEvent *k)
     }
     if (obj == TXTREF) {
         if (enter) {
-            MF3->setCurrentCell(1, 1);
+            MF3->setCurrentCell(1, VALUE_COL);
             MF3->setFocus();
             return true;
         }

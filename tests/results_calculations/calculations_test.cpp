@@ -103,6 +103,14 @@ TEST(RangeReader, TypedValuesByWhatTheyMean)
         {"12a", "12-15", 11},           {"NIL", "70-110", 11},        {"12 mg", "70-110", 11},
         {"", "70-110", 0},              {"Reactive", "Negative", 0},  {"5", "", 0},
         {"Few cells, no casts", "0-5", 11},   {"95", "70-110", 0},    {"110.5", "70-110", 10},
+        // Counts written as a range: inside only when both ends are.
+        {"2-3", "0-5", 0},              {"0-1", "0-5", 0},            {"0 - 1", "0-5 /hpf", 0},
+        {"4-5", "0-5", 0},              {"3-2", "0-5", 0},            {"4-6", "0-5", 10},
+        {"6-8", "0-5", 10},             {"2-3", "3-10", 10},          {"10-12", "Upto 5", 10},
+        {"1.5-2.5", "1-3", 0},
+        // Words against a readable range are left to the operator, marked.
+        {"Nil", "0-5", 11},             {"Occasional", "0-2", 11},    {"Plenty", "0-5", 11},
+        {"Nil", " ", 0},                {"Absent", "Negative", 0},
     };
     for (const auto &c : cases) {
         const ResultCheck r = checkResult(c.value, c.range, false);

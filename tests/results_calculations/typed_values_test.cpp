@@ -34,6 +34,9 @@ const Typed CASES[] = {
     {"HAEMOGLOBIN", "12-15", "12a", "12a", "1", false},
     {"POTASSIUM", "3.5-5.1", "4.9", "4.9", "0", false},
     {"HAEMOGLOBIN", "12-15", "", "", "0", false},
+    {"PUS CELLS", "0-5", "2-3", "2-3", "0", false},
+    {"EPITHELIAL CELLS", "0-5", "0-1", "0-1", "0", false},
+    {"R.B.C.", "0-2", "4-6", "4-6", "1", false},
 };
 
 class TypedValues : public AppFolderTest {
@@ -43,6 +46,10 @@ protected:
         AppFolderTest::SetUp();
         loadSettings();
         screen = openScreen<FRMRP>();
+        // The grid takes typing for a loaded visit.
+        screen->visit.refNo = 1;
+        screen->visit.billNo = 1;
+        screen->visit.billDate = QDate::currentDate();
         grid = screen->MF3;
         screen->FCLEAN();
         int r = 1;

@@ -188,10 +188,12 @@ TEST_F(ResultScreen, ValuesAreCheckedGroupedAndDerived)
     EXPECT_EQ(grid->textMatrix(15, 3), "");
     EXPECT_EQ(grid->col(), 3);
 
-    // Typing on a heading row moves on without editing.
+    // A key typed on a heading row goes to the next line that takes a value.
     grid->setCurrentCell(4, 3);
     typeText(grid, "x");
-    EXPECT_FALSE(grid->editorOpen());
+    EXPECT_TRUE(grid->editorOpen());
+    EXPECT_EQ(grid->editorRow(), 5);
+    EXPECT_EQ(grid->editorText(), "x");
     EXPECT_EQ(grid->row(), 5);
     EXPECT_EQ(grid->textMatrix(4, 3), "");
 }

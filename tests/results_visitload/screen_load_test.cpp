@@ -135,7 +135,7 @@ TEST_F(ScreenLoadTest, TheVisitLoadsTypedResultsAreSavedAndComeBack)
     EXPECT_EQ(grid->textMatrix(10, 1), "SERUM SODIUM");
     EXPECT_EQ(grid->textMatrix(13, 1), "LIPID PROFILE");
     EXPECT_EQ(grid->textMatrix(25, 1), "END");
-    EXPECT_EQ(grid->row(), 1);
+    EXPECT_EQ(grid->row(), 3);   // HAEMOGLOBIN, the first line that takes a value
     EXPECT_EQ(grid->col(), 3);
     EXPECT_EQ(focused(), grid);
 

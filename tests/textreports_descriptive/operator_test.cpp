@@ -191,7 +191,7 @@ TEST_F(DescTest, KeysOfTheGridNeverStoreControlCharactersAndNeverDropALine)
     g->setFocus();
     flushEvents();
     EXPECT_EQ(g->row(), 1);
-    EXPECT_EQ(g->col(), 1);
+    EXPECT_EQ(g->col(), 2);   // the first focus: line 1's finding
     for (int r = 1; r <= 24; ++r)
         g->setTextMatrix(r, 1, QStringLiteral("LINE %1").arg(r));
     g->setCurrentCell(1, 1);
@@ -255,4 +255,51 @@ TEST_F(DescTest, SaveButtonSavesAndQOnItLeaves)
     typeText(s->Command2, "q");
     flushEvents();
     EXPECT_FALSE(screens().isOpen<FRMGN>());
+}
+
+// After the load the cursor stands on the first line's finding; Down and Up
+// in the open editor take the finding and go on to the next or previous
+// line; a finding left open by a click on SAVE is the one saved.
+TEST_F(DescTest, FindingsTypedByKeysLineAfterLine)
+{
+    FRMGN *s = open();
+    s->TXTREF->setFocus();
+    s->TXTREF->setText("45");
+    pressEnter(s->TXTREF);
+    flushEvents();
+    FlexGrid *g = s->MF3;
+    ASSERT_EQ(focused(), g);
+    EXPECT_EQ(g->row(), 1);
+    EXPECT_EQ(g->col(), 2);
+
+    typeIntoFocus("Thyroid swelling");
+    pressKey(focused(), Qt::Key_Down);
+    typeIntoFocus("7.5");
+    pressKey(focused(), Qt::Key_Down);
+    pressKey(focused(), Qt::Key_Down);   // on the grid: past the estimate line
+    typeIntoFocus("Colloid goitre");
+    pressKey(focused(), Qt::Key_Up);
+    EXPECT_FALSE(g->editorOpen());
+    EXPECT_EQ(g->row(), 3);
+    EXPECT_EQ(g->col(), 2);
+    EXPECT_EQ(g->textMatrix(1, 1), "CYTOLOGY");
+    EXPECT_EQ(g->textMatrix(1, 2), "Thyroid swelling");
+    EXPECT_EQ(g->textMatrix(2, 2), "7.5");
+    EXPECT_EQ(g->textMatrix(3, 2), "");
+    EXPECT_EQ(g->textMatrix(4, 2), "Colloid goitre");
+
+    g->setCurrentCell(4, 2);
+    typeIntoFocus(" nodular");
+    ASSERT_TRUE(g->editorOpen());
+    s->Command2->setFocus(Qt::MouseFocusReason);   // the press on SAVE takes the focus
+    s->Command2->click();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_FALSE(g->editorOpen());
+    EXPECT_EQ(g->textMatrix(4, 2), "Colloid goitre nodular");
+    const auto saved = rows("SELECT S_CODE, TEST_V FROM PERG_DT WHERE TRIM(TEST_V) <> '' ORDER BY S_CODE");
+    QStringList values;
+    for (const auto &r : saved)
+        values << r[0].toString() + "|" + r[1].toString();
+    EXPECT_EQ(values, (QStringList{"1|Thyroid swelling", "2|7.5", "4|Colloid goitre nodular"}));
 }

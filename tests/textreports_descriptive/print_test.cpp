@@ -21,6 +21,7 @@ DescReport sample()
     r.refNo = "45";
     r.recDate = "12/03/2024";
     r.receivedDate = "13/03/2024";
+    r.title = "Mr. ";
     r.name = "RAVI D'SOUZA";
     r.age = "40";
     r.unitSex = "Yrs./M";
@@ -56,8 +57,9 @@ TEST_F(DescTest, ThePrintedReportShowsTheLayoutsCaptionsAndItsOwnPatientBlock)
     s.D_FT_ST3 = " ";
     exec("DELETE FROM COMPD");
     exec("INSERT INTO COMPD (RPT_TYPE) VALUES (0)");
-    pv().CUR_PAT_TITLE = "Mr. ";
-    pv().CUR_PAT_UNIT_SEX = "Yrs./M";
+    // The patient block is the report's own, whatever another screen left here.
+    pv().CUR_PAT_TITLE = "Mrs. ";
+    pv().CUR_PAT_UNIT_SEX = "Yrs./F";
     pv().SIG1_LINE1 = "Dr. FIRST";
     pv().SIG1_LINE2 = "MD PATH";
     pv().SIG2_LINE1 = "Dr. SECOND";
@@ -75,9 +77,11 @@ TEST_F(DescTest, ThePrintedReportShowsTheLayoutsCaptionsAndItsOwnPatientBlock)
                          "LABORATORY INVESTIGATION REPORT"});
     EXPECT_FALSE(text.contains("FOURTH ADDRESS LINE"));   // four letterhead lines
     for (const char *caption : {"Patient Name", "Age/Sex :", "Date of Collection :", "Date of Reporting :", "Ref No.",
-                                "Referred by", "UHID", "Specimen", "Investigation", "Test Description", "Method",
-                                "Results/ Unit", "Ref Range"})
+                                "Referred by", "Specimen", "Investigation", "Test Description", "Results/ Unit"})
         EXPECT_TRUE(text.contains(caption)) << caption;
+    // No caption over what the report does not hold: no UHID, method or range.
+    for (const char *caption : {"UHID", "Method", "Ref Range"})
+        EXPECT_FALSE(text.contains(caption)) << caption;
     EXPECT_TRUE(text.contains("Mr. RAVI D'SOUZA"));
     EXPECT_TRUE(text.contains("40 Yrs./M"));
     EXPECT_TRUE(text.contains("Dr. ANAND RAO"));
@@ -85,6 +89,8 @@ TEST_F(DescTest, ThePrintedReportShowsTheLayoutsCaptionsAndItsOwnPatientBlock)
     EXPECT_TRUE(text.contains("PUS"));
     // The reference alone, the dates without times.
     const QString layoutText = pdfText(pdfs()[0], true).all();
+    EXPECT_TRUE(QRegularExpression("Patient Name\\s+:\\s+Mr\\. RAVI D'SOUZA").match(layoutText).hasMatch())
+        << layoutText.toStdString();
     EXPECT_TRUE(QRegularExpression("Ref No\\.\\s+45\\s*\\n").match(layoutText).hasMatch()) << layoutText.toStdString();
     EXPECT_FALSE(layoutText.contains("45/"));
     // The receiving date under "Date of Collection :", the reporting date
@@ -97,7 +103,7 @@ TEST_F(DescTest, ThePrintedReportShowsTheLayoutsCaptionsAndItsOwnPatientBlock)
     EXPECT_EQ(pdf.pageCount(), 1);
 
     // The dressed layout: its own margins, LINE1 shown and LINE4 hidden
-    // whatever the rule settings, the colon after the name emptied.
+    // whatever the rule settings, the colon after the name kept.
     auto rep = dressDescReport(r, rows, &error);
     ASSERT_TRUE(rep) << error.toStdString();
     const auto own = rpt::Report::load("RPTGN")->margins();
@@ -105,7 +111,7 @@ TEST_F(DescTest, ThePrintedReportShowsTheLayoutsCaptionsAndItsOwnPatientBlock)
     EXPECT_EQ(rep->margins().left, own.left);
     EXPECT_TRUE(rep->control(2, "LINE1").visible());
     EXPECT_FALSE(rep->control(5, "LINE4").visible());
-    EXPECT_EQ(rep->control(2, "LBLTC").caption(), "");
+    EXPECT_EQ(rep->control(2, "LBLTC").caption(), ":");
     EXPECT_EQ(rep->control(2, "lblr").caption(), "Ref No.");
 
     // No receiving date typed: the collection line stays empty and the

@@ -307,7 +307,7 @@ TEST_F(DescTest, LetterheadAndPicturesFollowTheSettings)
     EXPECT_EQ(rep->control(2, "LBLHD2").caption(), "MAIN ROAD");
     EXPECT_TRUE(rep->control(2, "LINE1").visible());
     EXPECT_FALSE(rep->control(5, "LINE4").visible());
-    EXPECT_EQ(rep->control(2, "LBLTC").caption(), "");
+    EXPECT_EQ(rep->control(2, "LBLTC").caption(), ":");
     EXPECT_FALSE(rep->control(5, "Image1").visible());
     EXPECT_EQ(responder.messages.size(), 1);   // the picture that did not load
     const QString text = renderPdfText(*rep).all();

@@ -1,0 +1,125 @@
+#pragma once
+// The result screen in a main window over a stand-in main menu, with visits
+// billed and loaded by keys.
+#include "common/flex_grid.h"
+#include "common/screens.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "layouts/output.h"
+#include "layouts/report_preview.h"
+#include "results/print_dispatch.h"
+#include "results/result_entry.h"
+#include "results/result_tables.h"
+#include "support/bill_by_keys.h"
+#include "support/fixture.h"
+#include "support/grid_keys.h"
+#include "support/keys.h"
+#include "support/result_screen.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+class ResultKeys : public AdminFolderTest {
+protected:
+    void SetUp() override
+    {
+        AdminFolderTest::SetUp();
+        pv().ADM_USER_NAME = "ADMIN";
+        pv().ADM_USER_TYPE = "SADM";
+        pv().RDT_PREFILL = true;
+        Settings &s = settings();
+        s.D_RPT_TY_RNTM = 0;
+        s.D_BL_CL = 0;
+        s.D_DUE_RPT = 1;
+        // The main window with the main menu under the result screen.
+        m_main.resize(1700, 1000);
+        m_main.setCentralWidget(m_area);
+        auto *menu = new QWidget;
+        m_report = new QPushButton("REPORT", menu);
+        m_area->addSubWindow(menu)->show();
+        screens().setMdiArea(m_area);
+        m_main.show();
+        flushEvents();
+    }
+    void TearDown() override
+    {
+        closeScreens();
+        rpt::setPrintToPdfFolder({});
+        screens().setMdiArea(nullptr);
+        AdminFolderTest::TearDown();
+    }
+
+    QString billVisit()
+    {
+        const QString ref = billByKeys(responder, {.title = "Mr. ",
+                                                   .name = "RAVI KUMAR",
+                                                   .age = "45",
+                                                   .unit = "Yrs./M",
+                                                   .mobile = "9876543210",
+                                                   .tests = {"HAEMOGLOBIN", "LIPID PROFILE"}});
+        responder.clear();
+        return ref;
+    }
+
+    // The result screen opened, the visit typed into REF NO and loaded.
+    FRMRP *loadByKeys(const QString &ref)
+    {
+        FRMRP *s = openScreen<FRMRP>();
+        EXPECT_EQ(focused(), s->TXTRDT) << (focused() ? focused()->objectName().toStdString() : "none");
+        pressKey(s->TXTRDT, Qt::Key_Up);   // to REF NO
+        EXPECT_EQ(focused(), s->TXTREF);
+        s->TXTREF->clear();   // the start-up put the last picked number there
+        typeText(s->TXTREF, ref);
+        pressEnter(s->TXTREF);
+        flushEvents();
+        EXPECT_TRUE(s->visit.loaded()) << responder.messages.join('|').toStdString();
+        return s;
+    }
+
+    QString savedValue(FRMRP *s, int row)
+    {
+        return db::scalar(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE DESCRIPTION = ?",
+                          {s->MF3->textMatrix(row, 1)})
+            .toString();
+    }
+
+    QStringList marks()
+    {
+        QStringList out;
+        for (const auto &r : db::rows(db::File::Data, "SELECT ITEM, RPT_REM FROM SALES ORDER BY rowid"))
+            out << r[0].toString() + (r[1].toString() == results::PRINTED_MARK ? " printed" : "");
+        return out;
+    }
+
+    // Presses the focused widget's key and lets the events run.
+    static void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget *w = focused();
+        ASSERT_TRUE(w);
+        pressKey(w, k, mods);
+        flushEvents();
+    }
+
+    // A left click in the middle of `w`, as the mouse gives it.
+    static void click(QWidget *w)
+    {
+        clickAt(w, QRectF(w->rect()).center());
+        flushEvents();
+    }
+
+    QMainWindow m_main;
+    QMdiArea *m_area = new QMdiArea;
+    QPushButton *m_report = nullptr;
+    QTemporaryDir m_pdf;
+};
