@@ -268,7 +268,8 @@ void FRMRPL::append(std::vector<ListRow> &&rows)
         return;
     FlexGrid::Batch batch(MF3);
     const size_t first = m_rows.size();
-    m_rows.reserve(std::max(m_rows.size() + rows.size(), 2 * m_rows.size()));
+    // The vector grows by doubling: a year of steps moves each row a few times
+    // at most, never once per step.
     m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     placeRows(first, false);
 }

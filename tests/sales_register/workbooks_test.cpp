@@ -357,6 +357,72 @@ TEST_F(SalesWorkbookTest, EmptyAmountsCountZeroAndNeverEmptyATotal)
     expectCells(only(), s.cells);
 }
 
+// Numbers and texts written straight to a streamed book give the cells the
+// same values written as cells give, in a held book and in a streamed one;
+// cells held for a row still come before the row's straight cells.
+TEST_F(SalesWorkbookTest, CellsWrittenStraightMatchCellsWrittenAsValues)
+{
+    wb::Definition d;
+    wb::defineTemplate("STRAIGHT.xlsx", d);
+    const wb::CellFont small = wb::font("arial", 9, "normal");
+    const wb::CellFont bold = wb::font("arial", 12, "BOLD");
+    const QString name = QStringLiteral("S\u00C9NA R\u00C0O");   // not ASCII
+    auto write = [&](wb::Workbook &book, bool straight) {
+        const wb::Style data = book.style(small), heavy = book.style(bold);
+        book.setCell(2, 3, "TITLE", bold);
+        for (int r = 4; r <= 6; ++r) {
+            if (straight) {
+                book.setNumber(r, 1, r - 3, data);
+                book.setText(r, 2, name, data);
+                book.setText(r, 3, QString(), data);
+                book.setNumber(r, 4, 1234.5 * r, heavy);
+            } else {
+                book.setCell(r, 1, r - 3, data);
+                book.setCell(r, 2, name, data);
+                book.setCell(r, 3, QString(), data);
+                book.setCell(r, 4, 1234.5 * r, heavy);
+            }
+        }
+        book.setCell(8, 4, "GRAND TOTAL", bold);
+    };
+    std::vector<XlsxSheet> sheets;
+    for (const auto &[mode, straight] : {std::pair{wb::Workbook::Held, false}, {wb::Workbook::Streamed, false},
+                                         {wb::Workbook::Streamed, true}, {wb::Workbook::Held, true}}) {
+        wb::Workbook book("STRAIGHT.xlsx", mode);
+        write(book, straight);
+        QString path, error;
+        ASSERT_TRUE(book.save(&path, &error)) << error.toStdString();
+        sheets.push_back(readXlsx(path));
+        ASSERT_TRUE(sheets.back().ok) << sheets.back().error.toStdString();
+    }
+    EXPECT_EQ(sheets[0].text("B4"), name);
+    EXPECT_EQ(sheets[0].text("D5"), "6172.5");
+    EXPECT_TRUE(sheets[0].cells.value("D5").isNumber);
+    EXPECT_EQ(sheets[0].cells.size(), 14);
+    for (size_t i = 1; i < sheets.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(sheets[i].cells.keys(), sheets[0].cells.keys());
+        for (const QString &ref : sheets[0].cells.keys()) {
+            const XlsxCell a = sheets[0].cells.value(ref), b = sheets[i].cells.value(ref);
+            EXPECT_EQ(b.text, a.text) << ref.toStdString();
+            EXPECT_EQ(b.isNumber, a.isNumber) << ref.toStdString();
+            EXPECT_EQ(b.fontSize, a.fontSize) << ref.toStdString();
+            EXPECT_EQ(b.bold, a.bold) << ref.toStdString();
+        }
+    }
+    {
+        // Straight cells keep the order rule: an earlier row is a fault.
+        wb::Workbook book("STRAIGHT.xlsx", wb::Workbook::Streamed);
+        const wb::Style data = book.style(small);
+        book.setCell(3, 1, "held");
+        book.setNumber(5, 1, 1, data);
+        book.setText(4, 1, u"late", data);
+        QString path, error;
+        EXPECT_FALSE(book.save(&path, &error));
+        EXPECT_EQ(error, "ROW 4 WRITTEN AFTER ROW 5");
+    }
+}
+
 TEST_F(SalesWorkbookTest, AStreamedBookWritesItsRowsInOrderOrFailsAndLeavesNoFileUnsaved)
 {
     wb::Definition d;
