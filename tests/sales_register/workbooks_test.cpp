@@ -275,6 +275,43 @@ TEST_F(SalesWorkbookTest, BillAndItemFiltersAlone)
     }
 }
 
+// Bills read without their lines carry the same heading values and sums as
+// bills made from their lines (cancelled, outside and Null sales person).
+TEST_F(SalesWorkbookTest, BillsWithoutLinesMatchBillsMadeFromLines)
+{
+    sales::LineFilter f;
+    f.from = QDate(2024, 4, 1);
+    f.to = QDate(2024, 4, 3);
+    auto read = [&](sales::BillLines lines) {
+        std::vector<sales::Bill> bills;
+        QString error;
+        EXPECT_TRUE(sales::forEachBill(f, [&](const sales::Bill &b) { bills.push_back(b); }, &error, lines))
+            << error.toStdString();
+        return bills;
+    };
+    const std::vector<sales::Bill> kept = read(sales::BillLines::Kept), left = read(sales::BillLines::Left);
+    ASSERT_EQ(kept.size(), fixtureBills().size());
+    ASSERT_EQ(left.size(), kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const sales::Bill &a = kept[i], &b = left[i];
+        SCOPED_TRACE(a.billNo);
+        EXPECT_EQ(b.billNo, a.billNo);
+        EXPECT_EQ(QStringList({b.dref, b.billDate, b.name, b.ageSex, b.mobile, b.uhid, b.doctor, b.salesPerson,
+                               b.remark}),
+                  QStringList({a.dref, a.billDate, a.name, a.ageSex, a.mobile, a.uhid, a.doctor, a.salesPerson,
+                               a.remark}));
+        EXPECT_EQ(b.cancelled, a.cancelled);
+        EXPECT_EQ(std::vector<int64_t>({b.amount, b.outside, b.discount, b.payment}),
+                  std::vector<int64_t>({a.amount, a.outside, a.discount, a.payment}));
+        EXPECT_TRUE(b.lines.empty());
+        EXPECT_FALSE(a.lines.empty());
+    }
+    EXPECT_EQ(left[1].salesPerson, " ");     // Null
+    EXPECT_EQ(left[0].ageSex, "30 Yrs./F");
+    EXPECT_EQ(left[3].amount, 0);            // cancelled
+    EXPECT_EQ(left[0].outside, 50000);       // paise of the outside line
+}
+
 TEST_F(SalesWorkbookTest, EmptyRangeAndBadDatesWriteNothing)
 {
     struct Case {
