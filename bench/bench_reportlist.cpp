@@ -195,6 +195,18 @@ int main(int argc, char **argv)
             referenceFirstBare, true);
     measure(QStringLiteral("by reference, whole list painted: %1 visits, %2 grid rows"), screen->TXTREF, reference,
             referenceBare, false);
+    {
+        std::size_t listed = 0;
+        const auto [fill, bareTime] = alternating(
+            [&] {
+                textreports::ListSearch search(textreports::ListKey::Reference, reference);
+                listed = search.next(FRMRPL::FIRST_ROWS).rows.size();
+                while (!search.done())
+                    listed += search.next(FRMRPL::MORE_ROWS).rows.size();
+            },
+            [&] { referenceBare(); });
+        report(QStringLiteral("  every step alone (no grid): %1 rows").arg(listed), fill, bareTime);
+    }
     const auto mobileBare = [&] {
         return bare("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
                     "WHERE DMBN = ? ORDER BY BILL_DT DESC, BILL_NO DESC, SL",
