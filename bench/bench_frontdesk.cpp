@@ -325,6 +325,22 @@ int main(int argc, char **argv)
             numbersBare, runs);
         report(QStringLiteral("SEND after SELECT ALL to %1 numbers, posted").arg(numbers), posted.action, posted.bare,
                QStringLiteral("(told: %1)").arg(responder.messages.join(QStringLiteral(" | "))));
+        {
+            // The send list alone, as SEND builds it.
+            MobileListModel m;
+            m.reload();
+            m.invertAll();
+            MobileList list;
+            QString error;
+            const bench::Pair built = bench::byTurns(
+                [&] {
+                    list = MobileList();
+                    m.tickedNumbers(list, &error);
+                },
+                numbersBare, runs);
+            report(QStringLiteral("  the send list alone (%1 numbers, no post)").arg(list.sent), built.action,
+                   built.bare);
+        }
         sms->closeScreen();
         flush();
     }

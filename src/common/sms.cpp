@@ -45,9 +45,12 @@ Gateway loadGateway(QString *error)
 
 QString fillPlaceholders(const QString &address, const QString &mobiles, const QString &message)
 {
+    // A long number list is encoded only when the address carries it.
     QString out = address;
-    out.replace(QLatin1String(MOBILE_PLACEHOLDER), URLEncode(mobiles));
-    out.replace(QLatin1String(TEXT_PLACEHOLDER), URLEncode(message));
+    if (out.contains(QLatin1String(MOBILE_PLACEHOLDER)))
+        out.replace(QLatin1String(MOBILE_PLACEHOLDER), URLEncode(mobiles));
+    if (out.contains(QLatin1String(TEXT_PLACEHOLDER)))
+        out.replace(QLatin1String(TEXT_PLACEHOLDER), URLEncode(message));
     return out;
 }
 
