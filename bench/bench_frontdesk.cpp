@@ -323,7 +323,7 @@ int main(int argc, char **argv)
                     numbers = int(requests.back().body.count("%2C"));
             },
             numbersBare, runs);
-        report(QStringLiteral("SEND after SELECT ALL to %1 numbers, posted").arg(numbers), posted.action, posted.bare,
+        report(QStringLiteral("SEND after SELECT ALL, posted (%1 numbers)").arg(numbers), posted.action, posted.bare,
                QStringLiteral("(told: %1)").arg(responder.messages.join(QStringLiteral(" | "))));
         {
             // The send list alone, as SEND builds it.
