@@ -314,15 +314,9 @@ int main(int argc, char **argv)
         HttpRecorder gateway;
         gateway.reply(200, "ok-id");
         setGateway(gateway.baseUrl(), QStringLiteral("BENCHKEY"));
-        int numbers = 0;
-        const bench::Pair posted = bench::byTurns(
-            [&] {
-                send();
-                const auto requests = gateway.requests();
-                if (!requests.empty())
-                    numbers = int(requests.back().body.count("%2C"));
-            },
-            numbersBare, runs);
+        const bench::Pair posted = bench::byTurns(send, numbersBare, runs);
+        const auto requests = gateway.requests();
+        const int numbers = requests.empty() ? 0 : int(requests.back().body.count("%2C"));
         report(QStringLiteral("SEND after SELECT ALL, posted (%1 numbers)").arg(numbers), posted.action, posted.bare,
                QStringLiteral("(told: %1)").arg(responder.messages.join(QStringLiteral(" | "))));
         {
@@ -338,7 +332,7 @@ int main(int argc, char **argv)
                     m.tickedNumbers(list, &error);
                 },
                 numbersBare, runs);
-            report(QStringLiteral("  the send list alone (%1 numbers, no post)").arg(list.sent), built.action,
+            report(QStringLiteral("  the send list alone, no post (%1 numbers)").arg(list.sent), built.action,
                    built.bare);
         }
         sms->closeScreen();

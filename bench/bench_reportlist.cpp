@@ -205,7 +205,7 @@ int main(int argc, char **argv)
                     listed += search.next(FRMRPL::MORE_ROWS).rows.size();
             },
             [&] { referenceBare(); });
-        report(QStringLiteral("  every step alone (no grid): %1 rows").arg(listed), fill, bareTime);
+        report(QStringLiteral("  every reference step alone (no grid): %1 rows").arg(listed), fill, bareTime);
     }
     const auto mobileBare = [&] {
         return bare("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "

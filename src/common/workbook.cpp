@@ -214,7 +214,7 @@ struct Workbook::Stream {
     Sheet out;
     QString error;
     lxw_error status = LXW_NO_ERROR;
-    int openRow = 0;                 // the file's open row: the rows before it are closed
+    int openRow = 0;                     // the file's open row: the rows before it are closed
     std::vector<lxw_format *> styleFormats;
     QStringEncoder utf8{QStringEncoder::Utf8};
     std::vector<char> text;              // a text cell's bytes, reused
@@ -331,7 +331,7 @@ void Workbook::setCell(int row, int col, const QVariant &value, Style s)
 
 Workbook::Stream *Workbook::straightTo(int row, int col, Style s)
 {
-    if (!m_stream || row < 1 || col < 1 || s.id < 0 || size_t(s.id) >= m_styles.size())
+    if (!m_stream || row < 1 || col < 1 || !known(s))
         return nullptr;
     Stream &st = *m_stream;
     if (row < st.openRow) {
@@ -347,9 +347,11 @@ Workbook::Stream *Workbook::straightTo(int row, int col, Style s)
     return st.writing() ? &st : nullptr;
 }
 
+bool Workbook::known(Style s) const { return s.id >= 0 && size_t(s.id) < m_styles.size(); }
+
 void Workbook::setNumber(int row, int col, double value, Style s)
 {
-    if (!m_stream) {
+    if (!m_stream || !known(s)) {
         setCell(row, col, QVariant(value), s);
         return;
     }
@@ -360,7 +362,7 @@ void Workbook::setNumber(int row, int col, double value, Style s)
 
 void Workbook::setText(int row, int col, QStringView text, Style s)
 {
-    if (!m_stream) {
+    if (!m_stream || !known(s)) {
         setCell(row, col, QVariant(text.toString()), s);
         return;
     }
@@ -377,6 +379,7 @@ void Workbook::setText(int row, int col, QStringView text, Style s)
     const size_t need = size_t(st->utf8.requiredSpace(text.size())) + 1;
     if (st->text.size() < need)
         st->text.resize(need);
+    st->utf8.resetState();
     char *end = st->utf8.appendToBuffer(st->text.data(), text);
     *end = '\0';
     st->status = xlsx().writeString(st->out.sheet, r, c, st->text.data(), fmt);

@@ -106,6 +106,7 @@ private:
     // Streamed: the file takes row `row` now (earlier cells of it and of
     // rows before it written first); null when it cannot.
     Stream *straightTo(int row, int col, Style style);
+    bool known(Style style) const;
 };
 
 // Where workbooks are saved: "<documents>/VARNOLAB" unless set (tests).
