@@ -118,6 +118,9 @@ void FRMSMS::SEND()
         return;
     }
     const sms::Result r = sms::SMS_SEND(gateway, QString::fromLatin1(list.mobiles), TXT_MSG->text(), settings().DMSDR);
+    // Posted (or perhaps posted): a further Enter must not post it again, so
+    // the focus leaves SEND for the number list, where Enter sends nothing.
+    List1->setFocus();
     if (!r.ok) {
         msg(QStringLiteral("ERROR ") + r.reason);
         return;

@@ -505,6 +505,12 @@ bool BillScreen::openPrintCommand(bool quietDate)
         msg(why);
         return false;
     }
+    if (docPick->doctorTyped) {
+        // Typed text is a search, never a doctor to store.
+        msg(QStringLiteral("SELECT THE DOCTOR FROM THE LIST (ENTER IN THE EMPTY BOX FOR SELF)"));
+        TXTINV->setFocus();
+        return false;
+    }
     // The stored figures follow the grid as it stands.
     if (!SUNCAL())
         return false;   // the refused box has the focus

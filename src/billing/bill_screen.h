@@ -181,6 +181,7 @@ private:
     bool keyOf(QObject *obj, QKeyEvent *k);
     QString m_messageTests;       // the tests the message names now
     TypeAheadState m_titleSearch;  // the title typed into the title list
+    QString m_heldUnit;            // the age unit of the unit-and-sex box (also while a mark stands alone)
     // A typed character selects the first title that starts with the typed text.
     void titleTypeAhead(QChar key);
 };

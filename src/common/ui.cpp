@@ -120,6 +120,14 @@ void replaceZeroOnType(QLineEdit *box, const QKeyEvent *e)
         box->clear();
 }
 
+void replaceBlanksOnType(QLineEdit *box, const QKeyEvent *e)
+{
+    const QString typed = e ? e->text() : QString();
+    if (box && !typed.isEmpty() && typed[0].unicode() > 32 && !box->isModified() && !box->text().isEmpty()
+        && box->text().trimmed().isEmpty())
+        box->clear();
+}
+
 void enableFocusTint(QWidget *screen, bool buttonsToo)
 {
     screen->setProperty("vl_focusTint", buttonsToo ? 2 : 1);

@@ -56,6 +56,9 @@ bool isTypedCharacter(const QKeyEvent *e);
 // A money or percent box that reads "0" takes a typed character in place of
 // the "0": call it on the key press, before the box types the key.
 void replaceZeroOnType(QLineEdit *box, const QKeyEvent *e);
+// A box that opened holding only blanks (a stored empty text) takes a typed visible
+// character in their place (typed blanks stay): call it on the key press.
+void replaceBlanksOnType(QLineEdit *box, const QKeyEvent *e);
 extern const QColor SCREEN_BACKGROUND;   // RGB(128,128,255)
 void setBackground(QWidget *w, const QColor &c);
 
