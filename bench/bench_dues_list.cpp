@@ -1,7 +1,7 @@
 // bench_dues_list DIR [RUNS]
 // Times the dues list for the last year of the application folder DIR (made by
-// generate_data): the computation alone, and the screen's Enter in the
-// to-date box (query, rows, grid fill); beside each, the bare SQLite
+// generate_data): the computation alone, and from Enter in the to-date box
+// to the screen painted (query, rows, grid); beside each, the bare SQLite
 // statements that read the same rows. Median, bare median and their ratio.
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
@@ -78,15 +78,20 @@ int main(int argc, char **argv)
     FRMDULIST *screen = screens().show<FRMDULIST>();
     QCoreApplication::processEvents();
     screen->findChild<QLineEdit *>("TXTDT1")->setText(from.toString("dd/MM/yyyy"));
-    screen->findChild<QLineEdit *>("txtdt2")->setText(to.toString("dd/MM/yyyy"));
+    auto *txtdt2 = screen->findChild<QLineEdit *>("txtdt2");
+    txtdt2->setText(to.toString("dd/MM/yyyy"));
+    txtdt2->setFocus();
+    int paints = 0;
     const bench::Pair enter = bench::byTurns(
         [&] {
-            screen->SLRCAL();
-            QCoreApplication::processEvents();
+            bench::pressKey(txtdt2, Qt::Key_Return, QStringLiteral("\r"));
+            bench::untilPainted(screen, {}, &paints);
         },
         bareStatements, g_runs);
-    report("dues list of a year: Enter in txtdt2", enter.action, enter.bare,
+    report("dues list of a year: Enter in txtdt2, painted", enter.action, enter.bare,
            QStringLiteral("%1 grid rows").arg(screen->findChild<FlexGrid *>("MF3")->rows()));
+    if (paints == 0)
+        QTextStream(stderr) << "bench_dues_list: nothing painted\n";
     if (!responder->messages.isEmpty())
         QTextStream(stderr) << "messages: " << responder->messages.join(" | ") << "\n";
     screen->closeScreen();

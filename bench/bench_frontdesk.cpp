@@ -13,13 +13,16 @@
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "support/http_recorder.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTextStream>
 
@@ -276,20 +279,64 @@ int main(int argc, char **argv)
                  {QStringLiteral(""), MobileListModel::PAGE});
         }, runs);
         report("opening bulk SMS (screen shown)", action, bareTime);
-        QString error;
-        QStringList all;
-        MobileListModel m;
-        m.reload();
-        m.invertAll();
-        // The numbers of the first page are held; the rest are read as numbers alone.
-        const QString lastHeld = m.rowCount() ? m.line(m.rowCount() - 1).mobile : QString();
-        const bench::Pair send = bench::byTurns([&] { m.tickedNumbers(all, &error); },
-                                                [&] {
-                                                    bare("SELECT DISTINCT DMBN FROM SALES WHERE DMBN > ? ORDER BY DMBN",
-                                                         {lastHeld});
-                                                },
-                                                runs);
-        report(QStringLiteral("every number ticked, listed for SEND (%1)").arg(all.size()), send.action, send.bare);
+        // SEND after SELECT ALL, from the key on SEND to the message: the
+        // numbers of the first page are held, the rest are read as numbers
+        // alone. Without a gateway the message comes before any number is
+        // read; with one (a loopback server answering at once) the whole
+        // list is built and posted.
+        const auto numbersBare = [&] {
+            bare("SELECT GW_URL, GW_KEY FROM SMS_GATEWAY");
+            bare("SELECT DISTINCT DMBN FROM SALES WHERE DMBN > ? ORDER BY DMBN",
+                 {db::text(db::scalar(db::File::Data,
+                                      "SELECT DMBN FROM (SELECT DISTINCT DMBN FROM SALES WHERE DMBN > '' "
+                                      "ORDER BY DMBN LIMIT ?) ORDER BY DMBN DESC LIMIT 1",
+                                      {MobileListModel::PAGE}))});
+        };
+        const auto setGateway = [](const QString &url, const QString &key) {
+            db::exec(db::File::Data, "DELETE FROM SMS_GATEWAY");
+            db::exec(db::File::Data, "INSERT INTO SMS_GATEWAY (GW_URL, GW_KEY) VALUES (?, ?)", {url, key});
+        };
+        auto *sms = screens().show<FRMSMS>();
+        QCoreApplication::processEvents();
+        sms->findChild<QPushButton *>("Command4")->click();   // SELECT ALL
+        sms->findChild<QLineEdit *>("TXT_MSG")->setText(QStringLiteral("BENCH"));
+        QPushButton *sendButton = sms->findChild<QPushButton *>("Command1");
+        sendButton->setFocus();
+        const auto send = [&] {
+            responder.clear();
+            bench::pressKey(sendButton, Qt::Key_Space, QStringLiteral(" "));
+            bench::untilPainted(sms);
+        };
+        setGateway(QString(), QString());
+        const bench::Pair unset = bench::byTurns(send, [&] { bare("SELECT GW_URL, GW_KEY FROM SMS_GATEWAY"); }, runs);
+        report("SEND after SELECT ALL, no gateway set", unset.action, unset.bare,
+               QStringLiteral("(told: %1)").arg(responder.messages.join(QStringLiteral(" | "))));
+        HttpRecorder gateway;
+        gateway.reply(200, "ok-id");
+        setGateway(gateway.baseUrl(), QStringLiteral("BENCHKEY"));
+        const bench::Pair posted = bench::byTurns(send, numbersBare, runs);
+        const auto requests = gateway.requests();
+        const int numbers = requests.empty() ? 0 : int(requests.back().body.count("%2C"));
+        report(QStringLiteral("SEND after SELECT ALL, posted (%1 numbers)").arg(numbers), posted.action, posted.bare,
+               QStringLiteral("(told: %1)").arg(responder.messages.join(QStringLiteral(" | "))));
+        {
+            // The send list alone, as SEND builds it.
+            MobileListModel m;
+            m.reload();
+            m.invertAll();
+            MobileList list;
+            QString error;
+            const bench::Pair built = bench::byTurns(
+                [&] {
+                    list = MobileList();
+                    m.tickedNumbers(list, &error);
+                },
+                numbersBare, runs);
+            report(QStringLiteral("  the send list alone, no post (%1 numbers)").arg(list.sent), built.action,
+                   built.bare);
+        }
+        sms->closeScreen();
+        flush();
     }
 
     {

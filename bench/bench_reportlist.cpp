@@ -3,10 +3,9 @@
 // generate_data) beside the bare queries that read the same rows: a search by
 // patient name (every visit of a common name, its bills and saved reports),
 // by reference number (one reference over many days) and by mobile number,
-// each listed and the grid filled on the screen. A long
-// search shows its newest rows at once and lists the older days from the
-// event loop: timed are the first rows shown (what the operator waits for)
-// and the whole list complete.
+// each from Enter in its box to the screen painted. A long search shows its
+// newest rows at once and lists the older days from the event loop: timed are
+// the first rows painted and the whole list listed and painted.
 // One line per measure: median of the action, median of the bare queries,
 // their ratio.
 #include "common/dialogs.h"
@@ -81,26 +80,22 @@ int main(int argc, char **argv)
     FRMRPL *screen = screens().show<FRMRPL>();
     QCoreApplication::processEvents();
 
-    // The grid painted, the rest of the listing not run (it waits for the
-    // event loop's timers).
-    const auto paint = [] { QCoreApplication::sendPostedEvents(); };
-    // Every row listed and shown.
-    const auto listAll = [&] {
-        while (screen->moreToList())
-            QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    };
-    auto measure = [&](const QString &label, QLineEdit *box, const QString &text, const std::function<void()> &search,
+    // From Enter in the key box: the first rows painted (the rest of the
+    // listing waits for the event loop's timers), or every row listed and
+    // the screen painted after the last of them.
+    int paints = 0;
+    auto measure = [&](const QString &label, QLineEdit *box, const QString &text,
                        const std::function<int()> &bareQueries, bool firstRows) {
         box->setText(text);
+        box->setFocus();
         int rows = 0;
         const auto [action, bareTime] = alternating(
             [&] {
-                search();
+                bench::pressKey(box, Qt::Key_Return, QStringLiteral("\r"));
                 if (firstRows)
-                    paint();
+                    bench::untilPainted(screen, {}, &paints);
                 else
-                    listAll();
+                    bench::untilPainted(screen, [&] { return !screen->moreToList(); }, &paints);
             },
             [&] { rows = bareQueries(); });
         const int visits = db::scalar(db::File::Data, "SELECT COUNT(DISTINCT BILL_NO) FROM SALES WHERE "
@@ -111,6 +106,11 @@ int main(int argc, char **argv)
                                       {text})
                                .toInt();
         report(label.arg(visits).arg(screen->MF3->rows() - 1), action, bareTime);
+        if (paints == 0)
+            QTextStream(stderr) << "bench_reportlist: nothing painted after " << label << "\n";
+        // Whatever a first-rows run left to list is listed before the next.
+        while (screen->moreToList())
+            QCoreApplication::processEvents();
         Q_UNUSED(rows);
     };
 
@@ -152,8 +152,8 @@ int main(int argc, char **argv)
     };
     const auto nameBare = [&] { return keyBare("WT_NAME", name, QStringLiteral("P_NAME = ? COLLATE NOCASE"), name); };
     const auto firstRowsBare = [&] { return firstBare("WT_NAME", name, nameBare); };
-    measure(QStringLiteral("by name, first rows shown: %1 visits, %2 grid rows"), screen->TXTN, name,
-            [&] { screen->RPL2(); }, firstRowsBare, true);
+    measure(QStringLiteral("by name, first rows painted: %1 visits, %2 grid rows"), screen->TXTN, name,
+            firstRowsBare, true);
     {
         std::size_t listed = 0;
         const auto [fill, bareTime] = alternating(
@@ -164,8 +164,8 @@ int main(int argc, char **argv)
             [&] { firstRowsBare(); });
         report(QStringLiteral("  the first rows alone (no grid): %1 rows").arg(listed), fill, bareTime);
     }
-    measure(QStringLiteral("by name, whole list: %1 visits, %2 grid rows"), screen->TXTN, name,
-            [&] { screen->RPL2(); }, nameBare, false);
+    measure(QStringLiteral("by name, whole list painted: %1 visits, %2 grid rows"), screen->TXTN, name, nameBare,
+            false);
     {
         std::size_t listed = 0;
         const auto [fill, bareTime] = alternating(
@@ -191,17 +191,29 @@ int main(int argc, char **argv)
         return keyBare("DREF", reference, QStringLiteral("REF_NO = ?"), reference.toLongLong());
     };
     const auto referenceFirstBare = [&] { return firstBare("DREF", reference, referenceBare); };
-    measure(QStringLiteral("by reference, first rows shown: %1 visits, %2 grid rows"), screen->TXTREF, reference,
-            [&] { screen->RPL(); }, referenceFirstBare, true);
-    measure(QStringLiteral("by reference, whole list: %1 visits, %2 grid rows"), screen->TXTREF, reference,
-            [&] { screen->RPL(); }, referenceBare, false);
+    measure(QStringLiteral("by reference, first rows painted: %1 visits, %2 grid rows"), screen->TXTREF, reference,
+            referenceFirstBare, true);
+    measure(QStringLiteral("by reference, whole list painted: %1 visits, %2 grid rows"), screen->TXTREF, reference,
+            referenceBare, false);
+    {
+        std::size_t listed = 0;
+        const auto [fill, bareTime] = alternating(
+            [&] {
+                textreports::ListSearch search(textreports::ListKey::Reference, reference);
+                listed = search.next(FRMRPL::FIRST_ROWS).rows.size();
+                while (!search.done())
+                    listed += search.next(FRMRPL::MORE_ROWS).rows.size();
+            },
+            [&] { referenceBare(); });
+        report(QStringLiteral("  every reference step alone (no grid): %1 rows").arg(listed), fill, bareTime);
+    }
     const auto mobileBare = [&] {
         return bare("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
                     "WHERE DMBN = ? ORDER BY BILL_DT DESC, BILL_NO DESC, SL",
                     {mobile});
     };
-    measure(QStringLiteral("by mobile number: %1 visits, %2 grid rows"), screen->TXTMOB, mobile,
-            [&] { screen->RPL3(); }, mobileBare, false);
+    measure(QStringLiteral("by mobile number, painted: %1 visits, %2 grid rows"), screen->TXTMOB, mobile, mobileBare,
+            false);
     {
         std::size_t listed = 0;
         const auto [fill, bareTime] = alternating(

@@ -27,6 +27,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -151,8 +152,9 @@ int main(int argc, char **argv)
         // listing.
         const bench::Pair pair = bench::byTurns(
             [&] {
-                screen->SLRCAL();
-                QCoreApplication::processEvents();
+                screen->TXTDT2->setFocus();
+                bench::pressKey(screen->TXTDT2, Qt::Key_Return, QStringLiteral("\r"));
+                bench::untilPainted(screen);
             },
             [&] {
             db::RowReader q(db::File::Data, sales::listingStatement(false), {db::isoDate(yearFrom), db::isoDate(yearTo)});
@@ -169,7 +171,7 @@ int main(int argc, char **argv)
             g_runs);
         const double peak = peakMb();
         const double held = residentMb();
-        report("sale register, a year's listing", pair.action, pair.bare,
+        report("sale register, a year's listing: Enter in TXTDT2, painted", pair.action, pair.bare,
                QStringLiteral("%1 grid rows; memory %2 MB before, peak %3 MB, %4 MB held")
                    .arg(screen->MF3->rows())
                    .arg(before, 0, 'f', 0)
@@ -178,22 +180,39 @@ int main(int argc, char **argv)
         screen->closeScreen();
         QCoreApplication::processEvents();
     }
+    // From the key on BILL WISE IN EXCEL to the file handed to the
+    // spreadsheet program.
     auto workbook = [&](const QString &name, const QDate &a, const QDate &b) {
-        const QString aBox = a.toString("dd/MM/yyyy"), bBox = b.toString("dd/MM/yyyy");
+        FRMSLR *screen = screens().show<FRMSLR>();
+        QCoreApplication::processEvents();
+        screen->TXTDT1->setText(a.toString("dd/MM/yyyy"));
+        screen->TXTDT2->setText(b.toString("dd/MM/yyyy"));
+        screen->TXTUSER->clear();
+        screen->Command5->setFocus();
+        int opened = 0;
+        wb::setOpener([&](const QString &) {
+            ++opened;
+            return true;
+        });
         const double before = residentMb();
         resetPeak();
         const bench::Pair pair = bench::byTurns(
             [&] {
-                sales::BILL_WISE_EXCEL(aBox, bBox, "");
+                bench::pressKey(screen->Command5, Qt::Key_Space, QStringLiteral(" "));
                 clearOut();
             },
             [&] { bareWorkbook(a, b); }, g_runs);
         const double peak = peakMb();
+        if (opened == 0)
+            QTextStream(stderr) << "bench_sales: no workbook written for " << name << "\n";
         report(name, pair.action, pair.bare,
                QStringLiteral("memory %1 MB before, peak %2 MB").arg(before, 0, 'f', 0).arg(peak, 0, 'f', 0));
+        wb::setOpener([](const QString &) { return true; });
+        screen->closeScreen();
+        QCoreApplication::processEvents();
     };
-    workbook("bill-wise workbook, a month", from, end);
-    workbook("bill-wise workbook, a year", yearFrom, yearTo);
+    workbook("bill-wise workbook, a month: key to file", from, end);
+    workbook("bill-wise workbook, a year: key to file", yearFrom, yearTo);
     {
         const bench::Pair pair = bench::byTurns(
             [&] {

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtGlobal>
@@ -63,6 +65,54 @@ inline Pair byTurns(const std::function<void()> &action, const std::function<voi
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
     return {a[a.size() / 2], b[b.size() / 2]};
+}
+
+// The operator's key on `target`: a press and a release, as the keyboard
+// gives them, through the application's event filters.
+inline void pressKey(QWidget *target, int key, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+// Counts the paints of a widget and of the widgets inside it.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget *top) : m_top(top) { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType()
+            && (o == m_top || m_top->isAncestorOf(static_cast<QWidget *>(o))))
+            ++m_count;
+        return false;
+    }
+
+private:
+    QWidget *m_top;
+    int m_count = 0;
+};
+
+// Runs the event loop as the program would until `done()` holds (work left
+// to timers included), then until the window has painted what changed: the
+// pending update requests are handled, and the paints are counted in
+// `paints` when given. Without `done`, only what the key posted runs: timers
+// wait.
+inline void untilPainted(QWidget *window, const std::function<bool()> &done = {}, int *paints = nullptr)
+{
+    PaintCount count(window);
+    if (done) {
+        while (!done())
+            QCoreApplication::processEvents();
+    }
+    QCoreApplication::sendPostedEvents();
+    if (paints)
+        *paints = count.count();
 }
 
 // One line: the action's time beside its bare statement's, and their ratio.

@@ -15,32 +15,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-bool isMobileNumber(const QString &stored)
-{
-    const QString t = stored.trimmed();
-    if (t.size() != 10)
-        return false;
-    for (const QChar c : t) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
-
-MobileList buildMobileList(const QStringList &tickedNumbers)
-{
-    MobileList m;
-    for (const QString &n : tickedNumbers) {
-        if (!isMobileNumber(n)) {
-            ++m.skipped;
-            continue;
-        }
-        m.mobiles += "91" + n.trimmed() + ",";
-        ++m.sent;
-    }
-    return m;
-}
-
 QString checkRowNumbers(const QString &TXTF, const QString &TXTTO)
 {
     const double first = num::roundHalfEven(num::Val(TXTF));
@@ -121,29 +95,29 @@ void FRMSMS::SEND()
         msg(rowProblem);
         return;
     }
-    QStringList ticked;
-    QString readError;
-    if (!m_numbers->tickedNumbers(ticked, &readError)) {
-        msg(QStringLiteral("THE MOBILE NUMBERS CANNOT BE READ: ") + readError);
-        return;
-    }
-    if (ticked.isEmpty()) {
-        msg(QStringLiteral("NO MOBILE NUMBER IS TICKED"));
-        return;
-    }
-    const MobileList list = buildMobileList(ticked);
-    const QString skipped = QStringLiteral("%1 MOBILE NUMBER(S) SKIPPED: NOT 10 DIGITS").arg(list.skipped);
-    if (list.sent == 0) {
-        msg(QStringLiteral("NO MESSAGE SENT: ") + skipped);
-        return;
-    }
+    // The gateway first: without one nothing is read.
     QString error;
     const sms::Gateway gateway = sms::loadGateway(&error);
     if (!gateway.isSet()) {
         msg(QStringLiteral("ERROR ") + (error.isEmpty() ? QStringLiteral("THE SMS GATEWAY IS NOT SET") : error));
         return;
     }
-    const sms::Result r = sms::SMS_SEND(gateway, list.mobiles, TXT_MSG->text(), settings().DMSDR);
+    MobileList list;
+    QString readError;
+    if (!m_numbers->tickedNumbers(list, &readError)) {
+        msg(QStringLiteral("THE MOBILE NUMBERS CANNOT BE READ: ") + readError);
+        return;
+    }
+    if (list.ticked() == 0) {
+        msg(QStringLiteral("NO MOBILE NUMBER IS TICKED"));
+        return;
+    }
+    const QString skipped = QStringLiteral("%1 MOBILE NUMBER(S) SKIPPED: NOT 10 DIGITS").arg(list.skipped);
+    if (list.sent == 0) {
+        msg(QStringLiteral("NO MESSAGE SENT: ") + skipped);
+        return;
+    }
+    const sms::Result r = sms::SMS_SEND(gateway, QString::fromLatin1(list.mobiles), TXT_MSG->text(), settings().DMSDR);
     // Posted (or perhaps posted): a further Enter must not post it again, so
     // the focus leaves SEND for the number list, where Enter sends nothing.
     List1->setFocus();

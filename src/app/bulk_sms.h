@@ -13,17 +13,6 @@ class QListView;
 class QListWidget;
 class QPushButton;
 
-// A stored mobile number the gateway takes: ten digits once the outer blanks
-// are removed.
-bool isMobileNumber(const QString &stored);
-
-struct MobileList {
-    QString mobiles;   // "91" + number + "," for each number sent
-    int sent = 0;
-    int skipped = 0;   // ticked numbers that are not ten digits
-};
-MobileList buildMobileList(const QStringList &tickedNumbers);
-
 // The row boxes' check: the leading numbers, rounded to 16 bits. Empty when
 // the send may go on, else the message to show.
 QString checkRowNumbers(const QString &TXTF, const QString &TXTTO);

@@ -1,6 +1,7 @@
 #include "app/mobile_list_model.h"
 
 #include "data/db.h"
+#include "data/row_reader.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -125,34 +126,45 @@ void MobileListModel::invertAll()
         emit dataChanged(index(0), index(int(m_lines.size()) - 1), {Qt::CheckStateRole});
 }
 
-bool MobileListModel::tickedNumbers(QStringList &out, QString *error) const
+bool MobileListModel::tickedNumbers(MobileList &out, QString *error) const
 {
-    out.clear();
     for (const MobileLine &l : m_lines) {
         if (isTicked(l.mobile))
-            out << l.mobile;
+            out.add(l.mobile.toUtf8());
     }
     if (!m_invertAll || m_atEnd)
         return true;
     // Every number not yet read is ticked too: the rest of the numbers alone,
-    // in list order, without the names the list would show.
-    QString err;
-    QSqlQuery q = db::run(db::File::Data, "SELECT DISTINCT DMBN FROM SALES WHERE DMBN > ? ORDER BY DMBN",
-                          {m_lines.empty() ? QStringLiteral("") : m_lines.back().mobile}, &err);
-    if (!q.isActive()) {
-        if (error)
-            *error = err;
-        return false;
-    }
+    // in list order, without the names the list would show, each taken as
+    // the bytes the database holds.
+    QSet<QByteArray> toggled;
+    for (const QString &mobile : m_toggled)
+        toggled.insert(mobile.toUtf8());
+    db::RowReader q(db::File::Data, QStringLiteral("SELECT DISTINCT DMBN FROM SALES WHERE DMBN > ? ORDER BY DMBN"),
+                    {m_lines.empty() ? QStringLiteral("") : m_lines.back().mobile});
     while (q.next()) {
-        QString mobile = q.value(0).toString();
-        if (!m_toggled.contains(mobile))
-            out << std::move(mobile);
+        const QByteArrayView mobile = q.utf8View(0);
+        if (toggled.isEmpty() || !toggled.contains(QByteArray::fromRawData(mobile.data(), mobile.size())))
+            out.add(mobile);
     }
-    if (q.lastError().isValid()) {
+    if (!q.ok()) {
         if (error)
-            *error = q.lastError().text();
+            *error = q.error();
         return false;
     }
     return true;
+}
+
+void MobileList::add(QByteArrayView stored)
+{
+    const QByteArrayView number = stored.trimmed();
+    bool digits = number.size() == 10;
+    for (qsizetype i = 0; digits && i < number.size(); ++i)
+        digits = number[i] >= '0' && number[i] <= '9';
+    if (!digits) {
+        ++skipped;
+        return;
+    }
+    mobiles.append("91", 2).append(number.data(), number.size()).append(',');
+    ++sent;
 }

@@ -3,12 +3,26 @@
 // from the database a page at a time as the list is scrolled, with the ticks
 // held here (a flag for "every line inverted" and the lines toggled since).
 #include <QAbstractListModel>
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <vector>
+
+// The numbers a send goes to, as the gateway takes them: "91", the ten digits
+// and "," for each ticked number, built as bytes in one pass.
+struct MobileList {
+    QByteArray mobiles;
+    int sent = 0;
+    int skipped = 0;   // ticked numbers that are not ten digits
+    // Adds a ticked number as stored (UTF-8): it is sent when it is ten
+    // digits once the outer blanks are removed, else skipped.
+    void add(QByteArrayView stored);
+    int ticked() const { return sent + skipped; }
+};
 
 struct MobileLine {
     QString line;     // WT_NAME, two blanks, DMBN
@@ -42,9 +56,10 @@ public:
     bool isTicked(const QString &mobile) const { return m_invertAll != m_toggled.contains(mobile); }
     // Inverts every tick, read or not yet read.
     void invertAll();
-    // The ticked numbers in list order, reading the rest of the list when
-    // every line was inverted. False (error set) when a read failed.
-    bool tickedNumbers(QStringList &out, QString *error = nullptr) const;
+    // The ticked numbers in list order, added to `out`, reading the rest of
+    // the list (the numbers alone) when every line was inverted. False
+    // (error set) when a read failed.
+    bool tickedNumbers(MobileList &out, QString *error = nullptr) const;
     QString loadError() const { return m_error; }
 
 private:

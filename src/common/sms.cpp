@@ -14,22 +14,24 @@ namespace sms {
 QString URLEncode(const QString &text)
 {
     static const char hex[] = "0123456789ABCDEF";
-    QString out;
     const QByteArray bytes = text.toUtf8();
-    out.reserve(bytes.size() * 3);
+    // Written as bytes in one pass: a long number list is encoded at once.
+    QByteArray out(bytes.size() * 3, Qt::Uninitialized);
+    char *o = out.data();
     for (const char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
         if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-            out += QChar(c);
+            *o++ = char(c);
         } else if (c == ' ') {
-            out += QChar('+');
+            *o++ = '+';
         } else {
-            out += QChar('%');
-            out += QChar(hex[c >> 4]);
-            out += QChar(hex[c & 0x0F]);
+            *o++ = '%';
+            *o++ = hex[c >> 4];
+            *o++ = hex[c & 0x0F];
         }
     }
-    return out;
+    out.truncate(o - out.data());
+    return QString::fromLatin1(out);
 }
 
 Gateway loadGateway(QString *error)
@@ -45,9 +47,12 @@ Gateway loadGateway(QString *error)
 
 QString fillPlaceholders(const QString &address, const QString &mobiles, const QString &message)
 {
+    // A long number list is encoded only when the address carries it.
     QString out = address;
-    out.replace(QLatin1String(MOBILE_PLACEHOLDER), URLEncode(mobiles));
-    out.replace(QLatin1String(TEXT_PLACEHOLDER), URLEncode(message));
+    if (out.contains(QLatin1String(MOBILE_PLACEHOLDER)))
+        out.replace(QLatin1String(MOBILE_PLACEHOLDER), URLEncode(mobiles));
+    if (out.contains(QLatin1String(TEXT_PLACEHOLDER)))
+        out.replace(QLatin1String(TEXT_PLACEHOLDER), URLEncode(message));
     return out;
 }
 
@@ -189,6 +194,8 @@ Result postForm(const QString &address, const QByteArray &body, const QString &s
     QByteArray answer;
     char errorText[CURL_ERROR_SIZE] = {0};
     curl_slist *headers = api.slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+    // A long number list goes at once, without waiting for a "100 Continue".
+    headers = api.slist_append(headers, "Expect:");
     api.easy_setopt(curl, CURLOPT_URL, url.constData());
     api.easy_setopt(curl, CURLOPT_POST, 1L);
     api.easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());

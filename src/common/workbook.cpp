@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QUrl>
 
 #include <xlsxwriter.h>
@@ -213,9 +214,13 @@ struct Workbook::Stream {
     Sheet out;
     QString error;
     lxw_error status = LXW_NO_ERROR;
-    int doneThrough = 0;                 // rows up to this one are in the file
+    int openRow = 0;                     // the file's open row: the rows before it are closed
     std::vector<lxw_format *> styleFormats;
+    QStringEncoder utf8{QStringEncoder::Utf8};
+    std::vector<char> text;              // a text cell's bytes, reused
     bool closed = false;
+
+    bool writing() const { return out.sheet && status == LXW_NO_ERROR; }
 };
 
 Workbook::Workbook(const QString &templateName, Mode mode) : m_template(templateName)
@@ -254,7 +259,7 @@ void Workbook::leaveRowsBefore(int row)
             lxw_format *fmt = c.style >= 0 ? st.styleFormats[size_t(c.style)] : st.out.format(c.font, m_definition);
             st.status = st.out.write(at.first, at.second, c.value, fmt);
         }
-        st.doneThrough = std::max(st.doneThrough, at.first);
+        st.openRow = std::max(st.openRow, at.first);
         m_cells.erase(m_cells.begin());
     }
 }
@@ -264,9 +269,9 @@ Workbook::Cell *Workbook::cellAt(int row, int col)
     if (row < 1 || col < 1)
         return nullptr;
     if (m_stream) {
-        if (row <= m_stream->doneThrough) {
+        if (row < m_stream->openRow) {
             if (m_stream->error.isEmpty())
-                m_stream->error = QStringLiteral("ROW %1 WRITTEN AFTER ROW %2").arg(row).arg(m_stream->doneThrough);
+                m_stream->error = QStringLiteral("ROW %1 WRITTEN AFTER ROW %2").arg(row).arg(m_stream->openRow);
             return nullptr;
         }
         leaveRowsBefore(row);
@@ -315,9 +320,69 @@ void Workbook::setCell(int row, int col, const QVariant &value, Style s)
     }
     if (Cell *c = cellAt(row, col)) {
         c->value = value;
-        c->font = m_styles[size_t(s.id)];
+        // Streamed, the style's format stands for the font.
+        if (m_stream)
+            c->font.reset();
+        else
+            c->font = m_styles[size_t(s.id)];
         c->style = m_stream ? s.id : -1;
     }
+}
+
+Workbook::Stream *Workbook::straightTo(int row, int col, Style s)
+{
+    if (!m_stream || row < 1 || col < 1 || !known(s))
+        return nullptr;
+    Stream &st = *m_stream;
+    if (row < st.openRow) {
+        if (st.error.isEmpty())
+            st.error = QStringLiteral("ROW %1 WRITTEN AFTER ROW %2").arg(row).arg(st.openRow);
+        return nullptr;
+    }
+    // Cells held for this row or earlier ones go first, in their order.
+    if (!m_cells.empty() && m_cells.begin()->first.first <= row)
+        leaveRowsBefore(row + 1);
+    m_lastRow = std::max(m_lastRow, row);
+    st.openRow = row;
+    return st.writing() ? &st : nullptr;
+}
+
+bool Workbook::known(Style s) const { return s.id >= 0 && size_t(s.id) < m_styles.size(); }
+
+void Workbook::setNumber(int row, int col, double value, Style s)
+{
+    if (!m_stream || !known(s)) {
+        setCell(row, col, QVariant(value), s);
+        return;
+    }
+    if (Stream *st = straightTo(row, col, s))
+        st->status = xlsx().writeNumber(st->out.sheet, lxw_row_t(row - 1), lxw_col_t(col - 1), value,
+                                        st->styleFormats[size_t(s.id)]);
+}
+
+void Workbook::setText(int row, int col, QStringView text, Style s)
+{
+    if (!m_stream || !known(s)) {
+        setCell(row, col, QVariant(text.toString()), s);
+        return;
+    }
+    Stream *st = straightTo(row, col, s);
+    if (!st)
+        return;
+    lxw_format *fmt = st->styleFormats[size_t(s.id)];
+    const lxw_row_t r = lxw_row_t(row - 1);
+    const lxw_col_t c = lxw_col_t(col - 1);
+    if (text.isEmpty()) {
+        st->status = xlsx().writeBlank(st->out.sheet, r, c, fmt);
+        return;
+    }
+    const size_t need = size_t(st->utf8.requiredSpace(text.size())) + 1;
+    if (st->text.size() < need)
+        st->text.resize(need);
+    st->utf8.resetState();
+    char *end = st->utf8.appendToBuffer(st->text.data(), text);
+    *end = '\0';
+    st->status = xlsx().writeString(st->out.sheet, r, c, st->text.data(), fmt);
 }
 
 QVariant Workbook::cell(int row, int col) const

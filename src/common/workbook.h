@@ -9,6 +9,7 @@
 // and saves: the file goes to "<documents>/VARNOLAB/<template>-<timestamp>.xlsx"
 // and is opened with the desktop's spreadsheet program.
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <functional>
 #include <map>
@@ -74,6 +75,11 @@ public:
     void setFont(int row, int col, const CellFont &font);
     Style style(const CellFont &font);
     void setCell(int row, int col, const QVariant &value, Style style);
+    // A number or a text in a style: a streamed book writes it straight to
+    // the file (nothing held, the cell then is final), a held one keeps it
+    // as setCell() does. An empty text is an empty cell in that style.
+    void setNumber(int row, int col, double value, Style style);
+    void setText(int row, int col, QStringView text, Style style);
     QVariant cell(int row, int col) const;
     int lastRow() const;
 
@@ -97,6 +103,10 @@ private:
     std::unique_ptr<Stream> m_stream;
     void leaveRowsBefore(int row);
     Cell *cellAt(int row, int col);
+    // Streamed: the file takes row `row` now (earlier cells of it and of
+    // rows before it written first); null when it cannot.
+    Stream *straightTo(int row, int col, Style style);
+    bool known(Style style) const;
 };
 
 // Where workbooks are saved: "<documents>/VARNOLAB" unless set (tests).

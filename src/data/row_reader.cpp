@@ -13,6 +13,7 @@ namespace db {
 struct RowReader::Impl {
     sqlite3_stmt *stmt = nullptr;
     mutable std::vector<QString> held;   // texts handed out as views when not native
+    mutable std::vector<QByteArray> heldUtf8;
     QSqlQuery query;      // other drivers
     bool native = false;
     bool ok = false;
@@ -116,6 +117,34 @@ bool RowReader::next()
     return false;
 }
 
+RowReader::Type RowReader::type(int col) const
+{
+    if (!d->native) {
+        const QVariant v = d->query.value(col);
+        if (v.isNull() || !v.isValid())
+            return Type::Null;
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return Type::Whole;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return Type::Real;
+        default:
+            return Type::Text;
+        }
+    }
+    switch (sqlite3_column_type(d->stmt, col)) {
+    case SQLITE_NULL: return Type::Null;
+    case SQLITE_INTEGER: return Type::Whole;
+    case SQLITE_FLOAT: return Type::Real;
+    default: return Type::Text;
+    }
+}
+
 bool RowReader::isNull(int col) const
 {
     if (!d->native)
@@ -151,6 +180,20 @@ QStringView RowReader::textView(int col) const
         d->held.resize(size_t(col) + 1);
     d->held[size_t(col)] = text(col);
     return d->held[size_t(col)];
+}
+
+QByteArrayView RowReader::utf8View(int col) const
+{
+    if (d->native && sqlite3_column_type(d->stmt, col) == SQLITE_TEXT) {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(d->stmt, col));
+        return QByteArrayView(t, sqlite3_column_bytes(d->stmt, col));
+    }
+    if (col < 0)
+        return {};
+    if (d->heldUtf8.size() <= size_t(col))
+        d->heldUtf8.resize(size_t(col) + 1);
+    d->heldUtf8[size_t(col)] = text(col).toUtf8();
+    return d->heldUtf8[size_t(col)];
 }
 
 QString RowReader::text(int col) const

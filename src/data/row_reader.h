@@ -5,6 +5,7 @@
 // the statement itself; on any other driver through a forward-only query.
 #include "data/db.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <QVariantList>
@@ -26,6 +27,9 @@ public:
     // The next row; false at the end or on a failed step (then error() says why).
     bool next();
 
+    enum class Type { Null, Whole, Real, Text };
+    // The kind of value the column holds in this row (a blob counts as text).
+    Type type(int col) const;
     bool isNull(int col) const;
     // The value as the driver would give it (whole number, number, text or Null).
     QVariant value(int col) const;
@@ -34,6 +38,9 @@ public:
     // The text without a copy, valid until the next row (or the next read of
     // that column).
     QStringView textView(int col) const;
+    // The text as UTF-8 bytes without a copy, valid as textView() is. Use one
+    // of the two views per column and row.
+    QByteArrayView utf8View(int col) const;
     double number(int col) const;
     long long whole(int col) const;
 

@@ -218,7 +218,7 @@ public:
         if (r == 0)
             return m_heading.value(c);
         if (const int i = m_index[size_t(r)]; i >= 0)
-            return m_list->rows[size_t(i)].cells.value(c);
+            return m_list->text(size_t(i), c);
         return c == 0 ? QStringLiteral(" ") + QString::number(r) : QString();
     }
 

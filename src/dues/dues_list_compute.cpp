@@ -16,21 +16,16 @@
 namespace dues {
 namespace {
 
-// A stored amount as a whole number, a half going to the even neighbour; Null 0.
-long long whole(const QVariant &v) { return wholeRupees(hundredthsOf(v)); }
-
 QString numberText(long long n) { return QString::number(n); }
+QString plainNumber(double d);
 // An amount in hundredths as a plain number to the paisa: "499.75", "500".
-QString exactText(long long h) { return plainText(QVariant(billing::fromPaise(h))); }
+QString exactText(long long h) { return plainNumber(billing::fromPaise(h)); }
 
-// A collection row before it is laid out.
+// A collection row before it is laid out: its bill and date for the order.
 struct Collection {
     qlonglong billNo = 0;
-    QString date;             // ISO, for the order
-    QStringList shown;        // columns 1..6
-    BillMoney money;
-    long long amount = 0;     // this row's own amount
-    bool cancelled = false;
+    QStringView date;   // ISO, for the order (in the list's pool)
+    DuesListRow row;
 };
 
 const char *const CANCELLED_BILLS = "SELECT DISTINCT BILL_NO FROM SALES WHERE RPT_REM = ?";
@@ -81,9 +76,10 @@ bool readLookups(const QDate &from, const QDate &to, bool collectedInRange, Look
 }
 
 // A stored summary's money by the one rule (billing/bill_money.h); its
-// discount becomes rupees, whichever way it was typed.
-void setMoney(BillMoney &m, const QVariant &gross, QVariant &discount, const QVariant &net, const QVariant &charge,
-              const QVariant &pay, long long collected)
+// discount becomes rupees, whichever way it was typed. False when the bill
+// has neither a gross nor a net (the discount is then left as stored).
+bool setMoney(BillMoney &m, const QVariant &gross, const QVariant &net, const QVariant &charge, const QVariant &pay,
+              long long collected)
 {
     billing::StoredMoney s;
     s.gross = billing::storedPaise(gross);
@@ -97,8 +93,7 @@ void setMoney(BillMoney &m, const QVariant &gross, QVariant &discount, const QVa
     m.payHundredths = f.paid;
     m.receivedHundredths = f.collected;
     m.discountHundredths = f.discount;
-    if (!gross.isNull() || !net.isNull())
-        discount = billing::fromPaise(f.discount);
+    return !gross.isNull() || !net.isNull();
 }
 
 bool eachBillSummary(const QDate &from, const QDate &to, const Lookups &lookups,
@@ -117,7 +112,8 @@ bool eachBillSummary(const QDate &from, const QDate &to, const Lookups &lookups,
         b.PAYMENT = q.value(7);
         b.amt_refund = q.value(8);
         const qlonglong billNo = b.BILL_NO.toLongLong();
-        setMoney(b, b.GROSS, b.DISCOUNT, b.NET_AMOUNT, q.value(9), b.PAYMENT, lookups.collected.value(billNo));
+        if (setMoney(b, b.GROSS, b.NET_AMOUNT, q.value(9), b.PAYMENT, lookups.collected.value(billNo)))
+            b.DISCOUNT = billing::fromPaise(b.discountHundredths);
         b.cancelled = lookups.cancelled.contains(billNo);
         take(b);
     }
@@ -129,14 +125,191 @@ bool eachBillSummary(const QDate &from, const QDate &to, const Lookups &lookups,
     return true;
 }
 
-QStringList emptyCells()
+// A value read into the list: a text goes into the pool.
+StoredValue storedValue(const db::RowReader &q, int col, QString &pool)
 {
-    QStringList c;
-    for (int i = 0; i < DUES_COLS; ++i)
-        c << QString();
-    return c;
+    StoredValue v;
+    switch (q.type(col)) {
+    case db::RowReader::Type::Null:
+        return v;
+    case db::RowReader::Type::Whole:
+        v.kind = StoredValue::Whole;
+        v.whole = q.whole(col);
+        return v;
+    case db::RowReader::Type::Real:
+        v.kind = StoredValue::Real;
+        v.real = q.number(col);
+        return v;
+    case db::RowReader::Type::Text:
+        break;
+    }
+    const QStringView t = q.textView(col);
+    v.kind = StoredValue::Text;
+    v.at = quint64(pool.size());
+    v.length = quint32(t.size());
+    pool.append(t);
+    return v;
 }
 
+QStringView textOf(const StoredValue &v, const QString &pool)
+{
+    return QStringView(pool).mid(qsizetype(v.at), v.length);
+}
+
+// A stored amount in hundredths, as hundredthsOf() reads it.
+long long storedHundredths(const StoredValue &v, const QString &pool)
+{
+    switch (v.kind) {
+    case StoredValue::Null: return 0;
+    case StoredValue::Whole: return dues::hundredthsOf(QVariant(qlonglong(v.whole)));
+    case StoredValue::Real: return dues::hundredthsOf(QVariant(v.real));
+    case StoredValue::Text: break;
+    }
+    return dues::hundredthsOf(QVariant(textOf(v, pool).toString()));
+}
+
+QVariant variantOf(const StoredValue &v, const QString &pool)
+{
+    switch (v.kind) {
+    case StoredValue::Null: return QVariant();
+    case StoredValue::Whole: return QVariant(qlonglong(v.whole));
+    case StoredValue::Real: return QVariant(v.real);
+    case StoredValue::Text: break;
+    }
+    return QVariant(textOf(v, pool).toString());
+}
+
+// A bill or collection row's money from its stored gross (stored[3]) and net
+// (stored[5]), the charge and what was paid at billing; the discount shown
+// becomes rupees.
+void setRowMoney(DuesListRow &row, const QString &pool, const QVariant &charge, const QVariant &pay,
+                 long long collected)
+{
+    BillMoney money;
+    if (setMoney(money, variantOf(row.stored[3], pool), variantOf(row.stored[5], pool), charge, pay, collected)) {
+        row.stored[4] = StoredValue{};
+        row.stored[4].kind = StoredValue::Real;
+        row.stored[4].real = billing::fromPaise(money.discountHundredths);
+    }
+    row.paid = money.paid();
+    row.due = money.due();
+    row.pay = money.pay();
+    row.paidHundredths = money.paidExact();
+    row.dueHundredths = money.dueExact();
+}
+
+QString plainNumber(double d)
+{
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+        return QString::number(static_cast<long long>(d));
+    return QString::number(d, 'g', 15);
+}
+
+// A stored date (yyyy-MM-dd) shows as dd/MM/yyyy; other texts as they are.
+QString plainStoredText(QStringView t)
+{
+    if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
+        bool digits = true;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+            digits = digits && t[i] >= '0' && t[i] <= '9';
+        if (digits && QDate::isValid(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt())) {
+            QString out;
+            out.reserve(10);
+            out.append(t.mid(8, 2)).append(QLatin1Char('/')).append(t.mid(5, 2)).append(QLatin1Char('/')).append(t.left(4));
+            return out;
+        }
+    }
+    return t.toString();
+}
+
+QString plainText(const StoredValue &v, const QString &pool)
+{
+    switch (v.kind) {
+    case StoredValue::Null: return QString();
+    case StoredValue::Whole: return QString::number(v.whole);
+    case StoredValue::Real: return plainNumber(v.real);
+    case StoredValue::Text: break;
+    }
+    return plainStoredText(textOf(v, pool));
+}
+
+} // namespace
+
+QString DuesList::text(size_t i, int c) const
+{
+    if (i >= rows.size() || c < 0 || c >= DUES_COLS)
+        return {};
+    const DuesListRow &r = rows[i];
+    if (c == 0)
+        return QStringLiteral(" ") + QString::number(r.row);
+    using Kind = DuesListRow::Kind;
+    switch (r.kind) {
+    case Kind::SaleTotal:
+        if (c == COL_NET)
+            return QStringLiteral("TOTAL");
+        return c == COL_SALE && billCount > 0 ? numberText(saleTotal) : QString();
+    case Kind::CollectionHeading:
+        return c == COL_NAME ? QStringLiteral("DUES COLLECTION") : QString();
+    case Kind::Total:
+        switch (c) {
+        case COL_NET: return QStringLiteral("TOTAL");
+        case COL_DUES: return numberText(duesTotal);
+        case COL_DUES_REC: return numberText(receivedTotal);
+        case COL_REFUND: return numberText(grandTotal);
+        default: return QString();
+        }
+    case Kind::Bill:
+    case Kind::Collection:
+        break;
+    }
+    const bool bill = r.kind == Kind::Bill;
+    switch (c) {
+    case COL_REF:
+        return r.stored[0].kind == StoredValue::Null ? QStringLiteral(" ") : plainText(r.stored[0], pool);
+    case COL_DATE:
+    case COL_NAME:
+    case COL_GROSS:
+    case COL_DISCOUNT:
+    case COL_NET:
+        return plainText(r.stored[c - COL_REF], pool);
+    case COL_PAYMENT: return numberText(r.paid);
+    case COL_DUES: return r.cancelled ? CANCELLED : numberText(r.due);
+    case COL_SALE: return bill ? numberText(r.pay) : QStringLiteral("0");
+    case COL_DUES_REC: return bill ? QString() : numberText(r.collected);
+    default: return QString();
+    }
+}
+
+QString DuesList::paidExactText(size_t i) const
+{
+    if (i >= rows.size())
+        return {};
+    const DuesListRow &r = rows[i];
+    if (r.kind != DuesListRow::Kind::Bill && r.kind != DuesListRow::Kind::Collection)
+        return {};
+    return exactText(r.paidHundredths);
+}
+
+QString DuesList::dueExactText(size_t i) const
+{
+    if (i >= rows.size())
+        return {};
+    const DuesListRow &r = rows[i];
+    if (r.kind != DuesListRow::Kind::Bill && r.kind != DuesListRow::Kind::Collection)
+        return {};
+    return r.cancelled ? CANCELLED : exactText(r.dueHundredths);
+}
+
+QStringList DuesList::cells(size_t i) const
+{
+    QStringList out;
+    out.reserve(DUES_COLS);
+    for (int c = 0; c < DUES_COLS; ++c)
+        out << text(i, c);
+    return out;
+}
+
+namespace {
 } // namespace
 
 std::vector<std::pair<QString, QVariantList>> duesListStatements(const QDate &from, const QDate &to)
@@ -169,25 +342,12 @@ QString plainText(const QVariant &value)
     case QMetaType::ULongLong:
         return QString::number(value.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-            return QString::number(static_cast<long long>(d));
-        return QString::number(d, 'g', 15);
-    }
+    case QMetaType::Float:
+        return plainNumber(value.toDouble());
     default:
         break;
     }
-    const QString t = value.toString();
-    // A stored date (yyyy-MM-dd) shows as dd/MM/yyyy.
-    if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
-        bool digits = true;
-        for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
-            digits = digits && t[i] >= '0' && t[i] <= '9';
-        if (digits && QDate::isValid(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt()))
-            return t.mid(8, 2) + QLatin1Char('/') + t.mid(5, 2) + QLatin1Char('/') + t.left(4);
-    }
-    return t;
+    return plainStoredText(value.toString());
 }
 
 bool forEachBillSummary(const QDate &from, const QDate &to, const std::function<void(const BillSummary &)> &take,
@@ -214,64 +374,70 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
         list.error = error;
         return list;
     }
+    const QVariantList range{db::isoDate(from), db::isoDate(to)};
+    using Kind = DuesListRow::Kind;
 
-    // Bill rows from row 1.
+    // Bill rows from row 1: reference, date, name, gross, discount, net as
+    // stored; the money from the net and the payment.
     int r = 1;
-    const bool read = eachBillSummary(from, to, lookups, [&](const BillSummary &b) {
-        QStringList cells;
-        cells.reserve(DUES_COLS);
-        cells << QStringLiteral(" ") + QString::number(r)
-              << (b.DREF.isNull() ? QStringLiteral(" ") : plainText(b.DREF)) << plainText(b.BILL_DT)
-              << plainText(b.NAME) << plainText(b.GROSS) << plainText(b.DISCOUNT) << plainText(b.NET_AMOUNT)
-              << numberText(b.paid()) << (b.cancelled ? CANCELLED : numberText(b.due())) << numberText(b.pay())
-              << QString() << QString();
-        list.rows.push_back({r, std::move(cells), exactText(b.paidExact()),
-                             b.cancelled ? CANCELLED : exactText(b.dueExact())});
-        if (!b.cancelled) {
-            list.saleTotal += b.pay();
-            list.duesTotal += b.due();
+    {
+        db::RowReader q(db::File::Data, QString::fromLatin1(BILL_SUMMARIES), range);
+        while (q.next()) {
+            DuesListRow row;
+            row.row = r;
+            row.kind = Kind::Bill;
+            for (int i = 0; i < 6; ++i)
+                row.stored[i] = storedValue(q, i + 1, list.pool);
+            const qlonglong billNo = q.whole(0);
+            setRowMoney(row, list.pool, q.value(9), q.value(7), lookups.collected.value(billNo));
+            row.cancelled = lookups.cancelled.contains(billNo);
+            if (!row.cancelled) {
+                list.saleTotal += row.pay;
+                list.duesTotal += row.due;
+            }
+            list.rows.push_back(row);
+            ++r;
+            ++list.billCount;
         }
-        ++r;
-        ++list.billCount;
-    }, &error);
-    if (!read) {
-        list.error = error;
-        list.rows.clear();
-        return list;
+        if (!q.ok()) {
+            list.error = q.error();
+            list.rows.clear();
+            return list;
+        }
     }
     if (list.billCount == 0)
         r = 0;
 
     // Collections of the range: those recorded by collection date, and the
-    // dues rows dated in the range.
+    // dues rows dated in the range. Both reads give: bill, date, own amount,
+    // reference, name, gross, discount, net, paid at billing.
     std::vector<Collection> collections;
-    const auto received =
-        db::rows(db::File::Data, QString::fromLatin1(RECEIVED_ROWS), {db::isoDate(from), db::isoDate(to)}, &error);
-    if (!error.isEmpty()) {
-        list.error = error;
-        return list;
-    }
-    const auto duesRows =
-        db::rows(db::File::Data, QString::fromLatin1(DUES_ROWS), {db::isoDate(from), db::isoDate(to)}, &error);
-    if (!error.isEmpty()) {
-        list.error = error;
-        return list;
-    }
-    // Both reads give: bill, date, own amount, reference, name, gross,
-    // discount, net, paid at billing.
-    for (const auto *block : {&received, &duesRows}) {
-        for (const db::Row &row : *block) {
+    for (const char *sql : {RECEIVED_ROWS, DUES_ROWS}) {
+        db::RowReader q(db::File::Data, QString::fromLatin1(sql), range);
+        while (q.next()) {
             Collection c;
-            c.billNo = row[0].toLongLong();
-            c.date = db::text(row[1]);
-            QVariant discount = row[6];
-            setMoney(c.money, row[5], discount, row[7], row[9], row[8], lookups.collected.value(c.billNo));
-            c.shown = QStringList{row[3].isNull() ? QStringLiteral(" ") : plainText(row[3]), plainText(row[1]),
-                                  plainText(row[4]), plainText(row[5]), plainText(discount), plainText(row[7])};
-            c.amount = whole(row[2]);
-            c.cancelled = lookups.cancelled.contains(c.billNo);
-            collections.push_back(std::move(c));
+            c.billNo = q.whole(0);
+            DuesListRow &row = c.row;
+            row.kind = Kind::Collection;
+            row.stored[0] = storedValue(q, 3, list.pool);
+            row.stored[1] = storedValue(q, 1, list.pool);
+            for (int i = 2; i < 6; ++i)
+                row.stored[i] = storedValue(q, i + 2, list.pool);
+            setRowMoney(row, list.pool, q.value(9), q.value(8), lookups.collected.value(c.billNo));
+            row.collected = wholeRupees(storedHundredths(storedValue(q, 2, list.pool), list.pool));
+            row.cancelled = lookups.cancelled.contains(c.billNo);
+            collections.push_back(c);
         }
+        if (!q.ok()) {
+            list.error = q.error();
+            list.rows.clear();
+            return list;
+        }
+    }
+    // The pool is complete: the dates can be looked at for the order.
+    for (Collection &c : collections) {
+        const StoredValue &d = c.row.stored[1];
+        c.date = d.kind == StoredValue::Text ? textOf(d, list.pool) : QStringView();
     }
     std::stable_sort(collections.begin(), collections.end(), [](const Collection &a, const Collection &b) {
         return a.billNo != b.billNo ? a.billNo < b.billNo : a.date < b.date;
@@ -279,46 +445,36 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
 
     // First TOTAL row and the collection heading.
     {
-        QStringList cells = emptyCells();
-        cells[COL_NET] = QStringLiteral("TOTAL");
-        cells[COL_SALE] = list.billCount == 0 ? QString() : numberText(list.saleTotal);
-        list.rows.push_back({r + 2, cells});
-        QStringList heading = emptyCells();
-        heading[COL_NAME] = QStringLiteral("DUES COLLECTION");
-        list.rows.push_back({r + 3, heading});
+        DuesListRow total;
+        total.row = r + 2;
+        total.kind = Kind::SaleTotal;
+        list.rows.push_back(total);
+        DuesListRow heading;
+        heading.row = r + 3;
+        heading.kind = Kind::CollectionHeading;
+        list.rows.push_back(heading);
         r += 2;
     }
 
     if (!collections.empty()) {
         r += 2;
-        for (const Collection &c : collections) {
-            QStringList cells = emptyCells();
-            for (int i = 0; i < 6; ++i)
-                cells[COL_REF + i] = c.shown[i];
-            cells[COL_PAYMENT] = numberText(c.money.paid());
-            cells[COL_DUES] = c.cancelled ? CANCELLED : numberText(c.money.due());
-            cells[COL_SALE] = QStringLiteral("0");
-            cells[COL_DUES_REC] = numberText(c.amount);
-            list.rows.push_back({r, cells, exactText(c.money.paidExact()),
-                                 c.cancelled ? CANCELLED : exactText(c.money.dueExact())});
-            if (!c.cancelled)
-                list.receivedTotal += c.amount;
+        list.rows.reserve(list.rows.size() + collections.size() + 1);
+        for (Collection &c : collections) {
+            c.row.row = r;
+            if (!c.row.cancelled)
+                list.receivedTotal += c.row.collected;
+            list.rows.push_back(c.row);
             ++r;
         }
         list.collectionCount = static_cast<int>(collections.size());
     }
 
     list.grandTotal = list.saleTotal + list.receivedTotal;
-    QStringList total = emptyCells();
-    total[COL_NET] = QStringLiteral("TOTAL");
-    total[COL_DUES] = numberText(list.duesTotal);
-    total[COL_DUES_REC] = numberText(list.receivedTotal);
-    total[COL_REFUND] = numberText(list.grandTotal);
     list.lastRow = r + 2;
-    list.rows.push_back({list.lastRow, total});
-    for (DuesListRow &row : list.rows)
-        if (row.cells[0].isEmpty())
-            row.cells[0] = QStringLiteral(" ") + QString::number(row.row);
+    DuesListRow total;
+    total.row = list.lastRow;
+    total.kind = Kind::Total;
+    list.rows.push_back(total);
     return list;
 }
 

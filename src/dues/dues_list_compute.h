@@ -24,19 +24,41 @@ enum DuesCol {
 
 inline const QString CANCELLED = QStringLiteral("CANCELLED");
 
-// One grid row of the list: cells[c] is the text of column c; column 0 holds
-// the row's number as the grid numbers its rows (" 12").
+// A value of the list as stored, kept as read until it is shown: Null, a
+// whole number, a number, or a text held in the list's text pool.
+struct StoredValue {
+    enum Kind : quint8 { Null, Whole, Real, Text };
+    Kind kind = Null;
+    quint32 length = 0;   // Text: its length in the pool
+    union {
+        qint64 whole = 0;
+        double real;
+        quint64 at;       // Text: where it starts in the pool
+    };
+};
+
+// One grid row of the list. Its figures stay numbers; the text of a cell is
+// made when the grid shows it (DuesList::text).
 struct DuesListRow {
+    enum class Kind : quint8 { Bill, Collection, SaleTotal, CollectionHeading, Total };
     int row = 0;
-    QStringList cells;
-    // A bill or collection row's payment and dues to the paisa, for the
-    // printed list (the grid shows them in whole rupees); empty otherwise.
-    QString paidExact, dueExact;
+    Kind kind = Kind::Bill;
+    bool cancelled = false;
+    // Bill and collection rows: columns 1 to 6 as stored (reference, date,
+    // name, gross, discount, net) ...
+    StoredValue stored[6];
+    // ... and in whole rupees: paid, due, paid at billing (bill rows) and
+    // the collection's own amount (collection rows).
+    long long paid = 0, due = 0, pay = 0, collected = 0;
+    // Bill and collection rows: what was paid and is due, to the paisa, for
+    // the printed list.
+    long long paidHundredths = 0, dueHundredths = 0;
 };
 
 struct DuesList {
     QString error;                     // a read that failed; nothing else is then valid
     std::vector<DuesListRow> rows;     // in grid-row order
+    QString pool;                      // the rows' stored texts
     int lastRow = 0;                   // the final TOTAL row
     int billCount = 0;
     int collectionCount = 0;
@@ -45,6 +67,16 @@ struct DuesList {
     long long receivedTotal = 0;       // each collection row's own amount
     long long grandTotal = 0;          // saleTotal + receivedTotal
     bool ok() const { return error.isEmpty(); }
+
+    // The text of column c (0 to 11) of rows[i]; column 0 holds the row's
+    // number as the grid numbers its rows (" 12").
+    QString text(size_t i, int c) const;
+    // Every column of rows[i].
+    QStringList cells(size_t i) const;
+    // A bill or collection row's payment and dues to the paisa ("499.75",
+    // "500", "CANCELLED"); empty for the other rows.
+    QString paidExactText(size_t i) const;
+    QString dueExactText(size_t i) const;
 };
 
 // What is paid on a bill and what it still owes, in whole rupees (the rule of

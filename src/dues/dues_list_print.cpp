@@ -32,15 +32,17 @@ void letterhead(rpt::Report &rep)
 
 std::vector<QStringList> toThePaisa(const DuesList &list, std::vector<QStringList> rows)
 {
-    for (const DuesListRow &row : list.rows) {
+    for (size_t i = 0; i < list.rows.size(); ++i) {
+        const DuesListRow &row = list.rows[i];
         const size_t at = size_t(row.row - 1);
-        if (row.paidExact.isEmpty() || row.row < 1 || at >= rows.size())
+        const QString paid = list.paidExactText(i);
+        if (paid.isEmpty() || row.row < 1 || at >= rows.size())
             continue;
         QStringList &cells = rows[at];
-        if (cells.size() > COL_DUES && cells[COL_PAYMENT] == row.cells[COL_PAYMENT]
-            && cells[COL_DUES] == row.cells[COL_DUES]) {
-            cells[COL_PAYMENT] = row.paidExact;
-            cells[COL_DUES] = row.dueExact;
+        if (cells.size() > COL_DUES && cells[COL_PAYMENT] == list.text(i, COL_PAYMENT)
+            && cells[COL_DUES] == list.text(i, COL_DUES)) {
+            cells[COL_PAYMENT] = paid;
+            cells[COL_DUES] = list.dueExactText(i);
         }
     }
     return rows;

@@ -189,8 +189,81 @@ std::vector<Bill> groupBills(const std::vector<SaleLine> &lines)
     return bills;
 }
 
-bool forEachBill(const LineFilter &f, const std::function<void(const Bill &)> &take, QString *error)
+namespace {
+
+// `to` takes the text of `from`, in its own storage when it has room.
+void setText(QString &to, QStringView from)
 {
+    if (to == from && to.isNull() == from.isNull())
+        return;
+    if (from.isNull()) {
+        to = QString();
+        return;
+    }
+    to.resize(from.size());
+    std::copy(from.begin(), from.end(), to.data());
+}
+
+// Bills read straight from the rows, no line kept: the same work as
+// startBill() and addLine() without a text per line.
+bool eachBillWithoutLines(const LineFilter &f, const std::function<void(const Bill &)> &take, QString *error)
+{
+    QVariantList binds;
+    db::RowReader q(db::File::Data, linesStatement(f, &binds), binds);
+    Bill b;
+    bool open = false;
+    QString ageSex;
+    while (q.next()) {
+        const int64_t billNo = q.whole(0);
+        if (open && b.billNo != billNo)
+            take(b);
+        const QStringView remark = q.textView(17);
+        const bool lineCancelled = remark == CANCELLED_MARK;
+        if (!open || b.billNo != billNo) {
+            open = true;
+            b.billNo = billNo;
+            setText(b.dref, q.textView(2));
+            if (q.isNull(18))
+                setText(b.salesPerson, u" ");
+            else
+                setText(b.salesPerson, q.textView(18));
+            setText(b.remark, remark);
+            b.cancelled = lineCancelled;
+            b.amount = b.outside = 0;
+        }
+        setText(b.billDate, q.textView(1));
+        setText(b.name, q.textView(3));
+        ageSex.resize(0);
+        ageSex.append(q.textView(4).trimmed()).append(QLatin1Char(' ')).append(q.textView(5));
+        setText(b.ageSex, ageSex);
+        setText(b.mobile, q.textView(6));
+        setText(b.uhid, q.textView(7));
+        setText(b.doctor, q.textView(13));
+        auto paise = [&q](int c) { return q.isNull(c) ? int64_t(0) : toPaise(q.number(c)); };
+        b.discount = b.cancelled ? 0 : paise(15);
+        b.payment = b.cancelled ? 0 : paise(16);
+        b.charge = b.cancelled ? 0 : paise(20);
+        const int64_t amount = (b.cancelled || lineCancelled) ? 0 : paise(12);
+        b.amount += amount;
+        if (q.textView(14) == OUTSIDE_PLACE)
+            b.outside += amount;
+    }
+    if (!q.ok()) {
+        if (error)
+            *error = q.error();
+        return false;
+    }
+    if (open)
+        take(b);
+    return true;
+}
+
+} // namespace
+
+bool forEachBill(const LineFilter &f, const std::function<void(const Bill &)> &take, QString *error, BillLines lines)
+{
+    if (lines == BillLines::Left)
+        return eachBillWithoutLines(f, take, error);
     std::optional<Bill> bill;
     const bool read = eachLine(f, [&](SaleLine &&l) {
         if (bill && bill->billNo != l.billNo) {

@@ -109,8 +109,12 @@ billing::BillFigures billFigures(const Bill &b, const QHash<qlonglong, qint64> &
 std::vector<Bill> groupBills(const std::vector<SaleLine> &lines);
 // The bills of the lines the filter selects, one at a time, as groupBills()
 // makes them, without holding the others. False with `error` when the lines
-// cannot be read (bills taken before the failure stand).
-bool forEachBill(const LineFilter &filter, const std::function<void(const Bill &)> &take, QString *error);
+// cannot be read (bills taken before the failure stand). Without lines, a
+// bill's `lines` stay empty and the bill handed over is the same object
+// each time, its texts written over in place (copy what must outlive the call).
+enum class BillLines { Kept, Left };
+bool forEachBill(const LineFilter &filter, const std::function<void(const Bill &)> &take, QString *error,
+                 BillLines lines = BillLines::Kept);
 
 // One collection of dues.
 struct Receipt {

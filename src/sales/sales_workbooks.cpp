@@ -130,36 +130,48 @@ bool fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWise
     int row = 5;
     int serial = 0;
     int64_t grandAmount = 0, grandOutside = 0, grandDiscount = 0, grandNet = 0, grandPaid = 0, grandDues = 0;
-    const wb::Style dataStyle = book.style(DATA_FONT);
+    // Each bill's row goes straight to the file: numbers as numbers, texts
+    // in the style looked up once.
+    const wb::Style dataStyle = book.style(DATA_FONT), plainStyle = book.style(wb::CellFont{});
+    QString storedDate, shownDate;
+    bool dated = false;
     const bool read = data.eachBill([&](const Bill &b) {
         ++row;
         ++serial;
         int col = 1;
-        auto put = [&](const QVariant &v) { book.setCell(row, col++, v, dataStyle); };
+        auto number = [&](double v) { book.setNumber(row, col++, v, dataStyle); };
+        auto text = [&](QStringView t) { book.setText(row, col++, t, dataStyle); };
+        auto rupees = [&](int64_t paise) { number(fromPaise(paise)); };
         const billing::BillFigures f = figuresOf(data, b);
         const int64_t net = f.net;
         const int64_t dues = wholeDues(f);
-        put(serial);
-        put(b.dref);
-        put(dateCell(b.billDate));
-        put(b.name);
-        if (sw.ageSex > 0) put(b.ageSex);
-        if (sw.otherField > 0) book.setCell(row, col++, b.uhid);
-        put(money(b.amount));
-        if (sw.outside > 0) put(money(b.outside));
-        if (sw.doctor > 0) put(b.doctor);
+        // Bills come in date order: a date is made into its text once.
+        if (!dated || storedDate != b.billDate) {
+            dated = true;
+            storedDate = b.billDate;
+            shownDate = dateCell(b.billDate);
+        }
+        number(serial);
+        text(b.dref);
+        text(shownDate);
+        text(b.name);
+        if (sw.ageSex > 0) text(b.ageSex);
+        if (sw.otherField > 0) book.setText(row, col++, b.uhid, plainStyle);
+        rupees(b.amount);
+        if (sw.outside > 0) rupees(b.outside);
+        if (sw.doctor > 0) text(b.doctor);
         if (sw.discount > 0) {
-            put(money(f.discount));
-            put(money(net));
+            rupees(f.discount);
+            rupees(net);
         }
         if (sw.cash > 0) {
-            put(money(b.payment));
-            put(whole(dues));
+            rupees(b.payment);
+            number(double(dues));
         }
-        if (sw.salesPerson > 0) put(b.salesPerson);
-        if (sw.mobile > 0) put(b.mobile);
+        if (sw.salesPerson > 0) text(b.salesPerson);
+        if (sw.mobile > 0) text(b.mobile);
         // The mark stands after the last headed column.
-        if (b.cancelled) put(b.remark);
+        if (b.cancelled) text(b.remark);
 
         grandAmount += b.amount;
         grandOutside += b.outside;
@@ -315,8 +327,8 @@ bool gather(const QString &fromBox, const QString &toBox, LineFilter filter, Sal
         msg(QStringLiteral("ERROR ") + error);
         return false;
     }
-    data.eachBill = [filter](const std::function<void(const Bill &)> &take, QString *err) {
-        return forEachBill(filter, take, err);
+    data.eachBill = [filter, lines = data.lines](const std::function<void(const Bill &)> &take, QString *err) {
+        return forEachBill(filter, take, err, lines);
     };
     return true;
 }
@@ -347,6 +359,7 @@ bool BILL_WISE_EXCEL(const QString &fromBox, const QString &toBox, const QString
     if (!user.isEmpty())
         filter.user = user;
     SalesSheetData data;
+    data.lines = BillLines::Left;
     if (!gather(fromBox, toBox, filter, data))
         return false;
     const BillWiseSwitches sw = BillWiseSwitches::fromSettings();

@@ -41,6 +41,7 @@ struct SalesSheetData {
     // Streams the bills in the workbook's order; false with an error text
     // when they cannot be read.
     std::function<bool(const std::function<void(const Bill &)> &, QString *)> eachBill;
+    BillLines lines = BillLines::Kept;   // whether the bills carry their lines
     QHash<qlonglong, long long> duesReceived;   // collections after billing, paise by bill number
     QHash<qlonglong, qint64> nets;              // the nets the bills were saved with, paise by bill number
     std::vector<Receipt> receipts;

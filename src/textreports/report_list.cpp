@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace textreports;
 
 namespace {
@@ -268,8 +270,7 @@ void FRMRPL::append(std::vector<ListRow> &&rows)
         return;
     FlexGrid::Batch batch(MF3);
     const size_t first = m_rows.size();
-    m_rows.reserve(std::max(m_rows.size() + rows.size(), 2 * m_rows.size()));
-    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    m_rows.append(std::move(rows));
     placeRows(first, false);
 }
 
@@ -277,7 +278,7 @@ void FRMRPL::show(std::vector<ListRow> &&rows)
 {
     FlexGrid::Batch batch(MF3);
     MF3->closeEditor(false);
-    m_rows = std::move(rows);
+    m_rows.assign(std::move(rows));
     placeRows(0, true);
     const QStringList empty(LIST_COLS - 1, QString());
     for (int r = int(m_rows.size()) + 1; r < MF3->rows(); ++r)
@@ -307,6 +308,29 @@ void FRMRPL::placeRows(size_t first, bool shrink)
             texts[c - 1] = row.cells[size_t(c)];
         MF3->setRowTexts(int(i) + 1, texts, 1);
     }
+}
+
+void FRMRPL::ListedRows::assign(std::vector<ListRow> &&rows)
+{
+    m_blocks.clear();
+    m_starts.clear();
+    m_size = 0;
+    append(std::move(rows));
+}
+
+void FRMRPL::ListedRows::append(std::vector<ListRow> &&rows)
+{
+    if (rows.empty())
+        return;
+    m_starts.push_back(m_size);
+    m_size += rows.size();
+    m_blocks.push_back(std::move(rows));
+}
+
+const ListRow &FRMRPL::ListedRows::operator[](size_t i) const
+{
+    const size_t block = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), i) - m_starts.begin()) - 1;
+    return m_blocks[block][i - m_starts[block]];
 }
 
 const ListRow *FRMRPL::listedRow(int gridRow) const

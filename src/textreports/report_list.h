@@ -83,7 +83,21 @@ private:
     void editorKeyPress(int code, bool *handled);
     void repeatSearch();
 
-    std::vector<textreports::ListRow> m_rows;   // grid row r is m_rows[r - 1]
+    // The listed rows in the blocks the search handed over: a block is
+    // appended whole, no row listed before it is moved.
+    class ListedRows {
+    public:
+        void assign(std::vector<textreports::ListRow> &&rows);
+        void append(std::vector<textreports::ListRow> &&rows);
+        size_t size() const { return m_size; }
+        const textreports::ListRow &operator[](size_t i) const;
+
+    private:
+        std::vector<std::vector<textreports::ListRow>> m_blocks;
+        std::vector<size_t> m_starts;   // the index of each block's first row
+        size_t m_size = 0;
+    };
+    ListedRows m_rows;   // grid row r is m_rows[r - 1]
     textreports::ListKey m_lastKey = textreports::ListKey::Reference;
     QString m_lastText;
     bool m_searched = false;

@@ -97,10 +97,12 @@ TEST(SmsClient, KeyIsHiddenInEveryFormAReplyEchoes)
 
 TEST(BulkSmsLists, NumbersAreCheckedAndSkipped)
 {
-    const MobileList m = buildMobileList({"9876543210", " 9123456789 ", "98765", "919876543210", "98765x3210"});
+    MobileList m;
+    for (const char *stored : {"9876543210", " 9123456789 ", "98765", "919876543210", "98765x3210", ""})
+        m.add(stored);
     EXPECT_EQ(m.mobiles, "919876543210,919123456789,");
     EXPECT_EQ(m.sent, 2);
-    EXPECT_EQ(m.skipped, 3);
+    EXPECT_EQ(m.skipped, 4);
     EXPECT_EQ(checkRowNumbers("5", "3"), "YOUR TO ROW VALUE IS MUST GREATER THAN FROM ROW VALUE");
     EXPECT_EQ(checkRowNumbers("3", "3"), "");
     EXPECT_EQ(checkRowNumbers("x", "2abc"), "");
@@ -275,10 +277,13 @@ TEST_F(BulkSmsTest, NothingIsSentWithoutAValidTickedNumberOrWithBadRows)
 TEST_F(BulkSmsTest, UnreachableOrUnsetGatewayIsAnError)
 {
     FRMSMS *s = open();
-    tick(2);
     setGateway("", "");
+    // The gateway is checked before the ticks are looked at.
     send(s, "hi");
-    EXPECT_EQ(responder.messages, QStringList({"ERROR THE SMS GATEWAY IS NOT SET"}));
+    tick(2);
+    send(s, "hi");
+    EXPECT_EQ(responder.messages,
+              QStringList({"ERROR THE SMS GATEWAY IS NOT SET", "ERROR THE SMS GATEWAY IS NOT SET"}));
     responder.clear();
     setGateway("http://127.0.0.1:1", KEY);
     send(s, "hi");

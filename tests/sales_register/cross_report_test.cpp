@@ -151,9 +151,9 @@ TEST_F(CrossReportTest, EveryReportGivesABillAndTheMonthTheSameFigures)
     EXPECT_EQ(list.duesTotal, due);
     EXPECT_EQ(list.receivedTotal, 40);
     std::map<QString, QString> duesByName;
-    for (const dues::DuesListRow &r : list.rows) {
-        if (r.row <= list.billCount)
-            duesByName[r.cells[dues::COL_NAME]] = r.cells[dues::COL_DUES];
+    for (size_t i = 0; i < list.rows.size(); ++i) {
+        if (list.rows[i].row <= list.billCount)
+            duesByName[list.text(i, dues::COL_NAME)] = list.text(i, dues::COL_DUES);
     }
     EXPECT_EQ(duesByName["ASHA"], "314");
     EXPECT_EQ(duesByName["BALA"], "188");
@@ -162,8 +162,8 @@ TEST_F(CrossReportTest, EveryReportGivesABillAndTheMonthTheSameFigures)
 
     // ... printed from its rows.
     std::vector<QStringList> grid(size_t(list.lastRow), QStringList(dues::DUES_COLS, QString()));
-    for (const dues::DuesListRow &r : list.rows)
-        grid[size_t(r.row - 1)] = r.cells;
+    for (size_t i = 0; i < list.rows.size(); ++i)
+        grid[size_t(list.rows[i].row - 1)] = list.cells(i);
     QString error;
     auto printed = dues::duesListReport(dues::listPrintRows(dues::toThePaisa(list, grid)), from, to, &error);
     ASSERT_TRUE(printed) << error.toStdString();

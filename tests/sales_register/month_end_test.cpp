@@ -205,9 +205,9 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
     const dues::DuesList list = dues::computeDuesList(day, day);
     ASSERT_TRUE(list.ok()) << list.error.toStdString();
     std::map<QString, QStringList> rows;
-    for (const dues::DuesListRow &r : list.rows)
-        if (r.row <= list.billCount)
-            rows[r.cells[dues::COL_NAME]] = r.cells;
+    for (size_t i = 0; i < list.rows.size(); ++i)
+        if (list.rows[i].row <= list.billCount)
+            rows[list.text(i, dues::COL_NAME)] = list.cells(i);
     for (const auto &[name, e] : expected) {
         EXPECT_EQ(rows[name][dues::COL_DISCOUNT].toDouble(), e.discount) << name.toStdString();
         EXPECT_EQ(rows[name][dues::COL_NET].toDouble(), e.net) << name.toStdString();
@@ -219,8 +219,8 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
 
     // ... printed: the payment and dues to the paisa.
     std::vector<QStringList> grid(size_t(list.lastRow), QStringList(dues::DUES_COLS, QString()));
-    for (const dues::DuesListRow &r : list.rows)
-        grid[size_t(r.row - 1)] = r.cells;
+    for (size_t i = 0; i < list.rows.size(); ++i)
+        grid[size_t(list.rows[i].row - 1)] = list.cells(i);
     QString error;
     auto printed = dues::duesListReport(dues::listPrintRows(dues::toThePaisa(list, grid)), from, to, &error);
     ASSERT_TRUE(printed) << error.toStdString();

@@ -275,6 +275,43 @@ TEST_F(SalesWorkbookTest, BillAndItemFiltersAlone)
     }
 }
 
+// Bills read without their lines carry the same heading values and sums as
+// bills made from their lines (cancelled, outside and Null sales person).
+TEST_F(SalesWorkbookTest, BillsWithoutLinesMatchBillsMadeFromLines)
+{
+    sales::LineFilter f;
+    f.from = QDate(2024, 4, 1);
+    f.to = QDate(2024, 4, 3);
+    auto read = [&](sales::BillLines lines) {
+        std::vector<sales::Bill> bills;
+        QString error;
+        EXPECT_TRUE(sales::forEachBill(f, [&](const sales::Bill &b) { bills.push_back(b); }, &error, lines))
+            << error.toStdString();
+        return bills;
+    };
+    const std::vector<sales::Bill> kept = read(sales::BillLines::Kept), left = read(sales::BillLines::Left);
+    ASSERT_EQ(kept.size(), fixtureBills().size());
+    ASSERT_EQ(left.size(), kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const sales::Bill &a = kept[i], &b = left[i];
+        SCOPED_TRACE(a.billNo);
+        EXPECT_EQ(b.billNo, a.billNo);
+        EXPECT_EQ(QStringList({b.dref, b.billDate, b.name, b.ageSex, b.mobile, b.uhid, b.doctor, b.salesPerson,
+                               b.remark}),
+                  QStringList({a.dref, a.billDate, a.name, a.ageSex, a.mobile, a.uhid, a.doctor, a.salesPerson,
+                               a.remark}));
+        EXPECT_EQ(b.cancelled, a.cancelled);
+        EXPECT_EQ(std::vector<int64_t>({b.amount, b.outside, b.discount, b.payment}),
+                  std::vector<int64_t>({a.amount, a.outside, a.discount, a.payment}));
+        EXPECT_TRUE(b.lines.empty());
+        EXPECT_FALSE(a.lines.empty());
+    }
+    EXPECT_EQ(left[1].salesPerson, " ");     // Null
+    EXPECT_EQ(left[0].ageSex, "30 Yrs./F");
+    EXPECT_EQ(left[3].amount, 0);            // cancelled
+    EXPECT_EQ(left[0].outside, 50000);       // paise of the outside line
+}
+
 TEST_F(SalesWorkbookTest, EmptyRangeAndBadDatesWriteNothing)
 {
     struct Case {
@@ -355,6 +392,72 @@ TEST_F(SalesWorkbookTest, EmptyAmountsCountZeroAndNeverEmptyATotal)
     s.text("F16", "TOTAL CASH(SALE+DUE COLLECTION)", "arial", 10, true);
     s.num("I16", "0", "arial", 12, true);
     expectCells(only(), s.cells);
+}
+
+// Numbers and texts written straight to a streamed book give the cells the
+// same values written as cells give, in a held book and in a streamed one;
+// cells held for a row still come before the row's straight cells.
+TEST_F(SalesWorkbookTest, CellsWrittenStraightMatchCellsWrittenAsValues)
+{
+    wb::Definition d;
+    wb::defineTemplate("STRAIGHT.xlsx", d);
+    const wb::CellFont small = wb::font("arial", 9, "normal");
+    const wb::CellFont bold = wb::font("arial", 12, "BOLD");
+    const QString name = QStringLiteral("S\u00C9NA R\u00C0O");   // not ASCII
+    auto write = [&](wb::Workbook &book, bool straight) {
+        const wb::Style data = book.style(small), heavy = book.style(bold);
+        book.setCell(2, 3, "TITLE", bold);
+        for (int r = 4; r <= 6; ++r) {
+            if (straight) {
+                book.setNumber(r, 1, r - 3, data);
+                book.setText(r, 2, name, data);
+                book.setText(r, 3, QString(), data);
+                book.setNumber(r, 4, 1234.5 * r, heavy);
+            } else {
+                book.setCell(r, 1, r - 3, data);
+                book.setCell(r, 2, name, data);
+                book.setCell(r, 3, QString(), data);
+                book.setCell(r, 4, 1234.5 * r, heavy);
+            }
+        }
+        book.setCell(8, 4, "GRAND TOTAL", bold);
+    };
+    std::vector<XlsxSheet> sheets;
+    for (const auto &[mode, straight] : {std::pair{wb::Workbook::Held, false}, {wb::Workbook::Streamed, false},
+                                         {wb::Workbook::Streamed, true}, {wb::Workbook::Held, true}}) {
+        wb::Workbook book("STRAIGHT.xlsx", mode);
+        write(book, straight);
+        QString path, error;
+        ASSERT_TRUE(book.save(&path, &error)) << error.toStdString();
+        sheets.push_back(readXlsx(path));
+        ASSERT_TRUE(sheets.back().ok) << sheets.back().error.toStdString();
+    }
+    EXPECT_EQ(sheets[0].text("B4"), name);
+    EXPECT_EQ(sheets[0].text("D5"), "6172.5");
+    EXPECT_TRUE(sheets[0].cells.value("D5").isNumber);
+    EXPECT_EQ(sheets[0].cells.size(), 14);
+    for (size_t i = 1; i < sheets.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(sheets[i].cells.keys(), sheets[0].cells.keys());
+        for (const QString &ref : sheets[0].cells.keys()) {
+            const XlsxCell a = sheets[0].cells.value(ref), b = sheets[i].cells.value(ref);
+            EXPECT_EQ(b.text, a.text) << ref.toStdString();
+            EXPECT_EQ(b.isNumber, a.isNumber) << ref.toStdString();
+            EXPECT_EQ(b.fontSize, a.fontSize) << ref.toStdString();
+            EXPECT_EQ(b.bold, a.bold) << ref.toStdString();
+        }
+    }
+    {
+        // Straight cells keep the order rule: an earlier row is a fault.
+        wb::Workbook book("STRAIGHT.xlsx", wb::Workbook::Streamed);
+        const wb::Style data = book.style(small);
+        book.setCell(3, 1, "held");
+        book.setNumber(5, 1, 1, data);
+        book.setText(4, 1, u"late", data);
+        QString path, error;
+        EXPECT_FALSE(book.save(&path, &error));
+        EXPECT_EQ(error, "ROW 4 WRITTEN AFTER ROW 5");
+    }
 }
 
 TEST_F(SalesWorkbookTest, AStreamedBookWritesItsRowsInOrderOrFailsAndLeavesNoFileUnsaved)

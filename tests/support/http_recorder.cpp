@@ -41,7 +41,10 @@ struct HttpRecorder::Impl : QThread {
         int headerEnd = -1;
         qsizetype length = 0;
         while (!stop) {
-            headerEnd = data.indexOf("\r\n\r\n");
+            // The heading's end is looked for until found, not in every
+            // piece of a long body again.
+            if (headerEnd < 0)
+                headerEnd = data.indexOf("\r\n\r\n");
             if (headerEnd >= 0) {
                 const QByteArray head = data.left(headerEnd).toLower();
                 const int at = head.indexOf("content-length:");
