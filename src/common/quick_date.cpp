@@ -7,129 +7,133 @@
 
 namespace {
 
-// A field of digits (blanks around allowed) as a number.
-std::optional<int> field(const QString &s)
-{
-    const QString t = s.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    for (const QChar c : t)
-        if (!c.isDigit() || c.unicode() > 127)
-            return std::nullopt;
-    return t.toInt();
-}
-
-// The leading number of a field: blanks skipped, then the digits up to the
-// first other character; nothing when it does not start with a digit.
-std::optional<int> leadingNumber(const QString &s, int *digits = nullptr)
-{
-    int i = 0;
-    while (i < s.size() && s[i] == ' ')
-        ++i;
-    int n = 0, count = 0;
-    for (; i < s.size() && s[i].isDigit() && s[i].unicode() < 128 && count < 9; ++i, ++count)
-        n = n * 10 + (s[i].unicode() - '0');
-    if (digits)
-        *digits = count;
-    if (count == 0)
-        return std::nullopt;
-    return n;
-}
-
-// Digits only, no blanks.
-std::optional<int> digitsOnly(const QString &s)
-{
-    if (s.isEmpty())
-        return std::nullopt;
-    for (const QChar c : s)
-        if (!c.isDigit() || c.unicode() > 127)
-            return std::nullopt;
-    return s.toInt();
-}
+bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+bool isSeparator(QChar c) { return c == ' ' || c == '/' || c == '-' || c == '.'; }
 
 // A one- or two-digit year: 0-29 fall in 2000-2029, 30-99 in 1930-1999.
 int centuryOf(int y) { return y < 30 ? 2000 + y : 1900 + y; }
 
-std::optional<QDate> shortShapes(const QString &typed, const QDate &today)
+// The year of a field of one, two or four digits; 0 when it is none.
+int yearOf(QStringView digits)
 {
-    const int n = static_cast<int>(typed.size());
-    const auto day = leadingNumber(typed.left(2));
-    if (!day)
-        return std::nullopt;
-    std::optional<int> month = today.month();
-    int year = today.year();
-    if (n == 3)
-        month = digitsOnly(typed.mid(2, 1));
-    else if (n == 4)
-        month = digitsOnly(typed.mid(2, 2));
-    else if (n == 5 || n >= 7)
-        month = digitsOnly(typed.mid(3, 2));
-    else if (n == 6)
-        month = digitsOnly(typed.mid(2, 2));
-    if (!month)
-        return std::nullopt;
-    if (n == 6) {
-        const auto y = digitsOnly(typed.mid(4, 2));
-        if (!y)
-            return std::nullopt;
-        year = centuryOf(*y);
-    } else if (n >= 7) {
-        int digits = 0;
-        const auto y = leadingNumber(typed.mid(6, 4), &digits);
-        if (!y || digits == 3)
-            return std::nullopt;
-        year = digits <= 2 ? centuryOf(*y) : *y;
+    const int y = digits.toInt();
+    switch (digits.size()) {
+    case 1:
+    case 2: return centuryOf(y);
+    case 4: return y;
+    default: return 0;
     }
-    const QDate d(year, *month, *day);
-    if (!d.isValid())
+}
+
+struct Fields {
+    QList<QStringView> numbers;
+    bool ok = false;
+};
+
+// The digit fields of a typed date, up to three, parted by separators; what
+// follows the third is not read. Any other character before it is no date.
+Fields fieldsOf(QStringView t)
+{
+    Fields f;
+    qsizetype i = 0;
+    while (i < t.size() && f.numbers.size() < 3) {
+        const qsizetype start = i;
+        while (i < t.size() && isDigit(t[i]))
+            ++i;
+        if (i == start)
+            return f;   // a field that is no number
+        f.numbers << t.mid(start, i - start);
+        if (f.numbers.size() == 3)
+            break;
+        while (i < t.size() && isSeparator(t[i]))
+            ++i;
+        if (i < t.size() && !isDigit(t[i]))
+            return f;
+    }
+    f.ok = !f.numbers.isEmpty();
+    return f;
+}
+
+std::optional<QDate> made(int year, int month, int day)
+{
+    const QDate d(year, month, day);
+    if (!d.isValid() || year < 1000)
         return std::nullopt;
     return d;
+}
+
+// Reads the typed date; `wholeDate` asks for the year too.
+std::optional<QDate> readDate(const QString &typed, const QDate &today, bool wholeDate)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty() || !isDigit(t[0]))
+        return std::nullopt;
+
+    bool digitsOnly = true;
+    for (const QChar c : t)
+        digitsOnly = digitsOnly && isDigit(c);
+    if (digitsOnly) {
+        const QStringView v(t);
+        switch (t.size()) {
+        case 1:
+        case 2:
+            if (wholeDate)
+                return std::nullopt;
+            return made(today.year(), today.month(), v.toInt());
+        case 3:
+        case 4:
+            if (wholeDate)
+                return std::nullopt;
+            return made(today.year(), v.mid(2).toInt(), v.left(2).toInt());
+        case 6: return made(yearOf(v.mid(4, 2)), v.mid(2, 2).toInt(), v.left(2).toInt());
+        case 8: return made(v.mid(4, 4).toInt(), v.mid(2, 2).toInt(), v.left(2).toInt());
+        default: return std::nullopt;
+        }
+    }
+
+    const Fields f = fieldsOf(t);
+    if (!f.ok)
+        return std::nullopt;
+    const QList<QStringView> &n = f.numbers;
+    if (n[0].size() == 4) {   // yyyy-MM-dd
+        if (n.size() < 3 || n[1].size() > 2 || n[2].size() > 2)
+            return std::nullopt;
+        return made(n[0].toInt(), n[1].toInt(), n[2].toInt());
+    }
+    if (n[0].size() > 2 || (n.size() > 1 && n[1].size() > 2))
+        return std::nullopt;
+    if (wholeDate && n.size() < 3)
+        return std::nullopt;
+    const int day = n[0].toInt();
+    const int month = n.size() > 1 ? n[1].toInt() : today.month();
+    const int year = n.size() > 2 ? yearOf(n[2]) : today.year();
+    if (year == 0)
+        return std::nullopt;
+    return made(year, month, day);
 }
 
 } // namespace
 
-std::optional<QDate> QUICK_DATE(const QString &typed, const QDate &today, DateShapes shapes)
-{
-    if (shapes == DateShapes::Short)
-        return shortShapes(typed, today);
-
-    const auto day = field(typed.left(2));
-    if (!day)
-        return std::nullopt;
-    int month = today.month();
-    if (typed.size() > 2) {
-        const auto m = field(typed.mid(3, 2));
-        if (!m)
-            return std::nullopt;
-        month = *m;
-    }
-    int year = today.year();
-    if (typed.size() > 6) {
-        const QString yText = typed.mid(6, 4).trimmed();
-        const auto y = field(yText);
-        if (!y)
-            return std::nullopt;
-        if (yText.size() <= 2)
-            year = 2000 + *y;
-        else if (yText.size() == 4)
-            year = *y;
-        else
-            return std::nullopt;
-    }
-    const QDate d(year, month, *day);
-    if (!d.isValid())
-        return std::nullopt;
-    return d;
-}
+std::optional<QDate> QUICK_DATE(const QString &typed, const QDate &today) { return readDate(typed, today, false); }
 
 QDate dateFromBox(const QString &text)
 {
-    return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    const auto d = readDate(text, QDate::currentDate(), true);
+    return d ? *d : QDate();
 }
 
 MaskedDateBox::MaskedDateBox(QWidget *parent) : QLineEdit(parent)
 {
     setInputMask(QStringLiteral("99/99/9999"));
+}
+
+void MaskedDateBox::focusOutEvent(QFocusEvent *e)
+{
+    // A date typed short ("1 /11/26") shows whole once the box is left.
+    const QDate d = date();
+    if (d.isValid() && text() != d.toString(QStringLiteral("dd/MM/yyyy")))
+        setDate(d);
+    QLineEdit::focusOutEvent(e);
 }
 
 void MaskedDateBox::setDate(const QDate &d)
@@ -189,7 +193,7 @@ void QuickDateBox::openOver(QLineEdit *dateBox, const QString &typed)
 
 bool QuickDateBox::take(const QDate &today)
 {
-    const auto d = QUICK_DATE(text(), today, m_options.shapes);
+    const auto d = QUICK_DATE(text(), today);
     if (!d) {
         m_taking = true;
         msg(QStringLiteral("DATE IS NOT CORRECT"));
@@ -208,6 +212,7 @@ bool QuickDateBox::take(const QDate &today)
     if (!m_options.stayInDateBox && m_next)
         m_next->setFocus();
     m_taking = false;
+    emit dateTaken(m_dateBox);
     return true;
 }
 

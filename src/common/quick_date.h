@@ -7,21 +7,18 @@
 #include <QString>
 #include <optional>
 
-// The shapes a typed date may take.
-//  Full:  day in characters 1-2, month in 4-5 (else this month), year in 7-10
-//         (else this year; two digits are 20yy).
-//  Short: by the length n of the text - day from characters 1-2 (a leading
-//         number: "7/" is 7); month (digits) from character 3 when n = 3,
-//         3-4 when n = 4 or 6, 4-5 when n = 5 or 7 and more, else this
-//         month; year from characters 5-6 when n = 6 (ddMMyy), from the
-//         leading number of 7-10 when n is 7 or more (one or two digits take
-//         2000-2029 / 1930-1999, four stand as written), else this year.
-// Separators are not looked at. Nothing when it is no date.
-enum class DateShapes { Full, Short };
-std::optional<QDate> QUICK_DATE(const QString &typed, const QDate &today = QDate::currentDate(),
-                                DateShapes shapes = DateShapes::Full);
+// A date as the operator typed it, day first; nothing when it is no date.
+//  Digits only, by their number: 1-2 the day (this month and year), 3 ddM,
+//  4 ddMM, 6 ddMMyy, 8 ddMMyyyy; other counts are refused.
+//  Fields apart ("1/11/2026", "01-11-26", "7.3"): day, then month (else this
+//  month), then year (else this year); blanks, "/", "-" and "." part them.
+//  A day or month has one or two digits, a year one, two or four (one or two
+//  take 2000-2029 / 1930-1999); what follows a year is not read. A stored
+//  yyyy-MM-dd reads too.
+std::optional<QDate> QUICK_DATE(const QString &typed, const QDate &today = QDate::currentDate());
 
-// A dd/MM/yyyy text as a date; invalid when it is not one.
+// A date box's text as a date: QUICK_DATE's reading, the year included
+// (a masked box's "05/  /    " is no date). Invalid when it is not one.
 QDate dateFromBox(const QString &text);
 
 // The masked date box: mask "99/99/9999", shows and takes dd/MM/yyyy.
@@ -33,10 +30,12 @@ public:
     QDate date() const;          // invalid when the box holds no date
     bool hasValidDate() const { return date().isValid(); }
     void clearDate();            // the empty mask "  /  /    "
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
 };
 
 struct QuickDateOptions {
-    DateShapes shapes = DateShapes::Full;
     // After a date is taken the focus stays in the date box (else: `next`).
     bool stayInDateBox = false;
     // The focus leaving the typed box ends the typing: the date box shows
@@ -68,6 +67,10 @@ public:
     QLineEdit *dateBox() const { return m_dateBox; }
     // The Enter step; true when a date was taken.
     bool take(const QDate &today = QDate::currentDate());
+
+signals:
+    // A date was written into `dateBox` (the focus has moved as the options say).
+    void dateTaken(QLineEdit *dateBox);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

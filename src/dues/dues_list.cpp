@@ -100,7 +100,6 @@ FRMDULIST::FRMDULIST() : Screen()
         hidden->hide();
 
     QuickDateOptions typing;
-    typing.shapes = DateShapes::Short;
     typing.stayInDateBox = true;
     typing.endOnFocusLoss = true;
     TXTRDTW = makeBox<QuickDateBox>(this, "TXTRDTW", 4560, 8040, 1215, 375, typing);

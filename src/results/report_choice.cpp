@@ -1,9 +1,11 @@
-// The result screen's print choice: OK and DESCRIPTIVE print the ticked tests
+// The result screen's print choice: OK and DESCRIPTIVE (and Enter in the
+// list, as the button that shows) print the ticked tests
 // (header and colour questions, dues stop, print table, direct or
 // print-database route), then mark the printed tests' bill lines. F10 in the
 // entry boxes runs the PRINT preparation.
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
+#include "common/ui.h"
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "layouts/report_names.h"
@@ -37,6 +39,27 @@ protected:
         if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(e)->key() != Qt::Key_F10)
             return false;
         m_screen->printPreparation(false);
+        return true;
+    }
+
+private:
+    FRMRP *m_screen;
+};
+
+// Enter in the ticked list: the run of the print button that shows.
+class ChoiceEnter : public QObject {
+public:
+    ChoiceEnter(FRMRP *screen) : QObject(screen), m_screen(screen) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress || !isEnterKey(static_cast<QKeyEvent *>(e)))
+            return false;
+        if (m_screen->CMDOK->isVisible())
+            m_screen->CMDOK_Click();
+        else
+            m_screen->CMD_R_C_Click();
         return true;
     }
 
@@ -87,6 +110,7 @@ void FRMRP::wirePrintDispatch()
     auto *f10 = new PrintKey(this);
     for (QWidget *w : std::initializer_list<QWidget *>{TXTRDT, TXTREF, txtmr, txtname, txtage, txtyfm, TXTINV, MF3})
         w->installEventFilter(f10);
+    RLIST->installEventFilter(new ChoiceEnter(this));
 }
 
 rpt::PrintOutcome FRMRP::CMDOK_Click() { return printRun(false); }

@@ -62,20 +62,6 @@ void fillList(QListWidget *list, const QStringList &items)
 
 } // namespace
 
-void CollectionDateBox::keyPressEvent(QKeyEvent *e)
-{
-    if (isEnterKey(e)) {
-        // Three characters: the day, then the month in the third.
-        const QString typed = text();
-        if (typed.size() == 3 && typed[2].isDigit())
-            setText(typed.left(2) + QLatin1Char('/') + typed.mid(2, 1));
-        if (!take())
-            setText(typed);
-        return;
-    }
-    QuickDateBox::keyPressEvent(e);
-}
-
 FRMRP::FRMRP()
 {
     setObjectName("FRMRP");
@@ -122,7 +108,7 @@ void FRMRP::buildControls()
     MF2 = placed<FlexGrid>(this, "MF2", 9960, 2040, 6015, 4215);
     MF3->editor()->setObjectName("TEXT2");
     txts = placed<QLineEdit>(this, "txts", 7440, 8760, 2535, 375);
-    TXTRDTW = placed<CollectionDateBox>(this, "TXTRDTW", 5040, 8760, 1215, 375, txtcdt);
+    TXTRDTW = placed<QuickDateBox>(this, "TXTRDTW", 5040, 8760, 1215, 375, txtcdt);
     TXTRDTW->setNext(TXTINV);
 
     // Pick lists (over the grids).

@@ -43,17 +43,6 @@ struct LoadedVisit {
 
 } // namespace results
 
-// The collection-date box typed over txtcdt: three characters give the day
-// and the month ("153" is the 15th of March).
-class CollectionDateBox : public QuickDateBox {
-    Q_OBJECT
-public:
-    using QuickDateBox::QuickDateBox;
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-};
-
 class FRMRP : public Screen {
     Q_OBJECT
 public:
@@ -167,7 +156,7 @@ public:
 
     // ---- controls (objectName = the name used here)
     MaskedDateBox *TXTRDT = nullptr, *txtcdt = nullptr;
-    CollectionDateBox *TXTRDTW = nullptr;
+    QuickDateBox *TXTRDTW = nullptr;
     QLineEdit *TXTREF, *txtmr, *txtname, *txtage, *txtyfm, *TXTSPECI, *TXTINV, *TXTCARD, *TXTDR, *TXTBILL,
         *txtdue, *txts, *txtmob, *P_FILE, *TXT_SALES_PER, *TXT_QR_IMG, *TEXTA;
     QListWidget *List1, *List2, *List3, *List6, *DLIST, *RLIST;

@@ -279,6 +279,9 @@ void FRMSLR::SLRCAL()
         return;
     }
     MF3->setSource(std::move(listing));
+    // The listing is read from its first row, whatever the last one scrolled to.
+    MF3->setCurrentCell(1, 1);
+    MF3->setTopRow(1);
 }
 
 namespace sales {

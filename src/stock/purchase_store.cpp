@@ -1,6 +1,7 @@
 #include "stock/purchase_store.h"
 
 #include "common/numbers.h"
+#include "common/quick_date.h"
 #include "common/text.h"
 #include "data/db.h"
 #include "stock/master_store.h"
@@ -98,17 +99,7 @@ PurchaseAmounts SUNCAL(float tot, const QString &discText, const QString &gstTex
     return a;
 }
 
-QDate purchaseDate(const QString &text)
-{
-    QString t = text.trimmed();
-    t.replace('/', '-').replace('.', '-');
-    for (const char *form : {"dd-MM-yyyy", "d-M-yyyy"}) {
-        const QDate d = QDate::fromString(t, QLatin1String(form));
-        if (d.isValid())
-            return d;
-    }
-    return {};
-}
+QDate purchaseDate(const QString &text) { return dateFromBox(text); }
 
 QString purchaseDateText(const QDate &d) { return d.toString(QStringLiteral("dd-MM-yyyy")); }
 

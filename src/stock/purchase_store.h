@@ -51,8 +51,8 @@ struct PurchaseAmounts {
 };
 PurchaseAmounts SUNCAL(float tot, const QString &discText, const QString &gstText);
 
-// The date box's text (DD-MM-YYYY; "/" or "." also taken) as a date;
-// invalid when it is none.
+// The date box's text as a date (read as every date box is: day, month,
+// year); invalid when it is none.
 QDate purchaseDate(const QString &text);
 // The date as the box shows it: DD-MM-YYYY.
 QString purchaseDateText(const QDate &d);

@@ -41,13 +41,17 @@ FRMSTOCK::FRMSTOCK()
         setBackground(b, PINK);
 
     QuickDateOptions typing;
-    typing.shapes = DateShapes::Short;
     typing.stayInDateBox = true;
     typing.endOnFocusLoss = true;
     TXTRDTW = placed<QuickDateBox>(this, "TXTRDTW", 2160, 1920, 1455, 405, typing);
     TXTRDTW->hide();
     TXTRDTW->serve(TXTDT1);
     TXTRDTW->serve(TXTDT2);
+    // A date typed into From goes on to To, as Enter in From does.
+    connect(TXTRDTW, &QuickDateBox::dateTaken, this, [this](QLineEdit *box) {
+        if (box == TXTDT1)
+            TXTDT2->setFocus();
+    });
     // After the typed box's filter, so F10 reaches the panel.
     TXTDT1->installEventFilter(this);
     TXTDT2->installEventFilter(this);

@@ -29,16 +29,7 @@ std::optional<qint64> typedRefNumber(const QString &refNo)
     return refNo.trimmed().toLongLong();
 }
 
-QDate typedReportDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(t, Qt::ISODate);
-    return d;
-}
+QDate typedReportDate(const QString &text) { return dateFromBox(text); }
 
 QString refDateNameRefusal(const QString &refNo, const QString &recDate, const QString &name)
 {

@@ -24,7 +24,8 @@ namespace textreports {
 
 // The typed reference number when it is a whole number of up to 15 digits.
 std::optional<qint64> typedRefNumber(const QString &refNo);
-// A typed date: dd/MM/yyyy, d/M/yyyy or yyyy-MM-dd; invalid otherwise.
+// A typed date, read as every date box is (dd/MM/yyyy, 1/11/26, 01112026,
+// yyyy-MM-dd); invalid otherwise.
 QDate typedReportDate(const QString &text);
 // Why a report with this reference, date and name may not be saved; empty when it may.
 QString refDateNameRefusal(const QString &refNo, const QString &recDate, const QString &name);

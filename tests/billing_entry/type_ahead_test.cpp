@@ -1,4 +1,3 @@
-#include "common/quick_date.h"
 #include "common/type_ahead.h"
 
 #include <gtest/gtest.h>
@@ -95,30 +94,4 @@ TEST(TypeAhead, EveryEntryCanBeFound)
     EXPECT_EQ(findEntry(tests, "blood", MatchMode::Prefix, 1), 1);   // the search starts at `first`
     EXPECT_EQ(findEntry(tests, "x", MatchMode::Contains, 1), -1);
     EXPECT_EQ(findEntry({}, "x", MatchMode::Contains, 1), -1);
-}
-
-TEST(QuickDate, Cases)
-{
-    const QDate today(2024, 3, 15);
-    struct Case {
-        const char *typed;
-        QDate expect;   // invalid: "DATE IS NOT CORRECT"
-    };
-    const std::vector<Case> cases = {
-        {"5", QDate(2024, 3, 5)},         {"05", QDate(2024, 3, 5)},
-        {"07/11", QDate(2024, 11, 7)},    {"07-11-2023", QDate(2023, 11, 7)},
-        {"07/11/23", QDate(2023, 11, 7)}, {"07 11 2023xyz", QDate(2023, 11, 7)},
-        {"5/3", QDate()},                 {"05/3/2024", QDate()},
-        {"31/02/2024", QDate()},          {"13/13/2024", QDate()},
-        {"", QDate()},                    {"ab/03/2024", QDate()},
-    };
-    for (const Case &c : cases) {
-        const auto d = QUICK_DATE(c.typed, today);
-        if (c.expect.isValid()) {
-            ASSERT_TRUE(d.has_value()) << c.typed;
-            EXPECT_EQ(*d, c.expect) << c.typed;
-        } else {
-            EXPECT_FALSE(d.has_value()) << c.typed;
-        }
-    }
 }

@@ -229,13 +229,13 @@ TEST_F(DuesListScreenTest, TypedDatesOpenOverTheBoxAndStayThere)
     // A shape that is no date: the message, the typed text kept, the box still open.
     const QString before = to->text();
     to->setFocus();
-    typeIntoFocus("17/3");
+    typeIntoFocus("17/13");
     EXPECT_EQ(typing->geometry(), to->geometry());
     enterOnFocus();
     EXPECT_EQ(responder.messages, QStringList{"DATE IS NOT CORRECT"});
     EXPECT_TRUE(typing->isVisible());
     EXPECT_EQ(focused(), typing);
-    EXPECT_EQ(typing->text(), "17/3");
+    EXPECT_EQ(typing->text(), "17/13");
     EXPECT_FALSE(to->isVisible());
     EXPECT_EQ(to->text(), before);
 
@@ -311,10 +311,15 @@ TEST_F(DuesListScreenTest, EveryShapeTypedIntoTheFromDate)
         {"17/03/4", QDate(2004, 3, 17)},
         {"17/03/24", QDate(2024, 3, 17)},
         {"17-03-2024", QDate(2024, 3, 17)},
+        {"7/3/2024", QDate(2024, 3, 7)},
+        {"17/3", QDate(y, 3, 17)},
+        {"01112026", QDate(2026, 11, 1)},
+        {"1/11/2026", QDate(2026, 11, 1)},
+        {"01/11/26", QDate(2026, 11, 1)},
         {"17/03/xx", QDate()},
         {"31/04/2024", QDate()},
-        {"7/3/2024", QDate()},
-        {"17/3", QDate()},
+        {"31022026", QDate()},
+        {"0111202", QDate()},
     };
     for (const Case &c : cases) {
         responder.clear();

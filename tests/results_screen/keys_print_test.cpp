@@ -252,6 +252,43 @@ TEST_F(ResultKeys, PrintChoiceByKeysMarksWhatWentOut)
     EXPECT_TRUE(s->Frame1->isVisible());
 }
 
+// Enter in the ticked list starts the run of the button that shows
+// (DESCRIPTIVE): the ticked test prints and is marked, the focus leaves the
+// list, and Enter then prints nothing again.
+TEST_F(ResultKeys, EnterInTheTickedListPrintsAsTheVisibleButton)
+{
+    settings().D_PRINT_MOD = "D";
+    const QString ref = billVisit();
+    FRMRP *s = loadByKeys(ref);
+    typeValue(s->MF3, resultRow(s->MF3, "NHB"), "14");
+    ASSERT_TRUE(m_pdf.isValid());
+    rpt::setPrintToPdfFolder(m_pdf.path());
+
+    EXPECT_FALSE(s->CMDOK->isVisible());
+    EXPECT_TRUE(s->CMD_R_C->isVisible());
+    EXPECT_EQ(s->CMD_R_C->text(), "DESCRIPTIVE");
+
+    // Nothing ticked: Enter says so and the choice stays open.
+    key(Qt::Key_F10);
+    ASSERT_TRUE(s->Frame1->isVisible());
+    ASSERT_EQ(focused(), s->RLIST);
+    key(Qt::Key_Return);
+    EXPECT_EQ(responder.messages, QStringList{"NO TEST IS TICKED TO PRINT"});
+    EXPECT_TRUE(rpt::printedPdfFiles().empty());
+    EXPECT_EQ(focused(), s->RLIST);
+    responder.clear();
+
+    key(Qt::Key_Space);   // HAEMOGLOBIN ticked
+    key(Qt::Key_Return);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(rpt::printedPdfFiles().size(), 1);
+    EXPECT_EQ(marks(), (QStringList{"HAEMOGLOBIN printed", "LIPID PROFILE"}));
+    EXPECT_FALSE(s->Frame1->isVisible());
+    EXPECT_EQ(focused(), s->TXTRDT);
+    key(Qt::Key_Return);
+    EXPECT_EQ(rpt::printedPdfFiles().size(), 1);
+}
+
 // Tab and Shift+Tab go round the screen's own controls: the print choice, the
 // card box and the message area are reached; QUIT asks before it closes.
 TEST_F(ResultKeys, TabGoesRoundTheScreen)

@@ -438,10 +438,11 @@ TEST_F(ResultScreen, CollectionDateTypedShort)
     EXPECT_TRUE(screen->TXTINV->hasFocus() || screen->txtcdt->isVisible());
     screen->txtcdt->setFocus();
     typeText(screen->txtcdt, "1");
-    typeText(screen->TXTRDTW, "5/");
+    typeText(screen->TXTRDTW, "5/13");
     pressEnter(screen->TXTRDTW);
     EXPECT_EQ(responder.messages, QStringList{"DATE IS NOT CORRECT"});
-    EXPECT_EQ(screen->TXTRDTW->text(), "15/");
+    EXPECT_EQ(screen->TXTRDTW->text(), "15/13");
+    EXPECT_EQ(screen->txtcdt->date(), QDate(today.year(), 3, 15));
 }
 
 TEST_F(ResultScreen, FemaleFlagFollowsTheSexBox)

@@ -383,3 +383,26 @@ TEST_F(SaleRegisterScreenTest, AssistiveTechnologySeesTheGridsShownRowsOnly)
     ASSERT_TRUE(quit);
     EXPECT_LT(seen, 5000);
 }
+
+TEST_F(SaleRegisterScreenTest, AShorterListingStartsAtItsFirstRow)
+{
+    ASSERT_NO_FATAL_FAILURE(addLongDay());
+    FRMSLR *s = listLongDay();
+    FlexGrid *g = s->MF3;
+    // The operator reads down the long day.
+    g->setFocus();
+    g->setCurrentCell(3944, 1);
+    pressKey(g, Qt::Key_Down);
+    ASSERT_GE(g->topRow(), 3900);
+
+    // Then lists the fixture's first days: a few lines.
+    typeDate(s->TXTDT1, "01042024");
+    pressEnter(s->TXTDT1);
+    typeDate(s->TXTDT2, "03042024");
+    pressEnter(s->TXTDT2);
+    ASSERT_EQ(g->textMatrix(1, 3), QString());   // no doctor chosen
+    ASSERT_FALSE(g->textMatrix(3, 1).isEmpty());
+    EXPECT_EQ(g->topRow(), 1);
+    EXPECT_EQ(g->row(), 1);
+    EXPECT_EQ(g->textMatrix(3944, 1), QString());
+}

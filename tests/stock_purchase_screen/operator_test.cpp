@@ -152,8 +152,7 @@ TEST_F(PurchaseOperatorTest, stockRegisterFromACatalogueTestNamedStock)
     present(s);
     s->TXTDT1->setFocus();
     typeIntoFocus("1");
-    enterOnFocus();
-    enterOnFocus();
+    enterOnFocus();   // the date taken, on to To
     typeIntoFocus("28");
     enterOnFocus();
     enterOnFocus();

@@ -58,10 +58,8 @@ TEST_F(StockScreen, stockThroughFormulationFromTypedDates)
     s->TXTDT1->setFocus();
     typeText(focused(), "1");
     pressEnter(focused());
-    EXPECT_EQ(focused(), s->TXTDT1);
     EXPECT_EQ(db::isoDate(QDate::fromString(s->TXTDT1->text(), "dd/MM/yyyy")), day(1));
-    pressEnter(focused());
-    EXPECT_EQ(focused(), s->TXTDT2);
+    EXPECT_EQ(focused(), s->TXTDT2);   // a date typed into From goes on to To
     typeText(focused(), "28");
     pressEnter(focused());
     EXPECT_EQ(focused(), s->TXTDT2);

@@ -69,8 +69,10 @@ TEST_F(HistHeader, TypedDates)
         {"07/3", QDate(today.year(), 3, 7)},
         {"07/03/2023", QDate(2023, 3, 7)},
         {"0703", QDate(today.year(), 3, 7)},
-        {"7/3/2023", QDate()},
+        {"7/3/2023", QDate(2023, 3, 7)},
+        {"07032023", QDate(2023, 3, 7)},
         {"32/01", QDate()},
+        {"31022023", QDate()},
     };
     FRMHIST *s = open();
     for (const Case &c : cases) {

@@ -2,6 +2,7 @@
 
 #include "common/flex_grid.h"
 #include "common/numbers.h"
+#include "common/quick_date.h"
 #include "common/text.h"
 #include "data/db.h"
 #include "results/visitload/visit_walk.h"
@@ -14,8 +15,8 @@ namespace {
 using detail::BillLine;
 using detail::cellText;
 
-// "dd/MM/yyyy" as typed; an incomplete date is none.
-QDate typedDate(const QString &text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+// The date box as typed; an incomplete date is none.
+QDate typedDate(const QString &text) { return dateFromBox(text); }
 
 // Header, dues and message from the visit's first line.
 void fillHeader(const BillLine &first, const Request &request, Visit &visit)
