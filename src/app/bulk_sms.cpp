@@ -112,7 +112,7 @@ void FRMSMS::formLoad()
         msg(QStringLiteral("THE MOBILE NUMBERS CANNOT BE READ: ") + error);
 }
 
-void FRMSMS::formActivate() { placeTwips(this, 200, 100, 20500, 9000); }
+void FRMSMS::formActivate() { placeWindowTwips(this, 200, 100, 20500, 9000); }
 
 void FRMSMS::SEND()
 {
@@ -144,6 +144,9 @@ void FRMSMS::SEND()
         return;
     }
     const sms::Result r = sms::SMS_SEND(gateway, list.mobiles, TXT_MSG->text(), settings().DMSDR);
+    // Posted (or perhaps posted): a further Enter must not post it again, so
+    // the focus leaves SEND for the number list, where Enter sends nothing.
+    List1->setFocus();
     if (!r.ok) {
         msg(QStringLiteral("ERROR ") + r.reason);
         return;

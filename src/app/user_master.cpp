@@ -283,7 +283,7 @@ void FRMADM::formActivate()
         return;
     }
     if (QWidget *w = isWindow() ? this : window())
-        placeTwips(w, 1, 1, 9000, 6500);
+        placeWindowTwips(w, 1, 1, 9000, 6500);
     enterIdentifyState();
 }
 

@@ -108,10 +108,16 @@ void FRMBILLD::DELETE_BILL()
 
 bool FRMBILLD::eventFilter(QObject *obj, QEvent *e)
 {
-    if (obj == TXTREF && e->type() == QEvent::KeyPress && !m_closing) {
+    if (e->type() == QEvent::KeyPress && !m_closing) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (isEnterKey(k)) {
+        if (obj == TXTREF && isEnterKey(k)) {
             lookUp();
+            return true;
+        }
+        // Where the screen starts and where a look-up leads, Esc leaves as
+        // in the name box: this screen holds nothing unsaved.
+        if (k->key() == Qt::Key_Escape && (obj == TXTREF || obj == TXTRDT || obj == Command6)) {
+            leaveForMainMenu();
             return true;
         }
     }

@@ -55,8 +55,27 @@ bool FRMBILLed::referenceChecked()
         TXTREF->setFocus();
         return false;
     }
-    showBill(BILL_LOAD(TXTREF->text(), TXTRDT->text(), settings().D_REF_DT), false);
+    const LoadResult found = BILL_LOAD(TXTREF->text(), TXTRDT->text(), settings().D_REF_DT);
+    if (found.status == LoadStatus::NotFound) {
+        // Nothing of an earlier bill stays to be saved over; the reference is named.
+        showBill(found, false);
+        QString why = QStringLiteral("NO BILL WITH REF NO. ") + TXTREF->text().trimmed();
+        if (settings().D_REF_DT >= 1)
+            why += QStringLiteral(" ON ") + TXTRDT->text();
+        msg(why);
+        TXTREF->setFocus();
+        TXTREF->selectAll();
+        return false;
+    }
+    showBill(found, false);
     return false;   // the load placed the focus
+}
+
+void FRMBILLed::BILLGEON()
+{
+    BillScreen::BILLGEON();
+    // This screen finds saved bills: its reference box waits for one.
+    TXTREF->clear();
 }
 
 void FRMBILLed::uhidEntered()
@@ -109,6 +128,8 @@ void FRMBILLed::showBill(const LoadResult &found, bool byUhid)
     TXTINV->setText(b.DR_NAME);
     // The loaded doctor is set: Enter in the doctor box goes on with it.
     docPick->PICK_ACCEPTED = !b.DR_NAME.isEmpty();
+    docPick->doctorTyped = false;
+    docPick->salesTyped = false;
     // A loaded patient type is looked up only once an entry is chosen.
     SAMPLIST->setCurrentRow(-1);
     SAMPLIST->hide();

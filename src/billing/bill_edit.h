@@ -14,6 +14,7 @@ class FRMBILLed : public BillScreen {
 public:
     FRMBILLed();
     void formLoad() override;
+    void BILLGEON() override;
     // The screens that find a bill as this one does (dues collection).
     explicit FRMBILLed(const BillScreenProfile &profile);
 

@@ -158,5 +158,13 @@ bool FRMBILLE::eventFilter(QObject *obj, QEvent *e)
             return true;
         }
     }
+    // Esc where a look-up starts or on the print buttons (where a save
+    // leaves the focus) asks to leave; a changed bill is kept unless Yes.
+    if (e->type() == QEvent::KeyPress && !m_closing && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape
+        && (obj == TXTREF || obj == TXTRDT || obj == Command6 || obj == Command3)) {
+        if (askDefaultNo(QStringLiteral("DO WANT TO QUIT ")))
+            leaveForMainMenu();
+        return true;
+    }
     return FRMBILLed::eventFilter(obj, e);
 }

@@ -22,6 +22,8 @@ namespace billing {
 namespace {
 
 const QString NOT_PRINTED = QStringLiteral("BILL IS NOT PRINTED. ");
+const QString BILL_TITLE = QStringLiteral("BILL");
+const QString SLIP_TITLE = QStringLiteral("REQUISITION SLIP");
 constexpr int OLDER_BILL_MARGIN = 1440;   // twips
 
 PrintOutcome sendBill(std::unique_ptr<rpt::Report> rep, bool preview, const QString &printer)
@@ -161,6 +163,7 @@ PrintOutcome printBill(const BillDraft &d, bool imageLetterhead)
     else
         rep->setMargins(0, s.D_BILL_LEFTM, 0, 0);
     dressBill(*rep, fieldsOf(d), imageLetterhead);
+    rep->setDocumentTitle(rpt::jobTitle(BILL_TITLE, d.txtname));
     if (!d.BILLREM.isEmpty())
         rep->control(2, "BILLREM").setCaption(d.BILLREM);
     return sendBill(std::move(rep), s.D_BILL_PP >= 1, printers::current());
@@ -175,6 +178,7 @@ PrintOutcome printOlder(const BillDraft &d, bool preview, bool numberAndReferenc
     // No margin setting is read here: the layout's own default margins, an inch
     // all round, keep the bill clear of a printer's unprintable edge on A4.
     rep->setMargins(OLDER_BILL_MARGIN, OLDER_BILL_MARGIN, OLDER_BILL_MARGIN, OLDER_BILL_MARGIN);
+    rep->setDocumentTitle(rpt::jobTitle(BILL_TITLE, d.txtname));
     if (!(num::Val(d.txtkot) < 0))
         rep->control(2, "lblref").setCaption(numberAndReference
                                                  ? d.txtkot.trimmed() + QLatin1Char('/') + d.TXTREF.trimmed()
@@ -217,6 +221,7 @@ PrintOutcome printSlip(const BillDraft &d, bool longSlip)
     auto rep = billLayout(d, longSlip ? QStringLiteral("RPTSALES") : QStringLiteral("RPTSALES2"), &outcome);
     if (!rep)
         return outcome;
+    rep->setDocumentTitle(rpt::jobTitle(SLIP_TITLE, d.txtname));
     rep->control(2, "lblkot").setCaption(d.TXTREF.trimmed());
     rep->control(2, "lbldt").setCaption(d.TXTRDT);
     rep->control(2, "lbltm").setCaption(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
@@ -350,6 +355,7 @@ PrintOutcome SelectPrinter3(const QString &d_kot_printer)
     const int left = std::clamp<int>(s.D_DG_LEFT, 0, std::max(0, paperWidth - rep->width()));
     rep->setMargins(s.D_DG_TOP, left, 0, s.D_DG_HT);
     dressBill(*rep, f, false);
+    rep->setDocumentTitle(rpt::jobTitle(BILL_TITLE, f.txtname));
     // The copy carries the amount in words: one line above "For ...".
     if (rpt::Section *footer = rep->section(5)) {
         rpt::Control line;

@@ -8,6 +8,7 @@
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "layouts/report.h"
 
 #include <QDate>
 #include <QTime>
@@ -48,7 +49,7 @@ BillScreen::BillScreen(const BillScreenProfile &p) : profile(p)
 
 void BillScreen::buildControls()
 {
-    placeTwips(this, 15, 15, 18000, 12000);
+    placeWindowTwips(this, 15, 15, 18000, 12000);
     setBackground(this, SCREEN_BACKGROUND);
 
     label(this, "Label4", QStringLiteral("Bill No"), 120, 300, 900);
@@ -64,9 +65,11 @@ void BillScreen::buildControls()
     LBL_MOB = label(this, "LBL_MOB", QStringLiteral("Perposal No."), 11760, 300, 1500);
     txtmob = placed<QLineEdit>(this, "txtmob", 13320, 240, 2535, 492);
 
-    label(this, "Label16", QStringLiteral("Patient Type"), 120, 900, 1080);
-    TXTSAMP = placed<QLineEdit>(this, "TXTSAMP", 1200, 840, 1935, 492);
-    SAMPLIST = list(this, "SAMPLIST", 1200, 1440, 1935, 900);
+    // Room for the whole caption in any usual face: the box starts a little
+    // further right and keeps its right edge.
+    label(this, "Label16", QStringLiteral("Patient Type"), 30, 900, 1260);
+    TXTSAMP = placed<QLineEdit>(this, "TXTSAMP", 1320, 840, 1815, 492);
+    SAMPLIST = list(this, "SAMPLIST", 1320, 1440, 1815, 900);
     txtmr = placed<QLineEdit>(this, "txtmr", 3240, 840, 1815, 492);
     List4 = list(this, "List4", 3240, 1440, 1815, 1800);
     // Clear of the bill date box's right edge.
@@ -127,6 +130,7 @@ void BillScreen::buildControls()
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     TXT_MSG = placed<QTextEdit>(this, "TXT_MSG", 12240, 7800, 4215, 1815);
+    TXT_MSG->setTabChangesFocus(true);   // Tab leaves the message as it is
     SEND = placed<QPushButton>(this, "SEND", 14880, 9840, 1575, 495, QStringLiteral("SEND SMS"));
     cmd_clear = placed<QPushButton>(this, "cmd_clear", 12360, 9840, 2415, 495, QStringLiteral("CLEAR MESSAGE BOX"));
     for (QWidget *w : std::initializer_list<QWidget *>{TXT_MSG, SEND, cmd_clear})
@@ -168,10 +172,11 @@ void BillScreen::buildControls()
             setFocusTint(TXT_SALES_PER, false);
     });
 
-    // Tab order of the design.
+    // Tab order of the design; the collection centre stands before the print
+    // buttons, where Tab from the amount paid reaches it.
     std::vector<QWidget *> order{txtkot, TXTRDT, TXTMDT, TXTREF, TXTCOL_CH, TXTRDTW, txtmob, TXTSAMP, txtmr, List4,
                                  txtname, txtage, List2, txtyfm, List3, DLIST, TXTUHID, grid->MF2, grid->List1,
-                                 txtdisp, txtpay, Command6, Command3};
+                                 txtdisp, txtpay, TXT_SALES_PER, Command6, Command3};
     if (CMDDEL)
         order.push_back(CMDDEL);
     order.push_back(Command2);
@@ -376,13 +381,19 @@ bool BillScreen::ES_CALL2()
             break;
         }
     }
-    if (!ask(QStringLiteral("DO WANT TO QUIT ")))
+    const QString question = QStringLiteral("DO WANT TO QUIT ");
+    if (!(profile.quitDefaultNo ? askDefaultNo(question) : ask(question)))
         return false;
+    leaveForMainMenu();
+    return true;
+}
+
+void BillScreen::leaveForMainMenu()
+{
     m_closing = true;
     closeScreen();
     if (showMainMenu)
         showMainMenu();
-    return true;
 }
 
 void BillScreen::quitToUtilities()
@@ -505,6 +516,12 @@ bool BillScreen::openPrintCommand(bool quietDate)
         msg(why);
         return false;
     }
+    if (docPick->doctorTyped) {
+        // Typed text is a search, never a doctor to store.
+        msg(QStringLiteral("SELECT THE DOCTOR FROM THE LIST (ENTER IN THE EMPTY BOX FOR SELF)"));
+        TXTINV->setFocus();
+        return false;
+    }
     // The stored figures follow the grid as it stands.
     if (!SUNCAL())
         return false;   // the refused box has the focus
@@ -523,6 +540,15 @@ void BillScreen::afterSave(const SaveResult &saved, bool clearScreen)
         clearForNextBill();
     else
         keepBillShown(saved);
+    // The bill's and the slip's previews stand in front in turn; the screen
+    // takes the focus back once the last of them is closed.
+    if (rpt::previewsOpen())
+        rpt::whenPreviewsClosed(this, [this] {
+            if (!isVisible())
+                return;
+            window()->raise();
+            window()->activateWindow();
+        });
 }
 
 void BillScreen::clearForNextBill()

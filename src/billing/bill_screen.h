@@ -41,6 +41,7 @@ struct BillScreenProfile {
     bool dateLeavesForReference = true;   // leaving the bill date box moves on to the reference
     bool nameEscLeaves = false;      // Esc in the name box leaves without a question
     bool escOnlyInName = false;      // Esc does nothing in any other box, list or picker
+    bool quitDefaultNo = false;      // the quit question's default answer is No
     bool startInReference = false;   // the focus starts in TXTREF
     bool centresFromSamps = false;   // the patient-type list holds the SAMPS centres
     // Enter in the patient-type box takes the list's entry only when SAMPS
@@ -134,6 +135,8 @@ protected:
     virtual void uhidEntered();
     void applyProfileAfterLoad();
     void quitToUtilities();
+    // Closes the screen and shows the main menu, without a question.
+    void leaveForMainMenu();
     // Gives the focus to the first of `chain` the screen shows and enables.
     void focusFirstShown(std::initializer_list<QWidget *> chain);
     // The total box's number into BILL_TOTAL; a text out of the bill's range
@@ -181,6 +184,7 @@ private:
     bool keyOf(QObject *obj, QKeyEvent *k);
     QString m_messageTests;       // the tests the message names now
     TypeAheadState m_titleSearch;  // the title typed into the title list
+    QString m_heldUnit;            // the age unit of the unit-and-sex box (also while a mark stands alone)
     // A typed character selects the first title that starts with the typed text.
     void titleTypeAhead(QChar key);
 };

@@ -40,6 +40,28 @@ void showListFirst(QListWidget *l)
         l->setCurrentRow(0);
 }
 
+// Selects the unit `held` (the first entry when the list does not know it).
+void selectHeldUnit(QListWidget *units, const QString &held)
+{
+    if (units->count() == 0)
+        return;
+    int row = 0;
+    for (int i = 0; i < units->count(); ++i) {
+        if (!held.isEmpty() && units->item(i)->text().trimmed().compare(held, Qt::CaseInsensitive) == 0) {
+            row = i;
+            break;
+        }
+    }
+    units->setCurrentRow(row);
+}
+
+void showUnitList(QListWidget *units, const QString &held)
+{
+    units->show();
+    units->raise();
+    selectHeldUnit(units, held);
+}
+
 } // namespace
 
 void BillScreen::wire()
@@ -115,7 +137,15 @@ void BillScreen::wire()
     connect(SEND, &QPushButton::clicked, this, [this] { SMS_SEND(txtmob->text(), TXT_MSG->toPlainText()); });
 
     connect(txtage, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_AGE = t; });
-    connect(txtyfm, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_UNIT_SEX = t; });
+    connect(txtyfm, &QLineEdit::textChanged, this, [this](const QString &t) {
+        pv().CUR_PAT_UNIT_SEX = t;
+        // The unit the patient's age is in, kept while a title's mark stands
+        // alone in the box, so that the unit list opens on it.
+        if (patient::hasUnit(t))
+            m_heldUnit = patient::unitOf(t);
+        else if (t.trimmed().isEmpty())
+            m_heldUnit.clear();
+    });
     connect(txtmr, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_TITLE = t; });
 
     TXTRDTW->setNext(txtname);
@@ -382,11 +412,10 @@ bool BillScreen::eventFilter(QObject *obj, QEvent *e)
     if (e->type() == QEvent::FocusIn) {
         if (quitButtonFocused(obj, e, Command2, [this] { QTimer::singleShot(0, this, &BillScreen::quitToUtilities); }))
             return true;
-        if (obj == List4 || obj == List2) {
-            auto *l = static_cast<QListWidget *>(obj);
-            if (l->count() > 0)
-                l->setCurrentRow(0);
-        }
+        if (obj == List4 && List4->count() > 0)
+            List4->setCurrentRow(0);
+        if (obj == List2)
+            selectHeldUnit(List2, m_heldUnit);
         return false;
     }
     if (e->type() == QEvent::FocusOut) {
@@ -489,11 +518,7 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
     }
     if (obj == txtname) {
         if (esc && profile.nameEscLeaves) {
-            // Leaves at once for the main menu, without a question.
-            m_closing = true;
-            closeScreen();
-            if (showMainMenu)
-                showMainMenu();
+            leaveForMainMenu();
             return true;
         }
         if (enter) {
@@ -514,7 +539,7 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
         }
     }
     if (obj == txtage && enter) {
-        showListFirst(List2);
+        showUnitList(List2, m_heldUnit);
         List2->setFocus();
         return true;
     }
@@ -551,7 +576,7 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
         if (esc && ES_CALL2())
             return true;
         if (isCharacter(k) || esc) {
-            showListFirst(List2);
+            showUnitList(List2, m_heldUnit);
             List2->setFocus();
             return true;
         }

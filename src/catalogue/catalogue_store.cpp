@@ -19,6 +19,22 @@ using txt::trimRight;
 
 QString blankIfNull(const QVariant &v) { return v.isNull() ? QStringLiteral(" ") : db::text(v); }
 
+// A stored number shown as plain decimals (1000000, not 1e+06), so that the
+// box's own check takes it back; a text as it stands.
+QString shownNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return plainNumber(v.toDouble());
+    default:
+        return db::text(v);
+    }
+}
+QString shownNumberOrBlank(const QVariant &v) { return v.isNull() ? QStringLiteral(" ") : shownNumber(v); }
+
 // Value of a record's column by name (Null when absent).
 QVariant field(const QSqlQuery &q, const char *name) { return q.record().value(QLatin1String(name)); }
 
@@ -34,10 +50,10 @@ LineRow lineFromQuery(const QSqlQuery &q)
     r[6] = blankIfNull(field(q, "T_TYPE"));
     r[7] = blankIfNull(field(q, "F_TYPE"));
     r[8] = blankIfNull(field(q, "S_TYPE"));
-    r[9] = blankIfNull(field(q, "PRICE"));
+    r[9] = shownNumberOrBlank(field(q, "PRICE"));
     r[10] = blankIfNull(field(q, "DSHORT_DES"));
-    r[11] = blankIfNull(field(q, "PRICE_CGS"));
-    r[12] = blankIfNull(field(q, "PRICE_LAB"));
+    r[11] = shownNumberOrBlank(field(q, "PRICE_CGS"));
+    r[12] = shownNumberOrBlank(field(q, "PRICE_LAB"));
     return r;
 }
 
@@ -75,10 +91,55 @@ bool codeUsedByOther(double code, const QString &name, QString *error)
     return false;
 }
 
-bool plainCodeText(const QString &code)
+// Digits with at most one decimal point, blanks around: what the catalogue's
+// codes and prices are typed as ("35O", "1e3", "-5" and "0x10" are not).
+bool plainNumberText(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\+?[0-9]+(\\.[0-9]*)?$"));
-    return re.match(code.trimmed()).hasMatch();
+    static const QRegularExpression re(QStringLiteral("^\\+?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    return re.match(text.trimmed()).hasMatch();
+}
+
+// A price or count box of the catalogue: empty reads as 0; anything else
+// must be a plain number in the column's range. Empty when taken, else why.
+QString plainBoxProblem(const QString &text, const num::BoxRange &range)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    if (!plainNumberText(t)) {
+        // A sign is no number here, but the message says what the range is.
+        QString why;
+        if (num::boxNumber(t, range, &why) || why.contains(QLatin1String("IS NOT A NUMBER")))
+            return QStringLiteral("\"%1\" IS NOT A NUMBER").arg(t);
+        return why;
+    }
+    // Digits too many for any number are out of the range like the others.
+    if (!std::isfinite(t.toDouble()))
+        return QStringLiteral("\"%1\" IS OUT OF RANGE (%2 TO %3)")
+            .arg(t, QString::number(range.min, 'f', 0), QString::number(range.max, 'f', 0));
+    QString why;
+    num::boxNumber(t, range, &why);
+    return why;
+}
+
+// A test code: a whole number from 1 up, typed as digits. Empty when taken.
+QString codeProblem(const QString &text, SaveStatus *status)
+{
+    const double code = num::Val(text);
+    if (!(code > 0)) {
+        *status = SaveStatus::CodeNotPositive;
+        return MSG_CODE_NOT_POSITIVE;
+    }
+    if (!plainNumberText(text)) {
+        *status = SaveStatus::CodeNotNumber;
+        return MSG_CODE_NOT_NUMBER;
+    }
+    QString why;
+    if (!num::boxNumber(text, num::COUNT_BOX, &why)) {
+        *status = SaveStatus::OutOfRange;
+        return QStringLiteral("TEST CODE: ") + why;
+    }
+    return {};
 }
 
 } // namespace
@@ -192,11 +253,11 @@ LoadedTest loadTest(const QString &name)
 
     q = db::run(DATA, "SELECT * FROM BNMK WHERE TRIM(TS_CODE) = ? ORDER BY rowid", {t.header.TCODE.trimmed()}, &err);
     if (q.isActive() && q.next()) {
-        t.header.txtpr = db::text(field(q, "PRICE"));
-        t.header.TXTLINE = db::text(field(q, "DLINE"));
+        t.header.txtpr = shownNumber(field(q, "PRICE"));
+        t.header.TXTLINE = shownNumber(field(q, "DLINE"));
         const QVariant cg = field(q, "PRICE_CGS"), lab = field(q, "PRICE_LAB");
-        t.header.TXTPR_CG = cg.isNull() ? QStringLiteral("0") : db::text(cg);
-        t.header.TXTPR_LAB = lab.isNull() ? QStringLiteral("0") : db::text(lab);
+        t.header.TXTPR_CG = cg.isNull() ? QStringLiteral("0") : shownNumber(cg);
+        t.header.TXTPR_LAB = lab.isNull() ? QStringLiteral("0") : shownNumber(lab);
         t.header.txtrpty = db::text(field(q, "RPT_TYPE"));
         t.header.txt_test_place = db::text(field(q, "TEST_PLACE"));
     }
@@ -266,6 +327,28 @@ std::array<QString, 10> readNotes(const QString &code)
 
 // ---------------------------------------------------------------- saving
 
+QString numberBoxProblem(const QString &box, const QString &text)
+{
+    if (box == QLatin1String("TCODE")) {
+        SaveStatus status = SaveStatus::Saved;
+        return codeProblem(text, &status);
+    }
+    const struct {
+        const char *box, *caption;
+        num::BoxRange range;
+    } boxes[] = {{"txtpr", "RATE (GEN)", num::MONEY_BOX},
+                 {"TXTPR_CG", "RATE (CGS)", num::MONEY_BOX},
+                 {"TXTPR_LAB", "RATE (LAB)", num::MONEY_BOX},
+                 {"TXTLINE", "LINES", num::SINGLE_BOX}};
+    for (const auto &b : boxes) {
+        if (box == QLatin1String(b.box)) {
+            const QString problem = plainBoxProblem(text, b.range);
+            return problem.isEmpty() ? problem : QString::fromLatin1(b.caption) + ": " + problem;
+        }
+    }
+    return {};
+}
+
 SaveResult saveTest(const SaveRequest &request)
 {
     SaveResult r;
@@ -273,43 +356,37 @@ SaveResult saveTest(const SaveRequest &request)
     TestHeader &h = r.header;
     const TestKeep &keep = request.keep;
 
-    const double code = num::Val(h.TCODE);
-    if (!(code > 0)) {
-        r.status = SaveStatus::CodeNotPositive;
-        r.message = MSG_CODE_NOT_POSITIVE;
-        return r;
-    }
-    if (h.TXT_RPT_NM.trimmed().isEmpty()) {
-        r.status = SaveStatus::ReportNameEmpty;
-        r.message = MSG_REPORT_NAME_EMPTY;
-        return r;
-    }
-    if (!plainCodeText(h.TCODE)) {
-        r.status = SaveStatus::CodeNotNumber;
-        r.message = MSG_CODE_NOT_NUMBER;
-        return r;
-    }
-    // Every number goes into a column of fixed range: out of it the test is
-    // refused, never stored as a wrapped or infinite value.
-    const auto outOfRange = [&](const QString &box, const QString &problem) {
-        r.status = SaveStatus::OutOfRange;
-        r.message = box + ": " + problem;
+    // A refusal names the box (its control name) that holds what is wrong.
+    const auto refuse = [&](SaveStatus status, const QString &message, const char *box) {
+        r.status = status;
+        r.message = message;
+        r.box = QString::fromLatin1(box);
         return r;
     };
+    if (h.TESTDT.trimmed().isEmpty())
+        return refuse(SaveStatus::NameEmpty, MSG_NAME_EMPTY, "TESTDT");
+    const double code = num::Val(h.TCODE);
+    if (!(code > 0))
+        return refuse(SaveStatus::CodeNotPositive, MSG_CODE_NOT_POSITIVE, "TCODE");
+    if (h.TXT_RPT_NM.trimmed().isEmpty())
+        return refuse(SaveStatus::ReportNameEmpty, MSG_REPORT_NAME_EMPTY, "TXT_RPT_NM");
     {
-        QString problem;
-        if (!num::boxNumber(h.TCODE, num::COUNT_BOX, &problem))
-            return outOfRange(QStringLiteral("TEST CODE"), problem);
-        const std::pair<const char *, const QString *> prices[] = {
-            {"RATE (GEN)", &h.txtpr}, {"RATE (CGS)", &h.TXTPR_CG}, {"RATE (LAB)", &h.TXTPR_LAB}};
-        for (const auto &[caption, text] : prices) {
-            problem = num::leadingNumberProblem(*text, {-num::MONEY_BOX.max, num::MONEY_BOX.max, false});
+        SaveStatus status = SaveStatus::Saved;
+        const QString why = codeProblem(h.TCODE, &status);
+        if (!why.isEmpty())
+            return refuse(status, why, "TCODE");
+    }
+    // Every number goes into a column of fixed range: text that is no plain
+    // number, or a number out of the range, is refused, never read in part.
+    {
+        const std::pair<const char *, const QString *> boxes[] = {
+            {"txtpr", &h.txtpr}, {"TXTPR_CG", &h.TXTPR_CG}, {"TXTPR_LAB", &h.TXTPR_LAB}, {"TXTLINE", &h.TXTLINE}};
+        for (const auto &[box, text] : boxes) {
+            const QString problem = numberBoxProblem(QString::fromLatin1(box), *text);
             if (!problem.isEmpty())
-                return outOfRange(QString::fromLatin1(caption), problem);
+                return refuse(SaveStatus::OutOfRange, problem, box);
         }
-        problem = num::leadingNumberProblem(h.TXTLINE, num::SINGLE_BOX);
-        if (!problem.isEmpty())
-            return outOfRange(QStringLiteral("LINES"), problem);
+        QString problem;
         int line = 0;
         for (const LineRow &row : request.rows) {
             ++line;
@@ -318,11 +395,18 @@ SaveResult saveTest(const SaveRequest &request)
             for (int c : {0, 9, 11, 12}) {
                 if (row[size_t(c)].trimmed().isEmpty())
                     continue;
-                const num::BoxRange range = c == 0 ? num::BoxRange{-num::COUNT_BOX.max, num::COUNT_BOX.max, false}
-                                                   : num::BoxRange{-num::MONEY_BOX.max, num::MONEY_BOX.max, false};
-                problem = num::leadingNumberProblem(row[size_t(c)], range);
-                if (!problem.isEmpty())
-                    return outOfRange(QStringLiteral("LINE %1").arg(line), problem);
+                problem = c == 0 ? num::leadingNumberProblem(
+                                       row[size_t(c)], {-num::COUNT_BOX.max, num::COUNT_BOX.max, false})
+                                 : plainBoxProblem(row[size_t(c)], num::MONEY_BOX);
+                if (!problem.isEmpty()) {
+                    r.line = line;
+                    r.column = c;
+                    return refuse(SaveStatus::OutOfRange,
+                                  QStringLiteral("LINE %1: ").arg(line)
+                                      + (c == 0 ? QString() : lineHeadings().value(c - 1) + QStringLiteral(": "))
+                                      + problem,
+                                  "MF3");
+                }
             }
         }
     }
@@ -333,11 +417,8 @@ SaveResult saveTest(const SaveRequest &request)
         r.message = err;
         return r;
     }
-    if (taken) {
-        r.status = SaveStatus::CodeTaken;
-        r.message = MSG_CODE_TAKEN;
-        return r;
-    }
+    if (taken)
+        return refuse(SaveStatus::CodeTaken, MSG_CODE_TAKEN, "TCODE");
 
     const QString time = db::isoTime(request.time.isValid() ? request.time : QTime::currentTime());
     const QString codeNumber = plainNumber(code);
@@ -546,6 +627,23 @@ NameSaveResult saveTestNames(const std::vector<NameLine> &lines, const std::vect
     NameSaveResult r;
     const QString timeText = db::isoTime(time.isValid() ? time : QTime::currentTime());
     auto cell = [](const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; };
+
+    // Every named line's code is checked before anything is written, by the
+    // test editor's rule.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QString name = cell(lines[i].name);
+        if (isNameListEnd(name))
+            break;
+        if (name == QLatin1String(" "))
+            continue;
+        SaveStatus status = SaveStatus::Saved;
+        const QString why = codeProblem(lines[i].code, &status);
+        if (!why.isEmpty()) {
+            r.refusal = QStringLiteral("LINE %1 (%2): %3").arg(i + 1).arg(name.trimmed(), why.trimmed());
+            r.refusedLine = int(i) + 1;
+            return r;
+        }
+    }
 
     // Which stored row each line carries: by name first, else by code.
     std::vector<const StoredTest *> carried(lines.size(), nullptr);

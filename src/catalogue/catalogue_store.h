@@ -29,6 +29,7 @@ inline const QString MSG_CODE_NOT_POSITIVE = QStringLiteral("TEST CODE MUST BE G
 inline const QString MSG_CODE_NOT_NUMBER = QStringLiteral("TEST CODE MUST BE A NUMBER");
 inline const QString MSG_REPORT_NAME_EMPTY = QStringLiteral("REPORT NAME IS EMPTY ");
 inline const QString MSG_CODE_TAKEN = QStringLiteral(" THIS TEST CODE IS ALREADY FOR OTHER TEST");
+inline const QString MSG_NAME_EMPTY = QStringLiteral("TEST NAME IS EMPTY");
 
 // The editor's header boxes.
 struct TestHeader {
@@ -65,7 +66,16 @@ std::array<QString, 10> readNotes(const QString &code);
 
 // ---- save
 
-enum class SaveStatus { Saved, CodeNotPositive, CodeNotNumber, ReportNameEmpty, CodeTaken, OutOfRange, Failed };
+enum class SaveStatus {
+    Saved,
+    NameEmpty,
+    CodeNotPositive,
+    CodeNotNumber,
+    ReportNameEmpty,
+    CodeTaken,
+    OutOfRange,
+    Failed
+};
 
 struct SaveRequest {
     TestHeader header;
@@ -79,6 +89,8 @@ struct SaveRequest {
 struct SaveResult {
     SaveStatus status = SaveStatus::Failed;
     QString message;             // the refusal or failure text
+    QString box;                 // a refusal: the control holding the value refused
+    int line = 0, column = 0;    // ... and in the grid, its line and column
     bool endFound = false;       // the walk stopped at an END line
     TestHeader header;           // boxes as the save leaves them
     std::array<QString, 10> notesWritten;
@@ -91,6 +103,11 @@ bool isEndLine(const QString &description);
 // Plain decimal text of a number (150, 12.5); single: through single precision.
 QString plainNumber(double v);
 QString singleNumber(double v);
+
+// The check of one number box of the test editor, by its control name
+// (TCODE, txtpr, TXTPR_CG, TXTPR_LAB, TXTLINE): empty when its text is taken,
+// else the refusal naming the box. An empty price or LINES box reads as 0.
+QString numberBoxProblem(const QString &box, const QString &text);
 
 // Writes the test as one transaction: checks, deletes under name and code,
 // then the TNMK, BNMK, TSDT and DNOTE rows. Nothing changes unless it is Saved.
@@ -136,9 +153,12 @@ struct NameSaveResult {
     bool endFound = false;
     int written = 0;
     QString error;
+    QString refusal;       // a line refused before anything was written
+    int refusedLine = 0;   // ... its line (1 up)
 };
 // Empties TNMK and writes one row per named line up to the end line, as one
-// transaction. Lines keep the editor-owned values of the stored test they came
+// transaction. A named line whose code is not a whole number from 1 up is
+// refused first, and nothing is written. Lines keep the editor-owned values of the stored test they came
 // from (matched by name, else by code).
 NameSaveResult saveTestNames(const std::vector<NameLine> &lines, const std::vector<StoredTest> &stored,
                              const QString &userName, const QString &userType, const QTime &time);

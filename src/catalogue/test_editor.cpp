@@ -294,18 +294,13 @@ bool FRMTEJE::SAVE()
             msg(QStringLiteral("TEST IS NOT SAVED\nERROR ") + res.message);
         else
             msg(res.message);
-        // A refusal puts the focus in the box it names.
-        switch (res.status) {
-        case SaveStatus::CodeNotPositive:
-        case SaveStatus::CodeNotNumber:
-        case SaveStatus::CodeTaken:
-            TCODE->setFocus();
-            break;
-        case SaveStatus::ReportNameEmpty:
-            TXT_RPT_NM->setFocus();
-            break;
-        default:
-            break;
+        // A refusal puts the focus in the box it names (a grid refusal on
+        // the cell).
+        if (res.box == QLatin1String("MF3") && res.line > 0)
+            focusGrid(res.line, res.column > 0 ? res.column : 1);
+        else if (auto *box = res.box.isEmpty() ? nullptr : findChild<QLineEdit *>(res.box)) {
+            box->setFocus();
+            box->selectAll();
         }
         return false;
     }

@@ -91,10 +91,7 @@ bool FRMTEJE::eventFilter(QObject *obj, QEvent *e)
         if (box) {
             // A box that opened holding only blanks takes what is typed in
             // their place.
-            const QString typed = k->text();
-            if (!typed.isEmpty() && typed[0].unicode() > 32 && !box->text().isEmpty()
-                && box->text().trimmed().isEmpty())
-                box->clear();
+            replaceBlanksOnType(box, k);
             return headerKey(box, k);
         }
         if (list && isEnterKey(k)) {
@@ -125,6 +122,16 @@ bool FRMTEJE::headerKey(QLineEdit *box, QKeyEvent *k)
             List1->setFocus();
         }
         return false;
+    }
+    // A number box keeps the focus until what it holds is a number.
+    QString why = numberBoxProblem(box->objectName(), box->text());
+    if (box == TESTDT && TESTDT->text().trimmed().isEmpty())
+        why = MSG_NAME_EMPTY;
+    if (!why.isEmpty()) {
+        msg(why);
+        box->setFocus();
+        box->selectAll();
+        return true;
     }
     if (box == TCODE)
         TESTDT->setFocus();

@@ -99,6 +99,13 @@ bool FRMTADD::SAVE()
         MF3->closeEditor(false);
     const NameSaveResult res =
         saveTestNames(nameLines(), m_stored, pv().ADM_USER_NAME, pv().ADM_USER_TYPE, QTime::currentTime());
+    if (!res.refusal.isEmpty()) {
+        // Nothing was written: the code cell refused takes the focus.
+        msg(res.refusal);
+        MF3->setCurrentCell(res.refusedLine, 1);
+        MF3->setFocus();
+        return false;
+    }
     if (!res.ok) {
         msg(QStringLiteral("TEST NAMES ARE NOT SAVED\nERROR ") + res.error);
         return false;
@@ -143,4 +150,7 @@ void FRMTADD::PRICE_LIST()
 {
     TEXTA->setText(QStringLiteral("BNMK"));
     catalogue::PRICE_LIST();
+    // A further Enter must not write another workbook: the focus goes back
+    // to the list, where Enter writes nothing.
+    MF3->setFocus();
 }

@@ -11,7 +11,7 @@ QString sexMarkerOfTitle(const QString &title)
     return {};
 }
 
-static QString unitOf(const QString &unitSex)
+QString unitOf(const QString &unitSex)
 {
     const int slash = unitSex.indexOf(QLatin1Char('/'));
     return (slash >= 0 ? unitSex.left(slash) : unitSex).trimmed();
@@ -28,9 +28,9 @@ QString withSexMarker(const QString &unitSex, const QString &marker)
 
 QString withUnit(const QString &unitSex, const QString &unit)
 {
-    if (hasUnit(unitSex))
-        return unitSex;
-    return unit.trimmed() + unitSex.trimmed();
+    const int slash = unitSex.indexOf(QLatin1Char('/'));
+    const QString marker = slash >= 0 ? unitSex.mid(slash).trimmed() : QString();
+    return unit.trimmed() + marker;
 }
 
 } // namespace patient

@@ -14,9 +14,12 @@ QString sexMarkerOfTitle(const QString &title);
 // it holds stays. An empty marker changes nothing.
 QString withSexMarker(const QString &unitSex, const QString &marker);
 
-// The unit-and-sex text with `unit` (trimmed) put in front, unless it holds
-// a unit already: a unit never stacks on a unit.
+// The unit-and-sex text with `unit` (trimmed) in place of the unit it holds:
+// a unit never stacks on a unit.
 QString withUnit(const QString &unitSex, const QString &unit);
+
+// The unit the text holds before its sex marker (blanks around cut).
+QString unitOf(const QString &unitSex);
 
 // True when the text holds a unit before its sex marker.
 bool hasUnit(const QString &unitSex);

@@ -126,32 +126,48 @@ void DOC_PICK::resetForBill()
     DR_CPER = 0;
     PICK_ACCEPTED = false;
     SALES_PER_TEXT.clear();
+    doctorTyped = false;
+    salesTyped = false;
     refreshBoxes();
 }
 
 void DOC_PICK::takeQuickAdd()
 {
+    load();
     if (m_list)
         m_list->hide();
+    // The new doctor's own cut, not the one of the doctor taken before.
+    if (const auto row = findDoctor(pv().PICK_DR_NAME))
+        DR_CPER = row->cper;
     showText(m_doctor, pv().DR_TEXT);
+    doctorTyped = false;
     PICK_ACCEPTED = true;
-    if (m_doctor)
+    if (m_doctor) {
+        // The quick add's window has closed: the bill's window takes the keys again.
+        m_doctor->window()->activateWindow();
         m_doctor->setFocus();
+    }
 }
 
-void DOC_PICK::typeAhead(QString &value, QLineEdit *box, QKeyEvent *e)
+void DOC_PICK::typeAhead(QString &value, bool &typed, QLineEdit *box, QKeyEvent *e)
 {
     showList();
-    TypeAheadState st{value, value, *m_matchIndex};
+    // A name taken from the list is not edited character by character: the
+    // first key starts a new search (Backspace empties the box).
+    if (!typed)
+        value.clear();
+    typed = true;
     if (e->key() == Qt::Key_Backspace) {
-        typeAheadBackspace(st, false);
+        value.chop(1);
     } else {
+        // A key after which nothing matches is dropped, and only that key.
+        TypeAheadState st{value, value, *m_matchIndex};
         const TypeAheadResult r = typeAheadKey(entries(), st, e->text()[0],
-                                               {MatchMode::Contains, 0, Unmatched::DropKey});
+                                               {MatchMode::Contains, 0, Unmatched::RestoreLastMatch});
         selectEntry(m_list, r.select);
         *m_matchIndex = st.matchIndex;
+        value = st.typed;
     }
-    value = st.typed;
     showText(box, value);
 }
 
@@ -188,8 +204,10 @@ bool DOC_PICK::doctorKey(QKeyEvent *e)
         return true;
     }
     if (e->key() == Qt::Key_Escape) {
-        if (m_list && m_list->currentItem())
+        if (m_list && m_list->currentItem()) {
             text = currentEntry();
+            doctorTyped = false;
+        }
         showText(m_doctor, text);
         if (m_list)
             m_list->hide();
@@ -207,6 +225,7 @@ bool DOC_PICK::doctorKey(QKeyEvent *e)
             selectEntry(m_list, 0);
             PICK_ACCEPTED = true;
             text = currentEntry();
+            doctorTyped = false;
             pv().PICK_DR_NAME = text;
             DR_CPER = 0;
             showText(m_doctor, text);
@@ -218,6 +237,7 @@ bool DOC_PICK::doctorKey(QKeyEvent *e)
         if (!row)
             return true;   // nothing taken; the operator types on
         text = row->fullName;
+        doctorTyped = false;
         pv().PICK_DR_NAME = row->name;
         DR_CPER = row->cper;
         showText(m_doctor, text);
@@ -229,7 +249,7 @@ bool DOC_PICK::doctorKey(QKeyEvent *e)
     if (e->key() == Qt::Key_Backspace || isCharacter(e)) {
         if (e->key() != Qt::Key_Backspace)
             PICK_ACCEPTED = false;
-        typeAhead(text, m_doctor, e);
+        typeAhead(text, doctorTyped, m_doctor, e);
         return true;
     }
     if (e->key() == Qt::Key_Delete || e->matches(QKeySequence::Paste))
@@ -252,6 +272,7 @@ bool DOC_PICK::salesKey(QKeyEvent *e)
             showList();
             selectEntry(m_list, 0);
             SALES_PER_TEXT = currentEntry();
+            salesTyped = false;
             showText(m_sales, SALES_PER_TEXT);
             if (m_list)
                 m_list->hide();
@@ -260,6 +281,7 @@ bool DOC_PICK::salesKey(QKeyEvent *e)
         }
         if (auto row = findDoctor(currentEntry())) {
             SALES_PER_TEXT = row->fullName;
+            salesTyped = false;
             showText(m_sales, SALES_PER_TEXT);
             if (m_list)
                 m_list->hide();
@@ -268,6 +290,7 @@ bool DOC_PICK::salesKey(QKeyEvent *e)
         }
         if (auto row = findDoctor(SALES_PER_TEXT)) {
             SALES_PER_TEXT = row->fullName;
+            salesTyped = false;
             showText(m_sales, SALES_PER_TEXT);
             if (m_list)
                 m_list->hide();
@@ -276,7 +299,7 @@ bool DOC_PICK::salesKey(QKeyEvent *e)
     }
     if (e->key() == Qt::Key_Backspace || isCharacter(e)) {
         PICK_OWNER = QStringLiteral("SALE");
-        typeAhead(SALES_PER_TEXT, m_sales, e);
+        typeAhead(SALES_PER_TEXT, salesTyped, m_sales, e);
         return true;
     }
     if (e->key() == Qt::Key_Escape) {
@@ -308,6 +331,7 @@ bool DOC_PICK::listKey(QKeyEvent *e)
     const auto row = self ? std::nullopt : findDoctor(entry);
     if (PICK_OWNER != QLatin1String("SALE")) {
         pv().DR_TEXT = row ? row->fullName : entry;
+        doctorTyped = false;
         pv().PICK_DR_NAME = row ? row->name : entry;
         DR_CPER = row ? row->cper : 0;
         showText(m_doctor, pv().DR_TEXT);
@@ -316,6 +340,7 @@ bool DOC_PICK::listKey(QKeyEvent *e)
         emit doctorTaken(row.has_value() || self);
     } else {
         SALES_PER_TEXT = row ? row->fullName : entry;
+        salesTyped = false;
         showText(m_sales, SALES_PER_TEXT);
         if (m_list)
             m_list->hide();

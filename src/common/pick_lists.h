@@ -56,10 +56,16 @@ public:
     QString PICK_OWNER;        // "SALE" or "DOCTOR"
     QString SALES_PER_TEXT;
     QString SALE_LAST_TEXT;
+    // The box holds text typed as a search, not a doctor (or collection
+    // centre) taken from the list: the save refuses it. The first key typed
+    // on a taken name starts a new search.
+    bool doctorTyped = false;
+    bool salesTyped = false;
 
     // A new bill: no doctor, no cut percent, no sales person.
     void resetForBill();
-    // The doctor quick add finished: DR_TEXT holds the new doctor.
+    // The doctor quick add finished: DR_TEXT holds the new doctor, who is
+    // in the list from now on.
     void takeQuickAdd();
     // Writes the values into the boxes.
     void refreshBoxes();
@@ -79,7 +85,7 @@ private:
     bool doctorKey(QKeyEvent *e);
     bool salesKey(QKeyEvent *e);
     bool listKey(QKeyEvent *e);
-    void typeAhead(QString &value, QLineEdit *box, QKeyEvent *e);
+    void typeAhead(QString &value, bool &typed, QLineEdit *box, QKeyEvent *e);
     void showText(QLineEdit *box, const QString &value);
     QString currentEntry() const;
     QStringList entries() const;

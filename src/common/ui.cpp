@@ -10,6 +10,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTextEdit>
+#include <QWindow>
 
 const QColor FOCUS_COLOUR(255, 100, 100);
 const QColor SCREEN_BACKGROUND(128, 128, 255);
@@ -17,6 +18,23 @@ const QColor SCREEN_BACKGROUND(128, 128, 255);
 void placeTwips(QWidget *w, int left, int top, int width, int height)
 {
     w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+}
+
+void placeWindowTwips(QWidget *w, int left, int top, int width, int height)
+{
+    if (!w->isWindow()) {
+        placeTwips(w, left, top, width, height);
+        return;
+    }
+    w->resize(twips(width), twips(height));
+    const QPoint at(twips(left), twips(top));
+    // A window's own position includes its frame; once the window exists the
+    // frame is placed explicitly (a move just after showing it would place
+    // the client area there and push the title bar off the screen).
+    if (QWindow *handle = w->windowHandle())
+        handle->setFramePosition(at);
+    else
+        w->move(at);
 }
 
 void fitText(QWidget *w, const QString &text, int padding, int maxRight)
@@ -117,6 +135,14 @@ void replaceZeroOnType(QLineEdit *box, const QKeyEvent *e)
 {
     const QString typed = e ? e->text() : QString();
     if (box && !typed.isEmpty() && typed[0].isPrint() && box->text() == QLatin1String("0") && !box->hasSelectedText())
+        box->clear();
+}
+
+void replaceBlanksOnType(QLineEdit *box, const QKeyEvent *e)
+{
+    const QString typed = e ? e->text() : QString();
+    if (box && !typed.isEmpty() && typed[0].unicode() > 32 && !box->isModified() && !box->text().isEmpty()
+        && box->text().trimmed().isEmpty())
         box->clear();
 }
 

@@ -12,6 +12,10 @@ class QLineEdit;
 // Twips to pixels (1 px = 15 twips at 96 dpi).
 inline int twips(int n) { return n / 15; }
 void placeTwips(QWidget *w, int left, int top, int width, int height);
+// A window placed by its frame: `left` and `top` are where the frame, title
+// bar included, stands on the screen; `width` and `height` are the client
+// area's. A widget inside another is placed as placeTwips places it.
+void placeWindowTwips(QWidget *w, int left, int top, int width, int height);
 
 // A control W(args..., parent) named `name` (none if null), placed in twips.
 template <class W, class... A>
@@ -56,6 +60,9 @@ bool isTypedCharacter(const QKeyEvent *e);
 // A money or percent box that reads "0" takes a typed character in place of
 // the "0": call it on the key press, before the box types the key.
 void replaceZeroOnType(QLineEdit *box, const QKeyEvent *e);
+// A box that opened holding only blanks (a stored empty text) takes a typed visible
+// character in their place (typed blanks stay): call it on the key press.
+void replaceBlanksOnType(QLineEdit *box, const QKeyEvent *e);
 extern const QColor SCREEN_BACKGROUND;   // RGB(128,128,255)
 void setBackground(QWidget *w, const QColor &c);
 

@@ -109,6 +109,7 @@ BillScreenProfile duesProfile()
     p.printButtons = false;
     p.centresFromSamps = true;
     p.paidCaption = QStringLiteral("Paid at Billing");
+    p.quitDefaultNo = true;
     return p;
 }
 
@@ -236,6 +237,12 @@ bool FRMDUECOL::eventFilter(QObject *obj, QEvent *e)
                 TXTRECDT->setFocus();
             else
                 CMDSAVE->setFocus();
+            return true;
+        }
+        // After a collection is saved the next bill starts at the date.
+        const bool saved = m_saved && hasBill() && m_saved->first == loaded.BILL_NO;
+        if (button && saved && (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Backtab)) {
+            TXTRDT->setFocus(Qt::OtherFocusReason);
             return true;
         }
         if (k->key() == Qt::Key_Escape) {

@@ -310,4 +310,10 @@ bool Report::print(const QString &printerName, QString *error, int *jobId) const
     return job > 0;
 }
 
+QString jobTitle(const QString &kind, const QString &patient)
+{
+    const QString name = patient.simplified();
+    return name.isEmpty() ? kind : kind + QStringLiteral(" - ") + name;
+}
+
 } // namespace rpt

@@ -42,6 +42,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -248,6 +249,17 @@ private:
 // the report; its Print button prints with the usual print dialog, starting
 // from `printerName` when that printer is installed. Returns the window.
 QWidget *showPreview(std::unique_ptr<Report> report, const QString &printerName = {});
+
+// Preview windows shown one after another stand in front in turn: closing
+// the one in front brings the one under it forward. `then` runs once the
+// last open preview has closed (at once when none is open), unless
+// `context` is gone by then.
+bool previewsOpen();
+void whenPreviewsClosed(QObject *context, std::function<void()> then);
+
+// The name a printed report goes out under (preview window, print job, PDF
+// title): the report's kind, then the patient's name when there is one.
+QString jobTitle(const QString &kind, const QString &patient);
 
 
 } // namespace rpt

@@ -5,7 +5,10 @@
 #include "layouts/output.h"
 #include "layouts/report_paint.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QPointer>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -26,6 +29,30 @@ constexpr int PAGE_GAP = 12;                  // pixels between pages
 const QSize WINDOW_FRAME(16, 48);             // room left for the window's frame and title
 
 int twipsToPixels(int twips) { return twips / 15; }
+
+// The preview windows open now, oldest first, and what waits for the last
+// of them to close.
+QList<QPointer<ReportPreview>> &openPreviews()
+{
+    static QList<QPointer<ReportPreview>> list;
+    return list;
+}
+
+struct AfterPreviews {
+    QPointer<QObject> context;
+    std::function<void()> then;
+};
+
+std::vector<AfterPreviews> &afterPreviews()
+{
+    static std::vector<AfterPreviews> waiting;
+    return waiting;
+}
+
+void forgetClosed()
+{
+    openPreviews().removeIf([](const QPointer<ReportPreview> &p) { return p.isNull() || !p->isVisible(); });
+}
 
 // Draws every page at screen size, through the same painting as the printer.
 class PageView : public QWidget {
@@ -77,7 +104,8 @@ ReportPreview::ReportPreview(std::unique_ptr<Report> report, const QString &prin
     : QWidget(parent, Qt::Window), m_report(std::move(report)), m_printerName(printerName)
 {
     setObjectName(m_report->name());
-    setWindowTitle(m_report->caption());
+    // Named as its print job: what it holds and for whom.
+    setWindowTitle(m_report->documentTitle());
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *print = new QPushButton(tr("Print"), this);
@@ -121,7 +149,40 @@ ReportPreview::ReportPreview(std::unique_ptr<Report> report, const QString &prin
     resize(w, h);
 }
 
-ReportPreview::~ReportPreview() = default;
+ReportPreview::~ReportPreview() { leaveOpenPreviews(); }
+
+void ReportPreview::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        leaveOpenPreviews();
+}
+
+// The preview under this one comes to the front in its turn; once the last
+// is closed, what waited for it runs (the screen that printed takes the
+// focus back).
+void ReportPreview::leaveOpenPreviews()
+{
+    QList<QPointer<ReportPreview>> &open = openPreviews();
+    if (!open.contains(this))
+        return;
+    const bool wasInFront = isActiveWindow() || !QApplication::activeWindow();
+    open.removeAll(this);
+    forgetClosed();
+    if (!open.isEmpty()) {
+        if (wasInFront) {
+            ReportPreview *next = open.last();
+            next->raise();
+            next->activateWindow();
+        }
+        return;
+    }
+    std::vector<AfterPreviews> waiting;
+    waiting.swap(afterPreviews());
+    for (const AfterPreviews &w : waiting)
+        if (w.context)
+            w.then();
+}
 
 int ReportPreview::pageCount() const
 {
@@ -181,6 +242,8 @@ QWidget *showPreview(std::unique_ptr<Report> report, const QString &printerName)
     if (!report)
         return nullptr;
     auto *w = new ReportPreview(std::move(report), printerName);
+    forgetClosed();
+    openPreviews().append(w);
     w->show();
     w->raise();
     // The new window takes the keys: Esc closes it, not the screen behind it.
@@ -188,6 +251,21 @@ QWidget *showPreview(std::unique_ptr<Report> report, const QString &printerName)
     if (auto *print = w->findChild<QPushButton *>(QStringLiteral("PRINT")))
         print->setFocus(Qt::ActiveWindowFocusReason);
     return w;
+}
+
+bool previewsOpen()
+{
+    forgetClosed();
+    return !openPreviews().isEmpty();
+}
+
+void whenPreviewsClosed(QObject *context, std::function<void()> then)
+{
+    if (!previewsOpen()) {
+        then();
+        return;
+    }
+    afterPreviews().push_back({context, std::move(then)});
 }
 
 } // namespace rpt

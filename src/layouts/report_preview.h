@@ -29,6 +29,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;   // Esc closes the window
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void leaveOpenPreviews();
 
 private:
     std::unique_ptr<Report> m_report;

@@ -326,6 +326,7 @@ void setSignatoriesAndFooters(rpt::Report &rep)
 void dressLabReport(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &header, const QTime &printedAt,
                     const DressOptions &options)
 {
+    rep.setDocumentTitle(rpt::jobTitle(QStringLiteral("LABORATORY REPORT"), header.txtname));
     setMarginsLogoAndRules(rep, options);
     setLetterhead(rep, options);
     setPatientBlock(rep, kind, header, printedAt, options);

@@ -130,7 +130,9 @@ void FRM_CONFO::build()
             const QColor c = b.frame == ConfigFrame::None ? captionColour : QColor(Qt::white);
             QLabel *l = caption(this, text, c, Qt::AlignHCenter);
             l->setWordWrap(false);
-            const int width = std::max(b.width, 2700);
+            // As wide as its text, centred over its box: no wider, so it
+            // lies over no box beside it.
+            const int width = std::max(b.width, (l->fontMetrics().horizontalAdvance(text) + 8) * 15);
             const int left = std::clamp(b.left + b.width / 2 - width / 2, 0, 19380 - width);
             placeTwips(l, left, b.top - 330, width, 315);
         } else {
@@ -205,7 +207,7 @@ void FRM_CONFO::formLoad()
         msg(QStringLiteral("CONFIGURATION COULD NOT BE READ: ") + r.error);
 }
 
-void FRM_CONFO::formActivate() { placeTwips(this, 600, 100, 19500, 11000); }
+void FRM_CONFO::formActivate() { placeWindowTwips(this, 600, 100, 19500, 11000); }
 
 void FRM_CONFO::showEvent(QShowEvent *e)
 {

@@ -81,7 +81,7 @@ FRMDA::FRMDA()
     TXTD->setFocus();
 }
 
-void FRMDA::formActivate() { setGeometry(twips(1), twips(1), twips(10000), twips(4000)); }
+void FRMDA::formActivate() { placeWindowTwips(this, 1, 1, 10000, 4000); }
 
 void FRMDA::pickFirstTitle()
 {

@@ -27,12 +27,6 @@ QString passwordFrom(const char *variable, bool *generated, int length = 12)
 int changeUsers(const QString &dir, const std::vector<NewUser> &users, const QStringList &removed, QTextStream &out,
                 QTextStream &err)
 {
-    for (const NewUser &u : users) {
-        if (u.role.trimmed().isEmpty()) {
-            err << "varnolab-initdb: give the user " << u.name << " a role with --role (ADM, SADM or SUADM)\n";
-            return 2;
-        }
-    }
     db::setAppFolder(dir);
     QString error;
     auto fail = [&](const QString &why) {
@@ -41,19 +35,28 @@ int changeUsers(const QString &dir, const std::vector<NewUser> &users, const QSt
         return 1;
     };
     std::vector<std::pair<QString, QString>> shown;   // name, generated password
+    QStringList removedNames;
     {
         db::Transaction tx(db::File::App);
         if (!tx.ok())
             return fail(tx.error());
-        for (const QString &name : removed) {
-            const int n = db::scalar(db::File::App, "SELECT COUNT(*) FROM USM WHERE USER_NAME = ?", {name}, &error)
-                              .toInt();
+        for (const QString &typed : removed) {
+            // Found in any letter case, as the login finds it; an exact match wins.
+            const QString name = typed.trimmed();
+            const auto found = db::rows(db::File::App,
+                                        "SELECT rowid, USER_NAME FROM USM WHERE TRIM(USER_NAME) = ? COLLATE NOCASE "
+                                        "ORDER BY (TRIM(USER_NAME) = ?) DESC, rowid",
+                                        {name, name}, &error);
             if (!error.isEmpty())
                 return fail(error);
-            if (n == 0)
+            if (found.empty())
                 return fail(QStringLiteral("there is no user %1").arg(name));
-            if (!db::exec(db::File::App, "DELETE FROM USM WHERE USER_NAME = ?", {name}, &error))
+            if (found.size() > 1 && db::text(found[0][1]).trimmed() != name)
+                return fail(QStringLiteral("several users are named %1 in other letter case; type the name exactly")
+                                .arg(name));
+            if (!db::exec(db::File::App, "DELETE FROM USM WHERE rowid = ?", {found[0][0]}, &error))
                 return fail(error);
+            removedNames << db::text(found[0][1]).trimmed();
         }
         for (const NewUser &u : users) {
             const int n = db::scalar(db::File::App,
@@ -74,18 +77,22 @@ int changeUsers(const QString &dir, const std::vector<NewUser> &users, const QSt
                 return fail(error);
             shown.push_back({u.name, generated ? password : QString()});
         }
-        // The user master needs a SADM user to identify.
-        const int sadm =
-            db::scalar(db::File::App, "SELECT COUNT(*) FROM USM WHERE P_TYPE = 'SADM'", {}, &error).toInt();
-        if (!error.isEmpty())
-            return fail(error);
-        if (sadm == 0)
-            return fail(QStringLiteral("no user of role SADM would be left"));
+        // The user master needs a SADM user to identify; backup, restore and
+        // the configuration need a SUADM one.
+        for (const char *role : {"SADM", "SUADM"}) {
+            const int n =
+                db::scalar(db::File::App, "SELECT COUNT(*) FROM USM WHERE P_TYPE = ?", {QString(role)}, &error)
+                    .toInt();
+            if (!error.isEmpty())
+                return fail(error);
+            if (n == 0)
+                return fail(QStringLiteral("no user of role %1 would be left").arg(role));
+        }
         if (!tx.commit(&error))
             return fail(error);
     }
     db::closeAll();
-    for (const QString &name : removed)
+    for (const QString &name : removedNames)
         out << "User " << name << " removed\n";
     for (size_t i = 0; i < users.size(); ++i) {
         out << "User " << users[i].name << " (role \"" << users[i].role << "\") added, password: "
@@ -97,6 +104,11 @@ int changeUsers(const QString &dir, const std::vector<NewUser> &users, const QSt
 }
 
 } // namespace
+
+bool validRole(const QString &role)
+{
+    return role == QLatin1String("ADM") || role == QLatin1String("SADM") || role == QLatin1String("SUADM");
+}
 
 int runInitdb(const QStringList &args, QTextStream &out, QTextStream &err)
 {
@@ -113,7 +125,11 @@ int runInitdb(const QStringList &args, QTextStream &out, QTextStream &err)
                 err << "--role must follow --user\n";
                 return 2;
             }
-            users.back().role = args[++i];
+            users.back().role = args[++i].trimmed().toUpper();
+            if (!validRole(users.back().role)) {
+                err << "varnolab-initdb: the role " << args[i] << " is not one of ADM, SADM, SUADM; nothing was changed\n";
+                return 2;
+            }
         } else if (dir.isEmpty() && !args[i].startsWith("--")) {
             dir = args[i];
         } else {
@@ -124,6 +140,12 @@ int runInitdb(const QStringList &args, QTextStream &out, QTextStream &err)
     if (dir.isEmpty()) {
         err << USAGE;
         return 2;
+    }
+    for (const NewUser &u : users) {
+        if (u.role.isEmpty()) {
+            err << "varnolab-initdb: give the user " << u.name << " a role with --role (ADM, SADM or SUADM)\n";
+            return 2;
+        }
     }
     if (QFileInfo::exists(QDir(dir).absoluteFilePath(QStringLiteral("VARNODB.db")))) {
         if (users.empty() && removed.isEmpty()) {
@@ -150,7 +172,13 @@ int runInitdb(const QStringList &args, QTextStream &out, QTextStream &err)
     const QString adminPassword = passwordFrom("VARNOLAB_ADMIN_PASSWORD", &adminGenerated);
     const QString superPassword = passwordFrom("VARNOLAB_SUADM_PASSWORD", &superGenerated);
     std::vector<NewUser> all{{SUPER_USER, QStringLiteral("SUADM"), superPassword}};
-    all.insert(all.end(), users.begin(), users.end());
+    std::vector<bool> userGenerated;   // per user given: its password generated and shown
+    for (NewUser u : users) {
+        bool generated = false;
+        u.password = passwordFrom("VARNOLAB_USER_PASSWORD", &generated);
+        userGenerated.push_back(generated);
+        all.push_back(u);
+    }
 
     QString error;
     if (!initApplicationFolder(dir, adminPassword, all, &error)) {
@@ -178,8 +206,11 @@ int runInitdb(const QStringList &args, QTextStream &out, QTextStream &err)
     out << "User " << SUPER_USER << " (role SUADM: configuration, printers, backup, restore), password: "
         << (superGenerated ? superPassword + "  (shown once; write it down)" : "from VARNOLAB_SUADM_PASSWORD")
         << "\n";
-    for (const NewUser &u : users)
-        out << "User " << u.name << " (role \"" << u.role << "\"), password: the one of " << FIRST_USER << "\n";
+    for (size_t i = 0; i < users.size(); ++i)
+        out << "User " << users[i].name << " (role \"" << users[i].role << "\"), password: "
+            << (userGenerated[i] ? all[i + 1].password + "  (shown once; write it down)"
+                                 : QStringLiteral("from VARNOLAB_USER_PASSWORD"))
+            << "\n";
     out << "Super-administrator settings password (varnolab --super-admin-settings): "
         << (sadmGenerated ? sadm + "  (shown once)" : "from VARNOLAB_SADM_PASSWORD") << "\n";
     return 0;

@@ -14,9 +14,13 @@ inline const QString SUPER_USER = QStringLiteral("SYSADMIN");
 
 // On an existing folder `--user NAME --role ROLE` adds users (each with its
 // own password) and `--remove-user NAME` removes one, in one transaction; the
-// last SADM user is never removed.
+// last SADM user and the last SUADM user are never removed. A role is taken
+// in any letter case and stored in upper case; any other role is refused.
+// A role the program checks (`ADM`, `SADM`, `SUADM`, upper case as stored).
+bool validRole(const QString &role);
+
 // Runs the tool on its arguments (without the program name); returns the exit
 // code. Passwords: VARNOLAB_ADMIN_PASSWORD, VARNOLAB_SUADM_PASSWORD,
-// VARNOLAB_SADM_PASSWORD, and VARNOLAB_USER_PASSWORD for users added to an
-// existing folder.
+// VARNOLAB_SADM_PASSWORD, and VARNOLAB_USER_PASSWORD for users given with
+// --user (new or existing folder).
 int runInitdb(const QStringList &args, QTextStream &out, QTextStream &err);

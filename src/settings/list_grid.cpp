@@ -239,7 +239,7 @@ void LIST_GRID::formLoad()
 
 void LIST_GRID::formActivate()
 {
-    setGeometry(twips(1), twips(1), twips(16000), twips(10000));
+    placeWindowTwips(this, 1, 1, 16000, 10000);
 }
 
 bool LIST_GRID::MF3_KeyDown(int key)

@@ -149,8 +149,11 @@ bool FRMNT::eventFilter(QObject *obj, QEvent *e)
         break;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent *>(e)->key();
-        if (!isEnterKey(key))
+        if (!isEnterKey(key)) {
+            // A blank note line takes the typed text in place of its blank.
+            replaceBlanksOnType(b, static_cast<QKeyEvent *>(e));
             break;
+        }
         if (k < 10) {
             m_boxes[size_t(k)]->setFocus();
         } else {

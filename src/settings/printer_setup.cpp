@@ -150,3 +150,14 @@ bool FRMPRINTER::eventFilter(QObject *watched, QEvent *event)
     }
     return Screen::eventFilter(watched, event);
 }
+
+void FRMPRINTER::keyPressEvent(QKeyEvent *event)
+{
+    // Left by keys as the other screens are; what SAVE did not store is dropped.
+    const bool ctrlF4 = event->key() == Qt::Key_F4 && (event->modifiers() & Qt::ControlModifier);
+    if ((event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) || ctrlF4) {
+        closeScreen();
+        return;
+    }
+    Screen::keyPressEvent(event);
+}

@@ -42,6 +42,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;   // Esc or Ctrl+F4 closes the screen
 
 private:
     void listEnter();

@@ -208,7 +208,7 @@ SadmSaveResult saveSuperAdmin(SadmTexts &texts)
 FRMSADM::FRMSADM(QWidget *parent) : Screen(parent)
 {
     setObjectName("FRMSADM");
-    setWindowTitle("Form3");
+    setWindowTitle("SETTINGS");
     setBackground(this, SCREEN_BACKGROUND);
 
     constexpr int rowStep = 600, top0 = 240, height = 375;
@@ -276,7 +276,7 @@ void FRMSADM::formLoad()
         msg(QStringLiteral("SETTINGS COULD NOT BE READ: ") + error);
 }
 
-void FRMSADM::formActivate() { placeTwips(this, 2000, 100, 19500, 10000); }
+void FRMSADM::formActivate() { placeWindowTwips(this, 2000, 100, 19500, 10000); }
 
 void FRMSADM::unlock(bool all)
 {

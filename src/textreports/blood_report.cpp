@@ -90,7 +90,7 @@ std::unique_ptr<rpt::Report> dressBloodReport(const BloodHeader &header, const s
     for (const BloodRow &row : rows)
         set.addRow({row.text, row.serial});
     rep->bind(std::move(set));
-    rep->setDocumentTitle(printJobTitle(QStringLiteral("BLOOD REPORT"), header.name));
+    rep->setDocumentTitle(rpt::jobTitle(QStringLiteral("BLOOD REPORT"), header.name));
 
     const Settings &s = settings();
     const ProcessValues &p = pv();

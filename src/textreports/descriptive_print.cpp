@@ -4,6 +4,7 @@
 #include "common/printers.h"
 #include "data/db.h"
 #include "textreports/text_report_common.h"
+#include "layouts/report.h"
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "layouts/report_names.h"
@@ -86,7 +87,7 @@ std::unique_ptr<rpt::Report> dressDescReport(const DescReport &report, const rpt
     bound.addRow(std::vector<QVariant>(static_cast<size_t>(bound.columns.size())));   // a blank last band
     rep->bind(std::move(bound));
     dress(*rep, report);
-    rep->setDocumentTitle(printJobTitle(QStringLiteral("DESCRIPTIVE REPORT"), report.name));
+    rep->setDocumentTitle(rpt::jobTitle(QStringLiteral("DESCRIPTIVE REPORT"), report.name));
     return rep;
 }
 
@@ -121,7 +122,7 @@ rpt::PrintOutcome printThroughPrintDatabase(const DescReport &report, const rpt:
     bound.addRow(std::vector<QVariant>(static_cast<size_t>(bound.columns.size())));
     rep->bind(std::move(bound));
     dress(*rep, report);
-    rep->setDocumentTitle(printJobTitle(QStringLiteral("DESCRIPTIVE REPORT"), report.name));
+    rep->setDocumentTitle(rpt::jobTitle(QStringLiteral("DESCRIPTIVE REPORT"), report.name));
     rep->setMargins(s.DTPM, s.DlFM, s.DrTM, s.DftM);
     const bool toPdf = !rpt::printToPdfFolder().isEmpty();
     if (!toPdf && (s.d_kot_printer.isEmpty() || !printers::isInstalled(s.d_kot_printer))) {

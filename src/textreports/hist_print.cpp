@@ -32,7 +32,7 @@ std::unique_ptr<rpt::Report> dressHistReport(const HistReport &report, const QSt
     for (const HistRow &row : rows)
         set.addRow({row.text, row.code});
     rep->bind(std::move(set));
-    rep->setDocumentTitle(printJobTitle(QStringLiteral("HISTOPATHOLOGY REPORT"), report.name));
+    rep->setDocumentTitle(rpt::jobTitle(QStringLiteral("HISTOPATHOLOGY REPORT"), report.name));
     const Settings &s = settings();
     rep->setMargins(s.DTPM, s.DlFM, s.DrTM, s.DftM);
 

@@ -15,12 +15,6 @@
 
 namespace textreports {
 
-QString printJobTitle(const QString &kind, const QString &patient)
-{
-    const QString name = patient.simplified();
-    return name.isEmpty() ? kind : kind + QStringLiteral(" - ") + name;
-}
-
 std::optional<qint64> typedRefNumber(const QString &refNo)
 {
     static const QRegularExpression whole(QStringLiteral("^\\s*\\d{1,15}\\s*$"));

@@ -30,10 +30,6 @@ QDate typedReportDate(const QString &text);
 // Why a report with this reference, date and name may not be saved; empty when it may.
 QString refDateNameRefusal(const QString &refNo, const QString &recDate, const QString &name);
 
-// The name a printed report goes out under (print job, PDF title): the
-// report's kind, then the patient's name when there is one.
-QString printJobTitle(const QString &kind, const QString &patient);
-
 // Leaves a report screen once: when it was opened from the report list, closes the list and the
 // utilities too; then closes the screen and shows the main menu.
 void leaveReportScreen(Screen *screen, bool &leaving, const std::function<void()> &closeReportList,

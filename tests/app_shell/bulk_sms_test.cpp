@@ -200,6 +200,44 @@ TEST_F(BulkSmsTest, PostsTheFormFieldsOnceForAllTickedNumbers)
     EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);   // ticks stay
 }
 
+// By keys: Enter in the message box reaches SEND, Enter there posts once;
+// the Enters that follow post nothing, also after a failed post.
+TEST_F(BulkSmsTest, EnterAfterSendPostsNothingMore)
+{
+    gateway.reply(200, "3763646c3058373530393138");
+    FRMSMS *s = open();
+    tick(2);
+    auto *message = child<QLineEdit>(s, "TXT_MSG");
+    auto *sendButton = child<QPushButton>(s, "Command1");
+    message->setFocus();
+    typeText(message, "Camp on Sunday");
+    pressEnter(message);
+    ASSERT_EQ(focused(), sendButton);
+    enterOnFocus();
+    flushEvents();
+    ASSERT_EQ(gateway.requests().size(), 1u);
+    EXPECT_EQ(responder.messages, QStringList({" MESSAGE SEND SUCCESSFULLY"}));
+    EXPECT_NE(focused(), sendButton);
+    for (int i = 0; i < 3; ++i) {
+        enterOnFocus();
+        flushEvents();
+    }
+    EXPECT_EQ(gateway.requests().size(), 1u);
+    EXPECT_EQ(responder.messages.size(), 1);
+
+    // A failed post leaves SEND too: the gateway may have taken it.
+    responder.clear();
+    gateway.reply(500, "busy");
+    sendButton->setFocus();
+    enterOnFocus();
+    flushEvents();
+    ASSERT_EQ(gateway.requests().size(), 2u);
+    EXPECT_NE(focused(), sendButton);
+    enterOnFocus();
+    flushEvents();
+    EXPECT_EQ(gateway.requests().size(), 2u);
+}
+
 TEST_F(BulkSmsTest, GatewayErrorsAreReportedWithoutTheKey)
 {
     FRMSMS *s = open();

@@ -146,6 +146,11 @@ TEST_F(InstallationTest, GeneratedPasswordsArePrintedOnceAndWork)
     }
     ASSERT_EQ(passwords.size(), 2) << printed.toStdString();
     EXPECT_NE(passwords["ADMIN"], passwords["SYSADMIN"]);
+    // A user given with --user gets a password of its own, printed once.
+    const auto clerk = QRegularExpression("User CLERK \\(role \"ADM\"\\), password: (\\S+)  \\(shown once")
+                           .match(printed);
+    ASSERT_TRUE(clerk.hasMatch()) << printed.toStdString();
+    EXPECT_NE(clerk.captured(1), passwords["ADMIN"]);
     db::setAppFolder(m_dir.path());
     const auto users = db::rows(db::File::App, "SELECT USER_NAME, P_TYPE FROM USM ORDER BY USER_NAME");
     ASSERT_EQ(users.size(), 3u);
@@ -363,4 +368,75 @@ TEST_F(InstallationTest, UsersAreAddedToAndRemovedFromAnExistingFolder)
     for (const auto &u : users)
         names << db::text(u[0]);
     EXPECT_EQ(names, (QStringList{"ADMIN", "DESK", "SYSADMIN"}));
+}
+
+TEST_F(InstallationTest, RolesAreTheProgramsOwnAndTheLastAdministratorsStay)
+{
+    qputenv("VARNOLAB_ADMIN_PASSWORD", "front-desk-1");
+    qputenv("VARNOLAB_USER_PASSWORD", "Lab#Tech-7");
+    QString printed;
+    // A new folder: the user given takes VARNOLAB_USER_PASSWORD, its role in capitals.
+    ASSERT_EQ(initdb({m_dir.path(), "--user", "LABTECH", "--role", "adm"}, &printed), 0) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("Lab#Tech-7"));
+    EXPECT_TRUE(printed.contains("User LABTECH (role \"ADM\"), password: from VARNOLAB_USER_PASSWORD"))
+        << printed.toStdString();
+    db::setAppFolder(m_dir.path());
+    ASSERT_TRUE(logIn("LABTECH", "Lab#Tech-7")) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(pv().CUR_USER_TYPE, "ADM");
+    screens().closeAll();
+    flushEvents();
+    if (FRMMAIN *w = mainWindow())
+        w->close();
+    flushEvents();
+    db::closeAll();
+
+    auto storedUsers = [&] {
+        db::setAppFolder(m_dir.path());
+        QStringList list;
+        for (const auto &u : db::rows(db::File::App, "SELECT USER_NAME, P_TYPE FROM USM ORDER BY USER_NAME"))
+            list << db::text(u[0]) + "/" + db::text(u[1]);
+        db::closeAll();
+        return list;
+    };
+    const QStringList before{"ADMIN/SADM", "LABTECH/ADM", "SYSADMIN/SUADM"};
+    ASSERT_EQ(storedUsers(), before);
+
+    // Roles: any letter case is taken and stored as the program compares it;
+    // anything else is refused with nothing stored.
+    const struct {
+        const char *role;
+        const char *stored;   // nullptr: refused
+    } roles[] = {{"FOO", nullptr}, {"ADMIN", nullptr}, {"", nullptr}, {"sadm", "SADM"}, {"Suadm", "SUADM"}};
+    int n = 0;
+    for (const auto &r : roles) {
+        SCOPED_TRACE(r.role);
+        const QString name = QStringLiteral("USER%1").arg(++n);
+        const int rc = initdb({m_dir.path(), "--user", name, "--role", r.role}, &printed);
+        if (!r.stored) {
+            EXPECT_NE(rc, 0);
+            EXPECT_FALSE(printed.contains("added")) << printed.toStdString();
+            EXPECT_EQ(storedUsers(), before);
+        } else {
+            ASSERT_EQ(rc, 0) << printed.toStdString();
+            EXPECT_TRUE(storedUsers().contains(name + "/" + r.stored));
+        }
+    }
+    // A role given to a user in a new folder is checked too.
+    QTemporaryDir other;
+    EXPECT_NE(initdb({other.path(), "--user", "CLERK", "--role", "FOO"}, &printed), 0);
+    EXPECT_FALSE(QFile::exists(other.filePath("VARNODB.db")));
+
+    // Removing: a name in other letter case is found; the last SUADM user stays.
+    ASSERT_EQ(initdb({m_dir.path(), "--remove-user", "labtech"}, &printed), 0) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("User LABTECH removed")) << printed.toStdString();
+    ASSERT_EQ(initdb({m_dir.path(), "--remove-user", "user5"}, &printed), 0) << printed.toStdString();
+    EXPECT_EQ(storedUsers(), (QStringList{"ADMIN/SADM", "SYSADMIN/SUADM", "USER4/SADM"}));
+    EXPECT_NE(initdb({m_dir.path(), "--remove-user", "sysadmin"}, &printed), 0);
+    EXPECT_TRUE(printed.contains("no user of role SUADM")) << printed.toStdString();
+    EXPECT_EQ(storedUsers(), (QStringList{"ADMIN/SADM", "SYSADMIN/SUADM", "USER4/SADM"}));
+    // With another SUADM user the first can go.
+    ASSERT_EQ(initdb({m_dir.path(), "--user", "BACKOFFICE", "--role", "suadm", "--remove-user", "SysAdmin"}, &printed),
+              0)
+        << printed.toStdString();
+    EXPECT_EQ(storedUsers(), (QStringList{"ADMIN/SADM", "BACKOFFICE/SUADM", "USER4/SADM"}));
 }

@@ -74,7 +74,7 @@ TEST_F(BillEditTest, OperatorEditsASavedBill)
                   qr = col(1, "D_QR_IMG");
     FRMBILLed *s = open();
     EXPECT_EQ(s->txtkot->text(), "2");
-    EXPECT_EQ(s->TXTREF->text(), "2");
+    EXPECT_EQ(s->TXTREF->text(), "");   // it waits for the reference of a saved bill
     EXPECT_TRUE(s->grid->MF2->isEnabled());
     loadByRef(s, "1");
     ASSERT_TRUE(s->hasBill());
@@ -246,10 +246,13 @@ TEST_F(BillEditTest, LookUps)
     loadByRef(s, "1", earlier);
     EXPECT_EQ(s->txtname->text(), "EARLIER");
     EXPECT_EQ(s->txtkot->text(), "1");
-    // "012" is reference 12, not found here.
+    // "012" is reference 12, not found here: the screen says so.
+    responder.clear();
     loadByRef(s, "012", earlier);
     EXPECT_FALSE(s->hasBill());
     EXPECT_EQ(s->grid->MF2->textMatrix(1, 1), "");
+    EXPECT_EQ(responder.messages, QStringList{"NO BILL WITH REF NO. 012 ON " + earlier});
+    EXPECT_EQ(focused(), s->TXTREF);
 
     // A UHID carried by two bills: the most recent.
     s->TXTUHID->setFocus();
@@ -412,3 +415,28 @@ TEST_F(BillEditTest, DeleteBillKeepsCollectionsAndItsNumber)
 }
 
 } // namespace
+
+// The screen opens with an empty reference box: the reference typed is the
+// one looked up, and one without a bill is named.
+TEST_F(BillEditTest, ReferenceTypedIntoTheEmptyBoxIsLookedUp)
+{
+    for (const char *name : {"FIRST", "SECOND", "THIRD", "FOURTH"})
+        savedBill(name);
+    settings().D_REF_DT = 0;
+    FRMBILLed *s = open();
+    ASSERT_EQ(focused(), s->TXTREF);
+    EXPECT_EQ(s->TXTREF->text(), "");
+    typeText(s->TXTREF, "264");
+    pressEnter(s->TXTREF);
+    EXPECT_EQ(responder.messages, QStringList{"NO BILL WITH REF NO. 264"});
+    EXPECT_EQ(focused(), s->TXTREF);
+    EXPECT_FALSE(s->hasBill());
+    responder.clear();
+    s->TXTREF->clear();
+    typeText(s->TXTREF, "4");
+    pressEnter(s->TXTREF);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    ASSERT_TRUE(s->hasBill());
+    EXPECT_EQ(s->txtname->text(), "FOURTH");
+    EXPECT_EQ(focused(), s->grid->MF2);
+}

@@ -146,3 +146,70 @@ TEST_F(EnterWalk, CancelScreenCaptions)
         EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << name;
     }
 }
+
+// A baby's bill in days and one in months, modified by Enter alone through
+// the header: the unit list opens on the stored unit and Enter keeps it.
+TEST_F(EnterWalk, ModifyByEnterKeepsTheAgeUnit)
+{
+    const struct {
+        const char *title, *name, *age, *unitSex, *unit;
+    } bills[] = {{"Baby ", "BABY OF SUNITA", "5", "Day/F", "Day"},
+                 {"Mrs. ", "KAVYA", "8", "Months/F", "Months"},
+                 {"Mr. ", "ARJUN", "3", "Hours/M", "Hours"}};
+    for (const auto &b : bills) {
+        SCOPED_TRACE(b.name);
+        BillDraft d = newBill(b.name);
+        d.txtmr = b.title;
+        d.txtage = b.age;
+        d.txtyfm = b.unitSex;
+        d.TXTINV = " SELF";
+        const SaveResult saved = SAVE(d);
+        ASSERT_EQ(saved.status, SaveStatus::Saved);
+
+        FRMBILLE *s = openScreen<FRMBILLE>();
+        ASSERT_EQ(focused(), s->TXTREF);
+        typeText(s->TXTREF, saved.refNo);
+        pressEnter(s->TXTREF);
+        ASSERT_EQ(focused(), s->TXTSAMP);
+        walk(s, {"txtmr", "txtname", "txtage", "List2"});
+        ASSERT_TRUE(s->List2->currentItem());
+        EXPECT_EQ(s->List2->currentItem()->text(), b.unit);
+        walk(s, {"txtyfm"});
+        EXPECT_EQ(s->txtyfm->text(), b.unitSex);
+        walk(s, {"TXTINV", "MF2"});
+        s->LBLTOT->setFocus();
+        walk(s, {"txtdisp", "txtpay", "Command6"});
+        responder.answer({false});   // PRINT BILL: No
+        enterOnFocus();
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        const auto units = db::rows(db::File::Data, "SELECT DISTINCT SEX, AGE FROM SALES WHERE BILL_NO = ?",
+                                    {saved.billNo});
+        ASSERT_EQ(units.size(), 1u);
+        EXPECT_EQ(db::text(units[0][0]), b.unitSex);
+        EXPECT_EQ(db::text(units[0][1]), b.age);
+        s->closeScreen();
+        flushEvents();
+        responder.clear();
+    }
+}
+
+// Another unit chosen from the list takes the place of the stored one.
+TEST_F(EnterWalk, ModifyChangesTheAgeUnitByTheList)
+{
+    BillDraft d = newBill("BABY OF RANI");
+    d.txtmr = "Baby ";
+    d.txtage = "5";
+    d.txtyfm = "Day/F";
+    const SaveResult saved = SAVE(d);
+    ASSERT_EQ(saved.status, SaveStatus::Saved);
+    FRMBILLE *s = openScreen<FRMBILLE>();
+    typeText(s->TXTREF, saved.refNo);
+    pressEnter(s->TXTREF);
+    s->txtage->setFocus();
+    pressEnter(s->txtage);
+    ASSERT_EQ(focused(), s->List2);
+    s->List2->setCurrentRow(1);   // "Months"
+    pressEnter(s->List2);
+    EXPECT_EQ(s->txtyfm->text(), "Months/F");
+}

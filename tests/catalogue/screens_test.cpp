@@ -447,6 +447,11 @@ TEST_F(CatalogueScreenTest, NameListByKeysNewEntryOnTheEndLine)
     EXPECT_EQ(g->textMatrix(end + 1, 2), "END");
     typeText(g, "X");   // its access key
     pressEnter(s->TEXT2);
+    // A name on the list needs its code, as every test does.
+    g->setCurrentCell(end, 1);
+    typeText(g, "9");
+    typeText(s->TEXT2, "02");
+    pressEnter(s->TEXT2);
     // F5 inserts a line, as its hint says.
     pressF(g, 5);
     EXPECT_EQ(g->textMatrix(end, 2), "");
@@ -457,7 +462,7 @@ TEST_F(CatalogueScreenTest, NameListByKeysNewEntryOnTheEndLine)
     pressKey(s->Command1, Qt::Key_Space);
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'CANCEL BILL' AND AKEY = 'X'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'CANCEL BILL' AND AKEY = 'X' AND T_CODE = 902"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME LIKE 'END%'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'HAEMOGLOBIN' AND PRICE = 100"), 1);
 }
@@ -530,4 +535,213 @@ TEST_F(CatalogueScreenTest, CopyListClosesByEscOrTab)
     EXPECT_FALSE(e->List2->isVisible());
     EXPECT_NE(focused(), e->TXTF);
     EXPECT_TRUE(e->isAncestorOf(focused()));
+}
+
+namespace {
+
+// Every row the catalogue keeps of a test, as text, to see that a refused
+// save changed nothing.
+QStringList storedRows(const QString &name, const QString &code)
+{
+    QStringList out;
+    for (const char *sql : {"SELECT * FROM TNMK WHERE TEST_NAME = ? OR T_CODE = ? ORDER BY rowid",
+                            "SELECT * FROM BNMK WHERE TEST_NAME = ? OR TRIM(TS_CODE) = ? ORDER BY rowid",
+                            "SELECT * FROM TSDT WHERE TEST_NAME = ? OR TRIM(TS_CODE) = ? ORDER BY rowid"}) {
+        for (const auto &row : db::rows(db::File::Data, sql, {name, code})) {
+            QStringList cells;
+            for (const QVariant &v : row)
+                cells << db::text(v);
+            out << cells.join('|');
+        }
+    }
+    return out;
+}
+
+const QString FORTY_DIGITS = QStringLiteral("1234567890123456789012345678901234567890");
+
+} // namespace
+
+// Prices and codes typed with letters, in exponent form, too long or negative
+// are refused, on Enter in their box and at the save, naming the box and
+// keeping the focus in it; nothing is stored.
+TEST_F(CatalogueScreenTest, EditorRefusesPricesAndCodesThatAreNoNumber)
+{
+    const QStringList before = storedRows("HAEMOGLOBIN", "1");
+    ASSERT_FALSE(before.isEmpty());
+    const struct {
+        const char *box;
+        QString typed;
+        const char *named;   // in the refusal
+    } cases[] = {
+        {"txtpr", "35O", "RATE (GEN)"},      {"txtpr", "1e3", "RATE (GEN)"},
+        {"txtpr", FORTY_DIGITS, "RATE (GEN)"}, {"txtpr", "-5", "RATE (GEN)"},
+        {"TXTPR_CG", "35O", "RATE (CGS)"},   {"TXTPR_LAB", "1e3", "RATE (LAB)"},
+        {"TXTLINE", "2x", "LINES"},          {"TCODE", "35O", "TEST CODE"},
+        {"TCODE", "", "TEST CODE"},          {"TCODE", "1e3", "TEST CODE"},
+        {"TCODE", FORTY_DIGITS, "TEST CODE"}, {"TCODE", "-5", "TEST CODE"},
+        {"TCODE", "1.5", "TEST CODE"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed.toStdString());
+        FRMTEJE *e = openEditor("HAEMOGLOBIN");
+        auto *box = child<QLineEdit>(e, c.box);
+        box->setFocus();
+        box->selectAll();
+        typeText(box, c.typed);
+        if (c.typed.isEmpty())
+            box->clear();
+        responder.clear();
+        pressEnter(box);
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages[0].contains(c.named)) << responder.messages[0].toStdString();
+        EXPECT_EQ(focused(), box);
+
+        // The save refuses it too, whichever way the box was left.
+        e->MF3->setFocus();
+        responder.clear();
+        responder.answer({true});
+        pressF(e->MF3, 10);
+        flushEvents();
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages[0].contains(c.named)) << responder.messages[0].toStdString();
+        EXPECT_EQ(focused(), box);
+        EXPECT_TRUE(screens().isOpen<FRMTEJE>());
+        EXPECT_EQ(storedRows("HAEMOGLOBIN", "1"), before);
+        e->closeScreen();
+        flushEvents();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BNMK WHERE PRICE = 35"), 0);
+}
+
+// After a code refusal the corrected digits go into T CODE, not into the grid.
+TEST_F(CatalogueScreenTest, CorrectedCodeGoesIntoItsBox)
+{
+    FRMTEJE *e = openEditor("HAEMOGLOBIN");
+    e->TCODE->setText(FORTY_DIGITS);
+    e->MF3->setFocus();
+    responder.answer({true});
+    pressF(e->MF3, 10);
+    ASSERT_EQ(focused(), e->TCODE);
+    typeIntoFocus("1");
+    EXPECT_EQ(e->TCODE->text(), "1");
+    responder.clear();
+    responder.answer({true});
+    e->MF3->setFocus();
+    pressF(e->MF3, 10);
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'HAEMOGLOBIN' AND T_CODE = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TSDT WHERE TEST_NAME = 'HAEMOGLOBIN' AND TRIM(DMETHOD) <> ''"
+                    " AND DESCRIPTION = 'END'"),
+              0);
+}
+
+// A test without a name is refused, whatever code it is given.
+TEST_F(CatalogueScreenTest, EditorRefusesAnEmptyTestName)
+{
+    for (const char *name : {"", "   "}) {
+        SCOPED_TRACE(std::string("name \"") + name + "\"");
+        const int tests = count("SELECT COUNT(*) FROM TNMK");
+        FRMTEJE *e = openEditor(QString());
+        e->TCODE->setText("99");
+        e->TESTDT->setText(name);
+        e->TXTTY->setText("Single");
+        e->txtpr->setText("50");
+        e->TXT_RPT_NM->setText("REPORT15");
+        e->txt_test_place->setText("IN SIDE");
+        typeCell(e, 1, 2, "ANTI HCV");
+        typeCell(e, 2, 2, "END");
+        responder.clear();
+        responder.answer({true});
+        pressF(e->MF3, 10);
+        flushEvents();
+        EXPECT_EQ(responder.messages, QStringList{"TEST NAME IS EMPTY"});
+        EXPECT_EQ(focused(), e->TESTDT);
+        EXPECT_TRUE(screens().isOpen<FRMTEJE>());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK"), tests);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BNMK WHERE TRIM(TS_CODE) = '99' OR TRIM(TEST_NAME) = ''"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TSDT WHERE TRIM(TS_CODE) = '99' OR TRIM(TEST_NAME) = ''"), 0);
+        // Enter in the empty name box says so and stays.
+        responder.clear();
+        e->TESTDT->setFocus();
+        pressEnter(e->TESTDT);
+        EXPECT_EQ(responder.messages, QStringList{"TEST NAME IS EMPTY"});
+        EXPECT_EQ(focused(), e->TESTDT);
+        e->closeScreen();
+        flushEvents();
+    }
+}
+
+// The test-name list refuses a code the test editor would refuse; nothing is
+// written and the code cell has the focus.
+TEST_F(CatalogueScreenTest, NameListRefusesCodesThatAreNoWholeNumber)
+{
+    const int tests = count("SELECT COUNT(*) FROM TNMK");
+    for (const QString &typed : {QStringLiteral("35O"), QStringLiteral(""), QStringLiteral("1e3"), FORTY_DIGITS,
+                                 QStringLiteral("-5"), QStringLiteral("12.5")}) {
+        SCOPED_TRACE(typed.toStdString());
+        FRMTADD *s = openScreen<FRMTADD>();
+        FlexGrid *g = s->MF3;
+        ASSERT_EQ(g->textMatrix(1, 2), "HAEMOGLOBIN");
+        g->setFocus();
+        g->setCurrentCell(1, 1);
+        pressF(g, 6);   // empties the cell
+        if (!typed.isEmpty()) {
+            typeText(g, typed.left(1));
+            typeText(s->TEXT2, typed.mid(1));
+            pressEnter(s->TEXT2);
+        }
+        ASSERT_EQ(g->textMatrix(1, 1), typed);
+        responder.clear();
+        s->Command1->click();
+        flushEvents();
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages[0].startsWith("LINE 1 (HAEMOGLOBIN): TEST CODE"))
+            << responder.messages[0].toStdString();
+        EXPECT_EQ(focused(), g);
+        EXPECT_EQ(g->row(), 1);
+        EXPECT_EQ(g->col(), 1);
+        EXPECT_TRUE(screens().isOpen<FRMTADD>());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK"), tests);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'HAEMOGLOBIN' AND T_CODE = 1"), 1);
+        s->closeScreen();
+        flushEvents();
+    }
+}
+
+// A blank note line takes what is typed without its blank.
+TEST_F(CatalogueScreenTest, NoteTypedOnABlankLineKeepsNoLeadingBlank)
+{
+    FRMTEJE *e = openEditor("HAEMOGLOBIN");
+    e->CMDNT->click();
+    FRMNT *n = screens().find<FRMNT>();
+    ASSERT_TRUE(n);
+    ASSERT_EQ(n->boxText(3), " ");
+    n->box(3)->setFocus();
+    typeText(n->box(3), "Note: values in g/dl");
+    EXPECT_EQ(n->boxText(3), "Note: values in g/dl");
+    for (int k = 3; k <= 10; ++k)
+        pressEnter(n->box(k));
+    flushEvents();
+    responder.answer({true});
+    pressF(e->MF3, 10);
+    flushEvents();
+    EXPECT_EQ(catalogue::readNotes("1")[2], "Note: values in g/dl");
+}
+
+// PRICE LIST by Enter writes one workbook; the Enter after it writes none.
+TEST_F(CatalogueScreenTest, EnterAfterPriceListWritesNoSecondWorkbook)
+{
+    QTemporaryDir out;
+    QStringList opened;
+    captureWorkbooks(out.path(), &opened);
+    FRMTADD *s = openScreen<FRMTADD>();
+    s->Command3->setFocus();
+    enterOnFocus();
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_NE(focused(), s->Command3);
+    enterOnFocus();
+    enterOnFocus();
+    releaseWorkbooks();
+    EXPECT_EQ(opened.size(), 1);
 }

@@ -296,29 +296,52 @@ TEST_F(DuesTest, TypedReferenceFindsTheBill)
     EXPECT_EQ(focused(), s->TXTAMT);
 }
 
-// After a save, Esc on each button asks to leave (No stays), and Tab goes on
-// from the buttons to QUIT, which asks and shows the utilities list.
+// Before a save Esc asks to leave, No being its default. After a save Esc or
+// Shift+Tab on a button brings the operator back to the bill date for the
+// next bill, where Esc asks to leave; Tab still goes on from the buttons to
+// QUIT, which asks and shows the utilities list.
 TEST_F(DuesTest, LeavableByKeysAfterASave)
 {
     saveBill(1, QDate::currentDate());
     FRMDUECOL *s = loaded<FRMDUECOL>("1");
+    for (QWidget *w : std::initializer_list<QWidget *>{s->TXTAMT, s->TXTRECDT, s->CMDSAVE}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->setFocus();
+        responder.clear();
+        responder.answerDefault();   // a bare Enter
+        pressEsc(w);
+        flushEvents();
+        EXPECT_EQ(responder.defaultNoQuestions, QStringList{"DO WANT TO QUIT "});
+        EXPECT_TRUE(screens().isOpen<FRMDUECOL>());
+    }
     collect(s, "100");
     ASSERT_EQ(focused(), s->CMDPRINT);
     for (QPushButton *b : {s->CMDSAVE, s->CMDPRINT, s->CMDPREVIEW}) {
-        b->setFocus();
-        responder.questions.clear();
-        responder.answer({false});
-        pressEsc(b);
-        EXPECT_EQ(responder.questions, QStringList{"DO WANT TO QUIT "}) << b->text().toStdString();
-        EXPECT_TRUE(screens().isOpen<FRMDUECOL>());
+        for (const auto &[key, mods] : {std::pair{Qt::Key_Escape, Qt::NoModifier},
+                                        std::pair{Qt::Key_Backtab, Qt::ShiftModifier}}) {
+            SCOPED_TRACE(b->text().toStdString() + (key == Qt::Key_Escape ? " Esc" : " Shift+Tab"));
+            b->setFocus();
+            responder.clear();
+            pressKey(b, key, mods);
+            flushEvents();
+            EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
+            EXPECT_EQ(focused(), s->TXTRDT);
+        }
     }
+    responder.clear();
+    responder.answerDefault();
+    pressEsc(s->TXTRDT);
+    flushEvents();
+    EXPECT_EQ(responder.defaultNoQuestions, QStringList{"DO WANT TO QUIT "});
+    EXPECT_TRUE(screens().isOpen<FRMDUECOL>());
+
     int shown = 0;
     const auto saved = FRMDUECOL::showUtilities;
     FRMDUECOL::showUtilities = [&shown] { ++shown; };
     s->CMDPRINT->setFocus();
     pressTab(s->CMDPRINT);
     EXPECT_EQ(focused(), s->CMDPREVIEW);
-    responder.questions.clear();
+    responder.clear();
     responder.answer({true});
     pressTab(s->CMDPREVIEW);
     flushEvents();
@@ -326,4 +349,22 @@ TEST_F(DuesTest, LeavableByKeysAfterASave)
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(responder.questions, QStringList{"DO WANT TO QUIT "});
     FRMDUECOL::showUtilities = saved;
+}
+
+// Esc in the bill date asks to leave; Yes leaves for the main menu.
+TEST_F(DuesTest, EscInTheDateLeaves)
+{
+    int mainMenu = 0;
+    const auto saved = BillScreen::showMainMenu;
+    BillScreen::showMainMenu = [&mainMenu] { ++mainMenu; };
+    FRMDUECOL *s = openScreen<FRMDUECOL>();
+    s->TXTRDT->setFocus();
+    responder.clear();
+    responder.answer({true});
+    pressEsc(s->TXTRDT);
+    flushEvents();
+    EXPECT_EQ(responder.defaultNoQuestions, QStringList{"DO WANT TO QUIT "});
+    EXPECT_FALSE(screens().isOpen<FRMDUECOL>());
+    EXPECT_EQ(mainMenu, 1);
+    BillScreen::showMainMenu = saved;
 }

@@ -7,6 +7,7 @@
 #include "settings/config_fields.h"
 #include "settings/config_screen.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -376,3 +377,28 @@ TEST_F(ConfigScreenTest, RefusedGatewayAddressNamesItsFaultAndSavesNothing)
 }
 
 } // namespace
+
+// A caption above its box is no wider than its text needs: it lies over no
+// box (where a click would reach the caption instead), and shows whole.
+TEST_F(ConfigScreenTest, CaptionsAboveTheirBoxesLieOverNoBox)
+{
+    FRM_CONFO *s = open();
+    QStringList found;
+    for (const char *name : {"TXT_HD_TOP", "TXT_HD_H", "TXT_HD_FNT_SZ", "TXT_BILL_IMG", "TXT_LOGO_TOP", "TXT_DG_L"}) {
+        auto *own = s->findChild<QLineEdit *>(name);
+        ASSERT_TRUE(own) << name;
+        // The caption: the label whose bottom edge stands just above the box.
+        QLabel *caption = nullptr;
+        for (QLabel *l : s->findChildren<QLabel *>())
+            if (l->isVisibleTo(s) && l->geometry().bottom() < own->y() && own->y() - l->geometry().bottom() <= 3
+                && l->geometry().left() <= own->geometry().center().x()
+                && l->geometry().right() >= own->geometry().center().x())
+                caption = l;
+        ASSERT_TRUE(caption) << name;
+        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text())) << name;
+        for (QLineEdit *box : s->findChildren<QLineEdit *>())
+            if (box->isVisibleTo(s) && caption->geometry().intersects(box->geometry()))
+                found << QString("%1 over %2").arg(caption->text(), box->objectName());
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+}

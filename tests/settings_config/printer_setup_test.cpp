@@ -163,3 +163,28 @@ TEST_F(PrinterSetupTest, ReportPrinterIsTheSettingWhenSetElseTheCurrentPrinter)
 }
 
 } // namespace
+
+// Esc (or Ctrl+F4) leaves the screen from wherever the focus is, as the
+// other screens are left; nothing unsaved is stored.
+TEST_F(PrinterSetupTest, LeftByEscFromEveryControl)
+{
+    for (const char *name : {"List2", "TXT_KOT", "TXT_BILL", "Option1", "Option2", "Command1", "ctrl+F4"}) {
+        SCOPED_TRACE(name);
+        FRMPRINTER *s = open();
+        auto *kot = s->findChild<QLineEdit *>("TXT_KOT");
+        kot->setText("typed, not saved");
+        const bool ctrlF4 = QLatin1String(name) == QLatin1String("ctrl+F4");
+        QWidget *w = ctrlF4 ? static_cast<QWidget *>(s->findChild<QListWidget *>("List2")) : s->findChild<QWidget *>(name);
+        ASSERT_TRUE(w);
+        w->setFocus();
+        flushEvents();
+        if (ctrlF4)
+            pressKey(w, Qt::Key_F4, Qt::ControlModifier);
+        else
+            pressEsc(w);
+        flushEvents();
+        EXPECT_FALSE(screens().isOpen<FRMPRINTER>());
+        EXPECT_TRUE(responder.questions.isEmpty());
+        EXPECT_NE(db::text(column("D_KOT_PRINTER")), "typed, not saved");
+    }
+}

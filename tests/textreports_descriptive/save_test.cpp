@@ -336,5 +336,8 @@ TEST(PatientHeaderRules, TitleChangesOnlyTheSexAndAUnitNeverStacks)
     EXPECT_EQ(patient::withSexMarker("Yrs./F", ""), "Yrs./F");
     EXPECT_EQ(patient::withUnit("/M", "Yrs."), "Yrs./M");
     EXPECT_EQ(patient::withUnit("", "Days"), "Days");
-    EXPECT_EQ(patient::withUnit("Yrs./M", "Months"), "Yrs./M");   // never "MonthsYrs./M"
+    EXPECT_EQ(patient::withUnit("Yrs./M", "Months"), "Months/M");   // replaced, never "MonthsYrs./M"
+    EXPECT_EQ(patient::withUnit("Day/F", "Day"), "Day/F");
+    EXPECT_EQ(patient::unitOf("8 Months/F"), "8 Months");
+    EXPECT_EQ(patient::unitOf("/F"), "");
 }
