@@ -15,11 +15,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 #include <fcntl.h>
@@ -38,47 +42,142 @@ QString canonicalPath(const QString &path)
 }
 
 const QString COPY_PATTERN = QStringLiteral(".varnolab-copy-*.tmp");
+const char *const JOURNALS[] = {"-journal", "-wal", "-shm"};
 
-// A fresh, empty file beside `target` for the copy to be written into,
-// marked as being written for as long as the mark lives.
-class CopyFile {
-public:
-    CopyFile(const QString &target, QString *error)
-    {
-        QTemporaryFile tmp(QFileInfo(target).absoluteDir().filePath(".varnolab-copy-XXXXXX.tmp"));
-        tmp.setAutoRemove(false);
-        if (!tmp.open()) {
-            if (error)
-                *error = tmp.errorString();
-            return;
+// What a copy may leave beside its temporary file.
+QStringList copyFiles(const QString &path)
+{
+    QStringList files{path};
+    for (const char *suffix : JOURNALS)
+        files << path + QLatin1String(suffix);
+    return files;
+}
+
+// The temporary copies under way, one path a line, in the application folder:
+// the next start removes what a copy cut off left wherever it was written.
+QString copiesNotePath() { return QDir(db::appFolder()).filePath(QStringLiteral(".varnolab-copies")); }
+
+// Reads the note and lets `change` rewrite its lines, under a lock shared
+// with the other counters.
+void withCopiesNote(const std::function<void(QStringList &)> &change)
+{
+    const int fd = ::open(QFile::encodeName(copiesNotePath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;   // a folder that cannot be written keeps no note
+    ::flock(fd, LOCK_EX);
+    QFile note;
+    if (note.open(fd, QIODevice::ReadWrite)) {
+        QStringList lines = QString::fromUtf8(note.readAll()).split('\n', Qt::SkipEmptyParts);
+        const QStringList before = lines;
+        change(lines);
+        if (lines != before) {
+            note.resize(0);
+            note.seek(0);
+            note.write(lines.isEmpty() ? QByteArray() : (lines.join('\n') + '\n').toUtf8());
+            note.flush();
         }
-        m_path = tmp.fileName();
-        m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX | LOCK_NB);
+        note.close();
     }
-    ~CopyFile() { release(); }
-    // Before the copy takes the target's name: the mark stays with the
-    // temporary file only.
-    void release()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    CopyFile(const CopyFile &) = delete;
-    CopyFile &operator=(const CopyFile &) = delete;
-    QString path() const { return m_path; }
+    ::close(fd);
+}
 
-private:
-    QString m_path;
-    int m_fd = -1;
+// The files of the copies under way, removed when a signal ends the program
+// (a shutdown, Ctrl+C) before a copy is done. Plain C texts: the handler may
+// call nothing else.
+constexpr int COPY_SLOTS = 4;        // copies under way at once
+constexpr int FILES_PER_COPY = 4;    // the copy and its journals
+char g_removedOnSignal[COPY_SLOTS * FILES_PER_COPY][4096];
+int g_copiesUnderWay = 0;
+struct sigaction g_previous[3];
+const int HANDLED[] = {SIGTERM, SIGINT, SIGHUP};
+
+void removeCopiesAndEnd(int sig)
+{
+    for (const char *path : g_removedOnSignal) {
+        if (path[0])
+            ::unlink(path);
+    }
+    for (size_t i = 0; i < std::size(HANDLED); ++i) {
+        if (HANDLED[i] == sig)
+            ::sigaction(sig, &g_previous[i], nullptr);
+    }
+    ::raise(sig);
+}
+
+// The slot the copy's files take, or -1 when every slot is taken.
+int removeOnSignal(const QString &path)
+{
+    int slot = 0;
+    while (slot < COPY_SLOTS && g_removedOnSignal[slot * FILES_PER_COPY][0])
+        ++slot;
+    if (slot == COPY_SLOTS)
+        return -1;
+    const QStringList files = copyFiles(path);
+    for (int i = 0; i < FILES_PER_COPY; ++i) {
+        const QByteArray name = QFile::encodeName(files.value(i));
+        if (name.size() < 4096)
+            qstrncpy(g_removedOnSignal[slot * FILES_PER_COPY + i], name.constData(), 4096);
+    }
+    if (g_copiesUnderWay++ == 0) {
+        struct sigaction act {};
+        act.sa_handler = removeCopiesAndEnd;
+        sigemptyset(&act.sa_mask);
+        for (size_t i = 0; i < std::size(HANDLED); ++i)
+            ::sigaction(HANDLED[i], &act, &g_previous[i]);
+    }
+    return slot;
+}
+
+void keepOnSignal(int slot)
+{
+    if (slot < 0)
+        return;
+    for (int i = 0; i < FILES_PER_COPY; ++i)
+        g_removedOnSignal[slot * FILES_PER_COPY + i][0] = '\0';
+    if (--g_copiesUnderWay == 0) {
+        for (size_t i = 0; i < std::size(HANDLED); ++i)
+            ::sigaction(HANDLED[i], &g_previous[i], nullptr);
+    }
+}
+
+// Why a file cannot be written in `folder`, in the operator's words, from
+// SQLite's code or the system's error number.
+QString writeFault(const QString &folderCaption, const QString &folder, bool full, bool refused,
+                   const QString &fault, const QString &consequence)
+{
+    const QString where = QDir::toNativeSeparators(folder);
+    if (full)
+        return QStringLiteral("THE DISK OF %1 %2 IS FULL: %3").arg(folderCaption, where, consequence);
+    if (refused)
+        return QStringLiteral("%1 %2 CANNOT BE WRITTEN (%3): %4").arg(folderCaption, where, fault, consequence);
+    return QStringLiteral("THE COPY CANNOT BE WRITTEN IN %1 %2 (%3): %4").arg(folderCaption, where, fault, consequence);
+}
+
+// Where a copy is written and what its failure leaves.
+struct CopyPlace {
+    QString caption;       // "THE FOLDER", "THE APPLICATION FOLDER"
+    QString consequence;   // what the operator is told follows
 };
+
+QString errnoFault(const CopyPlace &place, const QString &folder, int err)
+{
+    return writeFault(place.caption, folder, err == ENOSPC || err == EDQUOT,
+                      err == EROFS || err == EACCES || err == EPERM, QString::fromLocal8Bit(std::strerror(err)),
+                      place.consequence);
+}
+
+QString sqliteFault(const CopyPlace &place, const QString &folder, int code, const QString &text)
+{
+    const int primary = code & 0xff;
+    return writeFault(place.caption, folder, primary == SQLITE_FULL,
+                      primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM, text,
+                      place.consequence);
+}
 
 void removeFileAndJournal(const QString &path)
 {
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
+    for (const QString &f : copyFiles(path))
+        QFile::remove(f);
 }
 
 QString lockedMessage(const QString &path, int waitMs)
@@ -88,28 +187,53 @@ QString lockedMessage(const QString &path, int waitMs)
         .arg(waitMs / 1000.0, 0, 'f', 1);
 }
 
+// How a copy failed: on the file read, on the copy written, or on a lock.
+enum class CopyFault { None, Locked, Source, Target };
+struct CopyOutcome {
+    CopyFault fault = CopyFault::None;
+    int code = SQLITE_OK;
+    QString text;
+};
+
+// Whose fault an error of the copy is: a read of the source, or a write of
+// the copy (a full disk, a folder that cannot be written).
+CopyFault faultOf(int code)
+{
+    const int primary = code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return CopyFault::Locked;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || code == SQLITE_IOERR_READ
+        || code == SQLITE_IOERR_SHORT_READ)
+        return CopyFault::Source;
+    return CopyFault::Target;
+}
+
 // SQLite's online backup of the database at `from` into the file `to`,
 // waiting at most `waitMs` for a lock another program holds.
-bool onlineCopy(const QString &from, const QString &to, QString *error, int waitMs)
+CopyOutcome onlineCopy(const QString &from, const QString &to, int waitMs)
 {
     sqlite3 *src = nullptr;
     sqlite3 *dst = nullptr;
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
+    auto fail = [&](CopyFault fault, int code, const QString &why) {
         sqlite3_close(src);
         sqlite3_close(dst);
-        return false;
+        return CopyOutcome{fault, code, why};
     };
-    if (sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return fail(QString::fromUtf8(src ? sqlite3_errmsg(src) : "cannot open the database"));
+    auto message = [](sqlite3 *h, int rc) {
+        return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+    };
+    int rc = sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(CopyFault::Source, rc, message(src, rc));
+    sqlite3_extended_result_codes(src, 1);
     sqlite3_busy_timeout(src, 0);
-    if (sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-        return fail(QString::fromUtf8(dst ? sqlite3_errmsg(dst) : "cannot create the copy"));
+    rc = sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(CopyFault::Target, rc, message(dst, rc));
+    sqlite3_extended_result_codes(dst, 1);
     sqlite3_backup *backup = sqlite3_backup_init(dst, "main", src, "main");
     if (!backup)
-        return fail(QString::fromUtf8(sqlite3_errmsg(dst)));
-    int rc;
+        return fail(faultOf(sqlite3_extended_errcode(dst)), sqlite3_extended_errcode(dst), message(dst, 0));
     QElapsedTimer waited;
     waited.start();
     do {
@@ -122,16 +246,16 @@ bool onlineCopy(const QString &from, const QString &to, QString *error, int wait
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        return fail(lockedMessage(from, waitMs));
+        return fail(CopyFault::Locked, rc, lockedMessage(from, waitMs));
     if (rc != SQLITE_DONE)
-        return fail(QString::fromUtf8(sqlite3_errstr(rc)));
+        return fail(faultOf(rc), rc, QString::fromUtf8(sqlite3_errstr(rc)));
     const int closed = sqlite3_close(dst);
     dst = nullptr;
     sqlite3_close(src);
     src = nullptr;
     if (closed != SQLITE_OK)
-        return fail(QStringLiteral("the copy could not be completed"));
-    return true;
+        return fail(CopyFault::Target, closed, QStringLiteral("the copy could not be completed"));
+    return {};
 }
 
 // An exclusive lock on the database at `path`, so that no other program is
@@ -179,6 +303,36 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
 
 } // namespace
 
+TemporaryCopy::TemporaryCopy(const QString &target)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".varnolab-copy-XXXXXX.tmp")));
+    m_fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
+    if (m_fd < 0) {
+        m_errno = errno;
+        return;
+    }
+    // Marked as being written for as long as it lives: another counter's
+    // clean-up leaves it.
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
+    m_path = QFile::decodeName(name);
+    withCopiesNote([this](QStringList &lines) { lines << m_path; });
+    m_signalSlot = removeOnSignal(m_path);
+}
+
+TemporaryCopy::~TemporaryCopy()
+{
+    if (m_path.isEmpty())
+        return;
+    keepOnSignal(m_signalSlot);
+    if (!m_kept)
+        removeFileAndJournal(m_path);
+    ::close(m_fd);
+    withCopiesNote([this](QStringList &lines) { lines.removeAll(m_path); });
+}
+
+void TemporaryCopy::kept() { m_kept = true; }
+
 void removeLeftoverCopies(const QString &folder)
 {
     const QDir dir(folder);
@@ -193,6 +347,34 @@ void removeLeftoverCopies(const QString &folder)
             removeFileAndJournal(path);
         ::close(fd);
     }
+    // A journal whose copy is gone.
+    for (const QString &name : dir.entryList({COPY_PATTERN + QStringLiteral("-*")}, QDir::Files | QDir::Hidden)) {
+        const QString path = dir.filePath(name);
+        if (!QFileInfo::exists(path.left(path.lastIndexOf('-'))))
+            QFile::remove(path);
+    }
+}
+
+void removeNotedLeftoverCopies()
+{
+    QStringList folders;
+    withCopiesNote([&folders](QStringList &lines) {
+        for (const QString &line : lines)
+            folders << QFileInfo(line).absolutePath();
+    });
+    folders.removeDuplicates();
+    for (const QString &folder : folders)
+        removeLeftoverCopies(folder);
+    // What is gone is forgotten; a copy on a drive not there now is kept in
+    // the note until the drive is back.
+    withCopiesNote([](QStringList &lines) {
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const QString &line) {
+                                       return QFileInfo(QFileInfo(line).absolutePath()).isDir()
+                                              && !QFileInfo::exists(line);
+                                   }),
+                    lines.end());
+    });
 }
 
 QString backupFileName() { return QFileInfo(db::appDatabasePath()).fileName(); }
@@ -220,18 +402,29 @@ bool backupDatabase(const QString &source, const QString &target, QString *error
         return fail(QStringLiteral("THE DATABASE FILE %1 IS NOT FOUND").arg(QDir::toNativeSeparators(source)));
     if (canonicalPath(source) == canonicalPath(target))
         return fail(QStringLiteral("THE BACKUP CANNOT BE WRITTEN OVER THE DATABASE ITSELF"));
-    QString why;
     removeLeftoverCopies(to.absolutePath());
-    CopyFile copy(target, &why);
-    const QString tmp = copy.path();
-    if (tmp.isEmpty())
-        return fail(why);
-    const bool copied = onlineCopy(source, tmp, &why, lockWaitMs);
-    copy.release();
-    if (!copied || !replaceFile(tmp, target, &why)) {
-        removeFileAndJournal(tmp);
-        return fail(why);
+    removeNotedLeftoverCopies();
+    const CopyPlace place{QStringLiteral("THE FOLDER"),
+                          QStringLiteral("NO BACKUP IS TAKEN. FREE SOME SPACE THERE OR CHOOSE ANOTHER FOLDER")};
+    TemporaryCopy copy(target);
+    if (!copy.made())
+        return fail(errnoFault(place, to.absolutePath(), copy.error()));
+    const CopyOutcome copied = onlineCopy(source, copy.path(), lockWaitMs);
+    switch (copied.fault) {
+    case CopyFault::None:
+        break;
+    case CopyFault::Locked:
+        return fail(copied.text);
+    case CopyFault::Source:
+        return fail(QStringLiteral("THE DATABASE FILE %1 CANNOT BE READ (%2)")
+                        .arg(QDir::toNativeSeparators(source), copied.text));
+    case CopyFault::Target:
+        return fail(sqliteFault(place, to.absolutePath(), copied.code, copied.text));
     }
+    QString why;
+    if (!replaceFile(copy.path(), target, &why))
+        return fail(why);
+    copy.kept();
     return true;
 }
 
@@ -302,22 +495,32 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs)
                                    "CLOSE THE PROGRAM THERE, THEN RESTORE AGAIN. NOTHING IS REPLACED"));
 
     // Copy first, check the copy, then swap it in.
+    const QString folder = QFileInfo(target).absolutePath();
+    removeLeftoverCopies(folder);
+    removeNotedLeftoverCopies();
+    const CopyPlace place{QStringLiteral("THE APPLICATION FOLDER"),
+                          QStringLiteral("NOTHING IS REPLACED. FREE SOME SPACE ON IT, THEN RESTORE AGAIN")};
+    TemporaryCopy copy(target);
+    if (!copy.made())
+        return fail(errnoFault(place, folder, copy.error()));
+    const CopyOutcome copied = onlineCopy(source, copy.path(), lockWaitMs);
+    switch (copied.fault) {
+    case CopyFault::None:
+        break;
+    case CopyFault::Locked:
+        return fail(copied.text);
+    case CopyFault::Source:
+        // Only what the chosen file itself is to blame for.
+        return fail(copied.code == SQLITE_IOERR_READ || copied.code == SQLITE_IOERR_SHORT_READ
+                        ? QStringLiteral("THE FILE %1 CANNOT BE READ (%2)")
+                              .arg(QDir::toNativeSeparators(source), copied.text)
+                        : QStringLiteral("THE FILE IS NOT A VARNOLAB DATABASE (%1)").arg(copied.text));
+    case CopyFault::Target:
+        return fail(sqliteFault(place, folder, copied.code, copied.text));
+    }
     QString why;
-    removeLeftoverCopies(QFileInfo(target).absolutePath());
-    CopyFile copy(target, &why);
-    const QString tmp = copy.path();
-    if (tmp.isEmpty())
+    if (!checkDatabaseFile(copy.path(), &why))
         return fail(why);
-    if (!onlineCopy(source, tmp, &why, lockWaitMs)) {
-        removeFileAndJournal(tmp);
-        if (why.startsWith(QLatin1String("THE FILE ")))
-            return fail(why);
-        return fail(QStringLiteral("THE FILE IS NOT A VARNOLAB DATABASE (%1)").arg(why));
-    }
-    if (!checkDatabaseFile(tmp, &why)) {
-        removeFileAndJournal(tmp);
-        return fail(why);
-    }
     bool swapped = false;
     {
         // Another program inside the database would go on writing to the old file.
@@ -325,28 +528,24 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs)
         if (!lock.ok()) {
             why = lockedMessage(target, lockWaitMs);
         } else {
-            for (const char *suffix : {"-journal", "-wal", "-shm"})
+            for (const char *suffix : JOURNALS)
                 QFile::remove(target + QLatin1String(suffix));
-            copy.release();
-            swapped = replaceFile(tmp, target, &why);
+            swapped = replaceFile(copy.path(), target, &why);
+            if (swapped)
+                copy.kept();
         }
     }
     alone.reset();
-    if (!swapped) {
-        // Nothing changed: the connections reopen on their next use.
-        removeFileAndJournal(tmp);
-        return fail(why);
-    }
+    if (!swapped)
+        return fail(why);   // nothing changed: the connections reopen on their next use
 
     // Reopen, add any table newer than the copy, reload the settings.
     QString openError;
+    // (Opening brings a copy made by an earlier version up to date.)
     QSqlDatabase app = db::conn(db::File::App, &openError);
-    bool schemaReady = app.isOpen() && db::createSchema(app, &openError);
     const SettingsReadResult loaded = loadSettings();
     db::setDataPath(settings().D_DATA_FL);
     if (!app.isOpen())
-        return fail(openError);
-    if (!schemaReady)
         return fail(QStringLiteral("THE RESTORED DATABASE COULD NOT BE COMPLETED: ") + openError);
     if (!loaded.rowFound)
         return fail(QStringLiteral("THE SETTINGS OF THE RESTORED DATABASE CANNOT BE READ: ")

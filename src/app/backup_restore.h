@@ -24,9 +24,39 @@ inline constexpr int LOCK_WAIT_MS = 10000;
 bool backupDatabase(const QString &source, const QString &target, QString *error,
                     int lockWaitMs = LOCK_WAIT_MS);
 
-// Removes what a copy cut off (a power cut) left in `folder`: its temporary
-// file and journals. A copy another program is still writing is left alone.
+// The temporary file a copy is written into before it takes the target's
+// name, made beside the target. While it lives it is marked as being written
+// (another counter's clean-up leaves it) and noted in the application folder
+// (the next start removes it wherever it is, after a power cut); a signal
+// that ends the program (shutdown, Ctrl+C) removes it. Removed with its
+// journals when it goes, unless kept().
+class TemporaryCopy {
+public:
+    explicit TemporaryCopy(const QString &target);
+    ~TemporaryCopy();
+    TemporaryCopy(const TemporaryCopy &) = delete;
+    TemporaryCopy &operator=(const TemporaryCopy &) = delete;
+    bool made() const { return !m_path.isEmpty(); }
+    int error() const { return m_errno; }   // the system's error number when not made
+    QString path() const { return m_path; }
+    // The copy took the target's name.
+    void kept();
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    int m_errno = 0;
+    int m_signalSlot = -1;
+    bool m_kept = false;
+};
+
+// Removes what a copy cut off (a power cut, a killed program) left in
+// `folder`: its temporary file and journals. A copy another program is still
+// writing is left alone.
 void removeLeftoverCopies(const QString &folder);
+// The same in every folder the application folder's note names (copies that
+// were under way when the program last stopped).
+void removeNotedLeftoverCopies();
 
 // The tables a copy must hold to be taken for the program's database.
 QStringList expectedTables();

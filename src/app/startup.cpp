@@ -61,6 +61,7 @@ void runAfterFirstPaint(QWidget *window, const std::function<void()> &work)
 void startUpChecks()
 {
     removeLeftoverCopies(db::appFolder());
+    removeNotedLeftoverCopies();
     bool found = false;
     const QString backup = savedBackupLocation(&found).trimmed();
     if (found && !backup.isEmpty())
@@ -97,6 +98,8 @@ void openStartScreen(const QStringList &arguments)
         QString error;
         if (!db::checkReadable(db::File::App, {QStringLiteral("USM"), QStringLiteral("RPTSS")}, &error))
             msg(error);
+        else if (const QString readOnly = db::writeProblem(db::File::App); !readOnly.isEmpty())
+            msg(readOnly);   // told once; the data can still be looked at
         else
             startUpChecks();
     };

@@ -6,10 +6,14 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QSqlRecord>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -103,10 +107,8 @@ bool execRaw(sqlite3 *h, const char *sql, QString *error)
     const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         return true;
-    if (error) {
-        const int primary = rc & 0xff;
-        *error = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? BUSY_TEXT : QString::fromUtf8(sqlite3_errmsg(h));
-    }
+    if (error)
+        *error = errorText(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
     return false;
 }
 
@@ -121,8 +123,35 @@ void releaseInUse(const QString &path)
 QString damageOf(QSqlDatabase &database, const QString &path);
 
 // Adds the tables and indexes of the file's schema that it lacks (a file made
-// by an earlier version), in one transaction. `error` says what failed.
-bool bringUpToDate(QSqlDatabase &database, File f, QString *error);
+// by an earlier version), in one transaction; writes nothing when nothing is
+// missing. `error` says what failed, `code` is SQLite's code for it.
+bool bringUpToDate(QSqlDatabase &database, File f, QString *error, int *code);
+
+// Whether a new file can be made in `folder` (what SQLite's journal needs).
+bool folderTakesFiles(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".varnolab-probe-XXXXXX")));
+    return probe.open();
+}
+
+// SQLite's code for a fault that means the file or its folder cannot be written.
+bool cannotWrite(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
+// The operator's words for a file that cannot be written: the folder when it
+// is the folder that refuses, else the file.
+QString cannotWriteText(const QString &path, const QString &consequence)
+{
+    const QFileInfo fi(path);
+    const bool folderRefuses = !folderTakesFiles(fi.absolutePath());
+    return folderRefuses ? QStringLiteral("THE DATA FOLDER %1 CANNOT BE WRITTEN: %2")
+                               .arg(QDir::toNativeSeparators(fi.absolutePath()), consequence)
+                         : QStringLiteral("THE DATA FILE %1 CANNOT BE WRITTEN: %2")
+                               .arg(QDir::toNativeSeparators(path), consequence);
+}
 
 } // namespace
 
@@ -212,11 +241,20 @@ QSqlDatabase conn(File f, QString *error)
     // made by an earlier version gains what was added since.
     const QString damage = damageOf(database, path);
     QString why;
-    if (!damage.isEmpty() || !bringUpToDate(database, f, &why)) {
-        if (error)
-            *error = !damage.isEmpty() ? unreadableFile(f, damage)
-                                       : QStringLiteral("THE DATABASE FILE %1 CANNOT BE BROUGHT UP TO DATE: %2")
-                                             .arg(QDir::toNativeSeparators(path), why);
+    int code = 0;
+    if (!damage.isEmpty() || !bringUpToDate(database, f, &why, &code)) {
+        if (error) {
+            if (!damage.isEmpty())
+                *error = unreadableFile(f, damage);
+            else if (cannotWrite(code))
+                *error = cannotWriteText(path, QStringLiteral("THE FILE %1 WAS MADE BY AN EARLIER VERSION AND CANNOT "
+                                                              "BE BROUGHT UP TO DATE THERE, SO IT CANNOT BE USED. "
+                                                              "ALLOW WRITING THERE, THEN START AGAIN")
+                                                   .arg(QFileInfo(path).fileName()));
+            else
+                *error = QStringLiteral("THE DATABASE FILE %1 CANNOT BE BROUGHT UP TO DATE: %2")
+                             .arg(QDir::toNativeSeparators(path), why);
+        }
         database.close();
         releaseInUse(path);
         return {};
@@ -295,25 +333,44 @@ bool usePrintDatabaseFromSettings(QString *error)
     return true;
 }
 
-QSqlQuery run(File f, const QString &sql, const QVariantList &binds, QString *error)
+QString writeProblem(File f)
+{
+    const QString path = pathOf(effectiveFile(f));
+    sqlite3 *h = handleOf(conn(f));
+    const bool fileRefuses = h ? sqlite3_db_readonly(h, "main") == 1 : !QFileInfo(path).isWritable();
+    if (!fileRefuses && folderTakesFiles(QFileInfo(path).absolutePath()))
+        return {};
+    return cannotWriteText(path, QStringLiteral("NO BILL, RESULT OR OTHER CHANGE CAN BE SAVED. ALLOW WRITING THERE "
+                                                "(OR MOVE THE DATA TO A FOLDER THAT CAN BE WRITTEN), THEN START AGAIN"));
+}
+
+QSqlDatabase statementConnection(File f, QString *error)
 {
     QString err;
     QSqlDatabase database = conn(f, &err);
     if (!database.isOpen()) {
         if (error)
             *error = err;
-        return QSqlQuery();
+        return {};
     }
     if (state().savepointDepth.value(database.connectionName(), 0) > 0) {
         sqlite3 *h = handleOf(database);
         if (h && sqlite3_get_autocommit(h)) {
-            // The transaction ended under us: nothing more may be written
-            // as if it were still open.
+            // The transaction ended under us (SQLite rolls back on its own
+            // on a full disk): nothing more may run as if it were still open.
             if (error)
-                *error = QStringLiteral("THE SAVE WAS INTERRUPTED: NOTHING IS SAVED");
-            return QSqlQuery();
+                *error = INTERRUPTED_TEXT;
+            return {};
         }
     }
+    return database;
+}
+
+QSqlQuery run(File f, const QString &sql, const QVariantList &binds, QString *error)
+{
+    QSqlDatabase database = statementConnection(f, error);
+    if (!database.isOpen())
+        return QSqlQuery();
     QSqlQuery q(database);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
@@ -377,12 +434,24 @@ std::vector<Row> rows(File f, const QString &sql, const QVariantList &binds, QSt
     return out;
 }
 
+QString errorText(int code, const QString &text)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return BUSY_TEXT;
+    case SQLITE_FULL:
+        return FULL_TEXT;
+    case SQLITE_READONLY:
+        return READ_ONLY_TEXT;
+    default:
+        return text;
+    }
+}
+
 QString errorText(const QSqlError &e)
 {
-    const int code = e.nativeErrorCode().toInt() & 0xff;
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        return BUSY_TEXT;
-    return e.text();
+    return errorText(e.nativeErrorCode().toInt(), e.text());
 }
 
 bool isBusy(const QString &error) { return error == BUSY_TEXT; }
@@ -488,30 +557,66 @@ const QStringList &printSchemaStatements()
     return statements;
 }
 
-// Every statement in one transaction: all of them or none.
-bool runSchema(QSqlDatabase database, const QStringList &statements, QString *error)
+// Every statement in one transaction: all of them or none. `error` gets
+// SQLite's words for the fault (never the statement), `code` its code.
+bool runSchema(QSqlDatabase database, const QStringList &statements, QString *error, int *code = nullptr)
 {
     QSqlQuery q(database);
-    if (!q.exec("BEGIN")) {
+    auto fail = [&] {
+        const QSqlError e = q.lastError();
         if (error)
-            *error = q.lastError().text();
+            *error = errorText(e.nativeErrorCode().toInt(), e.databaseText());
+        if (code)
+            *code = e.nativeErrorCode().toInt();
+        q.finish();
+        q.exec("ROLLBACK");
         return false;
-    }
+    };
+    if (!q.exec("BEGIN"))
+        return fail();
     for (const QString &s : statements) {
         if (!q.exec(s)) {
-            if (error)
-                *error = QStringLiteral("%1\n%2").arg(errorText(q.lastError()), s);
-            q.finish();
-            q.exec("ROLLBACK");
-            return false;
+            // The statement is for the developer, not the operator.
+            qWarning("schema statement failed: %s", qPrintable(s));
+            return fail();
         }
     }
     q.finish();
-    if (!q.exec("COMMIT")) {
-        if (error)
-            *error = q.lastError().text();
-        q.exec("ROLLBACK");
-        return false;
+    if (!q.exec("COMMIT"))
+        return fail();
+    return true;
+}
+
+// Whether a schema statement would change the file: a table or index it
+// makes that is missing, one it drops that is there, a row it adds that is
+// missing. Anything else counts as a change.
+bool changesFile(QSqlDatabase &database, const QString &statement)
+{
+    static const QRegularExpression create(
+        QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?(?:TABLE|INDEX)\\s+IF\\s+NOT\\s+EXISTS\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression drop(QStringLiteral("^DROP\\s+(?:TABLE|INDEX)\\s+IF\\s+EXISTS\\s+(\\w+)\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression insert(
+        QStringLiteral("^INSERT\\s+INTO\\s+(\\w+)\\s*\\([^)]*\\)\\s*(SELECT\\b.*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    auto exists = [&database](const QString &name) {
+        QSqlQuery q(database);
+        q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"));
+        q.addBindValue(name);
+        return q.exec() && q.next();
+    };
+    if (const auto m = create.match(statement); m.hasMatch())
+        return !exists(m.captured(1));
+    if (const auto m = drop.match(statement); m.hasMatch())
+        return exists(m.captured(1));
+    if (const auto m = insert.match(statement); m.hasMatch()) {
+        if (!exists(m.captured(1)))
+            return true;
+        // The rows the statement would add (fixed schema text, no input).
+        QSqlQuery q(database);
+        return !q.exec(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(m.captured(2))) || !q.next()
+               || q.value(0).toLongLong() > 0;
     }
     return true;
 }
@@ -521,13 +626,13 @@ QString damageOf(QSqlDatabase &database, const QString &path)
     QSqlQuery q(database);
     q.setForwardOnly(true);
     if (!q.exec("PRAGMA page_count") || !q.next()) {
-        const QString fault = q.lastError().text();
+        const QString fault = q.lastError().databaseText();
         return fault.trimmed().isEmpty() ? QStringLiteral("NOT A DATABASE") : fault;
     }
     const qint64 pages = q.value(0).toLongLong();
     q.finish();
     if (!q.exec("PRAGMA page_size") || !q.next())
-        return q.lastError().text();
+        return q.lastError().databaseText();
     const qint64 expected = pages * q.value(0).toLongLong();
     q.finish();
     // With a write-ahead log the newest pages may still be in the log.
@@ -538,7 +643,7 @@ QString damageOf(QSqlDatabase &database, const QString &path)
     if (!wal && size < expected)
         return QStringLiteral("THE FILE IS TRUNCATED (%1 OF %2 BYTES)").arg(size).arg(expected);
     if (!q.exec("SELECT type, name, sql FROM sqlite_master"))
-        return q.lastError().text();
+        return q.lastError().databaseText();
     int tables = 0;
     while (q.next()) {
         if (q.value(0).toString() == QLatin1String("table"))
@@ -546,14 +651,18 @@ QString damageOf(QSqlDatabase &database, const QString &path)
     }
     // A read that stopped on a damaged page ends with its error.
     if (q.lastError().isValid())
-        return q.lastError().text();
+        return q.lastError().databaseText();
     // An empty file (a copy that failed) is no database of the program's.
     return tables == 0 ? QStringLiteral("THE FILE HOLDS NO TABLES") : QString();
 }
 
-bool bringUpToDate(QSqlDatabase &database, File f, QString *error)
+bool bringUpToDate(QSqlDatabase &database, File f, QString *error, int *code)
 {
-    return runSchema(database, f == File::Print ? printSchemaStatements() : schemaStatements(), error);
+    const QStringList &statements = f == File::Print ? printSchemaStatements() : schemaStatements();
+    // An up-to-date file is only read, so that a read-only one opens.
+    const bool pending = std::any_of(statements.begin(), statements.end(),
+                                     [&database](const QString &s) { return changesFile(database, s); });
+    return !pending || runSchema(database, statements, error, code);
 }
 
 } // namespace
@@ -578,7 +687,7 @@ Transaction::Transaction(File f) : m_file(f)
     if (depth > 0 && h && sqlite3_get_autocommit(h)) {
         // The outer transaction was ended under us (a full disk rolls back
         // on its own): nothing may go on as if it were still open.
-        m_error = QStringLiteral("THE SAVE WAS INTERRUPTED: NOTHING IS SAVED");
+        m_error = INTERRUPTED_TEXT;
         return;
     }
     if (depth == 0) {
@@ -626,7 +735,7 @@ bool Transaction::commit(QString *error)
         return false;
     };
     if (!h || sqlite3_get_autocommit(h))
-        return fail(QStringLiteral("THE SAVE WAS INTERRUPTED: NOTHING IS SAVED"));
+        return fail(INTERRUPTED_TEXT);
     QString why;
     const bool done = depth == 0 ? execRaw(h, "COMMIT", &why)
                                  : execRaw(h, QStringLiteral("RELEASE vl_%1").arg(depth).toUtf8().constData(), &why);

@@ -86,8 +86,26 @@ QString printSchemaText();
 inline const QString BUSY_TEXT =
     QStringLiteral("ANOTHER COUNTER IS BUSY WITH THE DATA: NOTHING IS CHANGED. PLEASE TRY AGAIN IN A MOMENT");
 bool isBusy(const QString &error);
-// A driver error in the operator's words where it has them (busy).
+// A save SQLite ended by itself part way (a full disk rolls it back): what
+// would follow is refused.
+inline const QString INTERRUPTED_TEXT = QStringLiteral("THE SAVE WAS INTERRUPTED: NOTHING IS SAVED");
+inline const QString FULL_TEXT =
+    QStringLiteral("THE DISK OF THE DATA IS FULL: NOTHING IS CHANGED. FREE SOME SPACE ON IT AND TRY AGAIN");
+inline const QString READ_ONLY_TEXT =
+    QStringLiteral("THE DATA CANNOT BE WRITTEN (ITS FILE OR FOLDER IS READ-ONLY): NOTHING IS CHANGED");
+// A driver error in the operator's words where it has them (busy, full disk,
+// read-only); `code` is SQLite's (extended) result code.
 QString errorText(const QSqlError &e);
+QString errorText(int code, const QString &text);
+
+// The file's connection for one more statement: refused (invalid, `error`
+// set) when it cannot be opened or when a transaction begun here was ended
+// by SQLite under the program. Every statement and read goes through it.
+QSqlDatabase statementConnection(File f, QString *error = nullptr);
+
+// Empty when the file and its folder can be written; else what the operator
+// is told ("THE DATA FOLDER ... CANNOT BE WRITTEN: ...").
+QString writeProblem(File f);
 
 // How long a statement waits for another counter's lock before it gives up.
 // Long enough for the longest read the program makes (a year's register).

@@ -32,6 +32,11 @@ sqlite3 *sqliteHandle(const QSqlDatabase &database)
     return *static_cast<sqlite3 *const *>(h.data());
 }
 
+QString faultOf(sqlite3 *h)
+{
+    return errorText(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
 int bind(sqlite3_stmt *s, int i, const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
@@ -60,7 +65,9 @@ int bind(sqlite3_stmt *s, int i, const QVariant &v)
 RowReader::RowReader(File f, const QString &sql, const QVariantList &binds) : d(std::make_unique<Impl>())
 {
     QString err;
-    QSqlDatabase database = conn(f, &err);
+    // The shared path: the connection as every statement gets it, and its
+    // faults in the operator's words.
+    QSqlDatabase database = statementConnection(f, &err);
     if (!database.isOpen()) {
         d->error = err;
         return;
@@ -68,12 +75,12 @@ RowReader::RowReader(File f, const QString &sql, const QVariantList &binds) : d(
     if (sqlite3 *h = sqliteHandle(database)) {
         d->native = true;
         if (sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * sizeof(char16_t)), &d->stmt, nullptr) != SQLITE_OK) {
-            d->error = QString::fromUtf8(sqlite3_errmsg(h));
+            d->error = faultOf(h);
             return;
         }
         for (int i = 0; i < binds.size(); ++i) {
             if (bind(d->stmt, i + 1, binds.at(i)) != SQLITE_OK) {
-                d->error = QString::fromUtf8(sqlite3_errmsg(h));
+                d->error = faultOf(h);
                 return;
             }
         }
@@ -103,7 +110,7 @@ bool RowReader::next()
             return true;
         if (d->query.lastError().isValid()) {
             d->ok = false;
-            d->error = d->query.lastError().text();
+            d->error = errorText(d->query.lastError());
         }
         return false;
     }
@@ -112,7 +119,7 @@ bool RowReader::next()
         return true;
     if (rc != SQLITE_DONE) {
         d->ok = false;
-        d->error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(d->stmt)));
+        d->error = faultOf(sqlite3_db_handle(d->stmt));
     }
     return false;
 }

@@ -61,13 +61,25 @@ CollectResult collectDue(const LoadedBill &b, const QString &amountText, const Q
     const LoadResult fresh = loadBillByNumber(b.BILL_NO);
     if (fresh.status == LoadStatus::Failed)
         return failed(fresh.error);
+    // Changed on another counter since it was shown: the screen shows it
+    // again as now stored.
+    r.billChanged = true;
     if (fresh.status != LoadStatus::Found || fresh.bill.DREF != b.DREF)
         return refuse(QStringLiteral("THE BILL IS NO LONGER STORED AS SHOWN: LOAD IT AGAIN"));
     if (fresh.bill.cancelled)
         return refuse(QStringLiteral("THIS BILL IS CANCELLED: NOTHING CAN BE COLLECTED"));
     const double freshDue = dueOf(fresh.bill);
-    if (*amount > freshDue + 1e-9)
+    if (*amount > freshDue + 1e-9) {
+        const bool collectedThere = paiseOf(fresh.bill.collected) > paiseOf(b.collected);
+        if (paiseOf(freshDue) != paiseOf(due))
+            return refuse(QStringLiteral("THIS BILL WAS %1 ON ANOTHER COUNTER MEANWHILE: NOTHING IS SAVED. IT IS "
+                                         "SHOWN AGAIN AS NOW STORED (DUE NOW %2)")
+                              .arg(collectedThere ? QStringLiteral("COLLECTED") : QStringLiteral("CHANGED"),
+                                   billing::amountText(freshDue)));
+        r.billChanged = false;
         return refuse(QStringLiteral("THE AMOUNT IS MORE THAN THE DUE (%1)").arg(billing::amountText(freshDue)));
+    }
+    r.billChanged = paiseOf(freshDue) != paiseOf(due);
     r.newDue = fromPaise(paiseOf(freshDue) - paiseOf(*amount));
     const bool ok = db::exec(db::File::Data,
                              "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
@@ -193,6 +205,8 @@ void FRMDUECOL::SAVE()
     const dues::CollectResult r = dues::collectDue(loaded, TXTAMT->text(), TXTRECDT->text());
     if (r.status != dues::CollectStatus::Saved) {
         msg(r.message);
+        if (r.billChanged)
+            showBill(loadBillByNumber(loaded.BILL_NO), false);
         TXTAMT->setFocus();
         return;
     }

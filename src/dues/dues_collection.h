@@ -24,6 +24,8 @@ struct CollectResult {
     QDate day;          // the collection saved
     double amount = 0;
     QString message;   // why, when not saved
+    // The bill was changed on another counter since it was shown.
+    bool billChanged = false;
 };
 
 // Records one collection against the bill: a RECEIVE row and the bill's new

@@ -87,6 +87,32 @@ TEST_F(SchemaUpdate, OlderFolderGainsWhatWasAddedOnOpen)
     EXPECT_EQ(objects(app), now);
 }
 
+// Opening an up-to-date file writes nothing to it (so that a file or folder
+// that cannot be written still opens): its change counter stays.
+TEST_F(SchemaUpdate, UpToDateFilesAreOnlyRead)
+{
+    ASSERT_TRUE(db::usePrintDatabaseFromSettings());
+    const QString print = db::printPath();
+    db::closeAll();
+    auto changeCounter = [](const QString &path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.read(28).mid(24);   // the header's file change counter
+    };
+    for (const QString &path : {db::appDatabasePath(), db::oldCatalogPath(), print}) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray before = changeCounter(path);
+        ASSERT_EQ(before.size(), 4);
+        db::setAppFolder(folder());
+        db::setPrintPath(print);
+        QString error;
+        const db::File f = path == print ? db::File::Print : path == db::oldCatalogPath() ? db::File::Old : db::File::App;
+        ASSERT_TRUE(db::conn(f, &error).isOpen()) << error.toStdString();
+        db::closeAll();
+        EXPECT_EQ(changeCounter(path), before);
+    }
+}
+
 TEST_F(SchemaUpdate, FileThatCannotBeBroughtUpToDateIsNamedAndLeftAsItWas)
 {
     // SALES lacks the column its newer index reads: the update fails part way.
@@ -99,6 +125,8 @@ TEST_F(SchemaUpdate, FileThatCannotBeBroughtUpToDateIsNamedAndLeftAsItWas)
     EXPECT_FALSE(db::conn(db::File::App, &error).isOpen());
     EXPECT_TRUE(error.startsWith("THE DATABASE FILE " + app + " CANNOT BE BROUGHT UP TO DATE")) << error.toStdString();
     EXPECT_TRUE(error.contains("DUHID")) << error.toStdString();
+    // SQLite's words for the fault, not the statement.
+    EXPECT_FALSE(error.contains("CREATE")) << error.toStdString();
     // Nothing of the update stayed: GN_MAST comes before the failing index.
     EXPECT_EQ(objects(app), before);
 

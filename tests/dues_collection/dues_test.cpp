@@ -272,7 +272,8 @@ TEST_F(DuesTest, PurgeTakesEveryKindOfResultAndOrphanCollections)
 }
 
 // Two counters collect on one bill: the second one's amount is checked
-// against the due as stored when it saves, not as it was shown.
+// against the due as stored when it saves, not as it was shown; refused, it
+// is told why and shown the bill as now stored.
 TEST_F(DuesTest, TwoCountersCannotCollectMoreThanTheDue)
 {
     saveBill(1, QDate::currentDate());   // 290 due
@@ -297,9 +298,23 @@ TEST_F(DuesTest, TwoCountersCannotCollectMoreThanTheDue)
 
     responder.clear();
     collect(s, "150");
-    EXPECT_EQ(responder.messages, QStringList{"THE AMOUNT IS MORE THAN THE DUE (90.00)"});
+    EXPECT_EQ(responder.messages, QStringList{"THIS BILL WAS COLLECTED ON ANOTHER COUNTER MEANWHILE: NOTHING IS "
+                                              "SAVED. IT IS SHOWN AGAIN AS NOW STORED (DUE NOW 90.00)"});
     EXPECT_EQ(count("SELECT SUM(DUES_RECE) FROM RECEIVE WHERE DREC_NO = 1"), 200);
     EXPECT_EQ(storedRows("SELECT DISTINCT DUE_AMT FROM SALES WHERE BILL_NO = 1"), QStringList{"90"});
+    // The screen shows the bill as stored now: paid 400 at billing and 200
+    // since, 90 due.
+    EXPECT_EQ(s->LBL_COLLECTED->text(), "200.00");
+    EXPECT_EQ(s->LBL_DUE_NOW->text(), "90.00");
+    EXPECT_EQ(s->lbldue->text(), "90.00");
+    EXPECT_EQ(s->LBL_TOT_AMT_PAID->text(), "TOTAL AMOUNT PAID  Rs.600/=");
+    EXPECT_EQ(focused(), s->TXTAMT);
+    EXPECT_TRUE(s->TXTAMT->text().isEmpty());
+
+    // Shown as stored, more than the due is refused as such.
+    responder.clear();
+    collect(s, "100");
+    EXPECT_EQ(responder.messages, QStringList{"THE AMOUNT IS MORE THAN THE DUE (90.00)"});
 
     responder.clear();
     collect(s, "90");

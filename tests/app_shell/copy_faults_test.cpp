@@ -1,0 +1,283 @@
+// Copies that cannot be written or are cut off: a full disk is named as such,
+// and what a copy leaves behind is removed when it fails, when the program is
+// ended meanwhile, or at the next start, wherever the copy was written, while
+// another counter's copy under way is left alone.
+#include "app/backup_restore.h"
+#include "shell_fixture.h"
+#include "data/app_folder.h"
+#include "support/small_disk.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList copiesIn(const QString &folder)
+{
+    return QDir(folder).entryList({".varnolab-copy-*"}, QDir::Files | QDir::Hidden);
+}
+
+// Where a full disk cannot be mounted: SQLite's files for the copies are
+// refused every write with "disk full", as a full disk refuses them.
+class FullDiskForCopies {
+public:
+    FullDiskForCopies()
+    {
+        if (!s_real) {
+            s_real = sqlite3_vfs_find(nullptr);
+            s_vfs = *s_real;
+            s_vfs.zName = "vl_full_disk";
+            s_vfs.szOsFile = int(sizeof(Wrapped)) + s_real->szOsFile;
+            s_vfs.xOpen = open;
+        }
+        sqlite3_vfs_register(&s_vfs, 1);
+    }
+    // Connections opened meanwhile keep it: it stays in memory.
+    ~FullDiskForCopies()
+    {
+        sqlite3_vfs_unregister(&s_vfs);
+        sqlite3_vfs_register(s_real, 1);
+    }
+
+private:
+    struct Wrapped {
+        sqlite3_file base;
+        bool full;
+        sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
+    };
+    static Wrapped *w(sqlite3_file *f) { return reinterpret_cast<Wrapped *>(f); }
+    static int open(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
+    {
+        static const sqlite3_io_methods methods = {
+            1,
+            [](sqlite3_file *f) { return w(f)->real()->pMethods->xClose(w(f)->real()); },
+            [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return w(f)->real()->pMethods->xRead(w(f)->real(), b, n, o); },
+            [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) {
+                return w(f)->full ? SQLITE_FULL : w(f)->real()->pMethods->xWrite(w(f)->real(), b, n, o);
+            },
+            [](sqlite3_file *f, sqlite3_int64 s) { return w(f)->real()->pMethods->xTruncate(w(f)->real(), s); },
+            [](sqlite3_file *f, int fl) { return w(f)->real()->pMethods->xSync(w(f)->real(), fl); },
+            [](sqlite3_file *f, sqlite3_int64 *s) { return w(f)->real()->pMethods->xFileSize(w(f)->real(), s); },
+            [](sqlite3_file *f, int l) { return w(f)->real()->pMethods->xLock(w(f)->real(), l); },
+            [](sqlite3_file *f, int l) { return w(f)->real()->pMethods->xUnlock(w(f)->real(), l); },
+            [](sqlite3_file *f, int *r) { return w(f)->real()->pMethods->xCheckReservedLock(w(f)->real(), r); },
+            [](sqlite3_file *f, int op, void *a) { return w(f)->real()->pMethods->xFileControl(w(f)->real(), op, a); },
+            [](sqlite3_file *f) { return w(f)->real()->pMethods->xSectorSize(w(f)->real()); },
+            [](sqlite3_file *f) { return w(f)->real()->pMethods->xDeviceCharacteristics(w(f)->real()); },
+        };
+        Wrapped *me = w(file);
+        me->full = name && std::strstr(name, ".varnolab-copy-");
+        const int rc = s_real->xOpen(s_real, name, me->real(), flags, outFlags);
+        me->base.pMethods = me->real()->pMethods ? &methods : nullptr;
+        return rc;
+    }
+    static inline sqlite3_vfs *s_real = nullptr;
+    static inline sqlite3_vfs s_vfs{};
+};
+
+// Runs `work` in a child process and says how it ended.
+int inChild(const std::function<void()> &work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+} // namespace
+
+class CopyFaultsTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        pv().CUR_USER_TYPE = "SUADM";
+        ASSERT_TRUE(m_elsewhere.isValid());
+        QString error;
+        ASSERT_TRUE(backupDatabase(db::appDatabasePath(), copyPath(), &error)) << error.toStdString();
+    }
+    QString copyPath() const { return QDir(m_elsewhere.path()).filePath("VARNODB.db"); }
+    QTemporaryDir m_elsewhere;
+};
+
+// The copy's disk is full: the message names that disk; nothing is replaced
+// and nothing of the copy is left. With room again it goes through.
+TEST_F(CopyFaultsTest, ACopyOntoAFullDiskSaysTheDiskIsFull)
+{
+    SmallDisk disk(16);
+    std::unique_ptr<FullDiskForCopies> injected;
+    QString appFolder = folder();
+    QString backupFolder = m_elsewhere.path();
+    if (disk.mounted()) {
+        // The application folder on a disk with too little room for the copy.
+        appFolder = QDir(disk.path()).filePath("app");
+        backupFolder = QDir(disk.path()).filePath("backups");
+        ASSERT_TRUE(QDir().mkpath(backupFolder));
+        QString error;
+        ASSERT_TRUE(initApplicationFolder(appFolder, PASSWORD, {}, &error)) << error.toStdString();
+        db::setAppFolder(appFolder);
+        loadSettings();
+        ASSERT_TRUE(disk.fillLeaving(32 * 1024));
+    } else {
+        injected = std::make_unique<FullDiskForCopies>();
+    }
+    db::closeAll();
+    const QByteArray before = fileHash(db::appDatabasePath());
+
+    restoreFrom(copyPath());
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("DATA RESTORATION FAILED: THE DISK OF THE APPLICATION FOLDER "
+                                                 + appFolder + " IS FULL: NOTHING IS REPLACED"))
+        << responder.messages[0].toStdString();
+    EXPECT_FALSE(responder.messages[0].contains("NOT A VARNOLAB DATABASE"));
+    closeScreens();
+    db::closeAll();
+    EXPECT_EQ(fileHash(db::appDatabasePath()), before);
+    EXPECT_EQ(copiesIn(appFolder), QStringList());
+
+    // A backup there: the copy kept there before stays as it was.
+    const QString kept = QDir(backupFolder).filePath("VARNODB.db");
+    const QByteArray keptBefore = fileHash(kept);
+    responder.clear();
+    FRMBCP *b = screens().show<FRMBCP>();
+    flushEvents();
+    b->folderChosen(backupFolder);
+    child<QPushButton>(b, "Command1")->click();
+    flushEvents();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("DATA BACKUP FAILED: THE DISK OF THE FOLDER " + backupFolder
+                                                 + " IS FULL: NO BACKUP IS TAKEN"))
+        << responder.messages[0].toStdString();
+    EXPECT_EQ(copiesIn(backupFolder), QStringList());
+    EXPECT_EQ(fileHash(kept), keptBefore);
+    closeScreens();
+
+    // Room again: the same restore goes through.
+    injected.reset();
+    if (disk.mounted())
+        ASSERT_TRUE(QFile::remove(QDir(disk.path()).filePath("filler")));
+    responder.clear();
+    responder.answer({false, false});   // the copy's file settings: kept
+    restoreFrom(copyPath());
+    EXPECT_EQ(responder.messages.value(0), "DATA RESTORED SUCCESSFULLY");
+    closeAll();
+    db::closeAll();
+}
+
+// A copy that fails for any reason leaves nothing behind in a folder that is
+// not the saved backup location.
+TEST_F(CopyFaultsTest, AFailedBackupLeavesNoPartialCopy)
+{
+    QString error;
+    FullDiskForCopies full;
+    EXPECT_FALSE(backupDatabase(db::appDatabasePath(), copyPath(), &error));
+    EXPECT_EQ(copiesIn(m_elsewhere.path()), QStringList());
+}
+
+// Another counter's copy under way (its mark held) is left by the clean-up of
+// a backup, a restore and a start; it goes once that copy is done with.
+TEST_F(CopyFaultsTest, TheCleanUpLeavesACopyAnotherCounterIsStillWriting)
+{
+    QString written;
+    {
+        const TemporaryCopy underWay(copyPath());
+        ASSERT_TRUE(underWay.made());
+        written = underWay.path();
+        for (const QString &path : {written, written + "-journal"}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write(QByteArray(4096, 'x'));
+        }
+        ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_BKP_FL = ?", {copyPath()}));
+
+        QString error;
+        removeLeftoverCopies(m_elsewhere.path());
+        EXPECT_TRUE(backupDatabase(db::appDatabasePath(), copyPath(), &error)) << error.toStdString();
+        closeAll();
+        db::closeAll();
+        openStartScreen({});
+        flushEvents();   // the start checks run once the login window is painted
+        EXPECT_TRUE(QFile::exists(written));
+        EXPECT_TRUE(QFile::exists(written + "-journal"));
+    }
+    EXPECT_EQ(copiesIn(m_elsewhere.path()), QStringList());
+}
+
+// A backup cut off (the program killed) in a folder that is not the saved
+// backup location: the next start removes what it left there.
+TEST_F(CopyFaultsTest, ACopyCutOffAnywhereIsRemovedAtTheNextStart)
+{
+    const QString marker = QDir(m_elsewhere.path()).filePath("copy-made");
+    const int status = inChild([this, marker] {
+        const TemporaryCopy copy(copyPath());
+        QFile f(copy.path() + "-journal");
+        if (f.open(QIODevice::WriteOnly))
+            f.write("partial");
+        f.close();
+        QFile(marker).open(QIODevice::WriteOnly);
+        ::raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(QFile::exists(marker));
+    ASSERT_EQ(copiesIn(m_elsewhere.path()).size(), 2);
+
+    closeAll();
+    db::closeAll();
+    openStartScreen({});
+    flushEvents();   // the start checks run once the login window is painted
+    EXPECT_EQ(copiesIn(m_elsewhere.path()), QStringList());
+    EXPECT_TRUE(QFile::exists(copyPath()));
+}
+
+// The program ended by a signal (a shutdown, Ctrl+C) while it copies: the copy
+// is removed at once.
+TEST_F(CopyFaultsTest, AProgramEndedWhileItCopiesRemovesTheCopy)
+{
+    // Copies done with (two at once among them) leave the signals as they were.
+    {
+        const TemporaryCopy first(copyPath());
+        const TemporaryCopy second(copyPath());
+    }
+    struct sigaction now {};
+    ::sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        const int status = inChild([this, sig] {
+            const TemporaryCopy copy(copyPath());
+            QFile f(copy.path() + "-journal");
+            if (f.open(QIODevice::WriteOnly))
+                f.write("partial");
+            f.close();
+            ::raise(sig);
+        });
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_EQ(copiesIn(m_elsewhere.path()), QStringList());
+    }
+}

@@ -1,0 +1,192 @@
+// Starting on a folder that cannot be written, or on files the program cannot
+// use: the operator is told in plain words, once, and never shown a
+// statement of the database.
+#include "app/login.h"
+#include "app/main_menu.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "common/screens.h"
+#include "data/app_folder.h"
+#include "data/db.h"
+#include "data/settings.h"
+#include "support/fixture.h"
+#include "support/keys.h"
+#include "support/program_fixture.h"
+#include "support/small_disk.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Words of the database's statements and of the driver, none of which the
+// operator may see.
+bool showsStatementText(const QString &message)
+{
+    static const QRegularExpression sql(
+        QStringLiteral("\\b(INSERT|SELECT|CREATE|DROP|UPDATE|DELETE|WHERE|EXISTS)\\b|Unable to (fetch|execute)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return sql.match(message).hasMatch();
+}
+
+// Runs statements on a file through a connection of its own.
+void change(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("vl_prepare_start");
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", name);
+        d.setDatabaseName(path);
+        ASSERT_TRUE(d.open());
+        QSqlQuery q(d);
+        for (const QString &s : statements)
+            ASSERT_TRUE(q.exec(s)) << s.toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void overwrite(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class StartFaults : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        resetSettings();
+        resetProgramEnded();
+    }
+    void TearDown() override
+    {
+        closeAll();
+        db::closeAll();
+        resetSettings();
+        resetProgramEnded();
+        ProgramTest::TearDown();
+    }
+    // Starts the program on `folder` and logs in as ADMIN by keys. Returns
+    // every message the operator was shown on the way.
+    QStringList startAndLogIn(const QString &folder, bool *reachedMenu)
+    {
+        db::closeAll();
+        db::setAppFolder(folder);
+        responder.clear();
+        openStartScreen({"varnolab"});
+        flushEvents();
+        EXPECT_NE(screens().find<frmlogin>(), nullptr);
+        if (screens().find<frmlogin>()) {
+            const LoginWindow login = showLogin();
+            typeLogin(login, "ADMIN", PASSWORD);
+            if (screens().find<frmlogin>())
+                login.ok->click();
+            flushEvents();
+        }
+        *reachedMenu = screens().find<FRMI>() != nullptr;
+        return responder.messages;
+    }
+};
+
+} // namespace
+
+// The folder is made read-only the strongest way this machine allows: a
+// read-only mount (root), else the rights taken away (another user, whom
+// they bind). The program opens the data, says once that nothing can be
+// saved, and the login goes through.
+TEST_F(StartFaults, AReadOnlyFolderOfThisVersionIsToldOnceInPlainWordsAndTheLoginGoesThrough)
+{
+    SmallDisk disk(32);
+    QString folder;
+    QTemporaryDir plain;
+    if (disk.mounted()) {
+        folder = disk.path();
+    } else if (::geteuid() != 0) {
+        folder = plain.path();
+    } else {
+        GTEST_SKIP() << "a read-only folder cannot be made here (no mount, and the rights do not bind root)";
+    }
+    QString error;
+    ASSERT_TRUE(initApplicationFolder(folder, PASSWORD, {}, &error)) << error.toStdString();
+    db::closeAll();
+    if (disk.mounted()) {
+        ASSERT_TRUE(disk.makeReadOnly());
+    } else {
+        for (const char *name : {"VARNODB.db", "VARNOPRN.db", "VARNODBF.db"})
+            ASSERT_EQ(::chmod(QFile::encodeName(QDir(folder).filePath(name)).constData(), 0444), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    }
+
+    bool menu = false;
+    const QStringList messages = startAndLogIn(folder, &menu);
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("THE DATA FOLDER " + folder + " CANNOT BE WRITTEN: "))
+        << messages[0].toStdString();
+    EXPECT_FALSE(showsStatementText(messages[0])) << messages[0].toStdString();
+    EXPECT_TRUE(menu);
+
+    closeAll();
+    db::closeAll();
+    if (!disk.mounted())
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+}
+
+// The start-up's failures, each told with the file and the fault in words:
+// no statement text in anything shown at start, after the user name or after
+// the password.
+TEST_F(StartFaults, EveryStartUpFailureIsToldWithoutStatementText)
+{
+    SmallDisk disk(32);
+    const struct {
+        const char *label;
+        bool readOnly;   // needs a read-only mount
+        std::function<void(const QString &file)> make;
+        const char *begins;   // the first message begins so ("%1" the folder, "%2" the file)
+    } cases[] = {
+        {"made by an earlier version, on a read-only folder", true,
+         [](const QString &file) { change(file, {"DROP TABLE PERG_DT", "DROP TABLE GN_MAST"}); },
+         "THE DATA FOLDER %1 CANNOT BE WRITTEN: THE FILE VARNODB.db WAS MADE BY AN EARLIER VERSION"},
+        {"cannot be brought up to date", false,
+         [](const QString &file) {
+             change(file, {"DROP TABLE PERG_DT", "DROP INDEX SALES_DUHID_TRIM",
+                           "ALTER TABLE SALES RENAME COLUMN DUHID TO OLD_UHID"});
+         },
+         "THE DATABASE FILE %2 CANNOT BE BROUGHT UP TO DATE: "},
+        {"not a database", false, [](const QString &file) { overwrite(file, QByteArray(8192, 'x')); },
+         "THE DATABASE FILE %2 CANNOT BE READ: "},
+        {"empty", false, [](const QString &file) { overwrite(file, {}); },
+         "THE DATABASE FILE %2 CANNOT BE READ: THE FILE HOLDS NO TABLES"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.readOnly && !disk.mounted())
+            continue;   // only a mount binds root; told by the test above
+        QTemporaryDir plain;
+        const QString folder = c.readOnly ? disk.path() : plain.path();
+        QString error;
+        ASSERT_TRUE(initApplicationFolder(folder, PASSWORD, {}, &error)) << error.toStdString();
+        const QString file = QDir(folder).filePath("VARNODB.db");
+        c.make(file);
+        if (c.readOnly)
+            ASSERT_TRUE(disk.makeReadOnly());
+
+        bool menu = false;
+        const QStringList messages = startAndLogIn(folder, &menu);
+        ASSERT_FALSE(messages.isEmpty());
+        const QString begins = QString::fromLatin1(c.begins).replace("%1", folder).replace("%2", file);
+        EXPECT_TRUE(messages[0].startsWith(begins)) << messages[0].toStdString();
+        for (const QString &m : messages)
+            EXPECT_FALSE(showsStatementText(m)) << m.toStdString();
+        EXPECT_FALSE(menu);
+        closeAll();
+        db::closeAll();
+    }
+}
