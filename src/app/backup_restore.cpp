@@ -301,6 +301,32 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
     return true;
 }
 
+// Copies the database at `source` into `copy`, a fresh file in `folder`; on a
+// failure says why in `why`. Faults of the source itself are worded by `sourceFault`.
+bool copyInto(const TemporaryCopy &copy, const QString &source, const CopyPlace &place, const QString &folder,
+              int lockWaitMs, const std::function<QString(const CopyOutcome &)> &sourceFault, QString *why)
+{
+    if (!copy.made()) {
+        *why = errnoFault(place, folder, copy.error());
+        return false;
+    }
+    const CopyOutcome copied = onlineCopy(source, copy.path(), lockWaitMs);
+    switch (copied.fault) {
+    case CopyFault::None:
+        return true;
+    case CopyFault::Locked:
+        *why = copied.text;
+        break;
+    case CopyFault::Source:
+        *why = sourceFault(copied);
+        break;
+    case CopyFault::Target:
+        *why = sqliteFault(place, folder, copied.code, copied.text);
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
 TemporaryCopy::TemporaryCopy(const QString &target)
@@ -407,21 +433,13 @@ bool backupDatabase(const QString &source, const QString &target, QString *error
     const CopyPlace place{QStringLiteral("THE FOLDER"),
                           QStringLiteral("NO BACKUP IS TAKEN. FREE SOME SPACE THERE OR CHOOSE ANOTHER FOLDER")};
     TemporaryCopy copy(target);
-    if (!copy.made())
-        return fail(errnoFault(place, to.absolutePath(), copy.error()));
-    const CopyOutcome copied = onlineCopy(source, copy.path(), lockWaitMs);
-    switch (copied.fault) {
-    case CopyFault::None:
-        break;
-    case CopyFault::Locked:
-        return fail(copied.text);
-    case CopyFault::Source:
-        return fail(QStringLiteral("THE DATABASE FILE %1 CANNOT BE READ (%2)")
-                        .arg(QDir::toNativeSeparators(source), copied.text));
-    case CopyFault::Target:
-        return fail(sqliteFault(place, to.absolutePath(), copied.code, copied.text));
-    }
     QString why;
+    const auto unreadable = [&source](const CopyOutcome &copied) {
+        return QStringLiteral("THE DATABASE FILE %1 CANNOT BE READ (%2)")
+            .arg(QDir::toNativeSeparators(source), copied.text);
+    };
+    if (!copyInto(copy, source, place, to.absolutePath(), lockWaitMs, unreadable, &why))
+        return fail(why);
     if (!replaceFile(copy.path(), target, &why))
         return fail(why);
     copy.kept();
@@ -501,24 +519,15 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs)
     const CopyPlace place{QStringLiteral("THE APPLICATION FOLDER"),
                           QStringLiteral("NOTHING IS REPLACED. FREE SOME SPACE ON IT, THEN RESTORE AGAIN")};
     TemporaryCopy copy(target);
-    if (!copy.made())
-        return fail(errnoFault(place, folder, copy.error()));
-    const CopyOutcome copied = onlineCopy(source, copy.path(), lockWaitMs);
-    switch (copied.fault) {
-    case CopyFault::None:
-        break;
-    case CopyFault::Locked:
-        return fail(copied.text);
-    case CopyFault::Source:
-        // Only what the chosen file itself is to blame for.
-        return fail(copied.code == SQLITE_IOERR_READ || copied.code == SQLITE_IOERR_SHORT_READ
-                        ? QStringLiteral("THE FILE %1 CANNOT BE READ (%2)")
-                              .arg(QDir::toNativeSeparators(source), copied.text)
-                        : QStringLiteral("THE FILE IS NOT A VARNOLAB DATABASE (%1)").arg(copied.text));
-    case CopyFault::Target:
-        return fail(sqliteFault(place, folder, copied.code, copied.text));
-    }
     QString why;
+    // Only what the chosen file itself is to blame for.
+    const auto unusable = [&source](const CopyOutcome &copied) {
+        return copied.code == SQLITE_IOERR_READ || copied.code == SQLITE_IOERR_SHORT_READ
+                   ? QStringLiteral("THE FILE %1 CANNOT BE READ (%2)").arg(QDir::toNativeSeparators(source), copied.text)
+                   : QStringLiteral("THE FILE IS NOT A VARNOLAB DATABASE (%1)").arg(copied.text);
+    };
+    if (!copyInto(copy, source, place, folder, lockWaitMs, unusable, &why))
+        return fail(why);
     if (!checkDatabaseFile(copy.path(), &why))
         return fail(why);
     bool swapped = false;
