@@ -82,17 +82,8 @@ TEST_F(BusySaveTest, EveryBillToldSavedIsStoredAndABusyOneStaysOnScreen)
     OtherCounter other(db::appDatabasePath());
     FRMBILL *s = openScreen<FRMBILL>();
     const QString ref = s->TXTREF->text();
-    s->txtmr->setText("Mr. ");
-    s->txtname->setText("ANIL");
-    s->txtage->setText("40");
-    s->txtyfm->setText("Yrs./M");
-    s->TXTSAMP->setText("GENERAL");
+    typeOneTestBill(s, KeyedBill{"Mr. ", "ANIL", "40", "Yrs./M"}, "HAEMOGLOBIN");
     FlexGrid *g = s->grid->MF2;
-    g->setFocus();
-    g->setCurrentCell(1, 1);
-    typeText(g, "H");
-    typeText(s->grid->TEXT2, "AEMOGLOBIN");
-    pressEnter(s->grid->TEXT2);
 
     // The other counter reads across the save's commit.
     other.holdRead();

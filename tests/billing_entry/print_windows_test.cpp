@@ -8,9 +8,11 @@
 #include "data/settings.h"
 #include "layouts/output.h"
 #include "layouts/report_preview.h"
+#include "support/bill_by_keys.h"
 #include "support/change_setting.h"
 #include "support/fixture.h"
 #include "support/keys.h"
+#include "support/print_dialog.h"
 #include "support/render_pdf.h"
 
 #include <QApplication>
@@ -45,17 +47,7 @@ protected:
     FRMBILL *billOneTest()
     {
         FRMBILL *s = openScreen<FRMBILL>();
-        s->txtmr->setText("Mr. ");
-        s->txtname->setText("RAVI KUMAR");
-        s->txtage->setText("42");
-        s->txtyfm->setText("Yrs./M");
-        s->TXTSAMP->setText("GENERAL");
-        FlexGrid *g = s->grid->MF2;
-        g->setFocus();
-        g->setCurrentCell(1, 1);
-        typeText(g, "H");
-        typeText(s->grid->TEXT2, "AEMOGLOBIN");
-        pressEnter(s->grid->TEXT2);
+        typeOneTestBill(s, KeyedBill{"Mr. ", "RAVI KUMAR", "42", "Yrs./M"}, "HAEMOGLOBIN");
         flushEvents();
         return s;
     }
@@ -92,25 +84,7 @@ TEST_F(BillWindows, SlipsOnEachPreviewInFrontInTurnThenTheScreen)
     printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
     QTemporaryDir out;
     // The print dialog of a preview is answered by printing to a file.
-    int dialogs = 0;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible() || d->property("answered").toBool())
-            return;
-        d->setProperty("answered", true);
-        ++dialogs;
-        auto *list = d->findChild<QComboBox *>("printers");
-        auto *file = d->findChild<QLineEdit *>("filename");
-        if (!list || !file) {
-            d->reject();
-            return;
-        }
-        list->setCurrentIndex(list->count() - 1);
-        file->setText(out.filePath("bill.pdf"));
-        d->accept();
-    });
-    poll.start(10);
+    const PrintDialogAnswer printing([&](int) { return out.filePath("bill.pdf"); });
 
     FRMBILL *s = billOneTest();
     const QString ref = s->TXTREF->text();
@@ -146,7 +120,7 @@ TEST_F(BillWindows, SlipsOnEachPreviewInFrontInTurnThenTheScreen)
     // The bill printed from its preview.
     ASSERT_EQ(QApplication::focusWidget(), bill->findChild<QPushButton *>("PRINT"));
     pressOnFocused(Qt::Key_Return);
-    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(printing.dialogs(), 1);
     ASSERT_TRUE(QFile::exists(out.filePath("bill.pdf")));
     const QString text = pdfText(out.filePath("bill.pdf")).all();
     EXPECT_TRUE(text.contains("RAVI KUMAR")) << text.toStdString();
@@ -190,17 +164,8 @@ TEST_F(BillWindows, CollectionCentreReachedAndFilledByKeys)
 {
     ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('CITY CARE CENTRE', '', 0)"));
     FRMBILL *s = openScreen<FRMBILL>();   // the doctor list is read at load
-    s->txtmr->setText("Mr. ");
-    s->txtname->setText("RAVI KUMAR");
-    s->txtage->setText("42");
-    s->txtyfm->setText("Yrs./M");
-    s->TXTSAMP->setText("GENERAL");
+    typeOneTestBill(s, KeyedBill{"Mr. ", "RAVI KUMAR", "42", "Yrs./M"}, "HAEMOGLOBIN");
     FlexGrid *g = s->grid->MF2;
-    g->setFocus();
-    g->setCurrentCell(1, 1);
-    typeText(g, "H");
-    typeText(s->grid->TEXT2, "AEMOGLOBIN");
-    pressEnter(s->grid->TEXT2);
     flushEvents();
     const QString ref = s->TXTREF->text();
 

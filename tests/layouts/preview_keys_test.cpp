@@ -4,6 +4,7 @@
 #include "layouts/report.h"
 #include "layouts/report_preview.h"
 #include "support/keys.h"
+#include "support/print_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -71,26 +72,8 @@ TEST(PreviewKeys, EnterAfterAPrintPrintsNoSecondCopy)
 {
     QTemporaryDir dir;
     printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
-    int dialogs = 0;
-    QTimer poll;
     // The print dialog is answered by sending the job to a file.
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible() || d->property("answered").toBool())
-            return;
-        d->setProperty("answered", true);
-        ++dialogs;
-        auto *list = d->findChild<QComboBox *>("printers");
-        auto *file = d->findChild<QLineEdit *>("filename");
-        if (list && file) {
-            list->setCurrentIndex(list->count() - 1);
-            file->setText(dir.filePath(QStringLiteral("bill-%1.pdf").arg(dialogs)));
-            d->accept();
-        } else {
-            d->reject();
-        }
-    });
-    poll.start(10);
+    const PrintDialogAnswer printing([&](int n) { return dir.filePath(QStringLiteral("bill-%1.pdf").arg(n)); });
 
     QPointer<QWidget> w = rpt::showPreview(billReport(), "Front Desk");
     ASSERT_TRUE(w);
@@ -100,7 +83,7 @@ TEST(PreviewKeys, EnterAfterAPrintPrintsNoSecondCopy)
     ASSERT_EQ(QApplication::focusWidget(), w->findChild<QPushButton *>("PRINT"));
     pressOnFocused(Qt::Key_Return);
     settle();
-    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(printing.dialogs(), 1);
     EXPECT_EQ(printed, 1);
     EXPECT_TRUE(QFile::exists(dir.filePath("bill-1.pdf")));
     w->activateWindow();   // the window coming back after the dialog, as a window manager does
@@ -108,7 +91,7 @@ TEST(PreviewKeys, EnterAfterAPrintPrintsNoSecondCopy)
     pressOnFocused(Qt::Key_Return);
     settle();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(printing.dialogs(), 1);
     EXPECT_EQ(printed, 1);
     EXPECT_TRUE(w.isNull());
     if (w)

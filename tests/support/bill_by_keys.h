@@ -20,6 +20,40 @@ struct KeyedBill {
     QStringList tests;
 };
 
+// Fills the patient's boxes of an open bill screen.
+inline void typePatient(FRMBILL *s, const KeyedBill &b)
+{
+    s->txtmr->setText(b.title);
+    s->txtname->setText(b.name);
+    s->txtage->setText(b.age);
+    s->txtyfm->setText(b.unit);
+    if (!b.mobile.isEmpty())
+        s->txtmob->setText(b.mobile);
+    if (!b.uhid.isEmpty())
+        s->TXTUHID->setText(b.uhid);
+    s->TXTSAMP->setText(b.centre);
+}
+
+// Types a test on the grid's current row: its first letter on the grid, the
+// rest in the grid's editor, then Enter.
+inline void typeTest(FRMBILL *s, const QString &test)
+{
+    typeText(s->grid->MF2, test.left(1));
+    typeText(s->grid->TEXT2, test.mid(1));
+    pressEnter(s->grid->TEXT2);
+}
+
+// An open bill screen with the patient typed and the grid's first row taking
+// the one test `test`.
+inline void typeOneTestBill(FRMBILL *s, const KeyedBill &b, const QString &test)
+{
+    typePatient(s, b);
+    FlexGrid *g = s->grid->MF2;
+    g->setFocus();
+    g->setCurrentCell(1, 1);
+    typeTest(s, test);
+}
+
 // Opens the bill entry screen, types the patient and each test (its first
 // letter on the grid, the rest in the grid's editor), answers No to PRINT BILL,
 // saves and closes the screen. `typed` sees the grid before the save. Returns
@@ -30,21 +64,11 @@ inline QString billByKeys(ScriptedResponder &responder, const KeyedBill &b,
     FRMBILL *s = openScreen<FRMBILL>();
     const QString ref = s->TXTREF->text();
     FlexGrid *g = s->grid->MF2;
-    s->txtmr->setText(b.title);
-    s->txtname->setText(b.name);
-    s->txtage->setText(b.age);
-    s->txtyfm->setText(b.unit);
-    if (!b.mobile.isEmpty())
-        s->txtmob->setText(b.mobile);
-    if (!b.uhid.isEmpty())
-        s->TXTUHID->setText(b.uhid);
-    s->TXTSAMP->setText(b.centre);
+    typePatient(s, b);
     g->setFocus();
     g->setCurrentCell(1, 1);
     for (const QString &n : b.tests) {
-        typeText(g, n.left(1));
-        typeText(s->grid->TEXT2, n.mid(1));
-        pressEnter(s->grid->TEXT2);
+        typeTest(s, n);
         pressKey(g, Qt::Key_Down);
     }
     if (typed)

@@ -1,0 +1,47 @@
+#pragma once
+// A print dialog answered as an operator does: the last printer of its list
+// (printing to a file) and the file's name typed in.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+// While it lives, every print dialog shown is answered by printing to the file
+// `fileFor(n)`, n counting the dialogs from 1; one without those boxes is
+// cancelled.
+class PrintDialogAnswer {
+public:
+    explicit PrintDialogAnswer(std::function<QString(int)> fileFor) : m_fileFor(std::move(fileFor))
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { answer(); });
+        m_poll.start(10);
+    }
+    // How many dialogs were shown.
+    int dialogs() const { return m_dialogs; }
+
+private:
+    void answer()
+    {
+        auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible() || d->property("answered").toBool())
+            return;
+        d->setProperty("answered", true);
+        ++m_dialogs;
+        auto *list = d->findChild<QComboBox *>("printers");
+        auto *file = d->findChild<QLineEdit *>("filename");
+        if (!list || !file) {
+            d->reject();
+            return;
+        }
+        list->setCurrentIndex(list->count() - 1);
+        file->setText(m_fileFor(m_dialogs));
+        d->accept();
+    }
+
+    std::function<QString(int)> m_fileFor;
+    QTimer m_poll;
+    int m_dialogs = 0;
+};
