@@ -17,14 +17,6 @@ namespace {
 
 int testCount() { return db::scalar(db::File::App, "SELECT COUNT(*) FROM TNMK").toInt(); }
 
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
 } // namespace
 
 class BackupRestoreTest : public ShellTest {

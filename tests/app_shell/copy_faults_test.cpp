@@ -24,14 +24,6 @@
 
 namespace {
 
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
 QStringList copiesIn(const QString &folder)
 {
     return QDir(folder).entryList({".varnolab-copy-*"}, QDir::Files | QDir::Hidden);

@@ -16,14 +16,6 @@
 
 namespace {
 
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
 QStringList pathSettings()
 {
     return storedRows("SELECT D_DATA_FL, D_PRINT_FL, D_BKP_FL FROM RPTSS", db::File::App);
@@ -63,18 +55,8 @@ protected:
     }
     int billsIn(const QString &path)
     {
-        const QString name = "vl_probe_bills";
-        int n = -1;
-        {
-            QSqlDatabase probe = QSqlDatabase::addDatabase("QSQLITE", name);
-            probe.setDatabaseName(path);
-            EXPECT_TRUE(probe.open());
-            QSqlQuery q(probe);
-            if (q.exec("SELECT COUNT(*) FROM SALES") && q.next())
-                n = q.value(0).toInt();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return n;
+        const QStringList n = rowsInFile(path, "SELECT COUNT(*) FROM SALES");
+        return n.isEmpty() ? -1 : n.first().toInt();
     }
     QTemporaryDir m_backups, m_second;
 };

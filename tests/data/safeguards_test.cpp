@@ -24,19 +24,7 @@ sqlite3 *handleOf(db::File f)
 // The users stored, read through a connection of its own.
 QStringList storedUsers(const QString &path)
 {
-    QStringList out;
-    const QString name = "vl_probe_" + QUuid::createUuid().toString(QUuid::Id128);
-    {
-        QSqlDatabase probe = QSqlDatabase::addDatabase("QSQLITE", name);
-        probe.setDatabaseName(path);
-        EXPECT_TRUE(probe.open());
-        QSqlQuery q(probe);
-        EXPECT_TRUE(q.exec("SELECT USER_NAME FROM USM ORDER BY USER_NAME"));
-        while (q.next())
-            out << q.value(0).toString();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return out;
+    return rowsInFile(path, "SELECT USER_NAME FROM USM ORDER BY USER_NAME");
 }
 
 class Safeguards : public AppFolderTest {

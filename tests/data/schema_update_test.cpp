@@ -19,19 +19,7 @@ protected:
     // program's connection (which brings the file up to date) plays no part.
     static QStringList objects(const QString &path)
     {
-        QStringList out;
-        const QString name = "vl_probe_" + QUuid::createUuid().toString(QUuid::Id128);
-        {
-            QSqlDatabase probe = QSqlDatabase::addDatabase("QSQLITE", name);
-            probe.setDatabaseName(path);
-            EXPECT_TRUE(probe.open());
-            QSqlQuery q(probe);
-            EXPECT_TRUE(q.exec("SELECT name FROM sqlite_master WHERE type IN ('table', 'index') ORDER BY name"));
-            while (q.next())
-                out << q.value(0).toString();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return out;
+        return rowsInFile(path, "SELECT name FROM sqlite_master WHERE type IN ('table', 'index') ORDER BY name");
     }
     // Makes the folder look like one made before PERG_DT, GN_MAST and the
     // UHID index were added, while the bill-number CAST indexes were kept.

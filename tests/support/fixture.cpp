@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
 
 void flushEvents()
 {
@@ -27,6 +30,23 @@ QStringList storedRows(const QString &sql, db::File file)
             cells << db::text(v);
         out << cells.join('|');
     }
+    return out;
+}
+
+QStringList rowsInFile(const QString &path, const QString &sql)
+{
+    QStringList out;
+    const QString name = "vl_probe_" + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase probe = QSqlDatabase::addDatabase("QSQLITE", name);
+        probe.setDatabaseName(path);
+        EXPECT_TRUE(probe.open());
+        QSqlQuery q(probe);
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        while (q.next())
+            out << q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(name);
     return out;
 }
 

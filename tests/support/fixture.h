@@ -39,6 +39,10 @@ void flushEvents();
 // Every row of a query, its cells as stored texts joined by "|".
 QStringList storedRows(const QString &sql, db::File file = db::File::Data);
 
+// The first cell of every row of a query on the file at `path`, read through a
+// connection of its own so that the program's connections play no part.
+QStringList rowsInFile(const QString &path, const QString &sql);
+
 // Makes screen `s` the active window and lets its show and focus events run.
 template <class T> T *present(T *s)
 {
