@@ -17,6 +17,7 @@
 #include "support/keys.h"
 #include "support/pdf_fixture.h"
 #include "support/render_pdf.h"
+#include "support/result_screen.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,9 +30,7 @@ protected:
     void SetUp() override
     {
         AdminPdfTest::SetUp();
-        pv().ADM_USER_NAME = "ADMIN";
-        pv().ADM_USER_TYPE = "SADM";
-        pv().RDT_PREFILL = true;
+        adminAtResults();
         settings().D_PATH_DET = 1;
         settings().D_FOOTER_PRINT = 1;
         settings().D_FT_ST1 = "Results relate only to the sample tested.";

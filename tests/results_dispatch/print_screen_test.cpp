@@ -36,9 +36,7 @@ protected:
     void SetUp() override
     {
         AdminPdfTest::SetUp();
-        pv().ADM_USER_NAME = "ADMIN";
-        pv().ADM_USER_TYPE = "SADM";
-        pv().RDT_PREFILL = true;
+        adminAtResults();
         Settings &s = settings();
         s.D_RPT_TY_RNTM = 0;
         s.D_BL_CL = 0;

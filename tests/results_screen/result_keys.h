@@ -35,9 +35,7 @@ protected:
     void SetUp() override
     {
         AdminFolderTest::SetUp();
-        pv().ADM_USER_NAME = "ADMIN";
-        pv().ADM_USER_TYPE = "SADM";
-        pv().RDT_PREFILL = true;
+        adminAtResults();
         Settings &s = settings();
         s.D_RPT_TY_RNTM = 0;
         s.D_BL_CL = 0;

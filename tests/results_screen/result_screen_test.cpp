@@ -11,6 +11,7 @@
 #include "support/fixture.h"
 #include "support/grid_keys.h"
 #include "support/keys.h"
+#include "support/result_screen.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -56,9 +57,7 @@ protected:
         loadSettings();
         settings().D_LIPID_CAL = 3;
         settings().D_VL_UN = 0;   // values saved without their units
-        pv().RDT_PREFILL = true;
-        pv().ADM_USER_NAME = "ADMIN";
-        pv().ADM_USER_TYPE = "SADM";
+        adminAtResults();
         screen = openScreen<FRMRP>();
         grid = screen->MF3;
     }

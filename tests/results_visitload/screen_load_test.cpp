@@ -6,6 +6,7 @@
 #include "results/result_entry.h"
 #include "settings/notes_window.h"
 #include "support/grid_keys.h"
+#include "support/result_screen.h"
 
 #include <QListWidget>
 #include <QTextEdit>
@@ -23,9 +24,7 @@ protected:
         BilledVisitTest::SetUp();
         settings().D_OTH_FLD_RPT = 1;
         settings().D_NM_ED = 1;
-        pv().RDT_PREFILL = true;
-        pv().ADM_USER_NAME = "ADMIN";
-        pv().ADM_USER_TYPE = "SADM";
+        adminAtResults();
     }
 
     FRMRP *openResults()

@@ -3,6 +3,7 @@
 // loaded by typing its reference number.
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
+#include "data/process_values.h"
 #include "results/result_entry.h"
 #include "support/fixture.h"
 #include "support/keys.h"
@@ -10,6 +11,15 @@
 #include <QDate>
 #include <QString>
 #include <gtest/gtest.h>
+
+// The administrator signed in, as just after the program's start: the result
+// screen opens with its date box kept, not cleared.
+inline void adminAtResults()
+{
+    pv().ADM_USER_NAME = "ADMIN";
+    pv().ADM_USER_TYPE = "SADM";
+    pv().RDT_PREFILL = true;
+}
 
 // The grid row whose line carries `code` (column 7); -1 when there is none.
 inline int resultRow(FlexGrid *g, const QString &code)
