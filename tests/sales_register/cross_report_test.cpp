@@ -2,6 +2,7 @@
 // sales workbooks, the doctor-wise workbook, the dues list (computed, printed
 // and previewed) and the item-wise summary. Where two reports show the same
 // figure, they show the same value.
+#include "report_text.h"
 #include "sales_fixture.h"
 
 #include "dues/dues_list_compute.h"
@@ -14,8 +15,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-QString squeeze(const QString &s) { return QString(s).replace(QRegularExpression("\\s+"), " ").trimmed(); }
 
 // Columns of a sheet by their heading in row 4.
 QMap<QString, QString> columnsByHeading(const XlsxSheet &s)
@@ -161,13 +160,9 @@ TEST_F(CrossReportTest, EveryReportGivesABillAndTheMonthTheSameFigures)
     EXPECT_EQ(duesByName["DEV"], "CANCELLED");
 
     // ... printed from its rows.
-    std::vector<QStringList> grid(size_t(list.lastRow), QStringList(dues::DUES_COLS, QString()));
-    for (size_t i = 0; i < list.rows.size(); ++i)
-        grid[size_t(list.rows[i].row - 1)] = list.cells(i);
+    const QString printedText = printedDuesList(list, from, to);
+    ASSERT_FALSE(printedText.isEmpty());
     QString error;
-    auto printed = dues::duesListReport(dues::listPrintRows(dues::toThePaisa(list, grid)), from, to, &error);
-    ASSERT_TRUE(printed) << error.toStdString();
-    const QString printedText = squeeze(renderPdfText(*printed, true).all());
     // The printed list carries paise: payment and dues to the paisa.
     EXPECT_TRUE(printedText.contains("ASHA 355 0 355 40.50 314.50")) << printedText.toStdString();
     EXPECT_TRUE(printedText.contains("BALA 500 12.5 487.5 300.00 187.50")) << printedText.toStdString();

@@ -1,3 +1,4 @@
+#include "report_text.h"
 #include "sales_fixture.h"
 
 #include "sales/item_reports.h"
@@ -8,12 +9,6 @@
 #include <QRegularExpression>
 
 using namespace sales;
-
-namespace {
-
-QString squeeze(const QString &s) { return QString(s).replace(QRegularExpression("\\s+"), " ").trimmed(); }
-
-} // namespace
 
 class ItemReportTest : public SalesTest {
 protected:

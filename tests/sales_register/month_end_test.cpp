@@ -7,6 +7,7 @@
 // doctor-wise and the profit and loss workbooks. Each bill has one discount,
 // one net and one due wherever they show.
 #include "billing_save/billing_fixture.h"
+#include "report_text.h"
 
 #include "billing/bill_edit.h"
 #include "billing/bill_edit_store.h"
@@ -28,7 +29,6 @@ using namespace billing;
 
 namespace {
 
-QString squeeze(const QString &s) { return QString(s).replace(QRegularExpression("\\s+"), " ").trimmed(); }
 QString col(int c) { return QString(QChar('A' + c - 1)); }
 
 // What every reader must show for a bill, in rupees.
@@ -218,13 +218,9 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
     EXPECT_EQ(list.collectionCount, 2);   // ASHA's collection and CHITRA's older one, once each
 
     // ... printed: the payment and dues to the paisa.
-    std::vector<QStringList> grid(size_t(list.lastRow), QStringList(dues::DUES_COLS, QString()));
-    for (size_t i = 0; i < list.rows.size(); ++i)
-        grid[size_t(list.rows[i].row - 1)] = list.cells(i);
+    const QString printedText = printedDuesList(list, from, to);
+    ASSERT_FALSE(printedText.isEmpty());
     QString error;
-    auto printed = dues::duesListReport(dues::listPrintRows(dues::toThePaisa(list, grid)), from, to, &error);
-    ASSERT_TRUE(printed) << error.toStdString();
-    const QString printedText = squeeze(renderPdfText(*printed, true).all());
     for (const char *line : {"ASHA 250 12.5 287.5 37.50 250.00", "BALA 750 93.75 656.25 600.00 56.25",
                              "CHITRA 500 0 500 100.25 399.75", "ESWAR 500 62 438 219.00 219.00"})
         EXPECT_TRUE(printedText.contains(line)) << line << "\n" << printedText.toStdString();
