@@ -70,6 +70,16 @@ protected:
         return rc;
     }
 
+    // Closes the screens and the main window, as before the next sign-in.
+    void closeProgram()
+    {
+        screens().closeAll();
+        flushEvents();
+        if (FRMMAIN *w = mainWindow())
+            w->close();
+        flushEvents();
+    }
+
     // Logs in through the login window as an operator would; true when the
     // main menu opened.
     bool logIn(const QString &name, const QString &password)
@@ -109,11 +119,7 @@ TEST_F(InstallationTest, BothUsersLogInAndReachTheirScreens)
     ASSERT_TRUE(chooseLine(box, "5-CONFIGURATION"));
     EXPECT_NE(screens().find<FRM_CONFO>(), nullptr) << responder.messages.join("|").toStdString();
     EXPECT_FALSE(responder.messages.contains("YOU ARE NOT AUTHORISED"));
-    screens().closeAll();
-    flushEvents();
-    if (FRMMAIN *m = mainWindow())
-        m->close();
-    flushEvents();
+    closeProgram();
 
     // The front-desk user reaches bulk SMS from the main menu.
     resetProcessValues();
@@ -336,11 +342,7 @@ TEST_F(InstallationTest, UsersAreAddedToAndRemovedFromAnExistingFolder)
     child<QToolButton>(screens().find<FRMI>(), "Command7")->click();
     flushEvents();
     EXPECT_NE(screens().find<FRMSMS>(), nullptr);
-    screens().closeAll();
-    flushEvents();
-    if (FRMMAIN *w = mainWindow())
-        w->close();
-    flushEvents();
+    closeProgram();
 
     resetProcessValues();
     responder.clear();
@@ -350,11 +352,7 @@ TEST_F(InstallationTest, UsersAreAddedToAndRemovedFromAnExistingFolder)
     flushEvents();
     EXPECT_NE(screens().find<FRMUT>(), nullptr);
     EXPECT_FALSE(responder.messages.contains("YOU ARE NOT AUTHORISED"));
-    screens().closeAll();
-    flushEvents();
-    if (FRMMAIN *w = mainWindow())
-        w->close();
-    flushEvents();
+    closeProgram();
     db::closeAll();
 
     // Removing: the receptionist goes; the last SADM users stay.
@@ -383,11 +381,7 @@ TEST_F(InstallationTest, RolesAreTheProgramsOwnAndTheLastAdministratorsStay)
     db::setAppFolder(m_dir.path());
     ASSERT_TRUE(logIn("LABTECH", "Lab#Tech-7")) << responder.messages.join("|").toStdString();
     EXPECT_EQ(pv().CUR_USER_TYPE, "ADM");
-    screens().closeAll();
-    flushEvents();
-    if (FRMMAIN *w = mainWindow())
-        w->close();
-    flushEvents();
+    closeProgram();
     db::closeAll();
 
     auto storedUsers = [&] {
