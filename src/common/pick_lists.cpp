@@ -220,7 +220,8 @@ bool DOC_PICK::doctorKey(QKeyEvent *e)
             emit doctorTaken(false);
             return true;
         }
-        if (m_doctor->text().isEmpty()) {
+        // SELF, the list's first entry, is offered in the box.
+        auto offerSelf = [&] {
             showList();
             selectEntry(m_list, 0);
             PICK_ACCEPTED = true;
@@ -229,13 +230,21 @@ bool DOC_PICK::doctorKey(QKeyEvent *e)
             pv().PICK_DR_NAME = text;
             DR_CPER = 0;
             showText(m_doctor, text);
+        };
+        if (m_doctor->text().trimmed().isEmpty()) {
+            offerSelf();
             return true;
         }
         auto row = findDoctor(currentEntry());
         if (!row)
             row = findDoctor(text);
-        if (!row)
-            return true;   // nothing taken; the operator types on
+        if (!row) {
+            // A search that stands on SELF in the list offers SELF.
+            if (m_list && m_list->isVisible() && m_list->currentRow() == 0
+                && currentEntry().trimmed() == QLatin1String("SELF"))
+                offerSelf();
+            return true;   // otherwise nothing taken; the operator types on
+        }
         text = row->fullName;
         doctorTyped = false;
         pv().PICK_DR_NAME = row->name;

@@ -109,6 +109,26 @@ TEST_F(DoctorBox, TypingAfterSelfSearchesTheList)
     EXPECT_EQ(stored("LATA", "CPER"), "15");
 }
 
+// A search that stands on SELF in the list (even a lone blank) offers
+// " SELF" on Enter, as the empty box does; the next Enter goes on.
+TEST_F(DoctorBox, EnterOnASearchThatFoundSelfOffersSelf)
+{
+    FRMBILL *s = openScreen<FRMBILL>();
+    for (const char *typed : {"se", " ", "zq q"}) {   // keys that match nothing are dropped
+        SCOPED_TRACE(typed);
+        s->TXTINV->setFocus();
+        pressEnter(s->TXTINV);
+        ASSERT_EQ(s->TXTINV->text(), " SELF");
+        typeText(s->TXTINV, typed);
+        pressEnter(s->TXTINV);
+        EXPECT_EQ(s->TXTINV->text(), " SELF");
+        EXPECT_EQ(focused(), s->TXTINV);
+        pressEnter(s->TXTINV);
+        EXPECT_EQ(focused(), s->grid->MF2);
+        s->docPick->resetForBill();
+    }
+}
+
 // Text that found no doctor is never stored: the save says so and leaves the
 // focus in the box; Backspace to empty and Enter take " SELF".
 TEST_F(DoctorBox, PartialTextIsRefusedAndSelfIsTakenFromTheEmptyBox)
@@ -118,10 +138,9 @@ TEST_F(DoctorBox, PartialTextIsRefusedAndSelfIsTakenFromTheEmptyBox)
     pressEnter(s->TXTINV);
     typeText(s->TXTINV, "se");   // " SELF" holds it: no doctor row
     EXPECT_EQ(s->TXTINV->text(), "se");
-    pressEnter(s->TXTINV);
-    EXPECT_EQ(focused(), s->TXTINV);
-    EXPECT_EQ(s->TXTINV->text(), "se");
+    EXPECT_EQ(s->DLIST->currentItem()->text(), " SELF");
 
+    // Left without Enter, the search text is not a doctor.
     finishBill(s, "GITA");
     EXPECT_EQ(responder.messages,
               QStringList{"SELECT THE DOCTOR FROM THE LIST (ENTER IN THE EMPTY BOX FOR SELF)"});
