@@ -156,16 +156,13 @@ QStringView textOf(const StoredValue &v, const QString &pool)
     return QStringView(pool).mid(qsizetype(v.at), v.length);
 }
 
-// A stored amount in hundredths, as hundredthsOf() reads it.
-long long storedHundredths(const StoredValue &v, const QString &pool)
+// rows[i] when it is a bill or collection row.
+const DuesListRow *moneyRow(const std::vector<DuesListRow> &rows, size_t i)
 {
-    switch (v.kind) {
-    case StoredValue::Null: return 0;
-    case StoredValue::Whole: return dues::hundredthsOf(QVariant(qlonglong(v.whole)));
-    case StoredValue::Real: return dues::hundredthsOf(QVariant(v.real));
-    case StoredValue::Text: break;
-    }
-    return dues::hundredthsOf(QVariant(textOf(v, pool).toString()));
+    if (i >= rows.size())
+        return nullptr;
+    const DuesListRow &r = rows[i];
+    return r.kind == DuesListRow::Kind::Bill || r.kind == DuesListRow::Kind::Collection ? &r : nullptr;
 }
 
 QVariant variantOf(const StoredValue &v, const QString &pool)
@@ -282,22 +279,14 @@ QString DuesList::text(size_t i, int c) const
 
 QString DuesList::paidExactText(size_t i) const
 {
-    if (i >= rows.size())
-        return {};
-    const DuesListRow &r = rows[i];
-    if (r.kind != DuesListRow::Kind::Bill && r.kind != DuesListRow::Kind::Collection)
-        return {};
-    return exactText(r.paidHundredths);
+    const DuesListRow *r = moneyRow(rows, i);
+    return r ? exactText(r->paidHundredths) : QString();
 }
 
 QString DuesList::dueExactText(size_t i) const
 {
-    if (i >= rows.size())
-        return {};
-    const DuesListRow &r = rows[i];
-    if (r.kind != DuesListRow::Kind::Bill && r.kind != DuesListRow::Kind::Collection)
-        return {};
-    return r.cancelled ? CANCELLED : exactText(r.dueHundredths);
+    const DuesListRow *r = moneyRow(rows, i);
+    return !r ? QString() : r->cancelled ? CANCELLED : exactText(r->dueHundredths);
 }
 
 QStringList DuesList::cells(size_t i) const
@@ -308,9 +297,6 @@ QStringList DuesList::cells(size_t i) const
         out << text(i, c);
     return out;
 }
-
-namespace {
-} // namespace
 
 std::vector<std::pair<QString, QVariantList>> duesListStatements(const QDate &from, const QDate &to)
 {
@@ -424,7 +410,7 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
             for (int i = 2; i < 6; ++i)
                 row.stored[i] = storedValue(q, i + 2, list.pool);
             setRowMoney(row, list.pool, q.value(9), q.value(8), lookups.collected.value(c.billNo));
-            row.collected = wholeRupees(storedHundredths(storedValue(q, 2, list.pool), list.pool));
+            row.collected = wholeRupees(hundredthsOf(q.value(2)));
             row.cancelled = lookups.cancelled.contains(c.billNo);
             collections.push_back(c);
         }
