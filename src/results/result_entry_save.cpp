@@ -174,29 +174,37 @@ bool FRMRP::SAVEP()
     return true;
 }
 
-void FRMRP::printPreparation(bool preview)
+bool FRMRP::saveForPrint(bool preview)
 {
     // The value on the screen is the value saved; a refused one stops here.
     if (!commitEditor())
-        return;
+        return false;
     if (!TXTRDT->date().isValid()) {
         msg(QStringLiteral("DATE IS NOT CORRECT"));
         TXTRDT->setFocus();
-        return;
+        return false;
     }
     // A save the results' save would refuse writes nothing, the working rows
     // included.
     if (const QString why = saveRefusal(); !why.isEmpty()) {
         msg(why);
-        return;
+        return false;
     }
+    // No derived line is saved worked out from an input the page no longer
+    // shows (the patient's age and sex included).
+    reworkCalculations();
     if (preview)
         TXTINV->clear();
     if (!SAVE())
-        return;
+        return false;
     if (preview)
         GP_TR();   // a failure is told; the saved results are still saved
-    if (!SAVEP())
+    return SAVEP();
+}
+
+void FRMRP::printPreparation(bool preview)
+{
+    if (!saveForPrint(preview))
         return;
     pv().PREVIEW_FLAG = preview;
     Frame1->show();
@@ -245,6 +253,7 @@ void FRMRP::NE()
         }
         MF3->setTextMatrix(r, 1, QStringLiteral("END"));
     }
+    m_worked.clear();
     DLIST->clear();
     DLIST->addItem(QStringLiteral(" "));
     for (const auto &d : db::rows(db::File::Data, QStringLiteral("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME")))
