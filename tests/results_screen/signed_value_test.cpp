@@ -59,6 +59,23 @@ protected:
         flushEvents();
     }
 
+    // The focus once the message box has closed: the widget the main window
+    // gives it when it is active again. (A box answered at once can leave
+    // the offscreen platform with no active window, where a window manager
+    // would activate the main window again.)
+    QWidget *focusAfterTheBox()
+    {
+        for (int round = 0; round < 2 && !focused(); ++round) {
+            if (round == 1)
+                m_main.activateWindow();
+            for (int i = 0; i < 50 && !focused(); ++i) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                flushEvents();
+            }
+        }
+        return focused();
+    }
+
     // The saved results as "DESCRIPTION|TEST_V", blank values left out.
     static QStringList savedValues()
     {
@@ -131,6 +148,8 @@ TEST_F(SignedValue, CorrectionAfterARefusalReachesTheRefusedLine)
             ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join('|').toStdString();
             EXPECT_TRUE(boxes.texts[0].startsWith("\"4,9\" IS NOT A NUMBER")) << boxes.texts[0].toStdString();
             EXPECT_EQ(g->row(), k) << "the refused line stays the current cell";
+            ASSERT_EQ(focusAfterTheBox(), g->editor())
+                << (focused() ? focused()->objectName().toStdString() : "none");
             typeIntoFocus("4.9");
             enterOnFocus();
             flushEvents();
