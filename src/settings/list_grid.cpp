@@ -311,12 +311,19 @@ bool LIST_GRID::SAVE()
         MF3->closeEditor(false);
     QString error;
     int badRow = 0;
+    refusedColumn = 0;
     if (!writeTable(gridRows(), &error, &badRow)) {
         msg(error);
         if (badRow > 0) {
-            const int c = m_setup.refusedCol > 0 ? m_setup.refusedCol : std::max(MF3->col(), 1);
+            const int c = refusedColumn > 0         ? refusedColumn
+                          : m_setup.refusedCol > 0 ? m_setup.refusedCol
+                                                   : std::max(MF3->col(), 1);
             MF3->setCurrentCell(badRow, c);
             MF3->setFocus();
+            // The refused text stands selected in the editor: what is typed
+            // next replaces it, and Enter stores it.
+            MF3->openEditor(MF3->textMatrix(badRow, c));
+            MF3->editor()->selectAll();
         }
         return false;
     }

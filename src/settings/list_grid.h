@@ -137,6 +137,8 @@ protected:
     // (1..) at fault.
     // A list that overrides SAVE need not give one.
     virtual bool writeTable(const std::vector<QStringList> &rows, QString *error, int *badRow);
+    // The grid column a refusal of writeTable() names (0: the setup's one).
+    int refusedColumn = 0;
 
     bool eventFilter(QObject *obj, QEvent *e) override;
 
