@@ -214,8 +214,13 @@ void FRMBILLed::keepBillShown(const SaveResult &saved)
 void FRMBILLed::showStored(qint64 billNo)
 {
     const LoadResult again = loadBillByNumber(billNo);
-    if (again.status == LoadStatus::Found)
+    if (again.status == LoadStatus::Found) {
         loaded = again.bill;
+        // The due as the save stored it, after what was collected by then.
+        collectedAfterBilling = loaded.collected;
+        lbldue->setText(draft.lbldue);
+        lblrefund->setText(draft.lblrefund);
+    }
     txtkot->setText(QString::number(billNo));
 }
 
