@@ -231,6 +231,23 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
             return refuse(QStringLiteral("BILL NO %1 BELONGS TO ANOTHER BILL: NOTHING IS SAVED").arg(billNo));
         }
     }
+    // Deleted or cancelled on another counter since the load: nothing of the
+    // screen is saved over that.
+    if (ok) {
+        const QVariant cancelled = db::scalar(
+            db::File::Data,
+            "SELECT SUM(CASE WHEN UPPER(TRIM(RPT_REM)) = 'CANCELLED' THEN 1 ELSE 0 END) FROM SALES "
+            "WHERE BILL_NO = ? AND DREF = ?",
+            {loaded.BILL_NO, loaded.DREF}, &err);
+        if (!err.isEmpty()) {
+            ok = false;
+        } else if (cancelled.isNull() || cancelled.toLongLong() > 0) {
+            t.rollback();
+            return refuse(cancelled.isNull()
+                              ? QStringLiteral("THIS BILL IS NO LONGER STORED AS LOADED: NOTHING IS SAVED. LOAD IT AGAIN")
+                              : QStringLiteral("THIS BILL WAS CANCELLED ON ANOTHER COUNTER: NOTHING IS SAVED"));
+        }
+    }
     // The due at billing stays in DSALE; SALES carries the due after what is
     // collected now, read under the lock (not what was collected at the load).
     std::optional<qint64> collectedNow;

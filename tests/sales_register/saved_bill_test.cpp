@@ -205,6 +205,35 @@ TEST_F(SavedBill, EditSavedWithNothingCollectedMeanwhileIsQuiet)
     EXPECT_EQ(dueAmounts(bill.billNo), QStringList{"70"});
 }
 
+// A bill cancelled or deleted on another counter while it was open here is
+// not saved over: the operator is told and the stored rows stay.
+TEST_F(SavedBill, EditOfABillCancelledOrDeletedMeanwhileIsRefused)
+{
+    const struct {
+        const char *meanwhile, *told;
+    } cases[] = {
+        {"UPDATE SALES SET AMOUNT = 0, RPT_REM = 'CANCELLED' WHERE BILL_NO = ?",
+         "THIS BILL WAS CANCELLED ON ANOTHER COUNTER: NOTHING IS SAVED"},
+        {"DELETE FROM SALES WHERE BILL_NO = ?", "THIS BILL IS NO LONGER STORED AS LOADED: NOTHING IS SAVED. LOAD IT AGAIN"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.told);
+        const SaveResult bill = hundredUnpaid(QStringLiteral("GONE %1").arg(++n));
+        FRMBILLed *s = loaded<FRMBILLed>(bill.refNo);
+        ASSERT_TRUE(db::exec(db::File::Data, c.meanwhile, {bill.billNo}));
+        const QStringList stored = dump(bill.billNo);
+        responder.clear();
+        s->Command3->click();
+        flushEvents();
+        EXPECT_EQ(responder.messages, QStringList{c.told});
+        EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
+        EXPECT_EQ(dump(bill.billNo), stored);
+        s->closeScreen();
+        flushEvents();
+    }
+}
+
 // Bill 1 (690 net, 400 paid) with a collection of 90 in RECEIVE, one of 50
 // kept in the older dues table, saved results and a note, is moved to bill
 // number 7 by the unlock: everything that names it moves, and its due, the
