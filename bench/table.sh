@@ -52,7 +52,7 @@ table() {
       action = f[2]; bare = f[5]; ratio = f[8]; sub(/^x/, "", ratio); if (ratio == "") ratio = f[9]
       return 1
     }
-    FNR == NR { if (parse($0)) other[key(name)] = action; next }
+    FILENAME == ARGV[1] { if (parse($0)) other[key(name)] = action; next }
     {
       if (!parse($0)) next
       o = (key(name) in other) ? other[key(name)] " ms" : "-"
