@@ -11,6 +11,7 @@
 #include "results/result_entry.h"
 #include "results/report_doctor_pick.h"
 #include "results/result_tables.h"
+#include "results/visitload/catalogue_lines.h"
 #include "settings/notes_window.h"
 
 #include <QGroupBox>
@@ -227,7 +228,11 @@ void FRMRP::NE()
         FCLEAN();
         int r = 1;
         auto orBlank = [](const QVariant &v) { return v.isNull() ? QStringLiteral(" ") : db::text(v); };
-        for (const auto &l : lines) {
+        const std::size_t shown = visitload::linesUpToLastFilled(lines, [](const db::Row &l) {
+            return visitload::catalogueLineBlank({l[0], l[1], l[2], l[3], l[4], l[5]});
+        });
+        for (std::size_t i = 0; i < shown; ++i) {
+            const auto &l = lines[i];
             if (db::text(l[0]).trimmed().compare(QLatin1String("END"), Qt::CaseInsensitive) == 0)
                 continue;
             QString unit = orBlank(l[4]);
