@@ -4,6 +4,7 @@
 
 #include "common/flex_grid.h"
 #include "common/quick_date.h"
+#include "support/grid_panes.h"
 #include "week_fixture.h"
 
 #include <QLineEdit>
@@ -168,6 +169,48 @@ TEST_F(DuesListScreenTest, TheGridGrowsForALongList)
     EXPECT_EQ(grid->textMatrix(6103, 9), "24400");
     EXPECT_EQ(grid->textMatrix(6105, 8), "36600");
     EXPECT_EQ(grid->textMatrix(6105, 0), " 6105");
+}
+
+// The screen opens on today's short list, then a long range is typed: the
+// row numbers painted at the left are those of the rows shown, down to the
+// final TOTAL.
+TEST_F(DuesListScreenTest, TheRowNumbersAtTheEndOfALongListAreTheRowsOwn)
+{
+    const QDate today = QDate::currentDate();
+    const QDate yesterday = today.addDays(-1);
+    {
+        db::Transaction t(db::File::Data);
+        for (int i = 0; i < 6140; ++i) {
+            const bool ofToday = i < 40;
+            ASSERT_TRUE(db::exec(db::File::Data,
+                                 "INSERT INTO DSALE (BILL_NO, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT, PAYMENT, DREF) "
+                                 "VALUES (?, ?, 'P', 10, 0, 10, 4, ?)",
+                                 {ofToday ? 100000 + i : 1000 + i, db::isoDate(ofToday ? today : yesterday),
+                                  QString::number(i + 1)}));
+        }
+        ASSERT_TRUE(t.commit());
+    }
+    open();
+    ASSERT_EQ(grid->row(), 45);   // today: 40 bills, TOTAL, heading, final TOTAL
+    const int bottom = grid->viewport()->height() - 2;
+    EXPECT_EQ(fixedColumnRowAt(grid, bottom), grid->rowAt(bottom));
+
+    from->setFocus();
+    typeIntoFocus(dmy(yesterday));
+    enterOnFocus();
+    enterOnFocus();
+    ASSERT_EQ(focused(), to);
+    enterOnFocus();
+    ASSERT_EQ(grid->rows(), 6146);   // 6140 bills, TOTAL 6143, heading 6144, final TOTAL 6145
+    ASSERT_EQ(grid->row(), 6145);
+    EXPECT_EQ(grid->textMatrix(6145, 6), "TOTAL");
+    flushEvents();
+    EXPECT_EQ(grid->rowAt(bottom), 6145);
+    for (int y : {grid->rowHeight(0) + 2, grid->viewport()->height() / 2, bottom}) {
+        const int shown = grid->rowAt(y);
+        EXPECT_EQ(fixedColumnRowAt(grid, y), shown) << "at " << y;
+        EXPECT_EQ(grid->textMatrix(fixedColumnRowAt(grid, y), 0), QStringLiteral(" %1").arg(shown)) << "at " << y;
+    }
 }
 
 TEST_F(DuesListScreenTest, ControlsPlacesAndHiddenButtons)
