@@ -77,12 +77,11 @@ TEST_F(DuesListScreenTest, OpensOnTodayThenListsTheTypedWeek)
     EXPECT_EQ(grid->col(), 11);
     EXPECT_EQ(grid->cellBackColour(9, 11), QColor(255, 100, 100));
 
-    // The whole week typed in: from-date in full, Enter, Enter, to-date, Enter, Enter.
+    // The whole week typed in: from-date in full and Enter goes on to the
+    // to-date; Enter there lists the range.
     typeIntoFocus(d0.toString("dd/MM/yyyy"));
     enterOnFocus();
     EXPECT_EQ(from->text(), dmy(d0));
-    EXPECT_EQ(focused(), from);
-    enterOnFocus();
     EXPECT_EQ(focused(), to);
     enterOnFocus();
     EXPECT_EQ(focused(), to);
@@ -255,7 +254,8 @@ TEST_F(DuesListScreenTest, TypedDatesOpenOverTheBoxAndStayThere)
     open();
     const QDate today = QDate::currentDate();
 
-    // "5" Enter in the from-date box: the 5th of this month, focus kept.
+    // "5" Enter in the from-date box: the 5th of this month, and the first
+    // Enter goes on to the to-date.
     from->setFocus();
     typeIntoFocus("5");
     EXPECT_TRUE(typing->isVisible());
@@ -267,7 +267,7 @@ TEST_F(DuesListScreenTest, TypedDatesOpenOverTheBoxAndStayThere)
     EXPECT_EQ(from->text(), dmy(QDate(today.year(), today.month(), 5)));
     EXPECT_TRUE(from->isVisible());
     EXPECT_FALSE(typing->isVisible());
-    EXPECT_EQ(focused(), from);
+    EXPECT_EQ(focused(), to);
 
     // A shape that is no date: the message, the typed text kept, the box still open.
     const QString before = to->text();
@@ -282,9 +282,13 @@ TEST_F(DuesListScreenTest, TypedDatesOpenOverTheBoxAndStayThere)
     EXPECT_FALSE(to->isVisible());
     EXPECT_EQ(to->text(), before);
 
-    // Leaving the typing box ends the typing: the date box shows its date again.
+    // Leaving the typing box ends the typing, said again: the date box shows
+    // its date again.
+    responder.clear();
     pressTab(typing);
     flushEvents();
+    EXPECT_EQ(responder.messages, QStringList{"DATE IS NOT CORRECT"});
+    EXPECT_EQ(focused(), to);
     EXPECT_FALSE(typing->isVisible());
     EXPECT_TRUE(to->isVisible());
     EXPECT_EQ(to->text(), before);
@@ -376,7 +380,7 @@ TEST_F(DuesListScreenTest, EveryShapeTypedIntoTheFromDate)
             EXPECT_TRUE(responder.messages.isEmpty()) << c.typed.toStdString();
             EXPECT_EQ(from->text(), dmy(c.expected)) << c.typed.toStdString();
             EXPECT_TRUE(from->isVisible()) << c.typed.toStdString();
-            EXPECT_EQ(focused(), from) << c.typed.toStdString();
+            EXPECT_EQ(focused(), to) << c.typed.toStdString();   // the first Enter goes on
         } else {
             EXPECT_EQ(responder.messages, QStringList{"DATE IS NOT CORRECT"}) << c.typed.toStdString();
             EXPECT_EQ(from->text(), before) << c.typed.toStdString();
