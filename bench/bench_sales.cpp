@@ -140,6 +140,7 @@ int main(int argc, char **argv)
     // A year: the last 365 days of the data.
     const QDate yearFrom = db::fromIsoDate(lastDay).addYears(-1).addDays(1), yearTo = db::fromIsoDate(lastDay);
     const QString yearFromBox = yearFrom.toString("dd/MM/yyyy"), yearToBox = yearTo.toString("dd/MM/yyyy");
+    settings().D_IT_BL = 1;   // BILL & ITEM IN EXCEL shown
     {
         FRMSLR *screen = screens().show<FRMSLR>();
         QCoreApplication::processEvents();
@@ -180,15 +181,17 @@ int main(int argc, char **argv)
         screen->closeScreen();
         QCoreApplication::processEvents();
     }
-    // From the key on BILL WISE IN EXCEL to the file handed to the
-    // spreadsheet program.
+    // From the key on BILL WISE IN EXCEL (or BILL & ITEM IN EXCEL) to the
+    // file handed to the spreadsheet program.
     auto workbook = [&](const QString &name, const QDate &a, const QDate &b) {
+        const bool items = name.startsWith(QLatin1String("bill-and-item"));
         FRMSLR *screen = screens().show<FRMSLR>();
         QCoreApplication::processEvents();
         screen->TXTDT1->setText(a.toString("dd/MM/yyyy"));
         screen->TXTDT2->setText(b.toString("dd/MM/yyyy"));
         screen->TXTUSER->clear();
-        screen->Command5->setFocus();
+        QPushButton *button = items ? screen->CMD_BL_IT : screen->Command5;
+        button->setFocus();
         int opened = 0;
         wb::setOpener([&](const QString &) {
             ++opened;
@@ -198,7 +201,7 @@ int main(int argc, char **argv)
         resetPeak();
         const bench::Pair pair = bench::byTurns(
             [&] {
-                bench::pressKey(screen->Command5, Qt::Key_Space, QStringLiteral(" "));
+                bench::pressKey(button, Qt::Key_Space, QStringLiteral(" "));
                 clearOut();
             },
             [&] { bareWorkbook(a, b); }, g_runs);
@@ -213,6 +216,7 @@ int main(int argc, char **argv)
     };
     workbook("bill-wise workbook, a month: key to file", from, end);
     workbook("bill-wise workbook, a year: key to file", yearFrom, yearTo);
+    workbook("bill-and-item workbook, a year: key to file", yearFrom, yearTo);
     {
         const bench::Pair pair = bench::byTurns(
             [&] {
