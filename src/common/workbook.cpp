@@ -16,6 +16,7 @@
 #include <xlsxwriter.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <thread>
 
@@ -250,8 +251,16 @@ Workbook::~Workbook()
 {
     // A streamed workbook that was never saved is dropped unwritten: the
     // file is only made when the book is closed.
-    if (m_stream && !m_stream->closed && m_stream->out.book)
+    if (m_stream && !m_stream->closed && m_stream->out.book) {
+        // The rows written so far wait in the sheet's temporary file, which
+        // only the close would read and shut: it is shut here.
+        lxw_worksheet *sheet = m_stream->out.sheet;
+        if (sheet && sheet->optimize_tmpfile) {
+            fclose(sheet->optimize_tmpfile);
+            sheet->optimize_tmpfile = nullptr;
+        }
         xlsx().freeBook(m_stream->out.book);
+    }
 }
 
 namespace {

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QPushButton>
 
+#include <unistd.h>
+
 namespace {
 
 class WorkbookProgressTest : public SalesTest {
@@ -41,6 +43,21 @@ protected:
         return s;
     }
 };
+
+// Files the process holds open that are already deleted (a workbook's
+// temporary rows).
+int openDeletedFiles()
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    int n = 0;
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t len = readlink(fds.filePath(fd).toLocal8Bit().constData(), target, sizeof target - 1);
+        if (len > 0 && QByteArray(target, int(len)).endsWith(" (deleted)"))
+            ++n;
+    }
+    return n;
+}
 
 struct Button {
     const char *name;
@@ -122,6 +139,7 @@ TEST_F(WorkbookProgressTest, AStopAtAnyReportLeavesNoFile)
     ASSERT_GT(reports, 300);
     ASSERT_GT(closing, 300);
     QFile::remove(path);
+    const int heldBefore = openDeletedFiles();
     for (const int stopAt : {1, 4, 150, closing}) {
         SCOPED_TRACE(stopAt);
         opened.clear();
@@ -133,5 +151,6 @@ TEST_F(WorkbookProgressTest, AStopAtAnyReportLeavesNoFile)
         EXPECT_TRUE(written().isEmpty()) << written().join(' ').toStdString();
         EXPECT_TRUE(opened.isEmpty());
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(openDeletedFiles(), heldBefore) << "the rows written so far are not kept open";
     }
 }
