@@ -140,7 +140,6 @@ int main(int argc, char **argv)
     // A year: the last 365 days of the data.
     const QDate yearFrom = db::fromIsoDate(lastDay).addYears(-1).addDays(1), yearTo = db::fromIsoDate(lastDay);
     const QString yearFromBox = yearFrom.toString("dd/MM/yyyy"), yearToBox = yearTo.toString("dd/MM/yyyy");
-    settings().D_IT_BL = 1;   // BILL & ITEM IN EXCEL shown
     {
         FRMSLR *screen = screens().show<FRMSLR>();
         QCoreApplication::processEvents();
@@ -181,17 +180,18 @@ int main(int argc, char **argv)
         screen->closeScreen();
         QCoreApplication::processEvents();
     }
-    // From the key on BILL WISE IN EXCEL (or BILL & ITEM IN EXCEL) to the
-    // file handed to the spreadsheet program.
-    auto workbook = [&](const QString &name, const QDate &a, const QDate &b) {
-        const bool items = name.startsWith(QLatin1String("bill-and-item"));
+    // From the key on BILL WISE IN EXCEL to the file handed to the
+    // spreadsheet program.
+    auto workbook = [&](const QString &name, const QDate &a, const QDate &b,
+                        QPushButton *FRMSLR::*button = &FRMSLR::Command5) {
         FRMSLR *screen = screens().show<FRMSLR>();
         QCoreApplication::processEvents();
         screen->TXTDT1->setText(a.toString("dd/MM/yyyy"));
         screen->TXTDT2->setText(b.toString("dd/MM/yyyy"));
         screen->TXTUSER->clear();
-        QPushButton *button = items ? screen->CMD_BL_IT : screen->Command5;
-        button->setFocus();
+        screen->TXTINV->clear();
+        screen->TXT_SALES_PER->clear();
+        bench::focusForKeys(screen->*button);
         int opened = 0;
         wb::setOpener([&](const QString &) {
             ++opened;
@@ -201,7 +201,7 @@ int main(int argc, char **argv)
         resetPeak();
         const bench::Pair pair = bench::byTurns(
             [&] {
-                bench::pressKey(button, Qt::Key_Space, QStringLiteral(" "));
+                bench::pressKey(screen->*button, Qt::Key_Space, QStringLiteral(" "));
                 clearOut();
             },
             [&] { bareWorkbook(a, b); }, g_runs);
@@ -216,7 +216,7 @@ int main(int argc, char **argv)
     };
     workbook("bill-wise workbook, a month: key to file", from, end);
     workbook("bill-wise workbook, a year: key to file", yearFrom, yearTo);
-    workbook("bill-and-item workbook, a year: key to file", yearFrom, yearTo);
+    workbook("bill-and-item workbook, a year: key to file", yearFrom, yearTo, &FRMSLR::CMD_BL_IT);
     {
         const bench::Pair pair = bench::byTurns(
             [&] {
