@@ -12,15 +12,19 @@
 #include "data/settings.h"
 #include "dues/dues_list.h"
 #include "dues/dues_list_compute.h"
+#include "layouts/output.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTextStream>
 
+#include "bench_memory.h"
 #include "bench_timing.h"
 #include "support/print_queue.h"
 
@@ -95,6 +99,36 @@ int main(int argc, char **argv)
            QStringLiteral("%1 grid rows").arg(screen->findChild<FlexGrid *>("MF3")->rows()));
     if (paints == 0)
         QTextStream(stderr) << "bench_dues_list: nothing painted\n";
+
+    // PRINT of the year's list, from the key to the job's pages written (the
+    // file the print system would be handed; here the PDF folder takes it).
+    // It takes minutes: one run unless more are asked for.
+    {
+        QTemporaryDir pdf;
+        rpt::setPrintToPdfFolder(pdf.path());
+        auto *print = screen->findChild<QPushButton *>("Command1");
+        print->setFocus();
+        qint64 bytes = 0;
+        bench::resetPeak();
+        const double before = bench::residentMb();
+        const bench::Pair printed = bench::byTurns(
+            [&] {
+                bench::pressKey(print, Qt::Key_Space, QStringLiteral(" "));
+                bench::untilPainted(screen);
+                const QStringList files = rpt::printedPdfFiles();
+                bytes = files.isEmpty() ? 0 : QFileInfo(files.last()).size();
+                for (const QString &f : QDir(pdf.path()).entryList(QDir::Files))
+                    QFile::remove(QDir(pdf.path()).filePath(f));
+            },
+            bareStatements, std::max(1, g_runs / 9));
+        const double peak = bench::peakMb();
+        report("dues list of a year: PRINT key to the job's file", printed.action, printed.bare,
+               QStringLiteral("%1 MB of PDF; memory %2 MB before, peak %3 MB")
+                   .arg(bytes / 1048576.0, 0, 'f', 1)
+                   .arg(before, 0, 'f', 0)
+                   .arg(peak, 0, 'f', 0));
+        rpt::setPrintToPdfFolder({});
+    }
     if (!responder->messages.isEmpty())
         QTextStream(stderr) << "messages: " << responder->messages.join(" | ") << "\n";
 

@@ -26,6 +26,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include "bench_memory.h"
 #include "bench_timing.h"
 
 #include <algorithm>
@@ -317,8 +318,17 @@ int main(int argc, char **argv)
         const bench::Pair posted = bench::byTurns(send, numbersBare, runs);
         const auto requests = gateway.requests();
         const int numbers = requests.empty() ? 0 : int(requests.back().body.count("%2C"));
+        // One more SEND for its memory: the peak counts the loopback
+        // server's copy of the post too (it runs in this process).
+        const double held = bench::residentMb();
+        bench::resetPeak();
+        send();
+        const double peak = bench::peakMb();
         report(QStringLiteral("SEND after SELECT ALL, posted (%1 numbers)").arg(numbers), posted.action, posted.bare,
-               QStringLiteral("(told: %1)").arg(responder.messages.join(QStringLiteral(" | "))));
+               QStringLiteral("(told: %1; memory %2 MB before, peak %3 MB)")
+                   .arg(responder.messages.join(QStringLiteral(" | ")))
+                   .arg(held, 0, 'f', 0)
+                   .arg(peak, 0, 'f', 0));
         {
             // The send list alone, as SEND builds it.
             MobileListModel m;

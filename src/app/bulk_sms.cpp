@@ -123,7 +123,7 @@ void FRMSMS::SEND()
         msg(QStringLiteral("NO MESSAGE SENT: ") + skipped);
         return;
     }
-    const sms::Result r = sms::SMS_SEND(gateway, QString::fromLatin1(list.mobiles), TXT_MSG->text(), settings().DMSDR);
+    const sms::Result r = sms::sendToNumbers(gateway, list.mobiles, TXT_MSG->text(), settings().DMSDR);
     // Posted (or perhaps posted): a further Enter must not post it again, so
     // the focus leaves SEND for the number list, where Enter sends nothing.
     List1->setFocus();

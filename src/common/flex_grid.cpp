@@ -54,13 +54,14 @@ public:
     // `written`.
     std::shared_ptr<const FlexGridSource> source;
     QHash<quint64, QString> written;
+    int sourceRows = 0;   // the rows whose texts the source gives; the rest are empty
 
     QString text(int r, int c) const
     {
         if (!source)
             return at(r, c);
         const auto it = written.constFind(styleKey(r, c));
-        return it != written.constEnd() ? it.value() : source->text(r, c);
+        return it != written.constEnd() ? it.value() : r < sourceRows ? source->text(r, c) : QString();
     }
     void setText(int r, int c, const QString &t)
     {
@@ -79,6 +80,7 @@ public:
         written.clear();
         styles.clear();
         source = std::move(s);
+        sourceRows = n;
         if (n > nRows) {
             beginInsertRows({}, nRows, n - 1);
             nRows = n;
@@ -186,7 +188,28 @@ public:
         n = std::max(0, n);
         if (n == nRows)
             return;
-        ownTexts();
+        if (source) {
+            // The source keeps giving the texts: rows are added empty and
+            // rows taken off are forgotten, no text is copied.
+            if (n > nRows) {
+                beginInsertRows({}, nRows, n - 1);
+                nRows = n;
+                endInsertRows();
+            } else {
+                beginRemoveRows({}, n, nRows - 1);
+                nRows = n;
+                sourceRows = std::min(sourceRows, n);
+                for (auto it = written.begin(); it != written.end();) {
+                    if (int(it.key() >> 32) >= n)
+                        it = written.erase(it);
+                    else
+                        ++it;
+                }
+                dropStyles([n](int r, int) { return r >= n; });
+                endRemoveRows();
+            }
+            return;
+        }
         if (n > nRows) {
             beginInsertRows({}, nRows, n - 1);
             cells.resize(size_t(n) * size_t(nCols));

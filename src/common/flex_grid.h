@@ -83,8 +83,10 @@ public:
     // Empties every cell's text and style; the shape stays.
     void clearAll();
     // Every cell's text from the source (styles cleared, the columns kept, as
-    // many rows as it has). Cells written afterwards are kept over it; a
-    // change of shape copies the source's texts into the grid first, and
+    // many rows as it has). Cells written afterwards are kept over it. Rows
+    // added by setRows() are empty and rows it takes off are gone, the
+    // source read on, no text copied; a change of columns or an inserted or
+    // removed row copies the source's texts into the grid first, and
     // clearAll() ends it.
     void setSource(std::shared_ptr<const FlexGridSource> source);
 

@@ -11,16 +11,25 @@
 
 namespace sms {
 
-QString URLEncode(const QString &text)
+namespace {
+
+bool keptAsIs(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The form encoding of `bytes` appended to `out`, sized once.
+void appendEncoded(QByteArray &out, QByteArrayView bytes)
 {
     static const char hex[] = "0123456789ABCDEF";
-    const QByteArray bytes = text.toUtf8();
-    // Written as bytes in one pass: a long number list is encoded at once.
-    QByteArray out(bytes.size() * 3, Qt::Uninitialized);
-    char *o = out.data();
+    qsizetype length = 0;
     for (const char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+        length += keptAsIs(c) || c == ' ' ? 1 : 3;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + length);
+    char *o = out.data() + at;
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (keptAsIs(c)) {
             *o++ = char(c);
         } else if (c == ' ') {
             *o++ = '+';
@@ -30,7 +39,14 @@ QString URLEncode(const QString &text)
             *o++ = hex[c & 0x0F];
         }
     }
-    out.truncate(o - out.data());
+}
+
+} // namespace
+
+QString URLEncode(const QString &text)
+{
+    QByteArray out;
+    appendEncoded(out, text.toUtf8());
     return QString::fromLatin1(out);
 }
 
@@ -93,11 +109,27 @@ QString sendAddress(const QString &gatewayUrl, QString *error)
 QByteArray formBody(const QString &key, const QString &mobiles, const QString &message,
                        const QString &sender, const QString &route)
 {
+    return numbersFormBody(key, QByteArrayView(mobiles.toUtf8()), message, sender, route);
+}
+
+QByteArray numbersFormBody(const QString &key, QByteArrayView mobiles, const QString &message, const QString &sender,
+                    const QString &route)
+{
     // Every field is encoded, so a comma list or a stray '&' in a setting
     // cannot split the form.
-    const QString body = "authkey=" + URLEncode(key) + "&mobiles=" + URLEncode(mobiles) + "&message="
-                         + URLEncode(message) + "&sender=" + URLEncode(sender) + "&route=" + URLEncode(route);
-    return body.toUtf8();
+    QByteArray body;
+    body.reserve(mobiles.size() + mobiles.size() / 4 + 256);
+    body.append("authkey=");
+    appendEncoded(body, key.toUtf8());
+    body.append("&mobiles=");
+    appendEncoded(body, mobiles);
+    body.append("&message=");
+    appendEncoded(body, message.toUtf8());
+    body.append("&sender=");
+    appendEncoded(body, sender.toUtf8());
+    body.append("&route=");
+    appendEncoded(body, route.toUtf8());
+    return body;
 }
 
 bool replyIsError(const QString &reply, QString *reason)
@@ -251,6 +283,27 @@ Result SMS_SEND(const Gateway &gateway, const QString &mobiles, const QString &m
         return r;
     }
     return postForm(fillPlaceholders(address, mobiles, message), formBody(gateway.key, mobiles, message, sender), gateway.key, timeouts);
+}
+
+Result sendToNumbers(const Gateway &gateway, QByteArrayView mobiles, const QString &message, const QString &sender,
+                     Timeouts timeouts)
+{
+    if (!gateway.isSet()) {
+        Result r;
+        r.reason = QStringLiteral("THE SMS GATEWAY IS NOT SET");
+        return r;
+    }
+    QString error;
+    QString address = sendAddress(gateway.url, &error);
+    if (address.isEmpty()) {
+        Result r;
+        r.reason = error;
+        return r;
+    }
+    // The numbers are made into text only for an address that carries them.
+    if (address.contains(QLatin1String(MOBILE_PLACEHOLDER)) || address.contains(QLatin1String(TEXT_PLACEHOLDER)))
+        address = fillPlaceholders(address, QString::fromUtf8(mobiles), message);
+    return postForm(address, numbersFormBody(gateway.key, mobiles, message, sender), gateway.key, timeouts);
 }
 
 } // namespace sms

@@ -4,6 +4,7 @@
 // data database (SMS_GATEWAY); the key is never logged, shown or returned in a
 // reason text.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace sms {
@@ -48,6 +49,10 @@ QString scrub(QString text, const QString &secret);
 // The form body: authkey, mobiles, message (encoded here), sender, route.
 QByteArray formBody(const QString &key, const QString &mobiles, const QString &message,
                        const QString &sender, const QString &route = QStringLiteral("4"));
+// The same with the mobile numbers as UTF-8 bytes, encoded straight into
+// the body (a list of many thousand numbers is never held as text).
+QByteArray numbersFormBody(const QString &key, QByteArrayView mobiles, const QString &message, const QString &sender,
+                    const QString &route = QStringLiteral("4"));
 
 struct Result {
     bool ok = false;      // HTTP 2xx and a reply that is not an error
@@ -70,6 +75,9 @@ Result postForm(const QString &address, const QByteArray &body, const QString &s
 // builds them) through the gateway.
 Result SMS_SEND(const Gateway &gateway, const QString &mobiles, const QString &message,
                    const QString &sender, Timeouts timeouts = {});
+// The same for a long list of numbers given as UTF-8 bytes.
+Result sendToNumbers(const Gateway &gateway, QByteArrayView mobiles, const QString &message, const QString &sender,
+                     Timeouts timeouts = {});
 
 // Whether a gateway's answer reports a failure, and its reason when it does.
 bool replyIsError(const QString &reply, QString *reason = nullptr);

@@ -15,6 +15,11 @@
 
 #include <xlsxwriter.h>
 
+#include <atomic>
+#include <cstdio>
+#include <chrono>
+#include <thread>
+
 namespace wb {
 namespace {
 
@@ -98,6 +103,7 @@ struct Xlsx {
     decltype(workbook_add_worksheet) *addWorksheet = nullptr;
     decltype(workbook_add_format) *addFormat = nullptr;
     decltype(workbook_close) *close = nullptr;
+    decltype(lxw_workbook_free) *freeBook = nullptr;
     decltype(worksheet_set_column) *setColumn = nullptr;
     decltype(worksheet_write_blank) *writeBlank = nullptr;
     decltype(worksheet_write_number) *writeNumber = nullptr;
@@ -118,6 +124,7 @@ const Xlsx &xlsx()
                          f.addWorksheet, "workbook_add_worksheet",
                          f.addFormat, "workbook_add_format",
                          f.close, "workbook_close",
+                         f.freeBook, "lxw_workbook_free",
                          f.setColumn, "worksheet_set_column",
                          f.writeBlank, "worksheet_write_blank",
                          f.writeNumber, "worksheet_write_number",
@@ -242,13 +249,50 @@ Workbook::Workbook(const QString &templateName, Mode mode) : m_template(template
 
 Workbook::~Workbook()
 {
-    // A streamed workbook that was never saved leaves no file behind.
-    if (m_stream && !m_stream->closed && !m_stream->file.isEmpty()) {
-        if (m_stream->out.book)
-            xlsx().close(m_stream->out.book);
-        QFile::remove(m_stream->file);
+    // A streamed workbook that was never saved is dropped unwritten: the
+    // file is only made when the book is closed.
+    if (m_stream && !m_stream->closed && m_stream->out.book) {
+        // The rows written so far wait in the sheet's temporary file, which
+        // only the close would read and shut: it is shut here.
+        lxw_worksheet *sheet = m_stream->out.sheet;
+        if (sheet && sheet->optimize_tmpfile) {
+            fclose(sheet->optimize_tmpfile);
+            sheet->optimize_tmpfile = nullptr;
+        }
+        xlsx().freeBook(m_stream->out.book);
     }
 }
+
+namespace {
+
+// Closes the book (the file is put together and compressed then). With a
+// progress callback the close runs beside the event loop, which the
+// callback keeps turning; `*stopped` tells whether it said stop.
+lxw_error closeBook(lxw_workbook *book, const ProgressFn &progress, bool *stopped)
+{
+    *stopped = false;
+    if (!progress)
+        return xlsx().close(book);
+    std::atomic<bool> done{false};
+    lxw_error status = LXW_NO_ERROR;
+    std::thread closing([&] {
+        status = xlsx().close(book);
+        done = true;
+    });
+    // Asked at least once, however quick the close.
+    for (;;) {
+        const bool finished = done;
+        if (!*stopped && !progress(0, 0))
+            *stopped = true;
+        if (finished)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    closing.join();
+    return status;
+}
+
+} // namespace
 
 void Workbook::leaveRowsBefore(int row)
 {
@@ -405,12 +449,19 @@ bool Workbook::save(QString *path, QString *error)
         if (st.error.isEmpty())
             leaveRowsBefore(m_lastRow + 1);
         lxw_error status = st.status;
+        bool stopped = false;
         if (st.out.book) {
-            const lxw_error closed = xlsx().close(st.out.book);
+            const lxw_error closed = closeBook(st.out.book, m_progress, &stopped);
             if (status == LXW_NO_ERROR)
                 status = closed;
         }
         st.closed = true;
+        if (stopped) {
+            QFile::remove(st.file);
+            if (error)
+                error->clear();
+            return false;
+        }
         QString fault = st.error;
         if (fault.isEmpty() && status != LXW_NO_ERROR)
             fault = writeError(st.file, status);
@@ -420,6 +471,7 @@ bool Workbook::save(QString *path, QString *error)
                 *error = fault;
             return false;
         }
+        goOn(m_progress, 1, 1);   // written
         if (path)
             *path = st.file;
         return true;
@@ -482,7 +534,8 @@ bool saveAndOpen(Workbook &book, QString *path)
 {
     QString file, error;
     if (!book.save(&file, &error)) {
-        msg("ERROR " + error);
+        if (!error.isEmpty())
+            msg("ERROR " + error);
         return false;
     }
     if (path)

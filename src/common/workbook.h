@@ -8,6 +8,8 @@
 // spreadsheet counts them), each with its own font where the screen gives one,
 // and saves: the file goes to "<documents>/VARNOLAB/<template>-<timestamp>.xlsx"
 // and is opened with the desktop's spreadsheet program.
+#include "common/progress.h"
+
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -84,7 +86,12 @@ public:
     int lastRow() const;
 
     // Writes the file; `path` gets where. False with `error` set on failure.
+    // A save stopped by the progress callback leaves no file and gives
+    // false with `error` empty.
     bool save(QString *path, QString *error);
+    // Told while a streamed book's file is put together on save (how much
+    // is left is not known); the windows keep painting meanwhile.
+    void setProgress(ProgressFn progress) { m_progress = std::move(progress); }
 
     struct Stream;
 
@@ -101,6 +108,7 @@ private:
     std::vector<CellFont> m_styles;
     int m_lastRow = 0;
     std::unique_ptr<Stream> m_stream;
+    ProgressFn m_progress;
     void leaveRowsBefore(int row);
     Cell *cellAt(int row, int col);
     // Streamed: the file takes row `row` now (earlier cells of it and of
@@ -118,7 +126,8 @@ void setOutputFolder(const QString &folder);   // empty: back to the default
 bool openWorkbook(const QString &path);
 void setOpener(std::function<bool(const QString &)> opener);
 
-// Saves and opens; shows "ERROR " and the reason when either fails.
+// Saves and opens; shows "ERROR " and the reason when either fails (a save
+// the operator stopped says nothing and gives false).
 bool saveAndOpen(Workbook &book, QString *path = nullptr);
 // The same, and once it opened tells where the file is: `saidAs` followed by
 // the file's path ("THE WORKBOOK WAS SAVED AS /home/.../AS29-....xlsx").

@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
+#include "common/progress.h"
 #include "common/quick_date.h"
 #include "common/ui.h"
 #include "data/process_values.h"
@@ -245,12 +246,17 @@ void FRMDULIST::showList(std::shared_ptr<const dues::DuesList> list)
 
 bool FRMDULIST::Command1_Click()
 {
+    // A long list's print shows how far it is and can be stopped.
+    ProgressRun run(QStringLiteral("PRINTING THE DUES LIST"), this);
     std::vector<QStringList> rows;
     rows.reserve(std::max(0, m_list->lastRow));
-    for (int r = 1; r <= m_list->lastRow && r < MF3->rows(); ++r)
+    for (int r = 1; r <= m_list->lastRow && r < MF3->rows(); ++r) {
+        if (!run.step(0, 0))
+            return false;
         rows.push_back(MF3->rowTexts(r));
+    }
     rows = dues::toThePaisa(*m_list, std::move(rows));
-    return dues::printDuesList(rows, m_listFrom, m_listTo);
+    return dues::printDuesList(rows, m_listFrom, m_listTo, run.callback());
 }
 
 bool FRMDULIST::Command3_Click()

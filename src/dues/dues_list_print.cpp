@@ -99,7 +99,8 @@ std::unique_ptr<rpt::Report> duesListReport(rpt::RowSet rows, const QString &fro
     return rep;
 }
 
-bool printDuesList(const std::vector<QStringList> &gridRows, const QString &fromText, const QString &toText)
+bool printDuesList(const std::vector<QStringList> &gridRows, const QString &fromText, const QString &toText,
+                   const ProgressFn &progress)
 {
     QString error;
     auto rep = duesListReport(listPrintRows(gridRows), fromText, toText, &error);
@@ -107,7 +108,8 @@ bool printDuesList(const std::vector<QStringList> &gridRows, const QString &from
         msg(QStringLiteral("NOT PRINTED. ERROR ") + error);
         return false;
     }
-    return sendOut(std::move(rep), false);
+    return rpt::sendOut(std::move(rep), false, printers::reportPrinter(), QStringLiteral("NOT PRINTED. "), progress)
+           == rpt::PrintOutcome::Done;
 }
 
 DuesPreview duesPreview(const QDate &from, const QDate &to)

@@ -32,7 +32,10 @@ std::unique_ptr<rpt::Report> duesListReport(rpt::RowSet rows, const QString &fro
                                             QString *error);
 
 // PRINT: prints on the report printer; a failure is told to the operator.
-bool printDuesList(const std::vector<QStringList> &gridRows, const QString &fromText, const QString &toText);
+// `progress` hears how far the pages are; when it says stop nothing is sent
+// and nothing is said (false).
+bool printDuesList(const std::vector<QStringList> &gridRows, const QString &fromText, const QString &toText,
+                   const ProgressFn &progress = {});
 
 // PRINT PREVIEW's rows and totals: every bill summary of the range by bill
 // number with reference, date, name, gross, discount, net, paid, due and

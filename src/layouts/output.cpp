@@ -60,12 +60,18 @@ QString stoppedMessage(const QString &printer)
 }
 
 PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &printer,
-                     const QString &failureHeading)
+                     const QString &failureHeading, const ProgressFn &progress)
 {
     lastPreview() = nullptr;
     if (!rep)
         return PrintOutcome::Nothing;
     QString error;
+    bool stopped = false;
+    const ProgressFn heard = [&](qint64 done, qint64 total) {
+        stopped = !progress(done, total);
+        return !stopped;
+    };
+    const ProgressFn pages = progress ? heard : ProgressFn();
     PdfOutput &o = pdfOutput();
     // Said once per layout: a page wider than the paper is cut on the right.
     const bool toPaper = o.folder.isEmpty() && !preview && !printer.isEmpty();
@@ -79,8 +85,9 @@ PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &p
         QDir().mkpath(o.folder);
         const QString path =
             QDir(o.folder).filePath(QStringLiteral("%1-%2.pdf").arg(rep->name()).arg(++o.serial));
-        if (!rep->toPdf(path, &error))
-            return failed(failureHeading, error);
+        if (!rep->toPdf(path, &error, pages))
+            return stopped ? PrintOutcome::Stopped : failed(failureHeading, error);
+        goOn(progress, 1, 1);
         o.written << path;
         return PrintOutcome::Done;
     }
@@ -95,10 +102,11 @@ PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &p
     }
     if (!why.isEmpty())
         return failed(failureHeading, why);
-    const bool stopped = printers::queueState(printer).stopped;
-    if (!rep->print(printer, &error))
-        return failed(failureHeading, error);
-    if (stopped)
+    const bool queueStopped = printers::queueState(printer).stopped;
+    if (!rep->print(printer, &error, nullptr, pages))
+        return stopped ? PrintOutcome::Stopped : failed(failureHeading, error);
+    goOn(progress, 1, 1);
+    if (queueStopped)
         msg(stoppedMessage(printer));
     return PrintOutcome::Done;
 }

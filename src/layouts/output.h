@@ -12,7 +12,8 @@ namespace rpt {
 enum class PrintOutcome {
     Done,       // went to the printer, the preview window or a PDF
     Nothing,    // nothing to print
-    Failed      // refused or failed; the operator was told why
+    Failed,     // refused or failed; the operator was told why
+    Stopped     // the operator stopped it on the way: no file, no job, nothing said
 };
 
 // Sends a dressed layout out: to the PDF folder when one is set, else to the
@@ -22,8 +23,10 @@ enum class PrintOutcome {
 // Failed. A stopped queue keeps the job: the operator is told it prints when
 // the printer is started, and the outcome is Done. A layout whose width and
 // margins are wider than the paper is said once per layout (it still prints).
+// `progress` hears how far the pages are on their way to the printer or the
+// PDF folder (the preview draws its pages as they are looked at).
 PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &printer,
-                     const QString &failureHeading = {});
+                     const QString &failureHeading = {}, const ProgressFn &progress = {});
 
 // The preview window the last sendOut opened (a ReportPreview, whose
 // printed() says when the report went out from it); null when that call

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <cmath>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPdfWriter>
@@ -249,23 +250,35 @@ bool Report::bind(QSqlQuery &query)
     return true;
 }
 
-bool Report::toPdf(const QString &path, QString *error) const
+bool Report::toPdf(const QString &path, QString *error, const ProgressFn &progress) const
 {
-    return writePdf(path, m_pageSize, error);
+    return writePdf(path, m_pageSize, error, progress);
 }
 
-bool Report::writePdf(const QString &path, const QPageSize &paper, QString *error) const
+bool Report::writePdf(const QString &path, const QPageSize &paper, QString *error, const ProgressFn &progress) const
 {
-    QPdfWriter writer(path);
-    if (!writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)))) {
-        if (error)
-            *error = QStringLiteral("The page size cannot be set for \"%1\".").arg(path);
-        return false;
+    bool stopped = false;
+    const ProgressFn heard = [&](qint64 done, qint64 total) {
+        stopped = !progress(done, total);
+        return !stopped;
+    };
+    bool written = false;
+    {
+        QPdfWriter writer(path);
+        if (!writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)))) {
+            if (error)
+                *error = QStringLiteral("The page size cannot be set for \"%1\".").arg(path);
+            return false;
+        }
+        writer.setResolution(1200);
+        writer.setTitle(documentTitle());
+        writer.setCreator(QStringLiteral("VARNOLAB"));
+        written = render(writer, error, progress ? heard : ProgressFn());
     }
-    writer.setResolution(1200);
-    writer.setTitle(documentTitle());
-    writer.setCreator(QStringLiteral("VARNOLAB"));
-    return render(writer, error);
+    // Stopped half-way: no part of the file stays.
+    if (stopped)
+        QFile::remove(path);
+    return written;
 }
 
 QPageSize Report::pageSizeOn(const QString &printerName) const
@@ -278,7 +291,7 @@ QPageSize Report::pageSizeOn(const QString &printerName) const
     return m_pageSize;
 }
 
-bool Report::print(const QString &printerName, QString *error, int *jobId) const
+bool Report::print(const QString &printerName, QString *error, int *jobId, const ProgressFn &progress) const
 {
     if (jobId)
         *jobId = 0;
@@ -302,7 +315,7 @@ bool Report::print(const QString &printerName, QString *error, int *jobId) const
         return false;
     }
     const QString path = dir.filePath(QStringLiteral("job.pdf"));
-    if (!writePdf(path, pageSizeOn(name), error))
+    if (!writePdf(path, pageSizeOn(name), error, progress))
         return false;
     const int job = printers::submitPdf(name, path, documentTitle(), error);
     if (jobId)

@@ -33,6 +33,7 @@
 // Control names match without regard to letter case. A name the section lacks
 // gives an empty ControlRef: every setter on it does nothing and the miss is
 // logged with qWarning, so a dressing sequence never stops half-way.
+#include "common/progress.h"
 #include "data/db.h"
 
 #include <QColor>
@@ -221,23 +222,27 @@ public:
     void keepWithReportFooter(int firstRow) { m_keepWithFooter = firstRow; }
     int keptWithReportFooter() const { return m_keepWithFooter; }
 
-    // Output. One paint path serves all three.
+    // Output. One paint path serves all three. `progress`, when given, hears
+    // how far the pages are (rows measured, then pages drawn); when it says
+    // stop the output ends there, false with `error` left as it was: no
+    // file is left and no job is sent.
     int pageCount() const;
-    bool toPdf(const QString &path, QString *error = nullptr) const;
+    bool toPdf(const QString &path, QString *error = nullptr, const ProgressFn &progress = {}) const;
     // Prints every page on the installed printer of that device name (exact
     // match, common/printers.h), without a dialog, as one job; an empty name
     // means the system default printer. A printer that is not installed, no
     // printer at all, or a job the print system refused is reported in
     // `error` and nothing prints. `jobId` gets the print system's job id.
-    bool print(const QString &printerName, QString *error = nullptr, int *jobId = nullptr) const;
+    bool print(const QString &printerName, QString *error = nullptr, int *jobId = nullptr,
+               const ProgressFn &progress = {}) const;
     // Renders onto any paged device whose origin is the paper's corner.
-    bool render(QPagedPaintDevice &device, QString *error = nullptr) const;
+    bool render(QPagedPaintDevice &device, QString *error = nullptr, const ProgressFn &progress = {}) const;
     // One page as a picture (for looking at a layout).
     QImage pageImage(int page, int dpi = 96) const;
 
 private:
     friend class LayoutReader;
-    bool writePdf(const QString &path, const QPageSize &paper, QString *error) const;
+    bool writePdf(const QString &path, const QPageSize &paper, QString *error, const ProgressFn &progress) const;
     QString m_name;
     QString m_caption;
     QString m_title;

@@ -314,8 +314,10 @@ QSizeF paperTwips(const QPageSize &size)
     return QSizeF(pt.width() * 20.0, pt.height() * 20.0);
 }
 
-std::vector<Page> paginate(const Report &r, const QSizeF &paper)
+std::vector<Page> paginate(const Report &r, const QSizeF &paper, const ProgressFn &progress, bool *stopped)
 {
+    if (stopped)
+        *stopped = false;
     const Margins m = r.margins();
     const Section *pageFooter = r.section(4);
     const double footerHeight = hasContent(pageFooter) ? pageFooter->height : 0;
@@ -362,8 +364,14 @@ std::vector<Page> paginate(const Report &r, const QSizeF &paper)
     const int rowCount = hasContent(r.section(3)) ? r.rows().size() : 0;
     std::vector<PlacedBand> body;
     body.reserve(static_cast<size_t>(rowCount));
-    for (int i = 0; i < rowCount; ++i)
+    for (int i = 0; i < rowCount; ++i) {
+        if (!goOn(progress, i, qint64(rowCount) * 2)) {
+            if (stopped)
+                *stopped = true;
+            return {};
+        }
         body.push_back(measure(r, 3, i));
+    }
     std::optional<PlacedBand> footer;
     if (hasContent(r.section(5)))
         footer = measure(r, 5, lastRow);
@@ -475,11 +483,17 @@ int Report::pageCount() const
     return static_cast<int>(paint::paginate(*this, paint::paperTwips(m_pageSize)).size());
 }
 
-bool Report::render(QPagedPaintDevice &device, QString *error) const
+bool Report::render(QPagedPaintDevice &device, QString *error, const ProgressFn &progress) const
 {
     const QPageLayout layout = device.pageLayout();
     const QSizeF paper = paint::paperTwips(layout.pageSize());
-    const auto pages = paint::paginate(*this, paper);
+    bool stopped = false;
+    const auto pages = paint::paginate(*this, paper, progress, &stopped);
+    if (stopped)
+        return false;
+    // Measuring the rows was the first half of the work, drawing the pages
+    // is the second.
+    const qint64 rowCount = std::max(1, m_rows.size());
     QPainter painter;
     if (!painter.begin(&device)) {
         if (error)
@@ -489,6 +503,10 @@ bool Report::render(QPagedPaintDevice &device, QString *error) const
     const double sx = device.logicalDpiX() / 1440.0;
     const double sy = device.logicalDpiY() / 1440.0;
     for (size_t i = 0; i < pages.size(); ++i) {
+        if (!goOn(progress, rowCount + qint64(i) * rowCount / qint64(pages.size()), rowCount * 2)) {
+            painter.end();
+            return false;
+        }
         if (i > 0 && !device.newPage()) {
             painter.end();
             if (error)

@@ -38,7 +38,10 @@ struct Page {
 };
 
 QSizeF paperTwips(const QPageSize &size);
-std::vector<Page> paginate(const Report &report, const QSizeF &paper);
+// `progress` hears the rows measured (of the rows bound); when it says stop
+// the pages made so far are given, `*stopped` set.
+std::vector<Page> paginate(const Report &report, const QSizeF &paper, const ProgressFn &progress = {},
+                           bool *stopped = nullptr);
 void paintPage(QPainter &painter, const Report &report, const Page &page);
 // The text a label or text box shows for a row.
 QString controlText(const Control &c, const RowSet &rows, int row);

@@ -1,5 +1,7 @@
 #include "sales/sale_register.h"
 
+#include "common/progress.h"
+
 #include "common/text.h"
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
@@ -138,10 +140,15 @@ void FRMSLR::buildControls()
     Command11 = button("Command11", QStringLiteral("PROFIT &&    LOSS"), 12480, 7800, 2655);
 
     connect(Command2, &QPushButton::clicked, this, [this] { quit(); });
-    connect(Command5, &QPushButton::clicked, this,
-            [this] { sales::BILL_WISE_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTUSER->text()); });
+    // A long range's workbook shows how far it is and can be stopped.
+    connect(Command5, &QPushButton::clicked, this, [this] {
+        ProgressRun run(QStringLiteral("WRITING THE BILL WISE WORKBOOK"), this);
+        sales::BILL_WISE_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTUSER->text(), nullptr, run.callback());
+    });
     connect(CMD_BL_IT, &QPushButton::clicked, this, [this] {
-        sales::BILL_ITEM_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text());
+        ProgressRun run(QStringLiteral("WRITING THE BILL AND ITEM WORKBOOK"), this);
+        sales::BILL_ITEM_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(), nullptr,
+                               run.callback());
     });
     connect(Command7, &QPushButton::clicked, this, [] { sales::CLEAR_EXCEL_SHEET(); });
     connect(Command4, &QPushButton::clicked, this, [this] { clearData(); });

@@ -204,19 +204,27 @@ void setText(QString &to, QStringView from)
     std::copy(from.begin(), from.end(), to.data());
 }
 
-// Bills read straight from the rows, no line kept: the same work as
-// startBill() and addLine() without a text per line.
-bool eachBillWithoutLines(const LineFilter &f, const std::function<void(const Bill &)> &take, QString *error)
+// Bills read straight from the rows: the same work as startBill() and
+// addLine() without a text per line. Without `withLines` no line is kept;
+// with it each line is written over a line of the bill read before.
+bool eachBillInPlace(const LineFilter &f, const std::function<bool(const Bill &)> &take, QString *error,
+                     bool withLines)
 {
     QVariantList binds;
     db::RowReader q(db::File::Data, linesStatement(f, &binds), binds);
     Bill b;
     bool open = false;
+    size_t lineCount = 0;
     QString ageSex;
+    auto handOver = [&] {
+        if (withLines)
+            b.lines.resize(lineCount);
+        return take(b);
+    };
     while (q.next()) {
         const int64_t billNo = q.whole(0);
-        if (open && b.billNo != billNo)
-            take(b);
+        if (open && b.billNo != billNo && !handOver())
+            return true;
         const QStringView remark = q.textView(17);
         const bool lineCancelled = remark == CANCELLED_MARK;
         if (!open || b.billNo != billNo) {
@@ -230,6 +238,7 @@ bool eachBillWithoutLines(const LineFilter &f, const std::function<void(const Bi
             setText(b.remark, remark);
             b.cancelled = lineCancelled;
             b.amount = b.outside = 0;
+            lineCount = 0;
         }
         setText(b.billDate, q.textView(1));
         setText(b.name, q.textView(3));
@@ -243,10 +252,42 @@ bool eachBillWithoutLines(const LineFilter &f, const std::function<void(const Bi
         b.discount = b.cancelled ? 0 : paise(15);
         b.payment = b.cancelled ? 0 : paise(16);
         b.charge = b.cancelled ? 0 : paise(20);
-        const int64_t amount = (b.cancelled || lineCancelled) ? 0 : paise(12);
+        const int64_t lineAmount = paise(12);
+        const int64_t amount = (b.cancelled || lineCancelled) ? 0 : lineAmount;
         b.amount += amount;
-        if (q.textView(14) == OUTSIDE_PLACE)
+        const bool outside = q.textView(14) == OUTSIDE_PLACE;
+        if (outside)
             b.outside += amount;
+        if (!withLines)
+            continue;
+        if (lineCount == b.lines.size())
+            b.lines.emplace_back();
+        SaleLine &l = b.lines[lineCount++];
+        l.billNo = billNo;
+        setText(l.billDate, b.billDate);
+        setText(l.dref, q.textView(2));
+        setText(l.name, b.name);
+        setText(l.age, q.textView(4));
+        setText(l.sex, q.textView(5));
+        setText(l.mobile, b.mobile);
+        setText(l.uhid, b.uhid);
+        l.sl = int(q.whole(8));
+        setText(l.item, q.textView(9));
+        l.qty = q.number(10);
+        l.rate = q.number(11);
+        l.amount = lineAmount;
+        setText(l.doctor, b.doctor);
+        setText(l.testPlace, q.textView(14));
+        l.discount = paise(15);
+        l.payment = paise(16);
+        setText(l.remark, remark);
+        if (q.isNull(18)) {
+            l.salesPerson = QVariant(QMetaType(QMetaType::QString));
+        } else if (l.salesPerson.isNull() || l.salesPerson.toString() != q.textView(18)) {
+            l.salesPerson = q.textView(18).toString();
+        }
+        l.cper = int(std::nearbyint(q.number(19)));
+        l.charge = paise(20);
     }
     if (!q.ok()) {
         if (error)
@@ -254,29 +295,44 @@ bool eachBillWithoutLines(const LineFilter &f, const std::function<void(const Bi
         return false;
     }
     if (open)
-        take(b);
+        handOver();
     return true;
 }
 
 } // namespace
 
-bool forEachBill(const LineFilter &f, const std::function<void(const Bill &)> &take, QString *error, BillLines lines)
+bool forEachBillWhile(const LineFilter &f, const std::function<bool(const Bill &)> &take, QString *error,
+                      BillLines lines)
 {
-    if (lines == BillLines::Left)
-        return eachBillWithoutLines(f, take, error);
+    if (lines != BillLines::Kept)
+        return eachBillInPlace(f, take, error, lines == BillLines::Reused);
     std::optional<Bill> bill;
+    bool stopped = false;
     const bool read = eachLine(f, [&](SaleLine &&l) {
+        if (stopped)
+            return;
         if (bill && bill->billNo != l.billNo) {
-            take(*bill);
+            if (!take(*bill)) {
+                stopped = true;
+                return;
+            }
             bill.reset();
         }
         if (!bill)
             bill = startBill(l);
         addLine(*bill, std::move(l));
     }, error);
-    if (read && bill)
+    if (read && bill && !stopped)
         take(*bill);
     return read;
+}
+
+bool forEachBill(const LineFilter &f, const std::function<void(const Bill &)> &take, QString *error, BillLines lines)
+{
+    return forEachBillWhile(f, [&take](const Bill &b) {
+        take(b);
+        return true;
+    }, error, lines);
 }
 
 billing::BillFigures billFigures(const Bill &b, const QHash<qlonglong, qint64> &nets, int64_t collected)

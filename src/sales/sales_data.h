@@ -112,9 +112,14 @@ std::vector<Bill> groupBills(const std::vector<SaleLine> &lines);
 // cannot be read (bills taken before the failure stand). Without lines, a
 // bill's `lines` stay empty and the bill handed over is the same object
 // each time, its texts written over in place (copy what must outlive the call).
-enum class BillLines { Kept, Left };
+// Reused: the bill handed over is the same object each time and so are its
+// lines, their texts written over in place.
+enum class BillLines { Kept, Left, Reused };
 bool forEachBill(const LineFilter &filter, const std::function<void(const Bill &)> &take, QString *error,
                  BillLines lines = BillLines::Kept);
+// The same, until `take` gives false: the read then ends there (true).
+bool forEachBillWhile(const LineFilter &filter, const std::function<bool(const Bill &)> &take, QString *error,
+                      BillLines lines = BillLines::Kept);
 
 // One collection of dues.
 struct Receipt {

@@ -1,10 +1,13 @@
 #include "sales/sales_workbooks.h"
 
 #include "common/dialogs.h"
+#include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "dues/bill_dues.h"
 #include "dues/dues_list_template.h"
+
+#include <algorithm>
 
 namespace sales {
 namespace {
@@ -29,6 +32,56 @@ billing::BillFigures figuresOf(const SalesSheetData &data, const Bill &b)
 
 // Its dues in whole rupees, brought to whole rupees once.
 int64_t wholeDues(const billing::BillFigures &f) { return dues::billDues(f.net, f.paid, f.collected); }
+
+// How far a fill is: the days of the range before the bill's own. Bills
+// come in date order, so a date is read once.
+class DayProgress {
+public:
+    explicit DayProgress(const SalesSheetData &data)
+        : m_data(data), m_total(std::max<qint64>(1, data.range.from.daysTo(data.range.to) + 1))
+    {
+    }
+    // False once the operator stopped the work.
+    bool at(const QString &billDate)
+    {
+        if (!m_data.progress)
+            return true;
+        if (billDate != m_date) {
+            m_date = billDate;
+            const QDate day = db::fromIsoDate(billDate.left(10));
+            if (day.isValid())
+                m_done = std::clamp<qint64>(m_data.range.from.daysTo(day), 0, m_total);
+        }
+        m_stopped = !m_data.progress(m_done, m_total);
+        return !m_stopped;
+    }
+    bool stopped() const { return m_stopped; }
+
+private:
+    const SalesSheetData &m_data;
+    qint64 m_total;
+    qint64 m_done = 0;
+    QString m_date;
+    bool m_stopped = false;
+};
+
+// A date's cell text, made once for the bills of one day.
+class DateCells {
+public:
+    const QString &of(const QString &stored)
+    {
+        if (!m_dated || stored != m_stored) {
+            m_dated = true;
+            m_stored = stored;
+            m_shown = dateCell(stored);
+        }
+        return m_shown;
+    }
+
+private:
+    bool m_dated = false;
+    QString m_stored, m_shown;
+};
 
 // The dues collection block from `row` (its title row); the cash total adds
 // the amounts paid at billing.
@@ -133,9 +186,11 @@ bool fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWise
     // Each bill's row goes straight to the file: numbers as numbers, texts
     // in the style looked up once.
     const wb::Style dataStyle = book.style(DATA_FONT), plainStyle = book.style(wb::CellFont{});
-    QString storedDate, shownDate;
-    bool dated = false;
+    DateCells dates;
+    DayProgress days(data);
     const bool read = data.eachBill([&](const Bill &b) {
+        if (!days.at(b.billDate))
+            return false;
         ++row;
         ++serial;
         int col = 1;
@@ -145,15 +200,9 @@ bool fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWise
         const billing::BillFigures f = figuresOf(data, b);
         const int64_t net = f.net;
         const int64_t dues = wholeDues(f);
-        // Bills come in date order: a date is made into its text once.
-        if (!dated || storedDate != b.billDate) {
-            dated = true;
-            storedDate = b.billDate;
-            shownDate = dateCell(b.billDate);
-        }
         number(serial);
         text(b.dref);
-        text(shownDate);
+        text(dates.of(b.billDate));
         text(b.name);
         if (sw.ageSex > 0) text(b.ageSex);
         if (sw.otherField > 0) book.setText(row, col++, b.uhid, plainStyle);
@@ -179,8 +228,11 @@ bool fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWise
         grandNet += net;
         grandPaid += b.payment;
         grandDues += dues;
+        return true;
     }, error);
     *bills = serial;
+    if (days.stopped())
+        return false;
     if (!read || serial == 0)
         return read;
 
@@ -224,26 +276,32 @@ bool fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside
     int row = 5;
     int serial = 0;
     int64_t grandAmount = 0, grandOutside = 0, grandDiscount = 0, grandNet = 0, grandPaid = 0, grandDues = 0;
+    // Each row goes straight to the file: numbers as numbers, texts in the
+    // styles looked up once.
     const wb::Style dataStyle = book.style(DATA_FONT), boldStyle = book.style(DATA_BOLD);
+    DateCells dates;
+    DayProgress days(data);
     const bool read = data.eachBill([&](const Bill &b) {
+        if (!days.at(b.billDate))
+            return false;
         int64_t runningOutside = 0;
         bool first = true;
         for (const SaleLine &l : b.lines) {
             const int64_t amount = (b.cancelled || l.cancelled()) ? 0 : l.amount;
             if (first) {
                 ++serial;
-                book.setCell(row, 1, serial, dataStyle);
-                book.setCell(row, 2, b.dref, dataStyle);
-                book.setCell(row, 3, dateCell(l.billDate), dataStyle);
-                book.setCell(row, 4, l.name, dataStyle);
+                book.setNumber(row, 1, serial, dataStyle);
+                book.setText(row, 2, b.dref, dataStyle);
+                book.setText(row, 3, dates.of(l.billDate), dataStyle);
+                book.setText(row, 4, l.name, dataStyle);
                 first = false;
             }
-            book.setCell(row, 5, l.item, dataStyle);
-            book.setCell(row, 6, money(amount), dataStyle);
+            book.setText(row, 5, l.item, dataStyle);
+            book.setNumber(row, 6, fromPaise(amount), dataStyle);
             if (l.outside()) {
                 runningOutside += amount;
                 if (outCol)
-                    book.setCell(row, 10, money(runningOutside), dataStyle);
+                    book.setNumber(row, 10, fromPaise(runningOutside), dataStyle);
             }
             ++row;
         }
@@ -252,17 +310,18 @@ bool fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside
         const int64_t net = f.net;
         const int64_t dues = wholeDues(f);
         int col = 5;
-        auto put = [&](const QVariant &v) { book.setCell(row, col++, v, boldStyle); };
-        put(QStringLiteral("TOTAL"));
-        put(money(b.amount));
-        put(b.doctor);
-        put(money(f.discount));
-        put(money(net));
-        if (outCol) put(money(b.outside));
-        put(money(b.payment));
-        put(whole(dues));
-        put(b.salesPerson);
-        if (b.cancelled) put(b.remark);
+        auto number = [&](double v) { book.setNumber(row, col++, v, boldStyle); };
+        auto text = [&](QStringView t) { book.setText(row, col++, t, boldStyle); };
+        text(u"TOTAL");
+        number(fromPaise(b.amount));
+        text(b.doctor);
+        number(fromPaise(f.discount));
+        number(fromPaise(net));
+        if (outCol) number(fromPaise(b.outside));
+        number(fromPaise(b.payment));
+        number(double(dues));
+        text(b.salesPerson);
+        if (b.cancelled) text(b.remark);
         ++row;
 
         grandAmount += b.amount;
@@ -271,8 +330,11 @@ bool fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside
         grandNet += net;
         grandPaid += b.payment;
         grandDues += dues;
+        return true;
     }, error);
     *bills = serial;
+    if (days.stopped())
+        return false;
     if (!read || serial == 0)
         return read;
 
@@ -306,7 +368,8 @@ namespace {
 // Range, RPT_FROM_DT / RPT_TO_DT, collections by bill and the collections
 // of the range; the bills are streamed by the fill. False after the message
 // was shown.
-bool gather(const QString &fromBox, const QString &toBox, LineFilter filter, SalesSheetData &data)
+bool gather(const QString &fromBox, const QString &toBox, LineFilter filter, SalesSheetData &data,
+            const ProgressFn &progress)
 {
     const auto range = readRange(fromBox, toBox);
     if (!range) {
@@ -321,27 +384,38 @@ bool gather(const QString &fromBox, const QString &toBox, LineFilter filter, Sal
     filter.to = range->to;
     filter.order = LineFilter::ByBill;
     QString error;
-    if (!dues::collectedByBill(range->from, range->to, dues::BillsOf::Lines, false, data.duesReceived, &error) ||
-        !billing::storedNets(range->from, range->to, data.nets, &error) ||
-        !fetchReceipts(range->from, range->to, data.receipts, &error)) {
-        msg(QStringLiteral("ERROR ") + error);
+    // Before the bills, how far it is is not known yet.
+    const bool read = dues::collectedByBill(range->from, range->to, dues::BillsOf::Lines, false, data.duesReceived,
+                                            &error)
+                      && goOn(progress, 0, 0) && billing::storedNets(range->from, range->to, data.nets, &error)
+                      && goOn(progress, 0, 0) && fetchReceipts(range->from, range->to, data.receipts, &error)
+                      && goOn(progress, 0, 0);
+    if (!read) {
+        // A stop by the operator says nothing.
+        if (!error.isEmpty())
+            msg(QStringLiteral("ERROR ") + error);
         return false;
     }
-    data.eachBill = [filter, lines = data.lines](const std::function<void(const Bill &)> &take, QString *err) {
-        return forEachBill(filter, take, err, lines);
+    data.eachBill = [filter, lines = data.lines](const std::function<bool(const Bill &)> &take, QString *err) {
+        return forEachBillWhile(filter, take, err, lines);
     };
+    data.progress = progress;
     return true;
 }
 
 // The filled book is saved and opened; a failed read or no bill writes no file.
-template <class Fill> bool writeBook(const QString &templateName, Fill fill, QString *path)
+template <class Fill>
+bool writeBook(const QString &templateName, Fill fill, QString *path, const ProgressFn &progress)
 {
     defineSalesTemplates();
     wb::Workbook book(templateName, wb::Workbook::Streamed);
+    book.setProgress(progress);
     int bills = 0;
     QString error;
     if (!fill(book, &bills, &error)) {
-        msg(QStringLiteral("ERROR ") + error);
+        // Stopped by the operator: the book is dropped unwritten.
+        if (!error.isEmpty())
+            msg(QStringLiteral("ERROR ") + error);
         return false;
     }
     if (bills == 0) {
@@ -353,24 +427,25 @@ template <class Fill> bool writeBook(const QString &templateName, Fill fill, QSt
 
 } // namespace
 
-bool BILL_WISE_EXCEL(const QString &fromBox, const QString &toBox, const QString &user, QString *path)
+bool BILL_WISE_EXCEL(const QString &fromBox, const QString &toBox, const QString &user, QString *path,
+                     const ProgressFn &progress)
 {
     LineFilter filter;
     if (!user.isEmpty())
         filter.user = user;
     SalesSheetData data;
     data.lines = BillLines::Left;
-    if (!gather(fromBox, toBox, filter, data))
+    if (!gather(fromBox, toBox, filter, data, progress))
         return false;
     const BillWiseSwitches sw = BillWiseSwitches::fromSettings();
     return writeBook(
         BILL_WISE_TEMPLATE,
         [&](wb::Workbook &book, int *bills, QString *error) { return fillBillWise(book, data, sw, user, bills, error); },
-        path);
+        path, progress);
 }
 
 bool BILL_ITEM_EXCEL(const QString &fromBox, const QString &toBox, const QString &doctor, const QString &salesPerson,
-                     QString *path)
+                     QString *path, const ProgressFn &progress)
 {
     LineFilter filter;
     if (!doctor.trimmed().isEmpty())
@@ -378,7 +453,8 @@ bool BILL_ITEM_EXCEL(const QString &fromBox, const QString &toBox, const QString
     if (!salesPerson.trimmed().isEmpty())
         filter.salesPerson = salesPerson;
     SalesSheetData data;
-    if (!gather(fromBox, toBox, filter, data))
+    data.lines = BillLines::Reused;
+    if (!gather(fromBox, toBox, filter, data, progress))
         return false;
     const int outside = settings().D_RPT_OUT;
     return writeBook(
@@ -386,7 +462,7 @@ bool BILL_ITEM_EXCEL(const QString &fromBox, const QString &toBox, const QString
         [&](wb::Workbook &book, int *bills, QString *error) {
             return fillBillAndItem(book, data, outside, bills, error);
         },
-        path);
+        path, progress);
 }
 
 bool CLEAR_EXCEL_SHEET(QString *path)

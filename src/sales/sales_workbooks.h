@@ -2,6 +2,7 @@
 // The bill-wise ("AS29.xlsx") and bill-and-item ("AS29I.xlsx") sales
 // workbooks, and the blank export sheet ("AS21"). The fills are plain
 // functions from fetched rows to cells.
+#include "common/progress.h"
 #include "common/workbook.h"
 #include "dues/dues_list_template.h"
 #include "sales/sales_data.h"
@@ -38,13 +39,15 @@ struct BillWiseSwitches {
 struct SalesSheetData {
     QString companyName;
     DateRange range;
-    // Streams the bills in the workbook's order; false with an error text
-    // when they cannot be read.
-    std::function<bool(const std::function<void(const Bill &)> &, QString *)> eachBill;
+    // Streams the bills in the workbook's order until the taker gives false;
+    // false with an error text when they cannot be read.
+    std::function<bool(const std::function<bool(const Bill &)> &, QString *)> eachBill;
     BillLines lines = BillLines::Kept;   // whether the bills carry their lines
     QHash<qlonglong, long long> duesReceived;   // collections after billing, paise by bill number
     QHash<qlonglong, qint64> nets;              // the nets the bills were saved with, paise by bill number
     std::vector<Receipt> receipts;
+    // Told how many of the range's days are written; false stops the fill.
+    ProgressFn progress;
 };
 
 // Title rows 1 and 2 shared by the sale register's workbooks.
@@ -52,7 +55,8 @@ void writeTitleRows(wb::Workbook &book, const QString &companyName, const QStrin
 
 // Each fill writes the sheet row by row as the bills come (the book may be
 // streamed) and gives the number of bills; false with `error` when the bills
-// could not be read.
+// could not be read. A fill stopped by its progress callback gives false
+// with `error` empty: the book is then to be dropped.
 bool fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWiseSwitches &sw, const QString &user,
                   int *bills, QString *error);
 // `outside` is D_RPT_OUT.
@@ -64,9 +68,12 @@ void fillBlankSheet(wb::Workbook &book);
 // without a date gives "DATE IS NOT CORRECT", no line "NO DATA FOUND", a failed
 // read "ERROR " and the reason; none of them writes a file. RPT_FROM_DT and
 // RPT_TO_DT take the range. True when a workbook was written and opened.
-bool BILL_WISE_EXCEL(const QString &fromBox, const QString &toBox, const QString &user, QString *path = nullptr);
+// `progress` hears how far the writing is; when it gives false the work
+// stops, no file is left and nothing is said.
+bool BILL_WISE_EXCEL(const QString &fromBox, const QString &toBox, const QString &user, QString *path = nullptr,
+                     const ProgressFn &progress = {});
 bool BILL_ITEM_EXCEL(const QString &fromBox, const QString &toBox, const QString &doctor, const QString &salesPerson,
-                     QString *path = nullptr);
+                     QString *path = nullptr, const ProgressFn &progress = {});
 bool CLEAR_EXCEL_SHEET(QString *path = nullptr);
 
 } // namespace sales

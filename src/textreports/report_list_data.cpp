@@ -169,30 +169,39 @@ std::vector<int> visitOrder(const std::vector<Visit> &visits)
 }
 
 // Appends a section: heading, then each visit's rows in the order read, with
-// reference, date and name on its first row.
+// reference, date and name on its first row. Each row is moved once, to
+// its place at the end of `out`.
 void appendSection(std::vector<ListRow> &out, const QString &heading, Section &s, bool withHeading = true)
 {
     if (s.rows.empty())
         return;
+    const size_t need = out.size() + s.rows.size() + (withHeading ? 1 : 0);
+    if (out.capacity() < need)
+        out.reserve(std::max(need, out.capacity() * 2));
     if (withHeading) {
         ListRow head;
         head.cells[3] = heading;
-        out.push_back(head);
+        out.push_back(std::move(head));
     }
-    std::vector<size_t> first(s.visits.size()), next(s.visits.size());
-    size_t at = out.size();
-    for (int v : visitOrder(s.visits)) {
-        first[size_t(v)] = next[size_t(v)] = at;
-        at += size_t(s.visits[size_t(v)].lines);
-    }
-    out.resize(at);
+    // The rows of each visit, in the order read: a visit's first row, then
+    // each row's next of the same visit.
+    const size_t none = size_t(-1);
+    std::vector<size_t> first(s.visits.size(), none), last(s.visits.size(), none), next(s.rows.size(), none);
     for (size_t i = 0; i < s.rows.size(); ++i) {
         const size_t v = size_t(s.visitOf[i]);
-        const size_t pos = next[v]++;
-        ListRow &r = out[pos];
-        r = std::move(s.rows[i]);
-        if (pos == first[v]) {
-            const Visit &visit = s.visits[v];
+        if (first[v] == none)
+            first[v] = i;
+        else
+            next[last[v]] = i;
+        last[v] = i;
+    }
+    for (int v : visitOrder(s.visits)) {
+        const Visit &visit = s.visits[size_t(v)];
+        for (size_t i = first[size_t(v)]; i != none; i = next[i]) {
+            out.push_back(std::move(s.rows[i]));
+            if (i != first[size_t(v)])
+                continue;
+            ListRow &r = out.back();
             r.cells[1] = r.refNo;
             r.cells[2] = visit.dateStored.isNull() ? QStringLiteral(" ")
                          : r.date.isValid()        ? shownDay(r.date)

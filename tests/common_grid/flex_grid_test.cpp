@@ -351,13 +351,15 @@ TEST(FlexGridFill, HundredThousandRows)
 
 namespace {
 
-// A grid of "r.c" texts that holds nothing.
+// A grid of "r.c" texts that holds nothing; counts the texts asked for.
 struct Numbered : FlexGridSource {
     int n;
+    mutable int asked = 0;
     explicit Numbered(int rows) : n(rows) {}
     int rows() const override { return n; }
     QString text(int r, int c) const override
     {
+        ++asked;
         return r < n ? QString::number(r) + "." + QString::number(c) : QString();
     }
 };
@@ -397,6 +399,32 @@ TEST_F(FlexGridTest, ASourceGivesTheTextsAndWrittenCellsStayOverIt)
     grid.clearAll();
     EXPECT_EQ(grid.rows(), 5);
     EXPECT_EQ(grid.textMatrix(1, 1), "");
+}
+
+TEST_F(FlexGridTest, RowsAddedOrTakenOffUnderASourceCopyNoText)
+{
+    auto source = std::make_shared<Numbered>(50000);
+    grid.setSource(source);
+    grid.setTextMatrix(49999, 1, "last");
+    source->asked = 0;
+    // Rows added a step at a time, as a long listing grows.
+    for (int rows = 50000; rows <= 100000; rows += 5000)
+        grid.setRows(rows);
+    EXPECT_EQ(source->asked, 0);
+    EXPECT_EQ(grid.rows(), 100000);
+    EXPECT_EQ(grid.textMatrix(2, 2), "2.2");
+    EXPECT_EQ(grid.textMatrix(49999, 1), "last");
+    EXPECT_EQ(grid.textMatrix(50000, 1), "");   // a row added is empty
+    grid.setTextMatrix(60000, 2, "new");
+    EXPECT_EQ(grid.textMatrix(60000, 2), "new");
+
+    // Rows taken off are gone: added again, they are empty.
+    grid.setRows(10);
+    grid.setRows(60001);
+    EXPECT_EQ(grid.textMatrix(9, 3), "9.3");
+    EXPECT_EQ(grid.textMatrix(10, 3), "");
+    EXPECT_EQ(grid.textMatrix(49999, 1), "");
+    EXPECT_EQ(grid.textMatrix(60000, 2), "");
 }
 
 // A grid scrolled to its end, then made much longer and taken to its new end:

@@ -1,0 +1,58 @@
+#pragma once
+// Long work and the operator: the work runs in plain functions that say how
+// far they are through a callback; a screen hands them the callback of a
+// ProgressRun, which shows a progress dialog with a CANCEL button once the
+// work has run a moment, and keeps the windows painting while it goes on.
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+
+class QElapsedTimer;
+class QProgressDialog;
+class QWidget;
+
+// `done` of `total` (total 0: not known). The work stops as soon as it can
+// when the callback gives false (the operator cancelled), leaving nothing
+// half made. An empty callback: the work runs to its end.
+using ProgressFn = std::function<bool(qint64 done, qint64 total)>;
+
+// Calls `progress` when there is one; true (go on) when there is none.
+inline bool goOn(const ProgressFn &progress, qint64 done, qint64 total)
+{
+    return !progress || progress(done, total);
+}
+
+class ProgressRun {
+public:
+    // `label` is what the dialog says is being done; the dialog is modal to
+    // `parent`'s window (to the application when none).
+    explicit ProgressRun(const QString &label, QWidget *parent = nullptr);
+    ~ProgressRun();
+    ProgressRun(const ProgressRun &) = delete;
+    ProgressRun &operator=(const ProgressRun &) = delete;
+
+    // The callback to hand to the work; valid while this run lives.
+    ProgressFn callback();
+    // One report of the work: false once the operator cancelled.
+    bool step(qint64 done, qint64 total);
+    bool cancelled() const;
+    // The dialog, once shown (null before).
+    QProgressDialog *dialog() const { return m_dialog; }
+
+    // How long the work runs before the dialog shows, and how often the
+    // windows are repainted while it runs (tests: 0 and 0, every report).
+    static int showAfterMs();
+    static void setShowAfterMs(int ms);
+    static int repaintEveryMs();
+    static void setRepaintEveryMs(int ms);
+
+private:
+    void show();
+    QString m_label;
+    QWidget *m_parent = nullptr;
+    QProgressDialog *m_dialog = nullptr;
+    std::unique_ptr<QElapsedTimer> m_started;
+    qint64 m_lastPump = -1;
+    bool m_cancelled = false;
+};

@@ -1,0 +1,156 @@
+// A long range's bill-wise and bill-and-item workbooks: the progress dialog
+// shows while they are written, and CANCEL leaves no file and says nothing.
+#include "sales_fixture.h"
+
+#include "common/quick_date.h"
+#include "sales/sale_register.h"
+#include "sales/sales_workbooks.h"
+#include "support/progress_watch.h"
+
+#include <QDir>
+#include <QPushButton>
+
+#include <unistd.h>
+
+namespace {
+
+class WorkbookProgressTest : public SalesTest {
+protected:
+    void SetUp() override
+    {
+        SalesTest::SetUp();
+        insertFixture();
+        // Three hundred more bills over the three days of the fixture.
+        db::Transaction t(db::File::Data);
+        for (int i = 0; i < 300; ++i) {
+            FixtureBill b{100 + i, QStringLiteral("2024-04-0%1").arg(1 + i % 3), QString::number(20 + i),
+                          "PATIENT " + QString::number(i), "ADMIN", "Dr. RAVI", "MEERA",
+                          {{"HAEMOGRAM", 200, "IN SIDE"}, {"GLUCOSE", 100, "IN SIDE"}}, 0, 300, " ", 10};
+            insertBill(b);
+        }
+        ASSERT_TRUE(t.commit());
+        settings().D_RPT_OUT = 1;
+    }
+
+    QStringList written() const { return QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+
+    // The register with the fixture's three days in its boxes.
+    FRMSLR *registerOnRange()
+    {
+        FRMSLR *s = openScreen<FRMSLR>();
+        s->TXTDT1->setText("01/04/2024");
+        s->TXTDT2->setText("03/04/2024");
+        return s;
+    }
+};
+
+// Files the process holds open that are already deleted (a workbook's
+// temporary rows).
+int openDeletedFiles()
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    int n = 0;
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t len = readlink(fds.filePath(fd).toLocal8Bit().constData(), target, sizeof target - 1);
+        if (len > 0 && QByteArray(target, int(len)).endsWith(" (deleted)"))
+            ++n;
+    }
+    return n;
+}
+
+struct Button {
+    const char *name;
+    QString label;
+};
+
+const Button BUTTONS[] = {
+    {"Command5", QStringLiteral("WRITING THE BILL WISE WORKBOOK")},
+    {"CMD_BL_IT", QStringLiteral("WRITING THE BILL AND ITEM WORKBOOK")},
+};
+
+} // namespace
+
+TEST_F(WorkbookProgressTest, TheDialogShowsWhileTheWorkbookIsWrittenAndTheFileIsOpened)
+{
+    for (const Button &b : BUTTONS) {
+        SCOPED_TRACE(b.name);
+        opened.clear();
+        responder.clear();
+        FRMSLR *s = registerOnRange();
+        auto *button = child<QPushButton>(s, b.name);
+        button->setFocus();
+        ProgressWatch watch;
+        pressKey(button, Qt::Key_Space);
+        EXPECT_TRUE(watch.seen());
+        EXPECT_EQ(watch.label(), b.label);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_TRUE(QFileInfo::exists(opened[0]));
+        EXPECT_EQ(responder.messages,
+                  QStringList{"THE WORKBOOK WAS SAVED AS " + QDir::toNativeSeparators(opened[0])});
+        s->closeScreen();
+        for (const QString &f : written())
+            QFile::remove(QDir(m_out.path()).filePath(f));
+    }
+}
+
+TEST_F(WorkbookProgressTest, CancelWhileTheRowsAreWrittenLeavesNoFileAndSaysNothing)
+{
+    // Turns 1-3 come before the bills are read; the tenth is among the bills.
+    for (const int turn : {2, 10}) {
+        for (const Button &b : BUTTONS) {
+            SCOPED_TRACE(std::string(b.name) + " at turn " + std::to_string(turn));
+            opened.clear();
+            responder.clear();
+            FRMSLR *s = registerOnRange();
+            auto *button = child<QPushButton>(s, b.name);
+            button->setFocus();
+            {
+                ProgressWatch watch(turn);
+                pressKey(button, Qt::Key_Space);
+                EXPECT_TRUE(watch.cancelled());
+            }
+            flushEvents();
+            EXPECT_TRUE(opened.isEmpty());
+            EXPECT_TRUE(written().isEmpty()) << written().join(' ').toStdString();
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            EXPECT_TRUE(responder.unexpected.isEmpty());
+            s->closeScreen();
+        }
+    }
+}
+
+// Headless, as the work runs without a screen: a stop at any report, the
+// last one (the file being put together) included, leaves no file.
+TEST_F(WorkbookProgressTest, AStopAtAnyReportLeavesNoFile)
+{
+    // The reports of a whole run: the bills' (a known total), then the
+    // file's (none known) from `closing` on.
+    int reports = 0, closing = 0;
+    bool billsHeard = false;
+    QString path;
+    ASSERT_TRUE(sales::BILL_ITEM_EXCEL("01/04/2024", "03/04/2024", "", "", &path, [&](qint64, qint64 total) {
+        ++reports;
+        billsHeard = billsHeard || total > 0;
+        if (billsHeard && total == 0 && closing == 0)
+            closing = reports;
+        return true;
+    }));
+    ASSERT_GT(reports, 300);
+    ASSERT_GT(closing, 300);
+    QFile::remove(path);
+    const int heldBefore = openDeletedFiles();
+    for (const int stopAt : {1, 4, 150, closing}) {
+        SCOPED_TRACE(stopAt);
+        opened.clear();
+        responder.clear();
+        int heard = 0;
+        EXPECT_FALSE(sales::BILL_ITEM_EXCEL("01/04/2024", "03/04/2024", "", "", nullptr,
+                                            [&](qint64, qint64) { return ++heard < stopAt; }));
+        EXPECT_EQ(heard, stopAt) << "nothing is asked after the stop";
+        EXPECT_TRUE(written().isEmpty()) << written().join(' ').toStdString();
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(openDeletedFiles(), heldBefore) << "the rows written so far are not kept open";
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Watches the progress dialog of a long piece of work while it runs: the
+// dialog shows at once and the windows are repainted at every report of the
+// work (no timing in tests). At the n-th turn of the event loop that the
+// work gives, the watch notes what the dialog shows and, when asked, presses
+// the operator's key on its CANCEL button.
+#include "common/progress.h"
+#include "support/keys.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+
+class ProgressWatch {
+public:
+    // `cancelAt`: the turn at which CANCEL is pressed (0: never).
+    explicit ProgressWatch(int cancelAt = 0) : m_cancelAt(cancelAt)
+    {
+        ProgressRun::setShowAfterMs(0);
+        ProgressRun::setRepaintEveryMs(0);
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { turn(); });
+        m_timer.start();
+    }
+    ~ProgressWatch()
+    {
+        m_timer.stop();
+        ProgressRun::setShowAfterMs(500);
+        ProgressRun::setRepaintEveryMs(40);
+    }
+    ProgressWatch(const ProgressWatch &) = delete;
+    ProgressWatch &operator=(const ProgressWatch &) = delete;
+
+    bool seen() const { return m_seen; }          // the dialog was up and modal
+    QString label() const { return m_label; }     // what it said
+    bool cancelled() const { return m_cancelled; }
+    int turns() const { return m_turns; }
+
+private:
+    static QProgressDialog *shown()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *d = qobject_cast<QProgressDialog *>(w);
+            if (d && d->isVisible())
+                return d;
+        }
+        return nullptr;
+    }
+    void turn()
+    {
+        QProgressDialog *d = shown();
+        if (!d)
+            return;
+        ++m_turns;
+        if (!m_seen) {
+            m_seen = d->isModal();
+            m_label = d->labelText();
+        }
+        if (m_cancelAt > 0 && m_turns == m_cancelAt && !m_cancelled) {
+            QPushButton *cancel = d->findChild<QPushButton *>();
+            if (cancel) {
+                cancel->setFocus();
+                pressKey(cancel, Qt::Key_Space);
+                m_cancelled = true;
+            }
+        }
+    }
+
+    QTimer m_timer;
+    int m_cancelAt;
+    int m_turns = 0;
+    bool m_seen = false;
+    bool m_cancelled = false;
+    QString m_label;
+};
