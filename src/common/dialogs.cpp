@@ -26,7 +26,10 @@ static int runBox(QMessageBox &box, QWidget *owner)
 {
     const QPointer<QWidget> window(owner);
     const int result = box.exec();
-    if (window && window->isVisible() && !QApplication::activeWindow())
+    // The closed box may still be the active window until its deactivation
+    // arrives; give the activation back in that case too.
+    QWidget *active = QApplication::activeWindow();
+    if (window && window->isVisible() && (!active || active == &box))
         window->activateWindow();
     return result;
 }
