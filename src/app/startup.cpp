@@ -22,6 +22,7 @@
 namespace {
 
 bool g_ended = false;
+int g_exitCode = 0;
 
 // Runs `work` from the event loop once `window` has been painted the first
 // time (or at once when there is no window).
@@ -82,6 +83,9 @@ int runVarnolab(QApplication &app)
     db::setAppFolder(QCoreApplication::applicationDirPath());
     QuitWhenShown::installIfAsked(app);
     openStartScreen(app.arguments());
+    // Ended before the event loop ran (a damaged file met before any window).
+    if (programEnded())
+        return g_exitCode;
     return app.exec();
 }
 
@@ -122,6 +126,7 @@ void openStartScreen(const QStringList &arguments)
 void endProgram(int exitCode)
 {
     g_ended = true;
+    g_exitCode = exitCode;
     screens().closeAll();
     if (FRMMAIN *m = mainWindow())
         m->close();

@@ -412,15 +412,17 @@ QSqlQuery run(File f, const QString &sql, const QVariantList &binds, QString *er
     QSqlQuery q(database);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
+        const QString fault = statementFault(f, q.lastError());
         if (error)
-            *error = statementFault(f, q.lastError());
+            *error = fault;
         return QSqlQuery();
     }
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds.at(i));
     if (!q.exec()) {
+        const QString fault = statementFault(f, q.lastError());
         if (error)
-            *error = statementFault(f, q.lastError());
+            *error = fault;
         return QSqlQuery();
     }
     return q;

@@ -6,6 +6,9 @@
 
 #include <ostream>
 
+// Beside the types, where the printer looks for them.
+QT_BEGIN_NAMESPACE
+
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 inline void PrintTo(const QStringList &list, std::ostream *os)
@@ -18,3 +21,5 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
     }
     *os << ']';
 }
+
+QT_END_NAMESPACE
