@@ -187,6 +187,11 @@ void setRowMoney(DuesListRow &row, const QString &pool, const QVariant &charge, 
         row.stored[4] = StoredValue{};
         row.stored[4].kind = StoredValue::Real;
         row.stored[4].real = billing::fromPaise(money.discountHundredths);
+        // A bill kept without a net shows the net its due is worked out from.
+        if (row.stored[5].kind == StoredValue::Null) {
+            row.stored[5].kind = StoredValue::Real;
+            row.stored[5].real = billing::fromPaise(money.netHundredths);
+        }
     }
     row.paid = money.paid();
     row.due = money.due();
@@ -285,6 +290,8 @@ QString DuesList::paidExactText(size_t i) const
 
 QString DuesList::dueExactText(size_t i) const
 {
+    if (i < rows.size() && rows[i].kind == DuesListRow::Kind::Total)
+        return exactText(duesExact);
     const DuesListRow *r = moneyRow(rows, i);
     return !r ? QString() : r->cancelled ? CANCELLED : exactText(r->dueHundredths);
 }
@@ -380,6 +387,7 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
             if (!row.cancelled) {
                 list.saleTotal += row.pay;
                 list.duesTotal += row.due;
+                list.duesExact += row.dueHundredths;
             }
             list.rows.push_back(row);
             ++r;
