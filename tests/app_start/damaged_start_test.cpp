@@ -28,12 +28,11 @@
 
 namespace {
 
-// SQLite's own words, which the operator never reads.
+// SQLite's own words (in small letters), which the operator never reads.
 bool showsSqliteWords(const QString &message)
 {
     static const QRegularExpression words(
-        QStringLiteral("malformed|disk image|file is not a database|not a database|unable to open"),
-        QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("malformed|disk image|file is not a database|unable to open|disk I/O error"));
     return words.match(message).hasMatch();
 }
 
