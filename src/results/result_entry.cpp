@@ -111,6 +111,7 @@ void FRMRP::buildControls()
     txts = placed<QLineEdit>(this, "txts", 7440, 8760, 2535, 375);
     TXTRDTW = placed<QuickDateBox>(this, "TXTRDTW", 5040, 8760, 1215, 375, txtcdt);
     TXTRDTW->setNext(TXTINV);
+    TXTRDTW->serve(txtcdt);
 
     // Pick lists (over the grids).
     List1 = placed<QListWidget>(this, "List1", 5640, 840, 1095, 1980);
