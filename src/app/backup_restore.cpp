@@ -8,6 +8,7 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QElapsedTimer>
@@ -140,38 +141,51 @@ void keepOnSignal(int slot)
     }
 }
 
-// Why a file cannot be written in `folder`, in the operator's words, from
-// SQLite's code or the system's error number.
-QString writeFault(const QString &folderCaption, const QString &folder, bool full, bool refused,
-                   const QString &fault, const QString &consequence)
-{
-    const QString where = QDir::toNativeSeparators(folder);
-    if (full)
-        return QStringLiteral("THE DISK OF %1 %2 IS FULL: %3").arg(folderCaption, where, consequence);
-    if (refused)
-        return QStringLiteral("%1 %2 CANNOT BE WRITTEN (%3): %4").arg(folderCaption, where, fault, consequence);
-    return QStringLiteral("THE COPY CANNOT BE WRITTEN IN %1 %2 (%3): %4").arg(folderCaption, where, fault, consequence);
-}
+// Why a copy cannot be written where it goes: the disk is full, the folder
+// may not be written, or the disk failed the write.
+enum class WriteFault { Full, Refused, Failed };
 
-// Where a copy is written and what its failure leaves.
+// Where a copy is written, what its failure leaves and what the operator does
+// about each fault.
 struct CopyPlace {
     QString caption;       // "THE FOLDER", "THE APPLICATION FOLDER"
-    QString consequence;   // what the operator is told follows
+    QString nothingDone;   // "NO BACKUP IS TAKEN", "NOTHING IS REPLACED"
+    QString whenFull;
+    QString whenRefused;
+    QString whenFailed;
 };
+
+QString writeFault(const CopyPlace &place, const QString &folder, WriteFault fault)
+{
+    const QString where = QDir::toNativeSeparators(folder);
+    switch (fault) {
+    case WriteFault::Full:
+        return QStringLiteral("THE DISK OF %1 %2 IS FULL: %3. %4").arg(place.caption, where, place.nothingDone, place.whenFull);
+    case WriteFault::Refused:
+        return QStringLiteral("%1 %2 CANNOT BE WRITTEN: %3. %4").arg(place.caption, where, place.nothingDone, place.whenRefused);
+    case WriteFault::Failed:
+        break;
+    }
+    return QStringLiteral("THE DISK OF %1 %2 FAILED TO WRITE THE COPY: %3. %4")
+        .arg(place.caption, where, place.nothingDone, place.whenFailed);
+}
 
 QString errnoFault(const CopyPlace &place, const QString &folder, int err)
 {
-    return writeFault(place.caption, folder, err == ENOSPC || err == EDQUOT,
-                      err == EROFS || err == EACCES || err == EPERM, QString::fromLocal8Bit(std::strerror(err)),
-                      place.consequence);
+    const WriteFault fault = err == ENOSPC || err == EDQUOT                  ? WriteFault::Full
+                             : err == EROFS || err == EACCES || err == EPERM ? WriteFault::Refused
+                                                                             : WriteFault::Failed;
+    return writeFault(place, folder, fault);
 }
 
-QString sqliteFault(const CopyPlace &place, const QString &folder, int code, const QString &text)
+QString sqliteFault(const CopyPlace &place, const QString &folder, int code)
 {
     const int primary = code & 0xff;
-    return writeFault(place.caption, folder, primary == SQLITE_FULL,
-                      primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM, text,
-                      place.consequence);
+    const WriteFault fault = primary == SQLITE_FULL ? WriteFault::Full
+                             : primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM
+                                 ? WriteFault::Refused
+                                 : WriteFault::Failed;
+    return writeFault(place, folder, fault);
 }
 
 void removeFileAndJournal(const QString &path)
@@ -206,6 +220,17 @@ CopyFault faultOf(int code)
         || code == SQLITE_IOERR_SHORT_READ)
         return CopyFault::Source;
     return CopyFault::Target;
+}
+
+// What is wrong with the file a copy is read from, in plain words.
+QString sourceFault(int code)
+{
+    const int primary = code & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        return QStringLiteral("IS DAMAGED OR IS NOT A DATABASE OF THE PROGRAM");
+    if (primary == SQLITE_IOERR)
+        return QStringLiteral("CANNOT BE READ FROM ITS DISK");
+    return QStringLiteral("CANNOT BE OPENED");
 }
 
 // SQLite's online backup of the database at `from` into the file `to`,
@@ -295,7 +320,7 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
         QFile::setPermissions(from, QFile::permissions(to));
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         if (error)
-            *error = QStringLiteral("%1 cannot be replaced").arg(QDir::toNativeSeparators(to));
+            *error = QStringLiteral("THE FILE %1 CANNOT BE REPLACED").arg(QDir::toNativeSeparators(to));
         return false;
     }
     return true;
@@ -321,7 +346,7 @@ bool copyInto(const TemporaryCopy &copy, const QString &source, const CopyPlace 
         *why = sourceFault(copied);
         break;
     case CopyFault::Target:
-        *why = sqliteFault(place, folder, copied.code, copied.text);
+        *why = sqliteFault(place, folder, copied.code);
         break;
     }
     return false;
@@ -430,13 +455,15 @@ bool backupDatabase(const QString &source, const QString &target, QString *error
         return fail(QStringLiteral("THE BACKUP CANNOT BE WRITTEN OVER THE DATABASE ITSELF"));
     removeLeftoverCopies(to.absolutePath());
     removeNotedLeftoverCopies();
-    const CopyPlace place{QStringLiteral("THE FOLDER"),
-                          QStringLiteral("NO BACKUP IS TAKEN. FREE SOME SPACE THERE OR CHOOSE ANOTHER FOLDER")};
+    const CopyPlace place{QStringLiteral("THE FOLDER"), QStringLiteral("NO BACKUP IS TAKEN"),
+                          QStringLiteral("FREE SOME SPACE THERE OR CHOOSE ANOTHER FOLDER"),
+                          QStringLiteral("CHOOSE A FOLDER THAT CAN BE WRITTEN"),
+                          QStringLiteral("CHOOSE ANOTHER FOLDER, AND HAVE THAT DISK CHECKED")};
     TemporaryCopy copy(target);
     QString why;
     const auto unreadable = [&source](const CopyOutcome &copied) {
-        return QStringLiteral("THE DATABASE FILE %1 CANNOT BE READ (%2)")
-            .arg(QDir::toNativeSeparators(source), copied.text);
+        return QStringLiteral("THE DATA FILE %1 %2: NO BACKUP IS TAKEN, AND A BACKUP ALREADY THERE IS KEPT AS IT WAS")
+            .arg(QDir::toNativeSeparators(source), sourceFault(copied.code));
     };
     if (!copyInto(copy, source, place, to.absolutePath(), lockWaitMs, unreadable, &why))
         return fail(why);
@@ -448,28 +475,29 @@ bool backupDatabase(const QString &source, const QString &target, QString *error
 
 QStringList expectedTables() { return {"USM", "RPT", "RPTSS", "COMPD"}; }
 
-bool checkDatabaseFile(const QString &path, QString *error)
+bool checkDatabaseFile(const QString &path, QString *error, const QString &shownAs)
 {
-    auto fail = [error](const QString &why) {
+    const QString named = QDir::toNativeSeparators(shownAs.isEmpty() ? path : shownAs);
+    auto fail = [error, &named](const QString &what) {
         if (error)
-            *error = why;
+            *error = QStringLiteral("THE FILE %1 %2").arg(named, what);
         return false;
     };
     sqlite3 *handle = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(handle);
-        return fail(QStringLiteral("THE FILE CANNOT BE OPENED"));
+        return fail(QStringLiteral("CANNOT BE OPENED"));
     }
     QString problem;
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) {
-        problem = QStringLiteral("THE FILE IS NOT A VARNOLAB DATABASE (%1)").arg(QString::fromUtf8(sqlite3_errmsg(handle)));
+        problem = sourceFault(sqlite3_errcode(handle));
     } else {
         const int rc = sqlite3_step(st);
-        const QString answer = rc == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
-                                                : QString::fromUtf8(sqlite3_errmsg(handle));
-        if (answer != QLatin1String("ok"))
-            problem = QStringLiteral("THE FILE IS NOT A SOUND VARNOLAB DATABASE (%1)").arg(answer);
+        const bool sound = rc == SQLITE_ROW
+                           && qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "ok") == 0;
+        if (!sound)
+            problem = rc == SQLITE_ROW ? QStringLiteral("IS DAMAGED") : sourceFault(sqlite3_errcode(handle));
     }
     sqlite3_finalize(st);
     if (problem.isEmpty()) {
@@ -485,7 +513,7 @@ bool checkDatabaseFile(const QString &path, QString *error)
             sqlite3_finalize(q);
         }
         if (!missing.isEmpty())
-            problem = QStringLiteral("THE FILE IS NOT A VARNOLAB DATABASE (NO TABLE %1)").arg(missing.join(", "));
+            problem = QStringLiteral("IS NOT A DATABASE OF THE PROGRAM: IT HAS NO TABLE %1").arg(missing.join(", "));
     }
     sqlite3_close(handle);
     return problem.isEmpty() || fail(problem);
@@ -500,7 +528,12 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs)
     };
     const QString target = db::appDatabasePath();
     const QFileInfo from(source);
-    if (source.trimmed().isEmpty() || !from.isFile())
+    if (source.trimmed().isEmpty())
+        return fail(QStringLiteral("NO FILE IS GIVEN TO RESTORE FROM"));
+    if (from.isDir())
+        return fail(QStringLiteral("%1 IS A FOLDER, NOT A BACKUP FILE: GIVE THE BACKUP FILE IN IT (%2)")
+                        .arg(QDir::toNativeSeparators(source), backupPathInFolder(source)));
+    if (!from.isFile())
         return fail(QStringLiteral("THE FILE %1 IS NOT FOUND").arg(QDir::toNativeSeparators(source)));
     if (canonicalPath(source) == canonicalPath(target))
         return fail(QStringLiteral("THE CHOSEN FILE IS THE DATABASE ITSELF"));
@@ -516,20 +549,21 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs)
     const QString folder = QFileInfo(target).absolutePath();
     removeLeftoverCopies(folder);
     removeNotedLeftoverCopies();
-    const CopyPlace place{QStringLiteral("THE APPLICATION FOLDER"),
-                          QStringLiteral("NOTHING IS REPLACED. FREE SOME SPACE ON IT, THEN RESTORE AGAIN")};
+    const CopyPlace place{QStringLiteral("THE APPLICATION FOLDER"), QStringLiteral("NOTHING IS REPLACED"),
+                          QStringLiteral("FREE SOME SPACE ON IT, THEN RESTORE AGAIN"),
+                          QStringLiteral("ALLOW WRITING THERE, THEN RESTORE AGAIN"),
+                          QStringLiteral("HAVE THAT DISK CHECKED, THEN RESTORE AGAIN")};
     TemporaryCopy copy(target);
     QString why;
     // Only what the chosen file itself is to blame for.
     const auto unusable = [&source](const CopyOutcome &copied) {
-        return copied.code == SQLITE_IOERR_READ || copied.code == SQLITE_IOERR_SHORT_READ
-                   ? QStringLiteral("THE FILE %1 CANNOT BE READ (%2)").arg(QDir::toNativeSeparators(source), copied.text)
-                   : QStringLiteral("THE FILE IS NOT A VARNOLAB DATABASE (%1)").arg(copied.text);
+        return QStringLiteral("THE FILE %1 %2: NOTHING IS REPLACED")
+            .arg(QDir::toNativeSeparators(source), sourceFault(copied.code));
     };
     if (!copyInto(copy, source, place, folder, lockWaitMs, unusable, &why))
         return fail(why);
-    if (!checkDatabaseFile(copy.path(), &why))
-        return fail(why);
+    if (!checkDatabaseFile(copy.path(), &why, source))
+        return fail(why + QStringLiteral(": NOTHING IS REPLACED"));
     bool swapped = false;
     {
         // Another program inside the database would go on writing to the old file.
@@ -566,6 +600,53 @@ QString restoreQuestion(const QString &source)
 {
     return QStringLiteral("ALL THE PRESENT DATA WILL BE REPLACED BY THE COPY %1. RESTORE NOW?")
         .arg(QDir::toNativeSeparators(source));
+}
+
+namespace {
+
+// D_BKP_FL as a damaged file may still give it, read apart from the
+// program's connections (which refuse the file); empty when it does not.
+QString backupLocationIn(const QString &file)
+{
+    QString location;
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(handle, "SELECT D_BKP_FL FROM RPTSS", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_TEXT)
+            location = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).trimmed();
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(handle);
+    return location;
+}
+
+} // namespace
+
+QString damagedDataMessage(const QString &dataFile)
+{
+    const QFileInfo data(dataFile);
+    const QString folder = QDir::toNativeSeparators(data.absolutePath());
+    const QString name = data.fileName();
+    const QString location = backupLocationIn(dataFile);
+    const QFileInfo backup(location);
+    QString last;
+    if (location.isEmpty())
+        last = QStringLiteral("THE FILE BACKUP DATA WROTE (%1 IN THE FOLDER THE BACKUP WAS TAKEN TO)").arg(name);
+    else if (backup.isFile())
+        last = QStringLiteral("%1 (TAKEN ON %2)")
+                   .arg(QDir::toNativeSeparators(location), backup.lastModified().toString("dd/MM/yyyy 'AT' HH:mm"));
+    else
+        last = QStringLiteral("%1 (NOT THERE NOW: TAKE IT FROM THE DRIVE OR FOLDER IT IS KEPT ON)")
+                   .arg(QDir::toNativeSeparators(location));
+    return QStringLiteral("THE DATA FILE %1 IS DAMAGED: THE PROGRAM CANNOT WORK WITH IT AND CLOSES NOW.\n\n"
+                          "TO GO ON, PUT THE LAST BACKUP IN ITS PLACE:\n"
+                          "1. CLOSE THE PROGRAM ON EVERY COUNTER.\n"
+                          "2. MOVE %2, AND %2-journal IF IT IS THERE, OUT OF THE FOLDER %3 INTO ANOTHER FOLDER "
+                          "(KEEP THEM).\n"
+                          "3. COPY THE LAST BACKUP, %4, INTO THE FOLDER %3 UNDER THE NAME %2.\n"
+                          "4. START THE PROGRAM AGAIN. WHAT WAS SAVED AFTER THAT BACKUP WAS TAKEN MUST BE ENTERED AGAIN.")
+        .arg(QDir::toNativeSeparators(dataFile), name, folder, last);
 }
 
 QString savedBackupLocation(bool *found, QString *error)

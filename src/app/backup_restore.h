@@ -61,14 +61,19 @@ void removeNotedLeftoverCopies();
 // The tables a copy must hold to be taken for the program's database.
 QStringList expectedTables();
 // True when `path` is an SQLite database that passes the integrity check and
-// holds the expected tables.
-bool checkDatabaseFile(const QString &path, QString *error);
+// holds the expected tables. `error` names the file as `shownAs` (the file
+// the operator chose, when `path` is a copy of it).
+bool checkDatabaseFile(const QString &path, QString *error, const QString &shownAs = {});
 
 // Replaces the application database with the copy at `source`: checks it,
 // closes the connections, swaps the file atomically, reopens and reloads the
 // settings. Refused while the program has the file open elsewhere. A failure
 // leaves the application database unchanged.
 bool restoreDatabase(const QString &source, QString *error, int lockWaitMs = LOCK_WAIT_MS);
+
+// What the operator is told when the data file is damaged: the file, and how
+// the last backup is put in its place by hand (the program cannot start on it).
+QString damagedDataMessage(const QString &dataFile);
 
 // The question asked before a restore replaces the data with `source`.
 QString restoreQuestion(const QString &source);

@@ -5,6 +5,7 @@
 #include "common/dialogs.h"
 #include "common/ui.h"
 #include "data/db.h"
+#include "data/damaged_file.h"
 #include "data/passwords.h"
 #include "data/process_values.h"
 
@@ -37,6 +38,7 @@ LoginUser findLoginUser(const QString &typedName)
     if (!error.isEmpty()) {
         // A file that cannot be read is not "no such user".
         u.readError = db::isOpen(db::File::App) ? db::unreadableFile(db::File::App, error) : error;
+        u.damaged = db::foundDamaged(db::File::App);
         return u;
     }
     if (found.empty())
@@ -174,6 +176,12 @@ void frmlogin::userLookUp()
     m_checking = true;
     ProcessValues &v = pv();
     const LoginUser u = findLoginUser(TXTUSER->text());
+    if (u.damaged) {
+        // No name can be checked on it: the password is not asked for, and
+        // no check runs again while the window goes.
+        endOnDamagedData();
+        return;
+    }
     v.CONN_OPEN = false;
     v.CUR_USER_PASS.clear();   // the password itself is never kept
     if (!u.found) {

@@ -12,6 +12,7 @@ class QPushButton;
 struct LoginUser {
     bool found = false;
     QString readError;   // the user table could not be read
+    bool damaged = false;   // ... because the file is damaged
     QString name;
     QString passHash;
     QString role;

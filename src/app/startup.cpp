@@ -9,6 +9,7 @@
 #include "common/screens.h"
 #include "common/ui.h"
 #include "data/db.h"
+#include "data/damaged_file.h"
 #include "dues/dues_list_template.h"
 #include "settings/super_admin.h"
 
@@ -21,6 +22,7 @@
 namespace {
 
 bool g_ended = false;
+int g_exitCode = 0;
 
 // Runs `work` from the event loop once `window` has been painted the first
 // time (or at once when there is no window).
@@ -81,6 +83,9 @@ int runVarnolab(QApplication &app)
     db::setAppFolder(QCoreApplication::applicationDirPath());
     QuitWhenShown::installIfAsked(app);
     openStartScreen(app.arguments());
+    // Ended before the event loop ran (a damaged file met before any window).
+    if (programEnded())
+        return g_exitCode;
     return app.exec();
 }
 
@@ -94,30 +99,51 @@ void openStartScreen(const QStringList &arguments)
     // A damaged or missing application database is named at once, not met
     // later as "User Not Found": before the settings screen reads it, and
     // right after the login window is up (which reads nothing until OK).
+    // False when the run ended on a damaged file.
     const auto checkAppDatabase = [] {
         QString error;
-        if (!db::checkReadable(db::File::App, {QStringLiteral("USM"), QStringLiteral("RPTSS")}, &error))
+        if (!db::checkReadable(db::File::App, {QStringLiteral("USM"), QStringLiteral("RPTSS")}, &error)) {
+            if (db::foundDamaged(db::File::App)) {
+                endOnDamagedData();
+                return false;
+            }
             msg(error);
-        else if (const QString readOnly = db::writeProblem(db::File::App); !readOnly.isEmpty())
+        } else if (const QString readOnly = db::writeProblem(db::File::App); !readOnly.isEmpty()) {
             msg(readOnly);   // told once; the data can still be looked at
-        else
+        } else {
             startUpChecks();
+        }
+        return true;
     };
     if (superAdminSettingsAsked(arguments)) {
-        checkAppDatabase();
-        screens().show<FRMSADM>();
+        if (checkAppDatabase())
+            screens().show<FRMSADM>();
     } else {
         runAfterFirstPaint(screens().show<frmlogin>(), checkAppDatabase);
     }
 }
 
-void endProgram()
+void endProgram(int exitCode)
 {
     g_ended = true;
+    g_exitCode = exitCode;
     screens().closeAll();
     if (FRMMAIN *m = mainWindow())
         m->close();
-    QCoreApplication::quit();
+    QCoreApplication::exit(exitCode);
+}
+
+void endOnDamagedData()
+{
+    // Told once, however many checks meet the damage meanwhile; then no box
+    // stays open to take a name or a password.
+    static bool ending = false;
+    if (ending)
+        return;
+    ending = true;
+    msg(damagedDataMessage(db::appDatabasePath()));
+    endProgram(1);
+    ending = false;
 }
 
 bool programEnded() { return g_ended; }

@@ -13,7 +13,10 @@ void openStartScreen(const QStringList &arguments);
 bool superAdminSettingsAsked(const QStringList &arguments);
 
 // Closes every screen and the main window and ends the run.
-void endProgram();
+void endProgram(int exitCode = 0);
+// The application database is damaged: says so once, with the way out, and
+// ends the run.
+void endOnDamagedData();
 // True once the run was ended (CANCEL at the login, QUIT on the main menu).
 bool programEnded();
 // Tests start a new run in the same process.

@@ -1,4 +1,5 @@
 #include "data/db.h"
+#include "data/damaged_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,8 @@ struct State {
     int busyWaitMs = BUSY_WAIT_MS;
     // This program's mark on each database file it has open, by path.
     QHash<QString, FileInUse *> inUse;
+    // The files an open or a read found damaged, by path.
+    QSet<QString> damaged;
 };
 
 State &state()
@@ -116,6 +119,33 @@ bool execRaw(sqlite3 *h, const char *sql, QString *error)
 void releaseInUse(const QString &path)
 {
     delete state().inUse.take(path);
+}
+
+bool isDamage(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// A statement's fault in the operator's words; damage met in the file is noted.
+QString statementFault(File f, const QSqlError &e)
+{
+    if (isDamage(e.nativeErrorCode().toInt()))
+        state().damaged.insert(pathOf(effectiveFile(f)));
+    return errorText(e);
+}
+
+// What SQLite found wrong with a file, in plain words.
+QString damageWords(const QSqlError &e)
+{
+    switch (e.nativeErrorCode().toInt() & 0xff) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("IT IS NOT A DATABASE, OR ITS FIRST PAGE IS DAMAGED");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("IT IS DAMAGED");
+    default:
+        return errorText(e);
+    }
 }
 
 // Why a file cannot be used although it opened: cut off (shorter than the
@@ -243,6 +273,8 @@ QSqlDatabase conn(File f, QString *error)
     const QString damage = damageOf(database, path);
     QString why;
     int code = 0;
+    if (!damage.isEmpty())
+        state().damaged.insert(path);
     if (!damage.isEmpty() || !bringUpToDate(database, f, &why, &code)) {
         if (error) {
             if (!damage.isEmpty())
@@ -284,7 +316,10 @@ void closeAll()
     state().savepointDepth.clear();
     qDeleteAll(state().inUse);
     state().inUse.clear();
+    state().damaged.clear();
 }
+
+bool foundDamaged(File f) { return state().damaged.contains(pathOf(effectiveFile(f))); }
 
 QString unreadableFile(File f, const QString &fault)
 {
@@ -308,14 +343,16 @@ bool checkReadable(File f, const QStringList &tables, QString *error)
     }
     // Cut off, unreadable schema, or no table at all.
     const QString damage = damageOf(database, pathOf(effectiveFile(f)));
-    if (!damage.isEmpty())
+    if (!damage.isEmpty()) {
+        state().damaged.insert(pathOf(effectiveFile(f)));
         return fail(damage);
+    }
     // The tables read at start must read through.
     for (const QString &table : tables) {
         // Table names come from the program, never from input.
         rows(f, QStringLiteral("SELECT * FROM %1").arg(table), {}, &err);
         if (!err.isEmpty())
-            return fail(err);
+            return fail(foundDamaged(f) ? QStringLiteral("IT IS DAMAGED") : err);
     }
     return true;
 }
@@ -375,15 +412,17 @@ QSqlQuery run(File f, const QString &sql, const QVariantList &binds, QString *er
     QSqlQuery q(database);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
+        const QString fault = statementFault(f, q.lastError());
         if (error)
-            *error = errorText(q.lastError());
+            *error = fault;
         return QSqlQuery();
     }
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds.at(i));
     if (!q.exec()) {
+        const QString fault = statementFault(f, q.lastError());
         if (error)
-            *error = errorText(q.lastError());
+            *error = fault;
         return QSqlQuery();
     }
     return q;
@@ -407,8 +446,11 @@ QVariant scalar(File f, const QString &sql, const QVariantList &binds, QString *
     if (q.isActive() && q.next())
         return q.value(0);
     // No row because the read failed (a damaged page) is a failure.
-    if (q.isActive() && q.lastError().isValid() && error)
-        *error = errorText(q.lastError());
+    if (q.isActive() && q.lastError().isValid()) {
+        const QString fault = statementFault(f, q.lastError());
+        if (error)
+            *error = fault;
+    }
     return {};
 }
 
@@ -428,8 +470,9 @@ std::vector<Row> rows(File f, const QString &sql, const QVariantList &binds, QSt
     }
     // A read that stopped on a damaged page returns nothing, with its error.
     if (q.lastError().isValid()) {
+        const QString fault = statementFault(f, q.lastError());
         if (error)
-            *error = errorText(q.lastError());
+            *error = fault;
         out.clear();
     }
     return out;
@@ -445,6 +488,9 @@ QString errorText(int code, const QString &text)
         return FULL_TEXT;
     case SQLITE_READONLY:
         return READ_ONLY_TEXT;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return DAMAGED_TEXT;
     default:
         return text;
     }
@@ -623,13 +669,13 @@ QString damageOf(QSqlDatabase &database, const QString &path)
     QSqlQuery q(database);
     q.setForwardOnly(true);
     if (!q.exec("PRAGMA page_count") || !q.next()) {
-        const QString fault = q.lastError().databaseText();
-        return fault.trimmed().isEmpty() ? QStringLiteral("NOT A DATABASE") : fault;
+        const QString fault = damageWords(q.lastError());
+        return fault.trimmed().isEmpty() ? QStringLiteral("IT IS NOT A DATABASE") : fault;
     }
     const qint64 pages = q.value(0).toLongLong();
     q.finish();
     if (!q.exec("PRAGMA page_size") || !q.next())
-        return q.lastError().databaseText();
+        return damageWords(q.lastError());
     const qint64 expected = pages * q.value(0).toLongLong();
     q.finish();
     // With a write-ahead log the newest pages may still be in the log.
@@ -638,9 +684,9 @@ QString damageOf(QSqlDatabase &database, const QString &path)
     q.finish();
     const qint64 size = QFileInfo(path).size();
     if (!wal && size < expected)
-        return QStringLiteral("THE FILE IS TRUNCATED (%1 OF %2 BYTES)").arg(size).arg(expected);
+        return QStringLiteral("IT IS CUT SHORT: %1 OF ITS %2 BYTES ARE THERE").arg(size).arg(expected);
     if (!q.exec("SELECT type, name, sql FROM sqlite_master"))
-        return q.lastError().databaseText();
+        return damageWords(q.lastError());
     int tables = 0;
     while (q.next()) {
         if (q.value(0).toString() == QLatin1String("table"))
@@ -648,7 +694,7 @@ QString damageOf(QSqlDatabase &database, const QString &path)
     }
     // A read that stopped on a damaged page ends with its error.
     if (q.lastError().isValid())
-        return q.lastError().databaseText();
+        return damageWords(q.lastError());
     // An empty file (a copy that failed) is no database of the program's.
     return tables == 0 ? QStringLiteral("THE FILE HOLDS NO TABLES") : QString();
 }

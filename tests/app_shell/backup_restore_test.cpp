@@ -1,6 +1,7 @@
 // Backup and restore of the application database.
 #include "app/backup_restore.h"
 #include "shell_fixture.h"
+#include "support/small_disk.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,6 +13,11 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -248,4 +254,85 @@ TEST_F(BackupRestoreTest, LockedFileIsWaitedForABoundedTimeThenRefused)
     // Once the lock is gone both go through.
     EXPECT_TRUE(backupDatabase(db::appDatabasePath(), backupPath(), &error, 400)) << error.toStdString();
     EXPECT_TRUE(restoreDatabase(copy, &error, 400)) << error.toStdString();
+}
+
+// Each fault is told as what it is, in the program's words: a folder that
+// cannot be written is not a full disk, a folder is not a missing file, and
+// no message carries the system's own words.
+TEST_F(BackupRestoreTest, FaultMessagesSayTheFaultInPlainWords)
+{
+    SmallDisk disk(8);
+    QTemporaryDir plain;
+    QString readOnly;
+    if (disk.mounted()) {
+        ASSERT_TRUE(disk.makeReadOnly());
+        readOnly = disk.path();
+    } else if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(plain.path()).constData(), 0555), 0);
+        readOnly = plain.path();
+    }
+    const QString notes = QDir(m_target.path()).filePath("notes.db");
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    const QString emptyTables = QDir(m_target.path()).filePath("foreign.db");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+        other.setDatabaseName(emptyTables);
+        ASSERT_TRUE(other.open());
+        QSqlQuery(other).exec("CREATE TABLE THINGS (A TEXT)");
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("foreign");
+
+    struct Case {
+        QString label;
+        bool backup;
+        QString path;
+        QString told;
+    };
+    std::vector<Case> cases = {
+        {"restore from a folder", false, m_target.path(),
+         "DATA RESTORATION FAILED: " + m_target.path() + " IS A FOLDER, NOT A BACKUP FILE: GIVE THE BACKUP FILE IN IT ("
+             + backupPath() + ")"},
+        {"restore from a file that is no database", false, notes,
+         "DATA RESTORATION FAILED: THE FILE " + notes
+             + " IS DAMAGED OR IS NOT A DATABASE OF THE PROGRAM: NOTHING IS REPLACED"},
+        {"restore from another program's database", false, emptyTables,
+         "DATA RESTORATION FAILED: THE FILE " + emptyTables
+             + " IS NOT A DATABASE OF THE PROGRAM: IT HAS NO TABLE USM, RPT, RPTSS, COMPD: NOTHING IS REPLACED"},
+        {"restore from a file not there", false, QDir(m_target.path()).filePath("missing.db"),
+         "DATA RESTORATION FAILED: THE FILE " + QDir(m_target.path()).filePath("missing.db") + " IS NOT FOUND"},
+        {"backup into a folder path", true, m_target.path(),
+         "DATA BACKUP FAILED: " + m_target.path() + " IS A FOLDER"},
+    };
+    if (!readOnly.isEmpty())
+        cases.push_back({"backup to a read-only folder", true, QDir(readOnly).filePath("VARNODB.db"),
+                         "DATA BACKUP FAILED: THE FOLDER " + readOnly
+                             + " CANNOT BE WRITTEN: NO BACKUP IS TAKEN. CHOOSE A FOLDER THAT CAN BE WRITTEN"});
+    db::closeAll();
+    const QByteArray before = fileHash(db::appDatabasePath());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        responder.clear();
+        if (c.backup) {
+            FRMBCP *s = screens().show<FRMBCP>();
+            flushEvents();
+            child<QLineEdit>(s, "TXTPI")->setText(c.path);
+            child<QPushButton>(s, "Command1")->click();
+            flushEvents();
+        } else {
+            restoreFrom(c.path);
+        }
+        EXPECT_EQ(responder.messages, QStringList{c.told});
+        if (!QFileInfo(c.path).isFile())   // nothing to replace the data with: nothing asked
+            EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
+        closeScreens();
+    }
+    db::closeAll();
+    EXPECT_EQ(fileHash(db::appDatabasePath()), before);
+    if (!disk.mounted() && !readOnly.isEmpty())
+        ::chmod(QFile::encodeName(plain.path()).constData(), 0755);
 }

@@ -29,12 +29,14 @@ QStringList copiesIn(const QString &folder)
     return QDir(folder).entryList({".varnolab-copy-*"}, QDir::Files | QDir::Hidden);
 }
 
-// Where a full disk cannot be mounted: SQLite's files for the copies are
-// refused every write with "disk full", as a full disk refuses them.
-class FullDiskForCopies {
+// SQLite's files for the copies are refused every write with `code`: "disk
+// full" as a full disk refuses them (where one cannot be mounted), or a
+// write or sync error of a failing disk.
+class FailingCopyWrites {
 public:
-    FullDiskForCopies()
+    explicit FailingCopyWrites(int code)
     {
+        s_code = code;
         if (!s_real) {
             s_real = sqlite3_vfs_find(nullptr);
             s_vfs = *s_real;
@@ -45,7 +47,7 @@ public:
         sqlite3_vfs_register(&s_vfs, 1);
     }
     // Connections opened meanwhile keep it: it stays in memory.
-    ~FullDiskForCopies()
+    ~FailingCopyWrites()
     {
         sqlite3_vfs_unregister(&s_vfs);
         sqlite3_vfs_register(s_real, 1);
@@ -54,7 +56,7 @@ public:
 private:
     struct Wrapped {
         sqlite3_file base;
-        bool full;
+        bool failing;
         sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
     };
     static Wrapped *w(sqlite3_file *f) { return reinterpret_cast<Wrapped *>(f); }
@@ -65,10 +67,15 @@ private:
             [](sqlite3_file *f) { return w(f)->real()->pMethods->xClose(w(f)->real()); },
             [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return w(f)->real()->pMethods->xRead(w(f)->real(), b, n, o); },
             [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) {
-                return w(f)->full ? SQLITE_FULL : w(f)->real()->pMethods->xWrite(w(f)->real(), b, n, o);
+                return w(f)->failing && s_code != SQLITE_IOERR_FSYNC
+                           ? s_code
+                           : w(f)->real()->pMethods->xWrite(w(f)->real(), b, n, o);
             },
             [](sqlite3_file *f, sqlite3_int64 s) { return w(f)->real()->pMethods->xTruncate(w(f)->real(), s); },
-            [](sqlite3_file *f, int fl) { return w(f)->real()->pMethods->xSync(w(f)->real(), fl); },
+            [](sqlite3_file *f, int fl) {
+                return w(f)->failing && s_code == SQLITE_IOERR_FSYNC ? s_code
+                                                                     : w(f)->real()->pMethods->xSync(w(f)->real(), fl);
+            },
             [](sqlite3_file *f, sqlite3_int64 *s) { return w(f)->real()->pMethods->xFileSize(w(f)->real(), s); },
             [](sqlite3_file *f, int l) { return w(f)->real()->pMethods->xLock(w(f)->real(), l); },
             [](sqlite3_file *f, int l) { return w(f)->real()->pMethods->xUnlock(w(f)->real(), l); },
@@ -78,12 +85,13 @@ private:
             [](sqlite3_file *f) { return w(f)->real()->pMethods->xDeviceCharacteristics(w(f)->real()); },
         };
         Wrapped *me = w(file);
-        me->full = name && std::strstr(name, ".varnolab-copy-");
+        me->failing = name && std::strstr(name, ".varnolab-copy-");
         const int rc = s_real->xOpen(s_real, name, me->real(), flags, outFlags);
         me->base.pMethods = me->real()->pMethods ? &methods : nullptr;
         return rc;
     }
     static inline sqlite3_vfs *s_real = nullptr;
+    static inline int s_code = SQLITE_FULL;
     static inline sqlite3_vfs s_vfs{};
 };
 
@@ -121,7 +129,7 @@ protected:
 TEST_F(CopyFaultsTest, ACopyOntoAFullDiskSaysTheDiskIsFull)
 {
     SmallDisk disk(16);
-    std::unique_ptr<FullDiskForCopies> injected;
+    std::unique_ptr<FailingCopyWrites> injected;
     QString appFolder = folder();
     QString backupFolder = m_elsewhere.path();
     if (disk.mounted()) {
@@ -135,7 +143,7 @@ TEST_F(CopyFaultsTest, ACopyOntoAFullDiskSaysTheDiskIsFull)
         loadSettings();
         ASSERT_TRUE(disk.fillLeaving(32 * 1024));
     } else {
-        injected = std::make_unique<FullDiskForCopies>();
+        injected = std::make_unique<FailingCopyWrites>(SQLITE_FULL);
     }
     db::closeAll();
     const QByteArray before = fileHash(db::appDatabasePath());
@@ -180,12 +188,94 @@ TEST_F(CopyFaultsTest, ACopyOntoAFullDiskSaysTheDiskIsFull)
     db::closeAll();
 }
 
+// The disk fails a write of the restore's copy: its folder is named, never
+// the file chosen, and nothing is replaced. A backup's copy the same.
+TEST_F(CopyFaultsTest, AWriteErrorDuringACopyNeverBlamesTheChosenFile)
+{
+    const struct {
+        const char *label;
+        int code;
+    } faults[] = {{"write", SQLITE_IOERR_WRITE}, {"sync", SQLITE_IOERR_FSYNC}};
+    for (const auto &fault : faults) {
+        SCOPED_TRACE(fault.label);
+        db::closeAll();
+        const QByteArray before = fileHash(db::appDatabasePath());
+        {
+            FailingCopyWrites failing(fault.code);
+            responder.clear();
+            restoreFrom(copyPath());
+            EXPECT_EQ(responder.messages,
+                      QStringList({"DATA RESTORATION FAILED: THE DISK OF THE APPLICATION FOLDER " + folder()
+                                   + " FAILED TO WRITE THE COPY: NOTHING IS REPLACED. HAVE THAT DISK CHECKED, "
+                                     "THEN RESTORE AGAIN"}));
+            closeScreens();
+
+            responder.clear();
+            FRMBCP *b = screens().show<FRMBCP>();
+            flushEvents();
+            b->folderChosen(m_elsewhere.path());
+            child<QPushButton>(b, "Command1")->click();
+            flushEvents();
+            EXPECT_EQ(responder.messages,
+                      QStringList({"DATA BACKUP FAILED: THE DISK OF THE FOLDER " + m_elsewhere.path()
+                                   + " FAILED TO WRITE THE COPY: NO BACKUP IS TAKEN. CHOOSE ANOTHER FOLDER, AND "
+                                     "HAVE THAT DISK CHECKED"}));
+            closeScreens();
+        }
+        db::closeAll();
+        EXPECT_EQ(fileHash(db::appDatabasePath()), before);
+        EXPECT_EQ(copiesIn(folder()), QStringList());
+        EXPECT_EQ(copiesIn(m_elsewhere.path()), QStringList());
+        EXPECT_TRUE(checkDatabaseFile(copyPath(), nullptr));   // the backup there is kept whole
+    }
+}
+
+// A disk so full that the temporary copy cannot even be made (no file entry
+// left, bytes still free): told as a full disk, and nothing is replaced.
+TEST_F(CopyFaultsTest, AFullDiskWhereTheCopyCannotEvenBeMadeSaysTheDiskIsFull)
+{
+    SmallDisk disk(16, 64);
+    if (!disk.mounted())
+        GTEST_SKIP() << "a disk of its own cannot be mounted here (needs root)";
+    const QString appFolder = QDir(disk.path()).filePath("app");
+    const QString backupFolder = QDir(disk.path()).filePath("backups");
+    ASSERT_TRUE(QDir().mkpath(backupFolder));
+    QString error;
+    ASSERT_TRUE(initApplicationFolder(appFolder, PASSWORD, {}, &error)) << error.toStdString();
+    db::setAppFolder(appFolder);
+    loadSettings();
+    db::closeAll();
+    ASSERT_TRUE(disk.useUpFileEntries());
+    const QByteArray before = fileHash(db::appDatabasePath());
+
+    restoreFrom(copyPath());
+    EXPECT_EQ(responder.messages, QStringList({"DATA RESTORATION FAILED: THE DISK OF THE APPLICATION FOLDER "
+                                               + appFolder
+                                               + " IS FULL: NOTHING IS REPLACED. FREE SOME SPACE ON IT, THEN "
+                                                 "RESTORE AGAIN"}));
+    closeScreens();
+    db::closeAll();
+    EXPECT_EQ(fileHash(db::appDatabasePath()), before);
+
+    responder.clear();
+    FRMBCP *b = screens().show<FRMBCP>();
+    flushEvents();
+    b->folderChosen(backupFolder);
+    child<QPushButton>(b, "Command1")->click();
+    flushEvents();
+    EXPECT_EQ(responder.messages, QStringList({"DATA BACKUP FAILED: THE DISK OF THE FOLDER " + backupFolder
+                                               + " IS FULL: NO BACKUP IS TAKEN. FREE SOME SPACE THERE OR CHOOSE "
+                                                 "ANOTHER FOLDER"}));
+    closeScreens();
+    db::closeAll();
+}
+
 // A copy that fails for any reason leaves nothing behind in a folder that is
 // not the saved backup location.
 TEST_F(CopyFaultsTest, AFailedBackupLeavesNoPartialCopy)
 {
     QString error;
-    FullDiskForCopies full;
+    FailingCopyWrites full(SQLITE_FULL);
     EXPECT_FALSE(backupDatabase(db::appDatabasePath(), copyPath(), &error));
     EXPECT_EQ(copiesIn(m_elsewhere.path()), QStringList());
 }

@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
-#include <ostream>
 
 // The SHA-256 of a file's bytes; empty when it cannot be read.
 inline QByteArray fileHash(const QString &path)
@@ -28,9 +27,6 @@ inline QByteArray fileHash(const QString &path)
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << l.join("|").toStdString() << ']'; }
 
 class ShellTest : public ProgramTest {
 protected:

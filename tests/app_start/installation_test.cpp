@@ -1,6 +1,5 @@
 // A new installation: varnolab-initdb makes the two users that reach every
-// screen, the start-up option opens the super-administrator settings, and a
-// damaged database is named at start.
+// screen, and the start-up option opens the super-administrator settings.
 #include "app/bulk_sms.h"
 #include "app/login.h"
 #include "app/main_menu.h"
@@ -212,94 +211,6 @@ TEST_F(InstallationTest, OptionOpensTheSuperAdministratorSettings)
     flushEvents();
     EXPECT_NE(screens().find<frmlogin>(), nullptr);
     EXPECT_EQ(screens().find<FRMSADM>(), nullptr);
-}
-
-namespace {
-
-// Damage done to a database file on disk.
-enum class Damage { Truncated, HeaderOverwritten, UserTablePageOverwritten, EveryPageAfterTheFirst };
-
-void damage(const QString &path, Damage how, int userRootPage)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    const qint64 size = f.size();
-    const int page = 4096;
-    const QByteArray junk(page, '\x5a');
-    switch (how) {
-    case Damage::Truncated:
-        ASSERT_TRUE(f.resize(size / 2));
-        break;
-    case Damage::HeaderOverwritten:
-        f.seek(0);
-        f.write(junk.left(100));
-        break;
-    case Damage::UserTablePageOverwritten:
-        f.seek(qint64(userRootPage - 1) * page);
-        f.write(junk);
-        break;
-    case Damage::EveryPageAfterTheFirst:
-        for (qint64 at = page; at < size; at += page) {
-            f.seek(at);
-            f.write(junk);
-        }
-        break;
-    }
-}
-
-} // namespace
-
-TEST_F(InstallationTest, DamagedDatabaseAtStartIsNamed)
-{
-    const struct {
-        Damage how;
-        const char *label;
-    } cases[] = {
-        {Damage::Truncated, "truncated"},
-        {Damage::HeaderOverwritten, "header overwritten"},
-        {Damage::UserTablePageOverwritten, "user table page overwritten"},
-        {Damage::EveryPageAfterTheFirst, "every page after the first overwritten"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.label);
-        QTemporaryDir dir;
-        qputenv("VARNOLAB_ADMIN_PASSWORD", "front-desk-1");
-        ASSERT_EQ(initdb({dir.path()}), 0);
-        db::setAppFolder(dir.path());
-        const int page = db::scalar(db::File::App, "PRAGMA page_size").toInt();
-        ASSERT_EQ(page, 4096);
-        const int userRoot =
-            db::scalar(db::File::App, "SELECT rootpage FROM sqlite_master WHERE name = 'USM'").toInt();
-        ASSERT_GT(userRoot, 1);
-        db::closeAll();
-        damage(dir.filePath("VARNODB.db"), c.how, userRoot);
-
-        responder.clear();
-        openStartScreen({"varnolab"});
-        flushEvents();
-        const QString file = dir.filePath("VARNODB.db");
-        ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join("|").toStdString();
-        EXPECT_TRUE(responder.messages[0].contains(file)) << responder.messages[0].toStdString();
-        EXPECT_TRUE(responder.messages[0].startsWith("THE DATABASE FILE")) << responder.messages[0].toStdString();
-
-        // The login still opens; a name typed there meets the same fault, not
-        // "User Not Found", and keeps what was typed.
-        frmlogin *login = screens().find<frmlogin>();
-        ASSERT_NE(login, nullptr);
-        auto *user = child<QLineEdit>(login, "TXTUSER");
-        user->setFocus();
-        typeText(user, "ADMIN");
-        responder.clear();
-        pressEnter(user);
-        flushEvents();
-        ASSERT_EQ(responder.messages.size(), 1);
-        EXPECT_NE(responder.messages[0], "User Not Found");
-        EXPECT_TRUE(responder.messages[0].contains(file)) << responder.messages[0].toStdString();
-        EXPECT_EQ(user->text(), "ADMIN");
-        screens().closeAll();
-        flushEvents();
-        db::closeAll();
-    }
 }
 
 TEST_F(InstallationTest, SoundDatabaseStartsWithoutAMessage)

@@ -74,8 +74,9 @@ protected:
         resetProgramEnded();
         ProgramTest::TearDown();
     }
-    // Starts the program on `folder` and logs in as ADMIN by keys. Returns
-    // every message the operator was shown on the way.
+    // Starts the program on `folder` and logs in as ADMIN by keys when the
+    // login window is up. Returns every message the operator was shown on
+    // the way.
     QStringList startAndLogIn(const QString &folder, bool *reachedMenu)
     {
         db::closeAll();
@@ -83,7 +84,6 @@ protected:
         responder.clear();
         openStartScreen({"varnolab"});
         flushEvents();
-        EXPECT_NE(screens().find<frmlogin>(), nullptr);
         if (screens().find<frmlogin>()) {
             const LoginWindow login = showLogin();
             typeLogin(login, "ADMIN", PASSWORD);
@@ -150,20 +150,20 @@ TEST_F(StartFaults, EveryStartUpFailureIsToldWithoutStatementText)
         bool readOnly;   // needs a read-only mount
         std::function<void(const QString &file)> make;
         const char *begins;   // the first message begins so ("%1" the folder, "%2" the file)
+        bool endsRun;         // the file cannot be used at all: no login window stays
     } cases[] = {
         {"made by an earlier version, on a read-only folder", true,
          [](const QString &file) { change(file, {"DROP TABLE PERG_DT", "DROP TABLE GN_MAST"}); },
-         "THE DATA FOLDER %1 CANNOT BE WRITTEN: THE FILE VARNODB.db WAS MADE BY AN EARLIER VERSION"},
+         "THE DATA FOLDER %1 CANNOT BE WRITTEN: THE FILE VARNODB.db WAS MADE BY AN EARLIER VERSION", false},
         {"cannot be brought up to date", false,
          [](const QString &file) {
              change(file, {"DROP TABLE PERG_DT", "DROP INDEX SALES_DUHID_TRIM",
                            "ALTER TABLE SALES RENAME COLUMN DUHID TO OLD_UHID"});
          },
-         "THE DATABASE FILE %2 CANNOT BE BROUGHT UP TO DATE: "},
+         "THE DATABASE FILE %2 CANNOT BE BROUGHT UP TO DATE: ", false},
         {"not a database", false, [](const QString &file) { overwrite(file, QByteArray(8192, 'x')); },
-         "THE DATABASE FILE %2 CANNOT BE READ: "},
-        {"empty", false, [](const QString &file) { overwrite(file, {}); },
-         "THE DATABASE FILE %2 CANNOT BE READ: THE FILE HOLDS NO TABLES"},
+         "THE DATA FILE %2 IS DAMAGED: ", true},
+        {"empty", false, [](const QString &file) { overwrite(file, {}); }, "THE DATA FILE %2 IS DAMAGED: ", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -178,9 +178,14 @@ TEST_F(StartFaults, EveryStartUpFailureIsToldWithoutStatementText)
         if (c.readOnly)
             ASSERT_TRUE(disk.makeReadOnly());
 
+        resetProgramEnded();
         bool menu = false;
         const QStringList messages = startAndLogIn(folder, &menu);
         ASSERT_FALSE(messages.isEmpty());
+        if (c.endsRun) {
+            EXPECT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+            EXPECT_TRUE(programEnded());
+        }
         const QString begins = QString::fromLatin1(c.begins).replace("%1", folder).replace("%2", file);
         EXPECT_TRUE(messages[0].startsWith(begins)) << messages[0].toStdString();
         for (const QString &m : messages)

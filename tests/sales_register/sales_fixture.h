@@ -12,10 +12,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 struct FixtureLine {
     QString item;

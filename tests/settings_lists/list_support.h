@@ -4,9 +4,6 @@
 #include "support/fixture.h"
 #include "support/list_screens.h"
 
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 inline long long countRows(const char *table)
 {

@@ -9,16 +9,21 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 class SmallDisk {
 public:
-    explicit SmallDisk(int megabytes)
+    // `fileEntries`, when given, is how many files and folders it holds at most.
+    explicit SmallDisk(int megabytes, int fileEntries = 0)
     {
         m_options = QByteArray("size=") + QByteArray::number(megabytes) + "m";
+        if (fileEntries > 0)
+            m_options += ",nr_inodes=" + QByteArray::number(fileEntries);
         m_mounted = m_dir.isValid()
                     && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, m_options.constData())
                            == 0;
@@ -57,6 +62,19 @@ public:
                 return false;
         }
         return filler.flush();
+    }
+
+    // Takes every file entry left with empty files of its own, so that no
+    // new file can be made although bytes are free.
+    bool useUpFileEntries()
+    {
+        for (int i = 0;; ++i) {
+            const QByteArray name = QFile::encodeName(QDir(m_dir.path()).filePath(QStringLiteral("entry-%1").arg(i)));
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0)
+                return errno == ENOSPC;
+            ::close(fd);
+        }
     }
 
 private:

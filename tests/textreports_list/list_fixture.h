@@ -15,14 +15,7 @@
 
 #include <QDate>
 #include <QLineEdit>
-#include <ostream>
 #include <QPushButton>
-
-// Readable failures for texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os) { *os << "[\n  " << l.join("\n  ").toStdString() << "\n]"; }
-QT_END_NAMESPACE
 
 inline const QDate DAY1(2024, 3, 1);
 inline const QDate DAY2(2024, 3, 8);

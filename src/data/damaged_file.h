@@ -1,0 +1,16 @@
+#pragma once
+// A database file found damaged: what an open or a read met in the file
+// itself (not a lock or a right), which no later read mends.
+#include "data/db.h"
+
+namespace db {
+
+// What a read that met damage is told as (a statement's fault text).
+inline const QString DAMAGED_TEXT =
+    QStringLiteral("THE DATA FILE IS DAMAGED: CLOSE THE PROGRAM AND PUT THE LAST BACKUP IN ITS PLACE");
+
+// Whether an open or a read of the file met damage since the connections
+// were last closed.
+bool foundDamaged(File f);
+
+} // namespace db

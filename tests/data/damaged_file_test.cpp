@@ -1,0 +1,96 @@
+// A database file damaged on disk: an open or a read that meets the damage
+// tells it in plain words and remembers it for that file until the
+// connections are closed (a file put in its place starts clean); a lock held
+// by another counter is no damage.
+#include "data/damaged_file.h"
+#include "data/db.h"
+#include "support/damaged_file.h"
+#include "support/fixture.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+
+class DamagedFile : public AppFolderTest {
+protected:
+    void TearDown() override
+    {
+        db::setBusyWait(db::BUSY_WAIT_MS);
+        AppFolderTest::TearDown();
+    }
+    int userRootPage() { return db::scalar(db::File::App, "SELECT rootpage FROM sqlite_master WHERE name = 'USM'").toInt(); }
+};
+
+} // namespace
+
+TEST_F(DamagedFile, AReadThatMeetsADamagedPageIsToldInPlainWordsAndRemembered)
+{
+    ASSERT_TRUE(db::usePrintDatabaseFromSettings());
+    const int root = userRootPage();
+    ASSERT_GT(root, 1);
+    db::closeAll();
+    damage(db::appDatabasePath(), Damage::UserTablePageOverwritten, root);
+
+    QString error;
+    EXPECT_TRUE(db::rows(db::File::App, "SELECT USER_NAME FROM USM", {}, &error).empty());
+    EXPECT_EQ(error, db::DAMAGED_TEXT);
+    EXPECT_TRUE(db::foundDamaged(db::File::App));
+    EXPECT_TRUE(db::foundDamaged(db::File::Data));   // the same file
+    EXPECT_FALSE(db::foundDamaged(db::File::Print));
+
+    error.clear();
+    EXPECT_FALSE(db::checkReadable(db::File::App, {"USM"}, &error));
+    EXPECT_EQ(error, "THE DATABASE FILE " + db::appDatabasePath() + " CANNOT BE READ: IT IS DAMAGED");
+
+    db::closeAll();
+    EXPECT_FALSE(db::foundDamaged(db::File::App));
+}
+
+TEST_F(DamagedFile, ADamagedFileIsNamedWhenItOpensInPlainWords)
+{
+    const int root = userRootPage();
+    const struct {
+        Damage how;
+        const char *fault;
+    } cases[] = {
+        {Damage::HeaderOverwritten, "IT IS NOT A DATABASE, OR ITS FIRST PAGE IS DAMAGED"},
+        {Damage::EveryPageAfterTheFirst, "IT IS DAMAGED"},
+    };
+    const QString app = db::appDatabasePath();
+    QFile::copy(app, app + ".sound");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fault);
+        db::closeAll();
+        QFile::remove(app);
+        ASSERT_TRUE(QFile::copy(app + ".sound", app));
+        damage(app, c.how, root);
+        QString error;
+        EXPECT_FALSE(db::conn(db::File::App, &error).isOpen());
+        EXPECT_EQ(error, "THE DATABASE FILE " + app + " CANNOT BE READ: " + c.fault);
+        EXPECT_TRUE(db::foundDamaged(db::File::App));
+    }
+    db::closeAll();
+}
+
+TEST_F(DamagedFile, ALockHeldByAnotherCounterIsNoDamage)
+{
+    db::setBusyWait(100);
+    ASSERT_TRUE(db::conn(db::File::App).isOpen());
+    const QString name = "vl_other_" + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", name);
+        other.setDatabaseName(db::appDatabasePath());
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
+        QString error;
+        EXPECT_TRUE(db::rows(db::File::App, "SELECT USER_NAME FROM USM", {}, &error).empty());
+        EXPECT_EQ(error, db::BUSY_TEXT);
+        EXPECT_FALSE(db::foundDamaged(db::File::App));
+        q.exec("ROLLBACK");
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
