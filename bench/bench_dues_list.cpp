@@ -1,7 +1,8 @@
 // bench_dues_list DIR [RUNS]
 // Times the dues list for the last year of the application folder DIR (made by
 // generate_data): the computation alone, and from Enter in the to-date box
-// to the screen painted (query, rows, grid); beside each, the bare SQLite
+// to the screen painted (query, rows, grid), and PRINT of a month and of the
+// year to the job handed to the print system; beside each, the bare SQLite
 // statements that read the same rows. Median, bare median and their ratio.
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
@@ -16,10 +17,12 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTextStream>
 
 #include "bench_timing.h"
+#include "support/print_queue.h"
 
 #include <algorithm>
 #include <functional>
@@ -80,7 +83,7 @@ int main(int argc, char **argv)
     screen->findChild<QLineEdit *>("TXTDT1")->setText(from.toString("dd/MM/yyyy"));
     auto *txtdt2 = screen->findChild<QLineEdit *>("txtdt2");
     txtdt2->setText(to.toString("dd/MM/yyyy"));
-    txtdt2->setFocus();
+    bench::focusForKeys(txtdt2);
     int paints = 0;
     const bench::Pair enter = bench::byTurns(
         [&] {
@@ -94,6 +97,44 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "bench_dues_list: nothing painted\n";
     if (!responder->messages.isEmpty())
         QTextStream(stderr) << "messages: " << responder->messages.join(" | ") << "\n";
+
+    // PRINT of the list shown: from Space on PRINT to the job handed to the
+    // print system (a queue of its own that writes PDFs), screen painted; a
+    // month by turns with its statements, and the year once.
+    PrintQueue queue;
+    if (!queue.ok()) {
+        QTextStream(stderr) << "bench_dues_list: no print queue (" << queue.why() << "), PRINT not timed\n";
+    } else {
+        auto *txtdt1 = screen->findChild<QLineEdit *>("TXTDT1");
+        auto *print = screen->findChild<QPushButton *>("Command1");
+        auto printList = [&](const QDate &first, const QString &name, int runs) {
+            txtdt1->setText(first.toString("dd/MM/yyyy"));
+            bench::focusForKeys(txtdt2);
+            bench::pressKey(txtdt2, Qt::Key_Return, QStringLiteral("\r"));
+            bench::untilPainted(screen);
+            const int rows = screen->findChild<FlexGrid *>("MF3")->rows();
+            const int jobsBefore = queue.pendingJobs() + queue.completedJobs();
+            responder->clear();
+            const auto listStatements = dues::duesListStatements(first, to);
+            const bench::Pair pair = bench::byTurns(
+                [&] {
+                    bench::focusForKeys(print);
+                    bench::pressKey(print, Qt::Key_Space, QStringLiteral(" "));
+                    bench::untilPainted(screen);
+                },
+                [&] {
+                    for (const auto &[sql, binds] : listStatements)
+                        bare(sql, binds);
+                },
+                runs);
+            const int jobs = queue.pendingJobs() + queue.completedJobs() - jobsBefore;
+            report(name, pair.action, pair.bare, QStringLiteral("%1 grid rows, %2 jobs").arg(rows).arg(jobs));
+            if (!responder->messages.isEmpty())
+                QTextStream(stderr) << "messages: " << responder->messages.join(" | ") << "\n";
+        };
+        printList(to.addMonths(-1).addDays(1), QStringLiteral("dues list of a month: PRINT, job sent"), g_runs);
+        printList(from, QStringLiteral("dues list of a year: PRINT, job sent (once)"), 1);
+    }
     screen->closeScreen();
     return 0;
 }

@@ -301,7 +301,7 @@ int main(int argc, char **argv)
         sms->findChild<QPushButton *>("Command4")->click();   // SELECT ALL
         sms->findChild<QLineEdit *>("TXT_MSG")->setText(QStringLiteral("BENCH"));
         QPushButton *sendButton = sms->findChild<QPushButton *>("Command1");
-        sendButton->setFocus();
+        bench::focusForKeys(sendButton);
         const auto send = [&] {
             responder.clear();
             bench::pressKey(sendButton, Qt::Key_Space, QStringLiteral(" "));

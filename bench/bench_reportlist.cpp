@@ -87,7 +87,7 @@ int main(int argc, char **argv)
     auto measure = [&](const QString &label, QLineEdit *box, const QString &text,
                        const std::function<int()> &bareQueries, bool firstRows) {
         box->setText(text);
-        box->setFocus();
+        bench::focusForKeys(box);
         int rows = 0;
         const auto [action, bareTime] = alternating(
             [&] {

@@ -5,6 +5,7 @@
 // and on the result screen), and the day's visit list of a 200-visit day.
 // One line per measure: median of the action, median of the bare queries,
 // their ratio.
+#include "app/main_menu.h"
 #include "app/main_window.h"
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
@@ -24,6 +25,7 @@
 #include <QSqlQuery>
 #include <QStyleFactory>
 #include <QTextStream>
+#include <QWindow>
 
 #include "bench_timing.h"
 
@@ -72,15 +74,34 @@ SampleVisit sixTestVisit()
     return v;
 }
 
-// The result screen opened, shown and painted, then closed.
-Q_NEVER_INLINE void openResultScreen()
+// The main menu's REPORT button with the focus, as the operator has it
+// before the key.
+QWidget *reportButtonWithTheFocus()
 {
-    FRMRP *screen = screens().show<FRMRP>();
+    FRMI *menu = screens().show<FRMI>();
     QCoreApplication::processEvents();
-    (void)screen->grab();
-    screen->closeScreen();
+    QWidget *report = menu->findChild<QWidget *>(QStringLiteral("Command2"));
+    bench::focusForKeys(report);
+    return report;
+}
+
+// From the operator's key on the main menu's REPORT (Space) to the result
+// screen painted; then the screen is closed.
+double openResultScreenByKey()
+{
+    QWidget *report = reportButtonWithTheFocus();
+    QElapsedTimer t;
+    t.start();
+    bench::pressKey(report, Qt::Key_Space, QStringLiteral(" "));
+    bench::untilPainted(mainWindow());
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (FRMRP *screen = screens().find<FRMRP>())
+        screen->closeScreen();
+    else
+        QTextStream(stderr) << "bench_results: REPORT did not open the result screen\n";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    return ms;
 }
 
 // The program as the operator has it before the result screen: its style,
@@ -91,7 +112,7 @@ void openMainWindowAsTheProgramDoes()
         QApplication::setStyle(fusion);
     installEnterPressesButtons();
     FRMMAIN *main = openMainWindow();
-    QCoreApplication::processEvents();
+    bench::untilPainted(main, [main] { return main->windowHandle() && main->windowHandle()->isExposed(); });
     (void)main->grab();
     QCoreApplication::processEvents();
 }
@@ -112,15 +133,18 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // The result screen opened from the main window, shown and painted: the
-    // first time in the program, then again.
+    // The result screen opened from the main menu by the operator's key and
+    // painted: the first time in the program, then again.
     {
         openMainWindowAsTheProgramDoes();
-        QElapsedTimer first;
-        first.start();
-        openResultScreen();
-        const double firstTime = first.nsecsElapsed() / 1e6;
-        const double again = medianMs(openResultScreen);
+        // From the key on the main menu's REPORT to the screen painted.
+        const double firstByKey = openResultScreenByKey();
+        std::vector<double> times;
+        for (int i = 0; i < g_runs; ++i)
+            times.push_back(openResultScreenByKey());
+        std::sort(times.begin(), times.end());
+        const double againByKey = times[times.size() / 2];
+
         // The screen's own statements: the doctor list, the print file and
         // the day's visit list.
         const QString today = db::isoDate(QDate::currentDate());
@@ -129,8 +153,8 @@ int main(int argc, char **argv)
             bare("SELECT D_PRINT_FL FROM RPTSS");
             bare("SELECT BILL_NO, DREF, BILL_DT, WT_NAME FROM SALES WHERE BILL_DT = ?", {today});
         });
-        report("opening the result screen, the first time", firstTime, bareTime);
-        report("opening the result screen again", again, bareTime);
+        report("opening the result screen, the first time", firstByKey, bareTime);
+        report("opening the result screen again", againByKey, bareTime);
     }
 
     // Loading the visit by reference number: the read and the grid fill.

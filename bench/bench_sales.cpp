@@ -182,13 +182,16 @@ int main(int argc, char **argv)
     }
     // From the key on BILL WISE IN EXCEL to the file handed to the
     // spreadsheet program.
-    auto workbook = [&](const QString &name, const QDate &a, const QDate &b) {
+    auto workbook = [&](const QString &name, const QDate &a, const QDate &b,
+                        QPushButton *FRMSLR::*button = &FRMSLR::Command5) {
         FRMSLR *screen = screens().show<FRMSLR>();
         QCoreApplication::processEvents();
         screen->TXTDT1->setText(a.toString("dd/MM/yyyy"));
         screen->TXTDT2->setText(b.toString("dd/MM/yyyy"));
         screen->TXTUSER->clear();
-        screen->Command5->setFocus();
+        screen->TXTINV->clear();
+        screen->TXT_SALES_PER->clear();
+        bench::focusForKeys(screen->*button);
         int opened = 0;
         wb::setOpener([&](const QString &) {
             ++opened;
@@ -198,7 +201,7 @@ int main(int argc, char **argv)
         resetPeak();
         const bench::Pair pair = bench::byTurns(
             [&] {
-                bench::pressKey(screen->Command5, Qt::Key_Space, QStringLiteral(" "));
+                bench::pressKey(screen->*button, Qt::Key_Space, QStringLiteral(" "));
                 clearOut();
             },
             [&] { bareWorkbook(a, b); }, g_runs);
@@ -213,6 +216,7 @@ int main(int argc, char **argv)
     };
     workbook("bill-wise workbook, a month: key to file", from, end);
     workbook("bill-wise workbook, a year: key to file", yearFrom, yearTo);
+    workbook("bill-and-item workbook, a year: key to file", yearFrom, yearTo, &FRMSLR::CMD_BL_IT);
     {
         const bench::Pair pair = bench::byTurns(
             [&] {

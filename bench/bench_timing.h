@@ -4,7 +4,9 @@
 #include "data/db.h"
 #include "data/settings.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <functional>
 #include <vector>
 
@@ -67,10 +71,166 @@ inline Pair byTurns(const std::function<void()> &action, const std::function<voi
     return {a[a.size() / 2], b[b.size() / 2]};
 }
 
+// ---- on the screen
+// With VARNOLAB_BENCH_ON_SCREEN set, under an X server (the xcb platform),
+// the operator's key goes through the X server to the window that has the
+// input focus, as a keyboard's does (the XTest extension), and "painted"
+// waits until the X server has the paints the program sent it. Without it
+// the key is sent to the widget inside the program and "painted" ends when
+// the program has painted.
+namespace screen {
+
+struct X {
+    void *display = nullptr;
+    int (*keysymToKeycode)(void *, unsigned long) = nullptr;
+    int (*flush)(void *) = nullptr;
+    int (*fakeKey)(void *, unsigned int, int, unsigned long) = nullptr;
+    int (*sync)(void *, int) = nullptr;
+    bool ok = false;
+};
+
+// The benchmark's own connection to the X server, through which it types.
+inline X &x()
+{
+    static X conn = [] {
+        X c;
+        void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+        void *xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11 || !xtst)
+            return c;
+        auto open = reinterpret_cast<void *(*)(const char *)>(dlsym(x11, "XOpenDisplay"));
+        c.keysymToKeycode = reinterpret_cast<int (*)(void *, unsigned long)>(dlsym(x11, "XKeysymToKeycode"));
+        c.flush = reinterpret_cast<int (*)(void *)>(dlsym(x11, "XFlush"));
+        c.sync = reinterpret_cast<int (*)(void *, int)>(dlsym(x11, "XSync"));
+        c.fakeKey = reinterpret_cast<int (*)(void *, unsigned int, int, unsigned long)>(dlsym(xtst, "XTestFakeKeyEvent"));
+        if (open && c.keysymToKeycode && c.flush && c.sync && c.fakeKey)
+            c.display = open(nullptr);
+        c.ok = c.display != nullptr;
+        return c;
+    }();
+    return conn;
+}
+
+inline bool on()
+{
+    static const bool asked = qEnvironmentVariableIsSet("VARNOLAB_BENCH_ON_SCREEN");
+    if (!asked)
+        return false;
+    static const bool ready = [] {
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || !x().ok) {
+            QTextStream(stderr) << "VARNOLAB_BENCH_ON_SCREEN needs an X server (QT_QPA_PLATFORM=xcb, DISPLAY) "
+                                   "and libXtst\n";
+            std::exit(2);
+        }
+        return true;
+    }();
+    return ready;
+}
+
+// The X key symbol of a Qt key.
+inline unsigned long keysym(int key)
+{
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+        return 0xffbe + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Return: return 0xff0d;
+    case Qt::Key_Enter: return 0xff8d;
+    case Qt::Key_Tab: return 0xff09;
+    case Qt::Key_Escape: return 0xff1b;
+    case Qt::Key_Backspace: return 0xff08;
+    case Qt::Key_Up: return 0xff52;
+    case Qt::Key_Down: return 0xff54;
+    case Qt::Key_Left: return 0xff51;
+    case Qt::Key_Right: return 0xff53;
+    default: break;
+    }
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return 'a' + (key - Qt::Key_A);
+    return (unsigned long)key;   // Latin-1: space, digits
+}
+
+// Watches for the key's release reaching the program.
+class KeyArrival : public QObject {
+public:
+    explicit KeyArrival(int key) : m_key(key) { QCoreApplication::instance()->installEventFilter(this); }
+    ~KeyArrival() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool released = false;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyRelease && e->spontaneous() && o->isWidgetType()
+            && static_cast<QKeyEvent *>(e)->key() == m_key)
+            released = true;
+        return false;
+    }
+
+private:
+    int m_key;
+};
+
+// `target`'s window active with the focus on `target`, as the operator has it
+// before the key.
+inline void focus(QWidget *target)
+{
+    QWidget *window = target->window();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window->isActiveWindow() && QApplication::focusWidget() == target) && waited.elapsed() < 5000) {
+        window->raise();
+        window->activateWindow();
+        target->setFocus();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    if (QApplication::focusWidget() != target)
+        QTextStream(stderr) << "bench: the focus did not reach " << target->objectName() << "\n";
+}
+
+// A round trip to the X server on the program's own connection: everything
+// the program sent before it (its paints) has been handled by the server.
+inline void roundTrip()
+{
+    auto *native = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (native && native->display())
+        x().sync(native->display(), 0);
+}
+
+} // namespace screen
+
+inline bool onScreen() { return screen::on(); }
+
+// Makes `target` the focus of the active window before a key is timed: on
+// the screen the window manager is asked and waited for; inside the program
+// the focus is set.
+inline void focusForKeys(QWidget *target)
+{
+    if (screen::on())
+        screen::focus(target);
+    else
+        target->setFocus();
+}
+
 // The operator's key on `target`: a press and a release, as the keyboard
-// gives them, through the application's event filters.
+// gives them, through the application's event filters. On the screen the key
+// is typed through the X server to the focused window (see focusForKeys) and
+// this returns once its release has reached the program.
 inline void pressKey(QWidget *target, int key, const QString &text = {})
 {
+    if (screen::on()) {
+        if (QApplication::focusWidget() != target)
+            screen::focus(target);
+        screen::X &x = screen::x();
+        const unsigned int code = (unsigned int)x.keysymToKeycode(x.display, screen::keysym(key));
+        screen::KeyArrival arrival(key);
+        x.fakeKey(x.display, code, 1, 0);
+        x.fakeKey(x.display, code, 0, 0);
+        x.flush(x.display);
+        QElapsedTimer waited;
+        waited.start();
+        while (!arrival.released && waited.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return;
+    }
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
@@ -111,6 +271,12 @@ inline void untilPainted(QWidget *window, const std::function<bool()> &done = {}
             QCoreApplication::processEvents();
     }
     QCoreApplication::sendPostedEvents();
+    if (screen::on()) {
+        // What the paints sent reaches the server and is handled there.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        screen::roundTrip();
+    }
     if (paints)
         *paints = count.count();
 }

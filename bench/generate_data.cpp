@@ -4,8 +4,9 @@
 // Sundays, more early in the week, growing from year to year), 1 to 8
 // distinct tests a visit from a catalogue of about 300 priced tests in groups,
 // returning patients (a third of the visits, under their earlier mobile number
-// and card), doctors, discounts, part payments, later collections (also in the
-// older dues table) and a few cancelled bills.
+// and card), doctors, discounts, part payments, later collections (those of
+// the oldest days also in the older dues table; none after the last day, none
+// on a cancelled bill) and a few cancelled bills.
 #include "data/app_folder.h"
 #include "data/db.h"
 
@@ -436,6 +437,9 @@ int main(int argc, char **argv)
         const QDate last = QDate::currentDate().addDays(-1);
         const QDate first = last.addDays(-qint64(years * 365.25) + 1);
         const double span = std::max<qint64>(1, first.daysTo(last));
+        // The older dues table was given up after the first third of the
+        // days: later collections are in RECEIVE only.
+        const QDate duesRecUntil = first.addDays(qint64(span / 3));
         // Patients seen before: a third of the visits come back under the
         // same name, mobile number and card.
         struct Patient {
@@ -607,12 +611,16 @@ int main(int argc, char **argv)
                         writeTextReport(*pergDt, false, saved, textRng);
                 }
                 if (dues > 0 && pick(2) == 0) {
-                    // A collection is kept once: most in RECEIVE, some (older
-                    // ones) in the older dues table instead.
-                    if (pick(4) == 0) {
+                    // A collection is kept once: most in RECEIVE, some of the
+                    // oldest in the older dues table instead. None is made on
+                    // a cancelled bill, none after the last day.
+                    const bool older = pick(4) == 0 && day < duesRecUntil;
+                    const QDate collected = day.addDays(1 + pick(20));
+                    if (cancelled || (!older && collected > last)) {
+                        // The bill stays due.
+                    } else if (older) {
                         summary(duesRec, dues, 0);
                     } else {
-                        const QDate collected = day.addDays(1 + pick(20));
                         receive.num("DREC_NO", double(billNo));
                         receive.text("DREF", ref);
                         receive.text("REC_DT", collected.toString("yyyy-MM-dd").toStdString());

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs every benchmark once on a tiny generated database: the generator, then
-# each benchmark program given after it.
+# each benchmark program given after it; then, where an X server can be
+# started here (Xvfb, openbox, dbus-run-session), the dues list's and the
+# result screen's programs once more on the screen (bench/on_screen.sh).
 set -e
 DIR=$(mktemp -d)
 trap 'rm -rf "$DIR"' EXIT
@@ -11,3 +13,15 @@ shift
 for program in "$@"; do
   QT_QPA_PLATFORM=offscreen "$program" "$DIR/app" 1
 done
+if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v dbus-run-session >/dev/null \
+   && command -v xdotool >/dev/null; then
+  # A display number of its own, free on this machine.
+  n=$(( 700 + $$ % 200 ))
+  while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  for program in "$@"; do
+    case "$program" in
+      *bench_dues_list|*bench_results)
+        sh "$(dirname "$0")/on_screen.sh" "$n" "$program" "$DIR/app" 1 ;;
+    esac
+  done
+fi

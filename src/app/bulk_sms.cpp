@@ -90,6 +90,12 @@ void FRMSMS::formActivate() { placeWindowTwips(this, 200, 100, 20500, 9000); }
 
 void FRMSMS::SEND()
 {
+    // Every message is paid for: none goes out empty.
+    if (TXT_MSG->text().trimmed().isEmpty()) {
+        msg(QStringLiteral("THE MESSAGE IS EMPTY; NOTHING IS SENT"));
+        TXT_MSG->setFocus();
+        return;
+    }
     const QString rowProblem = checkRowNumbers(TXTF->text(), TXTTO->text());
     if (!rowProblem.isEmpty()) {
         msg(rowProblem);
@@ -99,7 +105,7 @@ void FRMSMS::SEND()
     QString error;
     const sms::Gateway gateway = sms::loadGateway(&error);
     if (!gateway.isSet()) {
-        msg(QStringLiteral("ERROR ") + (error.isEmpty() ? QStringLiteral("THE SMS GATEWAY IS NOT SET") : error));
+        msg(QStringLiteral("ERROR ") + (error.isEmpty() ? sms::GATEWAY_NOT_SET : error));
         return;
     }
     MobileList list;

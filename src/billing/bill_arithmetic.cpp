@@ -105,6 +105,18 @@ QString refusalText(DiscountRefusal r)
     return {};
 }
 
+DueCaptions dueCaptions(qint64 net, qint64 paidPaise)
+{
+    DueCaptions out;
+    if (!(paidPaise > 0))
+        out.lbldue = amountText(fromPaise(net));
+    else if (paidPaise > net)
+        out.lblrefund = amountText(fromPaise(paidPaise - net));
+    else if (paidPaise < net)
+        out.lbldue = amountText(fromPaise(net - paidPaise));
+    return out;
+}
+
 MoneyResult SUNCAL(const MoneyInput &in)
 {
     MoneyResult out;
@@ -158,14 +170,9 @@ MoneyResult SUNCAL(const MoneyInput &in)
     if (!(p > 0))
         out.paidBox = QStringLiteral("0");
     const qint64 net = netPaise(in.billTotal, disAmt, charge);
-    const qint64 paidPaise = paiseOf(std::max(p, 0.0)) + paiseOf(in.collected);
-    if (!(paidPaise > 0)) {
-        out.lbldue = amountText(fromPaise(net));
-    } else if (paidPaise > net) {
-        out.lblrefund = amountText(fromPaise(paidPaise - net));
-    } else if (paidPaise < net) {
-        out.lbldue = amountText(fromPaise(net - paidPaise));
-    }
+    const DueCaptions captions = dueCaptions(net, paiseOf(std::max(p, 0.0)) + paiseOf(in.collected));
+    out.lbldue = captions.lbldue;
+    out.lblrefund = captions.lblrefund;
     out.net = fromPaise(net);
     out.NET_AMT = out.net;
     return out;

@@ -102,6 +102,14 @@ QString refusalText(DiscountRefusal r);
 // refusal and nothing else is worked out.
 MoneyResult SUNCAL(const MoneyInput &in);
 
+// The due and refund captions of a net and of all that was paid on it (at
+// billing and collected since), in paise: the due when less was paid (the
+// whole net when nothing was), the refund when more; both empty when they meet.
+struct DueCaptions {
+    QString lbldue, lblrefund;
+};
+DueCaptions dueCaptions(qint64 netPaise, qint64 paidPaise);
+
 // ---- ROWDEL / ROWCH (the shared line arithmetic)
 using linegrid::ROWCH;
 using linegrid::ROWDEL;

@@ -121,6 +121,7 @@ void FRMBILLed::showBill(const LoadResult &found, bool byUhid)
     txtage->setText(b.AGE);
     pv().CUR_PAT_AGE = b.AGE;
     txtyfm->setText(b.SEX);
+    holdUnitOfBox();
     pv().CUR_PAT_UNIT_SEX = b.SEX;
     pv().COL_CENTER_TEXT = b.DSAMP;
     TXTSAMP->setText(b.DSAMP);
@@ -134,8 +135,15 @@ void FRMBILLed::showBill(const LoadResult &found, bool byUhid)
     SAMPLIST->setCurrentRow(-1);
     SAMPLIST->hide();
     sampPick->EMPTY_ENTER_SEEN = false;
-    // Lines added to this bill take its cut percent.
-    docPick->DR_CPER = b.lines.empty() ? 0 : static_cast<int16_t>(num::roundHalfEven(num::Val(b.lines[0][COL_DRCP])));
+    // Lines added to this bill take its cut percent: that of its first line
+    // not marked with F12.
+    int16_t cut = 0;
+    for (const BillLine &l : b.lines) {
+        cut = static_cast<int16_t>(num::roundHalfEven(num::Val(l[COL_DRCP])));
+        if (num::Val(l[COL_DRCP]) != 1)
+            break;
+    }
+    takeBillCut(cut);
     docPick->SALES_PER_TEXT = b.D_SALES_PER;
     TXT_SALES_PER->setText(b.D_SALES_PER);
 
@@ -214,8 +222,13 @@ void FRMBILLed::keepBillShown(const SaveResult &saved)
 void FRMBILLed::showStored(qint64 billNo)
 {
     const LoadResult again = loadBillByNumber(billNo);
-    if (again.status == LoadStatus::Found)
+    if (again.status == LoadStatus::Found) {
         loaded = again.bill;
+        // The due as the save stored it, after what was collected by then.
+        collectedAfterBilling = loaded.collected;
+        lbldue->setText(draft.lbldue);
+        lblrefund->setText(draft.lblrefund);
+    }
     txtkot->setText(QString::number(billNo));
 }
 

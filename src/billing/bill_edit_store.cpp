@@ -51,6 +51,23 @@ LoadResult newestBill(const QString &sql, const QVariantList &binds)
     return loadBillByNumber(rows.front()[0].toLongLong());
 }
 
+// The rows that name a bill by its number move with it to `billNo`: its
+// collections (RECEIVE, the older DUES_REC) and its saved results and notes.
+bool moveBillRows(const LoadedBill &loaded, qint64 billNo, QString *error)
+{
+    qint64 ref = 0;
+    const bool numericRef = parseBillNo(loaded.DREF, &ref);
+    return db::exec(db::File::Data, "UPDATE RECEIVE SET DREC_NO = ? WHERE DREC_NO = ?", {billNo, loaded.BILL_NO},
+                    error)
+           && db::exec(db::File::Data, "UPDATE DUES_REC SET BILL_NO = ? WHERE BILL_NO = ?", {billNo, loaded.BILL_NO},
+                       error)
+           && (!numericRef
+               || db::exec(db::File::Data, "UPDATE PER_DT SET BILL_NO = ? WHERE REF_NO = ? AND BILL_NO = ?",
+                           {billNo, ref, loaded.BILL_NO}, error))
+           && db::exec(db::File::Data, "UPDATE DNOTE_PER SET BILL_NO = ? WHERE DREF = ? AND BILL_NO = ?",
+                       {billNo, loaded.DREF, loaded.BILL_NO}, error);
+}
+
 } // namespace
 
 LoadResult loadBillByNumber(qint64 billNo, bool byTestCode)
@@ -189,16 +206,24 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
 
     blankEmptyBoxes(draft);
     draft.QR_IMG = loaded.D_QR_IMG;
+    // The write lock is held from here: what was collected on the bill and
+    // whether its new number is free hold until the commit, whatever another
+    // counter does meanwhile.
     db::Transaction t(db::File::Data);
     QString err;
     bool ok = t.ok();
     if (!ok)
         err = t.error();
-    if (ok && billNo != loaded.BILL_NO) {
+    const bool renumbered = billNo != loaded.BILL_NO;
+    if (ok && renumbered) {
+        // A number still named by another bill's rows or by collections
+        // kept from a deleted bill is not free.
         const QVariant other = db::scalar(
             db::File::Data,
-            "SELECT 1 FROM SALES WHERE BILL_NO = ? UNION ALL SELECT 1 FROM DSALE WHERE BILL_NO = ? LIMIT 1",
-            {billNo, billNo}, &err);
+            "SELECT 1 FROM SALES WHERE BILL_NO = ? UNION ALL SELECT 1 FROM DSALE WHERE BILL_NO = ? "
+            "UNION ALL SELECT 1 FROM RECEIVE WHERE DREC_NO = ? UNION ALL SELECT 1 FROM DUES_REC WHERE BILL_NO = ? "
+            "LIMIT 1",
+            {billNo, billNo, billNo, billNo}, &err);
         if (!err.isEmpty()) {
             ok = false;
         } else if (other.isValid()) {
@@ -206,8 +231,42 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
             return refuse(QStringLiteral("BILL NO %1 BELONGS TO ANOTHER BILL: NOTHING IS SAVED").arg(billNo));
         }
     }
-    // The due at billing stays in DSALE; SALES carries the due after collections.
-    draft.collectedPaise = paiseOf(loaded.collected);
+    // Deleted or cancelled on another counter since the load: nothing of the
+    // screen is saved over that.
+    if (ok) {
+        const QVariant cancelled = db::scalar(
+            db::File::Data,
+            "SELECT SUM(CASE WHEN UPPER(TRIM(RPT_REM)) = 'CANCELLED' THEN 1 ELSE 0 END) FROM SALES "
+            "WHERE BILL_NO = ? AND DREF = ?",
+            {loaded.BILL_NO, loaded.DREF}, &err);
+        if (!err.isEmpty()) {
+            ok = false;
+        } else if (cancelled.isNull() || cancelled.toLongLong() > 0) {
+            t.rollback();
+            return refuse(cancelled.isNull()
+                              ? QStringLiteral("THIS BILL IS NO LONGER STORED AS LOADED: NOTHING IS SAVED. LOAD IT AGAIN")
+                              : QStringLiteral("THIS BILL WAS CANCELLED ON ANOTHER COUNTER: NOTHING IS SAVED"));
+        }
+    }
+    // The due at billing stays in DSALE; SALES carries the due after what is
+    // collected now, read under the lock (not what was collected at the load).
+    std::optional<qint64> collectedNow;
+    if (ok) {
+        collectedNow = collectedPaise(loaded.BILL_NO, &err);
+        ok = collectedNow.has_value();
+    }
+    const bool collectedChanged = ok && *collectedNow != paiseOf(loaded.collected);
+    const QString shownDue = draft.lbldue, shownRefund = draft.lblrefund;
+    const qint64 shownCollected = draft.collectedPaise;
+    if (ok) {
+        draft.collectedPaise = *collectedNow;
+        if (collectedChanged) {
+            const SavedMoney m = savedMoney(draft);
+            const DueCaptions captions = dueCaptions(m.net, m.paid + *collectedNow);
+            draft.lbldue = captions.lbldue;
+            draft.lblrefund = captions.lblrefund;
+        }
+    }
     int written = 0;
     ok = ok
          && db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?",
@@ -215,13 +274,23 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
          && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ? AND DREF = ?",
                      {loaded.BILL_NO, loaded.DREF}, &err)
          && writeBill(draft, billNo, QTime::currentTime(), &written, &err)
+         && (!renumbered || moveBillRows(loaded, billNo, &err))
          && t.commit(&err);
     if (!ok) {
         t.rollback();
+        draft.lbldue = shownDue;
+        draft.lblrefund = shownRefund;
+        draft.collectedPaise = shownCollected;
         result.status = SaveStatus::Failed;
         result.error = err;
         msg(QStringLiteral("BILL IS NOT SAVED. ERROR ") + err);
         return result;
+    }
+    if (collectedChanged) {
+        const qint64 due = savedMoney(draft).dueNow;
+        msg(QStringLiteral("WHAT WAS COLLECTED ON THIS BILL CHANGED ON ANOTHER COUNTER SINCE IT WAS LOADED "
+                           "(COLLECTED NOW %1): THE BILL IS SAVED WITH IT. DUE NOW %2")
+                .arg(amountText(fromPaise(*collectedNow)), amountText(fromPaise(due))));
     }
     draft.txtkot = QString::number(billNo);
     draft.savedBillNo = billNo;

@@ -60,8 +60,13 @@ QString paidSoFarCaption(qint64 paidTotalPaise);
 
 // Replaces the loaded bill's rows (by its loaded number and reference) with
 // the draft, in one transaction. Refused when nothing is loaded, the bill is
-// cancelled, or the number was changed to one another bill holds. SALES keeps
-// the due after collections (draft.lbldue); DSALE keeps the due at billing.
+// cancelled (also when cancelled or deleted on another counter since the
+// load), or the number was changed to one another bill or a kept collection
+// names. A new number takes the bill's collections (RECEIVE,
+// DUES_REC), saved results and notes with it. SALES keeps the due after what
+// is collected at the save, read inside the transaction; when that differs
+// from what was collected at the load, draft.lbldue and draft.lblrefund
+// follow it and the operator is told. DSALE keeps the due at billing.
 SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded);
 
 // Marks the loaded bill's lines "CANCELLED" (with amount 0 unless

@@ -402,6 +402,19 @@ bool BILL_GRID::SUNCAL(const MoneyBoxes &b, MoneyResult *result)
     return true;
 }
 
+void BILL_GRID::carryDoctorCut(int16_t cut, int16_t previous)
+{
+    const QString text = QString::number(cut);
+    for (int r = 1; r < MF2->rows(); ++r) {
+        const QString held = MF2->textMatrix(r, COL_DRCP);
+        if (MF2->textMatrix(r, COL_TEST_NAME).trimmed().isEmpty() || held.trimmed().isEmpty())
+            continue;   // no line (the end-of-tests row has no cut)
+        if (num::Val(held) == 1 && previous != 1)
+            continue;   // marked with F12
+        MF2->setTextMatrix(r, COL_DRCP, text);
+    }
+}
+
 void BILL_GRID::setLines(const std::vector<BillLine> &lines)
 {
     const int lastCol = std::min<int>(BILL_COLS, MF2->cols()) - 1;

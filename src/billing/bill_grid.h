@@ -144,6 +144,10 @@ public:
     void totalShownLines();
     // Lines 1 .. rows-1 as the draft takes them.
     std::vector<BillLine> lines() const;
+    // The cut percent of the bill's doctor goes into column 9 of every line
+    // but one marked with F12 (its column 9 reads 1 while the lines' cut
+    // before, `previous`, is not 1).
+    void carryDoctorCut(int16_t cut, int16_t previous);
 
     bool listEnter() override;
 

@@ -274,6 +274,7 @@ void BillScreen::formLoad()
     m_messageAmount.clear();
     TXTINV->setEnabled(true);
     docPick->resetForBill();
+    m_linesCut = 0;
     BILLGEON();
     applyProfileAfterLoad();
 }
@@ -319,6 +320,7 @@ void BillScreen::CLEAR_FIELDS()
 {
     txtkot->setText(QStringLiteral("0"));
     docPick->resetForBill();   // doctor, cut percent and sales person belong to one bill
+    m_linesCut = 0;
     txtname->clear();
     TXTSAMP->clear();
     if (profile.clearUhidAndMobile)
@@ -525,6 +527,8 @@ bool BillScreen::openPrintCommand(bool quietDate)
         TXTINV->setFocus();
         return false;
     }
+    // The unit the screen held is stored with the sex mark.
+    keepHeldUnit();
     // The stored figures follow the grid as it stands.
     if (!SUNCAL())
         return false;   // the refused box has the focus

@@ -159,6 +159,14 @@ protected:
     // The bill stays on the screen (not saved, or saved and its print failed).
     virtual void keepBillShown(const billing::SaveResult &saved);
     bool m_closing = false;
+    // The cut percent the bill's lines carry, `cut` also for the lines added
+    // from now on (a loaded bill's, or 0 for a new bill).
+    void takeBillCut(int16_t cut);
+    // The unit-and-sex box gets back the unit it held when only a sex mark
+    // stands in it (left the unit list without a choice, a title's mark).
+    void keepHeldUnit();
+    // The box's unit from now on is the one of its text (a loaded bill's).
+    void holdUnitOfBox();
 
 private:
     void buildControls();
@@ -186,6 +194,13 @@ private:
     QString m_messageAmount;      // the amount sentence the message holds now
     TypeAheadState m_titleSearch;  // the title typed into the title list
     QString m_heldUnit;            // the age unit of the unit-and-sex box (also while a mark stands alone)
+    int16_t m_linesCut = 0;        // the cut percent the bill's lines carry
+    // A money box left by Tab, Shift+Tab or a click: the labels follow the
+    // boxes as Enter makes them, unless a command has worked on them since.
+    void refreshMoneyLater();
+    QStringList moneyTexts() const;
+    // A doctor was taken: the lines carry his cut.
+    void carryDoctorCut();
     // A typed character selects the first title that starts with the typed text.
     void titleTypeAhead(QChar key);
 };

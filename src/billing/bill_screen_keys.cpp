@@ -69,6 +69,7 @@ void BillScreen::wire()
     docPick = new DOC_PICK(DLIST, TXTINV, TXT_SALES_PER, this);
     docPick->shareMatchIndex(&MATCH_INDEX);
     docPick->setDateCheck([this] { return TXTRDT->hasValidDate(); });
+    connect(docPick, &DOC_PICK::doctorTaken, this, &BillScreen::carryDoctorCut);
     connect(docPick, &DOC_PICK::doctorTaken, this, &BillScreen::gridStepA);
     connect(docPick, &DOC_PICK::salesTaken, this, &BillScreen::discountStep);
     connect(docPick, &DOC_PICK::salesSaveAndPrint, this, [this] { printCommand(PrintCommand::SalesPersonEnter, true); });
@@ -217,6 +218,44 @@ void BillScreen::takeUnit()
         txtyfm->setText(patient::withUnit(txtyfm->text(), List2->currentItem()->text()));
     List2->hide();
     txtyfm->setFocus();
+}
+
+void BillScreen::keepHeldUnit()
+{
+    const QString t = txtyfm->text();
+    if (!m_heldUnit.isEmpty() && !t.trimmed().isEmpty() && !patient::hasUnit(t))
+        txtyfm->setText(patient::withUnit(t, m_heldUnit));
+}
+
+void BillScreen::holdUnitOfBox() { m_heldUnit = patient::unitOf(txtyfm->text()); }
+
+void BillScreen::takeBillCut(int16_t cut)
+{
+    docPick->DR_CPER = cut;
+    m_linesCut = cut;
+}
+
+void BillScreen::carryDoctorCut()
+{
+    const int16_t cut = docPick->DR_CPER;
+    if (cut == m_linesCut)
+        return;
+    grid->carryDoctorCut(cut, m_linesCut);
+    m_linesCut = cut;
+}
+
+QStringList BillScreen::moneyTexts() const
+{
+    return {LBLTOT->text(), txtdisp->text(), TXTCOL_CH->text(), txtpay->text(), LBLDISTOT->text()};
+}
+
+void BillScreen::refreshMoneyLater()
+{
+    const QStringList left = moneyTexts();
+    QTimer::singleShot(0, this, [this, left] {
+        if (!m_closing && isVisible() && moneyTexts() == left)
+            SUNCAL();
+    });
 }
 
 void BillScreen::greeting()
@@ -438,6 +477,10 @@ bool BillScreen::eventFilter(QObject *obj, QEvent *e)
             QTimer::singleShot(0, this, [this] { TXTREF->setFocus(); });
         else if (obj == LBLTOT)
             takeTotalBox();
+        else if (obj == List2)
+            keepHeldUnit();   // left by Up, Esc, Tab or a click: the unit stays
+        else if ((obj == txtdisp || obj == TXTCOL_CH || obj == txtpay) && byOperator && profile.moneyAllowed)
+            refreshMoneyLater();
         else if (obj == TXTREF && byOperator)
             QTimer::singleShot(0, this, [this] {
                 if (!m_closing)
@@ -565,10 +608,12 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
             return true;
         }
         if (key == Qt::Key_Up) {
+            keepHeldUnit();
             txtyfm->setFocus();
             return true;
         }
         if (esc) {
+            keepHeldUnit();
             ES_CALL2();
             return true;
         }
@@ -576,6 +621,7 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
     }
     if (obj == txtyfm) {
         if (enter) {
+            keepHeldUnit();
             pv().CUR_PAT_UNIT_SEX = txtyfm->text();
             if (s.D_OTH_FLD_RPT >= 1)
                 TXTUHID->setFocus();

@@ -336,17 +336,51 @@ QString numberBoxProblem(const QString &box, const QString &text)
     const struct {
         const char *box, *caption;
         num::BoxRange range;
-    } boxes[] = {{"txtpr", "RATE (GEN)", num::MONEY_BOX},
-                 {"TXTPR_CG", "RATE (CGS)", num::MONEY_BOX},
-                 {"TXTPR_LAB", "RATE (LAB)", num::MONEY_BOX},
-                 {"TXTLINE", "LINES", num::SINGLE_BOX}};
+        bool price;
+    } boxes[] = {{"txtpr", "RATE (GEN)", num::MONEY_BOX, true},
+                 {"TXTPR_CG", "RATE (CGS)", num::MONEY_BOX, true},
+                 {"TXTPR_LAB", "RATE (LAB)", num::MONEY_BOX, true},
+                 {"TXTLINE", "LINES", num::SINGLE_BOX, false}};
     for (const auto &b : boxes) {
         if (box == QLatin1String(b.box)) {
-            const QString problem = plainBoxProblem(text, b.range);
+            // A price left empty would charge 0 without a word: 0 is typed.
+            const QString problem =
+                b.price && text.trimmed().isEmpty() ? MSG_PRICE_EMPTY : plainBoxProblem(text, b.range);
             return problem.isEmpty() ? problem : QString::fromLatin1(b.caption) + ": " + problem;
         }
     }
     return {};
+}
+
+bool isPriceBox(const QString &box)
+{
+    return box == QLatin1String("txtpr") || box == QLatin1String("TXTPR_CG") || box == QLatin1String("TXTPR_LAB");
+}
+
+QString priceCellProblem(int line, int col, const QString &before, const QString &typed)
+{
+    if (!isPriceColumn(col) || !typed.trimmed().isEmpty())
+        return {};
+    // An empty cell left empty changes nothing.
+    if (before.trimmed().isEmpty() && typed.isEmpty())
+        return {};
+    return QStringLiteral("LINE %1: %2: ").arg(line).arg(lineHeadings().value(col - 1)) + MSG_PRICE_EMPTY;
+}
+
+bool lineHoldsSomething(const LineRow &row)
+{
+    for (int c = 1; c < LINE_COLS; ++c) {
+        const QString t = row[size_t(c)].trimmed();
+        if (t.isEmpty())
+            continue;
+        // What an empty line is stored and loaded as: prices 0, short name "0".
+        if (c == 10 && t == QLatin1String("0"))
+            continue;
+        if (isPriceColumn(c) && num::strictNumber(t) == 0.0)
+            continue;
+        return true;
+    }
+    return false;
 }
 
 SaveResult saveTest(const SaveRequest &request)
@@ -478,9 +512,21 @@ SaveResult saveTest(const SaveRequest &request)
                     singleNumber(num::Val(h.TXTPR_LAB)), h.txtrpty, h.txt_test_place, h.TXT_RPT_NM});
     }
 
+    // The lines typed: up to the END line, else up to the last line holding
+    // something; the empty lines below are no lines of the test.
+    size_t lineCount = 0;
+    for (size_t i = 0; i < request.rows.size(); ++i) {
+        if (isEndLine(lineValue(2, request.rows[i][2]))) {
+            lineCount = i + 1;
+            break;
+        }
+        if (lineHoldsSomething(request.rows[i]))
+            lineCount = i + 1;
+    }
     const QString tsdt = QStringLiteral("INSERT INTO TSDT VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     int index = 0;
-    for (const LineRow &row : request.rows) {
+    for (size_t i = 0; i < lineCount; ++i) {
+        const LineRow &row = request.rows[i];
         ++index;
         LineRow v;
         for (int c = 1; c < LINE_COLS; ++c)

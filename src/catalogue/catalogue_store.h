@@ -30,6 +30,7 @@ inline const QString MSG_CODE_NOT_NUMBER = QStringLiteral("TEST CODE MUST BE A N
 inline const QString MSG_REPORT_NAME_EMPTY = QStringLiteral("REPORT NAME IS EMPTY ");
 inline const QString MSG_CODE_TAKEN = QStringLiteral(" THIS TEST CODE IS ALREADY FOR OTHER TEST");
 inline const QString MSG_NAME_EMPTY = QStringLiteral("TEST NAME IS EMPTY");
+inline const QString MSG_PRICE_EMPTY = QStringLiteral("THE PRICE IS EMPTY; TYPE 0 FOR NO CHARGE");
 
 // The editor's header boxes.
 struct TestHeader {
@@ -106,11 +107,23 @@ QString singleNumber(double v);
 
 // The check of one number box of the test editor, by its control name
 // (TCODE, txtpr, TXTPR_CG, TXTPR_LAB, TXTLINE): empty when its text is taken,
-// else the refusal naming the box. An empty price or LINES box reads as 0.
+// else the refusal naming the box. A price box empty or of blanks is refused
+// ("0" is a price); an empty LINES box reads as 0.
 QString numberBoxProblem(const QString &box, const QString &text);
+// txtpr, TXTPR_CG, TXTPR_LAB.
+bool isPriceBox(const QString &box);
+// The check of a price cell of line `line` about to take `typed` in place of
+// `before`: empty when taken, else the refusal naming the line and column.
+// An empty or blank price is refused; an empty cell left empty is no change.
+QString priceCellProblem(int line, int col, const QString &before, const QString &typed);
+// True when a grid line holds anything but blanks (a price of 0 and the
+// short name "0" of a stored empty line count as nothing).
+bool lineHoldsSomething(const LineRow &row);
 
 // Writes the test as one transaction: checks, deletes under name and code,
-// then the TNMK, BNMK, TSDT and DNOTE rows. Nothing changes unless it is Saved.
+// then the TNMK, BNMK, TSDT and DNOTE rows. The lines written end at the END
+// line, else at the last line holding something. Nothing changes unless it
+// is Saved.
 SaveResult saveTest(const SaveRequest &request);
 
 // ---- copying lines from another test

@@ -112,6 +112,10 @@ FRMTEJE::FRMTEJE()
     m_gridKeys = new ListGridKeys(MF3, 3, this);
     m_gridKeys->screenKeyDown = [this](int key) { return MF3_KeyDown(key); };
     m_gridKeys->setEndMarkerCol(2);
+    // A price cell is never emptied: 0 is typed for no charge.
+    m_gridKeys->cellCheck = [](int r, int c, const QString &before, const QString &typed) {
+        return priceCellProblem(r, c, before, typed);
+    };
 
     TXTTEST_HD = placed<QLineEdit>(this, "TXTTEST_HD", 600, 7320, 8415, 495);
 
@@ -194,6 +198,9 @@ void FRMTEJE::fillFromLoad(const LoadedTest &t)
     txtpr->setText(h.txtpr);
     TXTPR_CG->setText(h.TXTPR_CG);
     TXTPR_LAB->setText(h.TXTPR_LAB);
+    m_keptPrices.clear();
+    for (QLineEdit *b : {txtpr, TXTPR_CG, TXTPR_LAB})
+        keepPrice(b);
     TXTLINE->setText(h.TXTLINE);
     TXT_RPT_NM->setText(h.TXT_RPT_NM);
     txtrpty->setText(h.txtrpty);
@@ -232,6 +239,18 @@ void FRMTEJE::setGroupText(const QString &name)
     m_settingGroup = true;
     Txt_u_gp->setText(name);
     m_settingGroup = false;
+}
+
+void FRMTEJE::keepPrice(QLineEdit *box)
+{
+    if (!box->text().trimmed().isEmpty())
+        m_keptPrices[box] = box->text();
+}
+
+void FRMTEJE::restoreKeptPrice(QLineEdit *box)
+{
+    if (box->text().trimmed().isEmpty() && m_keptPrices.contains(box))
+        box->setText(m_keptPrices.value(box));
 }
 
 void FRMTEJE::focusGrid(int row, int col)
@@ -299,6 +318,8 @@ bool FRMTEJE::SAVE()
         if (res.box == QLatin1String("MF3") && res.line > 0)
             focusGrid(res.line, res.column > 0 ? res.column : 1);
         else if (auto *box = res.box.isEmpty() ? nullptr : findChild<QLineEdit *>(res.box)) {
+            if (isPriceBox(res.box))
+                restoreKeptPrice(box);
             box->setFocus();
             box->selectAll();
         }
@@ -308,6 +329,8 @@ bool FRMTEJE::SAVE()
     txtpr->setText(res.header.txtpr);
     TXTPR_CG->setText(res.header.TXTPR_CG);
     TXTPR_LAB->setText(res.header.TXTPR_LAB);
+    for (QLineEdit *b : {txtpr, TXTPR_CG, TXTPR_LAB})
+        keepPrice(b);
     m_notes = res.notesWritten;
     for (int k = 1; k <= 10; ++k)
         pv().noteLine(k) = res.notesWritten[size_t(k - 1)];

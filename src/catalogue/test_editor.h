@@ -6,6 +6,7 @@
 #include "common/screens.h"
 #include "common/type_ahead.h"
 
+#include <QHash>
 #include <array>
 
 class FlexGrid;
@@ -81,7 +82,12 @@ private:
     void TXTF_Key(QKeyEvent *k, bool *consumed);
     db::File copySource() const;
 
+    // A price box refused empty shows again the price it held.
+    void keepPrice(QLineEdit *box);
+    void restoreKeptPrice(QLineEdit *box);
+
     catalogue::TestKeep m_keep;
+    QHash<QLineEdit *, QString> m_keptPrices;   // last price each price box held
     QString tgnx;
     TypeAheadState m_groupSearch;
     TypeAheadState m_copySearch;

@@ -129,10 +129,14 @@ bool FRMTEJE::headerKey(QLineEdit *box, QKeyEvent *k)
         why = MSG_NAME_EMPTY;
     if (!why.isEmpty()) {
         msg(why);
+        if (isPriceBox(box->objectName()))
+            restoreKeptPrice(box);
         box->setFocus();
         box->selectAll();
         return true;
     }
+    if (isPriceBox(box->objectName()))
+        keepPrice(box);
     if (box == TCODE)
         TESTDT->setFocus();
     else if (box == TESTDT)

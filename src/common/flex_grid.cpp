@@ -1295,9 +1295,28 @@ void FlexGrid::makePanes()
     m_left = makePane();
     m_corner = makePane();
     m_left->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_top->horizontalScrollBar(), &QScrollBar::setValue);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_left->verticalScrollBar(), &QScrollBar::setValue);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { followScroll(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followScroll(); });
     syncPaneRows();
+}
+
+void FlexGrid::followScroll()
+{
+    if (!m_top)
+        return;
+    // A pane learns of rows or columns added to the grid only when its own
+    // layout runs: its scroll range is brought up to date first, so that it
+    // is not held at the grid's former end.
+    auto follow = [](QTableView *pane, QScrollBar *own, int value) {
+        QScrollBar *bar = own->orientation() == Qt::Vertical ? pane->verticalScrollBar() : pane->horizontalScrollBar();
+        if (bar->maximum() < value)
+            QMetaObject::invokeMethod(pane, "updateGeometries", Qt::DirectConnection);
+        if (bar->maximum() < value)
+            bar->setMaximum(own->maximum());
+        bar->setValue(value);
+    };
+    follow(m_top, horizontalScrollBar(), horizontalScrollBar()->value());
+    follow(m_left, verticalScrollBar(), verticalScrollBar()->value());
 }
 
 void FlexGrid::layoutPanes()
@@ -1328,7 +1347,6 @@ void FlexGrid::layoutPanes()
     m_top->setGeometry(vp.x(), vp.y(), vp.width(), h);
     m_left->setGeometry(vp.x(), vp.y(), w, vp.height());
     m_corner->setGeometry(vp.x(), vp.y(), w, h);
-    m_top->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
-    m_left->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    followScroll();
     m_corner->raise();
 }

@@ -221,6 +221,8 @@ private:
     QTableView *makePane();
     void makePanes();
     void layoutPanes();
+    // The panes scrolled with the grid.
+    void followScroll();
     // A click took the focus and the open editor kept it (its text refused).
     bool editorKeptFocus() const;
     // Row heights and hidden rows copied to the panes.

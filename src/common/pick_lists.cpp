@@ -207,6 +207,9 @@ bool DOC_PICK::doctorKey(QKeyEvent *e)
         if (m_list && m_list->currentItem()) {
             text = currentEntry();
             doctorTyped = false;
+            // The doctor taken brings his own cut, not the one of the doctor before.
+            const auto row = findDoctor(text);
+            DR_CPER = row ? row->cper : int16_t(0);
         }
         showText(m_doctor, text);
         if (m_list)

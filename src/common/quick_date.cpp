@@ -3,7 +3,10 @@
 #include "common/ui.h"
 #include "common/dialogs.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 
@@ -102,7 +105,9 @@ std::optional<QDate> readDate(const QString &typed, const QDate &today, bool who
     }
     if (n[0].size() > 2 || (n.size() > 1 && n[1].size() > 2))
         return std::nullopt;
-    if (wholeDate && n.size() < 3)
+    // A box's year is whole: two digits or four (a masked box half filled,
+    // "05/11/2", is no date).
+    if (wholeDate && (n.size() < 3 || (n[2].size() != 2 && n[2].size() != 4)))
         return std::nullopt;
     const int day = n[0].toInt();
     const int month = n.size() > 1 ? n[1].toInt() : today.month();
@@ -122,9 +127,41 @@ QDate dateFromBox(const QString &text)
     return d ? *d : QDate();
 }
 
-MaskedDateBox::MaskedDateBox(QWidget *parent) : QLineEdit(parent)
+void DateTextBox::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    if (e->reason() != Qt::PopupFocusReason)
+        selectAll();
+}
+
+void DateTextBox::mouseReleaseEvent(QMouseEvent *e)
+{
+    QLineEdit::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && !hasSelectedText())
+        selectAll();
+}
+
+void DateTextBox::keyPressEvent(QKeyEvent *e)
+{
+    // Nothing typed after a whole date makes a date: a digit begins anew.
+    if (isTypedCharacter(e) && isDigit(e->text().at(0)) && !hasSelectedText()
+        && cursorPosition() == text().size() && text().trimmed().size() == 10 && dateFromBox(text()).isValid())
+        selectAll();
+    QLineEdit::keyPressEvent(e);
+}
+
+MaskedDateBox::MaskedDateBox(QWidget *parent) : DateTextBox(parent)
 {
     setInputMask(QStringLiteral("99/99/9999"));
+}
+
+void MaskedDateBox::keyPressEvent(QKeyEvent *e)
+{
+    // The mask drops a digit typed at its end; here it begins a new date.
+    if (isTypedCharacter(e) && isDigit(e->text().at(0)) && !hasSelectedText()
+        && cursorPosition() >= displayText().size())
+        selectAll();
+    DateTextBox::keyPressEvent(e);
 }
 
 void MaskedDateBox::focusOutEvent(QFocusEvent *e)
@@ -133,7 +170,7 @@ void MaskedDateBox::focusOutEvent(QFocusEvent *e)
     const QDate d = date();
     if (d.isValid() && text() != d.toString(QStringLiteral("dd/MM/yyyy")))
         setDate(d);
-    QLineEdit::focusOutEvent(e);
+    DateTextBox::focusOutEvent(e);
 }
 
 void MaskedDateBox::setDate(const QDate &d)
@@ -191,28 +228,46 @@ void QuickDateBox::openOver(QLineEdit *dateBox, const QString &typed)
         dateBox->hide();
 }
 
-bool QuickDateBox::take(const QDate &today)
+bool QuickDateBox::writeDate(const QDate &today)
 {
     const auto d = QUICK_DATE(text(), today);
-    if (!d) {
-        m_taking = true;
-        msg(QStringLiteral("DATE IS NOT CORRECT"));
-        m_taking = false;
-        setFocus();
+    if (!d)
         return false;
-    }
-    m_taking = true;
     if (m_dateBox) {
         m_dateBox->setText(d->toString(QStringLiteral("dd/MM/yyyy")));
         m_dateBox->show();
     }
-    if (m_options.stayInDateBox && m_dateBox)
-        m_dateBox->setFocus();
-    hide();
-    if (!m_options.stayInDateBox && m_next)
-        m_next->setFocus();
+    return true;
+}
+
+void QuickDateBox::refuse()
+{
+    m_taking = true;
+    msg(QStringLiteral("DATE IS NOT CORRECT"));
     m_taking = false;
-    emit dateTaken(m_dateBox);
+    setFocus();
+}
+
+bool QuickDateBox::take(const QDate &today)
+{
+    if (!writeDate(today)) {
+        refuse();
+        return false;
+    }
+    m_taking = true;
+    // The focus is placed before the typed box hides, so that it never
+    // passes through the boxes between.
+    QWidget *to = m_options.stayInDateBox || !m_next ? static_cast<QWidget *>(m_dateBox) : m_next.data();
+    if (to)
+        to->setFocus();
+    hide();
+    m_taking = false;
+    QPointer<QLineEdit> box = m_dateBox;
+    emit dateTaken(box);
+    if (m_options.enterGoesOn && box && box->hasFocus()) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(box, &enter);
+    }
     return true;
 }
 
@@ -221,6 +276,37 @@ void QuickDateBox::endTyping()
     hide();
     if (m_dateBox)
         m_dateBox->show();
+}
+
+bool QuickDateBox::event(QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && isVisible()) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const bool tab = (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+                         && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (tab) {
+            // Tab takes the date and goes on from the date box, as Tab there
+            // does; a text that is no date is said and the date box shows
+            // its date again, with the focus.
+            const bool taken = writeDate(QDate::currentDate());
+            m_taking = true;
+            QPointer<QLineEdit> box = m_dateBox;
+            if (box) {
+                box->show();
+                box->setFocus();
+            }
+            hide();
+            if (!taken)
+                msg(QStringLiteral("DATE IS NOT CORRECT"));
+            m_taking = false;
+            if (taken && box) {
+                QKeyEvent again(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+                QCoreApplication::sendEvent(box, &again);
+            }
+            return true;
+        }
+    }
+    return QLineEdit::event(e);
 }
 
 void QuickDateBox::keyPressEvent(QKeyEvent *e)
@@ -237,11 +323,22 @@ void QuickDateBox::focusOutEvent(QFocusEvent *e)
     QLineEdit::focusOutEvent(e);
     // A message box or another window taking the focus is not the operator
     // leaving the box.
-    if (!m_options.endOnFocusLoss || m_taking || !isVisible())
+    if (m_taking || !isVisible())
         return;
-    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason)
+    const auto reason = e->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return;
+    // Left by a click or by the program: a typed date is taken, the focus
+    // staying where it went; a text that is no date leaves the date box as
+    // it was, and a click away from it is told.
+    const bool taken = writeDate(QDate::currentDate());
     endTyping();
+    if (taken || reason != Qt::MouseFocusReason)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (window()->isVisible())
+            msg(QStringLiteral("DATE IS NOT CORRECT"));
+    });
 }
 
 bool QuickDateBox::eventFilter(QObject *watched, QEvent *e)
@@ -249,9 +346,26 @@ bool QuickDateBox::eventFilter(QObject *watched, QEvent *e)
     if (e->type() == QEvent::KeyPress) {
         auto *box = qobject_cast<QLineEdit *>(watched);
         auto *k = static_cast<QKeyEvent *>(e);
-        const bool moves = isEnterKey(k) || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
-        if (box && !moves && !k->text().isEmpty()) {
+        if (box && isTypedCharacter(k)) {
+            // A character begins a new date.
             openOver(box, k->text());
+            return true;
+        }
+        const bool edits = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete
+                           || k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Paste);
+        if (box && edits && !box->isReadOnly()) {
+            // The box's date is edited in the typed box, from where the
+            // cursor or the selection stands.
+            const bool selected = box->hasSelectedText();
+            const int start = selected ? box->selectionStart() : box->cursorPosition();
+            const int length = selected ? box->selectionLength() : 0;
+            openOver(box, box->text());
+            if (selected)
+                setSelection(start, length);
+            else
+                setCursorPosition(start);
+            QKeyEvent again(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+            QCoreApplication::sendEvent(this, &again);
             return true;
         }
     }

@@ -17,12 +17,30 @@
 //  yyyy-MM-dd reads too.
 std::optional<QDate> QUICK_DATE(const QString &typed, const QDate &today = QDate::currentDate());
 
-// A date box's text as a date: QUICK_DATE's reading, the year included
-// (a masked box's "05/  /    " is no date). Invalid when it is not one.
+// A date box's text as a date: QUICK_DATE's reading, the year included and
+// of two or four digits (a masked box's "05/  /    " or "05/11/2   " is no
+// date). Invalid when it is not one.
 QDate dateFromBox(const QString &text);
 
-// The masked date box: mask "99/99/9999", shows and takes dd/MM/yyyy.
-class MaskedDateBox : public QLineEdit {
+// A box that holds a date as text. The focus coming in or a click selects
+// the whole date, so that a date typed next replaces it; a drag or a double
+// click selects a part as usual. A digit typed right after a whole date
+// (its year in four digits) begins a new date.
+class DateTextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+};
+
+// The masked date box: mask "99/99/9999", shows and takes dd/MM/yyyy. A digit
+// typed where the box has no room left starts the date afresh instead of
+// being dropped.
+class MaskedDateBox : public DateTextBox {
     Q_OBJECT
 public:
     explicit MaskedDateBox(QWidget *parent = nullptr);
@@ -33,14 +51,18 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 };
 
 struct QuickDateOptions {
     // After a date is taken the focus stays in the date box (else: `next`).
     bool stayInDateBox = false;
-    // The focus leaving the typed box ends the typing: the date box shows
-    // again with its date.
+    // Kept for callers; the focus leaving the typed box always ends the
+    // typing (see QuickDateBox).
     bool endOnFocusLoss = false;
+    // After a date is taken, Enter goes on in the date box as if pressed
+    // there (the date box moves on or acts on the new date at the first Enter).
+    bool enterGoesOn = false;
 };
 
 // A plain text box laid over a date box for a typed short date. Enter
@@ -50,7 +72,14 @@ struct QuickDateOptions {
 //
 // The date box is a masked date box, or a plain text box holding dd/MM/yyyy.
 // One typed box may serve several plain boxes: a character typed into a
-// served box opens the typed box over it, starting with that character.
+// served box opens the typed box over it, starting with that character;
+// Backspace, Delete, Cut and Paste open it holding the box's date and edit
+// that; other keys (Ctrl+A, the arrows, Esc) reach the box as in any box.
+//
+// Leaving the typed box by Tab, Shift+Tab or a click takes a typed date
+// (Tab then moves on from the date box); a text that is no date is refused
+// aloud and the date box shows its date again. The program moving the focus
+// elsewhere takes a date or ends the typing the same way, without a word.
 class QuickDateBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -73,12 +102,17 @@ signals:
     void dateTaken(QLineEdit *dateBox);
 
 protected:
+    bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void endTyping();
+    // Writes the typed date into the date box and shows it; false (and
+    // nothing changed) when the text is no date.
+    bool writeDate(const QDate &today);
+    void refuse();
 
     QPointer<QLineEdit> m_dateBox;
     QPointer<QWidget> m_next;

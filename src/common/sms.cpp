@@ -240,7 +240,7 @@ Result SMS_SEND(const Gateway &gateway, const QString &mobiles, const QString &m
 {
     if (!gateway.isSet()) {
         Result r;
-        r.reason = QStringLiteral("THE SMS GATEWAY IS NOT SET");
+        r.reason = GATEWAY_NOT_SET;
         return r;
     }
     QString error;

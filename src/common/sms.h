@@ -18,6 +18,11 @@ struct Gateway {
     bool isSet() const { return !url.trimmed().isEmpty() && !key.trimmed().isEmpty(); }
 };
 
+// Said when no gateway is set, with where it is set.
+inline const QString GATEWAY_NOT_SET =
+    QStringLiteral("THE SMS GATEWAY IS NOT SET\nSET IT ON THE CONFIGURATION SCREEN (UTILITY, 5-CONFIGURATION, "
+                   "AS A SUADM USER): SMS GATEWAY AND SMS KEY");
+
 // The SMS_GATEWAY row of the data database. An empty gateway when there is none
 // (error then says why when the read failed).
 Gateway loadGateway(QString *error = nullptr);

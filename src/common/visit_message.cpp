@@ -19,7 +19,7 @@ bool SMS_SEND(const QString &txtmob, const QString &message)
     QString error;
     const Gateway gateway = loadGateway(&error);
     if (!gateway.isSet()) {
-        msg(QStringLiteral("ERROR ") + (error.isEmpty() ? QStringLiteral("THE SMS GATEWAY IS NOT SET") : error));
+        msg(QStringLiteral("ERROR ") + (error.isEmpty() ? GATEWAY_NOT_SET : error));
         return false;
     }
     const Result r = SMS_SEND(gateway, QStringLiteral("91") + mobile, message, settings().DMSDR);

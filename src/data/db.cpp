@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QRegularExpression>
@@ -590,7 +591,8 @@ bool runSchema(QSqlDatabase database, const QStringList &statements, QString *er
 // Whether a schema statement would change the file: a table or index it
 // makes that is missing, one it drops that is there, a row it adds that is
 // missing. Anything else counts as a change.
-bool changesFile(QSqlDatabase &database, const QString &statement)
+// `names` holds the file's tables and indexes, in lower case.
+bool changesFile(QSqlDatabase &database, const QSet<QString> &names, const QString &statement)
 {
     static const QRegularExpression create(
         QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?(?:TABLE|INDEX)\\s+IF\\s+NOT\\s+EXISTS\\s+(\\w+)"),
@@ -600,12 +602,7 @@ bool changesFile(QSqlDatabase &database, const QString &statement)
     static const QRegularExpression insert(
         QStringLiteral("^INSERT\\s+INTO\\s+(\\w+)\\s*\\([^)]*\\)\\s*(SELECT\\b.*)$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    auto exists = [&database](const QString &name) {
-        QSqlQuery q(database);
-        q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"));
-        q.addBindValue(name);
-        return q.exec() && q.next();
-    };
+    auto exists = [&names](const QString &name) { return names.contains(name.toLower()); };
     if (const auto m = create.match(statement); m.hasMatch())
         return !exists(m.captured(1));
     if (const auto m = drop.match(statement); m.hasMatch())
@@ -659,9 +656,21 @@ QString damageOf(QSqlDatabase &database, const QString &path)
 bool bringUpToDate(QSqlDatabase &database, File f, QString *error, int *code)
 {
     const QStringList &statements = f == File::Print ? printSchemaStatements() : schemaStatements();
+    // The file's tables and indexes, read once; a file whose list cannot be
+    // read is brought up to date (and its fault told from there).
+    QSet<QString> names;
+    {
+        QSqlQuery q(database);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master")))
+            return runSchema(database, statements, error, code);
+        while (q.next())
+            names.insert(q.value(0).toString().toLower());
+    }
     // An up-to-date file is only read, so that a read-only one opens.
-    const bool pending = std::any_of(statements.begin(), statements.end(),
-                                     [&database](const QString &s) { return changesFile(database, s); });
+    const bool pending = std::any_of(statements.begin(), statements.end(), [&](const QString &s) {
+        return changesFile(database, names, s);
+    });
     return !pending || runSchema(database, statements, error, code);
 }
 

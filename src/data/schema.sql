@@ -538,6 +538,8 @@ CREATE TABLE IF NOT EXISTS DUES_REC (
   D_OUT_AMT REAL
 );
 CREATE INDEX IF NOT EXISTS DUES_REC_BILL_DT ON DUES_REC (BILL_DT);
+-- Every bill load sums the bill's collections kept here.
+CREATE INDEX IF NOT EXISTS DUES_REC_BILL_NO ON DUES_REC (BILL_NO);
 
 -- ===== results =====
 -- Saved results: one row per saved result line of a visit (and per sub-heading

@@ -7,7 +7,9 @@
 #include "data/db.h"
 #include "dues/dues_receipt.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTimer>
 
 using namespace billing;
 
@@ -242,6 +244,14 @@ void FRMDUECOL::PRINT_RECEIPT(bool preview)
 
 bool FRMDUECOL::eventFilter(QObject *obj, QEvent *e)
 {
+    // The reference box waits for the next reference: what it holds (the
+    // bill just shown) is selected, so that typing replaces it.
+    if (obj == TXTREF && e->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent *>(e)->reason() != Qt::MouseFocusReason)
+        QTimer::singleShot(0, this, [this] {
+            if (TXTREF->hasFocus())
+                TXTREF->selectAll();
+        });
     const bool button = obj == CMDSAVE || obj == CMDPRINT || obj == CMDPREVIEW;
     if (e->type() == QEvent::KeyPress && (obj == TXTAMT || obj == TXTRECDT || button)) {
         auto *k = static_cast<QKeyEvent *>(e);

@@ -74,9 +74,9 @@ FRMDULIST::FRMDULIST() : Screen()
     setBackground(this, SCREEN_BACKGROUND);
 
     makeLabel(this, "Label5", QStringLiteral("FROM"), 360, 360, 855, 255);
-    TXTDT1 = makeBox(this, "TXTDT1", 1440, 360, 1455, 375);
+    TXTDT1 = makeBox<DateTextBox>(this, "TXTDT1", 1440, 360, 1455, 375);
     makeLabel(this, "Label1", QStringLiteral("TO"), 3240, 360, 495, 255);
-    txtdt2 = makeBox(this, "txtdt2", 4200, 360, 1455, 375);
+    txtdt2 = makeBox<DateTextBox>(this, "txtdt2", 4200, 360, 1455, 375);
 
     MF3 = placed<FlexGrid>(this, "MF3", 120, 1200, 17535, 5895);
     MF3->setRows(GRID_ROWS);
@@ -102,6 +102,8 @@ FRMDULIST::FRMDULIST() : Screen()
     QuickDateOptions typing;
     typing.stayInDateBox = true;
     typing.endOnFocusLoss = true;
+    // A typed date and Enter: From goes on to To, To lists the range.
+    typing.enterGoesOn = true;
     TXTRDTW = makeBox<QuickDateBox>(this, "TXTRDTW", 4560, 8040, 1215, 375, typing);
     TXTRDTW->hide();
     TXTRDTW->serve(TXTDT1);

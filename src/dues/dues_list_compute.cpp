@@ -29,20 +29,24 @@ struct Collection {
 };
 
 const char *const CANCELLED_BILLS = "SELECT DISTINCT BILL_NO FROM SALES WHERE RPT_REM = ?";
-// Each read also gives the bill's collection charge (the same on all its
-// lines), which the discount in rupees is worked out with.
+// Each read also gives the bill's collection charge and discount in rupees
+// (the same on all its lines), which a bill kept without a net is worked out
+// with.
 const char *const BILL_SUMMARIES =
     "SELECT BILL_NO, DREF, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT, PAYMENT, amt_refund, "
-    "(SELECT s.D_COL_CH FROM SALES s WHERE s.BILL_NO = DSALE.BILL_NO LIMIT 1) "
+    "(SELECT s.D_COL_CH FROM SALES s WHERE s.BILL_NO = DSALE.BILL_NO LIMIT 1), "
+    "(SELECT s.DISCOUNT FROM SALES s WHERE s.BILL_NO = DSALE.BILL_NO LIMIT 1) "
     "FROM DSALE WHERE BILL_DT BETWEEN ? AND ? ORDER BY BILL_NO, BILL_DT";
 const char *const RECEIVED_ROWS =
     "SELECT r0.DREC_NO, r0.REC_DT, r0.DUES_RECE, COALESCE(d.DREF, r0.DREF), COALESCE(d.NAME, r0.NAME), "
     "d.GROSS, d.DISCOUNT, d.NET_AMOUNT, d.PAYMENT, "
-    "(SELECT s.D_COL_CH FROM SALES s WHERE s.BILL_NO = r0.DREC_NO LIMIT 1) FROM RECEIVE r0 "
+    "(SELECT s.D_COL_CH FROM SALES s WHERE s.BILL_NO = r0.DREC_NO LIMIT 1), "
+    "(SELECT s.DISCOUNT FROM SALES s WHERE s.BILL_NO = r0.DREC_NO LIMIT 1) FROM RECEIVE r0 "
     "LEFT JOIN DSALE d ON d.BILL_NO = r0.DREC_NO WHERE r0.REC_DT BETWEEN ? AND ?";
 const char *const DUES_ROWS = "SELECT y.BILL_NO, y.BILL_DT, y.PAYMENT, y.DREF, y.NAME, y.GROSS, y.DISCOUNT, "
                               "y.NET_AMOUNT, (SELECT d.PAYMENT FROM DSALE d WHERE d.BILL_NO = y.BILL_NO LIMIT 1), "
-                              "(SELECT s.D_COL_CH FROM SALES s WHERE s.BILL_NO = y.BILL_NO LIMIT 1) "
+                              "(SELECT s.D_COL_CH FROM SALES s WHERE s.BILL_NO = y.BILL_NO LIMIT 1), "
+                              "(SELECT s.DISCOUNT FROM SALES s WHERE s.BILL_NO = y.BILL_NO LIMIT 1) "
                               "FROM DUES_REC y WHERE y.BILL_DT BETWEEN ? AND ?";
 
 // Bill numbers whose lines are marked cancelled.
@@ -76,13 +80,15 @@ bool readLookups(const QDate &from, const QDate &to, bool collectedInRange, Look
 }
 
 // A stored summary's money by the one rule (billing/bill_money.h); its
-// discount becomes rupees, whichever way it was typed. False when the bill
-// has neither a gross nor a net (the discount is then left as stored).
-bool setMoney(BillMoney &m, const QVariant &gross, const QVariant &net, const QVariant &charge, const QVariant &pay,
-              long long collected)
+// discount becomes rupees, whichever way it was typed. `discount` is the
+// bill lines' discount in rupees (SALES.DISCOUNT). False when the bill has
+// neither a gross nor a net (the discount is then left as stored).
+bool setMoney(BillMoney &m, const QVariant &gross, const QVariant &net, const QVariant &charge,
+              const QVariant &discount, const QVariant &pay, long long collected)
 {
     billing::StoredMoney s;
     s.gross = billing::storedPaise(gross);
+    s.lineDiscount = billing::storedPaise(discount);
     s.charge = billing::storedPaise(charge);
     if (num::strictNumber(net))
         s.storedNet = billing::storedPaise(net);
@@ -112,7 +118,7 @@ bool eachBillSummary(const QDate &from, const QDate &to, const Lookups &lookups,
         b.PAYMENT = q.value(7);
         b.amt_refund = q.value(8);
         const qlonglong billNo = b.BILL_NO.toLongLong();
-        if (setMoney(b, b.GROSS, b.NET_AMOUNT, q.value(9), b.PAYMENT, lookups.collected.value(billNo)))
+        if (setMoney(b, b.GROSS, b.NET_AMOUNT, q.value(9), q.value(10), b.PAYMENT, lookups.collected.value(billNo)))
             b.DISCOUNT = billing::fromPaise(b.discountHundredths);
         b.cancelled = lookups.cancelled.contains(billNo);
         take(b);
@@ -177,16 +183,22 @@ QVariant variantOf(const StoredValue &v, const QString &pool)
 }
 
 // A bill or collection row's money from its stored gross (stored[3]) and net
-// (stored[5]), the charge and what was paid at billing; the discount shown
-// becomes rupees.
-void setRowMoney(DuesListRow &row, const QString &pool, const QVariant &charge, const QVariant &pay,
-                 long long collected)
+// (stored[5]), the charge, the lines' discount in rupees and what was paid at
+// billing; the discount shown becomes rupees.
+void setRowMoney(DuesListRow &row, const QString &pool, const QVariant &charge, const QVariant &discount,
+                 const QVariant &pay, long long collected)
 {
     BillMoney money;
-    if (setMoney(money, variantOf(row.stored[3], pool), variantOf(row.stored[5], pool), charge, pay, collected)) {
+    if (setMoney(money, variantOf(row.stored[3], pool), variantOf(row.stored[5], pool), charge, discount, pay,
+                 collected)) {
         row.stored[4] = StoredValue{};
         row.stored[4].kind = StoredValue::Real;
         row.stored[4].real = billing::fromPaise(money.discountHundredths);
+        // A bill kept without a net shows the net its due is worked out from.
+        if (row.stored[5].kind == StoredValue::Null) {
+            row.stored[5].kind = StoredValue::Real;
+            row.stored[5].real = billing::fromPaise(money.netHundredths);
+        }
     }
     row.paid = money.paid();
     row.due = money.due();
@@ -285,6 +297,8 @@ QString DuesList::paidExactText(size_t i) const
 
 QString DuesList::dueExactText(size_t i) const
 {
+    if (i < rows.size() && rows[i].kind == DuesListRow::Kind::Total)
+        return exactText(duesExact);
     const DuesListRow *r = moneyRow(rows, i);
     return !r ? QString() : r->cancelled ? CANCELLED : exactText(r->dueHundredths);
 }
@@ -375,11 +389,12 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
             for (int i = 0; i < 6; ++i)
                 row.stored[i] = storedValue(q, i + 1, list.pool);
             const qlonglong billNo = q.whole(0);
-            setRowMoney(row, list.pool, q.value(9), q.value(7), lookups.collected.value(billNo));
+            setRowMoney(row, list.pool, q.value(9), q.value(10), q.value(7), lookups.collected.value(billNo));
             row.cancelled = lookups.cancelled.contains(billNo);
             if (!row.cancelled) {
                 list.saleTotal += row.pay;
                 list.duesTotal += row.due;
+                list.duesExact += row.dueHundredths;
             }
             list.rows.push_back(row);
             ++r;
@@ -409,7 +424,7 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
             row.stored[1] = storedValue(q, 1, list.pool);
             for (int i = 2; i < 6; ++i)
                 row.stored[i] = storedValue(q, i + 2, list.pool);
-            setRowMoney(row, list.pool, q.value(9), q.value(8), lookups.collected.value(c.billNo));
+            setRowMoney(row, list.pool, q.value(9), q.value(10), q.value(8), lookups.collected.value(c.billNo));
             row.collected = wholeRupees(hundredthsOf(q.value(2)));
             row.cancelled = lookups.cancelled.contains(c.billNo);
             collections.push_back(c);

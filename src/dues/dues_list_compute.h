@@ -66,6 +66,7 @@ struct DuesList {
     long long duesTotal = 0;           // due, over the bill rows (each bill once)
     long long receivedTotal = 0;       // each collection row's own amount
     long long grandTotal = 0;          // saleTotal + receivedTotal
+    long long duesExact = 0;           // due to the paisa, over the bill rows (each bill once)
     bool ok() const { return error.isEmpty(); }
 
     // The text of column c (0 to 11) of rows[i]; column 0 holds the row's
@@ -74,7 +75,8 @@ struct DuesList {
     // Every column of rows[i].
     QStringList cells(size_t i) const;
     // A bill or collection row's payment and dues to the paisa ("499.75",
-    // "500", "CANCELLED"); empty for the other rows.
+    // "500", "CANCELLED"); empty for the other rows. The final TOTAL row's
+    // dues: the bill rows' dues to the paisa added up.
     QString paidExactText(size_t i) const;
     QString dueExactText(size_t i) const;
 };

@@ -35,12 +35,18 @@ std::vector<QStringList> toThePaisa(const DuesList &list, std::vector<QStringLis
     for (size_t i = 0; i < list.rows.size(); ++i) {
         const DuesListRow &row = list.rows[i];
         const size_t at = size_t(row.row - 1);
-        const QString paid = list.paidExactText(i);
-        if (paid.isEmpty() || row.row < 1 || at >= rows.size())
+        if (row.row < 1 || at >= rows.size())
             continue;
         QStringList &cells = rows[at];
-        if (cells.size() > COL_DUES && cells[COL_PAYMENT] == list.text(i, COL_PAYMENT)
-            && cells[COL_DUES] == list.text(i, COL_DUES)) {
+        if (cells.size() <= COL_DUES || cells[COL_DUES] != list.text(i, COL_DUES))
+            continue;
+        // The final TOTAL adds the dues printed above it, to the paisa.
+        if (row.kind == DuesListRow::Kind::Total) {
+            cells[COL_DUES] = list.dueExactText(i);
+            continue;
+        }
+        const QString paid = list.paidExactText(i);
+        if (!paid.isEmpty() && cells[COL_PAYMENT] == list.text(i, COL_PAYMENT)) {
             cells[COL_PAYMENT] = paid;
             cells[COL_DUES] = list.dueExactText(i);
         }
@@ -115,7 +121,11 @@ DuesPreview duesPreview(const QDate &from, const QDate &to)
                                  QStringLiteral("NET_AMOUNT"), QStringLiteral("PAID"),    QStringLiteral("DUE"),
                                  QStringLiteral("amt_refund")};
     for (const BillSummary &b : bills) {
-        p.rows.addRow({b.DREF, plainText(b.BILL_DT), b.NAME, b.GROSS, b.DISCOUNT, b.NET_AMOUNT,
+        // The net the totals add: a bill kept without one shows the net it
+        // is worked out to.
+        const QVariant net =
+            num::strictNumber(b.NET_AMOUNT) ? b.NET_AMOUNT : QVariant(billing::fromPaise(b.netHundredths));
+        p.rows.addRow({b.DREF, plainText(b.BILL_DT), b.NAME, b.GROSS, b.DISCOUNT, net,
                        QVariant(billing::fromPaise(b.paidExact())),
                        b.cancelled ? QVariant(CANCELLED) : QVariant(billing::fromPaise(b.dueExact())), b.amt_refund});
         if (b.cancelled)

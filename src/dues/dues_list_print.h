@@ -15,7 +15,8 @@ struct DuesList;
 
 // The grid rows (from row 1) with each bill and collection row's payment and
 // dues to the paisa, as the printed list shows them (the grid shows them in
-// whole rupees); a row the list did not write stays as it is.
+// whole rupees), and the final TOTAL's dues as their sum to the paisa; a row
+// the list did not write stays as it is.
 std::vector<QStringList> toThePaisa(const DuesList &list, std::vector<QStringList> gridRows);
 
 // PRINT's eight fields, filled from grid columns 1 to 8.
@@ -35,8 +36,8 @@ bool printDuesList(const std::vector<QStringList> &gridRows, const QString &from
 
 // PRINT PREVIEW's rows and totals: every bill summary of the range by bill
 // number with reference, date, name, gross, discount, net, paid, due and
-// refund; the discount in rupees, paid and due to the paisa as the bill
-// screens show them. Cancelled bills show "CANCELLED" as their due and count
+// refund; the discount in rupees, the net (worked out for a bill kept
+// without one), paid and due to the paisa as the bill screens show them. Cancelled bills show "CANCELLED" as their due and count
 // in no total. The totals are in paise and print to the paisa.
 struct DuesPreview {
     rpt::RowSet rows;

@@ -122,6 +122,9 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
 {
     Settings &s = settings();
     auto &p = pv();
+    // A value refused in the open editor stops the run: nothing prints.
+    if (!commitEditor())
+        return rpt::PrintOutcome::Nothing;
     if (descriptive)
         RPT_DES_P = true;
     bool anyTicked = false;
@@ -139,6 +142,9 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
         msg(results::DUES_STOP + QString::number(visit.dues));
         return rpt::PrintOutcome::Nothing;
     }
+    // What prints is what the screen holds, saved first.
+    if (!saveForPrint(p.PREVIEW_FLAG))
+        return rpt::PrintOutcome::Failed;
 
     results::PrintRowsInput in;
     for (int i = 0; i < RLIST->count(); ++i) {

@@ -111,6 +111,7 @@ void FRMRP::buildControls()
     txts = placed<QLineEdit>(this, "txts", 7440, 8760, 2535, 375);
     TXTRDTW = placed<QuickDateBox>(this, "TXTRDTW", 5040, 8760, 1215, 375, txtcdt);
     TXTRDTW->setNext(TXTINV);
+    TXTRDTW->serve(txtcdt);
 
     // Pick lists (over the grids).
     List1 = placed<QListWidget>(this, "List1", 5640, 840, 1095, 1980);
@@ -379,28 +380,57 @@ bool FRMRP::focusNextPrevChild(bool next)
     return true;
 }
 
-bool FRMRP::commitEditor()
+bool FRMRP::commitEditor(bool tellLater)
 {
-    if (!MF3->editorOpen())
+    if (!MF3->editorOpen()) {
+        m_refusedRow = -1;
         return true;
+    }
     QLineEdit *ed = MF3->editor();
+    const int row = MF3->editorRow();
     if (const QString why = results::resultRefusal(ed->text()); !why.isEmpty()) {
+        m_refusedRow = row;
+        holdRefusedLine();
         if (!m_refusalTold) {
-            m_refusalTold = true;
-            msg(why);
             // One action is told once (a click leaves the editor, then acts);
             // the next one is told again.
-            QTimer::singleShot(0, this, [this] { m_refusalTold = false; });
+            m_refusalTold = true;
+            auto tell = [this, why] {
+                msg(why);
+                holdRefusedLine();
+                QTimer::singleShot(0, this, [this] { m_refusalTold = false; });
+            };
+            if (tellLater)
+                QTimer::singleShot(0, this, tell);   // no message box inside a focus change
+            else
+                tell();
         }
-        ed->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    const int row = MF3->editorRow();
+    m_refusedRow = -1;
     MF3->setTextMatrix(row, 3, results::groupedResultText(ed->text()));
     N_V_P_CALL(row);
     // Left by Enter the grid takes the focus; left otherwise it is elsewhere.
     MF3->closeEditor(ed->hasFocus());
+    reworkCalculations();
     return true;
+}
+
+void FRMRP::holdRefusedLine()
+{
+    if (m_refusedRow < 1 || !MF3->editorOpen() || MF3->editorRow() != m_refusedRow)
+        return;
+    if (MF3->row() != m_refusedRow || MF3->col() != 3) {
+        EDIT_ROW = m_refusedRow;
+        EDIT_COL = 3;
+        MF3->setCurrentCell(m_refusedRow, 3);
+    }
+    QLineEdit *ed = MF3->editor();
+    MF3->placeEditor();
+    if (!ed->hasFocus())
+        ed->setFocus(Qt::OtherFocusReason);
+    // The correction typed next replaces the refused text.
+    ed->selectAll();
 }
 
 void FRMRP::focusBackHere()

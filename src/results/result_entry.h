@@ -9,6 +9,7 @@
 #include "common/type_ahead.h"
 #include "layouts/output.h"
 #include "layouts/report.h"
+#include "results/calculation_refresh.h"
 #include "results/calculations.h"
 #include "results/result_save.h"
 
@@ -70,6 +71,11 @@ public:
     // PREVIEW_FLAG, the print choice shown. PRINT keeps TXTINV and runs no
     // GP_TR.
     void printPreparation(bool preview);
+    // The saves PRINT (preview off) and PRINT PREVIEW (on) run, of what the
+    // screen shows: the open editor's value taken with its check, the
+    // derived lines worked out again where their inputs changed; false when
+    // refused or failed (the operator was told).
+    bool saveForPrint(bool preview);
     void printPreview() { printPreparation(true); }
     void nextVisit();           // NEXT
     void quit();
@@ -84,6 +90,13 @@ public:
     void CALLBILLRU(int row);
     void CALLGLUB(int row);
     void callgfr(int row);
+
+    // Derived lines whose inputs changed since they were worked out are
+    // worked out again.
+    void reworkCalculations();
+    // The calculations found filled on the grid are kept with their inputs
+    // (after a load); NEXT and a new visit forget them.
+    void keepWorkedCalculations();
 
     // The grid rows as texts (rows 1 .. last).
     std::vector<results::GridLine> gridLines() const;
@@ -171,13 +184,18 @@ public:
     // The value in the open cell editor goes into its cell with its range
     // check (as Enter leaves it), and the editor closes; true when no editor
     // is open. A refused value ("4,9") is told (once for one action of the
-    // operator) and stays in the open editor, which keeps the focus: false.
-    bool commitEditor();
+    // operator) and stays in the open editor, selected so that the
+    // correction replaces it; the editor keeps the focus and its line stays
+    // the current cell: false. `tellLater`: the message shows once the event
+    // that left the editor is done (a focus change or a click).
+    bool commitEditor(bool tellLater = false);
     // The first row from `row` on that takes a typed value, before the "END"
     // row; -1 when there is none.
     int valueRowFrom(int row) const;
     // Typing into the grid with no visit loaded.
     static inline const QString NO_VISIT_TO_TYPE = QStringLiteral("NO VISIT IS LOADED: TYPE ITS REF NO FIRST");
+    // A key typed on a row of no test with no result line below it.
+    static inline const QString NO_LINE_TO_TYPE = QStringLiteral("NO TEST LINE HERE: THE VALUE IS NOT TAKEN");
     // The result screen active again with the focus in the date box.
     void focusBackHere();
 
@@ -216,10 +234,19 @@ private:
     void openPicker(int row, int code);
     void moveTo(int row, int col);
     void runCalculation(const std::function<int(results::CalcGrid &)> &calc);
+    results::CalcGrid calcGrid() const;
+    results::CalcSettings calcSettings() const;
+    void applyCalcWrites(const results::CalcGrid &g);
+    // Enter ran the calculation on `trigger`: it is kept with its inputs.
+    void noteWorked(int trigger);
+    // The refused line stays the current cell, its editor with the focus.
+    void holdRefusedLine();
     // Saves.
     results::WorkingHeader workingHeader() const;
     QString referenceText() const;
 
     bool m_pickerOpen = false;
     bool m_refusalTold = false;   // a refused editor value was told for this action
+    int m_refusedRow = -1;        // the line whose value the open editor holds refused
+    std::vector<results::WorkedCalculation> m_worked;
 };

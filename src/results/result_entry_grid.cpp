@@ -12,6 +12,8 @@
 
 #include "common/numbers.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -29,6 +31,38 @@ using txt::trimLeft;
 
 using txt::trimRight;
 
+// While the open editor holds a refused value its line stays the current
+// cell: a click on the grid takes the value with its check first (and goes
+// nowhere when it is refused), and a key that reaches the grid goes to the
+// editor.
+class RefusedLineGuard : public QObject {
+public:
+    explicit RefusedLineGuard(FRMRP *screen) : QObject(screen), m_screen(screen) {}
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        const bool press = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+        if (!press && e->type() != QEvent::KeyPress)
+            return false;
+        FlexGrid *g = m_screen->MF3;
+        if (!g->editorOpen())
+            return false;
+        if (press && obj == g->viewport())
+            return !m_screen->commitEditor(true);
+        if (!press && obj == g && !g->editor()->hasFocus()) {
+            g->setCurrentCell(g->editorRow(), 3);
+            g->editor()->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(g->editor(), e);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    FRMRP *m_screen;
+};
+
 } // namespace
 
 void FRMRP::wireGrid()
@@ -44,7 +78,10 @@ void FRMRP::wireGrid()
     connect(MF3, &FlexGrid::editorKeyPress, this, [this](int code, bool *handled) { editorKeyPress(code, handled); });
     // Leaving the open editor by Tab, Shift+Tab, a click or a shortcut takes
     // what it shows with the check Enter makes; a refused value keeps it open.
-    connect(MF3, &FlexGrid::editorLeft, this, [this](bool *keepOpen) { *keepOpen = !commitEditor(); });
+    connect(MF3, &FlexGrid::editorLeft, this, [this](bool *keepOpen) { *keepOpen = !commitEditor(true); });
+    auto *guard = new RefusedLineGuard(this);
+    MF3->installEventFilter(guard);
+    MF3->viewport()->installEventFilter(guard);
 }
 
 int FRMRP::valueRowFrom(int row) const
@@ -87,6 +124,7 @@ void FRMRP::gridKeyDown(int key, bool *handled)
     case Qt::Key_F9:
         MF3->setTextMatrix(r, 3, QString());
         MF3->setCol(3);
+        reworkCalculations();
         break;
     case Qt::Key_F6:
         MF3->setTextMatrix(r, 2, QString());
@@ -152,6 +190,10 @@ void FRMRP::enterRules(int r)
 {
     const Settings &s = settings();
     const QString code = MF3->textMatrix(r, 7).trimmed();
+    // What Enter works out is kept with its inputs, to be worked out again
+    // when they change.
+    const bool calculation =
+        results::isCalculationTrigger(code) && !(code == QLatin1String("NMCV") && s.D_CBC_CAL_YN < 1);
     if (oneOf(code, {"J", "j"})) {
         EDIT_ROW = r + 2;
     } else if (oneOf(code, {"HBC", "HBC#"})) {
@@ -197,6 +239,8 @@ void FRMRP::enterRules(int r)
     } else {
         EDIT_ROW = r + 1;
     }
+    if (calculation)
+        noteWorked(r);
 }
 
 void FRMRP::typedKeyRules(int r, int code)
@@ -222,6 +266,10 @@ void FRMRP::typedKeyRules(int r, int code)
             moveTo(r + 1, tlcRow ? 3 : EDIT_COL);
             return;
         }
+        // Past the last result line: nothing is stored on a row of no test.
+        if (!esc)
+            msg(NO_LINE_TO_TYPE);
+        return;
     }
     if (lead == QLatin1String("ESC") || trimRight(cell7).toLower() == QLatin1String("esc")) {
         if (esc) {
@@ -230,6 +278,7 @@ void FRMRP::typedKeyRules(int r, int code)
             MF3->setTextMatrix(r + 6, 3, FILL_TEXT[4]);
             MF3->setTextMatrix(r + 7, 3, FILL_TEXT[5]);
             moveTo(r + 7, 3);
+            reworkCalculations();
             return;
         }
         p.WORD_PICKED = false;
@@ -288,6 +337,10 @@ void FRMRP::openPicker(int row, int code)
 void FRMRP::gridGotFocus()
 {
     auto &p = pv();
+    if (m_refusedRow > 0 && MF3->editorOpen()) {
+        holdRefusedLine();   // the refused value waits for its correction
+        return;
+    }
     EDIT_COL = 3;
     const QString cell = trimLeft(MF3->text());
     if (oneOf(cell, {"Y", "y", "sp", "SP", "Y*"})) {
@@ -304,11 +357,13 @@ void FRMRP::gridGotFocus()
         p.WORD_PICK[3] = MF3->textMatrix(EDIT_ROW, 3);
         p.LIST_FLAG = false;
         p.WORD_PICKED = false;
+        reworkCalculations();
     } else if (p.WORD_F8_MODE) {
         MF3->setTextMatrix(r, 3, p.WORD_PICK[3]);
         moveTo(r + 1, 3);
         p.WORD_PICK[3] = MF3->textMatrix(EDIT_ROW, 3);
         p.WORD_F8_MODE = false;
+        reworkCalculations();
     } else {
         MF3->setCol(3);
     }
@@ -362,14 +417,71 @@ void FRMRP::editorKeyPress(int code, bool *handled)
 
 // ---- calculations on the grid
 
-void FRMRP::runCalculation(const std::function<int(results::CalcGrid &)> &calc)
+results::CalcGrid FRMRP::calcGrid() const
 {
-    results::CalcGrid g(lastGridRow(), [this](int r, int c) { return MF3->textMatrix(r, c); });
-    EDIT_ROW = calc(g);
+    return results::CalcGrid(lastGridRow(), [this](int r, int c) { return MF3->textMatrix(r, c); });
+}
+
+results::CalcSettings FRMRP::calcSettings() const
+{
+    const Settings &s = settings();
+    results::CalcSettings c;
+    c.D_HBA1C = s.D_HBA1C;
+    c.D_BLD_SCH = s.D_BLD_SCH;
+    c.D_HEAMTA_CAL = s.D_HEAMTA_CAL;
+    c.D_LIPID_CAL = s.D_LIPID_CAL;
+    c.D_BILRU_CAL = s.D_BILRU_CAL;
+    c.D_GLALR_CAL = s.D_GLALR_CAL;
+    c.D_EGFR = s.D_EGFR;
+    c.D_CBC_CAL_YN = s.D_CBC_CAL_YN;
+    c.D_HB_P = s.D_HB_P;
+    c.D_HB_CNVF = s.D_HB_CNVF;
+    c.age = txtage->text();
+    c.unitSex = txtyfm->text();
+    c.female = ASC_SEX_F;
+    c.tlc = tlc;
+    return c;
+}
+
+void FRMRP::applyCalcWrites(const results::CalcGrid &g)
+{
     for (const auto &w : g.writes()) {
         MF3->setTextMatrix(w.row, 3, w.value);
         if (w.mark)
             N_V_P_CALL(w.row);
+    }
+}
+
+void FRMRP::runCalculation(const std::function<int(results::CalcGrid &)> &calc)
+{
+    results::CalcGrid g = calcGrid();
+    EDIT_ROW = calc(g);
+    applyCalcWrites(g);
+}
+
+void FRMRP::noteWorked(int trigger)
+{
+    std::erase_if(m_worked, [trigger](const results::WorkedCalculation &w) { return w.trigger == trigger; });
+    const results::CalcGrid g = calcGrid();
+    const results::CalcSettings s = calcSettings();
+    m_worked.push_back({trigger, g.code(trigger), results::calculationInputs(g, trigger, s)});
+}
+
+void FRMRP::keepWorkedCalculations()
+{
+    m_worked = results::workedCalculations(calcGrid(), calcSettings());
+}
+
+void FRMRP::reworkCalculations()
+{
+    results::CalcGrid g = calcGrid();
+    std::vector<int> differentials;
+    results::reworkChanged(g, m_worked, calcSettings(), &differentials);
+    applyCalcWrites(g);
+    for (int star : differentials) {
+        const results::Differential d = results::differentialAt(calcGrid(), star, tlc);
+        TOT = d.total;
+        dfv = d.absolute;
     }
 }
 

@@ -146,18 +146,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
             TXTINV->setFocus();
             return true;
         }
-        const QString t = k->text();
-        if (!t.isEmpty() && (t[0].isPrint() || t[0] == QChar(27) || t[0] == QChar(8))) {
-            txtcdt->hide();
-            TXTRDTW->setGeometry(txtcdt->geometry());
-            TXTRDTW->show();
-            TXTRDTW->raise();
-            TXTRDTW->setText(t[0].isPrint() ? t : QString());
-            TXTRDTW->setCursorPosition(TXTRDTW->text().size());
-            TXTRDTW->setFocus();
-            return true;
-        }
-        return false;
+        return false;   // the typed-date box serving it takes the rest
     }
     if (obj == txtmr) {
         if (isEnterKey(k)) {

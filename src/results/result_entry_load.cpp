@@ -182,6 +182,7 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
     s.EDIT_ROW = first > 0 ? first : 1;
     s.EDIT_COL = visitload::COL_VALUE;
     s.MF3->setCurrentCell(s.EDIT_ROW, s.EDIT_COL);
+    s.keepWorkedCalculations();   // saved derived lines follow their inputs
     p.CUR_TEST_NAME = v.curTestName;
     s.doctorPick->DR_MATCH_TEXT.clear();
     s.txtname->setEnabled(settings().D_NM_ED >= 1);
@@ -219,6 +220,7 @@ void FRMRP::clearVisit()
     RLIST->clear();
     MF3->closeEditor(false);
     FCLEAN();
+    m_worked.clear();
 }
 
 bool FRMRP::loadVisit(bool byCard)

@@ -11,6 +11,7 @@
 #include "results/result_entry.h"
 #include "results/report_doctor_pick.h"
 #include "results/result_tables.h"
+#include "results/visitload/catalogue_lines.h"
 #include "settings/notes_window.h"
 
 #include <QGroupBox>
@@ -174,29 +175,37 @@ bool FRMRP::SAVEP()
     return true;
 }
 
-void FRMRP::printPreparation(bool preview)
+bool FRMRP::saveForPrint(bool preview)
 {
     // The value on the screen is the value saved; a refused one stops here.
     if (!commitEditor())
-        return;
+        return false;
     if (!TXTRDT->date().isValid()) {
         msg(QStringLiteral("DATE IS NOT CORRECT"));
         TXTRDT->setFocus();
-        return;
+        return false;
     }
     // A save the results' save would refuse writes nothing, the working rows
     // included.
     if (const QString why = saveRefusal(); !why.isEmpty()) {
         msg(why);
-        return;
+        return false;
     }
+    // No derived line is saved worked out from an input the page no longer
+    // shows (the patient's age and sex included).
+    reworkCalculations();
     if (preview)
         TXTINV->clear();
     if (!SAVE())
-        return;
+        return false;
     if (preview)
         GP_TR();   // a failure is told; the saved results are still saved
-    if (!SAVEP())
+    return SAVEP();
+}
+
+void FRMRP::printPreparation(bool preview)
+{
+    if (!saveForPrint(preview))
         return;
     pv().PREVIEW_FLAG = preview;
     Frame1->show();
@@ -227,7 +236,11 @@ void FRMRP::NE()
         FCLEAN();
         int r = 1;
         auto orBlank = [](const QVariant &v) { return v.isNull() ? QStringLiteral(" ") : db::text(v); };
-        for (const auto &l : lines) {
+        const std::size_t shown = visitload::linesUpToLastFilled(lines, [](const db::Row &l) {
+            return visitload::catalogueLineBlank({l[0], l[1], l[2], l[3], l[4], l[5]});
+        });
+        for (std::size_t i = 0; i < shown; ++i) {
+            const auto &l = lines[i];
             if (db::text(l[0]).trimmed().compare(QLatin1String("END"), Qt::CaseInsensitive) == 0)
                 continue;
             QString unit = orBlank(l[4]);
@@ -245,6 +258,7 @@ void FRMRP::NE()
         }
         MF3->setTextMatrix(r, 1, QStringLiteral("END"));
     }
+    m_worked.clear();
     DLIST->clear();
     DLIST->addItem(QStringLiteral(" "));
     for (const auto &d : db::rows(db::File::Data, QStringLiteral("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME")))

@@ -52,15 +52,21 @@ bool isEndRow(const GridLine &line)
     return d == QLatin1String("END") || d == QLatin1String("End") || d == QLatin1String("end");
 }
 
+bool holdsNoLine(const GridLine &line)
+{
+    if (!line[7].trimmed().isEmpty())
+        return false;
+    for (int c : {1, 4, 6})
+        if (!line[size_t(c)].trimmed().isEmpty())
+            return false;
+    return true;
+}
+
 bool takesValue(const GridLine &line)
 {
     const QString &code = line[7];
-    if (code.trimmed().isEmpty()) {
-        for (int c : {1, 3, 4, 6})
-            if (!line[size_t(c)].trimmed().isEmpty())
-                return true;
-        return false;
-    }
+    if (code.trimmed().isEmpty())
+        return !holdsNoLine(line);
     static const QStringList skipped{QStringLiteral("Y"), QStringLiteral("y"), QStringLiteral("SP"),
                                      QStringLiteral("sp"), QStringLiteral("Y*"), QStringLiteral("*")};
     return code.trimmed() != QLatin1String("Y*") && !skipped.contains(txt::trimLeft(code));
@@ -141,7 +147,7 @@ WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHea
             const QString lead = txt::trimSpaceLeft(code);
             if (!(lead.isEmpty() || num::Val(lead) == 0))
                 continue;
-            if (value == QLatin1String(" "))
+            if (value == QLatin1String(" ") || holdsNoLine(g))
                 continue;
             const QString v = value.trimmed() == QLatin1String("$") ? QStringLiteral(" ") : value;
             add(desc, resultValue(v), range, unit, method, testCode, group, mark, code, reportName);
@@ -193,7 +199,7 @@ std::vector<QVariantList> buildSavedRows(const std::vector<GridLine> &grid, cons
                 out.push_back(row(pendingRow, pendingDesc, QStringLiteral(" "), g, tCode - 1, QStringLiteral(" ")));
             pending = false;
             out.push_back(row(sl, desc, value, g, tCode, method));
-        } else if (num::Val(c) == 0 && value != QLatin1String(" ")) {
+        } else if (num::Val(c) == 0 && value != QLatin1String(" ") && !holdsNoLine(g)) {
             out.push_back(row(sl, desc, value, g, tCode, method));
         }
     }

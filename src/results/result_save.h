@@ -49,10 +49,14 @@ std::vector<QVariantList> buildSavedRows(const std::vector<GridLine> &grid, cons
 // Text of a grid cell's line code ends the visit's rows.
 bool isEndRow(const GridLine &line);
 
+// A grid row without a test name: no line code, description, range or unit
+// (a test's closing line, the lead row of a heading). A value on it is
+// neither saved nor printed.
+bool holdsNoLine(const GridLine &line);
+
 // A grid row takes a typed value: a result line, not a heading, spacer or
 // check row (line code "Y", "SP", "Y*", "*", blanks before them aside) and
-// not a row without a line code that shows nothing (no description, value,
-// range or unit: a test's closing line, the lead row of a heading).
+// not a row that holds no line.
 bool takesValue(const GridLine &line);
 
 } // namespace results

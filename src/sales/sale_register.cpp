@@ -267,17 +267,17 @@ void FRMSLR::clearData()
 
 void FRMSLR::SLRCAL()
 {
+    // The grid is erased first (the last listing's lines are let go), then
+    // filled; dates that are none list nothing.
+    auto listing = std::make_shared<sales::SaleListing>();
+    listing->setMinimumRows(MF3->rows());
+    listing->setLines({}, QString());
+    MF3->setSource(listing);
     const auto range = sales::readRange(TXTDT1->text(), TXTDT2->text());
     if (!range) {
         msg(sales::DATE_NOT_CORRECT);
         return;
     }
-    // The grid is erased first (the last listing's lines are let go), then
-    // filled.
-    auto listing = std::make_shared<sales::SaleListing>();
-    listing->setMinimumRows(MF3->rows());
-    listing->setLines({}, QString());
-    MF3->setSource(listing);
     listing = std::make_shared<sales::SaleListing>();
     QString error;
     if (!listing->read(*range, TXTINV->text(), &error)) {

@@ -43,35 +43,37 @@ std::vector<QStringList> readDoctors(QString *error)
 }
 
 bool doctorRowsFromGrid(const std::vector<QStringList> &grid, const QString &time,
-                        std::vector<QVariantList> *rows, QString *error, int *badRow)
+                        std::vector<QVariantList> *rows, QString *error, int *badRow, int *badCol)
 {
     const ProcessValues &p = pv();
+    const auto refuse = [&](size_t i, int col, const QString &why) {
+        if (error)
+            *error = why;
+        if (badRow)
+            *badRow = int(i) + 1;
+        if (badCol)
+            *badCol = col;
+        return false;
+    };
     for (size_t i = 0; i < grid.size(); ++i) {
         const QStringList &cells = grid[i];
         const QString title = cellOrBlank(cells, 0);
         const QString name = cellOrBlank(cells, 1);
         if (name == QLatin1String(" "))
-            continue;
+            continue;   // an empty name cell: no doctor on this line
+        // More blanks typed as a name would be a doctor nobody can pick.
+        if (name.trimmed().isEmpty())
+            return refuse(i, 2, QStringLiteral("DOCTOR NAME IS BLANK IN LINE %1").arg(i + 1));
         const QString percentText = cells.size() > 2 ? cells[2] : QString();
         double percent = 0;
         if (!percentText.trimmed().isEmpty()) {
             const auto single = num::toSingle(percentText);
-            if (!single) {
-                if (error)
-                    *error = QStringLiteral("CUT % IS NOT A NUMBER IN LINE %1").arg(i + 1);
-                if (badRow)
-                    *badRow = int(i) + 1;
-                return false;
-            }
+            if (!single)
+                return refuse(i, 3, QStringLiteral("CUT % IS NOT A NUMBER IN LINE %1").arg(i + 1));
             // A percent of the bill: beyond 0 to 100 it is refused, never stored as inf.
             QString why;
-            if (!num::boxNumber(percentText, num::PERCENT_BOX, &why)) {
-                if (error)
-                    *error = QStringLiteral("CUT % IN LINE %1: %2").arg(i + 1).arg(why);
-                if (badRow)
-                    *badRow = int(i) + 1;
-                return false;
-            }
+            if (!num::boxNumber(percentText, num::PERCENT_BOX, &why))
+                return refuse(i, 3, QStringLiteral("CUT % IN LINE %1: %2").arg(i + 1).arg(why));
             percent = QString::number(*single, 'g', 7).toDouble();
         }
         // The entered-by password column is always written empty.
@@ -80,10 +82,10 @@ bool doctorRowsFromGrid(const std::vector<QStringList> &grid, const QString &tim
     return true;
 }
 
-bool saveDoctors(const std::vector<QStringList> &grid, QString *error, int *badRow)
+bool saveDoctors(const std::vector<QStringList> &grid, QString *error, int *badRow, int *badCol)
 {
     std::vector<QVariantList> rows;
-    if (!doctorRowsFromGrid(grid, timeOfDay(), &rows, error, badRow))
+    if (!doctorRowsFromGrid(grid, timeOfDay(), &rows, error, badRow, badCol))
         return false;
     QString why;
     if (!rewriteTable(db::File::Data, "DELETE FROM DNMK",

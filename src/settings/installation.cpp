@@ -41,7 +41,8 @@ int changeUsers(const QString &dir, const std::vector<NewUser> &users, const QSt
         if (!tx.ok())
             return fail(tx.error());
         for (const QString &typed : removed) {
-            // Found in any letter case, as the login finds it; an exact match wins.
+            // Found in any letter case (the login wants the exact case); an
+            // exact match wins.
             const QString name = typed.trimmed();
             const auto found = db::rows(db::File::App,
                                         "SELECT rowid, USER_NAME FROM USM WHERE TRIM(USER_NAME) = ? COLLATE NOCASE "
@@ -116,10 +117,18 @@ int runInitdb(const QStringList &args, QTextStream &out, QTextStream &err)
     std::vector<NewUser> users;
     QStringList removed;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == "--remove-user" && i + 1 < args.size()) {
-            removed << args[++i];
-        } else if (args[i] == "--user" && i + 1 < args.size()) {
-            users.push_back({args[++i], QString(), QString()});
+        if ((args[i] == "--remove-user" || args[i] == "--user") && i + 1 < args.size()) {
+            // A name is stored without blanks around it; an empty one is refused.
+            const QString option = args[i];
+            const QString name = args[++i].trimmed();
+            if (name.isEmpty()) {
+                err << "varnolab-initdb: " << option << " needs a user name; nothing was changed\n";
+                return 2;
+            }
+            if (option == "--user")
+                users.push_back({name, QString(), QString()});
+            else
+                removed << name;
         } else if (args[i] == "--role" && i + 1 < args.size()) {
             if (users.empty()) {
                 err << "--role must follow --user\n";

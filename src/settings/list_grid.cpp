@@ -112,6 +112,11 @@ void ListGridKeys::moveOn(int r, int c)
         m_grid->setCurrentCell(r, 1);
 }
 
+QString ListGridKeys::refusal(int r, int c, const QString &after) const
+{
+    return cellCheck ? cellCheck(r, c, m_grid->textMatrix(r, c), after) : QString();
+}
+
 void ListGridKeys::keyDown(int key, bool *handled)
 {
     if (screenKeyDown && screenKeyDown(key)) {
@@ -119,8 +124,13 @@ void ListGridKeys::keyDown(int key, bool *handled)
         return;
     }
     if (key == Qt::Key_F6) {
-        m_grid->setText(QString());
         *handled = true;
+        const QString why = refusal(m_grid->row(), m_grid->col(), QString());
+        if (!why.isEmpty()) {
+            msg(why);
+            return;
+        }
+        m_grid->setText(QString());
     }
 }
 
@@ -140,6 +150,12 @@ void ListGridKeys::keyPress(int code, bool *handled)
     if (code == 8) {
         // The end line keeps its word; F6 or F9 remove it.
         if (!onEndMarker) {
+            // A cell that may not be emptied is edited in the editor: it
+            // keeps its text until Enter stores what the editor holds.
+            if (!refusal(r, c, QString()).isEmpty()) {
+                m_grid->typeIntoCell(8);
+                return;
+            }
             QString t = m_grid->text();
             t.chop(1);
             m_grid->setText(t);
@@ -160,6 +176,16 @@ void ListGridKeys::editorKeyPress(int code, bool *handled)
     if (code != 13)
         return;
     *handled = true;
+    const int r = m_grid->editorRow() >= 0 ? m_grid->editorRow() : m_grid->row();
+    const int c = m_grid->editorCol() >= 0 ? m_grid->editorCol() : m_grid->col();
+    const QString why = refusal(r, c, m_grid->editorText());
+    if (!why.isEmpty()) {
+        // Refused: the cell keeps its text and stays the current one.
+        msg(why);
+        m_grid->closeEditor();
+        m_grid->setCurrentCell(r, c);
+        return;
+    }
     const FlexGrid::Cell cell = m_grid->storeEditorText();
     moveOn(cell.row, cell.col);
 }
@@ -285,12 +311,19 @@ bool LIST_GRID::SAVE()
         MF3->closeEditor(false);
     QString error;
     int badRow = 0;
+    refusedColumn = 0;
     if (!writeTable(gridRows(), &error, &badRow)) {
         msg(error);
         if (badRow > 0) {
-            const int c = m_setup.refusedCol > 0 ? m_setup.refusedCol : std::max(MF3->col(), 1);
+            const int c = refusedColumn > 0         ? refusedColumn
+                          : m_setup.refusedCol > 0 ? m_setup.refusedCol
+                                                   : std::max(MF3->col(), 1);
             MF3->setCurrentCell(badRow, c);
             MF3->setFocus();
+            // The refused text stands selected in the editor: what is typed
+            // next replaces it, and Enter stores it.
+            MF3->openEditor(MF3->textMatrix(badRow, c));
+            MF3->editor()->selectAll();
         }
         return false;
     }

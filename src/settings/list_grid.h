@@ -55,6 +55,11 @@ public:
 
     // True when the screen took the key (it then goes no further).
     std::function<bool(int key)> screenKeyDown;
+    // The check of what cell (r, c) is about to hold in place of `before`
+    // (Enter in the editor, F6): empty when taken, else the refusal shown,
+    // the cell keeping its text. Backspace on a cell it would refuse to empty
+    // opens the editor instead, the cell unchanged until Enter.
+    std::function<QString(int r, int c, const QString &before, const QString &after)> cellCheck;
 
     // The next focus of the grid is its first.
     void reset() { m_entered = false; }
@@ -64,6 +69,7 @@ public:
     void moveOn(int r, int c);
 
 private:
+    QString refusal(int r, int c, const QString &after) const;
     void gotFocus();
     void keyDown(int key, bool *handled);
     void keyPress(int code, bool *handled);
@@ -131,6 +137,8 @@ protected:
     // (1..) at fault.
     // A list that overrides SAVE need not give one.
     virtual bool writeTable(const std::vector<QStringList> &rows, QString *error, int *badRow);
+    // The grid column a refusal of writeTable() names (0: the setup's one).
+    int refusedColumn = 0;
 
     bool eventFilter(QObject *obj, QEvent *e) override;
 

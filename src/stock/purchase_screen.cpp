@@ -3,6 +3,7 @@
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
 #include "common/numbers.h"
+#include "common/quick_date.h"
 #include "common/ui.h"
 #include "data/process_values.h"
 #include "stock/master_store.h"
@@ -50,7 +51,7 @@ FRMPUR::FRMPUR()
     Label1 = placed<QLabel>(this, "Label1", 120, 0, 852, 372, QStringLiteral("BILL NO"));
     txtkot = placed<QLineEdit>(this, "txtkot", 1920, 0, 2055, 372);
     Label2 = placed<QLabel>(this, "Label2", 5160, 0, 615, 375, QStringLiteral("Date"));
-    txtdt = placed<QLineEdit>(this, "txtdt", 6120, 0, 1695, 372);
+    txtdt = placed<DateTextBox>(this, "txtdt", 6120, 0, 1695, 372);
     Frame2 = placed<QGroupBox>(this, "Frame2", 8160, 0, 3615, 1215, QStringLiteral("SELECTION TYPE"));
     Option1 = placed<QRadioButton>(Frame2, "Option1", 240, 600, 1335, 255, QStringLiteral("Barcode"));
     Option2 = placed<QRadioButton>(Frame2, "Option2", 1920, 600, 1335, 255, QStringLiteral("Manual"));

@@ -34,9 +34,9 @@ FRMSTOCK::FRMSTOCK()
     setObjectName("FRMSTOCK");
     setWindowTitle(QStringLiteral("SALE REGISTER"));
     placed<QLabel>(this, "Label1", 1440, 1920, 700, 405, QStringLiteral("From"));
-    TXTDT1 = placed<QLineEdit>(this, "TXTDT1", 2160, 1920, 1455, 405);
+    TXTDT1 = placed<DateTextBox>(this, "TXTDT1", 2160, 1920, 1455, 405);
     placed<QLabel>(this, "Label2", 3720, 1920, 600, 405, QStringLiteral("To"));
-    TXTDT2 = placed<QLineEdit>(this, "TXTDT2", 4320, 1920, 1575, 405);
+    TXTDT2 = placed<DateTextBox>(this, "TXTDT2", 4320, 1920, 1575, 405);
     for (QLineEdit *b : {TXTDT1, TXTDT2})
         setBackground(b, PINK);
 

@@ -192,9 +192,10 @@ TEST_F(DescriptiveRoad, FromTheMainMenuToThePrintedReportAndBack)
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 }
 
-// A descriptive test saved by the test editor without an END line (its whole
-// grid of blank lines): the screen shows its 24 lines, two findings typed
-// print on one page with the signatories, and at most 24 lines are stored.
+// A descriptive test saved by the test editor without an END line stores its
+// typed lines; stored by an older save with its whole grid of blank lines, the
+// screen shows its 24 lines, two findings typed print on one page with the
+// signatories, and at most 24 lines are stored.
 TEST_F(DescriptiveRoad, ATestSavedWithoutAnEndLineKeepsTwentyFourLinesAndOnePage)
 {
     catalogue::LoadedTest t = catalogue::loadTest("FNAC");
@@ -206,6 +207,9 @@ TEST_F(DescriptiveRoad, ATestSavedWithoutAnEndLineKeepsTwentyFourLinesAndOnePage
     req.header.txtrpty = "Descriptive";
     req.header.TXT_RPT_NM = "FNAC REPORT";
     req.header.txt_test_place = "LAB";
+    req.header.txtpr = "800";
+    req.header.TXTPR_CG = "640";
+    req.header.TXTPR_LAB = "480";
     req.keep = t.keep;
     for (int r = 1; r <= 999; ++r) {
         catalogue::LineRow row;
@@ -216,7 +220,20 @@ TEST_F(DescriptiveRoad, ATestSavedWithoutAnEndLineKeepsTwentyFourLinesAndOnePage
             row[2] = "IMPRESSION";
         req.rows.push_back(row);
     }
-    ASSERT_EQ(catalogue::saveTest(req).status, catalogue::SaveStatus::Saved);
+    const catalogue::SaveResult saved = catalogue::saveTest(req);
+    ASSERT_EQ(saved.status, catalogue::SaveStatus::Saved) << saved.message.toStdString();
+    ASSERT_EQ(db::rows(db::File::Data, "SELECT * FROM TSDT WHERE TEST_NAME = 'FNAC'").size(), 2u);
+    // The blank rows an older save wrote for the rest of the grid.
+    {
+        db::Transaction tx(db::File::Data);
+        for (int n = 3; n <= 999; ++n)
+            ASSERT_TRUE(db::exec(db::File::Data,
+                                 "INSERT INTO TSDT (TEST_NAME, DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, T_CODE, F_TYPE, "
+                                 "S_TYPE, TS_CODE, GS_CODE, PRICE, DMETHOD, DSHORT_DES, PRICE_CGS, PRICE_LAB) "
+                                 "VALUES ('FNAC', ' ', ' ', ' ', ' ', ?, ' ', ' ', '77', ' ', 0, ' ', '0', 0, 0)",
+                                 {n}));
+        ASSERT_TRUE(tx.commit());
+    }
     ASSERT_GT(db::rows(db::File::Data, "SELECT * FROM TSDT WHERE TEST_NAME = 'FNAC'").size(), 24u);
 
     FRMGN *s = openFromMainMenu();

@@ -282,8 +282,9 @@ TEST_F(BulkSmsTest, UnreachableOrUnsetGatewayIsAnError)
     send(s, "hi");
     tick(2);
     send(s, "hi");
-    EXPECT_EQ(responder.messages,
-              QStringList({"ERROR THE SMS GATEWAY IS NOT SET", "ERROR THE SMS GATEWAY IS NOT SET"}));
+    const QString notSet = "ERROR THE SMS GATEWAY IS NOT SET\nSET IT ON THE CONFIGURATION SCREEN (UTILITY, "
+                           "5-CONFIGURATION, AS A SUADM USER): SMS GATEWAY AND SMS KEY";
+    EXPECT_EQ(responder.messages, QStringList({notSet, notSet}));
     responder.clear();
     setGateway("http://127.0.0.1:1", KEY);
     send(s, "hi");

@@ -434,3 +434,57 @@ TEST_F(InstallationTest, RolesAreTheProgramsOwnAndTheLastAdministratorsStay)
         << printed.toStdString();
     EXPECT_EQ(storedUsers(), (QStringList{"ADMIN/SADM", "BACKOFFICE/SUADM", "USER4/SADM"}));
 }
+
+// A user name is a name: empty or blank is refused and nothing is made;
+// blanks around it are not stored. The login wants the name in the letter
+// case it is stored in, blanks around it ignored.
+TEST_F(InstallationTest, UserNamesAreTrimmedAndAnEmptyOneIsRefused)
+{
+    qputenv("VARNOLAB_ADMIN_PASSWORD", "front-desk-1");
+    qputenv("VARNOLAB_USER_PASSWORD", "Clerk#2026");
+    const QString db = QDir(m_dir.path()).absoluteFilePath("VARNODB.db");
+    QString printed;
+    for (const char *name : {"", "   "}) {
+        SCOPED_TRACE(std::string("\"") + name + "\"");
+        EXPECT_EQ(initdb({m_dir.path(), "--user", name, "--role", "ADM"}, &printed), 2);
+        EXPECT_TRUE(printed.contains("--user needs a user name; nothing was changed")) << printed.toStdString();
+        EXPECT_FALSE(QFile::exists(db));
+    }
+    ASSERT_EQ(initdb({m_dir.path(), "--user", "  CLERK  ", "--role", "ADM"}, &printed), 0) << printed.toStdString();
+    // An existing folder: the same refusals, and a padded name added trimmed.
+    for (const QStringList &args : {QStringList{"--user", "", "--role", "ADM"}, QStringList{"--user", "  ", "--role", "ADM"},
+                                    QStringList{"--remove-user", " "}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        EXPECT_EQ(initdb(QStringList{m_dir.path()} + args, &printed), 2);
+        EXPECT_TRUE(printed.contains("needs a user name; nothing was changed")) << printed.toStdString();
+    }
+    ASSERT_EQ(initdb({m_dir.path(), "--user", " DESK ", "--role", "SADM"}, &printed), 0) << printed.toStdString();
+    db::setAppFolder(m_dir.path());
+    QStringList names;
+    for (const auto &u : db::rows(db::File::App, "SELECT USER_NAME FROM USM ORDER BY USER_NAME"))
+        names << db::text(u[0]);
+    EXPECT_EQ(names, (QStringList{"ADMIN", "CLERK", "DESK", "SYSADMIN"}));
+
+    ASSERT_TRUE(logIn("CLERK", "Clerk#2026")) << responder.messages.join("|").toStdString();
+    closeProgram();
+    resetProcessValues();
+    responder.clear();
+    {
+        const LoginWindow login = showLogin();
+        login.user->setFocus();
+        typeText(login.user, "clerk");
+        pressEnter(login.user);
+        flushEvents();
+        EXPECT_EQ(responder.messages, QStringList{"User Not Found"});
+        EXPECT_EQ(focused(), login.user);
+    }
+    closeProgram();
+    resetProcessValues();
+    responder.clear();
+    EXPECT_TRUE(logIn("  CLERK ", "Clerk#2026")) << responder.messages.join("|").toStdString();
+    closeProgram();
+    db::closeAll();
+    // Removed by a padded name too.
+    ASSERT_EQ(initdb({m_dir.path(), "--remove-user", "  CLERK  "}, &printed), 0) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("User CLERK removed")) << printed.toStdString();
+}

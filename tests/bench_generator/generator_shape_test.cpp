@@ -1,6 +1,8 @@
 // The benchmark data looks like a laboratory's: distinct tests on a bill,
 // patients who come back under the same mobile number and card, a catalogue
-// of a few hundred tests, collections in both dues tables, each kept once.
+// of a few hundred tests, collections in both dues tables, each kept once,
+// none after the last day or on a cancelled bill, the older table's only in
+// the oldest days.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -53,6 +55,21 @@ TEST(GeneratedData, HasTheShapeOfALaboratorysData)
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM DSALE d WHERE d.NET_AMOUNT - d.PAYMENT "
                         "- COALESCE((SELECT SUM(DUES_RECE) FROM RECEIVE r WHERE r.DREC_NO = d.BILL_NO), 0) "
                         "- COALESCE((SELECT SUM(PAYMENT) FROM DUES_REC y WHERE y.BILL_NO = d.BILL_NO), 0) < 0"), 0);
+    // No collection is dated after the last day the data holds, none was
+    // made on a cancelled bill, and the older dues table holds only the
+    // oldest days' collections (the first third), as a table nothing writes
+    // any more; RECEIVE goes on after them.
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM RECEIVE WHERE REC_DT > (SELECT MAX(BILL_DT) FROM DSALE)"), 0);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM RECEIVE r WHERE r.DREC_NO IN "
+                        "(SELECT BILL_NO FROM SALES WHERE RPT_REM = 'CANCELLED')"), 0);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM DUES_REC y WHERE y.BILL_NO IN "
+                        "(SELECT BILL_NO FROM SALES WHERE RPT_REM = 'CANCELLED')"), 0);
+    EXPECT_GT(count(db, "SELECT COUNT(*) FROM SALES WHERE RPT_REM = 'CANCELLED'"), 0);
+    const QString thirdOfTheDays = "(SELECT julianday(MIN(BILL_DT)) + (julianday(MAX(BILL_DT)) "
+                                   "- julianday(MIN(BILL_DT))) / 3 FROM DSALE)";
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM DUES_REC WHERE julianday(BILL_DT) > " + thirdOfTheDays), 0);
+    EXPECT_GT(count(db, "SELECT COUNT(*) FROM RECEIVE r JOIN DSALE d ON d.BILL_NO = r.DREC_NO "
+                        "WHERE julianday(d.BILL_DT) > " + thirdOfTheDays), 0);
     // Volume varies by weekday: Sundays are lighter than Mondays.
     EXPECT_LT(count(db, "SELECT COUNT(*) FROM DSALE WHERE strftime('%w', BILL_DT) = '0'"),
               count(db, "SELECT COUNT(*) FROM DSALE WHERE strftime('%w', BILL_DT) = '1'") * 2 / 3);

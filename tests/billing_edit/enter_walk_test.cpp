@@ -213,3 +213,75 @@ TEST_F(EnterWalk, ModifyChangesTheAgeUnitByTheList)
     pressEnter(s->List2);
     EXPECT_EQ(s->txtyfm->text(), "Months/F");
 }
+
+namespace {
+
+// A baby's bill modified through the header: Enter in the title box leaves
+// the title's sex mark alone in the unit-and-sex box, and the unit list opens
+// on the stored unit. However the list is left - Up back to the box, Esc then
+// a click on the doctor box, or Enter - the unit the screen held is stored
+// with the mark, never the mark alone.
+TEST_F(EnterWalk, ModifyKeepsTheAgeUnitHoweverTheUnitListIsLeft)
+{
+    enum class Leave { Up, EscThenClick, Enter };
+    const struct {
+        const char *title, *name, *age, *unitSex, *mark;
+    } bills[] = {{"Baby ", "BABY OF SUNITA", "5", "Day/F", "/F"},
+                 {"Mrs. ", "KAVYA", "8", "Months/F", "/F"},
+                 {"Mr. ", "ARJUN", "3", "Hours/M", "/M"}};
+    for (const auto &b : bills) {
+        for (Leave leave : {Leave::Up, Leave::EscThenClick, Leave::Enter}) {
+            SCOPED_TRACE(std::string(b.unitSex) + " " + std::to_string(int(leave)));
+            BillDraft d = newBill(b.name);
+            d.txtmr = b.title;
+            d.txtage = b.age;
+            d.txtyfm = b.unitSex;
+            d.TXTINV = " SELF";
+            const SaveResult saved = SAVE(d);
+            ASSERT_EQ(saved.status, SaveStatus::Saved);
+
+            FRMBILLE *s = openScreen<FRMBILLE>();
+            typeText(s->TXTREF, saved.refNo);
+            pressEnter(s->TXTREF);
+            ASSERT_EQ(focused(), s->TXTSAMP);
+            walk(s, {"txtmr", "txtname"});
+            EXPECT_EQ(s->txtyfm->text(), b.mark);   // the title's mark in place of the whole text
+            walk(s, {"txtage", "List2"});
+            switch (leave) {
+            case Leave::Up:
+                pressKey(s->List2, Qt::Key_Up);
+                ASSERT_EQ(focused(), s->txtyfm);
+                EXPECT_EQ(s->txtyfm->text(), b.unitSex);
+                walk(s, {"TXTINV", "MF2"});
+                break;
+            case Leave::EscThenClick:
+                pressEsc(s->List2);   // nothing here but the name box answers Esc
+                ASSERT_EQ(focused(), s->List2);
+                s->TXTINV->setFocus(Qt::MouseFocusReason);
+                flushEvents();
+                EXPECT_EQ(s->txtyfm->text(), b.unitSex);
+                walk(s, {"MF2"});
+                break;
+            case Leave::Enter:
+                walk(s, {"txtyfm"});
+                EXPECT_EQ(s->txtyfm->text(), b.unitSex);
+                walk(s, {"TXTINV", "MF2"});
+                break;
+            }
+            s->LBLTOT->setFocus();
+            walk(s, {"txtdisp", "txtpay", "Command6"});
+            enterOnFocus();   // PRINT PREVIEW
+            flushEvents();
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            const auto units = db::rows(db::File::Data, "SELECT DISTINCT SEX FROM SALES WHERE BILL_NO = ?",
+                                        {saved.billNo});
+            ASSERT_EQ(units.size(), 1u);
+            EXPECT_EQ(db::text(units[0][0]), b.unitSex);
+            s->closeScreen();
+            flushEvents();
+            responder.clear();
+        }
+    }
+}
+
+} // namespace

@@ -347,3 +347,68 @@ TEST_F(BillModifyScreen, OneBillWholeAndAlone)
 }
 
 } // namespace
+
+namespace {
+
+// A bill made with R. MEHTA (cut 20 %) whose doctor is corrected on modify to
+// A. K. SHARMA (cut 10 %): every line carries the new doctor's cut, a line
+// marked with F12 (at billing or now) keeps its mark, and a line added after
+// the change takes the same cut; one doctor and one cut are stored.
+TEST_F(BillModifyScreen, CorrectedDoctorTakesTheLinesWithHisCut)
+{
+    for (const auto &[name, cut] : {std::pair{"R. MEHTA", 20}, std::pair{"A. K. SHARMA", 10}})
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES (?, 'Dr.', ?)",
+                             {name, cut}));
+    BillDraft d = newBill("MOHAN");
+    d.TXTINV = "Dr. R. MEHTA";
+    d.lines[0][COL_DRCP] = "20";
+    d.lines[1] = line("LIPID PROFILE", "300", "LIP");
+    d.lines[1][COL_DRCP] = "20";
+    d.lines[2][COL_DRCP] = "1";   // marked with F12 at billing
+    d.LBLTOT = "650.00";
+    d.txtdisp = "0";
+    d.txtpay = "0";
+    applyMoney(d, false);
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+
+    FRMBILLE *s = open();
+    lookUp(s, "1");
+    ASSERT_TRUE(s->hasBill());
+    FlexGrid *g = s->grid->MF2;
+    ASSERT_EQ(g->textMatrix(3, 1), "ERYTHROCYTE SEDIMENTATION RATE");
+    // F12 marks the second line now.
+    g->setFocus();
+    g->setCurrentCell(2, 1);
+    pressF(g, 12);
+    ASSERT_EQ(g->textMatrix(2, 9), "1");
+
+    // The doctor box retyped: A. K. SHARMA taken from the list.
+    s->TXTINV->setFocus();
+    typeText(s->TXTINV, "sharma");
+    pressEnter(s->TXTINV);
+    flushEvents();
+    EXPECT_EQ(s->TXTINV->text(), "Dr. A. K. SHARMA");
+    EXPECT_EQ(g->textMatrix(1, 9), "10");
+    EXPECT_EQ(g->textMatrix(2, 9), "1");
+    EXPECT_EQ(g->textMatrix(3, 9), "1");
+
+    // A test added after the change.
+    ASSERT_EQ(g->textMatrix(4, 1), "NO");
+    g->setFocus();
+    g->setCurrentCell(4, 1);
+    typeText(g, "q");
+    typeText(s->grid->TEXT2, "uartz");
+    pressEnter(s->grid->TEXT2);
+    ASSERT_EQ(g->textMatrix(4, 1), "QUARTZ PROFILE");
+    EXPECT_EQ(g->textMatrix(4, 9), "10");
+
+    responder.clear();
+    s->Command6->click();   // PRINT PREVIEW
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(storedRows("SELECT ITEM, DR_NAME, CPER FROM SALES WHERE BILL_NO = 1 ORDER BY SL"),
+              (QStringList{"COMPLETE BLOOD COUNT|Dr. A. K. SHARMA|10", "LIPID PROFILE|Dr. A. K. SHARMA|1",
+                           "ERYTHROCYTE SEDIMENTATION RATE|Dr. A. K. SHARMA|1", "QUARTZ PROFILE|Dr. A. K. SHARMA|10"}));
+}
+
+} // namespace

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
+#include <functional>
 
 using namespace billing;
 
@@ -212,6 +213,49 @@ TEST_F(BillWindows, TabLeavesTheMessageBox)
     EXPECT_NE(focused(), s->TXT_MSG);
     EXPECT_EQ(s->TXT_MSG->toPlainText(), message);
     EXPECT_FALSE(s->TXT_MSG->toPlainText().contains('\t'));
+}
+
+} // namespace
+
+namespace {
+
+// The amount due follows the amount paid however the paid box is left: Tab,
+// Shift+Tab or a click elsewhere, as Enter does (300 paid on 579.50).
+TEST_F(BillWindows, AmountDueFollowsThePaidBoxHoweverItIsLeft)
+{
+    const struct {
+        const char *how;
+        std::function<void(FRMBILL *)> leave;
+    } ways[] = {
+        {"Tab", [](FRMBILL *s) { pressTab(s->txtpay); }},
+        {"Shift+Tab", [](FRMBILL *s) { pressKey(s->txtpay, Qt::Key_Backtab, Qt::ShiftModifier); }},
+        {"click", [](FRMBILL *s) { s->txtdisp->setFocus(Qt::MouseFocusReason); }},
+        {"Enter", [](FRMBILL *s) { pressEnter(s->txtpay); }},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.how);
+        FRMBILL *s = billOneTest();
+        s->LBLTOT->setFocus();
+        s->LBLTOT->setText("600");
+        pressEnter(s->LBLTOT);
+        ASSERT_EQ(focused(), s->txtdisp);
+        s->txtdisp->selectAll();
+        typeText(s->txtdisp, "20.5");
+        pressEnter(s->txtdisp);
+        ASSERT_EQ(s->lbldue->text(), "579.50");
+        s->txtpay->setFocus();
+        s->txtpay->selectAll();
+        typeText(s->txtpay, "300");
+        EXPECT_EQ(s->lbldue->text(), "579.50");   // not yet left
+        w.leave(s);
+        flushEvents();
+        EXPECT_NE(focused(), s->txtpay);
+        EXPECT_EQ(s->lbldue->text(), "279.50");
+        EXPECT_EQ(s->LBLDISTOT->text(), "579.50");
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        s->closeScreen();
+        flushEvents();
+    }
 }
 
 } // namespace

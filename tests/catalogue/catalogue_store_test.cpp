@@ -54,7 +54,7 @@ protected:
         r.header.TXTTY = "Single";
         r.header.txtpr = "250";
         r.header.TXTPR_CG = "200.50";
-        r.header.TXTPR_LAB = "";
+        r.header.TXTPR_LAB = "0";
         r.header.TXTLINE = "2";
         r.header.TXT_RPT_NM = "REPORT15";
         r.header.txtrpty = "Value Based";
@@ -77,7 +77,7 @@ protected:
         r.header.TCODE = "60";
         r.header.TESTDT = "LIVER PANEL";
         r.header.TXTTY = "Multi";
-        r.header.txtpr = "";
+        r.header.txtpr = "0";
         r.header.TXTTEST_HD = "LIVER FUNCTION";
         r.rows = {line(1, "", "SGOT (AST)", "IFCC", "", "40", "U/L", "N", "150", "AST", "120", "90"),
                   line(2, "", "ALKALINE PHOSPHATASE", "PNPP", "", "44-147", "U/L", "N", "0150.50", "ALP", "", ""),
@@ -292,20 +292,24 @@ TEST_F(CatalogueStoreTest, OutOfRangeNumbersAreRefused)
     EXPECT_EQ(loadTest("HAEMOGLOBIN").header.TCODE, "1e+20");   // SQLite keeps it as a real
 }
 
+// Without an END line the lines written end at the last one holding
+// something; an empty line between typed ones stays a line.
 TEST_F(CatalogueStoreTest, GridWithoutEndLineStillWritesTheNotes)
 {
     SaveRequest r = singleTest();
     r.rows.clear();
-    for (int i = 1; i <= 5; ++i)
-        r.rows.push_back(line(i, "", i == 1 ? "ONLY LINE" : "", "", "", "", "", ""));
+    const QStringList typed = {"FIRST LINE", "", "LAST LINE", "", ""};
+    for (int i = 1; i <= typed.size(); ++i)
+        r.rows.push_back(line(i, "", typed[i - 1], "", "", "", "", ""));
     const SaveResult res = saveTest(r);
     ASSERT_EQ(res.status, SaveStatus::Saved);
     EXPECT_FALSE(res.endFound);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TSDT WHERE TS_CODE = '50'"), 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TSDT WHERE TS_CODE = '50'"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TSDT WHERE TS_CODE = '50' AND T_CODE = 3 AND DESCRIPTION = 'LAST LINE'"), 1);
     EXPECT_EQ(readNotes("50")[0], "Thick and thin smears examined.");
-    // Empty rows are written with blanks, prices 0 and short name "0".
+    // The empty line is written with blanks, prices 0 and short name "0".
     const auto e = db::rows(db::File::Data, "SELECT DESCRIPTION, PRICE, DSHORT_DES FROM TSDT WHERE TS_CODE = '50' "
-                                            "AND T_CODE = 3");
+                                            "AND T_CODE = 2");
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0][0].toString(), " ");
     EXPECT_DOUBLE_EQ(e[0][1].toDouble(), 0);
@@ -328,6 +332,91 @@ TEST(CatalogueLineValues, CellsBecomeStoredValues)
     EXPECT_TRUE(isEndLine("End"));
     EXPECT_TRUE(isEndLine("end"));
     EXPECT_FALSE(isEndLine("eND"));
+}
+
+// A test stored with the blank rows of its whole grid (as saved before the
+// save stopped at the last line) loads with them; saved again, only its
+// lines are stored.
+TEST_F(CatalogueStoreTest, TestStoredWithBlankRowsIsSavedWithItsLinesOnly)
+{
+    SaveRequest r = singleTest();
+    r.rows = {line(1, "", "SMEAR FOR M.P.", "Giemsa stain", "Not seen", "", "", "N")};
+    ASSERT_EQ(saveTest(r).status, SaveStatus::Saved);
+    // The blank rows an older save wrote below the line.
+    {
+        db::Transaction tx(db::File::Data);
+        for (int n = 2; n <= 999; ++n)
+            ASSERT_TRUE(db::exec(db::File::Data,
+                                 "INSERT INTO TSDT (TEST_NAME, DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, T_CODE, F_TYPE, "
+                                 "S_TYPE, TS_CODE, GS_CODE, PRICE, TS_TYPE, DMETHOD, DSHORT_DES, PRICE_CGS, PRICE_LAB) "
+                                 "VALUES ('MALARIA PARASITE', ' ', ' ', ' ', ' ', ?, ' ', ' ', '50', ' ', 0, 'Single', "
+                                 "' ', '0', 0, 0)",
+                                 {n}));
+        ASSERT_TRUE(tx.commit());
+    }
+    const LoadedTest t = loadTest("MALARIA PARASITE");
+    ASSERT_EQ(t.lines.size(), 999u);
+    EXPECT_TRUE(lineHoldsSomething(t.lines[0]));
+    EXPECT_FALSE(lineHoldsSomething(t.lines[1]));   // prices "0" and short name "0" are nothing
+    SaveRequest again = singleTest();
+    again.header = t.header;
+    again.keep = t.keep;
+    again.rows.clear();
+    for (size_t i = 0; i < t.lines.size(); ++i) {
+        LineRow row = t.lines[i];
+        row[0] = QString(" %1").arg(i + 1);
+        again.rows.push_back(row);
+    }
+    ASSERT_EQ(saveTest(again).status, SaveStatus::Saved);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TSDT WHERE TEST_NAME = 'MALARIA PARASITE'"), 1);
+}
+
+// What a grid line holds: blanks, a price of 0 and the short name "0" are nothing.
+TEST(CatalogueLineValues, LineHoldsSomething)
+{
+    const struct {
+        int col;
+        const char *cell;
+        bool holds;
+    } cases[] = {{2, "", false},   {2, "   ", false}, {2, "Hb", true}, {1, " 3 ", true},  {8, "N", true},
+                 {9, "0", false},  {9, " 0.00 ", false}, {9, "150", true}, {9, "35O", true}, {10, "0", false},
+                 {10, "Hb", true}, {11, "0", false},  {12, "5", true}};
+    for (const auto &c : cases) {
+        LineRow row;
+        row[0] = " 1";
+        row[size_t(c.col)] = c.cell;
+        EXPECT_EQ(lineHoldsSomething(row), c.holds) << c.col << " '" << c.cell << "'";
+    }
+}
+
+// A price box empty or of blanks is refused naming the box, nothing stored;
+// "0" is a price.
+TEST_F(CatalogueStoreTest, EmptyPriceBoxesAreRefused)
+{
+    const struct {
+        const char *named;
+        QString TestHeader::*box;
+    } boxes[] = {{"RATE (GEN)", &TestHeader::txtpr}, {"RATE (CGS)", &TestHeader::TXTPR_CG},
+                 {"RATE (LAB)", &TestHeader::TXTPR_LAB}};
+    const QStringList before = dumpTest("MALARIA PARASITE", "50");
+    for (const auto &b : boxes) {
+        for (const char *typed : {"", "   "}) {
+            SCOPED_TRACE(std::string(b.named) + " '" + typed + "'");
+            SaveRequest r = singleTest();
+            r.header.*b.box = typed;
+            const SaveResult res = saveTest(r);
+            EXPECT_EQ(res.status, SaveStatus::OutOfRange);
+            EXPECT_EQ(res.message, QString(b.named) + ": " + MSG_PRICE_EMPTY);
+            EXPECT_EQ(dumpTest("MALARIA PARASITE", "50"), before);
+            EXPECT_EQ(numberBoxProblem(res.box, "0"), "");
+        }
+    }
+    EXPECT_EQ(numberBoxProblem("TXTLINE", ""), "");   // an empty LINES box is 0 lines
+    EXPECT_EQ(priceCellProblem(3, 11, "120", " "), "LINE 3: PRICE (CGS): " + MSG_PRICE_EMPTY);
+    EXPECT_EQ(priceCellProblem(3, 9, "120", ""), "LINE 3: PRICE (GEN): " + MSG_PRICE_EMPTY);
+    EXPECT_EQ(priceCellProblem(3, 9, "", ""), "");     // an empty cell left empty
+    EXPECT_EQ(priceCellProblem(3, 9, "120", "0"), "");
+    EXPECT_EQ(priceCellProblem(3, 2, "Hb", ""), "");   // not a price
 }
 
 TEST_F(CatalogueStoreTest, CopyLinesFromEitherCatalogue)

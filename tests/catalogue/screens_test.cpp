@@ -20,7 +20,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
@@ -96,7 +98,9 @@ TEST_F(CatalogueScreenTest, NewTestTypedAndSavedWithF10)
     EXPECT_TRUE(e->txtpr->hasFocus());
     typeText(e->txtpr, "80");
     pressEnter(e->txtpr);
+    typeText(e->TXTPR_CG, "0");   // no charge is typed as 0
     pressEnter(e->TXTPR_CG);
+    typeText(e->TXTPR_LAB, "0");
     pressEnter(e->TXTPR_LAB);
     typeText(e->TXTLINE, "1");
     pressEnter(e->TXTLINE);
@@ -504,6 +508,15 @@ TEST_F(CatalogueScreenTest, RefusalsPutTheFocusInTheBoxTheyName)
     EXPECT_EQ(responder.messages, QStringList{"TEST CODE MUST BE GREATER THAN ZERO"});
     EXPECT_EQ(focused(), e->TCODE);
     e->TCODE->setText("77");
+    // A price box left empty: named, with the focus in it.
+    responder.clear();
+    responder.answer({true});
+    e->MF3->setFocus();
+    pressF(e->MF3, 10);
+    EXPECT_EQ(responder.messages, QStringList{"RATE (GEN): THE PRICE IS EMPTY; TYPE 0 FOR NO CHARGE"});
+    EXPECT_EQ(focused(), e->txtpr);
+    for (QLineEdit *box : {e->txtpr, e->TXTPR_CG, e->TXTPR_LAB})
+        box->setText("150");
     responder.clear();
     responder.answer({true});
     e->MF3->setFocus();
@@ -744,4 +757,288 @@ TEST_F(CatalogueScreenTest, EnterAfterPriceListWritesNoSecondWorkbook)
     enterOnFocus();
     releaseWorkbooks();
     EXPECT_EQ(opened.size(), 1);
+}
+
+namespace {
+
+// What the catalogue holds of HAEMOGLOBIN's and SERUM ELECTROLYTES' prices:
+// the test rows' (a Multi test's is written from its RATE (GEN) box), the
+// billable rows' and the lines'.
+QStringList storedPrices(bool testRows = true)
+{
+    QStringList out;
+    for (const char *sql : {testRows ? "SELECT TEST_NAME, PRICE FROM TNMK WHERE T_CODE IN (1, 11) ORDER BY TEST_NAME"
+                                     : "SELECT 1 WHERE 0",
+                            "SELECT TEST_NAME, PRICE, PRICE_CGS, PRICE_LAB FROM BNMK WHERE TRIM(TS_CODE) IN ('1', '11') "
+                            "ORDER BY TEST_NAME",
+                            "SELECT DESCRIPTION, PRICE, PRICE_CGS, PRICE_LAB FROM TSDT WHERE TRIM(TS_CODE) IN ('1', '11') "
+                            "ORDER BY TEST_NAME, T_CODE"}) {
+        for (const auto &row : db::rows(db::File::Data, sql)) {
+            QStringList cells;
+            for (const QVariant &v : row)
+                cells << db::text(v);
+            out << cells.join('|');
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// A price box emptied (Ctrl+A, Backspace) or blanked is refused on Enter and
+// at the save, naming the box, and shows its price again; "0" is a price and
+// is stored as typed, nothing else changing.
+TEST_F(CatalogueScreenTest, EmptiedOrBlankPriceBoxIsRefusedAndZeroIsStored)
+{
+    const QStringList before = storedPrices();
+    const struct {
+        const char *box, *named, *price;
+    } boxes[] = {{"txtpr", "RATE (GEN)", "100"}, {"TXTPR_CG", "RATE (CGS)", "80"}, {"TXTPR_LAB", "RATE (LAB)", "60"}};
+    for (const auto &b : boxes) {
+        for (const QString &typed : {QString(), QStringLiteral("   ")}) {
+            SCOPED_TRACE(std::string(b.box) + " \"" + typed.toStdString() + "\"");
+            FRMTEJE *e = openEditor("HAEMOGLOBIN");
+            auto *box = child<QLineEdit>(e, b.box);
+            ASSERT_EQ(box->text(), b.price);
+            box->setFocus();
+            pressKey(box, Qt::Key_A, Qt::ControlModifier);
+            pressKey(box, Qt::Key_Backspace);
+            typeText(box, typed);
+            ASSERT_EQ(box->text(), typed);
+            responder.clear();
+            pressEnter(box);
+            EXPECT_EQ(responder.messages, QStringList{QString(b.named) + ": " + catalogue::MSG_PRICE_EMPTY});
+            EXPECT_EQ(focused(), box);
+            EXPECT_EQ(box->text(), b.price);   // the price is kept
+            EXPECT_EQ(box->selectedText(), b.price);
+
+            // Emptied again and left for the grid: F10 and Yes refuse it too.
+            box->clear();
+            typeText(box, typed);
+            e->MF3->setFocus();
+            responder.clear();
+            responder.answer({true});
+            pressF(e->MF3, 10);
+            flushEvents();
+            EXPECT_EQ(responder.messages, QStringList{QString(b.named) + ": " + catalogue::MSG_PRICE_EMPTY});
+            EXPECT_EQ(focused(), box);
+            EXPECT_EQ(box->text(), b.price);
+            EXPECT_TRUE(screens().isOpen<FRMTEJE>());
+            EXPECT_EQ(storedPrices(), before);
+            e->closeScreen();
+            flushEvents();
+        }
+    }
+
+    // "0" typed is a price: taken on Enter and stored in its column alone.
+    FRMTEJE *e = openEditor("HAEMOGLOBIN");
+    e->TXTPR_CG->setFocus();
+    pressKey(e->TXTPR_CG, Qt::Key_A, Qt::ControlModifier);
+    typeText(e->TXTPR_CG, "0");
+    responder.clear();
+    pressEnter(e->TXTPR_CG);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(focused(), e->TXTPR_LAB);
+    e->MF3->setFocus();
+    responder.answer({true});
+    pressF(e->MF3, 10);
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_FALSE(screens().isOpen<FRMTEJE>());
+    QStringList expected = before;
+    expected.replaceInStrings(QRegularExpression("^HAEMOGLOBIN\\|100\\|80\\|60$"), "HAEMOGLOBIN|100|0|60");
+    ASSERT_NE(expected, before);
+    EXPECT_EQ(storedPrices(), expected);
+}
+
+// A price cell of a result line emptied (Backspace to nothing and Enter,
+// F6) or blanked in the editor is refused, naming the line and column, and
+// keeps its price; "0" typed is stored as typed.
+TEST_F(CatalogueScreenTest, EmptiedOrBlankPriceCellIsRefusedAndZeroIsStored)
+{
+    const QStringList before = storedPrices(false);
+    const QStringList headings = {"PRICE (GEN)", "PRICE (CGS)", "PRICE (LAB)"};
+    for (int col : {9, 11, 12}) {
+        FRMTEJE *e = openEditor("SERUM ELECTROLYTES");
+        FlexGrid *g = e->MF3;
+        const QString price = g->textMatrix(2, col);
+        ASSERT_FALSE(price.trimmed().isEmpty());
+        const QString refusal =
+            QStringLiteral("LINE 2: ") + headings[col == 9 ? 0 : col - 10] + ": " + catalogue::MSG_PRICE_EMPTY;
+        const std::function<void()> ways[] = {
+            [&] {   // Backspace to nothing, then Enter in the editor
+                for (int i = 0; i < price.size(); ++i)
+                    pressKey(focused(), Qt::Key_Backspace);
+                ASSERT_TRUE(e->TEXT2->isVisible());
+                EXPECT_EQ(e->TEXT2->text(), "");
+                pressEnter(e->TEXT2);
+            },
+            [&] { pressF(g, 6); },
+            [&] {   // blanks typed over the price
+                typeText(g, " ");
+                e->TEXT2->selectAll();
+                typeText(e->TEXT2, "   ");
+                pressEnter(e->TEXT2);
+            },
+        };
+        for (size_t w = 0; w < std::size(ways); ++w) {
+            SCOPED_TRACE(QStringLiteral("column %1, way %2").arg(col).arg(w).toStdString());
+            g->setFocus();
+            g->setCurrentCell(2, col);
+            responder.clear();
+            ways[w]();
+            EXPECT_EQ(responder.messages, QStringList{refusal});
+            EXPECT_EQ(g->textMatrix(2, col), price);
+            EXPECT_FALSE(e->TEXT2->isVisible());
+            EXPECT_EQ(g->row(), 2);
+            EXPECT_EQ(g->col(), col);
+        }
+        // An empty price cell of a new line left empty is no change.
+        g->setCurrentCell(5, col);
+        responder.clear();
+        pressF(g, 6);
+        EXPECT_TRUE(responder.messages.isEmpty());
+        // Saved: every stored price as it was.
+        responder.answer({true});
+        g->setFocus();
+        pressF(g, 10);
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+        EXPECT_EQ(storedPrices(false), before);
+    }
+
+    // "0" typed in place of a line's CGS price (Backspace takes its digits
+    // in the editor) is stored as 0, the rest unchanged.
+    FRMTEJE *e = openEditor("SERUM ELECTROLYTES");
+    e->MF3->setFocus();
+    e->MF3->setCurrentCell(2, 11);
+    ASSERT_EQ(e->MF3->textMatrix(2, 11), "160");
+    pressKey(e->MF3, Qt::Key_Backspace);
+    ASSERT_EQ(focused(), e->TEXT2);
+    pressKey(e->TEXT2, Qt::Key_Backspace);
+    pressKey(e->TEXT2, Qt::Key_Backspace);
+    typeText(e->TEXT2, "0");
+    pressEnter(e->TEXT2);
+    EXPECT_EQ(e->MF3->textMatrix(2, 11), "0");
+    responder.answer({true});
+    e->MF3->setFocus();
+    pressF(e->MF3, 10);
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    QStringList expected = before;
+    expected.replaceInStrings(QRegularExpression("^SERUM POTASSIUM\\|200\\|160\\|120$"), "SERUM POTASSIUM|200|0|120");
+    ASSERT_NE(expected, before);
+    EXPECT_EQ(storedPrices(false), expected);
+}
+
+// A test named on the test-name list and saved in the test editor stores the
+// lines typed, with or without an END line, and no others.
+TEST_F(CatalogueScreenTest, NewTestStoresTheTypedLinesWithOrWithoutEnd)
+{
+    const struct {
+        const char *name;
+        const char *code;
+        QStringList lines;   // descriptions typed on lines 1.. ("" leaves a line empty)
+        QStringList stored;
+    } cases[] = {
+        {"VITAMIN D3", "80", {"25-OH VITAMIN D", "REMARK"}, {"25-OH VITAMIN D", "REMARK"}},
+        {"VITAMIN B12", "81", {"SERUM B12", "REMARK", "END"}, {"SERUM B12", "REMARK", "END"}},
+        {"FERRITIN", "82", {"SERUM FERRITIN", "", "REMARK"}, {"SERUM FERRITIN", " ", "REMARK"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Named on the test-name list, on its end line.
+        FRMTADD *list = openScreen<FRMTADD>();
+        FlexGrid *g = list->MF3;
+        int end = 1;
+        while (g->textMatrix(end, 2) != QLatin1String("END"))
+            ++end;
+        g->setFocus();
+        for (const auto &[col, text] : {std::pair<int, QString>{1, c.code}, {2, c.name}}) {
+            g->setCurrentCell(end, col);
+            typeText(g, text.left(1));
+            typeText(list->TEXT2, text.mid(1));
+            pressEnter(list->TEXT2);
+        }
+        list->Command1->click();
+        flushEvents();
+        ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+        list->closeScreen();
+        flushEvents();
+
+        // Completed in the test editor by keys.
+        FRMTEJE *e = openEditor(c.name);
+        EXPECT_EQ(e->TCODE->text(), c.code);
+        for (const auto &[box, text] : std::vector<std::pair<QLineEdit *, QString>>{
+                 {e->txtpr, "900"}, {e->TXTPR_CG, "800"}, {e->TXTPR_LAB, "0"}, {e->TXT_RPT_NM, "REPORT15"},
+                 {e->txtrpty, "Value Based"}, {e->txt_test_place, "IN SIDE"}})
+            box->setText(text);
+        e->TXTTY->setText("Single");
+        for (int i = 0; i < c.lines.size(); ++i) {
+            if (!c.lines[i].isEmpty())
+                typeCell(e, i + 1, 2, c.lines[i]);
+        }
+        responder.clear();
+        responder.answer({true});
+        e->MF3->setFocus();
+        pressF(e->MF3, 10);
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+        EXPECT_FALSE(screens().isOpen<FRMTEJE>());
+
+        QStringList stored;
+        for (const auto &r : db::rows(db::File::Data, "SELECT DESCRIPTION FROM TSDT WHERE TEST_NAME = ? ORDER BY T_CODE",
+                                      {c.name}))
+            stored << db::text(r[0]);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BNMK WHERE TEST_NAME = ? AND PRICE = 900 AND PRICE_LAB = 0", {c.name}), 1);
+    }
+}
+
+// The test-name list has no price of its own: a save carries every test's
+// stored price unchanged, and its number cell, the code, refuses to be left
+// empty, blank or 0.
+TEST_F(CatalogueScreenTest, NameListKeepsPricesAndRefusesABlankCode)
+{
+    const auto prices = [] {
+        QStringList out;
+        for (const auto &r : db::rows(db::File::Data, "SELECT TEST_NAME, PRICE FROM TNMK ORDER BY TEST_NAME"))
+            out << db::text(r[0]) + "|" + db::text(r[1]);
+        return out;
+    };
+    const QStringList before = prices();
+    for (const QString &typed : {QStringLiteral(""), QStringLiteral("   "), QStringLiteral("0")}) {
+        SCOPED_TRACE("\"" + typed.toStdString() + "\"");
+        FRMTADD *s = openScreen<FRMTADD>();
+        FlexGrid *g = s->MF3;
+        g->setFocus();
+        g->setCurrentCell(1, 1);
+        pressF(g, 6);
+        if (!typed.isEmpty()) {
+            typeText(g, typed.left(1));
+            typeText(s->TEXT2, typed.mid(1));
+            pressEnter(s->TEXT2);
+        }
+        ASSERT_EQ(g->textMatrix(1, 1), typed);
+        responder.clear();
+        s->Command1->click();
+        flushEvents();
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages[0].startsWith("LINE 1 (HAEMOGLOBIN): TEST CODE"))
+            << responder.messages[0].toStdString();
+        EXPECT_EQ(prices(), before);
+        s->closeScreen();
+        flushEvents();
+    }
+    FRMTADD *s = openScreen<FRMTADD>();
+    s->MF3->setFocus();
+    s->MF3->setCurrentCell(1, 3);
+    typeText(s->MF3, "B");   // HAEMOGLOBIN's access key "H" becomes "HB"
+    pressEnter(s->TEXT2);
+    responder.clear();
+    s->Command1->click();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'HAEMOGLOBIN' AND AKEY = 'HB'"), 1);
+    EXPECT_EQ(prices(), before);
 }

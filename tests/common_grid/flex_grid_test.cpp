@@ -1,8 +1,10 @@
 #include "common/flex_grid.h"
+#include "support/grid_panes.h"
 #include "support/keys.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -395,4 +397,36 @@ TEST_F(FlexGridTest, ASourceGivesTheTextsAndWrittenCellsStayOverIt)
     grid.clearAll();
     EXPECT_EQ(grid.rows(), 5);
     EXPECT_EQ(grid.textMatrix(1, 1), "");
+}
+
+// A grid scrolled to its end, then made much longer and taken to its new end:
+// the row numbers at the left are those of the rows beside them.
+TEST_F(FlexGridTest, TheFixedColumnFollowsTheGridToTheEndOfALongerList)
+{
+    struct Case {
+        const char *how;
+        std::function<void(FlexGrid &)> grow;
+    };
+    const Case cases[] = {
+        {"rows added", [](FlexGrid &g) { g.setRows(81777); }},
+        {"a longer source", [](FlexGrid &g) { g.setSource(std::make_shared<Numbered>(81777)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        grid.setSource(std::make_shared<Numbered>(6000));
+        grid.setCurrentCell(5999, 1);
+        QApplication::processEvents();
+        ASSERT_EQ(fixedColumnRowAt(&grid, grid.viewport()->height() - 2), 5999);
+        c.grow(grid);
+        grid.setCurrentCell(81776, 1);
+        QApplication::processEvents();
+        const int bottom = grid.viewport()->height() - 2;
+        EXPECT_EQ(grid.rowAt(bottom), 81776);
+        EXPECT_EQ(fixedColumnRowAt(&grid, bottom), 81776);
+        EXPECT_EQ(fixedColumnRowAt(&grid, grid.rowHeight(0) + 2), grid.rowAt(grid.rowHeight(0) + 2));
+        // And back to the top.
+        grid.setCurrentCell(1, 1);
+        QApplication::processEvents();
+        EXPECT_EQ(fixedColumnRowAt(&grid, grid.rowHeight(0) + 2), 1);
+    }
 }

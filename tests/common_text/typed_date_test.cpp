@@ -29,7 +29,14 @@ const Typed CASES[] = {
     {"7/3/2024", QDate(2024, 3, 7), QDate(2024, 3, 7)},
     {"17/3/24", QDate(2024, 3, 17), QDate(2024, 3, 17)},
     {"17/03/95", QDate(1995, 3, 17), QDate(1995, 3, 17)},
-    {"17/03/4", QDate(2004, 3, 17), QDate(2004, 3, 17)},
+    {"17/03/4", QDate(2004, 3, 17), NONE},   // a box's year is whole: two digits or four
+    // two-digit years: 00-29 in this century, 30-99 in the last
+    {"01/11/29", QDate(2029, 11, 1), QDate(2029, 11, 1)},
+    {"01/11/30", QDate(1930, 11, 1), QDate(1930, 11, 1)},
+    {"01/11/00", QDate(2000, 11, 1), QDate(2000, 11, 1)},
+    {"01/11/99", QDate(1999, 11, 1), QDate(1999, 11, 1)},
+    {"011129", QDate(2029, 11, 1), QDate(2029, 11, 1)},
+    {"011130", QDate(1930, 11, 1), QDate(1930, 11, 1)},
     {"17-03-2024", QDate(2024, 3, 17), QDate(2024, 3, 17)},
     {"17.03.2024", QDate(2024, 3, 17), QDate(2024, 3, 17)},
     {"07 11 2023xyz", QDate(2023, 11, 7), QDate(2023, 11, 7)},   // what follows a year is not read
@@ -59,6 +66,9 @@ const Typed CASES[] = {
     {"2026-11-01", QDate(2026, 11, 1), QDate(2026, 11, 1)},
     // refused
     {"31022026", NONE, NONE},
+    {"01110026", NONE, NONE},     // the year 26 written in four digits
+    {"01/11/0026", NONE, NONE},
+    {"05/11/2   ", QDate(2002, 11, 5), NONE},   // a masked box half filled holds no date
     {"29022023", NONE, NONE},
     {"0111202", NONE, NONE},      // seven digits: 1/11/202? 01/1/1202?
     {"01112", NONE, NONE},

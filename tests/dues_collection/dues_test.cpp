@@ -411,3 +411,37 @@ TEST_F(DuesTest, EscInTheDateLeaves)
     EXPECT_EQ(mainMenu, 1);
     BillScreen::showMainMenu = saved;
 }
+
+namespace {
+
+// After a collection is saved the operator goes back to the reference box
+// by keys and types the next reference: it takes the place of the one shown,
+// and that bill is found.
+TEST_F(DuesTest, NextReferenceTypedAfterASave)
+{
+    saveBill(1, QDate::currentDate());
+    saveBill(2, QDate::currentDate(), "SITA DEVI");
+    FRMDUECOL *s = loaded<FRMDUECOL>("1");
+    ASSERT_TRUE(s->hasBill());
+    collect(s, "90");
+    ASSERT_EQ(responder.messages, QStringList{"AMOUNT RECEIVED IS SAVED. DUE NOW 200.00"});
+    ASSERT_EQ(focused(), s->CMDPRINT);
+    EXPECT_EQ(s->TXTREF->text(), "1");
+    pressEsc(s->CMDPRINT);
+    flushEvents();
+    ASSERT_EQ(focused(), s->TXTRDT);
+    enterOnFocus();
+    flushEvents();
+    ASSERT_EQ(focused(), s->TXTREF);
+    typeIntoFocus("2");
+    EXPECT_EQ(s->TXTREF->text(), "2");
+    responder.clear();
+    enterOnFocus();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    ASSERT_TRUE(s->hasBill());
+    EXPECT_EQ(s->loaded.BILL_NO, 2);
+    EXPECT_EQ(s->txtname->text(), "SITA DEVI");
+}
+
+} // namespace

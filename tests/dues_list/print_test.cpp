@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <optional>
+
 namespace {
 
 class DuesListPrintTest : public AppFolderTest {
@@ -88,7 +91,7 @@ TEST_F(DuesListPrintTest, PrintCarriesTheHeadingsAndTheListsRowsOnly)
         "1 " + s1 + " ANIL 1000 0 1000 750.00 250.00",
         "1 " + s6 + " ANIL 1000 0 1000 750.00 250.00",
         "5 " + s4 + " ESHA 800 0 800 500.00 300.00",
-        "TOTAL 900.00",
+        "TOTAL 900.50",   // the dues printed above it, to the paisa
     };
     EXPECT_EQ(got, expected) << got.join("\n").toStdString();
 }
@@ -157,4 +160,113 @@ TEST_F(DuesListPrintTest, AFailedPrintIsReported)
     printers::useFixedPrinters(std::nullopt);
     EXPECT_FALSE(printed);
     EXPECT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"});
+}
+
+namespace {
+
+// A figure of the printed text: "1,696.50" or "900.50" as paise; nothing for
+// a word.
+std::optional<qint64> paiseOfText(QString t)
+{
+    t.remove(',');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? std::optional<qint64>(qint64(std::llround(v * 100))) : std::nullopt;
+}
+
+} // namespace
+
+// A range holding paise, a bill kept by the earlier version (no net stored,
+// a collection charge on its lines), a cancelled bill and collections in both
+// dues tables: on the printed list the final TOTAL adds the dues printed in
+// the bill rows above it, and on the preview each total adds its column.
+TEST_F(DuesListPrintTest, EachTotalAddsTheFiguresPrintedAboveIt)
+{
+    const QDate today = QDate::currentDate();
+    const QDate d0 = today.addDays(-6);
+    addWeek(d0);
+    // Kept by the earlier version: 400 of tests and a charge of 30, no net,
+    // 100.25 paid; 310.25 after a collection of 19.50.
+    addBill(107, d0.addDays(1), "7", "GITA", 400, 0, QVariant(), 100.25);
+    addLine({107, d0.addDays(1), "GITA", 400, "DR A", 0, {}});
+    billLineMoney(107, "7", 400, 100.25);
+    ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET D_COL_CH = 30 WHERE BILL_NO = 107"));
+    collect(107, d0.addDays(2), 19.5);
+
+    FRMDULIST *screen = openScreen<FRMDULIST>();
+    child<QLineEdit>(screen, "TXTDT1")->setText(dmy(d0));
+    ASSERT_TRUE(screen->SLRCAL());
+    child<QPushButton>(screen, "Command1")->click();   // PRINT
+    child<QPushButton>(screen, "Command3")->click();   // PRINT PREVIEW
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+
+    // The printed list: bill rows up to the first TOTAL, their dues last.
+    const QStringList printedFiles = pdfs("RPTSLR");
+    ASSERT_EQ(printedFiles.size(), 1);
+    const QStringList printed = lines(pdfText(printedFiles[0], true));
+    qint64 dues = 0;
+    int bills = 0;
+    bool inBills = false;
+    std::optional<qint64> total;
+    for (const QString &l : printed) {
+        if (l.startsWith("Ref No.")) {
+            inBills = true;
+            continue;
+        }
+        if (l.startsWith("TOTAL")) {
+            inBills = false;
+            if (l != "TOTAL")
+                total = paiseOfText(l.split(' ').last());
+            continue;
+        }
+        if (!inBills || l.endsWith("CANCELLED"))
+            continue;
+        const auto due = paiseOfText(l.split(' ').last());
+        ASSERT_TRUE(due) << l.toStdString();
+        dues += *due;
+        ++bills;
+    }
+    EXPECT_EQ(bills, 6) << printed.join('\n').toStdString();
+    ASSERT_TRUE(total) << printed.join('\n').toStdString();
+    EXPECT_EQ(*total, dues) << printed.join('\n').toStdString();
+    EXPECT_EQ(dues, 90050 + 31025);   // the week's 900.50 and GITA's 310.25
+    EXPECT_TRUE(printed.contains("7 " + d0.addDays(1).toString("dd. MM. yy") + " GITA 400 0 430 119.75 310.25"))
+        << printed.join('\n').toStdString();
+
+    // The preview: gross, discount, net, paid, due and refund of each bill
+    // row (a cancelled one counts in none), then the TOTAL of each.
+    const QStringList previewFiles = pdfs("RPTDULIST");
+    ASSERT_EQ(previewFiles.size(), 1);
+    const QStringList previewed = lines(pdfText(previewFiles[0], true));
+    std::vector<qint64> sums(6, 0);
+    std::vector<qint64> totals;
+    int rows = 0;
+    for (const QString &l : previewed) {
+        const QStringList t = l.split(' ');
+        if (t.size() < 7)
+            continue;
+        if (t[0] == "TOTAL") {
+            for (int i = 1; i < 7; ++i)
+                totals.push_back(paiseOfText(t[i]).value_or(-1));
+            continue;
+        }
+        // Reference (none when Null), date, name, then the figures; a Null
+        // refund prints nothing.
+        const qsizetype date = t.indexOf(QRegularExpression("\\d\\d/\\d\\d/\\d{4}"));
+        if (date < 0 || l.contains("CANCELLED"))
+            continue;
+        const QStringList figures = t.mid(date + 2);
+        ASSERT_GE(figures.size(), 5) << l.toStdString();
+        for (qsizetype i = 0; i < figures.size() && i < 6; ++i) {
+            const auto v = paiseOfText(figures[i]);
+            ASSERT_TRUE(v) << l.toStdString();
+            sums[size_t(i)] += *v;
+        }
+        ++rows;
+    }
+    EXPECT_EQ(rows, 6) << previewed.join('\n').toStdString();
+    EXPECT_EQ(totals, sums) << previewed.join('\n').toStdString();
+    EXPECT_TRUE(previewed.contains("7 " + dmy(d0.addDays(1)) + " GITA 400.00 0.00 430.00 119.75 310.25 0.00"))
+        << previewed.join('\n').toStdString();
 }

@@ -4,6 +4,7 @@
 
 #include "common/flex_grid.h"
 #include "common/quick_date.h"
+#include "support/grid_panes.h"
 #include "week_fixture.h"
 
 #include <QLineEdit>
@@ -76,12 +77,11 @@ TEST_F(DuesListScreenTest, OpensOnTodayThenListsTheTypedWeek)
     EXPECT_EQ(grid->col(), 11);
     EXPECT_EQ(grid->cellBackColour(9, 11), QColor(255, 100, 100));
 
-    // The whole week typed in: from-date in full, Enter, Enter, to-date, Enter, Enter.
+    // The whole week typed in: from-date in full and Enter goes on to the
+    // to-date; Enter there lists the range.
     typeIntoFocus(d0.toString("dd/MM/yyyy"));
     enterOnFocus();
     EXPECT_EQ(from->text(), dmy(d0));
-    EXPECT_EQ(focused(), from);
-    enterOnFocus();
     EXPECT_EQ(focused(), to);
     enterOnFocus();
     EXPECT_EQ(focused(), to);
@@ -170,6 +170,48 @@ TEST_F(DuesListScreenTest, TheGridGrowsForALongList)
     EXPECT_EQ(grid->textMatrix(6105, 0), " 6105");
 }
 
+// The screen opens on today's short list, then a long range is typed: the
+// row numbers painted at the left are those of the rows shown, down to the
+// final TOTAL.
+TEST_F(DuesListScreenTest, TheRowNumbersAtTheEndOfALongListAreTheRowsOwn)
+{
+    const QDate today = QDate::currentDate();
+    const QDate yesterday = today.addDays(-1);
+    {
+        db::Transaction t(db::File::Data);
+        for (int i = 0; i < 6140; ++i) {
+            const bool ofToday = i < 40;
+            ASSERT_TRUE(db::exec(db::File::Data,
+                                 "INSERT INTO DSALE (BILL_NO, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT, PAYMENT, DREF) "
+                                 "VALUES (?, ?, 'P', 10, 0, 10, 4, ?)",
+                                 {ofToday ? 100000 + i : 1000 + i, db::isoDate(ofToday ? today : yesterday),
+                                  QString::number(i + 1)}));
+        }
+        ASSERT_TRUE(t.commit());
+    }
+    open();
+    ASSERT_EQ(grid->row(), 45);   // today: 40 bills, TOTAL, heading, final TOTAL
+    const int bottom = grid->viewport()->height() - 2;
+    EXPECT_EQ(fixedColumnRowAt(grid, bottom), grid->rowAt(bottom));
+
+    from->setFocus();
+    typeIntoFocus(dmy(yesterday));
+    enterOnFocus();
+    enterOnFocus();
+    ASSERT_EQ(focused(), to);
+    enterOnFocus();
+    ASSERT_EQ(grid->rows(), 6146);   // 6140 bills, TOTAL 6143, heading 6144, final TOTAL 6145
+    ASSERT_EQ(grid->row(), 6145);
+    EXPECT_EQ(grid->textMatrix(6145, 6), "TOTAL");
+    flushEvents();
+    EXPECT_EQ(grid->rowAt(bottom), 6145);
+    for (int y : {grid->rowHeight(0) + 2, grid->viewport()->height() / 2, bottom}) {
+        const int shown = grid->rowAt(y);
+        EXPECT_EQ(fixedColumnRowAt(grid, y), shown) << "at " << y;
+        EXPECT_EQ(grid->textMatrix(fixedColumnRowAt(grid, y), 0), QStringLiteral(" %1").arg(shown)) << "at " << y;
+    }
+}
+
 TEST_F(DuesListScreenTest, ControlsPlacesAndHiddenButtons)
 {
     open();
@@ -212,7 +254,8 @@ TEST_F(DuesListScreenTest, TypedDatesOpenOverTheBoxAndStayThere)
     open();
     const QDate today = QDate::currentDate();
 
-    // "5" Enter in the from-date box: the 5th of this month, focus kept.
+    // "5" Enter in the from-date box: the 5th of this month, and the first
+    // Enter goes on to the to-date.
     from->setFocus();
     typeIntoFocus("5");
     EXPECT_TRUE(typing->isVisible());
@@ -224,7 +267,7 @@ TEST_F(DuesListScreenTest, TypedDatesOpenOverTheBoxAndStayThere)
     EXPECT_EQ(from->text(), dmy(QDate(today.year(), today.month(), 5)));
     EXPECT_TRUE(from->isVisible());
     EXPECT_FALSE(typing->isVisible());
-    EXPECT_EQ(focused(), from);
+    EXPECT_EQ(focused(), to);
 
     // A shape that is no date: the message, the typed text kept, the box still open.
     const QString before = to->text();
@@ -239,9 +282,13 @@ TEST_F(DuesListScreenTest, TypedDatesOpenOverTheBoxAndStayThere)
     EXPECT_FALSE(to->isVisible());
     EXPECT_EQ(to->text(), before);
 
-    // Leaving the typing box ends the typing: the date box shows its date again.
+    // Leaving the typing box ends the typing, said again: the date box shows
+    // its date again.
+    responder.clear();
     pressTab(typing);
     flushEvents();
+    EXPECT_EQ(responder.messages, QStringList{"DATE IS NOT CORRECT"});
+    EXPECT_EQ(focused(), to);
     EXPECT_FALSE(typing->isVisible());
     EXPECT_TRUE(to->isVisible());
     EXPECT_EQ(to->text(), before);
@@ -333,7 +380,7 @@ TEST_F(DuesListScreenTest, EveryShapeTypedIntoTheFromDate)
             EXPECT_TRUE(responder.messages.isEmpty()) << c.typed.toStdString();
             EXPECT_EQ(from->text(), dmy(c.expected)) << c.typed.toStdString();
             EXPECT_TRUE(from->isVisible()) << c.typed.toStdString();
-            EXPECT_EQ(focused(), from) << c.typed.toStdString();
+            EXPECT_EQ(focused(), to) << c.typed.toStdString();   // the first Enter goes on
         } else {
             EXPECT_EQ(responder.messages, QStringList{"DATE IS NOT CORRECT"}) << c.typed.toStdString();
             EXPECT_EQ(from->text(), before) << c.typed.toStdString();

@@ -87,7 +87,7 @@ TEST_F(DuesOperatorTest, FromTheUtilitiesListToAPrintedList)
     const QString printed = pdfText(QDir(m_pdf.path()).filePath(files[0]), true).all().simplified();
     EXPECT_TRUE(printed.contains("DUES LIST FROM " + dmy(d0) + " TO " + dmy(d0.addDays(6)))) << printed.toStdString();
     EXPECT_TRUE(printed.contains("DUES COLLECTION"));
-    EXPECT_TRUE(printed.contains("TOTAL 900.00"));
+    EXPECT_TRUE(printed.contains("TOTAL 900.50"));   // the dues printed above it, to the paisa
 
     child<QPushButton>(screen, "Command2")->click();
     flushEvents();

@@ -1,7 +1,9 @@
 // Month-end money: bills made through the bill screen's money rule and saved
 // by the bill save (amount and percent discounts, a collection charge,
-// paise, a collection, an older collection, a cancelled bill, a bill kept
-// by the earlier version, two users, two doctors), then read by the bill
+// paise, a collection, an older collection, a cancelled bill, two bills
+// kept by the earlier version - one with its net in whole rupees, one with no
+// net stored and a collection charge - two users, two doctors), then read by
+// the bill
 // edit and dues collection screens, the dues list (computed, printed,
 // previewed), both sales workbooks (whole range, one user, one doctor), the
 // doctor-wise and the profit and loss workbooks. Each bill has one discount,
@@ -31,10 +33,12 @@ namespace {
 
 QString col(int c) { return QString(QChar('A' + c - 1)); }
 
-// What every reader must show for a bill, in rupees.
+// What every reader must show for a bill, in rupees, and the captions the
+// dues collection screen shows for it.
 struct Expected {
     double gross, discount, net, paid, collected, due;
     long long wholeDue;   // where a report shows whole rupees
+    const char *netText, *discountText, *collectedText, *dueText, *paidCaption;
 };
 
 class MonthEnd : public BillingTest {
@@ -67,6 +71,12 @@ protected:
         ASSERT_TRUE(db::exec(db::File::Data, "UPDATE DSALE SET NET_AMOUNT = 438, DUES = 219 WHERE BILL_NO = ?",
                              {billed["ESWAR"]}));
         ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET DUE_AMT = 219 WHERE BILL_NO = ?", {billed["ESWAR"]}));
+        // FARID: 400 and a charge of 30, 100 paid, kept by the earlier
+        // version without a net: its net is 430 and 330 is due.
+        billed["FARID"] = save("FARID", "CLERK", "Dr. RAVI", {{"HAEMOGRAM", "300"}, {"GLUCOSE", "100"}}, "0", false,
+                               "30", "100");
+        ASSERT_TRUE(db::exec(db::File::Data, "UPDATE DSALE SET NET_AMOUNT = NULL WHERE BILL_NO = ?",
+                             {billed["FARID"]}));
 
         const LoadResult asha = loadBillByNumber(billed["ASHA"]);
         ASSERT_EQ(asha.status, LoadStatus::Found);
@@ -144,10 +154,14 @@ protected:
 
     std::map<QString, qint64> billed;
     const std::map<QString, Expected> expected = {
-        {"ASHA", {250, 12.5, 287.5, 0, 37.5, 250, 250}},
-        {"BALA", {750, 93.75, 656.25, 600, 0, 56.25, 56}},
-        {"CHITRA", {500, 0, 500, 0.25, 100, 399.75, 400}},
-        {"ESWAR", {500, 62, 438, 219, 0, 219, 219}},
+        {"ASHA", {250, 12.5, 287.5, 0, 37.5, 250, 250, "287.50", "12.50", "37.50", "250.00",
+                  "TOTAL AMOUNT PAID  Rs.37.50/="}},
+        {"BALA", {750, 93.75, 656.25, 600, 0, 56.25, 56, "656.25", "93.75", ".00", "56.25",
+                  "TOTAL AMOUNT PAID  Rs.600/="}},
+        {"CHITRA", {500, 0, 500, 0.25, 100, 399.75, 400, "500.00", "", "100.00", "399.75",
+                    "TOTAL AMOUNT PAID  Rs.100.25/="}},
+        {"ESWAR", {500, 62, 438, 219, 0, 219, 219, "438.00", "62.00", ".00", "219.00", "TOTAL AMOUNT PAID  Rs.219/="}},
+        {"FARID", {400, 0, 430, 100, 0, 330, 330, "430.00", "", ".00", "330.00", "TOTAL AMOUNT PAID  Rs.100/="}},
     };
     QTemporaryDir m_out;
     QStringList opened;
@@ -177,12 +191,11 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
         pressEnter(c->TXTREF);
         flushEvents();
         ASSERT_TRUE(c->hasBill()) << name.toStdString();
-        EXPECT_EQ(c->LBLDISTOT->text(), amountText(e.net)) << name.toStdString();
-        EXPECT_EQ(c->lbldisamt->text(), e.discount ? amountText(e.discount) : QString()) << name.toStdString();
-        EXPECT_EQ(c->LBL_COLLECTED->text(), amountText(e.collected)) << name.toStdString();
-        EXPECT_EQ(c->LBL_DUE_NOW->text(), amountText(e.due)) << name.toStdString();
-        EXPECT_EQ(paidSoFarCaption(c->loaded.PAID_TOTAL),
-                  "TOTAL AMOUNT PAID  Rs." + rupeesText(paiseOf(e.paid + e.collected)) + "/=");
+        EXPECT_EQ(c->LBLDISTOT->text(), e.netText) << name.toStdString();
+        EXPECT_EQ(c->lbldisamt->text(), e.discountText) << name.toStdString();
+        EXPECT_EQ(c->LBL_COLLECTED->text(), e.collectedText) << name.toStdString();
+        EXPECT_EQ(c->LBL_DUE_NOW->text(), e.dueText) << name.toStdString();
+        EXPECT_EQ(c->LBL_TOT_AMT_PAID->text(), e.paidCaption) << name.toStdString();
         c->closeScreen();
         flushEvents();
         if (name == "ESWAR")
@@ -192,8 +205,8 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
         b->TXTREF->setText(ref);
         pressEnter(b->TXTREF);
         flushEvents();
-        EXPECT_EQ(b->LBLDISTOT->text(), amountText(e.net)) << name.toStdString();
-        EXPECT_EQ(b->lbldue->text(), amountText(e.due)) << name.toStdString();
+        EXPECT_EQ(b->LBLDISTOT->text(), e.netText) << name.toStdString();
+        EXPECT_EQ(b->lbldue->text(), e.dueText) << name.toStdString();
         b->closeScreen();
         flushEvents();
     }
@@ -214,7 +227,7 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
         EXPECT_EQ(rows[name][dues::COL_DUES], QString::number(e.wholeDue)) << name.toStdString();
     }
     EXPECT_EQ(rows["DEV"][dues::COL_DUES], dues::CANCELLED);
-    EXPECT_EQ(list.duesTotal, 925);
+    EXPECT_EQ(list.duesTotal, 1255);
     EXPECT_EQ(list.collectionCount, 2);   // ASHA's collection and CHITRA's older one, once each
 
     // ... printed: the payment and dues to the paisa.
@@ -222,20 +235,21 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
     ASSERT_FALSE(printedText.isEmpty());
     QString error;
     for (const char *line : {"ASHA 250 12.5 287.5 37.50 250.00", "BALA 750 93.75 656.25 600.00 56.25",
-                             "CHITRA 500 0 500 100.25 399.75", "ESWAR 500 62 438 219.00 219.00"})
+                             "CHITRA 500 0 500 100.25 399.75", "ESWAR 500 62 438 219.00 219.00",
+                             "FARID 400 0 430 100.00 330.00", "TOTAL 1,255.00"})
         EXPECT_TRUE(printedText.contains(line)) << line << "\n" << printedText.toStdString();
 
     // ... previewed: rows and totals to the paisa.
     const dues::DuesPreview preview = dues::duesPreview(day, day);
     ASSERT_TRUE(preview.error.isEmpty()) << preview.error.toStdString();
     EXPECT_EQ(preview.discount, 16825);
-    EXPECT_EQ(preview.net, 188175);
-    EXPECT_EQ(preview.due, 92500);
+    EXPECT_EQ(preview.net, 231175);
+    EXPECT_EQ(preview.due, 125500);
     auto previewed = dues::duesPreviewReport(preview, from, to, &error);
     ASSERT_TRUE(previewed) << error.toStdString();
     const QString previewText = squeeze(renderPdfText(*previewed, true).all());
     for (const char *text : {"BALA 750.00 93.75 656.25 600.00 56.25", "ESWAR 500.00 62.00 438.00 219.00 219.00",
-                             "168.25", "1881.75", "956.75", "925"})
+                             "FARID 400.00 0.00 430.00 100.00 330.00", "TOTAL 2400 168.25 2311.75 1056.75 1255 0"})
         EXPECT_TRUE(previewText.contains(text)) << text << "\n" << previewText.toStdString();
 
     // The bill-wise workbook, whole range and one user.
@@ -258,11 +272,11 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
             EXPECT_EQ(at(s, r, h["CASH REC."]), e.paid) << name.toStdString();
             EXPECT_EQ(at(s, r, h["DUES"]), e.wholeDue) << name.toStdString();
         }
-        EXPECT_EQ(listed, user.isEmpty() ? 4 : 2);
+        EXPECT_EQ(listed, user.isEmpty() ? 5 : 2);
         if (user.isEmpty()) {
             const int total = rowOf(s, 4, "GRAND TOTAL");
-            EXPECT_EQ(at(s, total, h["AMOUNT"]), 2000);
-            EXPECT_EQ(at(s, total, h["DUES"]), 925);
+            EXPECT_EQ(at(s, total, h["AMOUNT"]), 2400);
+            EXPECT_EQ(at(s, total, h["DUES"]), 1255);
         } else {
             EXPECT_EQ(s.text("H2"), "USER NAME : ADMIN");
         }
@@ -302,14 +316,15 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
         EXPECT_EQ(at(s, rowOf(s, 4, "ASHA"), 6), 237.5);
         EXPECT_EQ(at(s, rowOf(s, 4, "CHITRA"), 6), 500);
         EXPECT_EQ(at(s, rowOf(s, 4, "ESWAR"), 6), 438);
-        EXPECT_EQ(at(s, rowOf(s, 4, "GRAND TOTAL"), 6), 1175.5);
+        EXPECT_EQ(at(s, rowOf(s, 4, "FARID"), 6), 400);
+        EXPECT_EQ(at(s, rowOf(s, 4, "GRAND TOTAL"), 6), 1575.5);
     }
 
     // Profit and loss: the sales of the range are the lines' amounts, as the
     // bill-wise workbook's AMOUNT total.
     opened.clear();
     ASSERT_TRUE(sales::PROFIT_AND_LOSS(from, to));
-    EXPECT_EQ(at(workbook(), 10, 5), 2000);
+    EXPECT_EQ(at(workbook(), 10, 5), 2400);
 }
 
 } // namespace

@@ -146,17 +146,15 @@ TEST_F(ListGridTest, SaveWritesFilledRowsPackedWithTheirValues)
     g->setRowTexts(7, {"Prof.", "BALU", "5"}, 1);
     g->setRowTexts(8, {"Dr.", "", "7"}, 1);      // no name: dropped
     g->setRowTexts(9, {"Dr.", " ", "7"}, 1);     // one blank counts as empty
-    g->setRowTexts(10, {"", "  ", ""}, 1);       // two blanks are a name
     ASSERT_TRUE(s->SAVE());
     const auto rows = doctors();
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(db::text(rows[0][0]), "O'NEIL");
     EXPECT_EQ(db::text(rows[0][1]), "Dr.");
     EXPECT_DOUBLE_EQ(db::number(rows[0][6]), 12.5);
     EXPECT_EQ(db::text(rows[1][0]), "ANAND ");
     EXPECT_EQ(db::text(rows[1][1]), " ");
     EXPECT_DOUBLE_EQ(db::number(rows[1][6]), 0);
-    EXPECT_EQ(db::text(rows[3][0]), "  ");
     const QString time = db::text(rows[0][5]);
     for (const auto &r : rows) {
         EXPECT_EQ(db::text(r[2]), "ADMIN");
@@ -166,9 +164,8 @@ TEST_F(ListGridTest, SaveWritesFilledRowsPackedWithTheirValues)
     }
     // The next load shows them packed in name order.
     FRMDRE *again = openScreen<FRMDRE>();
-    EXPECT_EQ(again->MF3->textMatrix(1, 2), "  ");
-    EXPECT_EQ(again->MF3->textMatrix(2, 2), "ANAND ");
-    EXPECT_EQ(again->MF3->rowTexts(4).mid(1), (QStringList{"Dr.", "O'NEIL", "12.5"}));
+    EXPECT_EQ(again->MF3->textMatrix(1, 2), "ANAND ");
+    EXPECT_EQ(again->MF3->rowTexts(3).mid(1), (QStringList{"Dr.", "O'NEIL", "12.5"}));
 }
 
 TEST_F(ListGridTest, LongListGrowsTheGridAndSaveKeepsEveryRow)
@@ -214,6 +211,76 @@ TEST_F(ListGridTest, PercentThatIsNotANumberIsRefused)
     EXPECT_EQ(s->MF3->row(), 2);
     EXPECT_EQ(s->MF3->col(), 3);   // on the refused percent
     EXPECT_EQ(countRows("DNMK"), 1);
+}
+
+// A name of blanks is refused by keys, naming its line; nothing is stored
+// and the blanks stand selected, so the name typed next replaces them.
+TEST_F(ListGridTest, NameOfBlanksIsRefusedAndTheTypedNameReplacesThem)
+{
+    addDoctor("ANAND", "Dr.", 1);
+    const auto before = doctors();
+    FRMDRE *s = openScreen<FRMDRE>();
+    FlexGrid *g = s->MF3;
+    for (const auto &[col, text] : {std::pair<int, QString>{2, "   "}, {3, "5"}}) {
+        g->setCurrentCell(3, col);
+        typeText(g, text.left(1));
+        typeText(s->TEXT2, text.mid(1));
+        pressEnter(s->TEXT2);
+    }
+    ASSERT_EQ(g->textMatrix(3, 2), "   ");
+    pressF(g, 10);
+    pressKey(s->Command1, Qt::Key_Space);
+    flushEvents();
+    EXPECT_EQ(responder.messages, QStringList{"DOCTOR NAME IS BLANK IN LINE 3"});
+    EXPECT_EQ(doctors(), before);
+    EXPECT_TRUE(screens().isOpen<FRMDRE>());
+    EXPECT_EQ(g->row(), 3);
+    EXPECT_EQ(g->col(), 2);
+    ASSERT_EQ(focused(), s->TEXT2);
+    EXPECT_EQ(s->TEXT2->selectedText(), "   ");
+    typeIntoFocus("BALU");
+    enterOnFocus();
+    EXPECT_EQ(g->textMatrix(3, 2), "BALU");
+    responder.clear();
+    pressF(g, 10);
+    pressKey(s->Command1, Qt::Key_Space);
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(db::scalar(db::File::Data, "SELECT CPER FROM DNMK WHERE DR_NAME = 'BALU'").toDouble(), 5);
+    EXPECT_EQ(countRows("DNMK"), 2);
+}
+
+// After "CUT % IS NOT A NUMBER IN LINE 3" the refused text stands selected:
+// the digits typed replace it ("10", not "1O10").
+TEST_F(ListGridTest, RefusedCutIsReplacedByWhatIsTyped)
+{
+    FRMDRE *s = openScreen<FRMDRE>();
+    FlexGrid *g = s->MF3;
+    for (const auto &[col, text] : {std::pair<int, QString>{2, "CHANDRAN"}, {3, "1O"}}) {
+        g->setCurrentCell(3, col);
+        typeText(g, text.left(1));
+        typeText(s->TEXT2, text.mid(1));
+        pressEnter(s->TEXT2);
+    }
+    pressF(g, 10);
+    pressKey(s->Command1, Qt::Key_Space);
+    flushEvents();
+    EXPECT_EQ(responder.messages, QStringList{"CUT % IS NOT A NUMBER IN LINE 3"});
+    EXPECT_EQ(countRows("DNMK"), 0);
+    EXPECT_EQ(g->row(), 3);
+    EXPECT_EQ(g->col(), 3);
+    ASSERT_EQ(focused(), s->TEXT2);
+    EXPECT_EQ(s->TEXT2->selectedText(), "1O");
+    typeIntoFocus("10");
+    EXPECT_EQ(s->TEXT2->text(), "10");
+    enterOnFocus();
+    EXPECT_EQ(g->textMatrix(3, 3), "10");
+    responder.clear();
+    pressF(g, 10);
+    pressKey(s->Command1, Qt::Key_Space);
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(db::scalar(db::File::Data, "SELECT CPER FROM DNMK WHERE DR_NAME = 'CHANDRAN'").toDouble(), 10);
 }
 
 // Out of the column's range: a message, the row shown, nothing stored.

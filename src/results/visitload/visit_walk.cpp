@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 #include "common/text.h"
+#include "results/visitload/catalogue_lines.h"
 
 namespace visitload::detail {
 namespace {
@@ -281,7 +282,12 @@ void Walk::singleTest(const Line &line)
             put(r, COL_TS_TYPE, dline);
         }
         m_counter += 2;
-        for (const CatalogueRow &c : rows) {
+        const std::size_t lines = linesUpToLastFilled(rows, [](const CatalogueRow &c) {
+            return catalogueLineBlank(
+                {c.DESCRIPTION, c.TEST_V, c.NORMAL_R, c.T_TYPE, c.F_TYPE, c.S_TYPE, c.DMETHOD, c.GS_CODE});
+        });
+        for (std::size_t i = 0; i < lines; ++i) {
+            const CatalogueRow &c = rows[i];
             RowBuffer b = fill(c);
             restore(b, line.testCode);
             m_keptReportName = b.reportName;

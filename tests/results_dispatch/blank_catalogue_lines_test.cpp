@@ -1,0 +1,101 @@
+// A test whose catalogue lines an older test save stored with the blank rows
+// of its whole grid: the result screen and the report show its lines only.
+#include "common/flex_grid.h"
+#include "data/db.h"
+#include "data/settings.h"
+#include "layouts/output.h"
+#include "results/result_entry.h"
+#include "support/bill_by_keys.h"
+#include "support/fixture.h"
+#include "support/grid_keys.h"
+#include "support/keys.h"
+#include "support/pdf_fixture.h"
+#include "support/render_pdf.h"
+#include "support/result_screen.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+
+namespace {
+
+class BlankCatalogueLines : public AdminPdfTest {
+protected:
+    void SetUp() override
+    {
+        AdminPdfTest::SetUp();
+        adminAtResults();
+        Settings &s = settings();
+        s.D_PRINT_MOD = "D";
+        s.D_FT_SZ = 10;
+        s.D_VL_UN = 0;
+    }
+
+    // Columns 1..8 of the result grid's rows down to its "END" row.
+    static QStringList gridLines(FlexGrid *g)
+    {
+        QStringList out;
+        for (int r = 1; r < g->rows(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= 8; ++c)
+                cells << g->textMatrix(r, c);
+            out << cells.join('|');
+            if (g->textMatrix(r, 1) == "END")
+                break;
+        }
+        return out;
+    }
+};
+
+TEST_F(BlankCatalogueLines, BlankRowsBelowTheLastLineAreNoResultLines)
+{
+    // HAEMOGLOBIN as the editor stored it without an END line.
+    ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM TSDT WHERE TEST_NAME = 'HAEMOGLOBIN' AND DESCRIPTION = 'END'"));
+    const QString ref = billByKeys(responder, {.title = "Mr. ",
+                                               .name = "RAVI",
+                                               .age = "45",
+                                               .unit = "Yrs./M",
+                                               .tests = {"HAEMOGLOBIN"}});
+    responder.clear();
+    const QDate today = QDate::currentDate();
+    FRMRP *s = loadVisitByRef(responder, ref, today);
+    const QStringList lines = gridLines(s->MF3);
+    ASSERT_GT(resultRow(s->MF3, "NHB"), 0);
+    s->closeScreen();
+    flushEvents();
+
+    // ... and with the blank rows an older save wrote for the rest of its grid.
+    {
+        db::Transaction tx(db::File::Data);
+        for (int n = 2; n <= 999; ++n)
+            ASSERT_TRUE(db::exec(db::File::Data,
+                                 "INSERT INTO TSDT (TEST_NAME, DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, T_CODE, F_TYPE, "
+                                 "S_TYPE, TS_CODE, GS_CODE, PRICE, TS_TYPE, DMETHOD, DSHORT_DES, PRICE_CGS, PRICE_LAB) "
+                                 "VALUES ('HAEMOGLOBIN', ' ', ' ', ' ', ' ', ?, ' ', ' ', '1', ' ', 0, 'Single', ' ', "
+                                 "'0', 0, 0)",
+                                 {n}));
+        ASSERT_TRUE(tx.commit());
+    }
+    s = loadVisitByRef(responder, ref, today);
+    FlexGrid *g = s->MF3;
+    EXPECT_EQ(gridLines(g), lines);
+    const int hb = resultRow(g, "NHB");
+    ASSERT_GT(hb, 0);
+    typeValue(g, hb, "14.2");
+
+    // PRINT PREVIEW, SELECT ALL, DESCRIPTIVE: one page with the result.
+    s->Command6->click();
+    flushEvents();
+    ASSERT_TRUE(s->Frame1->isVisible());
+    s->XMD_SEL->click();
+    EXPECT_EQ(s->CMD_R_C_Click(), rpt::PrintOutcome::Done);
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    ASSERT_EQ(rpt::printedPdfFiles().size(), 1);
+    const PdfText text = pdfText(rpt::printedPdfFiles().last());
+    ASSERT_TRUE(text.error.isEmpty()) << text.error.toStdString();
+    EXPECT_EQ(text.pageCount(), 1);
+    EXPECT_TRUE(text.all().contains("14.2")) << text.all().toStdString();
+    EXPECT_EQ(text.count("......End of Report......."), 1);
+}
+
+} // namespace
