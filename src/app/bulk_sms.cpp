@@ -147,6 +147,15 @@ void FRMSMS::selectAll()
     m_numbers->invertAll();
 }
 
+void FRMSMS::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        leaveByEsc();
+        return;
+    }
+    Screen::keyPressEvent(e);
+}
+
 bool FRMSMS::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() != QEvent::KeyPress)

@@ -30,7 +30,7 @@ FRMMAIN::FRMMAIN()
     m_mdi->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdi);
     if (const QScreen *s = QGuiApplication::primaryScreen())
-        resize(s->availableGeometry().size() * 0.9);
+        resize(s->availableGeometry().size());
     else
         resize(1280, 800);
 }

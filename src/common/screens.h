@@ -4,11 +4,15 @@
 // Child screens live in the main window's MDI area, the others are windows of
 // their own.
 #include <QHash>
+#include <QMargins>
 #include <QMdiArea>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 #include <functional>
 #include <typeindex>
+
+class QScrollArea;
 
 class Screen : public QWidget {
     Q_OBJECT
@@ -23,8 +27,26 @@ public:
     // Closes the screen (and its MDI frame) and destroys it.
     void closeScreen();
     // Places the screen in twips: its frame inside the main window for a
-    // child screen, the window itself otherwise.
+    // child screen, the window's frame on the desktop otherwise; `width` and
+    // `height` are the screen's own, inside its frame.
     void placeScreen(int left, int top, int width, int height);
+
+    // Puts the frame, title bar included, at `framePos` (pixels) with the
+    // screen `size` inside it, held to the free area it opens in: the
+    // display's free area for a window, the main window's area for a child
+    // screen. A screen larger than that area is held to it and its controls
+    // scroll, the focused one kept in view.
+    void holdWithin(QPoint framePos, QSize size);
+    // The same at the size and place the screen has now, or those last
+    // asked for when only holding it changed them.
+    void fitToFreeArea();
+    // The screen's room for its frame and title bar (left, top, right, bottom).
+    QMargins frameDecoration() const;
+    // The widget holding the controls: the screen itself, or the canvas that
+    // scrolls inside it once the screen is held smaller than its controls.
+    QWidget *content();
+    // True once the controls scroll inside the screen.
+    bool scrolls() const { return m_scroller != nullptr; }
 
 signals:
     void screenClosed();
@@ -35,8 +57,25 @@ protected:
     // access key acts at once; the window coming back gives the focus back with no act.
     // True when e is that focus.
     bool quitButtonFocused(QObject *obj, QEvent *e, QObject *quitButton, const std::function<void()> &quit);
+    // Esc on a screen with no quit question of its own: it closes, after
+    // "DO WANT TO QUIT " (No by default) while a box holds typing not stored.
+    void leaveByEsc();
     void closeEvent(QCloseEvent *e) override;
     bool event(QEvent *e) override;
+
+private:
+    void scrollControls();
+    void adoptStrays();
+    void keepInView(QWidget *w);
+
+    QSize m_wanted;        // the size the screen's code gave it
+    QPoint m_wantedPos;    // where its code put the frame
+    bool m_placed = false; // m_wanted and m_wantedPos are set
+    QSize m_held;          // the size holding it gave it last
+    bool m_fitting = false;
+    bool m_adoptPending = false;
+    QScrollArea *m_scroller = nullptr;
+    QWidget *m_canvas = nullptr;
 };
 
 class ScreenRegistry {
@@ -68,7 +107,8 @@ public:
     }
     template <class T> bool isOpen() const { return find<T>() != nullptr; }
 
-    void setMdiArea(QMdiArea *area) { m_mdi = area; }
+    // The main window's area; the child screens are held to it as it changes size.
+    void setMdiArea(QMdiArea *area);
     QMdiArea *mdiArea() const { return m_mdi; }
     void present(Screen *s);
     void closeAll();

@@ -1,5 +1,7 @@
 #include "common/ui.h"
 
+#include "common/screens.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +24,10 @@ void placeTwips(QWidget *w, int left, int top, int width, int height)
 
 void placeWindowTwips(QWidget *w, int left, int top, int width, int height)
 {
+    if (auto *s = qobject_cast<Screen *>(w); s && s->isWindow()) {
+        s->holdWithin(QPoint(twips(left), twips(top)), QSize(twips(width), twips(height)));
+        return;
+    }
     if (!w->isWindow()) {
         placeTwips(w, left, top, width, height);
         return;

@@ -14,7 +14,9 @@ inline int twips(int n) { return n / 15; }
 void placeTwips(QWidget *w, int left, int top, int width, int height);
 // A window placed by its frame: `left` and `top` are where the frame, title
 // bar included, stands on the screen; `width` and `height` are the client
-// area's. A widget inside another is placed as placeTwips places it.
+// area's; a screen is held to the free area of the display (see
+// Screen::holdWithin). A widget inside another is placed as placeTwips
+// places it.
 void placeWindowTwips(QWidget *w, int left, int top, int width, int height);
 
 // A control W(args..., parent) named `name` (none if null), placed in twips.

@@ -248,7 +248,8 @@ bool FRM_CONFO::Command7_Click()
 
 bool FRM_CONFO::ES_CALL2()
 {
-    if (!ask("DO WANT TO QUIT "))
+    // Yes drops what was typed and not updated.
+    if (!askDefaultNo(QStringLiteral("DO WANT TO QUIT ")))
         return false;
     pv().CONN_OPEN = false;
     closeScreen();

@@ -134,6 +134,8 @@ bool FRMDR::update()
         msg(QStringLiteral("SIGNATORIES NOT SAVED\n") + error);
         return false;
     }
+    for (QLineEdit *box : b)
+        box->setModified(false);
     return true;
 }
 
@@ -170,6 +172,10 @@ bool FRMDR::eventFilter(QObject *obj, QEvent *e)
             Command2->setFocus();
             return true;
         }
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+            leaveByEsc();
+            return true;
+        }
         return Screen::eventFilter(obj, e);
     }
     const auto b = boxes();
@@ -178,6 +184,10 @@ bool FRMDR::eventFilter(QObject *obj, QEvent *e)
         return Screen::eventFilter(obj, e);
     const size_t i = size_t(it - b.begin());
     const int key = k->key();
+    if (key == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+        leaveByEsc();
+        return true;
+    }
     if (isEnterKey(key) || key == Qt::Key_Down) {
         if (i + 1 < b.size())
             b[i + 1]->setFocus();

@@ -94,3 +94,12 @@ bool CodeNameMaster::eventFilter(QObject *obj, QEvent *e)
     return Screen::eventFilter(obj, e);
 }
 
+
+void CodeNameMaster::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        leaveByEsc();
+        return;
+    }
+    Screen::keyPressEvent(e);
+}

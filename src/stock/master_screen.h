@@ -63,6 +63,7 @@ protected:
     // cannot be one); none when either step refused.
     std::optional<int> checkedCode(const QString &caption);
     bool eventFilter(QObject *obj, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;   // Esc leaves
 
 private:
     std::vector<QWidget *> m_walk;

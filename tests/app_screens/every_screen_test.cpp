@@ -2,7 +2,11 @@
 // settings the way the operator reaches it (the main menu under it): every
 // visible caption and button text fits its control, no input box, grid header
 // or button lies under another control, no control is cut by its frame, and
-// nothing of another window is drawn inside the screen.
+// nothing of another window is drawn inside the screen. Its frame, title bar
+// included, stands inside the free area it opened in, and every control the
+// Tab key reaches is in view once it has the focus. Run on the operator's
+// monitor and again on the two small monitors of the laboratory's desks
+// (VARNOLAB_TEST_MONITOR=1366x768, 1024x768).
 #include "app/backup_restore.h"
 #include "app/bulk_sms.h"
 #include "app/descriptive_launcher.h"
@@ -72,7 +76,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextEdit>
@@ -82,16 +89,22 @@
 
 namespace {
 
-// The operator's monitor: 1920 x 1080 at 96 dpi, set before the application
-// starts.
+// The operator's monitor: 1920 x 1080 at 96 dpi unless VARNOLAB_TEST_MONITOR
+// names another ("1024x768"), set before the application starts.
 const bool g_monitor = [] {
     static QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/screen.json");
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write(R"({"screens": [{"name": "monitor", "x": 0, "y": 0, "width": 1920, "height": 1080,
-                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    const QStringList size = qEnvironmentVariable("VARNOLAB_TEST_MONITOR", QStringLiteral("1920x1080")).split('x');
+    if (size.size() != 2)
+        return false;
+    f.write(QStringLiteral(R"({"screens": [{"name": "monitor", "x": 0, "y": 0, "width": %1, "height": %2,
+                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                .arg(size[0].toInt())
+                .arg(size[1].toInt())
+                .toUtf8());
     f.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toLocal8Bit());
     return true;
@@ -445,8 +458,10 @@ bool deliberate(const QString &screen, const QWidget *top, const QWidget *beneat
     return false;
 }
 
-QList<Finding> inspect(const QString &screenName, Screen *screen)
+// A screen's controls are judged against the whole of it, scrolled or not.
+QList<Finding> inspect(const QString &screenName, Screen *s)
 {
+    QWidget *screen = s->content();
     QList<Finding> out;
     QList<QWidget *> shown;
     for (QWidget *w : screen->findChildren<QWidget *>()) {
@@ -507,7 +522,7 @@ QList<Finding> inspect(const QString &screenName, Screen *screen)
     }
     // Nothing of another window inside the screen: another MDI frame painted
     // over this one.
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget())) {
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(s->parentWidget())) {
         const QRect mine = frame->geometry();
         for (QMdiSubWindow *other : frame->mdiArea()->subWindowList(QMdiArea::StackingOrder)) {
             if (other == frame || !other->isVisible())
@@ -553,6 +568,96 @@ std::optional<Finding> staleParts(const QString &screenName, Screen *screen)
     return std::nullopt;
 }
 
+// Keeps the focus events from a screen's controls while the test moves the
+// focus: the screen scrolls as the focus moves, but no box acts on it.
+class FocusEventsKept : public QObject {
+public:
+    explicit FocusEventsKept(QWidget *screen) : m_screen(screen) { qApp->installEventFilter(this); }
+    ~FocusEventsKept() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut && e->type() != QEvent::FocusAboutToChange)
+            return false;
+        auto *w = qobject_cast<QWidget *>(obj);
+        return w && (w == m_screen || m_screen->isAncestorOf(w));
+    }
+
+private:
+    QWidget *m_screen;
+};
+
+// Where the screen's frame stands and the area it must stand in: the MDI
+// frame in the main window's area, a window's frame on its display.
+std::pair<QRect, QRect> frameAndFreeArea(Screen *s)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(s->parentWidget()))
+        return {frame->geometry(), frame->mdiArea()->viewport()->rect()};
+    return {s->frameGeometry(), s->screen()->availableGeometry()};
+}
+
+// The part of the screen the operator sees of `w`.
+QRect seenOf(const QWidget *w, Screen *s) { return visibleRect(w, s) & QRect(QPoint(0, 0), s->size()); }
+
+// A control in view: whole, or filling the screen's view where it is larger
+// (less the few pixels it stands in from the screen's edge).
+bool inView(const QWidget *w, Screen *s)
+{
+    const QRect seen = seenOf(w, s);
+    const QRect room = s->scrolls()
+                           ? visibleRect(s->findChild<QScrollArea *>(QStringLiteral("vl_scroller"))->viewport(), s)
+                           : QRect(QPoint(0, 0), s->size());
+    const int edge = 8;
+    const bool wide = seen.width() >= w->width() - 1 || seen.width() >= room.width() - edge;
+    const bool tall = seen.height() >= w->height() - 1 || seen.height() >= room.height() - edge;
+    return !seen.isEmpty() && wide && tall;
+}
+
+// Every control the Tab key reaches, in the order it reaches them.
+QList<QWidget *> tabStops(Screen *s)
+{
+    QList<QWidget *> out;
+    QSet<QWidget *> met;
+    for (QWidget *w = s->nextInFocusChain(); w && w != s && !met.contains(w); w = w->nextInFocusChain()) {
+        met.insert(w);
+        if (!s->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(s)
+            || w->focusProxy() || isPartOfComposite(w, s->content()))
+            continue;
+        out << w;
+    }
+    return out;
+}
+
+// The frame inside the free area, and each control the Tab key reaches in
+// view once it has the focus.
+QList<Finding> placementFaults(const QString &screenName, Screen *s)
+{
+    QList<Finding> out;
+    const auto [frame, area] = frameAndFreeArea(s);
+    if (!area.contains(frame))
+        out << Finding{screenName, QStringLiteral("frame %1,%2 %3x%4 is not inside the free area %5,%6 %7x%8")
+                                       .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                       .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())};
+    if (!s->isActiveWindow())
+        return out << Finding{screenName, QStringLiteral("is not the active window")};
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    const FocusEventsKept kept(s);
+    for (QWidget *w : tabStops(s)) {
+        w->setFocus(Qt::TabFocusReason);
+        if (QApplication::focusWidget() != w)
+            out << Finding{nameOf(w), QStringLiteral("does not take the focus")};
+        else if (!inView(w, s)) {
+            const QRect seen = seenOf(w, s);
+            out << Finding{nameOf(w), QStringLiteral("has the focus out of view: %1x%2 of %3x%4 shown")
+                                          .arg(seen.width()).arg(seen.height()).arg(w->width()).arg(w->height())};
+        }
+    }
+    if (before)
+        before->setFocus(Qt::OtherFocusReason);
+    return out;
+}
+
 bool knownFault(const QString &screen, const Finding &f)
 {
     for (const Known &k : KNOWN_FAULTS_BEING_MENDED) {
@@ -593,6 +698,7 @@ TEST_P(EveryScreen, ShowsWhole)
     QList<Finding> found = inspect(QString::fromLatin1(c.name), s);
     if (const auto stale = staleParts(QString::fromLatin1(c.name), s))
         found << *stale;
+    found << placementFaults(QString::fromLatin1(c.name), s);
     QStringList faults;
     for (const Finding &f : found) {
         if (!knownFault(QString::fromLatin1(c.name), f))

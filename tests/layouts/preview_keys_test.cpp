@@ -98,3 +98,29 @@ TEST(PreviewKeys, EnterAfterAPrintPrintsNoSecondCopy)
         w->close();
     printers::useFixedPrinters(std::nullopt);
 }
+
+// Three previews open: closing the front one brings the middle one forward,
+// and closing that the first.
+TEST(PreviewKeys, ClosingTheFrontPreviewBringsTheOneBeneathForward)
+{
+    QPointer<QWidget> first = rpt::showPreview(billReport(), "No Such Printer");
+    settle();
+    QPointer<QWidget> middle = rpt::showPreview(billReport(), "No Such Printer");
+    settle();
+    QPointer<QWidget> front = rpt::showPreview(billReport(), "No Such Printer");
+    settle();
+    ASSERT_TRUE(first && middle && front);
+    ASSERT_EQ(QApplication::activeWindow(), front.data());
+    pressOnFocused(Qt::Key_Escape);
+    settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(front.isNull());
+    EXPECT_EQ(QApplication::activeWindow(), middle.data());
+    pressOnFocused(Qt::Key_Escape);
+    settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(middle.isNull());
+    EXPECT_EQ(QApplication::activeWindow(), first.data());
+    if (first)
+        first->close();
+}

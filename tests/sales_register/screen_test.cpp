@@ -356,8 +356,8 @@ TEST_F(SaleRegisterScreenTest, AfterTheListingATestsDetailsPrintAndNoFrameCovers
     EXPECT_EQ(g->textMatrix(3, 0), "3");
 
     // The doctor frame lies beside the grid, its boxes inside it, and all of
-    // it inside the window.
-    const QRect window = s->rect();
+    // it inside the window (the whole of it where a small display scrolls it).
+    const QRect window = s->content()->rect();
     const QRect frame = s->Frame1->geometry();
     EXPECT_FALSE(frame.intersects(g->geometry()));
     EXPECT_TRUE(window.contains(frame)) << frame.right() << " " << window.right();
