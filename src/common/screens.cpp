@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "common/dialogs.h"
+#include "common/focus_events_held.h"
 #include "common/ui.h"
 
 Screen::Screen(QWidget *parent) : QWidget(parent)
@@ -46,26 +47,6 @@ QMargins shownFrameMargins(const QWidget *w)
     const QWindow *handle = w->windowHandle();
     return handle && handle->isVisible() ? handle->frameMargins() : QMargins();
 }
-
-// Eats the focus events of a screen's controls while they move into the
-// canvas: each keeps the focus it had and no box acts on losing it.
-class FocusEventsHeld : public QObject {
-public:
-    explicit FocusEventsHeld(QWidget *screen) : m_screen(screen) { qApp->installEventFilter(this); }
-    ~FocusEventsHeld() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *obj, QEvent *e) override
-    {
-        if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut && e->type() != QEvent::FocusAboutToChange)
-            return false;
-        auto *w = qobject_cast<QWidget *>(obj);
-        return w && (w == m_screen || m_screen->isAncestorOf(w));
-    }
-
-private:
-    QWidget *m_screen;
-};
 
 // The scrolled view of a screen's controls: keys the controls leave go on to
 // the screen, as they did before the controls scrolled.

@@ -26,6 +26,7 @@
 #include "catalogue/test_editor.h"
 #include "catalogue/test_name_list.h"
 #include "common/flex_grid.h"
+#include "common/focus_events_held.h"
 #include "common/ui.h"
 #include "support/keys.h"
 #include "dues/dues_collection.h"
@@ -568,26 +569,6 @@ std::optional<Finding> staleParts(const QString &screenName, Screen *screen)
     return std::nullopt;
 }
 
-// Keeps the focus events from a screen's controls while the test moves the
-// focus: the screen scrolls as the focus moves, but no box acts on it.
-class FocusEventsKept : public QObject {
-public:
-    explicit FocusEventsKept(QWidget *screen) : m_screen(screen) { qApp->installEventFilter(this); }
-    ~FocusEventsKept() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *obj, QEvent *e) override
-    {
-        if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut && e->type() != QEvent::FocusAboutToChange)
-            return false;
-        auto *w = qobject_cast<QWidget *>(obj);
-        return w && (w == m_screen || m_screen->isAncestorOf(w));
-    }
-
-private:
-    QWidget *m_screen;
-};
-
 // Where the screen's frame stands and the area it must stand in: the MDI
 // frame in the main window's area, a window's frame on its display.
 std::pair<QRect, QRect> frameAndFreeArea(Screen *s)
@@ -642,7 +623,8 @@ QList<Finding> placementFaults(const QString &screenName, Screen *s)
     if (!s->isActiveWindow())
         return out << Finding{screenName, QStringLiteral("is not the active window")};
     const QPointer<QWidget> before = QApplication::focusWidget();
-    const FocusEventsKept kept(s);
+    // The screen scrolls as the test moves the focus, but no box acts on it.
+    const FocusEventsHeld kept(s);
     for (QWidget *w : tabStops(s)) {
         w->setFocus(Qt::TabFocusReason);
         if (QApplication::focusWidget() != w)

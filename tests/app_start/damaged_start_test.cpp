@@ -49,22 +49,8 @@ int openTextBoxes()
     return n;
 }
 
-class DamagedStart : public ProgramTest {
+class DamagedStart : public ProgramStartTest {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        resetSettings();
-        resetProgramEnded();
-    }
-    void TearDown() override
-    {
-        closeAll();
-        db::closeAll();
-        resetSettings();
-        resetProgramEnded();
-        ProgramTest::TearDown();
-    }
     // A new application folder in `dir`, damaged as `how`; its data file.
     QString damagedFolder(const QTemporaryDir &dir, Damage how)
     {

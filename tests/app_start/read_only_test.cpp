@@ -58,22 +58,8 @@ void overwrite(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-class StartFaults : public ProgramTest {
+class StartFaults : public ProgramStartTest {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        resetSettings();
-        resetProgramEnded();
-    }
-    void TearDown() override
-    {
-        closeAll();
-        db::closeAll();
-        resetSettings();
-        resetProgramEnded();
-        ProgramTest::TearDown();
-    }
     // Starts the program on `folder` and logs in as ADMIN by keys when the
     // login window is up. Returns every message the operator was shown on
     // the way.

@@ -47,6 +47,31 @@ protected:
         typeText(e->TEXT2, text.mid(1));
         pressEnter(e->TEXT2);
     }
+    // Opens the test-name list, types `typed` in place of line 1's code and
+    // saves: the save is refused with one message naming that code.
+    FRMTADD *saveNameListWithCode(const QString &typed)
+    {
+        FRMTADD *s = openScreen<FRMTADD>();
+        FlexGrid *g = s->MF3;
+        EXPECT_EQ(g->textMatrix(1, 2), "HAEMOGLOBIN");
+        g->setFocus();
+        g->setCurrentCell(1, 1);
+        pressF(g, 6);   // empties the cell
+        if (!typed.isEmpty()) {
+            typeText(g, typed.left(1));
+            typeText(s->TEXT2, typed.mid(1));
+            pressEnter(s->TEXT2);
+        }
+        EXPECT_EQ(g->textMatrix(1, 1), typed);
+        responder.clear();
+        s->Command1->click();
+        flushEvents();
+        EXPECT_EQ(responder.messages.size(), 1);
+        if (!responder.messages.isEmpty())
+            EXPECT_TRUE(responder.messages[0].startsWith("LINE 1 (HAEMOGLOBIN): TEST CODE"))
+                << responder.messages[0].toStdString();
+        return s;
+    }
 };
 
 TEST_F(CatalogueScreenTest, EditorLoadsTheChosenTest)
@@ -693,24 +718,8 @@ TEST_F(CatalogueScreenTest, NameListRefusesCodesThatAreNoWholeNumber)
     for (const QString &typed : {QStringLiteral("35O"), QStringLiteral(""), QStringLiteral("1e3"), FORTY_DIGITS,
                                  QStringLiteral("-5"), QStringLiteral("12.5")}) {
         SCOPED_TRACE(typed.toStdString());
-        FRMTADD *s = openScreen<FRMTADD>();
+        FRMTADD *s = saveNameListWithCode(typed);
         FlexGrid *g = s->MF3;
-        ASSERT_EQ(g->textMatrix(1, 2), "HAEMOGLOBIN");
-        g->setFocus();
-        g->setCurrentCell(1, 1);
-        pressF(g, 6);   // empties the cell
-        if (!typed.isEmpty()) {
-            typeText(g, typed.left(1));
-            typeText(s->TEXT2, typed.mid(1));
-            pressEnter(s->TEXT2);
-        }
-        ASSERT_EQ(g->textMatrix(1, 1), typed);
-        responder.clear();
-        s->Command1->click();
-        flushEvents();
-        ASSERT_EQ(responder.messages.size(), 1);
-        EXPECT_TRUE(responder.messages[0].startsWith("LINE 1 (HAEMOGLOBIN): TEST CODE"))
-            << responder.messages[0].toStdString();
         EXPECT_EQ(focused(), g);
         EXPECT_EQ(g->row(), 1);
         EXPECT_EQ(g->col(), 1);
@@ -1009,23 +1018,7 @@ TEST_F(CatalogueScreenTest, NameListKeepsPricesAndRefusesABlankCode)
     const QStringList before = prices();
     for (const QString &typed : {QStringLiteral(""), QStringLiteral("   "), QStringLiteral("0")}) {
         SCOPED_TRACE("\"" + typed.toStdString() + "\"");
-        FRMTADD *s = openScreen<FRMTADD>();
-        FlexGrid *g = s->MF3;
-        g->setFocus();
-        g->setCurrentCell(1, 1);
-        pressF(g, 6);
-        if (!typed.isEmpty()) {
-            typeText(g, typed.left(1));
-            typeText(s->TEXT2, typed.mid(1));
-            pressEnter(s->TEXT2);
-        }
-        ASSERT_EQ(g->textMatrix(1, 1), typed);
-        responder.clear();
-        s->Command1->click();
-        flushEvents();
-        ASSERT_EQ(responder.messages.size(), 1);
-        EXPECT_TRUE(responder.messages[0].startsWith("LINE 1 (HAEMOGLOBIN): TEST CODE"))
-            << responder.messages[0].toStdString();
+        FRMTADD *s = saveNameListWithCode(typed);
         EXPECT_EQ(prices(), before);
         s->closeScreen();
         flushEvents();

@@ -3,7 +3,10 @@
 // folder of AppFolderTest, and everything closed again after the test.
 #include "app/login.h"
 #include "app/main_window.h"
+#include "app/startup.h"
 #include "common/screens.h"
+#include "data/db.h"
+#include "data/settings.h"
 #include "support/fixture.h"
 #include "support/keys.h"
 
@@ -22,6 +25,26 @@ protected:
             m->close();
         flushEvents();
         closeScreens();
+    }
+};
+
+// For tests of the program's start: the settings and the "program ended"
+// mark are reset around each test, and every connection is closed after it.
+class ProgramStartTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        resetSettings();
+        resetProgramEnded();
+    }
+    void TearDown() override
+    {
+        closeAll();
+        db::closeAll();
+        resetSettings();
+        resetProgramEnded();
+        ProgramTest::TearDown();
     }
 };
 
