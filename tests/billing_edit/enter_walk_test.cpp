@@ -55,6 +55,26 @@ protected:
                                    {billNo}));
     }
 
+    // Saves a bill of the title, name, age and unit-and-sex given and opens
+    // it on bill modify by its reference: the focus in the patient type.
+    FRMBILLE *modifyAgedBill(const char *title, const char *name, const char *age, const char *unitSex,
+                             SaveResult *saved)
+    {
+        BillDraft d = newBill(name);
+        d.txtmr = title;
+        d.txtage = age;
+        d.txtyfm = unitSex;
+        d.TXTINV = " SELF";
+        *saved = SAVE(d);
+        EXPECT_EQ(saved->status, SaveStatus::Saved);
+        FRMBILLE *s = openScreen<FRMBILLE>();
+        EXPECT_EQ(focused(), s->TXTREF);
+        typeText(s->TXTREF, saved->refNo);
+        pressEnter(s->TXTREF);
+        EXPECT_EQ(focused(), s->TXTSAMP);
+        return s;
+    }
+
     QString ref;
     qint64 billNo = 0;
 };
@@ -158,19 +178,9 @@ TEST_F(EnterWalk, ModifyByEnterKeepsTheAgeUnit)
                  {"Mr. ", "ARJUN", "3", "Hours/M", "Hours"}};
     for (const auto &b : bills) {
         SCOPED_TRACE(b.name);
-        BillDraft d = newBill(b.name);
-        d.txtmr = b.title;
-        d.txtage = b.age;
-        d.txtyfm = b.unitSex;
-        d.TXTINV = " SELF";
-        const SaveResult saved = SAVE(d);
-        ASSERT_EQ(saved.status, SaveStatus::Saved);
-
-        FRMBILLE *s = openScreen<FRMBILLE>();
-        ASSERT_EQ(focused(), s->TXTREF);
-        typeText(s->TXTREF, saved.refNo);
-        pressEnter(s->TXTREF);
-        ASSERT_EQ(focused(), s->TXTSAMP);
+        SaveResult saved;
+        FRMBILLE *s = modifyAgedBill(b.title, b.name, b.age, b.unitSex, &saved);
+        ASSERT_FALSE(HasFailure());
         walk(s, {"txtmr", "txtname", "txtage", "List2"});
         ASSERT_TRUE(s->List2->currentItem());
         EXPECT_EQ(s->List2->currentItem()->text(), b.unit);
@@ -232,18 +242,9 @@ TEST_F(EnterWalk, ModifyKeepsTheAgeUnitHoweverTheUnitListIsLeft)
     for (const auto &b : bills) {
         for (Leave leave : {Leave::Up, Leave::EscThenClick, Leave::Enter}) {
             SCOPED_TRACE(std::string(b.unitSex) + " " + std::to_string(int(leave)));
-            BillDraft d = newBill(b.name);
-            d.txtmr = b.title;
-            d.txtage = b.age;
-            d.txtyfm = b.unitSex;
-            d.TXTINV = " SELF";
-            const SaveResult saved = SAVE(d);
-            ASSERT_EQ(saved.status, SaveStatus::Saved);
-
-            FRMBILLE *s = openScreen<FRMBILLE>();
-            typeText(s->TXTREF, saved.refNo);
-            pressEnter(s->TXTREF);
-            ASSERT_EQ(focused(), s->TXTSAMP);
+            SaveResult saved;
+            FRMBILLE *s = modifyAgedBill(b.title, b.name, b.age, b.unitSex, &saved);
+            ASSERT_FALSE(HasFailure());
             walk(s, {"txtmr", "txtname"});
             EXPECT_EQ(s->txtyfm->text(), b.mark);   // the title's mark in place of the whole text
             walk(s, {"txtage", "List2"});

@@ -52,6 +52,32 @@ protected:
         return l;
     }
 
+    // The money as the operator types it on the bill screen.
+    struct TypedMoney {
+        QString total, discount, charge, paid;
+        bool percent = false;   // the discount box takes a percent
+    };
+
+    // Saves a bill of `tests` (blank rows after them up to the grid's 20) with
+    // the money typed, worked out by the screen's rule.
+    billing::SaveResult saveBillOf(const QString &name, const std::vector<billing::BillLine> &tests,
+                                   const TypedMoney &m)
+    {
+        billing::BillDraft d = newBill(name);
+        d.lines = tests;
+        while (d.lines.size() < 20)
+            d.lines.push_back(line("", ""));
+        d.LBLTOT = m.total;
+        d.txtdisp = m.discount;
+        d.TXTCOL_CH = m.charge;
+        d.txtpay = m.paid;
+        d.OUT_AMT = 0;
+        EXPECT_EQ(billing::applyMoney(d, m.percent).refused, billing::DiscountRefusal::None);
+        const billing::SaveResult r = billing::SAVE(d);
+        EXPECT_EQ(r.status, billing::SaveStatus::Saved) << r.error.toStdString();
+        return r;
+    }
+
     // The numbers BILLGEON proposes, then a bill of two priced tests (and a
     // zero-priced one between them), 20 rows in all.
     billing::BillDraft newBill(const QString &name = "RAVI KUMAR")

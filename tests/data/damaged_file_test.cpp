@@ -6,6 +6,7 @@
 #include "data/db.h"
 #include "support/damaged_file.h"
 #include "support/fixture.h"
+#include "support/other_connection.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -78,19 +79,12 @@ TEST_F(DamagedFile, ALockHeldByAnotherCounterIsNoDamage)
 {
     db::setBusyWait(100);
     ASSERT_TRUE(db::conn(db::File::App).isOpen());
-    const QString name = "vl_other_" + QUuid::createUuid().toString(QUuid::Id128);
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", name);
-        other.setDatabaseName(db::appDatabasePath());
-        ASSERT_TRUE(other.open());
-        QSqlQuery q(other);
-        ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
-        QString error;
-        EXPECT_TRUE(db::rows(db::File::App, "SELECT USER_NAME FROM USM", {}, &error).empty());
-        EXPECT_EQ(error, db::BUSY_TEXT);
-        EXPECT_FALSE(db::foundDamaged(db::File::App));
-        q.exec("ROLLBACK");
-        other.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    OtherConnection other(db::appDatabasePath());
+    ASSERT_TRUE(other.db().isOpen());
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+    QString error;
+    EXPECT_TRUE(db::rows(db::File::App, "SELECT USER_NAME FROM USM", {}, &error).empty());
+    EXPECT_EQ(error, db::BUSY_TEXT);
+    EXPECT_FALSE(db::foundDamaged(db::File::App));
+    other.exec("ROLLBACK");
 }

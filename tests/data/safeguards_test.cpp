@@ -4,6 +4,7 @@
 #include "data/db.h"
 #include "data/row_reader.h"
 #include "support/fixture.h"
+#include "support/other_connection.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -143,19 +144,14 @@ TEST_F(Safeguards, ARowReaderMadeBusyIsToldInPlainWords)
 {
     db::setBusyWait(200);
     ASSERT_TRUE(db::conn(db::File::Data).isOpen());
-    const QString name = "vl_other_" + QUuid::createUuid().toString(QUuid::Id128);
+    OtherConnection other(db::appDatabasePath());
+    ASSERT_TRUE(other.db().isOpen());
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
     {
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", name);
-        other.setDatabaseName(db::appDatabasePath());
-        ASSERT_TRUE(other.open());
-        QSqlQuery q(other);
-        ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
         db::RowReader reader(db::File::Data, "SELECT USER_NAME FROM USM");
         while (reader.next()) {
         }
         EXPECT_EQ(reader.error(), db::BUSY_TEXT);
-        q.exec("ROLLBACK");
-        other.close();
     }
-    QSqlDatabase::removeDatabase(name);
+    other.exec("ROLLBACK");
 }

@@ -31,22 +31,11 @@ protected:
 
         // 320 and 100 of tests, 12.5 % off (52.50), a charge of 30, 100 paid:
         // through the bill screen's money rule and the bill save.
-        BillDraft d = newBill("MEERA");
-        d.lines.clear();
-        d.lines.push_back(line("LIPID PROFILE", "320", "LIP"));
-        d.lines.push_back(line("GLUCOSE", "100", "GLU"));
-        while (d.lines.size() < 20)
-            d.lines.push_back(line("", ""));
-        d.LBLTOT = "420.00";
-        d.txtdisp = "12.5";
-        d.TXTCOL_CH = "30";
-        d.txtpay = "100";
-        d.OUT_AMT = 0;
-        ASSERT_EQ(applyMoney(d, true).refused, DiscountRefusal::None);
-        const SaveResult r = SAVE(d);
-        ASSERT_EQ(r.status, SaveStatus::Saved) << r.error.toStdString();
+        const SaveResult r = saveBillOf("MEERA", {line("LIPID PROFILE", "320", "LIP"), line("GLUCOSE", "100", "GLU")},
+                                        {"420.00", "12.5", "30", "100", true});
+        ASSERT_EQ(r.status, SaveStatus::Saved);
         billNo = r.billNo;
-        ref = d.TXTREF;
+        ref = r.refNo;
 
         // Kept as the earlier version kept it: no net on the summary row.
         ASSERT_TRUE(db::exec(db::File::Data, "UPDATE DSALE SET NET_AMOUNT = NULL WHERE BILL_NO = ?", {billNo}));

@@ -45,20 +45,7 @@ protected:
     // A bill of one test of 100, nothing paid.
     SaveResult hundredUnpaid(const QString &name)
     {
-        BillDraft d = newBill(name);
-        d.lines.clear();
-        d.lines.push_back(line("COMPLETE BLOOD COUNT", "100", "CBC"));
-        while (d.lines.size() < 20)
-            d.lines.push_back(line("", ""));
-        d.LBLTOT = "100.00";
-        d.txtdisp = "0";
-        d.TXTCOL_CH = "0";
-        d.txtpay = "0";
-        d.OUT_AMT = 0;
-        EXPECT_EQ(applyMoney(d, false).refused, DiscountRefusal::None);
-        const SaveResult r = SAVE(d);
-        EXPECT_EQ(r.status, SaveStatus::Saved) << r.error.toStdString();
-        return r;
+        return saveBillOf(name, {line("COMPLETE BLOOD COUNT", "100", "CBC")}, {"100.00", "0", "0", "0"});
     }
 
     // The other counter collects on bill `billNo` through a connection of its
