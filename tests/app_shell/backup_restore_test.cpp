@@ -39,14 +39,7 @@ protected:
         pv().CUR_USER_TYPE = "SUADM";
     }
     QString backupPath() const { return QDir(m_target.path()).filePath("VARNODB.db"); }
-    void takeBackup()
-    {
-        FRMBCP *s = screens().show<FRMBCP>();
-        flushEvents();
-        s->folderChosen(m_target.path());
-        child<QPushButton>(s, "Command1")->click();
-        flushEvents();
-    }
+    void takeBackup() { backupTo(m_target.path()); }
     QTemporaryDir m_target;
 };
 

@@ -163,11 +163,7 @@ TEST_F(CopyFaultsTest, ACopyOntoAFullDiskSaysTheDiskIsFull)
     const QString kept = QDir(backupFolder).filePath("VARNODB.db");
     const QByteArray keptBefore = fileHash(kept);
     responder.clear();
-    FRMBCP *b = screens().show<FRMBCP>();
-    flushEvents();
-    b->folderChosen(backupFolder);
-    child<QPushButton>(b, "Command1")->click();
-    flushEvents();
+    backupTo(backupFolder);
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_TRUE(responder.messages[0].startsWith("DATA BACKUP FAILED: THE DISK OF THE FOLDER " + backupFolder
                                                  + " IS FULL: NO BACKUP IS TAKEN"))
@@ -211,11 +207,7 @@ TEST_F(CopyFaultsTest, AWriteErrorDuringACopyNeverBlamesTheChosenFile)
             closeScreens();
 
             responder.clear();
-            FRMBCP *b = screens().show<FRMBCP>();
-            flushEvents();
-            b->folderChosen(m_elsewhere.path());
-            child<QPushButton>(b, "Command1")->click();
-            flushEvents();
+            backupTo(m_elsewhere.path());
             EXPECT_EQ(responder.messages,
                       QStringList({"DATA BACKUP FAILED: THE DISK OF THE FOLDER " + m_elsewhere.path()
                                    + " FAILED TO WRITE THE COPY: NO BACKUP IS TAKEN. CHOOSE ANOTHER FOLDER, AND "
@@ -258,11 +250,7 @@ TEST_F(CopyFaultsTest, AFullDiskWhereTheCopyCannotEvenBeMadeSaysTheDiskIsFull)
     EXPECT_EQ(fileHash(db::appDatabasePath()), before);
 
     responder.clear();
-    FRMBCP *b = screens().show<FRMBCP>();
-    flushEvents();
-    b->folderChosen(backupFolder);
-    child<QPushButton>(b, "Command1")->click();
-    flushEvents();
+    backupTo(backupFolder);
     EXPECT_EQ(responder.messages, QStringList({"DATA BACKUP FAILED: THE DISK OF THE FOLDER " + backupFolder
                                                + " IS FULL: NO BACKUP IS TAKEN. FREE SOME SPACE THERE OR CHOOSE "
                                                  "ANOTHER FOLDER"}));

@@ -53,6 +53,15 @@ protected:
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY) VALUES (?, ?, ?)",
                              {name, code, akey}));
     }
+    // The backup screen opened, `folder` chosen and BACKUP pressed.
+    void backupTo(const QString &folder)
+    {
+        FRMBCP *s = screens().show<FRMBCP>();
+        flushEvents();
+        s->folderChosen(folder);
+        child<QPushButton>(s, "Command1")->click();
+        flushEvents();
+    }
     // The restore screen opened, `path` put in its box and RESTORE pressed.
     // Answers Yes to the question a restore from an existing file asks first.
     void restoreFrom(const QString &path)
