@@ -26,7 +26,13 @@ fi
 status=0
 dbus-run-session -- env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 \
   VARNOLAB_BENCH_ON_SCREEN=1 "$@" || status=$?
+# Each one stopped and gone before the next run looks for a server on this
+# display: a dying server still answers, then leaves the next run's program
+# without its screen.
 for pid in $started; do
   kill "$pid" 2>/dev/null || true
+done
+for pid in $started; do
+  wait "$pid" 2>/dev/null || true
 done
 exit $status

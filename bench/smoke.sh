@@ -15,13 +15,14 @@ for program in "$@"; do
 done
 if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v dbus-run-session >/dev/null \
    && command -v xdotool >/dev/null; then
-  # A display number of its own, free on this machine.
   n=$(( 700 + $$ % 200 ))
-  while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
   for program in "$@"; do
     case "$program" in
       *bench_dues_list|*bench_results)
-        sh "$(dirname "$0")/on_screen.sh" "$n" "$program" "$DIR/app" 1 ;;
+        # A display number of its own for each run, free on this machine.
+        while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+        sh "$(dirname "$0")/on_screen.sh" "$n" "$program" "$DIR/app" 1
+        n=$((n + 1)) ;;
     esac
   done
 fi
