@@ -11,7 +11,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QGroupBox>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,7 +66,8 @@ frmlogin::frmlogin()
     setWindowTitle("Login");
     setBackground(this, SCREEN_BACKGROUND);
 
-    auto *userFrame = placed<QGroupBox>(this, nullptr, 600, 360, 6800, 960);
+    auto *userFrame = placed<QFrame>(this, nullptr, 600, 360, 6800, 960);
+    userFrame->setFrameShape(QFrame::StyledPanel);
     placed<QLabel>(userFrame, nullptr, 360, 300, 1800, 375, "User Name");
     TXTUSER = placed<QLineEdit>(userFrame, "TXTUSER", 2400, 240, 3900, 435);
 
@@ -77,7 +78,8 @@ frmlogin::frmlogin()
     Command1 = placed<QPushButton>(this, "Command1", 3000, 2520, 1500, 495, "OK");
     Command2 = placed<QPushButton>(this, "Command2", 5400, 2520, 1500, 495, "CANCEL");
 
-    auto *credits = placed<QGroupBox>(this, nullptr, 600, 3360, 6800, 615);
+    auto *credits = placed<QFrame>(this, nullptr, 600, 3360, 6800, 615);
+    credits->setFrameShape(QFrame::StyledPanel);
     placed<QLabel>(credits, nullptr, 240, 180, 6400, 300, "VARNOLAB  -  pathology laboratory billing and reports");
 
     setTabOrder(TXTUSER, TXTPASS);
