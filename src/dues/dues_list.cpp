@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <algorithm>
 #include <utility>
 
@@ -242,6 +243,8 @@ void FRMDULIST::showList(std::shared_ptr<const dues::DuesList> list)
     MF3->setSource(std::make_shared<ShownList>(std::move(list), MF3->rowTexts(0), rows));
     m_shownRows = last;
     MF3->setCurrentCell(last, dues::COL_REFUND);
+    // The total row is in view with the bill number and date beside it.
+    MF3->horizontalScrollBar()->setValue(0);
 }
 
 bool FRMDULIST::Command1_Click()

@@ -8,6 +8,7 @@
 #include "week_fixture.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QPushButton>
 
 namespace {
@@ -210,6 +211,8 @@ TEST_F(DuesListScreenTest, TheRowNumbersAtTheEndOfALongListAreTheRowsOwn)
         EXPECT_EQ(fixedColumnRowAt(grid, y), shown) << "at " << y;
         EXPECT_EQ(grid->textMatrix(fixedColumnRowAt(grid, y), 0), QStringLiteral(" %1").arg(shown)) << "at " << y;
     }
+    // The bill number and date stay in view beside the rows.
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(DuesListScreenTest, ControlsPlacesAndHiddenButtons)
