@@ -11,15 +11,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
-#include <QStringEncoder>
 #include <QUrl>
 
 #include <xlsxwriter.h>
 
-#include <atomic>
-#include <cstdio>
-#include <chrono>
-#include <thread>
 
 namespace wb {
 namespace {
@@ -163,13 +158,12 @@ struct Sheet {
     std::vector<std::pair<CellFont, lxw_format *>> formats;
     std::vector<QByteArray> names;   // kept alive until the workbook closes
 
-    bool open(const QString &file, const Definition &def, bool constantMemory)
+    bool open(const QString &file, const Definition &def)
     {
         if (!xlsx().ready)
             return false;
         const QByteArray fileName = file.toUtf8();
         lxw_workbook_options options{};
-        options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
         book = xlsx().newOpt(fileName.constData(), &options);
         if (!book)
             return false;
@@ -461,7 +455,7 @@ bool Workbook::save(QString *path, QString *error)
         return false;
     }
     Sheet out;
-    if (!out.open(file, m_definition, false)) {
+    if (!out.open(file, m_definition)) {
         if (error)
             *error = cannotOpen(file);
         return false;
