@@ -1,6 +1,7 @@
 #include "common/workbook.h"
 
 #include "common/dialogs.h"
+#include "common/xlsx_stream.h"
 #include "data/lazy_library.h"
 
 #include <QDateTime>
@@ -10,15 +11,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
-#include <QStringEncoder>
 #include <QUrl>
 
 #include <xlsxwriter.h>
 
-#include <atomic>
-#include <cstdio>
-#include <chrono>
-#include <thread>
 
 namespace wb {
 namespace {
@@ -97,6 +93,24 @@ QString newFile(const QString &templateName, QString *error)
     return file;
 }
 
+// A font with the definition's name and size where it gives none.
+CellFont resolved(const std::optional<CellFont> &given, const Definition &def)
+{
+    CellFont f = given.value_or(def.defaultFont);
+    if (f.name.isEmpty())
+        f.name = def.defaultFont.name;
+    if (f.size <= 0)
+        f.size = def.defaultFont.size;
+    return f;
+}
+
+// The unfinished file of a streamed book: hidden beside the file it becomes.
+QString partFile(const QString &file)
+{
+    const QFileInfo info(file);
+    return info.dir().filePath(QStringLiteral(".%1.part").arg(info.fileName()));
+}
+
 // libxlsxwriter's functions, the library opened on the first workbook.
 struct Xlsx {
     decltype(workbook_new_opt) *newOpt = nullptr;
@@ -144,13 +158,12 @@ struct Sheet {
     std::vector<std::pair<CellFont, lxw_format *>> formats;
     std::vector<QByteArray> names;   // kept alive until the workbook closes
 
-    bool open(const QString &file, const Definition &def, bool constantMemory)
+    bool open(const QString &file, const Definition &def)
     {
         if (!xlsx().ready)
             return false;
         const QByteArray fileName = file.toUtf8();
         lxw_workbook_options options{};
-        options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
         book = xlsx().newOpt(fileName.constData(), &options);
         if (!book)
             return false;
@@ -165,11 +178,7 @@ struct Sheet {
 
     lxw_format *format(const std::optional<CellFont> &given, const Definition &def)
     {
-        CellFont f = given.value_or(def.defaultFont);
-        if (f.name.isEmpty())
-            f.name = def.defaultFont.name;
-        if (f.size <= 0)
-            f.size = def.defaultFont.size;
+        const CellFont f = resolved(given, def);
         for (const auto &[known, fmt] : formats) {
             if (known == f)
                 return fmt;
@@ -217,17 +226,25 @@ QString writeError(const QString &file, lxw_error status)
 } // namespace
 
 struct Workbook::Stream {
-    QString file;
-    Sheet out;
+    QString file;                        // the file it is to become
+    XlsxStream out;
     QString error;
-    lxw_error status = LXW_NO_ERROR;
     int openRow = 0;                     // the file's open row: the rows before it are closed
-    std::vector<lxw_format *> styleFormats;
-    QStringEncoder utf8{QStringEncoder::Utf8};
-    std::vector<char> text;              // a text cell's bytes, reused
+    std::vector<int> styleFormats;
     bool closed = false;
 
-    bool writing() const { return out.sheet && status == LXW_NO_ERROR; }
+    bool writing() const { return out.ok(); }
+
+    // A held cell's value, as setCell() gave it.
+    void write(int row, int col, const QVariant &value, int format)
+    {
+        if (value.isNull() || !value.isValid())
+            out.blank(row, col, format);
+        else if (isNumber(value))
+            out.number(row, col, value.toDouble(), format);
+        else
+            out.text(row, col, value.toString(), format);
+    }
 };
 
 Workbook::Workbook(const QString &templateName, Mode mode) : m_template(templateName)
@@ -238,70 +255,30 @@ Workbook::Workbook(const QString &templateName, Mode mode) : m_template(template
         m_known = true;
     }
     if (mode == Streamed) {
+        // Rows go to the file as they are left; it takes its name on save.
         m_stream = std::make_unique<Stream>();
-        m_stream->file = newFile(m_template, &m_stream->error);
-        if (!m_stream->file.isEmpty() && !m_stream->out.open(m_stream->file, m_definition, true))
-            m_stream->error = cannotOpen(m_stream->file);
+        Stream &st = *m_stream;
+        st.file = newFile(m_template, &st.error);
+        if (!st.file.isEmpty() &&
+            !st.out.open(partFile(st.file), m_definition.sheetName, resolved(std::nullopt, m_definition),
+                         m_definition.columnWidths))
+            st.error = QStringLiteral("CANNOT WRITE %1: %2").arg(QDir::toNativeSeparators(st.file), st.out.error());
     }
     if (m_definition.headings)
         m_definition.headings(*this);
 }
 
-Workbook::~Workbook()
-{
-    // A streamed workbook that was never saved is dropped unwritten: the
-    // file is only made when the book is closed.
-    if (m_stream && !m_stream->closed && m_stream->out.book) {
-        // The rows written so far wait in the sheet's temporary file, which
-        // only the close would read and shut: it is shut here.
-        lxw_worksheet *sheet = m_stream->out.sheet;
-        if (sheet && sheet->optimize_tmpfile) {
-            fclose(sheet->optimize_tmpfile);
-            sheet->optimize_tmpfile = nullptr;
-        }
-        xlsx().freeBook(m_stream->out.book);
-    }
-}
-
-namespace {
-
-// Closes the book (the file is put together and compressed then). With a
-// progress callback the close runs beside the event loop, which the
-// callback keeps turning; `*stopped` tells whether it said stop.
-lxw_error closeBook(lxw_workbook *book, const ProgressFn &progress, bool *stopped)
-{
-    *stopped = false;
-    if (!progress)
-        return xlsx().close(book);
-    std::atomic<bool> done{false};
-    lxw_error status = LXW_NO_ERROR;
-    std::thread closing([&] {
-        status = xlsx().close(book);
-        done = true;
-    });
-    // Asked at least once, however quick the close.
-    for (;;) {
-        const bool finished = done;
-        if (!*stopped && !progress(0, 0))
-            *stopped = true;
-        if (finished)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    closing.join();
-    return status;
-}
-
-} // namespace
+// A streamed book's unfinished file goes with it.
+Workbook::~Workbook() = default;
 
 void Workbook::leaveRowsBefore(int row)
 {
     Stream &st = *m_stream;
     while (!m_cells.empty() && m_cells.begin()->first.first < row) {
         const auto &[at, c] = *m_cells.begin();
-        if (st.out.sheet && st.status == LXW_NO_ERROR) {
-            lxw_format *fmt = c.style >= 0 ? st.styleFormats[size_t(c.style)] : st.out.format(c.font, m_definition);
-            st.status = st.out.write(at.first, at.second, c.value, fmt);
+        if (st.writing()) {
+            const int fmt = c.style >= 0 ? st.styleFormats[size_t(c.style)] : st.out.format(resolved(c.font, m_definition));
+            st.write(at.first, at.second, c.value, fmt);
         }
         st.openRow = std::max(st.openRow, at.first);
         m_cells.erase(m_cells.begin());
@@ -352,7 +329,7 @@ Style Workbook::style(const CellFont &f)
     }
     m_styles.push_back(f);
     if (m_stream)
-        m_stream->styleFormats.push_back(m_stream->out.book ? m_stream->out.format(f, m_definition) : nullptr);
+        m_stream->styleFormats.push_back(m_stream->out.format(resolved(f, m_definition)));
     return Style{int(m_styles.size() - 1)};
 }
 
@@ -400,8 +377,7 @@ void Workbook::setNumber(int row, int col, double value, Style s)
         return;
     }
     if (Stream *st = straightTo(row, col, s))
-        st->status = xlsx().writeNumber(st->out.sheet, lxw_row_t(row - 1), lxw_col_t(col - 1), value,
-                                        st->styleFormats[size_t(s.id)]);
+        st->out.number(row, col, value, st->styleFormats[size_t(s.id)]);
 }
 
 void Workbook::setText(int row, int col, QStringView text, Style s)
@@ -410,23 +386,8 @@ void Workbook::setText(int row, int col, QStringView text, Style s)
         setCell(row, col, QVariant(text.toString()), s);
         return;
     }
-    Stream *st = straightTo(row, col, s);
-    if (!st)
-        return;
-    lxw_format *fmt = st->styleFormats[size_t(s.id)];
-    const lxw_row_t r = lxw_row_t(row - 1);
-    const lxw_col_t c = lxw_col_t(col - 1);
-    if (text.isEmpty()) {
-        st->status = xlsx().writeBlank(st->out.sheet, r, c, fmt);
-        return;
-    }
-    const size_t need = size_t(st->utf8.requiredSpace(text.size())) + 1;
-    if (st->text.size() < need)
-        st->text.resize(need);
-    st->utf8.resetState();
-    char *end = st->utf8.appendToBuffer(st->text.data(), text);
-    *end = '\0';
-    st->status = xlsx().writeString(st->out.sheet, r, c, st->text.data(), fmt);
+    if (Stream *st = straightTo(row, col, s))
+        st->out.text(row, col, text, st->styleFormats[size_t(s.id)]);
 }
 
 QVariant Workbook::cell(int row, int col) const
@@ -446,27 +407,36 @@ bool Workbook::save(QString *path, QString *error)
                 *error = QStringLiteral("ALREADY SAVED");
             return false;
         }
+        st.closed = true;
         if (st.error.isEmpty())
             leaveRowsBefore(m_lastRow + 1);
-        lxw_error status = st.status;
         bool stopped = false;
-        if (st.out.book) {
-            const lxw_error closed = closeBook(st.out.book, m_progress, &stopped);
-            if (status == LXW_NO_ERROR)
-                status = closed;
+        bool written = false;
+        if (st.error.isEmpty()) {
+            const ProgressFn &progress = m_progress;
+            written = st.out.finish(progress ? std::function<bool()>([&] { return progress(0, 0); })
+                                             : std::function<bool()>(),
+                                    &stopped);
         }
-        st.closed = true;
         if (stopped) {
-            QFile::remove(st.file);
             if (error)
                 error->clear();
             return false;
         }
         QString fault = st.error;
-        if (fault.isEmpty() && status != LXW_NO_ERROR)
-            fault = writeError(st.file, status);
+        if (fault.isEmpty() && !written)
+            fault = QStringLiteral("CANNOT WRITE %1: %2").arg(QDir::toNativeSeparators(st.file), st.out.error());
+        if (fault.isEmpty()) {
+            // The finished file takes a name no other file has by now.
+            const QString part = partFile(st.file);
+            st.file = newFile(m_template, &fault);
+            if (!st.file.isEmpty() && !QFile::rename(part, st.file))
+                fault = QStringLiteral("CANNOT WRITE %1").arg(QDir::toNativeSeparators(st.file));
+            if (!fault.isEmpty())
+                QFile::remove(part);
+        }
         if (!fault.isEmpty()) {
-            QFile::remove(st.file);
+            st.out.discard();
             if (error)
                 *error = fault;
             return false;
@@ -485,7 +455,7 @@ bool Workbook::save(QString *path, QString *error)
         return false;
     }
     Sheet out;
-    if (!out.open(file, m_definition, false)) {
+    if (!out.open(file, m_definition)) {
         if (error)
             *error = cannotOpen(file);
         return false;

@@ -57,10 +57,11 @@ struct Style {
 
 class Workbook {
 public:
-    // Streamed: every cell goes to the file as its row is left (the workbook
-    // library's constant-memory mode), so a year's rows are never held; rows
-    // must then be written in ascending order (a cell of a row already left
-    // is a fault that save() reports), and cell() sees only the current row.
+    // Streamed: every cell goes to the file as its row is left (the
+    // program's own writer, compressing as it goes), so a year's rows are
+    // never held; rows must then be written in ascending order (a cell of a
+    // row already left is a fault that save() reports), and cell() sees only
+    // the current row. The file takes its name when saved.
     enum Mode { Held, Streamed };
     // An unknown template gives a plain sheet; ok() then is false.
     explicit Workbook(const QString &templateName, Mode mode = Held);
