@@ -27,6 +27,7 @@
 #include <QTextStream>
 
 #include "bench_memory.h"
+#include "gateway_sink.h"
 #include "bench_timing.h"
 
 #include <algorithm>
@@ -312,23 +313,37 @@ int main(int argc, char **argv)
         const bench::Pair unset = bench::byTurns(send, [&] { bare("SELECT GW_URL, GW_KEY FROM SMS_GATEWAY"); }, runs);
         report("SEND after SELECT ALL, no gateway set", unset.action, unset.bare,
                QStringLiteral("(told: %1)").arg(responder.messages.join(QStringLiteral(" | "))));
-        HttpRecorder gateway;
-        gateway.reply(200, "ok-id");
-        setGateway(gateway.baseUrl(), QStringLiteral("BENCHKEY"));
-        const bench::Pair posted = bench::byTurns(send, numbersBare, runs);
-        const auto requests = gateway.requests();
-        const int numbers = requests.empty() ? 0 : int(requests.back().body.count("%2C"));
-        // One more SEND for its memory: the peak counts the loopback
-        // server's copy of the post too (it runs in this process).
-        const double held = bench::residentMb();
-        bench::resetPeak();
-        send();
-        const double peak = bench::peakMb();
+        bench::Pair posted;
+        int numbers = 0;
+        {
+            HttpRecorder gateway;
+            gateway.reply(200, "ok-id");
+            setGateway(gateway.baseUrl(), QStringLiteral("BENCHKEY"));
+            posted = bench::byTurns(send, numbersBare, runs);
+            const auto requests = gateway.requests();
+            numbers = requests.empty() ? 0 : int(requests.back().body.count("%2C"));
+        }
+        // One more SEND for its memory, to a gateway in a process of its
+        // own, so the peak is the program's alone.
+        double held = 0, peak = 0;
+        long long took = -1;
+        {
+            bench::GatewaySink sink;
+            if (sink.ok()) {
+                setGateway(sink.baseUrl(), QStringLiteral("BENCHKEY"));
+                held = bench::residentMb();
+                bench::resetPeak();
+                send();
+                peak = bench::peakMb();
+                took = sink.received();
+            }
+        }
         report(QStringLiteral("SEND after SELECT ALL, posted (%1 numbers)").arg(numbers), posted.action, posted.bare,
-               QStringLiteral("(told: %1; memory %2 MB before, peak %3 MB)")
+               QStringLiteral("(told: %1; memory %2 MB before, peak %3 MB, %4 bytes posted)")
                    .arg(responder.messages.join(QStringLiteral(" | ")))
                    .arg(held, 0, 'f', 0)
-                   .arg(peak, 0, 'f', 0));
+                   .arg(peak, 0, 'f', 0)
+                   .arg(took));
         {
             // The send list alone, as SEND builds it.
             MobileListModel m;
