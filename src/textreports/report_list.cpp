@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -58,7 +59,6 @@ FRMRPL::FRMRPL()
     buildControls();
     m_more = new QTimer(this);
     m_more->setSingleShot(true);
-    m_more->setInterval(0);
     connect(m_more, &QTimer::timeout, this, &FRMRPL::listMore);
 }
 
@@ -93,6 +93,7 @@ void FRMRPL::buildControls()
     MF3 = placed<FlexGrid>(this, "MF3", 120, 1680, 15495, 6015);
     MF3->setFont(screenFont());
     MF3->editor()->setObjectName("TEXT2");
+    MF3->viewport()->installEventFilter(this);
     MF3->highlightCurrentCell(FOCUS_COLOUR, Qt::white);
     connect(MF3, &FlexGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers, bool *handled) {
         gridKeyDown(key, handled);
@@ -160,6 +161,11 @@ void FRMRPL::formActivate() { placeScreen(1, 1, 16000, 11000); }
 
 bool FRMRPL::eventFilter(QObject *obj, QEvent *e)
 {
+    if (e->type() == QEvent::Paint && obj == MF3->viewport() && m_awaitingPaint) {
+        // Runs once the paint is handed to the window system.
+        m_awaitingPaint = false;
+        m_more->start(0);
+    }
     if (obj == TXTREF && e->type() == QEvent::FocusIn)
         paintBox(TXTREF, FOCUS_COLOUR);
     if (e->type() != QEvent::KeyPress)
@@ -228,7 +234,7 @@ void FRMRPL::repeatSearch()
     const bool billsMissing = listed && search->billsKnown() && !search->billsFound();
     if (!search->done()) {
         m_listing = std::move(search);
-        m_more->start();
+        listAfterPaint();
     }
     if (billsMissing)
         msg(QStringLiteral("Bill No Not Found"));
@@ -239,7 +245,18 @@ bool FRMRPL::moreToList() const { return m_listing != nullptr; }
 void FRMRPL::stopListing()
 {
     m_more->stop();
+    m_awaitingPaint = false;
     m_listing.reset();
+}
+
+// The first rows reach the screen before the listing goes on: the next step
+// waits for the grid's paint (or a while, should no paint come), or runs at
+// once when the grid is not on the screen.
+void FRMRPL::listAfterPaint()
+{
+    const QWindow *window = MF3->window()->windowHandle();
+    m_awaitingPaint = MF3->isVisible() && window && window->isExposed();
+    m_more->start(m_awaitingPaint ? PAINT_WAIT_MS : 0);
 }
 
 void FRMRPL::listMore()
@@ -261,7 +278,7 @@ void FRMRPL::listMore()
     if (m_listing->done())
         stopListing();
     else
-        m_more->start();
+        m_more->start(0);
 }
 
 void FRMRPL::append(std::vector<ListRow> &&rows)

@@ -77,6 +77,7 @@ private:
     // Lists `rows` below the rows listed.
     void append(std::vector<textreports::ListRow> &&rows);
     void listMore();
+    void listAfterPaint();
     void stopListing();
     void gridKeyDown(int key, bool *handled);
     void gridKeyPress(int code, bool *handled);
@@ -103,4 +104,6 @@ private:
     bool m_searched = false;
     std::unique_ptr<textreports::ListSearch> m_listing;   // the search still listing
     QTimer *m_more = nullptr;
+    bool m_awaitingPaint = false;   // the next step waits for the first rows' paint
+    static constexpr int PAINT_WAIT_MS = 100;
 };
