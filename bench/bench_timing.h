@@ -279,8 +279,9 @@ inline void untilPainted(QWidget *window, const std::function<bool()> &done = {}
     }
     QCoreApplication::sendPostedEvents();
     if (screen::on()) {
-        // What the paints sent reaches the server and is handled there.
-        QCoreApplication::processEvents();
+        // What the paints sent reaches the server and is handled there
+        // (without `done`, timers still wait).
+        QCoreApplication::processEvents(done ? QEventLoop::AllEvents : QEventLoop::X11ExcludeTimers);
         QCoreApplication::sendPostedEvents();
         screen::roundTrip();
     }
