@@ -35,9 +35,10 @@ int g_runs = 15;
 
 // The action and its bare statements run by turns, so that both meet the
 // same load of a shared machine; the medians of each.
-bench::Pair alternating(const std::function<void()> &action, const std::function<void()> &bareWork)
+bench::Pair alternating(const std::function<void()> &action, const std::function<void()> &bareWork,
+                        const std::function<void()> &settle = {})
 {
-    return bench::byTurns(action, bareWork, g_runs);
+    return bench::byTurns(action, bareWork, g_runs, settle);
 }
 
 void report(const QString &name, double action, double bare, const QString &note = {})
@@ -82,8 +83,16 @@ int main(int argc, char **argv)
 
     // From Enter in the key box: the first rows painted (the rest of the
     // listing waits for the event loop's timers), or every row listed and
-    // the screen painted after the last of them.
+    // the screen painted after the last of them. Each run starts with the
+    // screen idle: what the run before had still to list is listed first,
+    // untimed (on the screen it would otherwise run while the key is on its
+    // way through the X server).
     int paints = 0;
+    const auto listRest = [&] {
+        while (screen->moreToList())
+            QCoreApplication::processEvents();
+        bench::untilPainted(screen);
+    };
     auto measure = [&](const QString &label, QLineEdit *box, const QString &text,
                        const std::function<int()> &bareQueries, bool firstRows) {
         box->setText(text);
@@ -97,7 +106,7 @@ int main(int argc, char **argv)
                 else
                     bench::untilPainted(screen, [&] { return !screen->moreToList(); }, &paints);
             },
-            [&] { rows = bareQueries(); });
+            [&] { rows = bareQueries(); }, listRest);
         const int visits = db::scalar(db::File::Data, "SELECT COUNT(DISTINCT BILL_NO) FROM SALES WHERE "
                                                       + QString(box == screen->TXTN     ? "WT_NAME"
                                                                 : box == screen->TXTMOB ? "DMBN"
@@ -109,8 +118,7 @@ int main(int argc, char **argv)
         if (paints == 0)
             QTextStream(stderr) << "bench_reportlist: nothing painted after " << label << "\n";
         // Whatever a first-rows run left to list is listed before the next.
-        while (screen->moreToList())
-            QCoreApplication::processEvents();
+        listRest();
         Q_UNUSED(rows);
     };
 

@@ -47,8 +47,11 @@ struct Pair {
 };
 
 // Median wall times of `action` and of its bare statements, run by turns so
-// that disk flushes and the machine's load fall on both alike.
-inline Pair byTurns(const std::function<void()> &action, const std::function<void()> &bare, int runs)
+// that disk flushes and the machine's load fall on both alike. `settle`, when
+// given, runs untimed before each action (the program left idle, as the
+// operator finds it before the key).
+inline Pair byTurns(const std::function<void()> &action, const std::function<void()> &bare, int runs,
+                    const std::function<void()> &settle = {})
 {
     std::vector<double> a, b;
     auto time = [](const std::function<void()> &work) {
@@ -60,8 +63,12 @@ inline Pair byTurns(const std::function<void()> &action, const std::function<voi
     for (int i = 0; i < std::max(1, runs); ++i) {
         if (i % 2) {
             b.push_back(time(bare));
+            if (settle)
+                settle();
             a.push_back(time(action));
         } else {
+            if (settle)
+                settle();
             a.push_back(time(action));
             b.push_back(time(bare));
         }
@@ -272,8 +279,9 @@ inline void untilPainted(QWidget *window, const std::function<bool()> &done = {}
     }
     QCoreApplication::sendPostedEvents();
     if (screen::on()) {
-        // What the paints sent reaches the server and is handled there.
-        QCoreApplication::processEvents();
+        // What the paints sent reaches the server and is handled there
+        // (without `done`, timers still wait).
+        QCoreApplication::processEvents(done ? QEventLoop::AllEvents : QEventLoop::X11ExcludeTimers);
         QCoreApplication::sendPostedEvents();
         screen::roundTrip();
     }

@@ -92,6 +92,29 @@ public:
         }
         allChanged();
     }
+    void sourceChanged(int fromRow)
+    {
+        const int n = std::max(0, source->rows());
+        for (auto it = written.begin(); it != written.end();) {
+            if (int(it.key() >> 32) >= fromRow)
+                it = written.erase(it);
+            else
+                ++it;
+        }
+        if (n > nRows) {
+            beginInsertRows({}, nRows, n - 1);
+            nRows = sourceRows = n;
+            endInsertRows();
+        } else if (n < nRows) {
+            beginRemoveRows({}, n, nRows - 1);
+            nRows = sourceRows = n;
+            dropStyles([n](int r, int) { return r >= n; });
+            endRemoveRows();
+        }
+        sourceRows = n;
+        if (fromRow < nRows)
+            changed(std::max(0, fromRow), 0, nRows - 1, nCols - 1);
+    }
     // The source's texts become the grid's own.
     void ownTexts()
     {
@@ -689,6 +712,22 @@ void FlexGrid::setSource(std::shared_ptr<const FlexGridSource> source)
     m_model->useSource(std::move(source));
     if (!currentIndex().isValid() || oldRow >= rows())
         setCurrentCell(std::min(std::max(oldRow, m_fixedRows), rows() - 1), std::max(oldCol, m_fixedCols));
+}
+
+void FlexGrid::sourceChanged(int fromRow)
+{
+    if (!m_model->source)
+        return;
+    const int oldRow = row();
+    const int oldCol = col();
+    const int oldRows = rows();
+    m_model->sourceChanged(fromRow);
+    if (!currentIndex().isValid() || oldRow >= rows())
+        setCurrentCell(std::min(std::max(oldRow, m_fixedRows), rows() - 1), std::max(oldCol, m_fixedCols));
+    // Laid out at once, not at the next turn of the event loop: the changed
+    // rows are painted with the next paint.
+    if (rows() != oldRows)
+        executeDelayedItemsLayout();
 }
 
 QColor FlexGrid::cellBackColour(int r, int c) const

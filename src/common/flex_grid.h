@@ -89,6 +89,11 @@ public:
     // removed row copies the source's texts into the grid first, and
     // clearAll() ends it.
     void setSource(std::shared_ptr<const FlexGridSource> source);
+    // The source's texts from row `fromRow` on changed, and its rows may be
+    // more or fewer: the grid takes its row count, and cells written over
+    // rows from `fromRow` on give way to the source's texts. Cell styles
+    // stay (those of rows taken off go). No text is copied.
+    void sourceChanged(int fromRow);
 
     // ---- cell look (fixed cells too)
     QColor cellBackColour(int r, int c) const;     // invalid: the default

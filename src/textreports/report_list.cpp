@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -58,7 +59,6 @@ FRMRPL::FRMRPL()
     buildControls();
     m_more = new QTimer(this);
     m_more->setSingleShot(true);
-    m_more->setInterval(0);
     connect(m_more, &QTimer::timeout, this, &FRMRPL::listMore);
 }
 
@@ -93,6 +93,7 @@ void FRMRPL::buildControls()
     MF3 = placed<FlexGrid>(this, "MF3", 120, 1680, 15495, 6015);
     MF3->setFont(screenFont());
     MF3->editor()->setObjectName("TEXT2");
+    MF3->viewport()->installEventFilter(this);
     MF3->highlightCurrentCell(FOCUS_COLOUR, Qt::white);
     connect(MF3, &FlexGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers, bool *handled) {
         gridKeyDown(key, handled);
@@ -134,13 +135,10 @@ void FRMRPL::formLoad()
     {
         FlexGrid::Batch batch(MF3);
         MF3->setCols(LIST_COLS);
-        MF3->setRows(LIST_ROWS);
         MF3->setFixedRows(1);
         MF3->setFixedCols(1);
-        QStringList numbers;
-        for (int r = 1; r < LIST_ROWS; ++r)
-            numbers << QStringLiteral(" %1").arg(r);
-        MF3->setColumnTexts(0, numbers, 1);
+        // The row numbers and the listed rows.
+        MF3->setSource(m_rows);
         QStringList row0;
         for (int c = 1; c <= 7; ++c)
             row0 << p.WORD_PICK[size_t(c)];
@@ -160,6 +158,11 @@ void FRMRPL::formActivate() { placeScreen(1, 1, 16000, 11000); }
 
 bool FRMRPL::eventFilter(QObject *obj, QEvent *e)
 {
+    if (e->type() == QEvent::Paint && obj == MF3->viewport() && m_awaitingPaint) {
+        // Runs once the paint is handed to the window system.
+        m_awaitingPaint = false;
+        m_more->start(0);
+    }
     if (obj == TXTREF && e->type() == QEvent::FocusIn)
         paintBox(TXTREF, FOCUS_COLOUR);
     if (e->type() != QEvent::KeyPress)
@@ -228,7 +231,7 @@ void FRMRPL::repeatSearch()
     const bool billsMissing = listed && search->billsKnown() && !search->billsFound();
     if (!search->done()) {
         m_listing = std::move(search);
-        m_more->start();
+        goOnAfterPaint();
     }
     if (billsMissing)
         msg(QStringLiteral("Bill No Not Found"));
@@ -238,12 +241,37 @@ bool FRMRPL::moreToList() const { return m_listing != nullptr; }
 
 void FRMRPL::stopListing()
 {
-    m_more->stop();
     m_listing.reset();
+    // Rows let go are still to be freed.
+    if (m_released.empty()) {
+        m_more->stop();
+        m_awaitingPaint = false;
+    }
+}
+
+// Whether the grid is painted on the screen.
+bool FRMRPL::onScreen() const
+{
+    const QWindow *window = MF3->window()->windowHandle();
+    return MF3->isVisible() && window && window->isExposed();
+}
+
+// New rows reach the screen before the work that follows them (the older
+// days, freeing the rows they replaced): it waits for the grid's paint, or
+// for a while should no paint come; when the grid is not on the screen it
+// runs at once.
+void FRMRPL::goOnAfterPaint()
+{
+    if (!m_listing && m_released.empty())
+        return;
+    m_awaitingPaint = onScreen();
+    m_more->start(m_awaitingPaint ? PAINT_WAIT_MS : 0);
 }
 
 void FRMRPL::listMore()
 {
+    m_awaitingPaint = false;
+    m_released.clear();
     if (!m_listing)
         return;
     ListSearch::Step step = m_listing->next(MORE_ROWS);
@@ -254,68 +282,45 @@ void FRMRPL::listMore()
         msg(QStringLiteral("ERROR ") + error);
         return;
     }
+    // A listing made anew goes on after its paint.
     if (step.replace)
         show(std::move(step.rows));
     else
         append(std::move(step.rows));
     if (m_listing->done())
         stopListing();
-    else
-        m_more->start();
+    else if (!step.replace)
+        m_more->start(0);
 }
 
 void FRMRPL::append(std::vector<ListRow> &&rows)
 {
     if (rows.empty())
         return;
-    FlexGrid::Batch batch(MF3);
-    const size_t first = m_rows.size();
-    m_rows.append(std::move(rows));
-    placeRows(first, false);
+    const size_t first = m_rows->size();
+    m_rows->append(std::move(rows));
+    MF3->sourceChanged(int(first) + 1);
 }
 
 void FRMRPL::show(std::vector<ListRow> &&rows)
 {
-    FlexGrid::Batch batch(MF3);
     MF3->closeEditor(false);
-    m_rows.assign(std::move(rows));
-    placeRows(0, true);
-    const QStringList empty(LIST_COLS - 1, QString());
-    for (int r = int(m_rows.size()) + 1; r < MF3->rows(); ++r)
-        MF3->setRowTexts(r, empty, 1);
+    // The earlier rows are let go after the paint, not before it.
+    m_rows->release(m_released);
+    if (!onScreen())
+        m_released.clear();
+    m_rows->append(std::move(rows));
+    MF3->sourceChanged(1);
+    goOnAfterPaint();
 }
 
-// Sizes the grid to the listed rows (never below LIST_ROWS; smaller only when
-// `shrink`), numbers any new grid rows and writes the listed rows from index
-// `first` on.
-void FRMRPL::placeRows(size_t first, bool shrink)
+void FRMRPL::ListedRows::release(std::vector<std::vector<ListRow>> &to)
 {
-    const int needed = std::max(LIST_ROWS, int(m_rows.size()) + 1);
-    const int from = MF3->rows();
-    if (shrink ? needed != from : needed > from)
-        MF3->setRows(needed);
-    if (needed > from) {
-        QStringList numbers;
-        numbers.reserve(needed - from);
-        for (int r = from; r < needed; ++r)
-            numbers << QLatin1Char(' ') + QString::number(r);
-        MF3->setColumnTexts(0, numbers, from);
-    }
-    QStringList texts(LIST_COLS - 1);
-    for (size_t i = first; i < m_rows.size(); ++i) {
-        const ListRow &row = m_rows[i];
-        for (int c = 1; c < LIST_COLS; ++c)
-            texts[c - 1] = row.cells[size_t(c)];
-        MF3->setRowTexts(int(i) + 1, texts, 1);
-    }
-}
-
-void FRMRPL::ListedRows::assign(std::vector<ListRow> &&rows)
-{
+    for (auto &block : m_blocks)
+        to.push_back(std::move(block));
     m_blocks.clear();
     m_starts.clear();
     m_size = 0;
-    append(std::move(rows));
 }
 
 void FRMRPL::ListedRows::append(std::vector<ListRow> &&rows)
@@ -333,11 +338,25 @@ const ListRow &FRMRPL::ListedRows::operator[](size_t i) const
     return m_blocks[block][i - m_starts[block]];
 }
 
+// The grid's rows: the heading row and the listed rows, LIST_ROWS at least.
+int FRMRPL::ListedRows::rows() const { return int(std::max(size_t(LIST_ROWS), m_size + 1)); }
+
+QString FRMRPL::ListedRows::text(int r, int c) const
+{
+    if (r < 1 || c < 0 || c >= LIST_COLS)
+        return {};
+    if (c == 0)
+        return QLatin1Char(' ') + QString::number(r);
+    if (size_t(r) > m_size)
+        return {};
+    return (*this)[size_t(r) - 1].cells[size_t(c)];
+}
+
 const ListRow *FRMRPL::listedRow(int gridRow) const
 {
-    if (gridRow < 1 || gridRow > int(m_rows.size()))
+    if (gridRow < 1 || gridRow > int(m_rows->size()))
         return nullptr;
-    const ListRow &row = m_rows[size_t(gridRow) - 1];
+    const ListRow &row = (*m_rows)[size_t(gridRow) - 1];
     return row.source == ListSource::Heading ? nullptr : &row;
 }
 

@@ -3,6 +3,7 @@
 // bill number, patient name or mobile number. Enter on column 1 of a row
 // reopens it in the screen of its kind; F9 deletes the report a row shows;
 // "DELETE    DATA" deletes a bill with its saved results and notes.
+#include "common/flex_grid.h"
 #include "common/screens.h"
 #include "textreports/report_list_data.h"
 
@@ -10,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-class FlexGrid;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -73,34 +73,44 @@ private:
     void search(textreports::ListKey key, QLineEdit *box);
     // Empties the grid and lists `rows` in it (the grid grows past 999 rows).
     void show(std::vector<textreports::ListRow> &&rows);
-    void placeRows(size_t first, bool shrink);
     // Lists `rows` below the rows listed.
     void append(std::vector<textreports::ListRow> &&rows);
     void listMore();
+    void goOnAfterPaint();
+    bool onScreen() const;
     void stopListing();
     void gridKeyDown(int key, bool *handled);
     void gridKeyPress(int code, bool *handled);
     void editorKeyPress(int code, bool *handled);
     void repeatSearch();
 
-    // The listed rows in the blocks the search handed over: a block is
-    // appended whole, no row listed before it is moved.
-    class ListedRows {
+    // The listed rows in the blocks the search handed over (a block is
+    // appended whole, no row listed before it is moved), and the grid's
+    // texts: a row number or a listed row's cell, made when the grid paints
+    // or reads it. The heading row is the grid's own.
+    class ListedRows : public FlexGridSource {
     public:
-        void assign(std::vector<textreports::ListRow> &&rows);
+        // Hands the rows over to `to` and lists none.
+        void release(std::vector<std::vector<textreports::ListRow>> &to);
         void append(std::vector<textreports::ListRow> &&rows);
         size_t size() const { return m_size; }
         const textreports::ListRow &operator[](size_t i) const;
+        int rows() const override;
+        QString text(int r, int c) const override;
 
     private:
         std::vector<std::vector<textreports::ListRow>> m_blocks;
         std::vector<size_t> m_starts;   // the index of each block's first row
         size_t m_size = 0;
     };
-    ListedRows m_rows;   // grid row r is m_rows[r - 1]
+    std::shared_ptr<ListedRows> m_rows = std::make_shared<ListedRows>();   // grid row r is row r - 1
     textreports::ListKey m_lastKey = textreports::ListKey::Reference;
     QString m_lastText;
     bool m_searched = false;
     std::unique_ptr<textreports::ListSearch> m_listing;   // the search still listing
     QTimer *m_more = nullptr;
+    bool m_awaitingPaint = false;   // what follows new rows waits for their paint
+    // An earlier listing, freed once the rows that replace it are painted.
+    std::vector<std::vector<textreports::ListRow>> m_released;
+    static constexpr int PAINT_WAIT_MS = 100;   // when no paint comes
 };

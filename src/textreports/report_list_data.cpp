@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 #include "data/db.h"
+#include "data/row_reader.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -11,7 +12,10 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 namespace textreports {
 namespace {
@@ -212,24 +216,189 @@ void appendSection(std::vector<ListRow> &out, const QString &heading, Section &s
 }
 
 // Runs a search statement and hands each row to `each`; a statement or a
-// read that fails sets `error`.
+// read that fails sets `error`. The values are taken from the statement as
+// the rows are stepped through, no QVariant per value.
 template <typename Each>
 bool eachRow(const QString &sql, const QVariantList &binds, QString *error, Each &&each)
 {
-    QString why;
-    QSqlQuery q = db::run(db::File::Data, sql, binds, &why);
-    if (!q.isActive()) {
-        *error = why.isEmpty() ? QStringLiteral("the search could not be run") : why;
+    db::RowReader r(db::File::Data, sql, binds);
+    if (!r.ok()) {
+        *error = r.error().isEmpty() ? QStringLiteral("the search could not be run") : r.error();
         return false;
     }
-    while (q.next())
-        each(q);
+    while (r.next())
+        each(r);
     // A read that stopped on a damaged page is a failure, not the end.
-    if (q.lastError().isValid()) {
-        *error = q.lastError().text();
+    if (!r.ok()) {
+        *error = r.error().isEmpty() ? QStringLiteral("the search could not be run") : r.error();
         return false;
     }
     return true;
+}
+
+using Type = db::RowReader::Type;
+
+// A column's value as the driver gives it (text, whole number, number or
+// Null), its text read as UTF-8.
+QVariant storedValue(const db::RowReader &r, int col)
+{
+    switch (r.type(col)) {
+    case Type::Null: return QVariant(QMetaType(QMetaType::QString));
+    case Type::Whole: return QVariant(qlonglong(r.whole(col)));
+    case Type::Real: return QVariant(r.number(col));
+    case Type::Text: break;
+    }
+    const QByteArrayView t = r.utf8View(col);
+    return QVariant(QString::fromUtf8(t.data(), t.size()));
+}
+
+struct BytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <typename T> using ByBytes = std::unordered_map<std::string, T, BytesHash, std::equal_to<>>;
+
+std::string_view bytesOf(const db::RowReader &r, int col)
+{
+    const QByteArrayView t = r.utf8View(col);
+    return {t.data(), size_t(t.size())};
+}
+
+// orBlank() of a column's value.
+QString orBlank(const db::RowReader &r, int col)
+{
+    if (r.type(col) != Type::Text)
+        return orBlank(storedValue(r, col));
+    const QByteArrayView t = r.utf8View(col);
+    return QString::fromUtf8(t.data(), t.size());
+}
+
+// The texts a search meets again and again (test names, users, amounts)
+// made once each and shared by the rows that show them.
+class SharedTexts {
+public:
+    // orBlank() of the column's value.
+    QString orBlank(const db::RowReader &r, int col)
+    {
+        if (r.type(col) != Type::Text)
+            return textreports::orBlank(storedValue(r, col));
+        const std::string_view key = bytesOf(r, col);
+        const auto it = m_texts.find(key);
+        if (it != m_texts.end())
+            return it->second;
+        return m_texts.emplace(std::string(key), textreports::orBlank(r, col)).first->second;
+    }
+    // amountText() of the column's value.
+    QString amount(const db::RowReader &r, int col)
+    {
+        if (r.type(col) != Type::Real && r.type(col) != Type::Whole)
+            return amountText(storedValue(r, col));
+        const double v = r.number(col);
+        const auto it = m_amounts.find(v);
+        if (it != m_amounts.end())
+            return it->second;
+        return m_amounts.emplace(v, amountText(QVariant(v))).first->second;
+    }
+
+private:
+    ByBytes<QString> m_texts;
+    std::unordered_map<double, QString> m_amounts;
+};
+
+// orBlank() of a column whose rows repeat the value of the row before (a
+// visit's time): made again only when it changes.
+class LastText {
+public:
+    explicit LastText(int col) : m_col(col) {}
+    QString orBlank(const db::RowReader &r)
+    {
+        if (r.type(m_col) != Type::Text) {
+            m_bytes.reset();
+            return textreports::orBlank(storedValue(r, m_col));
+        }
+        const QByteArrayView t = r.utf8View(m_col);
+        if (!m_bytes || t != QByteArrayView(*m_bytes)) {
+            m_bytes = t.toByteArray();
+            m_text = QString::fromUtf8(t.data(), t.size());
+        }
+        return m_text;
+    }
+
+private:
+    int m_col;
+    std::optional<QByteArray> m_bytes;
+    QString m_text;
+};
+
+// The values of a few columns of the last row that began something (a
+// visit): whether a row has the very same values, without reading them out.
+class SameValues {
+public:
+    explicit SameValues(std::initializer_list<int> cols) : m_cols(cols), m_seen(cols.size()) {}
+    bool same(const db::RowReader &r) const
+    {
+        if (!m_any)
+            return false;
+        for (size_t i = 0; i < m_cols.size(); ++i) {
+            const Seen &s = m_seen[i];
+            const int col = m_cols[i];
+            const Type type = r.type(col);
+            if (type != s.type)
+                return false;
+            switch (type) {
+            case Type::Null: break;
+            case Type::Whole:
+                if (r.whole(col) != s.whole)
+                    return false;
+                break;
+            case Type::Real:
+                if (r.number(col) != s.real)
+                    return false;
+                break;
+            case Type::Text:
+                if (r.utf8View(col) != QByteArrayView(s.bytes))
+                    return false;
+                break;
+            }
+        }
+        return true;
+    }
+    void take(const db::RowReader &r)
+    {
+        m_any = true;
+        for (size_t i = 0; i < m_cols.size(); ++i) {
+            Seen &s = m_seen[i];
+            const int col = m_cols[i];
+            s.type = r.type(col);
+            s.whole = s.type == Type::Whole ? r.whole(col) : 0;
+            s.real = s.type == Type::Real ? r.number(col) : 0;
+            if (s.type == Type::Text)
+                s.bytes = r.utf8View(col).toByteArray();
+            else
+                s.bytes.clear();
+        }
+    }
+
+private:
+    struct Seen {
+        Type type = Type::Null;
+        qint64 whole = 0;
+        double real = 0;
+        QByteArray bytes;
+    };
+    std::vector<int> m_cols;
+    std::vector<Seen> m_seen;
+    bool m_any = false;
+};
+
+// wholeNumber() of the column's value.
+qint64 wholeNumber(const db::RowReader &r, int col)
+{
+    switch (r.type(col)) {
+    case Type::Null: return 0;
+    case Type::Whole: return r.whole(col);
+    default: return wholeNumber(storedValue(r, col));
+    }
 }
 
 const char *const BILL_COLUMNS = "SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES ";
@@ -250,48 +419,50 @@ bool readBills(const QString &where, const QVariantList &binds, Section &bills, 
     // A visit is a reference number, date and bill number; its lines come
     // together in the statement's order, so the last one is tried first.
     std::map<std::tuple<QString, QString, qint64>, int> index;
-    QVariant lastRef, lastDate, lastBill;   // as read
+    SameValues lastVisit{0, 1, 7};
+    SharedTexts texts;
+    LastText time(6);
+    QVariant ref, date;   // as read
     QString refNo, billText;
+    qint64 billNo = 0;
     int last = -1;
     return eachRow(QString::fromLatin1(BILL_COLUMNS) + where + QStringLiteral(" ORDER BY BILL_DT DESC, BILL_NO DESC, SL"),
-                   binds, error, [&](const QSqlQuery &q) {
-        const QVariant ref = q.value(0), date = q.value(1), bill = q.value(7);
-        const bool sameVisit = last >= 0 && bill == lastBill && date == lastDate && ref == lastRef
-                               && bill.isNull() == lastBill.isNull() && ref.isNull() == lastRef.isNull();
+                   binds, error, [&](const db::RowReader &r) {
+        const bool sameVisit = last >= 0 && lastVisit.same(r);
         if (!sameVisit) {
+            ref = storedValue(r, 0);
+            date = storedValue(r, 1);
+            const QVariant bill = storedValue(r, 7);
             refNo = ref.isNull() ? QString() : refText(ref);
             billText = bill.isNull() ? QString() : refText(bill);
+            billNo = wholeNumber(bill);
+            const auto [it, added] = index.try_emplace({refNo, db::text(date), billNo}, int(bills.visits.size()));
+            if (added) {
+                Visit v;
+                v.date = storedDate(date);
+                v.dateStored = date;
+                v.billNo = billNo;
+                v.ref = refNo;
+                v.refNumber = refNo.toLongLong();
+                // The bill's name is its first line's.
+                v.name = orBlank(r, 2);
+                bills.addVisit(std::move(v));
+            }
+            last = it->second;
+            lastVisit.take(r);
         }
         ListRow row;
         row.source = ListSource::Bill;
         row.refStored = ref;
         row.refNo = refNo;
         row.dateStored = date;
-        row.billNo = wholeNumber(bill);
-        row.kind = orBlank(q.value(3));
+        row.billNo = billNo;
+        row.kind = texts.orBlank(r, 3);
         row.cells[4] = row.kind;
-        row.cells[5] = amountText(q.value(4));
-        row.cells[6] = orBlank(q.value(5));
-        row.cells[7] = orBlank(q.value(6));
+        row.cells[5] = texts.amount(r, 4);
+        row.cells[6] = texts.orBlank(r, 5);
+        row.cells[7] = time.orBlank(r);
         row.cells[8] = billText;
-        if (!sameVisit) {
-            const auto [it, added] = index.try_emplace({row.refNo, db::text(date), row.billNo}, int(bills.visits.size()));
-            if (added) {
-                Visit v;
-                v.date = storedDate(date);
-                v.dateStored = date;
-                v.billNo = row.billNo;
-                v.ref = row.refNo;
-                v.refNumber = row.refNo.toLongLong();
-                // The bill's name is its first line's.
-                v.name = orBlank(q.value(2));
-                bills.addVisit(std::move(v));
-            }
-            last = it->second;
-            lastRef = ref;
-            lastDate = date;
-            lastBill = bill;
-        }
         row.date = bills.visits[size_t(last)].date;
         bills.add(std::move(row), last);
     });
@@ -315,18 +486,22 @@ struct ReportVisit {
     }
 };
 
-// The visit of a report line: the last one again when the line continues it.
+// The visit of a report line (columns 0 and 1: REF_NO and REC_DT): the last
+// one again when the line continues it.
 class ReportVisits {
 public:
     explicit ReportVisits(std::map<ReportVisitKey, ReportVisit> &visits) : m_visits(visits) {}
-    // `ref` and `date` as read.
-    ReportVisit &of(const QVariant &ref, const QVariant &date)
+    ReportVisit &of(const db::RowReader &r)
     {
-        if (!m_last || ref != m_ref || date != m_date || ref.isNull() != m_ref.isNull()
-            || date.isNull() != m_date.isNull()) {
+        if (!m_last || !m_seen.same(r)) {
+            const QVariant ref = storedValue(r, 0), date = storedValue(r, 1);
             m_last = &m_visits[{refText(ref), db::text(date)}];
-            m_ref = ref;
-            m_date = date;
+            m_seen.take(r);
+            if (m_last->tests.empty() && m_last->texts.empty()) {
+                m_last->refStored = ref;
+                m_last->dateStored = date;
+                m_last->name = orBlank(r, 2);
+            }
         }
         return *m_last;
     }
@@ -334,45 +509,43 @@ public:
 private:
     std::map<ReportVisitKey, ReportVisit> &m_visits;
     ReportVisit *m_last = nullptr;
-    QVariant m_ref, m_date;
+    SameValues m_seen{0, 1};
 };
 
 bool readResults(const QString &where, const QVariantList &values, std::map<ReportVisitKey, ReportVisit> &visits,
                  QString *error)
 {
     ReportVisits visitOf(visits);
-    QHash<QString, int> keys;   // test key of each TS_CODE text met
+    SharedTexts texts;
+    // The test key of each TS_CODE text met.
+    ByBytes<int> keys;
+    LastText time(6);
     return eachRow(QStringLiteral("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, TIME, BILL_NO, TS_CODE FROM PER_DT ")
                        + where + QStringLiteral(" ORDER BY REC_DT DESC, BILL_NO DESC"),
-                   values, error, [&](const QSqlQuery &q) {
-        const QVariant ref = q.value(0), date = q.value(1);
-        ReportVisit &v = visitOf.of(ref, date);
-        if (v.tests.empty() && v.texts.empty()) {
-            v.refStored = ref;
-            v.dateStored = date;
-            v.name = orBlank(q.value(2));
-        }
-        const QVariant bill = q.value(7);
+                   values, error, [&](const db::RowReader &r) {
+        ReportVisit &v = visitOf.of(r);
         if (v.billNo == 0)
-            v.billNo = wholeNumber(bill);
-        const QVariant code = q.value(8);
+            v.billNo = wholeNumber(r, 7);
         int key = 0;
-        if (!code.isNull()) {
-            const QString codeText = code.toString();
-            const auto found = keys.constFind(codeText);
-            key = found != keys.cend() ? *found : *keys.insert(codeText, testKey(code));
+        if (r.type(8) == Type::Text) {
+            const std::string_view code = bytesOf(r, 8);
+            const auto found = keys.find(code);
+            key = found != keys.end() ? found->second
+                                      : keys.emplace(std::string(code), testKey(storedValue(r, 8))).first->second;
+        } else if (r.type(8) != Type::Null) {
+            key = testKey(storedValue(r, 8));
         }
         if (v.hasTest(key))
             return;
         ListRow row;
         row.source = ListSource::Results;
         row.testKey = key;
-        row.kind = orBlank(q.value(3));
+        row.kind = texts.orBlank(r, 3);
         row.cells[4] = row.kind;
-        row.cells[5] = orBlank(q.value(4));
-        row.cells[6] = orBlank(q.value(5));
-        row.cells[7] = orBlank(q.value(6));
-        row.billNo = wholeNumber(bill);
+        row.cells[5] = texts.orBlank(r, 4);
+        row.cells[6] = texts.orBlank(r, 5);
+        row.cells[7] = time.orBlank(r);
+        row.billNo = wholeNumber(r, 7);
         v.tests.push_back(std::move(row));
     });
 }
@@ -386,25 +559,23 @@ bool readTextReports(ListSource source, const QString &where, const QVariantList
                                               "FROM PERH_DT ")
                              : QStringLiteral("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, NULL, NULL FROM PERG_DT ");
     ReportVisits visitOf(visits);
+    SharedTexts texts;
     std::set<std::tuple<QString, QString, QString>> seen;
     return eachRow(sql + where + QStringLiteral(" ORDER BY REC_DT DESC, S_CODE"), values, error,
-                   [&](const QSqlQuery &q) {
-        const QVariant ref = q.value(0), date = q.value(1);
-        if (!seen.insert({refText(ref), db::text(date), db::text(q.value(3))}).second)
+                   [&](const db::RowReader &r) {
+        const QString kind = texts.orBlank(r, 3);
+        if (!seen.insert({refText(storedValue(r, 0)), db::text(storedValue(r, 1)),
+                          r.isNull(3) ? QString() : kind})
+                 .second)
             return;
-        ReportVisit &v = visitOf.of(ref, date);
-        if (v.tests.empty() && v.texts.empty()) {
-            v.refStored = ref;
-            v.dateStored = date;
-            v.name = orBlank(q.value(2));
-        }
+        ReportVisit &v = visitOf.of(r);
         ListRow row;
         row.source = source;
-        row.kind = orBlank(q.value(3));
+        row.kind = kind;
         row.cells[4] = row.kind;
-        row.cells[5] = orBlank(q.value(4));
-        row.cells[6] = hist ? orBlank(q.value(5)) : QStringLiteral(" ");
-        row.cells[7] = hist ? orBlank(q.value(6)) : QStringLiteral(" ");
+        row.cells[5] = texts.orBlank(r, 4);
+        row.cells[6] = hist ? texts.orBlank(r, 5) : QStringLiteral(" ");
+        row.cells[7] = hist ? texts.orBlank(r, 6) : QStringLiteral(" ");
         v.texts.push_back(std::move(row));
     });
 }

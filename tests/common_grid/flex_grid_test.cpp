@@ -427,6 +427,47 @@ TEST_F(FlexGridTest, RowsAddedOrTakenOffUnderASourceCopyNoText)
     EXPECT_EQ(grid.textMatrix(60000, 2), "");
 }
 
+// A source that grows, shrinks or lists anew in place: the grid takes its
+// rows without asking for any text; cells written over the changed rows give
+// way to the source, those above stay, and so do cell styles.
+TEST_F(FlexGridTest, ASourceChangedInPlaceIsTakenWithoutCopyingAText)
+{
+    struct Case {
+        const char *what;
+        int rows;
+        int from;
+    };
+    const Case cases[] = {
+        {"grown", 90000, 50000},
+        {"shrunk", 3000, 1},
+        {"listed anew, as long", 50000, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto source = std::make_shared<Numbered>(50000);
+        grid.setSource(source);
+        grid.setTextMatrix(0, 1, "heading");
+        grid.setTextMatrix(2, 1, "typed");
+        grid.setTextMatrix(49999, 2, "typed");
+        grid.setCellBold(2, 1, true);
+        grid.setCurrentCell(2, 1);
+        source->asked = 0;
+        source->n = c.rows;
+        grid.sourceChanged(c.from);
+        EXPECT_EQ(source->asked, 0);
+        EXPECT_EQ(grid.rows(), c.rows);
+        EXPECT_EQ(grid.textMatrix(0, 1), "heading");
+        EXPECT_EQ(grid.textMatrix(2, 1), c.from > 2 ? "typed" : "2.1");
+        EXPECT_EQ(grid.textMatrix(49999, 2), c.rows < 50000 ? "" : c.from > 49999 ? "typed" : "49999.2");
+        EXPECT_EQ(grid.textMatrix(c.rows - 1, 3), QStringLiteral("%1.3").arg(c.rows - 1));
+        EXPECT_TRUE(grid.cellBold(2, 1));
+        EXPECT_EQ(grid.row(), 2);
+        grid.setCurrentCell(c.rows - 1, 1);
+        QApplication::processEvents();
+        EXPECT_EQ(grid.model()->index(c.rows - 1, 2).data().toString(), QStringLiteral("%1.2").arg(c.rows - 1));
+    }
+}
+
 // A grid scrolled to its end, then made much longer and taken to its new end:
 // the row numbers at the left are those of the rows beside them.
 TEST_F(FlexGridTest, TheFixedColumnFollowsTheGridToTheEndOfALongerList)
