@@ -712,6 +712,7 @@ void FlexGrid::setSource(std::shared_ptr<const FlexGridSource> source)
     m_model->useSource(std::move(source));
     if (!currentIndex().isValid() || oldRow >= rows())
         setCurrentCell(std::min(std::max(oldRow, m_fixedRows), rows() - 1), std::max(oldCol, m_fixedCols));
+    fitRowNumbers();
 }
 
 void FlexGrid::sourceChanged(int fromRow)
@@ -726,8 +727,10 @@ void FlexGrid::sourceChanged(int fromRow)
         setCurrentCell(std::min(std::max(oldRow, m_fixedRows), rows() - 1), std::max(oldCol, m_fixedCols));
     // Laid out at once, not at the next turn of the event loop: the changed
     // rows are painted with the next paint.
-    if (rows() != oldRows)
+    if (rows() != oldRows) {
+        fitRowNumbers();
         executeDelayedItemsLayout();
+    }
 }
 
 QColor FlexGrid::cellBackColour(int r, int c) const
@@ -848,17 +851,31 @@ void FlexGrid::widenToHeadings(int r)
 {
     if (r < 0 || r >= rows())
         return;
-    QFont f = font();
     for (int c = 0; c < cols(); ++c) {
-        if (isColumnHidden(c))
-            continue;
-        f.setBold(cellBold(r, c));
-        // The cell's text margins as the item views draw them.
-        const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
-        const int need = QFontMetrics(f).horizontalAdvance(textMatrix(r, c).trimmed()) + margin;
-        if (!textMatrix(r, c).trimmed().isEmpty() && columnWidth(c) < need)
-            setColumnWidth(c, need);
+        if (!isColumnHidden(c))
+            widenToText(r, c);
     }
+}
+
+void FlexGrid::widenToText(int r, int c)
+{
+    const QString text = textMatrix(r, c).trimmed();
+    if (text.isEmpty())
+        return;
+    QFont f = font();
+    f.setBold(cellBold(r, c));
+    // The cell's text margins as the item views draw them.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    const int need = QFontMetrics(f).horizontalAdvance(text) + margin;
+    if (columnWidth(c) < need)
+        setColumnWidth(c, need);
+}
+
+void FlexGrid::fitRowNumbers()
+{
+    // The numbers grow downwards: the last row's is the widest.
+    if (m_fixedCols > 0 && rows() > m_fixedRows && !isColumnHidden(0))
+        widenToText(rows() - 1, 0);
 }
 
 int FlexGrid::rowHeightTwips(int r) const

@@ -117,6 +117,8 @@ public:
     // Widens every shown column whose heading in row `r` would be cut, so
     // each heading reads whole; narrower headings keep their widths.
     void widenToHeadings(int r = 0);
+    // Widens column `c` when the text of cell (r, c) would be cut.
+    void widenToText(int r, int c);
     int rowHeightTwips(int r) const;
     void setRowHeightTwips(int r, int twipsHeight);
     void setDefaultRowHeightTwips(int twipsHeight);   // every row
@@ -234,6 +236,8 @@ private:
     bool editorKeptFocus() const;
     // Row heights and hidden rows copied to the panes.
     void syncPaneRows();
+    // The row-number column kept wide enough for a source's last row.
+    void fitRowNumbers();
     void setDefaultRowHeight(int px);
     int fixedHeight() const;
     int fixedWidth() const;

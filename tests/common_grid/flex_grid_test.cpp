@@ -454,7 +454,7 @@ TEST_F(FlexGridTest, ASourceChangedInPlaceIsTakenWithoutCopyingAText)
         source->asked = 0;
         source->n = c.rows;
         grid.sourceChanged(c.from);
-        EXPECT_EQ(source->asked, 0);
+        EXPECT_LE(source->asked, 1);   // the last row's number, for its column's width
         EXPECT_EQ(grid.rows(), c.rows);
         EXPECT_EQ(grid.textMatrix(0, 1), "heading");
         EXPECT_EQ(grid.textMatrix(2, 1), c.from > 2 ? "typed" : "2.1");
@@ -466,6 +466,24 @@ TEST_F(FlexGridTest, ASourceChangedInPlaceIsTakenWithoutCopyingAText)
         QApplication::processEvents();
         EXPECT_EQ(grid.model()->index(c.rows - 1, 2).data().toString(), QStringLiteral("%1.2").arg(c.rows - 1));
     }
+}
+
+// The row numbers of a source that grows stay whole: the fixed column widens
+// to the last row's number and never narrows.
+TEST_F(FlexGridTest, TheRowNumberColumnWidensToTheLastRowsNumber)
+{
+    grid.setColWidthTwips(0, 300);
+    const int narrow = grid.columnWidth(0);
+    auto source = std::make_shared<Numbered>(50);
+    grid.setSource(source);
+    source->n = 50000;
+    grid.sourceChanged(50);
+    const int wide = grid.columnWidth(0);
+    EXPECT_GT(wide, narrow);
+    EXPECT_GE(wide, grid.fontMetrics().horizontalAdvance(QStringLiteral("49999.0")));
+    source->n = 20;
+    grid.sourceChanged(1);
+    EXPECT_EQ(grid.columnWidth(0), wide);
 }
 
 // A grid scrolled to its end, then made much longer and taken to its new end:
