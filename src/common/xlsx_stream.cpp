@@ -269,6 +269,15 @@ struct XlsxStream::Zip {
         std::string h;
         put32(h, 0x04034b50);
         put16(h, 20);   // version needed: deflate
+        putEntryFields(h, e);
+        put16(h, 0);
+        return h + e.name;
+    }
+
+    // The fields the local header and the directory share: flags, method,
+    // time, date, CRC, sizes and the name's length.
+    void putEntryFields(std::string &h, const Entry &e) const
+    {
         put16(h, 0);
         put16(h, e.method);
         put16(h, dosTime);
@@ -277,8 +286,6 @@ struct XlsxStream::Zip {
         put32(h, uint32_t(e.packed));
         put32(h, uint32_t(e.size));
         put16(h, uint32_t(e.name.size()));
-        put16(h, 0);
-        return h + e.name;
     }
 
     // A small part, stored as it is.
@@ -439,14 +446,7 @@ struct XlsxStream::Zip {
             put32(d, 0x02014b50);
             put16(d, 20);
             put16(d, 20);
-            put16(d, 0);
-            put16(d, e.method);
-            put16(d, dosTime);
-            put16(d, dosDate);
-            put32(d, e.crc);
-            put32(d, uint32_t(e.packed));
-            put32(d, uint32_t(e.size));
-            put16(d, uint32_t(e.name.size()));
+            putEntryFields(d, e);
             put16(d, 0);
             put16(d, 0);
             put16(d, 0);

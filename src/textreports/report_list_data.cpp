@@ -330,6 +330,16 @@ private:
     QString m_text;
 };
 
+// The cells every listed line fills alike from columns 3 and 5 and the time:
+// its test, user and time.
+void takeLineCells(ListRow &row, const db::RowReader &r, SharedTexts &texts, LastText &time)
+{
+    row.kind = texts.orBlank(r, 3);
+    row.cells[4] = row.kind;
+    row.cells[6] = texts.orBlank(r, 5);
+    row.cells[7] = time.orBlank(r);
+}
+
 // The values of a few columns of the last row that began something (a
 // visit): whether a row has the very same values, without reading them out.
 class SameValues {
@@ -457,11 +467,8 @@ bool readBills(const QString &where, const QVariantList &binds, Section &bills, 
         row.refNo = refNo;
         row.dateStored = date;
         row.billNo = billNo;
-        row.kind = texts.orBlank(r, 3);
-        row.cells[4] = row.kind;
+        takeLineCells(row, r, texts, time);
         row.cells[5] = texts.amount(r, 4);
-        row.cells[6] = texts.orBlank(r, 5);
-        row.cells[7] = time.orBlank(r);
         row.cells[8] = billText;
         row.date = bills.visits[size_t(last)].date;
         bills.add(std::move(row), last);
@@ -540,11 +547,8 @@ bool readResults(const QString &where, const QVariantList &values, std::map<Repo
         ListRow row;
         row.source = ListSource::Results;
         row.testKey = key;
-        row.kind = texts.orBlank(r, 3);
-        row.cells[4] = row.kind;
+        takeLineCells(row, r, texts, time);
         row.cells[5] = texts.orBlank(r, 4);
-        row.cells[6] = texts.orBlank(r, 5);
-        row.cells[7] = time.orBlank(r);
         row.billNo = wholeNumber(r, 7);
         v.tests.push_back(std::move(row));
     });
