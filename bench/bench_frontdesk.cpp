@@ -14,6 +14,7 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "support/http_recorder.h"
+#include "support/sms_gateway.h"
 
 #include <QApplication>
 #include <QDate>
@@ -294,10 +295,7 @@ int main(int argc, char **argv)
                                       "ORDER BY DMBN LIMIT ?) ORDER BY DMBN DESC LIMIT 1",
                                       {MobileListModel::PAGE}))});
         };
-        const auto setGateway = [](const QString &url, const QString &key) {
-            db::exec(db::File::Data, "DELETE FROM SMS_GATEWAY");
-            db::exec(db::File::Data, "INSERT INTO SMS_GATEWAY (GW_URL, GW_KEY) VALUES (?, ?)", {url, key});
-        };
+        const auto setGateway = [](const QString &url, const QString &key) { setSmsGateway(url, key); };
         auto *sms = screens().show<FRMSMS>();
         QCoreApplication::processEvents();
         sms->findChild<QPushButton *>("Command4")->click();   // SELECT ALL

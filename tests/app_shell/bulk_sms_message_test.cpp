@@ -4,6 +4,7 @@
 #include "common/sms.h"
 #include "shell_fixture.h"
 #include "support/http_recorder.h"
+#include "support/sms_gateway.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -23,11 +24,7 @@ protected:
         settings().DMSDR = "VARNOL";
         gateway.reply(200, "3763646c3058373530393138");
     }
-    void setGateway(const QString &url, const QString &key)
-    {
-        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SMS_GATEWAY"));
-        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO SMS_GATEWAY (GW_URL, GW_KEY) VALUES (?, ?)", {url, key}));
-    }
+    void setGateway(const QString &url, const QString &key) { ASSERT_TRUE(setSmsGateway(url, key)); }
     FRMSMS *open()
     {
         FRMSMS *s = screens().show<FRMSMS>();

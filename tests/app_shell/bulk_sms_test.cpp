@@ -3,6 +3,7 @@
 #include "common/sms.h"
 #include "shell_fixture.h"
 #include "support/http_recorder.h"
+#include "support/sms_gateway.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -128,11 +129,7 @@ protected:
     {
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO SALES (WT_NAME, DMBN) VALUES (?, ?)", {name, mobile}));
     }
-    void setGateway(const QString &url, const QString &key)
-    {
-        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SMS_GATEWAY"));
-        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO SMS_GATEWAY (GW_URL, GW_KEY) VALUES (?, ?)", {url, key}));
-    }
+    void setGateway(const QString &url, const QString &key) { ASSERT_TRUE(setSmsGateway(url, key)); }
     FRMSMS *open()
     {
         FRMSMS *s = screens().show<FRMSMS>();

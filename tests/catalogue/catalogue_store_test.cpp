@@ -1,6 +1,7 @@
 // Saving, loading and copying catalogue tests without a window.
 #include "catalogue/catalogue_store.h"
 #include "data/db.h"
+#include "support/blank_test_lines.h"
 #include "support/fixture.h"
 
 #include <functional>
@@ -343,17 +344,7 @@ TEST_F(CatalogueStoreTest, TestStoredWithBlankRowsIsSavedWithItsLinesOnly)
     r.rows = {line(1, "", "SMEAR FOR M.P.", "Giemsa stain", "Not seen", "", "", "N")};
     ASSERT_EQ(saveTest(r).status, SaveStatus::Saved);
     // The blank rows an older save wrote below the line.
-    {
-        db::Transaction tx(db::File::Data);
-        for (int n = 2; n <= 999; ++n)
-            ASSERT_TRUE(db::exec(db::File::Data,
-                                 "INSERT INTO TSDT (TEST_NAME, DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, T_CODE, F_TYPE, "
-                                 "S_TYPE, TS_CODE, GS_CODE, PRICE, TS_TYPE, DMETHOD, DSHORT_DES, PRICE_CGS, PRICE_LAB) "
-                                 "VALUES ('MALARIA PARASITE', ' ', ' ', ' ', ' ', ?, ' ', ' ', '50', ' ', 0, 'Single', "
-                                 "' ', '0', 0, 0)",
-                                 {n}));
-        ASSERT_TRUE(tx.commit());
-    }
+    ASSERT_TRUE(storeOlderBlankLines("MALARIA PARASITE", "50"));
     const LoadedTest t = loadTest("MALARIA PARASITE");
     ASSERT_EQ(t.lines.size(), 999u);
     EXPECT_TRUE(lineHoldsSomething(t.lines[0]));

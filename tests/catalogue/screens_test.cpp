@@ -47,6 +47,14 @@ protected:
         typeText(e->TEXT2, text.mid(1));
         pressEnter(e->TEXT2);
     }
+    // F10 on the grid with Yes to the save question, the messages counted afresh.
+    void saveByF10(FRMTEJE *e)
+    {
+        responder.clear();
+        responder.answer({true});
+        e->MF3->setFocus();
+        pressF(e->MF3, 10);
+    }
     // Opens the test-name list, types `typed` in place of line 1's code and
     // saves: the save is refused with one message naming that code.
     FRMTADD *saveNameListWithCode(const QString &typed)
@@ -515,10 +523,7 @@ TEST_F(CatalogueScreenTest, RefusalsPutTheFocusInTheBoxTheyName)
     typeText(e->txt_test_place, "IN SIDE");
 
     // The report name's blank gives way to what is typed; blanks only are refused.
-    responder.clear();
-    responder.answer({true});
-    e->MF3->setFocus();
-    pressF(e->MF3, 10);
+    saveByF10(e);
     EXPECT_EQ(responder.messages, QStringList{"REPORT NAME IS EMPTY "});
     EXPECT_EQ(focused(), e->TXT_RPT_NM);
     typeText(e->TXT_RPT_NM, "THYROID");
@@ -526,26 +531,17 @@ TEST_F(CatalogueScreenTest, RefusalsPutTheFocusInTheBoxTheyName)
 
     // A code of letters.
     e->TCODE->setText("AB");
-    responder.clear();
-    responder.answer({true});
-    e->MF3->setFocus();
-    pressF(e->MF3, 10);
+    saveByF10(e);
     EXPECT_EQ(responder.messages, QStringList{"TEST CODE MUST BE GREATER THAN ZERO"});
     EXPECT_EQ(focused(), e->TCODE);
     e->TCODE->setText("77");
     // A price box left empty: named, with the focus in it.
-    responder.clear();
-    responder.answer({true});
-    e->MF3->setFocus();
-    pressF(e->MF3, 10);
+    saveByF10(e);
     EXPECT_EQ(responder.messages, QStringList{"RATE (GEN): THE PRICE IS EMPTY; TYPE 0 FOR NO CHARGE"});
     EXPECT_EQ(focused(), e->txtpr);
     for (QLineEdit *box : {e->txtpr, e->TXTPR_CG, e->TXTPR_LAB})
         box->setText("150");
-    responder.clear();
-    responder.answer({true});
-    e->MF3->setFocus();
-    pressF(e->MF3, 10);
+    saveByF10(e);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM BNMK WHERE TEST_NAME = 'THYROID' AND RPT_NM = 'THYROID'"), 1);
 }
@@ -635,10 +631,7 @@ TEST_F(CatalogueScreenTest, EditorRefusesPricesAndCodesThatAreNoNumber)
         EXPECT_EQ(focused(), box);
 
         // The save refuses it too, whichever way the box was left.
-        e->MF3->setFocus();
-        responder.clear();
-        responder.answer({true});
-        pressF(e->MF3, 10);
+        saveByF10(e);
         flushEvents();
         ASSERT_EQ(responder.messages.size(), 1);
         EXPECT_TRUE(responder.messages[0].contains(c.named)) << responder.messages[0].toStdString();
@@ -662,10 +655,7 @@ TEST_F(CatalogueScreenTest, CorrectedCodeGoesIntoItsBox)
     ASSERT_EQ(focused(), e->TCODE);
     typeIntoFocus("1");
     EXPECT_EQ(e->TCODE->text(), "1");
-    responder.clear();
-    responder.answer({true});
-    e->MF3->setFocus();
-    pressF(e->MF3, 10);
+    saveByF10(e);
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'HAEMOGLOBIN' AND T_CODE = 1"), 1);
@@ -824,10 +814,7 @@ TEST_F(CatalogueScreenTest, EmptiedOrBlankPriceBoxIsRefusedAndZeroIsStored)
             // Emptied again and left for the grid: F10 and Yes refuse it too.
             box->clear();
             typeText(box, typed);
-            e->MF3->setFocus();
-            responder.clear();
-            responder.answer({true});
-            pressF(e->MF3, 10);
+            saveByF10(e);
             flushEvents();
             EXPECT_EQ(responder.messages, QStringList{QString(b.named) + ": " + catalogue::MSG_PRICE_EMPTY});
             EXPECT_EQ(focused(), box);
@@ -987,10 +974,7 @@ TEST_F(CatalogueScreenTest, NewTestStoresTheTypedLinesWithOrWithoutEnd)
             if (!c.lines[i].isEmpty())
                 typeCell(e, i + 1, 2, c.lines[i]);
         }
-        responder.clear();
-        responder.answer({true});
-        e->MF3->setFocus();
-        pressF(e->MF3, 10);
+        saveByF10(e);
         flushEvents();
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
         EXPECT_FALSE(screens().isOpen<FRMTEJE>());

@@ -5,6 +5,7 @@
 #include "data/settings.h"
 #include "layouts/output.h"
 #include "results/result_entry.h"
+#include "support/blank_test_lines.h"
 #include "support/bill_by_keys.h"
 #include "support/fixture.h"
 #include "support/grid_keys.h"
@@ -64,17 +65,7 @@ TEST_F(BlankCatalogueLines, BlankRowsBelowTheLastLineAreNoResultLines)
     flushEvents();
 
     // ... and with the blank rows an older save wrote for the rest of its grid.
-    {
-        db::Transaction tx(db::File::Data);
-        for (int n = 2; n <= 999; ++n)
-            ASSERT_TRUE(db::exec(db::File::Data,
-                                 "INSERT INTO TSDT (TEST_NAME, DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, T_CODE, F_TYPE, "
-                                 "S_TYPE, TS_CODE, GS_CODE, PRICE, TS_TYPE, DMETHOD, DSHORT_DES, PRICE_CGS, PRICE_LAB) "
-                                 "VALUES ('HAEMOGLOBIN', ' ', ' ', ' ', ' ', ?, ' ', ' ', '1', ' ', 0, 'Single', ' ', "
-                                 "'0', 0, 0)",
-                                 {n}));
-        ASSERT_TRUE(tx.commit());
-    }
+    ASSERT_TRUE(storeOlderBlankLines("HAEMOGLOBIN", "1"));
     s = loadVisitByRef(responder, ref, today);
     FlexGrid *g = s->MF3;
     EXPECT_EQ(gridLines(g), lines);
