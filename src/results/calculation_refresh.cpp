@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 
 namespace results {
@@ -29,34 +30,41 @@ struct Kind {
     Codes outputs;
     QString last;   // the line the calculation stops at (empty: the end of the grid)
     std::function<int(const CalcSettings &)> lookBack;
-    std::function<void(CalcGrid &, int, const CalcSettings &)> run;
+    std::function<int(CalcGrid &, int, const CalcSettings &)> run;
     bool usesHeader = false;   // eGFR reads the patient's age and sex
+    bool tracked = true;       // its lines are kept in step with its inputs
 };
 
+// Every calculation of the grid, by the code of its trigger row.
 const std::vector<Kind> &kinds()
 {
+    static const auto haemoglobinPercent = [](CalcGrid &g, int r, const CalcSettings &s) {
+        return callHB(g, r, s.D_HB_P, s.D_HB_CNVF);
+    };
     static const std::vector<Kind> k{
+        {"HBC", {}, {}, {}, [](const CalcSettings &) { return 0; }, haemoglobinPercent, false, false},
+        {"HBC#", {}, {}, {}, [](const CalcSettings &) { return 0; }, haemoglobinPercent, false, false},
         {"GHC", {{"GHP"}}, {{"GHA"}}, {}, [](const CalcSettings &s) { return s.D_HBA1C; },
-         [](CalcGrid &g, int r, const CalcSettings &s) { GLCH(g, r, s.D_HBA1C); }},
+         [](CalcGrid &g, int r, const CalcSettings &s) { return GLCH(g, r, s.D_HBA1C); }},
         {"GHCN", {{"GHP"}}, {{"GHA"}}, {}, [](const CalcSettings &s) { return s.D_HBA1C; },
-         [](CalcGrid &g, int r, const CalcSettings &s) { GLCHN(g, r, s.D_HBA1C); }},
+         [](CalcGrid &g, int r, const CalcSettings &s) { return GLCHN(g, r, s.D_HBA1C); }},
         {"NBLSCH", {{"NBIR", "NBFR"}}, {{"NBLSCH"}}, {}, [](const CalcSettings &s) { return s.D_BLD_SCH; },
-         [](CalcGrid &g, int r, const CalcSettings &s) { callblsch(g, r, s.D_BLD_SCH); }},
+         [](CalcGrid &g, int r, const CalcSettings &s) { return callblsch(g, r, s.D_BLD_SCH); }},
         {"NMCV", {{"NRBC", "NHB", "NPCV"}, true}, {{"NMCV", "NMCH", "NMCHC"}, true}, QStringLiteral("NMCHC"),
          [](const CalcSettings &s) { return s.D_HEAMTA_CAL; },
-         [](CalcGrid &g, int r, const CalcSettings &s) { CALLHEAM(g, r, s.D_HEAMTA_CAL); }},
+         [](CalcGrid &g, int r, const CalcSettings &s) { return CALLHEAM(g, r, s.D_HEAMTA_CAL); }},
         {"NL", {{"NTO", "NT", "NH"}}, {{"NL", "NV", "NTCH", "NLDHD"}}, QStringLiteral("NLDHD"),
          [](const CalcSettings &s) { return s.D_LIPID_CAL; },
-         [](CalcGrid &g, int r, const CalcSettings &s) { callipd(g, r, s.D_LIPID_CAL); }},
+         [](CalcGrid &g, int r, const CalcSettings &s) { return callipd(g, r, s.D_LIPID_CAL); }},
         {"NINDB", {{"NTB", "NDB"}, true}, {{"NINDB"}, true}, QStringLiteral("NINDB"),
          [](const CalcSettings &s) { return s.D_BILRU_CAL; },
-         [](CalcGrid &g, int r, const CalcSettings &s) { CALLBILLRU(g, r, s.D_BILRU_CAL); }},
+         [](CalcGrid &g, int r, const CalcSettings &s) { return CALLBILLRU(g, r, s.D_BILRU_CAL); }},
         {"NGLB", {{"NTP", "NALB"}, true}, {{"NGLB", "NAGR"}, true}, QStringLiteral("NAGR"),
          [](const CalcSettings &s) { return s.D_GLALR_CAL; },
-         [](CalcGrid &g, int r, const CalcSettings &s) { CALLGLUB(g, r, s.D_GLALR_CAL); }},
+         [](CalcGrid &g, int r, const CalcSettings &s) { return CALLGLUB(g, r, s.D_GLALR_CAL); }},
         {"NGGFR", {{"NGWT", "NGC"}}, {{"NGAG", "NGGFR"}}, {}, [](const CalcSettings &s) { return s.D_EGFR; },
          [](CalcGrid &g, int r, const CalcSettings &s) {
-             callgfr(g, r, s.D_EGFR, s.age, s.unitSex, s.female);
+             return callgfr(g, r, s.D_EGFR, s.age, s.unitSex, s.female);
          },
          true},
     };
@@ -72,6 +80,8 @@ const Kind *kindOf(const QString &code)
             return &k;
     return nullptr;
 }
+
+bool cbcOff(const QString &code, const CalcSettings &s) { return code == QLatin1String("NMCV") && s.D_CBC_CAL_YN < 1; }
 
 QString testOf(const CalcGrid &g, int row) { return g.text(row, COL_TEST).trimmed(); }
 
@@ -91,41 +101,41 @@ std::vector<int> scanRows(const CalcGrid &g, int trigger, const Kind &k, const C
     return rows;
 }
 
-std::vector<int> outputRows(const CalcGrid &g, int trigger, const Kind &k, const CalcSettings &s)
-{
-    std::vector<int> out;
-    for (int r : scanRows(g, trigger, k, s))
-        if (k.outputs.has(g.code(r)))
-            out.push_back(r);
-    return out;
-}
-
 bool holdsValue(const CalcGrid &g, int row) { return !g.text(row, COL_VALUE).trimmed().isEmpty(); }
 
-// The differential's five percent rows, its "Y*" row (0 when none) and the
-// absolute-count rows below it that hold a value.
+bool isAbsoluteCount(const QString &c)
+{
+    return c.size() == 5 && c.startsWith(QLatin1String("Ndfv")) && c[4] >= '1' && c[4] <= '5';
+}
+
+// The differential's "Y*" row (0 when none) and its absolute-count rows below
+// it, each with its index 0..4.
 struct DifferentialRows {
     int tlcCapture = 0;
-    std::vector<int> absolute;   // "Ndfv1".."Ndfv5" rows, each with its index 0..4
+    std::vector<int> absolute;   // "Ndfv1".."Ndfv5" rows
     std::vector<int> index;
 };
 
 DifferentialRows differentialRows(const CalcGrid &g, int star)
 {
     DifferentialRows d;
-    const QString test = testOf(g, star);
-    for (int r = star - 1; r >= 1 && testOf(g, r) == test; --r) {
-        if (g.code(r) == QLatin1String("Y*")) {
+    // The nearest "Y*" row above, before any other differential's "*" row.
+    for (int r = star - 1; r >= 1; --r) {
+        const QString c = g.code(r);
+        if (c == QLatin1String("Y*")) {
             d.tlcCapture = r;
             break;
         }
+        if (c == STAR)
+            break;
     }
+    const QString test = testOf(g, star);
     bool seen[5] = {};
     for (int r = star + 1; r <= g.lastRow() && testOf(g, r) == test; ++r) {
         const QString c = g.code(r);
         if (c == STAR)
             break;
-        if (c.size() == 5 && c.startsWith(QLatin1String("Ndfv")) && c[4] >= '1' && c[4] <= '5') {
+        if (isAbsoluteCount(c)) {
             const int k = c[4].digitValue() - 1;
             if (!seen[k]) {
                 seen[k] = true;
@@ -137,16 +147,125 @@ DifferentialRows differentialRows(const CalcGrid &g, int star)
     return d;
 }
 
-// The haemoglobin line as the percent calculation leaves it: the value as
-// typed, "  gm/dl", four blanks, the percent and " %".
-const QRegularExpression &withPercent()
+QString tlcText(const CalcGrid &g, const DifferentialRows &d)
 {
-    static const QRegularExpression re(QStringLiteral("^(.*)  gm/dl    (\\S+) %$"));
-    return re;
+    return d.tlcCapture > 3 ? g.text(d.tlcCapture - 3, COL_VALUE) : QString();
+}
+
+QString percentText(const CalcGrid &g, int star, int k)
+{
+    const int r = star - 5 + k;
+    return r >= 1 ? g.text(r, COL_VALUE) : QString();
+}
+
+// The lines a calculation fills, in the order it fills them.
+std::vector<int> linesOf(const CalcGrid &g, int trigger, const CalcSettings &s)
+{
+    const QString code = g.code(trigger);
+    if (code == STAR)
+        return differentialRows(g, trigger).absolute;
+    std::vector<int> out;
+    if (const Kind *k = kindOf(code); k && k->tracked && !cbcOff(code, s))
+        for (int r : scanRows(g, trigger, *k, s))
+            if (k->outputs.has(g.code(r)))
+                out.push_back(r);
+    return out;
+}
+
+// Works the calculation on `trigger` out into `g` with the lines `kept` left
+// as they are: its other lines are emptied, then written where the inputs
+// give them. The differential writes only the absolute counts that hold a
+// value, or all of them with `everyCount`. The row the grid goes on from.
+int work(CalcGrid &g, int trigger, const CalcSettings &s, const std::set<int> &kept, bool everyCount = false)
+{
+    g.setKept(kept);
+    const QString code = g.code(trigger);
+    int next = trigger + 1;
+    if (code == STAR) {
+        for (int r : differentialRows(g, trigger).absolute)
+            if (everyCount || holdsValue(g, r))
+                g.write(r, absoluteCountAt(g, trigger, r), false);
+    } else if (const Kind *k = kindOf(code)) {
+        for (int r : linesOf(g, trigger, s))
+            g.write(r, QString(), true);
+        next = k->run(g, trigger, s);
+    }
+    g.setKept({});
+    return next;
+}
+
+// The figure the calculation gives for `row` with the lines `kept` as they
+// stand.
+QString figureFor(const CalcGrid &g, int trigger, const CalcSettings &s, const std::set<int> &kept, int row)
+{
+    CalcGrid trial(g.lastRow(), [&g](int r, int c) { return g.text(r, c); });
+    work(trial, trigger, s, kept, true);
+    return trial.text(row, COL_VALUE);
+}
+
+// The lines holding other than the figure their inputs give: typed by hand.
+std::set<int> typedLines(const CalcGrid &g, int trigger, const CalcSettings &s)
+{
+    std::set<int> kept;
+    for (int r : linesOf(g, trigger, s))
+        if (holdsValue(g, r) && figureFor(g, trigger, s, kept, r) != g.text(r, COL_VALUE))
+            kept.insert(r);
+    return kept;
+}
+
+std::map<int, QString> lineTexts(const CalcGrid &g, int trigger, const CalcSettings &s)
+{
+    std::map<int, QString> out;
+    for (int r : linesOf(g, trigger, s))
+        out[r] = g.text(r, COL_VALUE);
+    return out;
+}
+
+// The lines whose text is no longer what the calculation left.
+std::set<int> changedLines(const CalcGrid &g, const WorkedCalculation &w, const CalcSettings &s)
+{
+    std::set<int> out;
+    for (int r : linesOf(g, w.trigger, s)) {
+        const auto it = w.lines.find(r);
+        if (g.text(r, COL_VALUE) != (it == w.lines.end() ? QString() : it->second))
+            out.insert(r);
+    }
+    return out;
+}
+
+// Kept lines holding a value that the changed inputs would have replaced.
+void tellKept(const CalcGrid &g, int trigger, const CalcSettings &s, const std::set<int> &kept,
+              std::vector<KeptLine> *told)
+{
+    if (!told)
+        return;
+    for (int r : kept) {
+        if (!holdsValue(g, r))
+            continue;
+        std::set<int> others = kept;
+        others.erase(r);
+        const QString figure = figureFor(g, trigger, s, others, r);
+        if (figure != g.text(r, COL_VALUE))
+            told->push_back({r, trigger, figure});
+    }
+}
+
+// Works `w` out again with `kept`, and remembers what it left.
+int rework(CalcGrid &g, WorkedCalculation &w, const CalcSettings &s, const std::set<int> &kept,
+           std::vector<KeptLine> *told)
+{
+    if (told && calculationInputs(g, w.trigger, s) != w.inputs)
+        tellKept(g, w.trigger, s, kept, told);
+    const int next = work(g, w.trigger, s, kept);
+    w.inputs = calculationInputs(g, w.trigger, s);
+    w.lines = lineTexts(g, w.trigger, s);
+    w.kept = kept;
+    return next;
 }
 
 void reworkHaemoglobinPercent(CalcGrid &g, const CalcSettings &s)
 {
+    static const QRegularExpression withPercent(QStringLiteral("^(.*)  gm/dl    (\\S+) %$"));
     if (s.D_HB_P <= 0 || s.D_HB_CNVF == 0)
         return;
     for (int r = 2; r <= g.lastRow(); ++r) {
@@ -158,7 +277,7 @@ void reworkHaemoglobinPercent(CalcGrid &g, const CalcSettings &s)
         if (c != QLatin1String("NHB") && c != QLatin1String("nhb"))
             continue;
         const QString text = g.text(above, COL_VALUE);
-        const auto m = withPercent().match(text);
+        const auto m = withPercent.match(text);
         if (!m.hasMatch())
             continue;
         CalcGrid plain(g.lastRow(), [&](int row, int col) {
@@ -173,18 +292,72 @@ void reworkHaemoglobinPercent(CalcGrid &g, const CalcSettings &s)
 
 } // namespace
 
-bool isCalculationTrigger(const QString &code) { return code == STAR || kindOf(code) != nullptr; }
+QStringList calculationTriggers()
+{
+    QStringList out;
+    for (const Kind &k : kinds())
+        out << QString::fromLatin1(k.trigger);
+    out << STAR;
+    return out;
+}
 
-Differential differentialAt(const CalcGrid &g, int starRow, float capturedTlc)
+bool isCalculationTrigger(const QString &code)
+{
+    const Kind *k = kindOf(code);
+    return code == STAR || (k && k->tracked);
+}
+
+std::optional<int> runCalculationAt(CalcGrid &g, int row, const CalcSettings &s)
+{
+    const QString code = g.code(row);
+    const Kind *k = kindOf(code);
+    if (!k)
+        return std::nullopt;
+    if (cbcOff(code, s))
+        return row;
+    return k->run(g, row, s);
+}
+
+bool feedsCalculation(const CalcGrid &g, int row)
+{
+    const QString code = g.code(row);
+    for (const Kind &k : kinds())
+        if (k.inputs.has(code))
+            return true;
+    // A differential's percents and the leucocyte count three rows above its
+    // "Y*" row.
+    for (int r = row + 1; r <= std::min(g.lastRow(), row + 5); ++r)
+        if (g.code(r) == STAR)
+            return true;
+    return row + 3 <= g.lastRow() && g.code(row + 3) == QLatin1String("Y*");
+}
+
+Differential differentialAt(const CalcGrid &g, int starRow)
 {
     const DifferentialRows d = differentialRows(g, starRow);
-    float tlc = capturedTlc;
-    if (d.tlcCapture > 3)
-        tlc = static_cast<float>(num::resultNumber(g.text(d.tlcCapture - 3, COL_VALUE)));
     std::array<QString, 5> percents;
     for (int k = 0; k < 5; ++k)
-        percents[size_t(k)] = starRow - 5 + k >= 1 ? g.text(starRow - 5 + k, COL_VALUE) : QString();
-    return checkDifferential(percents, tlc);
+        percents[size_t(k)] = percentText(g, starRow, k);
+    return checkDifferential(percents, static_cast<float>(calculationNumber(tlcText(g, d)).value_or(0)));
+}
+
+std::optional<int> differentialOf(const CalcGrid &g, int row)
+{
+    if (!isAbsoluteCount(g.code(row)))
+        return std::nullopt;
+    const QString test = testOf(g, row);
+    for (int r = row - 1; r >= 1 && testOf(g, r) == test; --r)
+        if (g.code(r) == STAR)
+            return r;
+    return std::nullopt;
+}
+
+QString absoluteCountAt(const CalcGrid &g, int star, int row)
+{
+    const QString c = g.code(row);
+    if (!isAbsoluteCount(c))
+        return {};
+    return absoluteCount(tlcText(g, differentialRows(g, star)), percentText(g, star, c[4].digitValue() - 1));
 }
 
 QStringList calculationInputs(const CalcGrid &g, int trigger, const CalcSettings &s)
@@ -192,10 +365,9 @@ QStringList calculationInputs(const CalcGrid &g, int trigger, const CalcSettings
     QStringList in;
     const QString code = g.code(trigger);
     if (code == STAR) {
-        const DifferentialRows d = differentialRows(g, trigger);
-        in << (d.tlcCapture > 3 ? g.text(d.tlcCapture - 3, COL_VALUE) : QString::number(double(s.tlc)));
-        for (int r = trigger - 5; r < trigger; ++r)
-            in << (r >= 1 ? g.text(r, COL_VALUE) : QString());
+        in << tlcText(g, differentialRows(g, trigger));
+        for (int k = 0; k < 5; ++k)
+            in << percentText(g, trigger, k);
         return in;
     }
     const Kind *k = kindOf(code);
@@ -214,43 +386,62 @@ std::vector<WorkedCalculation> workedCalculations(const CalcGrid &g, const CalcS
     std::vector<WorkedCalculation> out;
     for (int r = 1; r <= g.lastRow(); ++r) {
         const QString code = g.code(r);
+        if (!isCalculationTrigger(code))
+            continue;
         bool filled = false;
-        if (code == STAR) {
-            for (int a : differentialRows(g, r).absolute)
-                filled = filled || holdsValue(g, a);
-        } else if (const Kind *k = kindOf(code)) {
-            if (code == QLatin1String("NMCV") && s.D_CBC_CAL_YN < 1)
-                continue;
-            for (int o : outputRows(g, r, *k, s))
-                filled = filled || holdsValue(g, o);
-        }
+        for (int o : linesOf(g, r, s))
+            filled = filled || holdsValue(g, o);
         if (filled)
-            out.push_back({r, code, calculationInputs(g, r, s)});
+            out.push_back({r, code, calculationInputs(g, r, s), lineTexts(g, r, s), typedLines(g, r, s)});
     }
     return out;
 }
 
-void reworkCalculation(CalcGrid &g, int trigger, const CalcSettings &s)
+std::optional<int> enterCalculation(CalcGrid &g, std::vector<WorkedCalculation> &worked, int trigger,
+                                    const CalcSettings &s, std::vector<KeptLine> *told)
 {
     const QString code = g.code(trigger);
-    if (code == STAR) {
-        const DifferentialRows rows = differentialRows(g, trigger);
-        const Differential d = differentialAt(g, trigger, s.tlc);
-        for (size_t i = 0; i < rows.absolute.size(); ++i)
-            if (holdsValue(g, rows.absolute[i]))
-                g.write(rows.absolute[i], shortestText(d.absolute[size_t(rows.index[i])]), false);
-        return;
+    if (!isCalculationTrigger(code) || cbcOff(code, s))
+        return runCalculationAt(g, trigger, s);
+    auto it = std::find_if(worked.begin(), worked.end(),
+                           [trigger](const WorkedCalculation &w) { return w.trigger == trigger; });
+    std::set<int> kept;
+    if (it != worked.end() && it->code == code) {
+        kept = it->kept;
+        kept.merge(changedLines(g, *it, s));
+    } else {
+        if (it != worked.end())
+            worked.erase(it);
+        kept = typedLines(g, trigger, s);
+        worked.push_back({trigger, code, calculationInputs(g, trigger, s), lineTexts(g, trigger, s), {}});
+        it = worked.end() - 1;
     }
-    const Kind *k = kindOf(code);
-    if (!k || (code == QLatin1String("NMCV") && s.D_CBC_CAL_YN < 1))
+    // Enter works an emptied line out again.
+    std::erase_if(kept, [&g](int r) { return !holdsValue(g, r); });
+    const int next = rework(g, *it, s, kept, told);
+    if (code == STAR)
+        return std::nullopt;
+    return next;
+}
+
+void enterAbsoluteCount(CalcGrid &g, std::vector<WorkedCalculation> &worked, int row, const CalcSettings &s,
+                        std::vector<KeptLine> *told)
+{
+    const auto star = differentialOf(g, row);
+    if (!star)
         return;
-    for (int r : outputRows(g, trigger, *k, s))
-        g.write(r, QString(), true);
-    k->run(g, trigger, s);
+    enterCalculation(g, worked, *star, s, told);
+    auto it = std::find_if(worked.begin(), worked.end(),
+                           [&star](const WorkedCalculation &w) { return w.trigger == *star; });
+    if (it == worked.end() || it->kept.count(row))
+        return;
+    const QString count = absoluteCountAt(g, *star, row);
+    g.write(row, count, false);
+    it->lines[row] = count;
 }
 
 void reworkChanged(CalcGrid &g, std::vector<WorkedCalculation> &worked, const CalcSettings &s,
-                   std::vector<int> *differentials)
+                   std::vector<int> *differentials, std::vector<KeptLine> *told)
 {
     reworkHaemoglobinPercent(g, s);
     for (auto it = worked.begin(); it != worked.end();) {
@@ -258,10 +449,12 @@ void reworkChanged(CalcGrid &g, std::vector<WorkedCalculation> &worked, const Ca
             it = worked.erase(it);
             continue;
         }
-        const QStringList now = calculationInputs(g, it->trigger, s);
-        if (now != it->inputs) {
-            reworkCalculation(g, it->trigger, s);
-            it->inputs = calculationInputs(g, it->trigger, s);
+        std::set<int> changed = changedLines(g, *it, s);
+        if (calculationInputs(g, it->trigger, s) != it->inputs || !changed.empty()) {
+            // A line typed over or emptied by hand is kept as the operator left it.
+            std::set<int> kept = it->kept;
+            kept.merge(changed);
+            rework(g, *it, s, kept, told);
             if (differentials && it->code == STAR)
                 differentials->push_back(it->trigger);
         }

@@ -1,14 +1,21 @@
 #pragma once
-// Derived lines kept in step with their inputs. A calculation run by Enter on
-// its trigger row (or found filled when a visit loads) is remembered with the
-// input texts it was worked out from; when those inputs read otherwise (a
-// value corrected, emptied, the patient's age or sex changed), the
-// calculation is worked out again: its lines that follow from the inputs now
-// on the grid are rewritten and those that no longer do are emptied.
+// The grid's calculations in one list, and their derived lines kept in step
+// with their inputs. Enter on a trigger row runs its calculation (through
+// runCalculationAt / enterCalculation); a calculation worked out (or found
+// filled when a visit loads) is remembered with the input texts it took and
+// the texts it left on its lines. When its inputs read otherwise (a value
+// corrected, emptied, the patient's age or sex changed) or one of its lines
+// was typed over or emptied by hand, it is worked out again: a line the
+// program filled follows the inputs now on the grid (emptied when they give
+// nothing); a line the operator typed or emptied is kept as it is, and the
+// lines worked from it are worked from what it holds.
 #include "results/calculations.h"
 
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace results {
@@ -21,43 +28,87 @@ struct CalcSettings {
     float D_HB_P = 0, D_HB_CNVF = 0;
     QString age, unitSex;   // the header's age and unit-and-sex boxes (eGFR)
     bool female = false;
-    float tlc = 0;          // the leucocyte count last captured (differential without its "Y*" row)
 };
 
 // A calculation whose lines were worked out, and the inputs it took.
 struct WorkedCalculation {
     int trigger = 0;
-    QString code;         // the trigger row's line code, trimmed
+    QString code;                   // the trigger row's line code, trimmed
     QStringList inputs;
+    std::map<int, QString> lines;   // its lines' texts as it left them
+    std::set<int> kept;             // its lines kept as the operator typed or emptied them
 };
 
-// The line code (trimmed) starts a calculation that fills other lines:
+// The trigger codes of the grid's calculations, each once: "HBC", "HBC#",
 // "GHC", "GHCN", "NBLSCH", "NMCV", "NL", "NINDB", "NGLB", "NGGFR" and the
 // differential's "*".
+QStringList calculationTriggers();
+
+// The line code (trimmed) starts a calculation that fills other lines and is
+// kept in step with its inputs: every trigger but the haemoglobin percent's.
 bool isCalculationTrigger(const QString &code);
+
+// Runs the calculation whose trigger `row` carries (not the differential's
+// "*", whose check is the screen's), as Enter on it does; the row the grid
+// goes on from, none when the row starts no calculation. "NMCV" with
+// D_CBC_CAL_YN below 1 works nothing out and stays on its row.
+std::optional<int> runCalculationAt(CalcGrid &g, int row, const CalcSettings &s);
+
+// The row's value feeds a calculation of the grid: a line whose code is an
+// input of one, a percent of a differential (the five rows above a "*" row)
+// or the leucocyte count it reads.
+bool feedsCalculation(const CalcGrid &g, int row);
 
 // The inputs of the calculation on `trigger` as the grid holds them now.
 QStringList calculationInputs(const CalcGrid &g, int trigger, const CalcSettings &s);
 
 // The calculations of the grid whose lines hold a value (a visit loaded with
-// its saved results), each with its inputs as they stand.
+// its saved results), each with its inputs as they stand; a line that holds
+// other than the figure its inputs give is taken as typed by the operator.
 std::vector<WorkedCalculation> workedCalculations(const CalcGrid &g, const CalcSettings &s);
 
-// Works the calculation on `trigger` out again from the grid: every line it
-// fills is emptied, then written where the inputs give it.
-void reworkCalculation(CalcGrid &g, int trigger, const CalcSettings &s);
+// What reworking tells: lines kept as typed while a change of their inputs
+// would have given another figure.
+struct KeptLine {
+    int row = 0;
+    int trigger = 0;
+    QString figure;   // what the inputs give now
+};
+
+// Enter on the trigger row of a calculation (the differential's "*" too):
+// it is worked out, its lines kept as typed by hand left as they are (an
+// emptied one is worked out again), and it is remembered in `worked`. The
+// row the grid goes on from (none for "*"); lines kept while their inputs
+// changed are added to `told`.
+std::optional<int> enterCalculation(CalcGrid &g, std::vector<WorkedCalculation> &worked, int trigger,
+                                    const CalcSettings &s, std::vector<KeptLine> *told = nullptr);
+
+// Enter on an absolute-count line ("Ndfv1".."Ndfv5"): the line gets its
+// count from this grid's leucocyte count and percent (empty when either is
+// blank or no number), unless the operator typed it; its differential is
+// remembered in `worked`. Nothing when no "*" row of its test is above it.
+void enterAbsoluteCount(CalcGrid &g, std::vector<WorkedCalculation> &worked, int row, const CalcSettings &s,
+                        std::vector<KeptLine> *told = nullptr);
 
 // The differential count at its "*" row from the grid: the five percents
-// above it and the leucocyte count three rows above the "Y*" row of its test
-// (the captured one when there is no such row).
-Differential differentialAt(const CalcGrid &g, int starRow, float capturedTlc);
+// above it and the leucocyte count three rows above the "Y*" row above it.
+Differential differentialAt(const CalcGrid &g, int starRow);
 
-// Reworks each calculation of `worked` whose inputs changed and keeps its new
-// inputs; a trigger row that no longer carries its code is forgotten. The
-// haemoglobin percent written after a haemoglobin value is worked out again
-// from that value. The writes go into `g`; the "*" rows reworked are listed
-// in `differentials`.
+// The "*" row whose absolute counts include `row` ("Ndfv1".."Ndfv5"); none.
+std::optional<int> differentialOf(const CalcGrid &g, int row);
+
+// One absolute count of the differential at `star` for the "Ndfv" line `row`,
+// from the leucocyte count and the percent on the grid; empty when either is
+// blank or no number.
+QString absoluteCountAt(const CalcGrid &g, int star, int row);
+
+// Reworks each calculation of `worked` whose inputs or lines changed and
+// keeps what it left; a trigger row that no longer carries its code is
+// forgotten. The haemoglobin percent written after a haemoglobin value is
+// worked out again from that value. The writes go into `g`; the "*" rows
+// reworked are listed in `differentials`, the lines kept while their inputs
+// changed in `told`.
 void reworkChanged(CalcGrid &g, std::vector<WorkedCalculation> &worked, const CalcSettings &s,
-                   std::vector<int> *differentials = nullptr);
+                   std::vector<int> *differentials = nullptr, std::vector<KeptLine> *told = nullptr);
 
 } // namespace results

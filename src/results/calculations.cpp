@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <optional>
 
@@ -13,7 +14,7 @@ using Input = std::optional<float>;
 
 Input readInput(const CalcGrid &g, int row)
 {
-    const auto v = num::leadingResultNumber(g.text(row, COL_VALUE));
+    const auto v = calculationNumber(g.text(row, COL_VALUE));
     if (!v)
         return std::nullopt;
     return static_cast<float>(*v);
@@ -53,6 +54,13 @@ float readBack(const QString &formatted)
 
 } // namespace
 
+std::optional<double> calculationNumber(const QString &text)
+{
+    static const QRegularExpression withPercent(QStringLiteral("^(.*)  gm/dl    (\\S+) %$"));
+    const auto m = withPercent.match(text);
+    return num::wholeResultNumber(m.hasMatch() ? m.captured(1) : text);
+}
+
 QString CalcGrid::text(int row, int col) const
 {
     if (col == COL_VALUE) {
@@ -63,7 +71,11 @@ QString CalcGrid::text(int row, int col) const
     return m_read ? m_read(row, col) : QString();
 }
 
-void CalcGrid::write(int row, const QString &value, bool mark) { m_writes.push_back({row, value, mark}); }
+void CalcGrid::write(int row, const QString &value, bool mark)
+{
+    if (!kept(row))
+        m_writes.push_back({row, value, mark});
+}
 
 QString shortestText(float v)
 {
@@ -193,7 +205,9 @@ int callipd(CalcGrid &g, int row, int lookBack)
         } else if (code == QLatin1String("NH")) {
             hdl = readInput(g, r);
         } else if (code == QLatin1String("NL")) {
-            if (positive(tcl) && positive(hdl) && tgl && *tgl >= 0) {
+            if (g.kept(r)) {
+                ldl = readInput(g, r);   // the LDL typed (a measured one)
+            } else if (positive(tcl) && positive(hdl) && tgl && *tgl >= 0) {
                 ldl = *tcl - (*hdl + *tgl / 5);
                 g.write(r, shortestText(*ldl), true);
             }
@@ -246,7 +260,10 @@ int CALLGLUB(CalcGrid &g, int row, int lookBack)
         } else if (is(code, "NALB")) {
             albumin = readInput(g, r);
         } else if (is(code, "NGLB")) {
-            if (positive(protein) && albumin) {
+            if (g.kept(r)) {
+                globulin = readInput(g, r);   // the globulin typed
+                next = r + 1;
+            } else if (positive(protein) && albumin) {
                 globulin = *protein - *albumin;
                 g.write(r, oneDecimalText(*globulin), true);
                 next = r + 1;
@@ -268,7 +285,7 @@ int callgfr(CalcGrid &g, int row, int lookBack, const QString &ageText, const QS
             bool female)
 {
     const Scan s = window(g, row, lookBack);
-    const auto age = num::leadingResultNumber(ageText);
+    const auto age = num::wholeResultNumber(ageText);
     std::optional<double> years;
     if (age)
         years = unitSexText.contains(QLatin1String("Month"), Qt::CaseInsensitive) ? *age / 12.0 : *age;
@@ -279,9 +296,9 @@ int callgfr(CalcGrid &g, int row, int lookBack, const QString &ageText, const QS
             if (age)
                 g.write(r, shortestText(static_cast<float>(*age)), false);
         } else if (code == QLatin1String("NGWT")) {
-            weight = num::leadingResultNumber(g.text(r, COL_VALUE));
+            weight = calculationNumber(g.text(r, COL_VALUE));
         } else if (code == QLatin1String("NGC")) {
-            creatinine = num::leadingResultNumber(g.text(r, COL_VALUE));
+            creatinine = calculationNumber(g.text(r, COL_VALUE));
         } else if (code == QLatin1String("NGGFR")) {
             if (years && *years < 140 && weight && *weight > 0 && creatinine && *creatinine > 0) {
                 double gfr = (140.0 - *years) * *weight / (72.0 * *creatinine);
@@ -298,7 +315,7 @@ Differential checkDifferential(const std::array<QString, 5> &percents, float tlc
 {
     Differential d;
     for (int k = 0; k < 5; ++k) {
-        const float p = static_cast<float>(num::resultNumber(percents[k]));
+        const float p = static_cast<float>(calculationNumber(percents[k]).value_or(0));
         d.total = d.total + p;
         d.absolute[k] = tlc / 100 * p;
     }
@@ -306,6 +323,15 @@ Differential checkDifferential(const std::array<QString, 5> &percents, float tlc
     if (!d.passes)
         d.message = QStringLiteral("Your Differenetial Count must be ") + shortestText(d.total);
     return d;
+}
+
+QString absoluteCount(const QString &tlc, const QString &percent)
+{
+    const auto count = calculationNumber(tlc);
+    const auto p = calculationNumber(percent);
+    if (!count || !p)
+        return {};
+    return shortestText(static_cast<float>(*count) / 100 * static_cast<float>(*p));
 }
 
 } // namespace results

@@ -4,12 +4,14 @@
 // a set number of rows above it (never above row 1) down to the last row,
 // reads its inputs afresh from the rows of the trigger's own test (column 8)
 // by their line codes (column 7), and writes what it computes into column 3.
-// An input that is missing, or a divisor of 0, writes nothing. Each routine
-// returns the row the grid goes on from.
+// An input is read only when its whole text is a number; one that is missing
+// or is no number, or a divisor of 0, writes nothing. Each routine returns
+// the row the grid goes on from.
 #include <QString>
 #include <array>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace results {
@@ -34,14 +36,26 @@ public:
     int lastRow() const { return m_lastRow; }
     QString text(int row, int col) const;
     QString code(int row) const { return text(row, COL_CODE).trimmed(); }
+    // A write to a kept row is not made.
     void write(int row, const QString &value, bool mark);
     const std::vector<Write> &writes() const { return m_writes; }
+    // Derived lines kept as the operator typed them: they are not rewritten,
+    // and a figure worked from one of them is worked from the value typed.
+    void setKept(std::set<int> rows) { m_kept = std::move(rows); }
+    bool kept(int row) const { return m_kept.count(row) > 0; }
 
 private:
     int m_lastRow;
     Reader m_read;
     std::vector<Write> m_writes;
+    std::set<int> m_kept;
 };
+
+// The number a calculation reads from a line's text: the whole text as a
+// number ("1,500" too), or the haemoglobin value of a line that carries its
+// percent ("13.5  gm/dl    93.1 %"); anything else ("4..5", "NIL", "12 mg")
+// is none.
+std::optional<double> calculationNumber(const QString &text);
 
 // Written forms.
 QString shortestText(float v);        // at most 7 significant digits: 125.4, 30, 0.5
@@ -79,5 +93,8 @@ struct Differential {
     QString message;               // "Your Differenetial Count must be " and the total
 };
 Differential checkDifferential(const std::array<QString, 5> &percents, float tlc);
+// One absolute count: tlc / 100 x percent, written as a number; empty when
+// the count or the percent is not a number.
+QString absoluteCount(const QString &tlc, const QString &percent);
 
 } // namespace results

@@ -130,13 +130,31 @@ std::optional<bool> outsideRange(const QString &value, const QString &range, boo
     return *v < b.low || (b.hasHigh && *v > b.high);
 }
 
-QString resultRefusal(const QString &typed)
+bool rangeHoldsNumber(const QString &range)
 {
-    if (num::commasGroupDigits(typed))
-        return {};
-    return QStringLiteral("\"%1\" IS NOT A NUMBER: A COMMA ONLY GROUPS DIGITS (7,500 OR 1,25,000). "
-                          "TYPE DECIMALS WITH A POINT (4.9)")
-        .arg(typed.trimmed());
+    for (const QChar c : range)
+        if (c.isDigit() && c.unicode() < 128)
+            return true;
+    return false;
+}
+
+QString resultRefusal(const QString &typed, bool holdsNumber)
+{
+    if (!num::commasGroupDigits(typed)) {
+        return QStringLiteral("\"%1\" IS NOT A NUMBER: A COMMA ONLY GROUPS DIGITS (7,500 OR 1,25,000). "
+                              "TYPE DECIMALS WITH A POINT (4.9)")
+            .arg(typed.trimmed());
+    }
+    if (holdsNumber) {
+        // The run of digits and points the value starts with (after a sign).
+        static const QRegularExpression start(QStringLiteral("^\\s*[-+]?([0-9.,]*)"));
+        const QString run = start.match(typed).captured(1);
+        if (run.count(QLatin1Char('.')) > 1 && run.contains(QRegularExpression(QStringLiteral("[0-9]")))) {
+            return QStringLiteral("\"%1\" IS NOT A NUMBER: A NUMBER HAS ONE DECIMAL POINT (4.5)")
+                .arg(typed.trimmed());
+        }
+    }
+    return {};
 }
 
 ResultCheck checkResult(const QString &value, const QString &range, bool female)

@@ -55,8 +55,14 @@ struct ResultCheck {
 // A range without digits ("Negative", "") checks nothing and marks nothing.
 ResultCheck checkResult(const QString &value, const QString &range, bool female);
 
-// The refusal message for a typed result, empty when it is taken.
-QString resultRefusal(const QString &typed);
+// The refusal message for a typed result, empty when it is taken: a comma
+// inside a number that does not group digits ("4,9"), and on a line that
+// holds a number (`holdsNumber`) a number with more than one decimal point
+// ("4..5", "12..5"). Words ("NIL", "POSITIVE") are taken.
+QString resultRefusal(const QString &typed, bool holdsNumber = false);
+
+// The reference range holds a digit: its line holds a number.
+bool rangeHoldsNumber(const QString &range);
 
 // The text a typed result is written as: a plain whole number from 1000 to
 // 99999999 is grouped in lakhs and crores ("12345" 12,345, "250000"

@@ -388,7 +388,9 @@ bool FRMRP::commitEditor(bool tellLater)
     }
     QLineEdit *ed = MF3->editor();
     const int row = MF3->editorRow();
-    if (const QString why = results::resultRefusal(ed->text()); !why.isEmpty()) {
+    const bool holdsNumber = results::rangeHoldsNumber(MF3->textMatrix(row, 4))
+                             || results::feedsCalculation(calcGrid(), row);
+    if (const QString why = results::resultRefusal(ed->text(), holdsNumber); !why.isEmpty()) {
         m_refusedRow = row;
         holdRefusedLine();
         if (!m_refusalTold) {
@@ -412,7 +414,7 @@ bool FRMRP::commitEditor(bool tellLater)
     N_V_P_CALL(row);
     // Left by Enter the grid takes the focus; left otherwise it is elsewhere.
     MF3->closeEditor(ed->hasFocus());
-    reworkCalculations();
+    reworkCalculations(tellLater);
     return true;
 }
 

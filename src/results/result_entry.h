@@ -80,23 +80,24 @@ public:
     void nextVisit();           // NEXT
     void quit();
 
-    // Thin wrappers of the calculations, run on a trigger row.
-    void callHB(int row);
-    void GLCH(int row);
-    void GLCHN(int row);
-    void callblsch(int row);
-    void CALLHEAM(int row);
-    void callipd(int row);
-    void CALLBILLRU(int row);
-    void CALLGLUB(int row);
-    void callgfr(int row);
-
+    // Enter on a calculation's trigger row: it is worked out and kept in
+    // step with its inputs. The row the grid goes on from; 0 when the row
+    // starts no calculation or the cursor is left where the rule put it.
+    int enterCalculationAt(int row);
     // Derived lines whose inputs changed since they were worked out are
-    // worked out again.
-    void reworkCalculations();
+    // worked out again; a line typed by hand is kept and the operator told
+    // (`tellLater`: once the event under way is done).
+    void reworkCalculations(bool tellLater = false);
     // The calculations found filled on the grid are kept with their inputs
     // (after a load); NEXT and a new visit forget them.
     void keepWorkedCalculations();
+    // A derived line kept as typed while its inputs changed.
+    static inline const QString KEPT_AS_TYPED =
+        QStringLiteral("%1 IS KEPT AS TYPED: %2 (WORKED OUT FROM THE CHANGED VALUES IT WOULD BE %3). "
+                       "TO HAVE IT WORKED OUT, EMPTY IT (F9) AND PRESS ENTER ON %4");
+    // Every differential count on the grid adds up to 100 before a save;
+    // false (told, the cursor on its first row) when one does not.
+    bool differentialsAddUp();
 
     // The grid rows as texts (rows 1 .. last).
     std::vector<results::GridLine> gridLines() const;
@@ -152,7 +153,6 @@ public:
     bool ASC_SEX_F = false;          // the patient is female (follows txtyfm)
     int EDIT_ROW = 1, EDIT_COL = 3;
     float tlc = 0, TOT = 0;
-    std::array<float, 5> dfv{};      // dfv1..dfv5
     std::array<QString, 6> FILL_TEXT;
     QString NAME_LINE, AGE_LINE;
     bool PRINT_CONN_OPEN = false;
@@ -233,12 +233,10 @@ private:
     void openEditorOn(int row, const QString &text);
     void openPicker(int row, int code);
     void moveTo(int row, int col);
-    void runCalculation(const std::function<int(results::CalcGrid &)> &calc);
     results::CalcGrid calcGrid() const;
     results::CalcSettings calcSettings() const;
     void applyCalcWrites(const results::CalcGrid &g);
-    // Enter ran the calculation on `trigger`: it is kept with its inputs.
-    void noteWorked(int trigger);
+    void tellKept(const std::vector<results::KeptLine> &told, bool later);
     // The refused line stays the current cell, its editor with the focus.
     void holdRefusedLine();
     // Saves.

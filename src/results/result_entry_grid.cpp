@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -188,59 +189,30 @@ void FRMRP::gridKeyPress(int code, bool *handled)
 
 void FRMRP::enterRules(int r)
 {
-    const Settings &s = settings();
     const QString code = MF3->textMatrix(r, 7).trimmed();
-    // What Enter works out is kept with its inputs, to be worked out again
-    // when they change.
-    const bool calculation =
-        results::isCalculationTrigger(code) && !(code == QLatin1String("NMCV") && s.D_CBC_CAL_YN < 1);
+    EDIT_ROW = r + 1;
     if (oneOf(code, {"J", "j"})) {
         EDIT_ROW = r + 2;
-    } else if (oneOf(code, {"HBC", "HBC#"})) {
-        callHB(r);
-    } else if (code == QLatin1String("GHC")) {
-        GLCH(r);
-    } else if (code == QLatin1String("GHCN")) {
-        GLCHN(r);
-    } else if (code == QLatin1String("NMCV")) {
-        if (s.D_CBC_CAL_YN >= 1)
-            CALLHEAM(r);
-        else
-            EDIT_ROW = r;
-    } else if (code == QLatin1String("NL")) {
-        callipd(r);
-    } else if (code == QLatin1String("NINDB")) {
-        CALLBILLRU(r);
-    } else if (code == QLatin1String("NGLB")) {
-        CALLGLUB(r);
-    } else if (code == QLatin1String("NGGFR")) {
-        callgfr(r);
-    } else if (code == QLatin1String("NBLSCH")) {
-        callblsch(r);
     } else if (code == QLatin1String("Y*")) {
-        tlc = static_cast<float>(num::resultNumber(MF3->textMatrix(r - 3, 3)));
-        EDIT_ROW = r + 1;
+        tlc = static_cast<float>(results::calculationNumber(MF3->textMatrix(r - 3, 3)).value_or(0));
     } else if (code == QLatin1String("*")) {
-        std::array<QString, 5> percents;
-        for (int k = 0; k < 5; ++k)
-            percents[k] = MF3->textMatrix(r - 5 + k, 3);
-        const results::Differential d = results::checkDifferential(percents, tlc);
+        const results::Differential d = results::differentialAt(calcGrid(), r);
         TOT = d.total;
-        dfv = d.absolute;
-        if (d.passes) {
-            EDIT_ROW = r + 1;
-        } else {
+        if (!d.passes) {
             msg(d.message);
             EDIT_ROW = r - 5;
         }
-    } else if (code.size() == 5 && code.startsWith(QLatin1String("Ndfv")) && code[4] >= '1' && code[4] <= '5') {
-        MF3->setTextMatrix(r, 3, results::shortestText(dfv[code[4].digitValue() - 1]));
-        EDIT_ROW = r + 1;
-    } else {
-        EDIT_ROW = r + 1;
+        enterCalculationAt(r);
+    } else if (results::differentialOf(calcGrid(), r)) {
+        // The absolute count of this visit's own leucocyte count and percent.
+        results::CalcGrid g = calcGrid();
+        std::vector<results::KeptLine> told;
+        results::enterAbsoluteCount(g, m_worked, r, calcSettings(), &told);
+        applyCalcWrites(g);
+        tellKept(told, false);
+    } else if (const int next = enterCalculationAt(r); next > 0) {
+        EDIT_ROW = next;
     }
-    if (calculation)
-        noteWorked(r);
 }
 
 void FRMRP::typedKeyRules(int r, int code)
@@ -251,7 +223,7 @@ void FRMRP::typedKeyRules(int r, int code)
     const bool esc = code == 27;
     const bool tlcRow = cell7.trimmed() == QLatin1String("Y*");
     if (tlcRow)
-        tlc = static_cast<float>(num::resultNumber(MF3->textMatrix(r - 3, 3)));
+        tlc = static_cast<float>(results::calculationNumber(MF3->textMatrix(r - 3, 3)).value_or(0));
     const bool skipRow = tlcRow || oneOf(lead, {"Y", "y", "SP", "sp", "Y*", "*"});
     if (skipRow || (!esc && !results::takesValue(gridLine(r)))) {
         // A row that takes no value: the key goes to the next line that
@@ -439,7 +411,6 @@ results::CalcSettings FRMRP::calcSettings() const
     c.age = txtage->text();
     c.unitSex = txtyfm->text();
     c.female = ASC_SEX_F;
-    c.tlc = tlc;
     return c;
 }
 
@@ -452,19 +423,14 @@ void FRMRP::applyCalcWrites(const results::CalcGrid &g)
     }
 }
 
-void FRMRP::runCalculation(const std::function<int(results::CalcGrid &)> &calc)
+int FRMRP::enterCalculationAt(int row)
 {
     results::CalcGrid g = calcGrid();
-    EDIT_ROW = calc(g);
+    std::vector<results::KeptLine> told;
+    const auto next = results::enterCalculation(g, m_worked, row, calcSettings(), &told);
     applyCalcWrites(g);
-}
-
-void FRMRP::noteWorked(int trigger)
-{
-    std::erase_if(m_worked, [trigger](const results::WorkedCalculation &w) { return w.trigger == trigger; });
-    const results::CalcGrid g = calcGrid();
-    const results::CalcSettings s = calcSettings();
-    m_worked.push_back({trigger, g.code(trigger), results::calculationInputs(g, trigger, s)});
+    tellKept(told, false);
+    return next.value_or(0);
 }
 
 void FRMRP::keepWorkedCalculations()
@@ -472,56 +438,28 @@ void FRMRP::keepWorkedCalculations()
     m_worked = results::workedCalculations(calcGrid(), calcSettings());
 }
 
-void FRMRP::reworkCalculations()
+void FRMRP::reworkCalculations(bool tellLater)
 {
     results::CalcGrid g = calcGrid();
-    std::vector<int> differentials;
-    results::reworkChanged(g, m_worked, calcSettings(), &differentials);
+    std::vector<results::KeptLine> told;
+    results::reworkChanged(g, m_worked, calcSettings(), nullptr, &told);
     applyCalcWrites(g);
-    for (int star : differentials) {
-        const results::Differential d = results::differentialAt(calcGrid(), star, tlc);
-        TOT = d.total;
-        dfv = d.absolute;
-    }
+    tellKept(told, tellLater);
 }
 
-void FRMRP::callHB(int row)
+void FRMRP::tellKept(const std::vector<results::KeptLine> &told, bool later)
 {
-    runCalculation([&](results::CalcGrid &g) {
-        return results::callHB(g, row, settings().D_HB_P, settings().D_HB_CNVF);
-    });
-}
-void FRMRP::GLCH(int row)
-{
-    runCalculation([&](results::CalcGrid &g) { return results::GLCH(g, row, settings().D_HBA1C); });
-}
-void FRMRP::GLCHN(int row)
-{
-    runCalculation([&](results::CalcGrid &g) { return results::GLCHN(g, row, settings().D_HBA1C); });
-}
-void FRMRP::callblsch(int row)
-{
-    runCalculation([&](results::CalcGrid &g) { return results::callblsch(g, row, settings().D_BLD_SCH); });
-}
-void FRMRP::CALLHEAM(int row)
-{
-    runCalculation([&](results::CalcGrid &g) { return results::CALLHEAM(g, row, settings().D_HEAMTA_CAL); });
-}
-void FRMRP::callipd(int row)
-{
-    runCalculation([&](results::CalcGrid &g) { return results::callipd(g, row, settings().D_LIPID_CAL); });
-}
-void FRMRP::CALLBILLRU(int row)
-{
-    runCalculation([&](results::CalcGrid &g) { return results::CALLBILLRU(g, row, settings().D_BILRU_CAL); });
-}
-void FRMRP::CALLGLUB(int row)
-{
-    runCalculation([&](results::CalcGrid &g) { return results::CALLGLUB(g, row, settings().D_GLALR_CAL); });
-}
-void FRMRP::callgfr(int row)
-{
-    runCalculation([&](results::CalcGrid &g) {
-        return results::callgfr(g, row, settings().D_EGFR, txtage->text(), txtyfm->text(), ASC_SEX_F);
-    });
+    if (told.empty())
+        return;
+    QStringList lines;
+    for (const results::KeptLine &k : told) {
+        const QString figure = k.figure.trimmed().isEmpty() ? QStringLiteral("NOTHING") : k.figure;
+        lines << KEPT_AS_TYPED.arg(MF3->textMatrix(k.row, 1).trimmed(), MF3->textMatrix(k.row, 3).trimmed(), figure,
+                                   MF3->textMatrix(k.trigger, 1).trimmed());
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (later)
+        QTimer::singleShot(0, this, [text] { msg(text); });   // no message box inside a focus change
+    else
+        msg(text);
 }

@@ -192,8 +192,11 @@ bool FRMRP::saveForPrint(bool preview)
         return false;
     }
     // No derived line is saved worked out from an input the page no longer
-    // shows (the patient's age and sex included).
+    // shows (the patient's age and sex included), and no differential that
+    // does not add up to 100.
     reworkCalculations();
+    if (!differentialsAddUp())
+        return false;
     if (preview)
         TXTINV->clear();
     if (!SAVE())
@@ -201,6 +204,30 @@ bool FRMRP::saveForPrint(bool preview)
     if (preview)
         GP_TR();   // a failure is told; the saved results are still saved
     return SAVEP();
+}
+
+bool FRMRP::differentialsAddUp()
+{
+    const results::CalcGrid g = calcGrid();
+    for (int r = 6; r <= g.lastRow(); ++r) {
+        if (g.code(r) != QLatin1String("*"))
+            continue;
+        bool counted = false;
+        for (int k = r - 5; k < r; ++k)
+            counted = counted || !g.text(k, 3).trimmed().isEmpty();
+        if (!counted)
+            continue;   // no differential typed on this visit
+        const results::Differential d = results::differentialAt(g, r);
+        if (d.passes)
+            continue;
+        msg(d.message);
+        // Back to its first row, as the check row's Enter does.
+        MF3->closeEditor(false);
+        moveTo(r - 5, 3);
+        MF3->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void FRMRP::printPreparation(bool preview)

@@ -50,10 +50,11 @@ struct Correction {
 struct ReworkCase {
     const char *name;
     std::vector<std::array<QString, 2>> rows;   // inputs typed, derived lines empty
-    const char *trigger;
-    std::vector<Correction> before;             // derived lines as Enter on the trigger fills them
-    std::vector<Correction> corrections;        // inputs corrected afterwards
-    std::vector<Correction> after;              // derived lines as the corrected inputs give them
+    std::vector<const char *> enter;            // Enter pressed on these lines, in turn
+    std::vector<Correction> before;             // derived lines as Enter fills them
+    std::vector<Correction> corrections;        // lines corrected afterwards, one after the other
+    std::vector<Correction> after;              // derived lines as the corrected lines give them
+    std::vector<const char *> told = {};        // lines kept as typed and told
 };
 
 CalcSettings lookBacks()
@@ -67,34 +68,40 @@ CalcSettings lookBacks()
     s.D_GLALR_CAL = 2;
     s.D_EGFR = 3;
     s.D_CBC_CAL_YN = 1;
+    s.D_HB_P = 1;
+    s.D_HB_CNVF = 14.5f;
     s.age = "45";
     s.unitSex = "Yrs./M";
     return s;
 }
 
-// Enter on the trigger: the calculation as the grid's Enter rule runs it.
-void enterOn(Page &p, const QString &trigger, const CalcSettings &s)
+// Enter on a line as the grid's Enter rules run it: a calculation's trigger,
+// or an absolute count of the differential.
+void enterOn(Page &p, std::vector<WorkedCalculation> &worked, const QString &code, const CalcSettings &s)
 {
     CalcGrid g = p.grid();
-    const int r = p.row(trigger);
-    if (trigger == "NL")
-        callipd(g, r, s.D_LIPID_CAL);
-    else if (trigger == "NMCV")
-        CALLHEAM(g, r, s.D_HEAMTA_CAL);
-    else if (trigger == "NINDB")
-        CALLBILLRU(g, r, s.D_BILRU_CAL);
-    else if (trigger == "NGLB")
-        CALLGLUB(g, r, s.D_GLALR_CAL);
-    else if (trigger == "NGGFR")
-        callgfr(g, r, s.D_EGFR, s.age, s.unitSex, s.female);
-    else if (trigger == "GHC")
-        GLCH(g, r, s.D_HBA1C);
-    else if (trigger == "GHCN")
-        GLCHN(g, r, s.D_HBA1C);
-    else if (trigger == "NBLSCH")
-        callblsch(g, r, s.D_BLD_SCH);
+    const int r = p.row(code);
+    if (differentialOf(g, r))
+        enterAbsoluteCount(g, worked, r, s);
+    else
+        ASSERT_TRUE(enterCalculation(g, worked, r, s) || code == "*") << code.toStdString();
     p.apply(g);
 }
+
+// A differential: leucocyte count, its "Y*" row, five percents, the check
+// row and the five absolute counts.
+std::vector<std::array<QString, 2>> haemogram(const char *tlc, std::array<const char *, 5> percents)
+{
+    std::vector<std::array<QString, 2>> rows{{tlc, "N"}, {"", "Y"}, {"", "N"}, {"", "Y*"}};
+    for (int k = 0; k < 5; ++k)
+        rows.push_back({percents[size_t(k)], QString("N%1").arg(k + 1)});
+    rows.push_back({"", "*"});
+    for (int k = 1; k <= 5; ++k)
+        rows.push_back({"", QString("Ndfv%1").arg(k)});
+    return rows;
+}
+
+const std::vector<const char *> COUNTS{"*", "Ndfv1", "Ndfv2", "Ndfv3", "Ndfv4", "Ndfv5"};
 
 } // namespace
 
@@ -109,82 +116,159 @@ TEST(Rework, EachCalculationFollowsItsCorrectedInputs)
     const ReworkCase cases[] = {
         {"lipid profile",
          {{"186", "NTO"}, {"140", "NT"}, {"45", "NH"}, {"", "NL"}, {"", "NV"}, {"", "NTCH"}, {"", "NLDHD"}},
-         "NL",
+         {"NL"},
          {{"NL", "113"}, {"NV", "28"}, {"NTCH", "4.1"}, {"NLDHD", "2.5"}},
          {{"NTO", "220"}},
          {{"NL", "147"}, {"NV", "28"}, {"NTCH", "4.9"}, {"NLDHD", "3.3"}}},
         {"lipid profile, HDL taken away",
          {{"186", "NTO"}, {"140", "NT"}, {"45", "NH"}, {"", "NL"}, {"", "NV"}, {"", "NTCH"}, {"", "NLDHD"}},
-         "NL",
+         {"NL"},
          {{"NL", "113"}},
          {{"NH", ""}},
          {{"NL", ""}, {"NV", "28"}, {"NTCH", ""}, {"NLDHD", ""}}},
+        {"LDL typed over the calculated one: LDL/HDL from the LDL typed",
+         {{"220", "NTO"}, {"140", "NT"}, {"45", "NH"}, {"", "NL"}, {"", "NV"}, {"", "NTCH"}, {"", "NLDHD"}},
+         {"NL"},
+         {{"NL", "147"}, {"NLDHD", "3.3"}},
+         {{"NL", "135"}},
+         {{"NL", "135"}, {"NV", "28"}, {"NTCH", "4.9"}, {"NLDHD", "3"}}},
+        {"a measured LDL kept when the triglycerides are corrected, and told",
+         {{"220", "NTO"}, {"140", "NT"}, {"45", "NH"}, {"", "NL"}, {"", "NV"}, {"", "NTCH"}, {"", "NLDHD"}},
+         {"NL"},
+         {{"NL", "147"}},
+         {{"NL", "135"}, {"NT", "150"}},
+         {{"NL", "135"}, {"NV", "30"}, {"NTCH", "4.9"}, {"NLDHD", "3"}},
+         {"NL"}},
+        {"HDL typed \"4..5\": no figure from its leading 4",
+         {{"186", "NTO"}, {"140", "NT"}, {"4..5", "NH"}, {"", "NL"}, {"", "NV"}, {"", "NTCH"}, {"", "NLDHD"}},
+         {"NL"},
+         {{"NL", ""}, {"NV", "28"}, {"NTCH", ""}, {"NLDHD", ""}},
+         {{"NH", "45"}},
+         {{"NL", "113"}, {"NV", "28"}, {"NTCH", "4.1"}, {"NLDHD", "2.5"}}},
         {"red-cell indices",
          {{"4.5", "NRBC"}, {"13.5", "NHB"}, {"40", "NPCV"}, {"", "NMCV"}, {"", "NMCH"}, {"", "NMCHC"}},
-         "NMCV",
+         {"NMCV"},
          {{"NMCV", "88.89"}, {"NMCH", "30"}, {"NMCHC", "33.75"}},
          {{"NPCV", "45"}},
          {{"NMCV", "100"}, {"NMCH", "30"}, {"NMCHC", "30"}}},
+        {"haemoglobin typed \"12..5\": no MCH or MCHC from its leading 12",
+         {{"4.1", "NRBC"}, {"12..5", "NHB"}, {"36", "NPCV"}, {"", "NMCV"}, {"", "NMCH"}, {"", "NMCHC"}},
+         {"NMCV"},
+         {{"NMCV", "87.8"}, {"NMCH", ""}, {"NMCHC", ""}},
+         {{"NHB", "12.5"}},
+         {{"NMCV", "87.8"}, {"NMCH", "30.49"}, {"NMCHC", "34.72"}}},
         {"bilirubin",
          {{"1.2", "NTB"}, {"0.3", "NDB"}, {"", "NINDB"}},
-         "NINDB",
+         {"NINDB"},
          {{"NINDB", "0.9"}},
          {{"NTB", "2.0"}},
          {{"NINDB", "1.7"}}},
         {"globulin and A/G ratio",
          {{"7.0", "NTP"}, {"4.0", "NALB"}, {"", "NGLB"}, {"", "NAGR"}},
-         "NGLB",
+         {"NGLB"},
          {{"NGLB", "3"}, {"NAGR", "1.3"}},
          {{"NALB", "3.5"}},
          {{"NGLB", "3.5"}, {"NAGR", "1"}}},
+        {"globulin typed, then emptied: no A/G ratio from a globulin not on the page",
+         {{"7.0", "NTP"}, {"4.0", "NALB"}, {"", "NGLB"}, {"", "NAGR"}},
+         {"NGLB"},
+         {{"NGLB", "3"}, {"NAGR", "1.3"}},
+         {{"NGLB", "3.5"}, {"NGLB", ""}},
+         {{"NGLB", ""}, {"NAGR", ""}}},
         {"eGFR",
          {{"", "NGAG"}, {"70", "NGWT"}, {"1.2", "NGC"}, {"", "NGGFR"}},
-         "NGGFR",
+         {"NGGFR"},
          {{"NGAG", "45"}, {"NGGFR", "77.0"}},
          {{"NGC", "1.4"}},
          {{"NGAG", "45"}, {"NGGFR", "66.0"}}},
         {"HbA1c by table",
          {{"6.5", "GHP"}, {"", "GHC"}, {"", "GHA"}},
-         "GHC",
+         {"GHC"},
          {{"GHA", "125.36"}},
          {{"GHP", "8.0"}},
          {{"GHA", "184.89"}}},
         {"HbA1c by formula",
          {{"6.5", "GHP"}, {"", "GHCN"}, {"", "GHA"}},
-         "GHCN",
+         {"GHCN"},
          {{"GHA", "139.85"}},
          {{"GHP", "7.0"}},
          {{"GHA", "154.2"}}},
         {"ratio row",
          {{"20", "NBIR"}, {"2", "NBFR"}, {"", "NBLSCH"}},
-         "NBLSCH",
+         {"NBLSCH"},
          {{"NBLSCH", "60.0"}},
          {{"NBFR", "4"}},
          {{"NBLSCH", "30.0"}}},
+        {"haemoglobin percent",
+         {{"13.5", "NHB"}, {"", "HBC"}},
+         {"HBC"},
+         {{"NHB", "13.5  gm/dl    93.1 %"}},
+         {},
+         {}},
+        {"haemoglobin percent, second form",
+         {{"13.5", "NHB"}, {"", "HBC#"}},
+         {"HBC#"},
+         {{"NHB", "13.5  gm/dl    93.1 %"}},
+         {},
+         {}},
+        {"differential, its leucocyte count emptied: no absolute count, never 0",
+         haemogram("7500", {"60", "30", "5", "4", "1"}),
+         COUNTS,
+         {{"Ndfv1", "4500"}, {"Ndfv2", "2250"}, {"Ndfv3", "375"}, {"Ndfv4", "300"}, {"Ndfv5", "75"}},
+         {{"N", ""}},
+         {{"Ndfv1", ""}, {"Ndfv2", ""}, {"Ndfv3", ""}, {"Ndfv4", ""}, {"Ndfv5", ""}}},
+        {"differential of a second visit: its own counts",
+         haemogram("6000", {"55", "35", "6", "3", "1"}),
+         COUNTS,
+         {{"Ndfv1", "3300"}, {"Ndfv2", "2100"}, {"Ndfv3", "360"}, {"Ndfv4", "180"}, {"Ndfv5", "60"}},
+         {},
+         {}},
+        {"differential, a percent corrected after the check",
+         haemogram("7500", {"60", "30", "5", "4", "1"}),
+         COUNTS,
+         {{"Ndfv1", "4500"}},
+         {{"N1", "62"}},
+         {{"Ndfv1", "4650"}, {"Ndfv2", "2250"}, {"Ndfv5", "75"}}},
     };
     const CalcSettings s = lookBacks();
+    // Every calculation of the grid is in the table.
+    QStringList covered;
+    for (const ReworkCase &c : cases)
+        for (const char *e : c.enter)
+            covered << e;
+    for (const QString &t : calculationTriggers())
+        EXPECT_TRUE(covered.contains(t)) << t.toStdString();
+
     for (const ReworkCase &c : cases) {
         SCOPED_TRACE(c.name);
         Page p{c.rows};
-        enterOn(p, c.trigger, s);
+        std::vector<WorkedCalculation> worked;
+        for (const char *e : c.enter)
+            enterOn(p, worked, e, s);
         for (const Correction &b : c.before)
             EXPECT_EQ(p.value(b.code), b.value) << b.code;
-        std::vector<WorkedCalculation> worked{{p.row(c.trigger), c.trigger, {}}};
-        worked[0].inputs = calculationInputs(p.grid(), p.row(c.trigger), s);
 
         // Nothing changed: nothing is rewritten.
         CalcGrid same = p.grid();
         reworkChanged(same, worked, s);
         EXPECT_TRUE(same.writes().empty());
 
-        for (const Correction &k : c.corrections)
+        std::vector<KeptLine> told;
+        for (const Correction &k : c.corrections) {
             p.set(k.code, k.value);
-        CalcGrid g = p.grid();
-        reworkChanged(g, worked, s);
-        p.apply(g);
+            CalcGrid g = p.grid();
+            reworkChanged(g, worked, s, nullptr, &told);
+            p.apply(g);
+        }
         for (const Correction &a : c.after)
             EXPECT_EQ(p.value(a.code), a.value) << a.code;
-        // Worked out from the corrected inputs, they are not worked out again.
+        QStringList toldCodes, expectedTold;
+        for (const KeptLine &k : told)
+            toldCodes << p.rows[size_t(k.row - 1)][1];
+        for (const char *t : c.told)
+            expectedTold << t;
+        EXPECT_EQ(toldCodes, expectedTold);
+        // Worked out from the corrected lines, they are not worked out again.
         CalcGrid again = p.grid();
         reworkChanged(again, worked, s);
         EXPECT_TRUE(again.writes().empty());
@@ -196,9 +280,9 @@ TEST(Rework, EgfrFollowsTheHeader)
 {
     CalcSettings s = lookBacks();
     Page p{{{"", "NGAG"}, {"70", "NGWT"}, {"1.2", "NGC"}, {"", "NGGFR"}}};
-    enterOn(p, "NGGFR", s);
+    std::vector<WorkedCalculation> worked;
+    enterOn(p, worked, "NGGFR", s);
     ASSERT_EQ(p.value("NGGFR"), "77.0");
-    std::vector<WorkedCalculation> worked{{4, "NGGFR", calculationInputs(p.grid(), 4, s)}};
     s.unitSex = "Yrs./F";
     s.female = true;
     s.age = "60";
@@ -209,29 +293,45 @@ TEST(Rework, EgfrFollowsTheHeader)
     EXPECT_EQ(p.value("NGGFR"), "55.1");   // 80 x 70 / 86.4 x 0.85
 }
 
-// A derived line typed over by hand stays while its inputs stand; a visit
-// loaded with its derived lines filled keeps them until an input changes.
-TEST(Rework, TypedDerivedLineStaysUntilAnInputChanges)
+// A visit loaded with its derived lines filled: a line typed over by hand is
+// kept, and the lines worked from it follow it; a later change of an input
+// keeps it still (and says so) while the other lines follow the input.
+TEST(Rework, TypedDerivedLineIsKept)
 {
     const CalcSettings s = lookBacks();
-    Page p{{{"186", "NTO"}, {"140", "NT"}, {"45", "NH"}, {"113", "NL"}, {"28", "NV"}, {"", "NTCH"}, {"", "NLDHD"},
-            {"", "N"}}};
+    Page p{{{"186", "NTO"}, {"140", "NT"}, {"45", "NH"}, {"113", "NL"}, {"28", "NV"}, {"4.1", "NTCH"},
+            {"2.5", "NLDHD"}, {"", "N"}}};
     std::vector<WorkedCalculation> worked = workedCalculations(p.grid(), s);
     ASSERT_EQ(worked.size(), 1u);
     EXPECT_EQ(worked[0].trigger, 4);
+    EXPECT_TRUE(worked[0].kept.empty());
     p.set("NL", "110");   // typed by hand
+    std::vector<KeptLine> told;
     CalcGrid g = p.grid();
-    reworkChanged(g, worked, s);
-    EXPECT_TRUE(g.writes().empty());
+    reworkChanged(g, worked, s, nullptr, &told);
+    p.apply(g);
+    EXPECT_EQ(p.value("NL"), "110");
+    EXPECT_EQ(p.value("NLDHD"), "2.4");   // 110 / 45
+    EXPECT_TRUE(told.empty());
 
     p.set("NT", "150");
     CalcGrid g2 = p.grid();
-    reworkChanged(g2, worked, s);
+    reworkChanged(g2, worked, s, nullptr, &told);
     p.apply(g2);
-    EXPECT_EQ(p.value("NL"), "111");
+    EXPECT_EQ(p.value("NL"), "110");
     EXPECT_EQ(p.value("NV"), "30");
     EXPECT_EQ(p.value("NTCH"), "4.1");
-    EXPECT_EQ(p.value("NLDHD"), "2.5");
+    EXPECT_EQ(p.value("NLDHD"), "2.4");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].row, 4);
+    EXPECT_EQ(told[0].figure, "111");   // 186 - 45 - 30
+
+    // Saved with a measured LDL: it is taken as typed when loaded again.
+    Page measured{{{"220", "NTO"}, {"140", "NT"}, {"45", "NH"}, {"135", "NL"}, {"28", "NV"}, {"4.9", "NTCH"},
+                   {"3", "NLDHD"}}};
+    const auto loaded = workedCalculations(measured.grid(), s);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].kept, std::set<int>{4});
 
     // Nothing filled: nothing kept.
     Page empty{{{"186", "NTO"}, {"", "NL"}, {"", "NV"}}};
@@ -270,7 +370,7 @@ TEST(Rework, DifferentialAndHaemoglobinPercent)
     EXPECT_EQ(p.value("Ndfv2"), "2240");
     EXPECT_EQ(p.value("Ndfv3"), "");       // not filled yet: left for its Enter
     EXPECT_EQ(stars, std::vector<int>{10});
-    const Differential d = differentialAt(p.grid(), 10, 0);
+    const Differential d = differentialAt(p.grid(), 10);
     EXPECT_TRUE(d.passes);
     EXPECT_FLOAT_EQ(d.absolute[0], 4960);
 

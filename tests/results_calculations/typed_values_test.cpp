@@ -20,6 +20,7 @@ struct Typed {
     const char *stored;    // the cell's text after Enter
     const char *flag;      // column 13
     bool refused;          // a message, the editor kept open
+    const char *code = "N";   // column 7, the line code
 };
 
 const Typed CASES[] = {
@@ -37,6 +38,14 @@ const Typed CASES[] = {
     {"PUS CELLS", "0-5", "2-3", "2-3", "0", false},
     {"EPITHELIAL CELLS", "0-5", "0-1", "0-1", "0", false},
     {"R.B.C.", "0-2", "4-6", "4-6", "1", false},
+    // A line that holds a number takes it whole or refuses it.
+    {"HDL CHOLESTEROL", "40-60", "4..5", "", "0", true, "NH"},
+    {"HAEMOGLOBIN", "13-17M12-15F", "12..5", "", "0", true, "NHB"},
+    {"HDL CHOLESTEROL", " ", "4..5", "", "0", true, "NH"},   // an input of the lipid calculation
+    {"POTASSIUM", "3.5-5.1", "4.9.1", "", "0", true},
+    {"HDL CHOLESTEROL", "40-60", "NIL", "NIL", "1", false, "NH"},
+    {"VDRL", " ", "POSITIVE", "POSITIVE", "0", false},
+    {"REMARK", " ", "1..2 days", "1..2 days", "0", false},   // a line of words
 };
 
 class TypedValues : public AppFolderTest {
@@ -54,7 +63,7 @@ protected:
         screen->FCLEAN();
         int r = 1;
         for (const Typed &c : CASES)
-            grid->setRowTexts(r++, {c.description, "", "", c.range, " ", "", "N", "11", "1", QString::number(r),
+            grid->setRowTexts(r++, {c.description, "", "", c.range, " ", "", c.code, "11", "1", QString::number(r),
                                     "Single", "1", "", "RPT"},
                               1);
         grid->setTextMatrix(r, 1, "END");
