@@ -89,4 +89,53 @@ TEST_F(BlankCatalogueLines, BlankRowsBelowTheLastLineAreNoResultLines)
     EXPECT_EQ(text.count("......End of Report......."), 1);
 }
 
+// A value an older fault stored on a blank catalogue line below the test's
+// last line (a key typed past it): loaded again, the line is not on the
+// screen and the value is not printed.
+TEST_F(BlankCatalogueLines, ValueStoredOnABlankLineIsNotPrintedAfterReload)
+{
+    ASSERT_TRUE(storeOlderBlankLines("HAEMOGLOBIN", "1"));
+    const QString ref = billByKeys(responder, {.title = "Mr. ",
+                                               .name = "RAVI",
+                                               .age = "45",
+                                               .unit = "Yrs./M",
+                                               .tests = {"HAEMOGLOBIN"}});
+    responder.clear();
+    const QDate today = QDate::currentDate();
+    FRMRP *s = loadVisitByRef(responder, ref, today);
+    typeValue(s->MF3, resultRow(s->MF3, "NHB"), "14.2");
+    s->Command6->click();
+    flushEvents();
+    ASSERT_TRUE(s->Frame1->isVisible()) << responder.messages.join('|').toStdString();
+    s->closeScreen();
+    flushEvents();
+    // The saved row of line 2 as the fault wrote it: no test name, a value.
+    ASSERT_TRUE(db::exec(db::File::Data,
+                         "INSERT INTO PER_DT SELECT REF_NO, REC_DT, P_NAME, SPECI, INV, DR_NAME, ' ', '77', SL + 1, "
+                         "PAD, DR_PICK, AGE, S_NAME, L_AGE, ' ', ' ', 2, ' ', ' ', TS_CODE, TEST_GROUP_CODE, TS_TYPE, "
+                         "USER_NAME, USER_PASS, USER_TYPE, TIME, DCARD, COL_DT, ' ', BILL_NO, '0' FROM PER_DT "
+                         "WHERE REF_NO = ? AND T_CODE = 1",
+                         {ref}));
+    ASSERT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ? AND TEST_V = '77'", {ref})
+                  .toInt(),
+              1);
+
+    s = loadVisitByRef(responder, ref, today);
+    FlexGrid *g = s->MF3;
+    for (int r = 1; r < g->rows(); ++r)
+        EXPECT_NE(g->textMatrix(r, 3).trimmed(), "77") << r;
+    EXPECT_EQ(g->textMatrix(resultRow(g, "NHB"), 3), "14.2");
+    s->Command6->click();
+    flushEvents();
+    ASSERT_TRUE(s->Frame1->isVisible());
+    s->XMD_SEL->click();
+    EXPECT_EQ(s->CMD_R_C_Click(), rpt::PrintOutcome::Done);
+    flushEvents();
+    ASSERT_EQ(rpt::printedPdfFiles().size(), 1);
+    const PdfText text = pdfText(rpt::printedPdfFiles().last());
+    ASSERT_TRUE(text.error.isEmpty()) << text.error.toStdString();
+    EXPECT_TRUE(text.all().contains("14.2")) << text.all().toStdString();
+    EXPECT_FALSE(text.all().contains("77")) << text.all().toStdString();
+}
+
 } // namespace

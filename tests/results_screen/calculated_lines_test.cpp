@@ -1,0 +1,365 @@
+// Every calculated figure on the signed report is worked from values on its
+// own page: a cleared leucocyte count gives no absolute count, a second visit
+// on the same screen gets its own counts, a differential that no longer adds
+// up to 100 is told before the save, a line typed by hand is kept (and the
+// lines worked from it follow it), and eGFR follows a header corrected
+// before the save.
+#include "result_keys.h"
+#include "support/render_pdf.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+struct CatalogueLine {
+    const char *description;
+    const char *range;
+    const char *unit;
+    const char *code;
+};
+
+class CalculatedLines : public ResultKeys {
+protected:
+    void SetUp() override
+    {
+        ResultKeys::SetUp();
+        Settings &s = settings();
+        s.D_PRINT_MOD = "D";
+        s.D_FT_SZ = 10;
+        s.D_MTHD_SHOW = 0;
+        s.D_VL_UN = 1;   // values printed with their units ("4500 cells/cumm")
+        s.D_END_RPT = 0;
+        s.D_LIPID_CAL = 3;
+        s.D_EGFR = 3;
+        ASSERT_TRUE(m_pdf.isValid());
+        rpt::setPrintToPdfFolder(m_pdf.path());
+        // The count with its differential, its check row and absolute counts.
+        relineTest("TOTAL AND DIFFERENTIAL COUNT",
+                   {{"TOTAL W.B.C. COUNT", "4000-11000", "cells/cumm", "N"},
+                    {"DIFFERENTIAL COUNT", " ", " ", "Y"},
+                    {" ", " ", " ", "SP"},
+                    {" ", " ", " ", "Y*"},
+                    {"NEUTROPHILS", "40-75", "%", "N"},
+                    {"LYMPHOCYTES", "20-45", "%", "N"},
+                    {"EOSINOPHILS", "1-6", "%", "N"},
+                    {"MONOCYTES", "2-10", "%", "N"},
+                    {"BASOPHILS", "0-1", "%", "N"},
+                    {" ", " ", " ", "*"},
+                    {"ABSOLUTE NEUTROPHIL COUNT", "2000-7000", "cells/cumm", "Ndfv1"},
+                    {"ABSOLUTE LYMPHOCYTE COUNT", "1000-3000", "cells/cumm", "Ndfv2"},
+                    {"ABSOLUTE EOSINOPHIL COUNT", "20-500", "cells/cumm", "Ndfv3"},
+                    {"ABSOLUTE MONOCYTE COUNT", "200-1000", "cells/cumm", "Ndfv4"},
+                    {"ABSOLUTE BASOPHIL COUNT", "20-100", "cells/cumm", "Ndfv5"}});
+        relineTest("SERUM CREATININE", {{"AGE", " ", "Yrs", "NGAG"},
+                                        {"BODY WEIGHT", " ", "kg", "NGWT"},
+                                        {"SERUM CREATININE", "0.6-1.1", "mg/dl", "NGC"},
+                                        {"eGFR", "90-120", "ml/min", "NGGFR"}});
+    }
+
+    // The test's catalogue lines replaced by `lines` (and its END line).
+    static void relineTest(const QString &test, const std::vector<CatalogueLine> &lines)
+    {
+        const auto first = db::rows(db::File::Data, "SELECT * FROM TSDT WHERE TEST_NAME = ? ORDER BY T_CODE", {test});
+        ASSERT_FALSE(first.empty());
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM TSDT WHERE TEST_NAME = ?", {test}));
+        std::vector<CatalogueLine> all = lines;
+        all.push_back({"END", " ", " ", " "});
+        int n = 0;
+        for (const CatalogueLine &l : all) {
+            QVariantList v;
+            for (const QVariant &c : first.front())
+                v << c;
+            v[1] = l.description;
+            v[2] = " ";
+            v[3] = l.range;
+            v[5] = ++n;
+            v[6] = l.unit;
+            v[7] = l.code;
+            ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO TSDT VALUES (" + QString("?, ").repeated(v.size() - 1)
+                                                     + "?)",
+                                 v));
+        }
+    }
+
+    QString billWoman(const QStringList &tests)
+    {
+        const QString ref = billByKeys(responder, {.title = "Mrs. ",
+                                                   .name = "LAKSHMI DEVI",
+                                                   .age = "32",
+                                                   .unit = "Yrs./F",
+                                                   .mobile = "9876500000",
+                                                   .tests = tests});
+        responder.clear();
+        return ref;
+    }
+
+    // Another visit typed into REF NO of the open screen.
+    void loadOnThisScreen(FRMRP *s, const QString &ref)
+    {
+        s->TXTREF->setFocus();
+        s->TXTREF->clear();
+        typeText(s->TXTREF, ref);
+        pressEnter(s->TXTREF);
+        flushEvents();
+        ASSERT_TRUE(s->visit.loaded()) << responder.messages.join('|').toStdString();
+        ASSERT_EQ(s->visit.refNo, ref.toLongLong());
+    }
+
+    // `value` typed on the line coded `code`, taken by Enter.
+    static void typeOn(FRMRP *s, const QString &code, const QString &value)
+    {
+        s->MF3->setCurrentCell(resultRow(s->MF3, code), 3);
+        s->MF3->setFocus();
+        typeIntoFocus(value);
+        enterOnFocus();
+    }
+
+    // The haemogram typed by keys: the count, the five percents, then Enter
+    // on the check row and down the five absolute counts.
+    static void typeHaemogram(FRMRP *s, const QString &count, const QStringList &percents)
+    {
+        FlexGrid *g = s->MF3;
+        g->setCurrentCell(resultRow(g, "N"), 3);
+        g->setFocus();
+        typeIntoFocus(count);
+        enterOnFocus();
+        for (const QString &p : percents) {
+            typeIntoFocus(p);   // the key goes on to the next line that takes a value
+            enterOnFocus();
+        }
+        ASSERT_EQ(g->row(), resultRow(g, "*"));
+        for (int k = 0; k < 6; ++k)
+            enterOnFocus();
+    }
+
+    static QStringList counts(FlexGrid *g)
+    {
+        QStringList out;
+        for (int k = 1; k <= 5; ++k)
+            out << g->textMatrix(resultRow(g, QString("Ndfv%1").arg(k)), 3);
+        return out;
+    }
+
+    // The saved results of a visit as "DESCRIPTION|TEST_V", blank values too.
+    static QStringList saved(const QString &ref, const QString &like)
+    {
+        QStringList out;
+        for (const auto &r : db::rows(db::File::Data,
+                                      "SELECT DESCRIPTION, TEST_V FROM PER_DT WHERE REF_NO = ? AND DESCRIPTION LIKE ? "
+                                      "ORDER BY SL",
+                                      {ref, like}))
+            out << r[0].toString().trimmed() + "|" + r[1].toString().trimmed();
+        return out;
+    }
+
+    // F10 on the grid (PRINT), every test ticked, DESCRIPTIVE.
+    void printAll(FRMRP *s)
+    {
+        s->MF3->setFocus();
+        flushEvents();
+        key(Qt::Key_F10);
+        ASSERT_TRUE(s->Frame1->isVisible()) << responder.messages.join('|').toStdString();
+        for (int i = 0; i < s->RLIST->count(); ++i)
+            s->RLIST->item(i)->setCheckState(Qt::Checked);
+        s->CMD_R_C->setFocus();
+        key(Qt::Key_Space);
+    }
+
+    // The printed lines of the last report that name an absolute count.
+    QStringList printedCountLines()
+    {
+        EXPECT_FALSE(rpt::printedPdfFiles().isEmpty());
+        if (rpt::printedPdfFiles().isEmpty())
+            return {};
+        QStringList out;
+        for (const QString &line : pdfText(rpt::printedPdfFiles().last(), true).all().split('\n'))
+            if (line.contains("ABSOLUTE"))
+                out << line.simplified();
+        return out;
+    }
+};
+
+} // namespace
+
+// TLC 7500, differential 60/30/5/4/1, the absolute counts filled; the TLC
+// then emptied (F9): every absolute count is emptied, stored blank and
+// printed without a figure, never "0 cells/cumm".
+TEST_F(CalculatedLines, ClearedCountLeavesNoAbsoluteCount)
+{
+    const QString ref = billWoman({"TOTAL AND DIFFERENTIAL COUNT"});
+    FRMRP *s = loadByKeys(ref);
+    FlexGrid *g = s->MF3;
+    typeHaemogram(s, "7500", {"60", "30", "5", "4", "1"});
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(counts(g), (QStringList{"4500", "2250", "375", "300", "75"}));
+
+    g->setCurrentCell(resultRow(g, "N"), 3);
+    g->setFocus();
+    key(Qt::Key_F9);
+    EXPECT_EQ(counts(g), (QStringList{"", "", "", "", ""}));
+
+    printAll(s);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    for (const QString &row : saved(ref, "ABSOLUTE%"))
+        EXPECT_TRUE(row.endsWith('|')) << row.toStdString();
+    static const QRegularExpression zero("(^|\\s)0(\\s|$)");
+    for (const QString &line : printedCountLines())
+        EXPECT_FALSE(line.contains(zero)) << line.toStdString();
+    const QString printed = pdfText(rpt::printedPdfFiles().last(), true).all();
+    EXPECT_TRUE(printed.contains("NEUTROPHILS")) << printed.toStdString();
+    for (const char *stale : {"4500", "2250", "375"})
+        EXPECT_FALSE(printed.contains(stale)) << stale;
+}
+
+// One visit's differential checked on the screen, the next visit loaded on
+// the same screen: its absolute counts are its own (3300/2100/360/180/60),
+// stored and printed, never the first visit's.
+TEST_F(CalculatedLines, SecondVisitGetsItsOwnCounts)
+{
+    const QString first = billWoman({"TOTAL AND DIFFERENTIAL COUNT"});
+    const QString second = billWoman({"TOTAL AND DIFFERENTIAL COUNT"});
+    FRMRP *s = loadByKeys(first);
+    typeHaemogram(s, "7500", {"60", "30", "5", "4", "1"});
+    ASSERT_EQ(counts(s->MF3), (QStringList{"4500", "2250", "375", "300", "75"}));
+
+    loadOnThisScreen(s, second);
+    EXPECT_EQ(counts(s->MF3), (QStringList{"", "", "", "", ""}));
+    typeHaemogram(s, "6000", {"55", "35", "6", "3", "1"});
+    EXPECT_EQ(counts(s->MF3), (QStringList{"3300", "2100", "360", "180", "60"}));
+    printAll(s);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(saved(second, "ABSOLUTE%"),
+              (QStringList{"ABSOLUTE NEUTROPHIL COUNT|3300", "ABSOLUTE LYMPHOCYTE COUNT|2100",
+                           "ABSOLUTE EOSINOPHIL COUNT|360", "ABSOLUTE MONOCYTE COUNT|180",
+                           "ABSOLUTE BASOPHIL COUNT|60"}));
+    const QStringList lines = printedCountLines();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[0].contains("3300 cells/cumm")) << lines[0].toStdString();
+    for (const QString &line : lines)
+        for (const char *stale : {"4500", "2250", "375", "300", "75"})
+            EXPECT_FALSE(line.split(' ').contains(stale)) << line.toStdString();
+}
+
+// Neutrophils corrected 60 -> 62 after the check: F10 tells the total and
+// saves nothing; lymphocytes corrected to 28, the visit saves with the counts
+// of the corrected percents.
+TEST_F(CalculatedLines, DifferentialNotAddingUpIsToldBeforeTheSave)
+{
+    const QString ref = billWoman({"TOTAL AND DIFFERENTIAL COUNT"});
+    FRMRP *s = loadByKeys(ref);
+    FlexGrid *g = s->MF3;
+    typeHaemogram(s, "7500", {"60", "30", "5", "4", "1"});
+    const int neutrophils = resultRow(g, "*") - 5;
+    g->setCurrentCell(neutrophils, 3);
+    g->setFocus();
+    typeIntoFocus("62");
+    enterOnFocus();
+    EXPECT_EQ(counts(g)[0], "4650");
+
+    responder.clear();
+    g->setCurrentCell(resultRow(g, "Ndfv5"), 3);
+    key(Qt::Key_F10);
+    EXPECT_EQ(responder.messages, QStringList{"Your Differenetial Count must be 102"});
+    EXPECT_FALSE(s->Frame1->isVisible());
+    EXPECT_EQ(g->row(), neutrophils);   // back to the first differential line
+    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ?", {ref}).toInt(), 0);
+    EXPECT_TRUE(rpt::printedPdfFiles().isEmpty());
+
+    responder.clear();
+    g->setCurrentCell(neutrophils + 1, 3);
+    typeIntoFocus("28");
+    enterOnFocus();
+    printAll(s);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    const QStringList rows = saved(ref, "ABSOLUTE%");
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[0], "ABSOLUTE NEUTROPHIL COUNT|4650");
+    EXPECT_EQ(rows[1], "ABSOLUTE LYMPHOCYTE COUNT|2100");
+}
+
+// Lipid profile: HDL "4..5" refused aloud; LDL typed 135 over the worked 147
+// gives LDL/HDL 3; the triglycerides corrected later keep the LDL typed and
+// say so; saved and printed as the page shows.
+TEST_F(CalculatedLines, LdlTypedByHandIsKept)
+{
+    const QString ref = billWoman({"LIPID PROFILE"});
+    FRMRP *s = loadByKeys(ref);
+    FlexGrid *g = s->MF3;
+    const auto row = [&g](const char *code) { return resultRow(g, code); };
+    typeOn(s, "NTO", "220");
+    typeOn(s, "NT", "140");
+    g->setCurrentCell(row("NH"), 3);
+    typeIntoFocus("4..5");
+    enterOnFocus();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("\"4..5\" IS NOT A NUMBER")) << responder.messages[0].toStdString();
+    ASSERT_TRUE(g->editorOpen());
+    EXPECT_EQ(g->row(), row("NH"));
+    g->editor()->selectAll();
+    typeIntoFocus("45");
+    enterOnFocus();
+    ASSERT_EQ(g->row(), row("NL"));
+    enterOnFocus();   // Enter on LDL works it out
+    EXPECT_EQ(g->textMatrix(row("NL"), 3), "147");
+    EXPECT_EQ(g->textMatrix(row("NLDHD"), 3), "3.3");
+
+    responder.clear();
+    typeOn(s, "NL", "135");
+    EXPECT_EQ(g->textMatrix(row("NL"), 3), "135");
+    EXPECT_EQ(g->textMatrix(row("NLDHD"), 3), "3");   // 135 / 45
+    // Enter walking over LDL keeps it.
+    g->setCurrentCell(row("NL"), 3);
+    key(Qt::Key_Return);
+    EXPECT_EQ(g->textMatrix(row("NL"), 3), "135");
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+
+    typeOn(s, "NT", "150");
+    EXPECT_EQ(g->textMatrix(row("NL"), 3), "135");
+    EXPECT_EQ(g->textMatrix(row("NV"), 3), "30");
+    EXPECT_EQ(g->textMatrix(row("NLDHD"), 3), "3");
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0], FRMRP::KEPT_AS_TYPED.arg("LDL CHOLESTEROL", "135", "145", "LDL CHOLESTEROL"));
+
+    responder.clear();
+    printAll(s);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(saved(ref, "LDL%"), (QStringList{"LDL CHOLESTEROL|135", "LDL / HDL RATIO|3"}));
+    const QString printed = pdfText(rpt::printedPdfFiles().last(), true).all();
+    EXPECT_TRUE(printed.contains("135")) << printed.toStdString();
+    for (const char *stale : {"147", "145", "3.3"})
+        EXPECT_FALSE(printed.contains(stale)) << stale;
+}
+
+// eGFR worked out for a woman of 32; the age in the header corrected to 52
+// and the sex to male before PRINT PREVIEW: the saved eGFR and age follow.
+TEST_F(CalculatedLines, EgfrFollowsTheHeaderCorrectedBeforeTheSave)
+{
+    const QString ref = billWoman({"SERUM CREATININE"});
+    FRMRP *s = loadByKeys(ref);
+    FlexGrid *g = s->MF3;
+    typeOn(s, "NGWT", "60");
+    typeOn(s, "NGC", "0.9");
+    ASSERT_EQ(g->row(), resultRow(g, "NGGFR"));
+    enterOnFocus();
+    EXPECT_EQ(g->textMatrix(resultRow(g, "NGGFR"), 3), "85.0");   // 108 x 60 / 64.8 x 0.85
+    EXPECT_EQ(g->textMatrix(resultRow(g, "NGAG"), 3), "32");
+
+    s->txtage->setFocus();
+    s->txtage->selectAll();
+    typeText(s->txtage, "52");
+    // The sex from its lists: "Yrs.", then "/M".
+    s->txtyfm->setFocus();
+    typeIntoFocus("Y");
+    ASSERT_EQ(focused(), s->List2);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), s->List3);
+    key(Qt::Key_Return);
+    ASSERT_EQ(s->txtyfm->text(), "Yrs./M");
+    s->MF3->setFocus();
+    key(Qt::Key_F11);
+    key(Qt::Key_Return);   // PRINT PREVIEW saves
+    EXPECT_TRUE(s->Frame1->isVisible()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(saved(ref, "eGFR"), QStringList{"eGFR|81.5"});   // 88 x 60 / 64.8
+    EXPECT_EQ(saved(ref, "AGE"), QStringList{"AGE|52"});
+}
