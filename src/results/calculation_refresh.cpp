@@ -207,6 +207,8 @@ QString figureFor(const CalcGrid &g, int trigger, const CalcSettings &s, const s
 std::set<int> typedLines(const CalcGrid &g, int trigger, const CalcSettings &s)
 {
     std::set<int> kept;
+    if (g.code(trigger) == STAR)
+        return kept;   // absolute counts are always worked out
     for (int r : linesOf(g, trigger, s))
         if (holdsValue(g, r) && figureFor(g, trigger, s, kept, r) != g.text(r, COL_VALUE))
             kept.insert(r);
@@ -261,6 +263,29 @@ int rework(CalcGrid &g, WorkedCalculation &w, const CalcSettings &s, const std::
     w.lines = lineTexts(g, w.trigger, s);
     w.kept = kept;
     return next;
+}
+
+// The absolute counts that hold a value are this visit's figures, always: a
+// count that reads otherwise (its inputs changed, typed over, or saved so) is
+// worked out again; one typed over is told as replaced.
+void reworkCounts(CalcGrid &g, WorkedCalculation &w, const CalcSettings &s, const std::set<int> &changed,
+                  std::vector<KeptLine> *told)
+{
+    bool differs = false;
+    for (int r : linesOf(g, w.trigger, s)) {
+        if (!holdsValue(g, r))
+            continue;
+        const QString figure = absoluteCountAt(g, w.trigger, r);
+        if (figure == g.text(r, COL_VALUE))
+            continue;
+        differs = true;
+        if (told && changed.count(r))
+            told->push_back({r, w.trigger, figure, true, g.text(r, COL_VALUE)});
+    }
+    if (differs || calculationInputs(g, w.trigger, s) != w.inputs)
+        rework(g, w, s, {}, nullptr);
+    else
+        w.lines = lineTexts(g, w.trigger, s);
 }
 
 void reworkHaemoglobinPercent(CalcGrid &g, const CalcSettings &s)
@@ -416,8 +441,11 @@ std::optional<int> enterCalculation(CalcGrid &g, std::vector<WorkedCalculation> 
         worked.push_back({trigger, code, calculationInputs(g, trigger, s), lineTexts(g, trigger, s), {}});
         it = worked.end() - 1;
     }
-    // Enter works an emptied line out again.
+    // Enter works an emptied line out again; absolute counts are always
+    // worked out.
     std::erase_if(kept, [&g](int r) { return !holdsValue(g, r); });
+    if (code == STAR)
+        kept.clear();
     const int next = rework(g, *it, s, kept, told);
     if (code == STAR)
         return std::nullopt;
@@ -450,13 +478,18 @@ void reworkChanged(CalcGrid &g, std::vector<WorkedCalculation> &worked, const Ca
             continue;
         }
         std::set<int> changed = changedLines(g, *it, s);
+        if (it->code == STAR) {
+            reworkCounts(g, *it, s, changed, told);
+            if (differentials)
+                differentials->push_back(it->trigger);
+            ++it;
+            continue;
+        }
         if (calculationInputs(g, it->trigger, s) != it->inputs || !changed.empty()) {
             // A line typed over or emptied by hand is kept as the operator left it.
             std::set<int> kept = it->kept;
             kept.merge(changed);
             rework(g, *it, s, kept, told);
-            if (differentials && it->code == STAR)
-                differentials->push_back(it->trigger);
         }
         ++it;
     }

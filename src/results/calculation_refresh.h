@@ -68,11 +68,14 @@ QStringList calculationInputs(const CalcGrid &g, int trigger, const CalcSettings
 std::vector<WorkedCalculation> workedCalculations(const CalcGrid &g, const CalcSettings &s);
 
 // What reworking tells: lines kept as typed while a change of their inputs
-// would have given another figure.
+// would have given another figure, and absolute counts typed over that were
+// replaced by their figure.
 struct KeptLine {
     int row = 0;
     int trigger = 0;
-    QString figure;   // what the inputs give now
+    QString figure;          // what the inputs give now
+    bool replaced = false;   // an absolute count: the figure replaced what was typed
+    QString typed;           // what the replaced count held
 };
 
 // Enter on the trigger row of a calculation (the differential's "*" too):
@@ -103,7 +106,8 @@ std::optional<int> differentialOf(const CalcGrid &g, int row);
 QString absoluteCountAt(const CalcGrid &g, int star, int row);
 
 // Reworks each calculation of `worked` whose inputs or lines changed and
-// keeps what it left; a trigger row that no longer carries its code is
+// keeps what it left (an absolute count that holds a value is always the
+// figure of the leucocyte count and percent on the grid); a trigger row that no longer carries its code is
 // forgotten. The haemoglobin percent written after a haemoglobin value is
 // worked out again from that value. The writes go into `g`; the "*" rows
 // reworked are listed in `differentials`, the lines kept while their inputs

@@ -95,6 +95,9 @@ public:
     static inline const QString KEPT_AS_TYPED =
         QStringLiteral("%1 IS KEPT AS TYPED: %2 (WORKED OUT FROM THE CHANGED VALUES IT WOULD BE %3). "
                        "TO HAVE IT WORKED OUT, EMPTY IT (F9) AND PRESS ENTER ON %4");
+    // An absolute count typed over: its figure replaced what was typed.
+    static inline const QString COUNT_REPLACED =
+        QStringLiteral("%1 IS WORKED OUT FROM THE TOTAL COUNT AND ITS PERCENT: %2 WAS REPLACED BY %3");
     // Every differential count on the grid adds up to 100 before a save;
     // false (told, the cursor on its first row) when one does not.
     bool differentialsAddUp();

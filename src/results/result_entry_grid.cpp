@@ -454,6 +454,10 @@ void FRMRP::tellKept(const std::vector<results::KeptLine> &told, bool later)
     QStringList lines;
     for (const results::KeptLine &k : told) {
         const QString figure = k.figure.trimmed().isEmpty() ? QStringLiteral("NOTHING") : k.figure;
+        if (k.replaced) {
+            lines << COUNT_REPLACED.arg(MF3->textMatrix(k.row, 1).trimmed(), k.typed, figure);
+            continue;
+        }
         lines << KEPT_AS_TYPED.arg(MF3->textMatrix(k.row, 1).trimmed(), MF3->textMatrix(k.row, 3).trimmed(), figure,
                                    MF3->textMatrix(k.trigger, 1).trimmed());
     }

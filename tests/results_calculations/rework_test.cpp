@@ -229,6 +229,13 @@ TEST(Rework, EachCalculationFollowsItsCorrectedInputs)
          {{"Ndfv1", "4500"}},
          {{"N1", "62"}},
          {{"Ndfv1", "4650"}, {"Ndfv2", "2250"}, {"Ndfv5", "75"}}},
+        {"differential, an absolute count typed over: its figure again, and told",
+         haemogram("7500", {"60", "30", "5", "4", "1"}),
+         COUNTS,
+         {{"Ndfv1", "4500"}},
+         {{"Ndfv1", "5000"}},
+         {{"Ndfv1", "4500"}, {"Ndfv2", "2250"}},
+         {"Ndfv1"}},
     };
     const CalcSettings s = lookBacks();
     // Every calculation of the grid is in the table.
@@ -336,6 +343,25 @@ TEST(Rework, TypedDerivedLineIsKept)
     // Nothing filled: nothing kept.
     Page empty{{{"186", "NTO"}, {"", "NL"}, {"", "NV"}}};
     EXPECT_TRUE(workedCalculations(empty.grid(), s).empty());
+}
+
+// A visit saved with absolute counts of another visit's figures: loaded, they
+// are worked again from its own count and percents.
+TEST(Rework, CountsOfAnotherVisitAreWorkedAgain)
+{
+    const CalcSettings s = lookBacks();
+    Page p{haemogram("6000", {"55", "35", "6", "3", "1"})};
+    for (auto [code, value] : {std::pair{"Ndfv1", "4500"}, {"Ndfv2", "2250"}, {"Ndfv3", "375"}})
+        p.set(code, value);
+    std::vector<WorkedCalculation> worked = workedCalculations(p.grid(), s);
+    ASSERT_EQ(worked.size(), 1u);
+    CalcGrid g = p.grid();
+    reworkChanged(g, worked, s);
+    p.apply(g);
+    EXPECT_EQ(p.value("Ndfv1"), "3300");
+    EXPECT_EQ(p.value("Ndfv2"), "2100");
+    EXPECT_EQ(p.value("Ndfv3"), "360");
+    EXPECT_EQ(p.value("Ndfv4"), "");   // never filled: left for its Enter
 }
 
 // The differential's absolute counts follow the leucocyte count and the

@@ -136,7 +136,7 @@ protected:
     {
         QStringList out;
         for (int k = 1; k <= 5; ++k)
-            out << g->textMatrix(resultRow(g, QString("Ndfv%1").arg(k)), 3);
+            out << g->textMatrix(resultRow(g, QString("Ndfv%1").arg(k)), 3).trimmed();
         return out;
     }
 
@@ -260,7 +260,7 @@ TEST_F(CalculatedLines, DifferentialNotAddingUpIsToldBeforeTheSave)
     g->setCurrentCell(resultRow(g, "Ndfv5"), 3);
     key(Qt::Key_F10);
     EXPECT_EQ(responder.messages, QStringList{"Your Differenetial Count must be 102"});
-    EXPECT_FALSE(s->Frame1->isVisible());
+    EXPECT_EQ(focused(), g);            // the print choice is not shown
     EXPECT_EQ(g->row(), neutrophils);   // back to the first differential line
     EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ?", {ref}).toInt(), 0);
     EXPECT_TRUE(rpt::printedPdfFiles().isEmpty());
