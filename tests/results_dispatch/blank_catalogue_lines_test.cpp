@@ -94,6 +94,8 @@ TEST_F(BlankCatalogueLines, BlankRowsBelowTheLastLineAreNoResultLines)
 // screen and the value is not printed.
 TEST_F(BlankCatalogueLines, ValueStoredOnABlankLineIsNotPrintedAfterReload)
 {
+    // HAEMOGLOBIN as an older save stored it: no END line, blank lines below.
+    ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM TSDT WHERE TEST_NAME = 'HAEMOGLOBIN' AND DESCRIPTION = 'END'"));
     ASSERT_TRUE(storeOlderBlankLines("HAEMOGLOBIN", "1"));
     const QString ref = billByKeys(responder, {.title = "Mr. ",
                                                .name = "RAVI",
@@ -123,7 +125,7 @@ TEST_F(BlankCatalogueLines, ValueStoredOnABlankLineIsNotPrintedAfterReload)
     s = loadVisitByRef(responder, ref, today);
     FlexGrid *g = s->MF3;
     for (int r = 1; r < g->rows(); ++r)
-        EXPECT_NE(g->textMatrix(r, 3).trimmed(), "77") << r;
+        EXPECT_NE(g->textMatrix(r, 3).trimmed(), "77") << r << " " << gridLines(g).join("\n").toStdString();
     EXPECT_EQ(g->textMatrix(resultRow(g, "NHB"), 3), "14.2");
     s->Command6->click();
     flushEvents();
