@@ -298,6 +298,21 @@ TEST(Rework, EgfrFollowsTheHeader)
     p.apply(g);
     EXPECT_EQ(p.value("NGAG"), "60");
     EXPECT_EQ(p.value("NGGFR"), "55.1");   // 80 x 70 / 86.4 x 0.85
+
+    // A measured eGFR typed: the age corrected again keeps it, and says so.
+    p.set("NGGFR", "70");
+    CalcGrid typed = p.grid();
+    reworkChanged(typed, worked, s);
+    p.apply(typed);
+    s.age = "65";
+    std::vector<KeptLine> told;
+    CalcGrid g2 = p.grid();
+    reworkChanged(g2, worked, s, nullptr, &told);
+    p.apply(g2);
+    EXPECT_EQ(p.value("NGAG"), "65");
+    EXPECT_EQ(p.value("NGGFR"), "70");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].figure, "51.6");   // 75 x 70 / 86.4 x 0.85
 }
 
 // A visit loaded with its derived lines filled: a line typed over by hand is
