@@ -132,8 +132,9 @@ LineResult billLineFromTest(const BillableTest &t, const QString &patientType, c
     } else if (const auto p = num::toSingle(t.price(column))) {
         res.rate = *p;
     } else {
-        res.warning = listed.isEmpty() ? QStringLiteral("NO PRICE FOR THIS TEST: RATE IS 0")
-                                       : QStringLiteral("NO %1 PRICE FOR THIS TEST: RATE IS 0").arg(patientType.trimmed());
+        res.warning = listed.isEmpty()
+                          ? QStringLiteral("NO PRICE FOR THIS TEST: RATE IS 0")
+                          : QStringLiteral("NO %1 PRICE FOR THIS TEST: RATE IS 0").arg(patientType.trimmed());
     }
     BillLine &l = res.line;
     l[COL_TEST_NAME] = db::text(t.TEST_NAME);

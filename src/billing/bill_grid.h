@@ -100,10 +100,10 @@ struct BillGridOptions {
 };
 
 // The grid of the older bill screens (bill modify, bill delete): 105 x 10,
-// the line's columns 1 to 9 shown and the rest of a line kept unseen, a
-// test at the price of the bill's list (PRICE when the box names a collection
-// centre), the typed name matched at the start of the entries from the second entry on, a
-// key that matches nothing dropped.
+// the line's columns 1 to 9 shown and the rest of a line kept unseen, a test
+// at the price of the bill's list (PRICE when the box names a collection
+// centre), the typed name matched at the start of the entries from the
+// second entry on, a key that matches nothing dropped.
 BillGridOptions olderBillGridOptions();
 
 // The bill policy of the line grid: sixteen columns of a test's codes, the
