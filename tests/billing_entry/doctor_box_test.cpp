@@ -263,9 +263,10 @@ TEST_F(DoctorBox, DoctorChangedTwiceLeavesTheFirstDoctorsCutOnEveryLine)
         pressEnter(s->TXT_SALES_PER);
         flushEvents();
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        EXPECT_EQ(db::rows(db::File::Data, "SELECT CPER FROM SALES WHERE WT_NAME = ? AND CPER = 20", {b.patient}).size(),
-                  2u);
-        EXPECT_EQ(db::rows(db::File::Data, "SELECT CPER FROM SALES WHERE WT_NAME = ?", {b.patient}).size(), 2u);
+        const auto stored = db::rows(db::File::Data, "SELECT CPER FROM SALES WHERE WT_NAME = ?", {b.patient});
+        ASSERT_EQ(stored.size(), 2u);
+        for (const db::Row &r : stored)
+            EXPECT_EQ(r[0].toInt(), 20);
         s->closeScreen();
         flushEvents();
         responder.clear();
