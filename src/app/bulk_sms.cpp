@@ -90,9 +90,8 @@ void FRMSMS::formActivate() { placeWindowTwips(this, 200, 100, 20500, 9000); }
 
 void FRMSMS::SEND()
 {
-    // Every message is paid for: none goes out empty.
-    if (TXT_MSG->text().trimmed().isEmpty()) {
-        msg(QStringLiteral("THE MESSAGE IS EMPTY; NOTHING IS SENT"));
+    if (sms::messageIsEmpty(TXT_MSG->text())) {
+        msg(sms::EMPTY_MESSAGE);
         TXT_MSG->setFocus();
         return;
     }

@@ -8,6 +8,7 @@
 #include "data/damaged_file.h"
 #include "data/passwords.h"
 #include "data/process_values.h"
+#include "data/user_names.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -27,7 +28,7 @@ const QColor BOX_START(255, 255, 192);
 LoginUser findLoginUser(const QString &typedName)
 {
     LoginUser u;
-    const QString name = typedName.trimmed();
+    const QString name = storedUserName(typedName);
     // Letter case is ignored in the look-up and checked afterwards, so a name
     // typed in other case is found and then refused; an exact match wins.
     QString error;
@@ -52,7 +53,8 @@ LoginUser findLoginUser(const QString &typedName)
 
 bool loginNameMatches(const QString &typedName, const QString &storedName)
 {
-    return !typedName.trimmed().isEmpty() && typedName.trimmed() == storedName;
+    const QString name = storedUserName(typedName);
+    return !name.isEmpty() && name == storedName;
 }
 
 bool loginPasswordMatches(const QString &typedPassword, const QString &storedHash)

@@ -5,6 +5,7 @@
 #include "data/db.h"
 #include "data/passwords.h"
 #include "data/process_values.h"
+#include "data/user_names.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -30,10 +31,11 @@ IdentifyResult identifyUser(const QString &typedName, const QString &typedPasswo
 {
     IdentifyResult r;
     QString error;
+    const QString typed = storedUserName(typedName);
     const auto rows = db::rows(db::File::Data,
                                "SELECT USER_NAME, PASS, P_TYPE FROM USM WHERE USER_NAME = ? COLLATE NOCASE "
                                "ORDER BY (USER_NAME = ?) DESC, rowid LIMIT 1",
-                               {typedName, typedName}, &error);
+                               {typed, typed}, &error);
     if (!error.isEmpty()) {
         r.message = dbError(error);
         return r;
@@ -100,6 +102,13 @@ UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t)
         r.focusBox = check.box;
         return r;
     }
+    // The name is stored as the login reads it; blanks alone are no name.
+    const QString newName = storedUserName(t.Text5);
+    if (newName.isEmpty()) {
+        r.message = QStringLiteral("CHANGE USER NAME IS EMPTY");
+        r.focusBox = QStringLiteral("Text5");
+        return r;
+    }
     if (!passwordsConfirmed(t.Text3, t.Text4)) {
         r.message = QStringLiteral("CHANGE PASSWORD AND CONFIRMED PASSWORD NOT MATCHING PLEASE CORRECT IT");
         r.focusBox = QStringLiteral("Text3");
@@ -120,8 +129,8 @@ UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t)
 
     // Rows that already carry the new name, ignoring case and outer blanks.
     const auto sameName = db::rows(db::File::Data,
-                                   "SELECT rowid FROM USM WHERE TRIM(USER_NAME) = TRIM(?) COLLATE NOCASE",
-                                   {t.Text5}, &error);
+                                   "SELECT rowid FROM USM WHERE TRIM(USER_NAME) = ? COLLATE NOCASE",
+                                   {newName}, &error);
     if (!error.isEmpty()) {
         r.message = dbError(error);
         return r;
@@ -141,14 +150,14 @@ UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t)
             return r;
         }
         if (!db::exec(db::File::Data, "INSERT INTO USM (USER_NAME, PASS, P_TYPE) VALUES (?, ?, ?)",
-                      {t.Text5, hash, NEW_USER_ROLE}, &error)) {
+                      {newName, hash, NEW_USER_ROLE}, &error)) {
             r.message = dbError(error);
             return r;
         }
     } else {
         // The identified user: the name typed in Text1 whose password is TEXT2.
         const auto candidates = db::rows(db::File::Data, "SELECT rowid, PASS FROM USM WHERE USER_NAME = ? COLLATE NOCASE",
-                                         {t.Text1}, &error);
+                                         {storedUserName(t.Text1)}, &error);
         if (!error.isEmpty()) {
             r.message = dbError(error);
             return r;
@@ -172,7 +181,7 @@ UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t)
         }
         for (const qlonglong id : matched) {
             if (!db::exec(db::File::Data, "UPDATE USM SET USER_NAME = ?, PASS = ? WHERE rowid = ?",
-                          {t.Text5, hash, id}, &error)) {
+                          {newName, hash, id}, &error)) {
                 r.message = dbError(error);
                 return r;
             }

@@ -20,9 +20,10 @@ struct IdentifyResult {
     QString rptsTy;    // RPT.RPTS_TY, read on Verified
 };
 
-// Looks the name up in USM of the data database and verifies the typed
-// password against the stored hash. ADM_USER_NAME/TYPE are set only when the
-// password verifies; only a "SADM" user with the right password passes.
+// Looks the name up (as the login reads it, storedUserName) in USM of the
+// data database and verifies the typed password against the stored hash.
+// ADM_USER_NAME/TYPE are set only when the password verifies; only a "SADM"
+// user with the right password passes.
 IdentifyResult identifyUser(const QString &typedName, const QString &typedPassword);
 
 struct UserMasterTexts {
@@ -53,7 +54,9 @@ struct UserSaveResult {
 };
 
 // The save: a new user (refused when the name exists, ignoring case), or a
-// change of the identified user's name and password; with ADM_USER_TYPE "ADM"
+// change of the identified user's name and password. The name is stored
+// without the blanks typed around it; blanks alone are refused. With
+// ADM_USER_TYPE "ADM"
 // a change also sets RPT.DPASS and RPTS_TY. One transaction.
 UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t);
 

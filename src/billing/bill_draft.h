@@ -43,6 +43,17 @@ struct BillLine {
     QString &operator[](int c) { return cell[c]; }
 };
 
+// A grid row that holds a test: one with a test name other than the
+// end-of-tests mark "NO". The save stores it at its amount, 0 (a test at no
+// charge) included, and the visit's investigations and message name it; a
+// row without a name is an empty grid row.
+inline bool holdsTest(const QString &testName)
+{
+    const QString name = testName.trimmed();
+    return !name.isEmpty() && name != QLatin1String("NO");
+}
+inline bool holdsTest(const BillLine &l) { return holdsTest(l[COL_TEST_NAME]); }
+
 struct BillDraft {
     // Header boxes.
     QString txtkot;          // bill number

@@ -121,16 +121,20 @@ std::optional<QStringList> billableTestsOfCatalogueTest(const QString &testName,
     return std::nullopt;
 }
 
-LineResult billLineFromTest(const BillableTest &t, const QString &priceColumn, const QString &patientType,
+LineResult billLineFromTest(const BillableTest &t, const QString &patientType, const QString &unlistedColumn,
                             int16_t drCper)
 {
     LineResult res;
-    if (priceColumn.isEmpty()) {
+    const QString listed = priceColumn(patientType);
+    const QString column = listed.isEmpty() ? unlistedColumn : listed;
+    if (column.isEmpty()) {
         res.warning = QStringLiteral("PATIENT TYPE \"%1\" HAS NO PRICE: RATE IS 0").arg(patientType.trimmed());
-    } else if (const auto p = num::toSingle(t.price(priceColumn))) {
+    } else if (const auto p = num::toSingle(t.price(column))) {
         res.rate = *p;
     } else {
-        res.warning = QStringLiteral("NO %1 PRICE FOR THIS TEST: RATE IS 0").arg(patientType.trimmed());
+        res.warning = listed.isEmpty()
+                          ? QStringLiteral("NO PRICE FOR THIS TEST: RATE IS 0")
+                          : QStringLiteral("NO %1 PRICE FOR THIS TEST: RATE IS 0").arg(patientType.trimmed());
     }
     BillLine &l = res.line;
     l[COL_TEST_NAME] = db::text(t.TEST_NAME);
@@ -195,7 +199,7 @@ BillGridOptions olderBillGridOptions()
     o.nameBoxMode = MatchMode::Prefix;
     o.firstSearchIndex = 1;
     o.keepUnmatchedKeys = false;
-    o.priceColumn = QStringLiteral("PRICE");
+    o.unlistedPriceColumn = QStringLiteral("PRICE");
     o.endOfTestsOnEnterOnly = true;
     o.endOfTestsEndsKey = true;
     o.totalRule = TotalRule::PositiveToLastRow;
@@ -243,11 +247,9 @@ void BILL_GRID::keepUnseen(int row, const BillLine &line)
 
 bool BILL_GRID::ADD_TEST_LINE(const BillableTest &t)
 {
-    const QString type = patientType ? patientType() : QString();
-    const QString column = options.priceColumn.isEmpty() ? priceColumn(type) : options.priceColumn;
-    LineResult lr = billLineFromTest(t, column, type, drCper ? drCper() : 0);
-    if (!lr.warning.isEmpty() && !options.priceColumn.isEmpty())
-        lr.warning = QStringLiteral("NO PRICE FOR THIS TEST: RATE IS 0");
+    // Every bill screen prices a line from the bill's own price list.
+    const LineResult lr = billLineFromTest(t, patientType ? patientType() : QString(), options.unlistedPriceColumn,
+                                           drCper ? drCper() : 0);
     if (!lr.warning.isEmpty())
         msg(lr.warning);
     WORK_RATE = lr.rate;
@@ -303,24 +305,25 @@ void BILL_GRID::totalled(const linegrid::TotalResult &r)
 {
     BILL_TOTAL = r.billTotal;
     OUT_AMT = r.outAmt;
-    investigations = r.investigations;
     const LineColumns &lc = options.columns;
     const bool unseenDes = lc.shortDes >= MF2->cols(), unseenPlace = lc.place >= MF2->cols();
-    if (unseenDes || unseenPlace) {
-        // The totalled lines' unseen short descriptions and places.
-        qint64 outPaise = 0;
-        for (int row = 1; row <= r.lastRow; ++row) {
-            if (!(num::Val(MF2->textMatrix(row, lc.amount)) > 0))
-                continue;   // not totalled (an unpriced line or an empty row)
-            const BillLine &kept = unseen(row);
-            if (unseenDes && lc.shortDes > 0)
-                investigations += kept[lc.shortDes] + QLatin1Char(',');
-            if (unseenPlace && lc.place > 0 && kept[lc.place].trimmed() == QLatin1String("OUTSIDE"))
-                outPaise += std::llround(std::min(num::Val(MF2->textMatrix(row, lc.amount)), 1e13) * 100.0);
-        }
-        if (unseenPlace)
-            OUT_AMT = static_cast<double>(outPaise) / 100.0;
+    // The visit's investigations: every line the save stores, a test at no
+    // charge included, in grid order.
+    investigations.clear();
+    qint64 outPaise = 0;
+    for (int row = 1; row <= r.lastRow; ++row) {
+        if (!holdsTest(MF2->textMatrix(row, lc.name)))
+            continue;   // an empty row or the end-of-tests mark
+        const BillLine &kept = unseen(row);
+        if (lc.shortDes > 0)
+            investigations += (unseenDes ? kept[lc.shortDes] : MF2->textMatrix(row, lc.shortDes)) + QLatin1Char(',');
+        if (!(num::Val(MF2->textMatrix(row, lc.amount)) > 0))
+            continue;   // not totalled
+        if (unseenPlace && lc.place > 0 && kept[lc.place].trimmed() == QLatin1String("OUTSIDE"))
+            outPaise += std::llround(std::min(num::Val(MF2->textMatrix(row, lc.amount)), 1e13) * 100.0);
     }
+    if (unseenPlace)
+        OUT_AMT = static_cast<double>(outPaise) / 100.0;
     if (options.markUnpriced && !m_quietTotal)
         for (int row : r.unpricedRows)
             MF2->setCellBackColour(row, options.columns.amount, FOCUS_COLOUR);

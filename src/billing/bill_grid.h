@@ -46,9 +46,12 @@ struct LineResult {
     float rate = 0;
     QString warning;   // the rate is 0 because the patient type or price is missing
 };
-// One bill line of a test at the price of `priceColumn` (empty: no column for
-// the patient type), quantity 1.
-LineResult billLineFromTest(const BillableTest &t, const QString &priceColumn, const QString &patientType,
+// One bill line of a test, quantity 1, at the price of the bill's price list:
+// the column the patient type chooses (priceColumn). A type that names no
+// list bills at `unlistedColumn` (the older screens' box names a collection
+// centre there), or, when that is empty, at rate 0 with a warning. Every bill
+// screen prices a line by this.
+LineResult billLineFromTest(const BillableTest &t, const QString &patientType, const QString &unlistedColumn,
                             int16_t drCper);
 
 // The money boxes of a bill screen (absent ones are null).
@@ -79,8 +82,9 @@ struct BillGridOptions {
     bool percentDiscount = false;     // SUNCAL: discount typed as percent
     bool useDiscount = true;
     bool useCollectionCharge = true;
-    // The price column of every test picked; empty: the patient type's.
-    QString priceColumn;
+    // The price column of a test picked while the patient-type box names no
+    // price list; empty: rate 0 and the operator is told.
+    QString unlistedPriceColumn;
     // The end-of-tests row "NO" hands over to the total box on Enter only
     // (else on any key in its name cell).
     bool endOfTestsOnEnterOnly = false;
@@ -96,9 +100,10 @@ struct BillGridOptions {
 };
 
 // The grid of the older bill screens (bill modify, bill delete): 105 x 10,
-// the line's columns 1 to 9 shown and the rest of a line kept unseen, every
-// test at its PRICE, the typed name matched at the start of the entries from
-// the second entry on, a key that matches nothing dropped.
+// the line's columns 1 to 9 shown and the rest of a line kept unseen, a test
+// at the price of the bill's list (PRICE when the box names a collection
+// centre), the typed name matched at the start of the entries from the
+// second entry on, a key that matches nothing dropped.
 BillGridOptions olderBillGridOptions();
 
 // The bill policy of the line grid: sixteen columns of a test's codes, the

@@ -58,10 +58,7 @@ bool refTakenByOther(const QString &ref, const QString &isoDay, qint64 billNo, Q
         .isValid();
 }
 
-bool isPricedLine(const BillLine &l)
-{
-    return num::Val(l[COL_AMOUNT]) != 0 && !l[COL_TEST_NAME].trimmed().isEmpty();
-}
+bool isPricedLine(const BillLine &l) { return holdsTest(l) && num::Val(l[COL_AMOUNT]) != 0; }
 
 // The number boxes and line cells the save stores, checked against their
 // columns' ranges: the first fault's message, or "" when all hold.
@@ -80,7 +77,7 @@ QString numbersRefused(const BillDraft &d)
         if (isEndRow(l))
             break;
         ++lineNo;
-        if (!isPricedLine(l))
+        if (!holdsTest(l))
             continue;
         const double qty = num::Val(l[COL_QTY]);
         const double rate = num::Val(l[COL_RATE]);
@@ -143,10 +140,10 @@ std::vector<QVariantList> salesLineValues(const BillDraft &d, qint64 billNo, con
     for (const BillLine &l : d.lines) {
         if (isEndRow(l))
             break;
+        if (!holdsTest(l))
+            continue;   // an empty grid row
         const QString name = l[COL_TEST_NAME];
         const double amount = num::Val(l[COL_AMOUNT]);
-        if (amount == 0 || name.trimmed().isEmpty())
-            continue;
         out.push_back(QVariantList{
             billNo, billDt, d.txtname, sl, name,
             num::Val(l[COL_QTY]), num::Val(l[COL_RATE]), amount,

@@ -49,7 +49,8 @@ void blankEmptyBoxes(BillDraft &draft);
 // collections); sets draft.NET_AMT to the stored net.
 bool writeBill(BillDraft &draft, qint64 billNo, const QTime &now, int *linesWritten, QString *error);
 
-// The 42 SALES values of each line SAVE stores from the draft as it stands
+// The 42 SALES values of each line SAVE stores (every row that holds a test,
+// at its amount, 0 included) from the draft as it stands
 // (after SAVE: with its blanks and numbers), in table order. The print-
 // database copy appends its six columns to these.
 std::vector<QVariantList> salesLineValues(const BillDraft &draft, qint64 billNo, const QTime &time);

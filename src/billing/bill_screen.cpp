@@ -481,7 +481,7 @@ void BillScreen::refreshMessageTests()
         const QString name = l[COL_TEST_NAME].trimmed();
         if (name == QLatin1String("END") || name == QLatin1String("end"))
             break;
-        if (name.isEmpty() || name == QLatin1String("NO") || num::Val(l[COL_AMOUNT]) == 0)
+        if (!holdsTest(l))
             continue;   // not a line the bill stores
         const QString shortDes = l[COL_SHORT_DES].trimmed();
         tests << (shortDes.isEmpty() ? name : shortDes);

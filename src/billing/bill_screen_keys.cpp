@@ -5,6 +5,7 @@
 #include "billing/bill_message.h"
 #include "billing/numbering.h"
 #include "common/dialogs.h"
+#include "common/sms.h"
 #include "common/numbers.h"
 #include "common/patient_header.h"
 #include "data/db.h"
@@ -135,7 +136,11 @@ void BillScreen::wire()
         TXT_MSG->clear();
         TXT_MSG->setFocus();
     });
-    connect(SEND, &QPushButton::clicked, this, [this] { SMS_SEND(txtmob->text(), TXT_MSG->toPlainText()); });
+    connect(SEND, &QPushButton::clicked, this, [this] {
+        const QString message = TXT_MSG->toPlainText();
+        if (!SMS_SEND(txtmob->text(), message) && sms::messageIsEmpty(message))
+            TXT_MSG->setFocus();
+    });
 
     connect(txtage, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_AGE = t; });
     connect(txtyfm, &QLineEdit::textChanged, this, [this](const QString &t) {

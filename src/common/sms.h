@@ -24,6 +24,11 @@ inline const QString GATEWAY_NOT_SET =
     QStringLiteral("THE SMS GATEWAY IS NOT SET\nSET IT ON THE CONFIGURATION SCREEN (UTILITY, 5-CONFIGURATION, "
                    "AS A SUADM USER): SMS GATEWAY AND SMS KEY");
 
+// Every message is paid for: one that is empty or blanks alone is never
+// posted, and the operator is told so.
+inline const QString EMPTY_MESSAGE = QStringLiteral("THE MESSAGE IS EMPTY; NOTHING IS SENT");
+inline bool messageIsEmpty(const QString &message) { return message.trimmed().isEmpty(); }
+
 // The SMS_GATEWAY row of the data database. An empty gateway when there is none
 // (error then says why when the read failed).
 Gateway loadGateway(QString *error = nullptr);

@@ -8,6 +8,10 @@ namespace sms {
 
 bool SMS_SEND(const QString &txtmob, const QString &message)
 {
+    if (messageIsEmpty(message)) {
+        msg(EMPTY_MESSAGE);
+        return false;
+    }
     const QString mobile = txtmob.trimmed();
     bool digits = mobile.size() == 10;
     for (const QChar c : mobile)

@@ -2,6 +2,7 @@
 // the report upload page, the web-mail page and the PDF program. An address
 // or program that is not set makes its button say so and open nothing.
 #include "common/dialogs.h"
+#include "common/sms.h"
 #include "common/visit_message.h"
 #include "common/web_links.h"
 #include "data/settings.h"
@@ -34,7 +35,12 @@ bool mobileGiven(const QLineEdit *txtmob)
 
 } // namespace
 
-void FRMRP::SEND_Click() { sms::SMS_SEND(txtmob->text(), TXT_MSG->toPlainText()); }
+void FRMRP::SEND_Click()
+{
+    const QString message = TXT_MSG->toPlainText();
+    if (!sms::SMS_SEND(txtmob->text(), message) && sms::messageIsEmpty(message))
+        TXT_MSG->setFocus();
+}
 
 void FRMRP::CMDEXTR_Click()
 {

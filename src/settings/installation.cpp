@@ -3,6 +3,7 @@
 #include "data/app_folder.h"
 #include "data/db.h"
 #include "data/passwords.h"
+#include "data/user_names.h"
 #include "settings/super_admin.h"
 
 #include <QDir>
@@ -43,7 +44,7 @@ int changeUsers(const QString &dir, const std::vector<NewUser> &users, const QSt
         for (const QString &typed : removed) {
             // Found in any letter case (the login wants the exact case); an
             // exact match wins.
-            const QString name = typed.trimmed();
+            const QString name = storedUserName(typed);
             const auto found = db::rows(db::File::App,
                                         "SELECT rowid, USER_NAME FROM USM WHERE TRIM(USER_NAME) = ? COLLATE NOCASE "
                                         "ORDER BY (TRIM(USER_NAME) = ?) DESC, rowid",
@@ -120,7 +121,7 @@ int runInitdb(const QStringList &args, QTextStream &out, QTextStream &err)
         if ((args[i] == "--remove-user" || args[i] == "--user") && i + 1 < args.size()) {
             // A name is stored without blanks around it; an empty one is refused.
             const QString option = args[i];
-            const QString name = args[++i].trimmed();
+            const QString name = storedUserName(args[++i]);
             if (name.isEmpty()) {
                 err << "varnolab-initdb: " << option << " needs a user name; nothing was changed\n";
                 return 2;

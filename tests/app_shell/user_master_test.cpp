@@ -278,3 +278,54 @@ TEST_F(UserMasterTest, NewUserLogsInWithTheMixedCasePasswordAsTyped)
     EXPECT_TRUE(logIn("DESK", "Desk#2026").isEmpty());
     EXPECT_EQ(pv().CUR_USER_NAME, "DESK");
 }
+
+// A new user's name typed with blanks around it is stored as the login reads
+// it, and the user logs in by that name; blanks alone are no name.
+TEST_F(UserMasterTest, NameTypedWithBlanksIsStoredTrimmedAndLogsIn)
+{
+    const int before = db::scalar(db::File::App, "SELECT COUNT(*) FROM USM").toInt();
+    FRMADM *s = open();
+    identify(s, "ADMIN", "secret");
+    child<QRadioButton>(s, "Option1")->click();
+    box(s, "Text5")->setFocus();
+    typeText(box(s, "Text5"), "   ");
+    pressEnter(box(s, "Text5"));
+    typeText(box(s, "Text3"), "Desk#2026");
+    pressEnter(box(s, "Text3"));
+    typeText(box(s, "Text4"), "Desk#2026");
+    pressEnter(box(s, "Text4"));
+    ASSERT_EQ(focused(), child<QPushButton>(s, "Command1"));
+    pressKey(focused(), Qt::Key_Space);
+    flushEvents();
+    EXPECT_EQ(responder.messages, QStringList({"CHANGE USER NAME IS EMPTY"}));
+    EXPECT_EQ(focused(), box(s, "Text5"));
+    EXPECT_EQ(db::scalar(db::File::App, "SELECT COUNT(*) FROM USM").toInt(), before);
+
+    responder.clear();
+    box(s, "Text5")->selectAll();
+    typeText(box(s, "Text5"), "  clerk one  ");
+    EXPECT_EQ(box(s, "Text5")->text(), "  CLERK ONE  ");
+    child<QPushButton>(s, "Command1")->setFocus();
+    pressKey(focused(), Qt::Key_Space);
+    flushEvents();
+    ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(db::rows(db::File::App, "SELECT USER_NAME, P_TYPE FROM USM WHERE USER_NAME LIKE '%CLERK ONE%'").size(),
+              1u);
+    EXPECT_EQ(db::text(db::scalar(db::File::App, "SELECT USER_NAME FROM USM WHERE USER_NAME LIKE '%CLERK ONE%'")),
+              "CLERK ONE");
+
+    // The same name again, blanks and letter case aside: refused.
+    identify(s, "ADMIN", "secret");
+    child<QRadioButton>(s, "Option1")->click();
+    fillEdit(s, " clerk one", "x1", "x1");
+    save(s);
+    EXPECT_EQ(responder.messages, QStringList({"USER NAME ALREADY EXISTS"}));
+    EXPECT_EQ(usersNamed("CLERK ONE"), 1);
+    s->closeScreen();
+    flushEvents();
+
+    for (const char *typed : {"CLERK ONE", "  CLERK ONE  "}) {
+        EXPECT_TRUE(logIn(typed, "Desk#2026").isEmpty()) << typed;
+        EXPECT_EQ(pv().CUR_USER_NAME, "CLERK ONE") << typed;
+    }
+}

@@ -204,6 +204,36 @@ TEST_F(EnterWalk, ModifyByEnterKeepsTheAgeUnit)
     }
 }
 
+// Enter on the title leaves its sex mark alone in the unit-and-sex box; the
+// bill saved straight from the name box, the unit list never opened, stores
+// the loaded bill's age unit with the mark.
+TEST_F(EnterWalk, ModifySavedWithTheMarkAloneKeepsTheLoadedUnit)
+{
+    const struct {
+        const char *title, *name, *age, *unitSex, *mark;
+    } bills[] = {{"Baby ", "BABY OF SUNITA", "5", "Day/F", "/F"},
+                 {"Mrs. ", "KAVYA", "8", "Months/F", "/F"},
+                 {"Mr. ", "ARJUN", "3", "Hours/M", "/M"}};
+    for (const auto &b : bills) {
+        SCOPED_TRACE(b.unitSex);
+        SaveResult saved;
+        FRMBILLE *s = modifyAgedBill(b.title, b.name, b.age, b.unitSex, &saved);
+        ASSERT_FALSE(HasFailure());
+        walk(s, {"txtmr", "txtname"});
+        ASSERT_EQ(s->txtyfm->text(), b.mark);
+        s->Command6->click();   // PRINT PREVIEW
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        const auto units =
+            db::rows(db::File::Data, "SELECT DISTINCT SEX FROM SALES WHERE BILL_NO = ?", {saved.billNo});
+        ASSERT_EQ(units.size(), 1u);
+        EXPECT_EQ(db::text(units[0][0]), b.unitSex);
+        s->closeScreen();
+        flushEvents();
+        responder.clear();
+    }
+}
+
 // Another unit chosen from the list takes the place of the stored one.
 TEST_F(EnterWalk, ModifyChangesTheAgeUnitByTheList)
 {

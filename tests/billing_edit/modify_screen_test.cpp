@@ -66,14 +66,14 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     d.lbldisamt = "35.00";
     d.LBLDISTOT = "365.00";
     d.lbldue = "65.00";
-    d.TXTSAMP = "CGS";   // tests added here still take PRICE
+    d.TXTSAMP = "CGS";   // tests added here take PRICE_CGS
     ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
     BillDraft other = newBill("OTHER PATIENT");
     ASSERT_EQ(SAVE(other).status, SaveStatus::Saved);
     const auto salesBefore = rowsOf("SALES", 1);
     const auto dsaleBefore = rowsOf("DSALE", 1);
     const QStringList otherBefore = dump(2);
-    ASSERT_EQ(salesBefore.size(), 2u);   // the free test is not written
+    ASSERT_EQ(salesBefore.size(), 2u);   // the empty row is not written
 
     FRMBILLE *s = open();
     EXPECT_EQ(s->windowTitle(), "BILL EDIT/ MODIFY");
@@ -106,15 +106,15 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     pressF(g, 7);
     EXPECT_EQ(g->textMatrix(1, 1), "ERYTHROCYTE SEDIMENTATION RATE");
     EXPECT_EQ(g->textMatrix(2, 1), "QUARTZ PROFILE");
-    EXPECT_EQ(g->textMatrix(2, 3), "100");
+    EXPECT_EQ(g->textMatrix(2, 3), "90");   // its CGS price
     // Two of the first test.
     g->setCurrentCell(1, 2);
     typeText(g, "2");
     pressEnter(s->grid->TEXT2);
     EXPECT_EQ(g->textMatrix(1, 4), "200");
     s->SUNCAL();
-    EXPECT_EQ(s->LBLTOT->text(), "300.00");
-    EXPECT_EQ(s->lbldisamt->text(), "30.00");
+    EXPECT_EQ(s->LBLTOT->text(), "290.00");
+    EXPECT_EQ(s->lbldisamt->text(), "29.00");
 
     responder.clear();
     s->Command6->click();   // PRINT PREVIEW
@@ -127,7 +127,7 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     EXPECT_EQ(db::text(sales[1]["ITEM"]), "QUARTZ PROFILE");
     EXPECT_EQ(sales[0]["QTY"].toInt(), 2);
     EXPECT_EQ(sales[0]["AMOUNT"].toInt(), 200);
-    EXPECT_EQ(sales[0]["TOT_AMT"].toInt(), 300);
+    EXPECT_EQ(sales[0]["TOT_AMT"].toInt(), 290);
     for (const auto &row : sales) {   // entered by the logged-in user
         EXPECT_EQ(db::text(row["USER_NAME"]), "ADMIN");
         EXPECT_EQ(db::text(row["USER_PASS"]), "");
@@ -146,7 +146,7 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     EXPECT_EQ(db::text(sales[0]["DINV"]), "ESR,QZ,");   // the investigations follow the lines
     const auto dsale = rowsOf("DSALE", 1);
     ASSERT_EQ(dsale.size(), 1u);
-    EXPECT_EQ(dsale[0]["GROSS"].toDouble(), 300);
+    EXPECT_EQ(dsale[0]["GROSS"].toDouble(), 290);
     EXPECT_EQ(dumpOtherThan(dsale[0], dsaleBefore[0], {"GROSS", "NET_AMOUNT", "DUES", "amt_refund", "D_OUT_AMT",
                                                         "BILL_TIME", "D_TIME", "TIME"}),
               QStringList{});
@@ -173,7 +173,7 @@ TEST_F(BillModifyScreen, OperatorModifiesAndPreviewsABill)
     EXPECT_EQ(g->textMatrix(2, 1), "QUARTZ PROFILE");
     EXPECT_EQ(g->textMatrix(3, 1), "NO");
     EXPECT_EQ(s->txtdisp->text(), "10");
-    EXPECT_EQ(s->lbldisamt->text(), "30.00");
+    EXPECT_EQ(s->lbldisamt->text(), "29.00");
     EXPECT_EQ(g->textMatrix(1, 2), "2");
 }
 
@@ -409,6 +409,91 @@ TEST_F(BillModifyScreen, CorrectedDoctorTakesTheLinesWithHisCut)
     EXPECT_EQ(storedRows("SELECT ITEM, DR_NAME, CPER FROM SALES WHERE BILL_NO = 1 ORDER BY SL"),
               (QStringList{"COMPLETE BLOOD COUNT|Dr. A. K. SHARMA|10", "LIPID PROFILE|Dr. A. K. SHARMA|1",
                            "ERYTHROCYTE SEDIMENTATION RATE|Dr. A. K. SHARMA|1", "QUARTZ PROFILE|Dr. A. K. SHARMA|10"}));
+}
+
+} // namespace
+
+namespace {
+
+// A test added on bill modify takes the price of the bill's own list, as
+// bill edit takes it on the same bill: GENERAL, CGS and LAB bills.
+TEST_F(BillModifyScreen, AddedTestIsPricedFromTheBillsList)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "UPDATE BNMK SET PRICE = 100, PRICE_CGS = 80, PRICE_LAB = 60 "
+                                         "WHERE TEST_NAME = 'HAEMOGLOBIN'"));
+    const struct {
+        const char *list, *price;
+    } bills[] = {{"GENERAL", "100"}, {"CGS", "80"}, {"LAB", "60"}};
+    for (const auto &b : bills) {
+        SCOPED_TRACE(b.list);
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SALES"));
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DSALE"));
+        BillDraft d = newBill("GITA");
+        d.TXTSAMP = b.list;
+        d.lines.assign(20, line("", ""));
+        d.lines[0] = line("COMPLETE BLOOD COUNT", "250", "CBC");
+        d.LBLTOT = "250.00";
+        d.txtdisp = "0";
+        d.TXTCOL_CH = "0";
+        d.txtpay = "0";
+        d.OUT_AMT = 0;
+        applyMoney(d, false);
+        const SaveResult saved = SAVE(d);
+        ASSERT_EQ(saved.status, SaveStatus::Saved);
+        const QString sql = QStringLiteral("SELECT ITEM, RATE, AMOUNT, DSAMP FROM SALES WHERE BILL_NO = %1 ORDER BY SL")
+                                .arg(saved.billNo);
+        const QStringList expected{QStringLiteral("COMPLETE BLOOD COUNT|250|250|%1").arg(b.list),
+                                   QStringLiteral("HAEMOGLOBIN|%1|%1|%2").arg(b.price, b.list)};
+
+        // Bill modify: HAEMOGLOBIN typed over the end-of-tests row.
+        FRMBILLE *s = open();
+        lookUp(s, saved.refNo);
+        ASSERT_TRUE(s->hasBill());
+        FlexGrid *g = s->grid->MF2;
+        ASSERT_EQ(g->textMatrix(2, 1), "NO");
+        g->setFocus();
+        g->setCurrentCell(2, 1);
+        typeText(g, "h");
+        typeText(s->grid->TEXT2, "aemoglobin");
+        pressEnter(s->grid->TEXT2);
+        ASSERT_EQ(g->textMatrix(2, 1), "HAEMOGLOBIN");
+        EXPECT_EQ(g->textMatrix(2, 3), b.price);
+        responder.clear();
+        s->Command6->click();   // PRINT PREVIEW
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(storedRows(sql), expected);
+        s->closeScreen();
+        flushEvents();
+
+        // Bill edit on the same bill, HAEMOGLOBIN taken off and added again.
+        setSetting("D_EDFM", 1);
+        FRMBILLed *e = openScreen<FRMBILLed>();
+        e->TXTREF->setFocus();
+        e->TXTREF->setText(saved.refNo);
+        pressEnter(e->TXTREF);
+        flushEvents();
+        ASSERT_TRUE(e->hasBill());
+        g = e->grid->MF2;
+        ASSERT_EQ(g->textMatrix(2, 1), "HAEMOGLOBIN");
+        g->setFocus();
+        g->setCurrentCell(2, 1);
+        pressF(g, 7);
+        ASSERT_EQ(g->textMatrix(2, 1), "");
+        typeText(g, "h");
+        typeText(e->grid->TEXT2, "aemoglobin");
+        pressEnter(e->grid->TEXT2);
+        ASSERT_EQ(g->textMatrix(2, 1), "HAEMOGLOBIN");
+        EXPECT_EQ(g->textMatrix(2, 3), b.price);
+        responder.clear();
+        responder.answer({false});   // PRINT BILL: No
+        e->Command3->click();
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(storedRows(sql), expected);
+        e->closeScreen();
+        flushEvents();
+    }
 }
 
 } // namespace

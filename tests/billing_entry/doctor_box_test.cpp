@@ -215,3 +215,60 @@ TEST_F(DoctorBox, QuickAddedDoctorIsChosenOnTheNextBill)
     EXPECT_EQ(stored("SECOND", "DR_NAME"), "Dr. NEW DOC");
     EXPECT_EQ(stored("SECOND", "CPER"), "12");
 }
+
+// The doctor changed twice on one bill, A then B then A again: every line
+// ends with A's cut, whatever B's was (a cut of 1 included, which is also how
+// an F12 mark reads).
+TEST_F(DoctorBox, DoctorChangedTwiceLeavesTheFirstDoctorsCutOnEveryLine)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('BOSE', 'Dr.', 1)"));
+    const struct {
+        const char *patient, *typed, *doctor, *cut;
+    } others[] = {{"LATA", "meera", "Dr. MEERA RAO", "15"}, {"USHA", "bose", "Dr. BOSE", "1"}};
+    for (const auto &b : others) {
+        SCOPED_TRACE(b.doctor);
+        FRMBILL *s = openScreen<FRMBILL>();
+        s->txtname->setText(b.patient);
+        s->TXTSAMP->setText("GENERAL");
+        auto pick = [&](const char *typed, const char *doctor) {
+            s->TXTINV->setFocus();
+            typeText(s->TXTINV, typed);
+            pressEnter(s->TXTINV);
+            EXPECT_EQ(s->TXTINV->text(), doctor);
+        };
+        auto cuts = [&] {
+            return QStringList{s->grid->MF2->textMatrix(1, COL_DRCP), s->grid->MF2->textMatrix(2, COL_DRCP)};
+        };
+        pick("a. k", "Dr. A. K. SHARMA");
+        FlexGrid *g = s->grid->MF2;
+        g->setFocus();
+        g->setCurrentCell(1, 1);
+        for (int line = 0; line < 2; ++line) {
+            typeText(g, "c");
+            pressEnter(s->grid->TEXT2);
+            pressKey(g, Qt::Key_Down);
+        }
+        EXPECT_EQ(cuts(), QStringList({"20", "20"}));
+        pick(b.typed, b.doctor);
+        EXPECT_EQ(cuts(), QStringList({b.cut, b.cut}));
+        pick("a. k", "Dr. A. K. SHARMA");
+        EXPECT_EQ(cuts(), QStringList({"20", "20"}));
+
+        pressF(g, 2);
+        pressEnter(s->txtdisp);
+        pressEnter(s->TXTCOL_CH);
+        pressEnter(s->txtpay);
+        responder.answer({false});   // PRINT BILL: No
+        s->TXT_SALES_PER->setFocus();
+        pressEnter(s->TXT_SALES_PER);
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        const auto stored = db::rows(db::File::Data, "SELECT CPER FROM SALES WHERE WT_NAME = ?", {b.patient});
+        ASSERT_EQ(stored.size(), 2u);
+        for (const db::Row &r : stored)
+            EXPECT_EQ(r[0].toInt(), 20);
+        s->closeScreen();
+        flushEvents();
+        responder.clear();
+    }
+}

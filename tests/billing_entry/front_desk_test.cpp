@@ -4,8 +4,14 @@
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "common/sms.h"
 #include "support/fixture.h"
+#include "support/http_recorder.h"
 #include "support/keys.h"
+#include "support/sms_gateway.h"
+
+#include <QPushButton>
+#include <QTextEdit>
 
 #include <QListWidget>
 #include <gtest/gtest.h>
@@ -151,4 +157,59 @@ TEST_F(FrontDesk, MessageListsTheTestsTheBillHolds)
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     EXPECT_EQ(db::rows(db::File::Data, "SELECT ITEM FROM SALES").size(), 3u);
+}
+
+// The patient's name corrected after the tests were billed: Enter in the name
+// box writes the greeting again, and the tests still follow it.
+TEST_F(FrontDesk, CorrectedNameKeepsTheTestsInTheMessage)
+{
+    FRMBILL *s = open();
+    FlexGrid *g = s->grid->MF2;
+    s->txtname->setFocus();
+    pressEnter(s->txtname);   // the greeting
+    g->setFocus();
+    g->setCurrentCell(1, 1);
+    bill(s, "haem");
+    pressKey(g, Qt::Key_Down);
+    bill(s, "sgpt");
+    EXPECT_EQ(s->TXT_MSG->toPlainText(), "Hi ASHA thanks for choosing  your Lab Id/ Ref. No. 1 - HAEMOGLOBIN, SGPT");
+
+    s->txtname->setFocus();
+    s->txtname->selectAll();
+    typeText(s->txtname, "ASHA DEVI");
+    pressEnter(s->txtname);
+    EXPECT_EQ(s->TXT_MSG->toPlainText(),
+              "Hi ASHA DEVI thanks for choosing  your Lab Id/ Ref. No. 1 - HAEMOGLOBIN, SGPT");
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
+
+// SEND SMS with the message box emptied by CLEAR MESSAGE BOX, or holding
+// blanks alone: nothing is posted and the operator is told; a message with
+// text goes out once.
+TEST_F(FrontDesk, SendSmsPostsNoEmptyMessage)
+{
+    HttpRecorder gateway;
+    gateway.reply(200, "3763646c3058313530393138");
+    ASSERT_TRUE(setSmsGateway(gateway.baseUrl(), "KEY0123456789"));
+    FRMBILL *s = open();
+    s->txtmob->setText("9876543210");
+    s->cmd_clear->click();
+    ASSERT_EQ(s->TXT_MSG->toPlainText(), "");
+    for (const char *blank : {"", "   ", " \n  \n"}) {
+        SCOPED_TRACE(blank);
+        responder.clear();
+        s->TXT_MSG->setPlainText(blank);
+        s->SEND->setFocus();
+        s->SEND->click();
+        flushEvents();
+        EXPECT_EQ(responder.messages, QStringList{"THE MESSAGE IS EMPTY; NOTHING IS SENT"});
+        EXPECT_EQ(focused(), s->TXT_MSG);
+        EXPECT_TRUE(gateway.requests().empty());
+    }
+    responder.clear();
+    s->TXT_MSG->setPlainText("Hi ASHA");
+    s->SEND->click();
+    flushEvents();
+    EXPECT_EQ(responder.messages, QStringList{" MESSAGE SEND SUCCESSFULLY"});
+    EXPECT_EQ(gateway.requests().size(), 1u);
 }

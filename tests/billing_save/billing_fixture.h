@@ -78,8 +78,9 @@ protected:
         return r;
     }
 
-    // The numbers BILLGEON proposes, then a bill of two priced tests (and a
-    // zero-priced one between them), 20 rows in all.
+    // The numbers BILLGEON proposes, then a bill of two priced tests (and an
+    // empty grid row between them, which the save passes over), 20 rows in
+    // all.
     billing::BillDraft newBill(const QString &name = "RAVI KUMAR")
     {
         billing::BillDraft d;
@@ -101,7 +102,7 @@ protected:
         d.TXTINVD = "CBC,ESR,";
         d.TXT_SALES_PER = "";
         d.lines.push_back(line("COMPLETE BLOOD COUNT", "250", "CBC"));
-        d.lines.push_back(line("FREE TEST", "0", "FT"));
+        d.lines.push_back(line("", ""));
         d.lines.push_back(line("ERYTHROCYTE SEDIMENTATION RATE", "100", "ESR", "OUTSIDE"));
         while (d.lines.size() < 20)
             d.lines.push_back(line("", ""));
@@ -116,7 +117,7 @@ protected:
         return d;
     }
 
-    // LIPID PROFILE (300) in place of the free test: net 690 (650 less 10,
+    // LIPID PROFILE (300) in place of the empty row: net 690 (650 less 10,
     // charge 50), paid 400 at billing: 290 due.
     static void withLipidProfile(billing::BillDraft &d)
     {

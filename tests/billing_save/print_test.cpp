@@ -27,6 +27,7 @@ protected:
 TEST_F(BillPrintTest, BillPrintsFromStoredLinesAndScreenValues)
 {
     BillDraft d = newBill();
+    d.lines[1] = line("FREE TEST", "0", "FT");   // a test at no charge
     ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
     ASSERT_EQ(PRT(d), PrintOutcome::Done);
     ASSERT_EQ(files().size(), 1);
@@ -36,9 +37,8 @@ TEST_F(BillPrintTest, BillPrintsFromStoredLinesAndScreenValues)
          {"SAMPLE PATHOLOGY LABORATORY", "PATHOLOGY BILL /", "RAVI KUMAR", "AGE : 42 Yrs./M", "Dr. ASHA",
           "COMPLETE BLOOD COUNT", "ERYTHROCYTE SEDIMENTATION RATE", "250.00", "100.00", "350.00", "Disc.",
           "12.50", "387.50", "Amount Paid", "300", "Amount Due", "87.50", "Collection Charge",
-          "For SAMPLE PATHOLOGY LABORATORY"})
+          "For SAMPLE PATHOLOGY LABORATORY", "FREE TEST"})
         EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
-    EXPECT_FALSE(text.contains("FREE TEST"));
     EXPECT_FALSE(text.contains("Refund"));
     EXPECT_EQ(pdfImages(files()[0]), 1);   // the UHID barcode
 }

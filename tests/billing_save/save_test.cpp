@@ -54,7 +54,7 @@ TEST_F(BillingTest, SaveStoresLinesAndSummary)
     EXPECT_EQ(db::text(a[26]), db::isoDate(QDate::currentDate()));
     EXPECT_EQ(db::text(a[27]), "UH1");
     EXPECT_EQ(db::text(rows[1][4]), "ERYTHROCYTE SEDIMENTATION RATE");
-    EXPECT_EQ(rows[1][3].toInt(), 2);        // no gap for the zero-priced line
+    EXPECT_EQ(rows[1][3].toInt(), 2);        // no gap for the empty row
     EXPECT_EQ(db::text(rows[1][28]), "OUTSIDE");
 
     const auto sum = db::rows(db::File::Data, "SELECT * FROM DSALE");
@@ -218,6 +218,24 @@ TEST_F(BillingTest, SavedLineEveryColumnInOrder)
         else
             EXPECT_DOUBLE_EQ(q.value(i).toDouble(), value.toDouble()) << name;
     }
+}
+
+// A test at no charge between two priced ones is stored at 0 with its own
+// line number, and counts in the investigations; the empty rows and the
+// end-of-tests mark "NO" are passed over.
+TEST_F(BillingTest, TestAtNoChargeIsStoredAtZero)
+{
+    BillDraft d = newBill();
+    d.lines[1] = line("FREE TEST", "0", "FT");
+    d.lines[3] = line("NO", "");
+    d.TXTINVD = "CBC,FT,ESR,";
+    const SaveResult r = SAVE(d);
+    ASSERT_EQ(r.status, SaveStatus::Saved) << r.error.toStdString();
+    EXPECT_EQ(r.linesWritten, 3);
+    EXPECT_EQ(storedRows("SELECT SL, ITEM, QTY, RATE, AMOUNT, DINV FROM SALES ORDER BY SL"),
+              (QStringList{"1|COMPLETE BLOOD COUNT|1|250|250|CBC,FT,ESR,", "2|FREE TEST|1|0|0|CBC,FT,ESR,",
+                           "3|ERYTHROCYTE SEDIMENTATION RATE|1|100|100|CBC,FT,ESR,"}));
+    EXPECT_EQ(storedRows("SELECT GROSS, NET_AMOUNT FROM DSALE"), QStringList{"350|387.5"});
 }
 
 // A bill without a priced line is refused and stores nothing; its number

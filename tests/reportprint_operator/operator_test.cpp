@@ -146,4 +146,81 @@ TEST_F(ReportRoad, BilledVisitWithResultsPrintsItsReport)
     EXPECT_EQ(pdf.pageCount(), 1);
 }
 
+// SGPT given no charge on the catalogue and billed by keys beside
+// HAEMOGLOBIN: PRINT PREVIEW stores both lines, SGPT at 0, and the printed
+// bill, the visit's investigations, its result lines and its report carry it.
+TEST_F(ReportRoad, TestAtNoChargeStaysOnTheVisit)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "UPDATE BNMK SET PRICE = 0 WHERE TEST_NAME = 'SGPT'"));
+    FRMBILL *s = openScreen<FRMBILL>();
+    const QString ref = s->TXTREF->text();
+    typePatient(s, {.title = "Mr. ", .name = "ANAND", .age = "50", .unit = "Yrs./M"});
+    FlexGrid *g = s->grid->MF2;
+    g->setFocus();
+    g->setCurrentCell(1, 1);
+    typeTest(s, "HAEMOGLOBIN");
+    pressKey(g, Qt::Key_Down);
+    typeTest(s, "SGPT");
+    ASSERT_EQ(g->textMatrix(2, 1), "SGPT");
+    EXPECT_EQ(g->textMatrix(2, 3), "0");
+    EXPECT_EQ(s->LBLTOT->text(), "100.00");
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    responder.answer({true});   // PRINT BILL
+    s->Command6->click();        // PRINT PREVIEW
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(responder.questions, QStringList{"PRINT BILL"});
+    const auto lines = db::rows(db::File::Data, "SELECT SL, ITEM, RATE, AMOUNT, DINV FROM SALES ORDER BY SL");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(db::text(lines[0][1]), "HAEMOGLOBIN");
+    EXPECT_EQ(lines[0][3].toDouble(), 100);
+    EXPECT_EQ(lines[1][0].toInt(), 2);
+    EXPECT_EQ(db::text(lines[1][1]), "SGPT");
+    EXPECT_EQ(lines[1][2].toDouble(), 0);
+    EXPECT_EQ(lines[1][3].toDouble(), 0);
+    EXPECT_TRUE(db::text(lines[1][4]).contains("SGPT")) << db::text(lines[1][4]).toStdString();
+    EXPECT_EQ(db::scalar(db::File::Data, "SELECT GROSS FROM DSALE").toDouble(), 100);
+    const QStringList bills = rpt::printedPdfFiles();
+    ASSERT_EQ(bills.size(), 1);
+    const QString bill = pdfText(bills[0]).all();
+    EXPECT_TRUE(bill.contains("HAEMOGLOBIN")) << bill.toStdString();
+    EXPECT_TRUE(bill.contains("SGPT")) << bill.toStdString();
+    s->closeScreen();
+    flushEvents();
+
+    // The visit on the result screen: both tests, SGPT's result line typed
+    // and printed on the report.
+    visitload::Request request;
+    request.refText = ref;
+    request.reportDate = QDate::currentDate().toString("dd/MM/yyyy");
+    const visitload::LoadResult loaded = visitload::readVisit(request);
+    ASSERT_EQ(loaded.outcome, visitload::Outcome::Loaded) << loaded.error.toStdString();
+    EXPECT_TRUE(loaded.visit.header.TXTINV.contains("SGPT")) << loaded.visit.header.TXTINV.toStdString();
+    FRMRP *screen = openScreen<FRMRP>();
+    showVisit(screen, loaded.visit);
+    FlexGrid *grid = screen->MF3;
+    enterValue(grid, rowOf(grid, "HAEMOGLOBIN"), "14.2");
+    enterValue(grid, rowOf(grid, "SGPT (ALT)"), "33");
+    responder.clear();
+    screen->Command6->click();   // PRINT PREVIEW: saves and shows the print choice
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    reportprint::ReportHeader header;
+    header.TXTREF = screen->TXTREF->text();
+    header.TXTBILL = screen->TXTBILL->text();
+    header.TXTRDT = screen->TXTRDT->text();
+    header.txtname = screen->txtname->text();
+    header.txtage = screen->txtage->text();
+    header.TXTINV = screen->TXTINV->text();
+    header.CTM = screen->visit.CTM;
+    pv().PREVIEW_FLAG = false;
+    ASSERT_EQ(reportprint::PRT_WM(screen->workingRows, header), reportprint::Outcome::Done);
+    QStringList files = rpt::printedPdfFiles();
+    files.removeAll(bills[0]);
+    ASSERT_EQ(files.size(), 1);
+    const QString report = pdfText(files[0]).all();
+    for (const char *expected : {"HAEMOGLOBIN", "14.2", "SGPT (ALT)", "33"})
+        EXPECT_TRUE(report.contains(expected)) << expected << "\n" << report.toStdString();
+}
+
 } // namespace

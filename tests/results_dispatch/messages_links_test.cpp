@@ -7,6 +7,7 @@
 #include "results/result_entry.h"
 #include "support/fixture.h"
 #include "support/http_recorder.h"
+#include "support/keys.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,6 +75,30 @@ TEST_F(ReportLinks, SendSmsPostsTheMessageBoxToTheMobileNumber)
     // CLEAR MESSAGE BOX empties it.
     s->cmd_clear->click();
     EXPECT_EQ(s->TXT_MSG->toPlainText(), "");
+    closeScreens();
+}
+
+// SEND SMS after CLEAR MESSAGE BOX, or with blanks alone in the message box:
+// nothing is posted and the operator is told.
+TEST_F(ReportLinks, SendSmsPostsNoEmptyMessage)
+{
+    FRMRP *s = openScreen<FRMRP>();
+    server.reply(200, "3763646c3058313530393138");
+    s->txtmob->setText("9876543210");
+    s->TXT_MSG->setPlainText("Hi RAVI");
+    s->cmd_clear->click();
+    ASSERT_EQ(s->TXT_MSG->toPlainText(), "");
+    for (const char *blank : {"", "   ", " \n  \n"}) {
+        SCOPED_TRACE(blank);
+        responder.clear();
+        s->TXT_MSG->setPlainText(blank);
+        s->SEND->setFocus();
+        s->SEND->click();
+        flushEvents();
+        EXPECT_EQ(responder.messages, QStringList{"THE MESSAGE IS EMPTY; NOTHING IS SENT"});
+        EXPECT_EQ(focused(), s->TXT_MSG);
+        EXPECT_TRUE(server.requests().empty());
+    }
     closeScreens();
 }
 
