@@ -95,10 +95,10 @@ struct QuickDateOptions {
 // Backspace, Delete, Cut and Paste open it holding the box's date and edit
 // that; other keys (Ctrl+A, the arrows, Esc) reach the box as in any box.
 //
-// Leaving the typed box by Tab, Shift+Tab or a click takes a typed date
-// (Tab then moves on from the date box); a text that is no date is refused
-// aloud and the date box shows its date again. The program moving the focus
-// elsewhere takes a date or ends the typing the same way, without a word.
+// Leaving the typed box by Tab, Shift+Tab, a click or a shortcut takes a typed date (Tab then moves on); a text
+// that is no date is refused aloud and the date box shows its date again, and a button clicked to leave it runs
+// nothing (takeDateRange). The program moving the focus elsewhere takes a date or ends the typing the same way,
+// without a word. A digit typed after a whole date, refused or not, begins a new one.
 class QuickDateBox : public QLineEdit {
     Q_OBJECT
 public:
