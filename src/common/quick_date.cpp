@@ -117,6 +117,43 @@ std::optional<QDate> readDate(const QString &typed, const QDate &today, bool who
     return made(year, month, day);
 }
 
+// A text with the shape of a whole date: eight digits, or day, month and a
+// four-digit year apart ("31/02/2026"), whether or not it is a real date.
+bool wholeDateShape(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool digitsOnly = !t.isEmpty();
+    for (const QChar c : t)
+        digitsOnly = digitsOnly && isDigit(c);
+    if (digitsOnly)
+        return t.size() == 8;
+    const Fields f = fieldsOf(t);
+    return f.ok && f.numbers.size() == 3 && f.numbers[0].size() <= 2 && f.numbers[1].size() <= 2
+           && f.numbers[2].size() == 4 && t.endsWith(f.numbers[2]);
+}
+
+// A digit typed at the end of a whole date begins a new one.
+bool beginsNewDate(const QLineEdit *box, const QKeyEvent *e)
+{
+    return isTypedCharacter(e) && isDigit(e->text().at(0)) && !box->hasSelectedText()
+           && box->cursorPosition() == box->text().size() && wholeDateShape(box->text());
+}
+
+// A box's date refused as the box was left by a click, not yet said: the
+// command of the button clicked says it (and does nothing), else it is said
+// once the click is over.
+const char *const REFUSED_ON_LEAVE = "dateRefusedOnLeave";
+
+void markRefused(QLineEdit *box) { box->setProperty(REFUSED_ON_LEAVE, true); }
+
+bool takeRefusal(QLineEdit *box)
+{
+    if (!box || !box->property(REFUSED_ON_LEAVE).toBool())
+        return false;
+    box->setProperty(REFUSED_ON_LEAVE, QVariant());
+    return true;
+}
+
 } // namespace
 
 std::optional<QDate> QUICK_DATE(const QString &typed, const QDate &today) { return readDate(typed, today, false); }
@@ -125,6 +162,36 @@ QDate dateFromBox(const QString &text)
 {
     const auto d = readDate(text, QDate::currentDate(), true);
     return d ? *d : QDate();
+}
+
+std::optional<FromTo> readFromTo(const QString &fromBox, const QString &toBox)
+{
+    const FromTo r{dateFromBox(fromBox), dateFromBox(toBox)};
+    if (!r.from.isValid() || !r.to.isValid() || r.from > r.to)
+        return std::nullopt;
+    return r;
+}
+
+std::optional<FromTo> takeDateRange(QLineEdit *fromBox, QLineEdit *toBox)
+{
+    // Both marks go: the refusal is said once.
+    const bool fromRefused = takeRefusal(fromBox);
+    const bool toRefused = takeRefusal(toBox);
+    QLineEdit *fault = fromRefused ? fromBox : toRefused ? toBox : nullptr;
+    if (!fault) {
+        const QDate from = dateFromBox(fromBox->text());
+        const QDate to = dateFromBox(toBox->text());
+        if (!from.isValid())
+            fault = fromBox;
+        else if (!to.isValid() || from > to)
+            fault = toBox;
+        else
+            return FromTo{from, to};
+    }
+    msg(DATE_NOT_CORRECT_MESSAGE);
+    if (fault->isVisible())
+        fault->setFocus();
+    return std::nullopt;
 }
 
 void DateTextBox::focusInEvent(QFocusEvent *e)
@@ -144,8 +211,7 @@ void DateTextBox::mouseReleaseEvent(QMouseEvent *e)
 void DateTextBox::keyPressEvent(QKeyEvent *e)
 {
     // Nothing typed after a whole date makes a date: a digit begins anew.
-    if (isTypedCharacter(e) && isDigit(e->text().at(0)) && !hasSelectedText()
-        && cursorPosition() == text().size() && text().trimmed().size() == 10 && dateFromBox(text()).isValid())
+    if (beginsNewDate(this, e))
         selectAll();
     QLineEdit::keyPressEvent(e);
 }
@@ -243,7 +309,7 @@ bool QuickDateBox::writeDate(const QDate &today)
 void QuickDateBox::refuse()
 {
     m_taking = true;
-    msg(QStringLiteral("DATE IS NOT CORRECT"));
+    msg(DATE_NOT_CORRECT_MESSAGE);
     m_taking = false;
     setFocus();
 }
@@ -297,7 +363,7 @@ bool QuickDateBox::event(QEvent *e)
             }
             hide();
             if (!taken)
-                msg(QStringLiteral("DATE IS NOT CORRECT"));
+                msg(DATE_NOT_CORRECT_MESSAGE);
             m_taking = false;
             if (taken && box) {
                 QKeyEvent again(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
@@ -315,6 +381,9 @@ void QuickDateBox::keyPressEvent(QKeyEvent *e)
         take();
         return;
     }
+    // A digit after a whole date, refused or not, begins a new date.
+    if (beginsNewDate(this, e))
+        selectAll();
     QLineEdit::keyPressEvent(e);
 }
 
@@ -332,12 +401,16 @@ void QuickDateBox::focusOutEvent(QFocusEvent *e)
     // staying where it went; a text that is no date leaves the date box as
     // it was, and a click away from it is told.
     const bool taken = writeDate(QDate::currentDate());
+    QPointer<QLineEdit> box = m_dateBox;
     endTyping();
-    if (taken || reason != Qt::MouseFocusReason)
+    if (taken || !box || (reason != Qt::MouseFocusReason && reason != Qt::ShortcutFocusReason))
         return;
-    QTimer::singleShot(0, this, [this] {
-        if (window()->isVisible())
-            msg(QStringLiteral("DATE IS NOT CORRECT"));
+    // A button clicked to leave the box runs no command over the date it
+    // shows again: its command finds the mark and says the refusal.
+    markRefused(box);
+    QTimer::singleShot(0, this, [this, box] {
+        if (takeRefusal(box) && window()->isVisible())
+            msg(DATE_NOT_CORRECT_MESSAGE);
     });
 }
 

@@ -22,6 +22,25 @@ std::optional<QDate> QUICK_DATE(const QString &typed, const QDate &today = QDate
 // date). Invalid when it is not one.
 QDate dateFromBox(const QString &text);
 
+// The one refusal of a date or a range of dates.
+inline const QString DATE_NOT_CORRECT_MESSAGE = QStringLiteral("DATE IS NOT CORRECT");
+
+// Two dates read as a range, From then To.
+struct FromTo {
+    QDate from, to;
+};
+
+// The range of two date boxes' texts: nothing when either holds no date or
+// From is later than To.
+std::optional<FromTo> readFromTo(const QString &fromBox, const QString &toBox);
+
+// The range of two date boxes as they stand when a command runs over it: a
+// date refused as its box was left (by the click on that command's button),
+// a box that holds no date, or From later than To is refused: "DATE IS NOT
+// CORRECT" is said once, the focus goes to the box at fault and nothing is
+// returned.
+std::optional<FromTo> takeDateRange(QLineEdit *fromBox, QLineEdit *toBox);
+
 // A box that holds a date as text. The focus coming in or a click selects
 // the whole date, so that a date typed next replaces it; a drag or a double
 // click selects a part as usual. A digit typed right after a whole date
@@ -76,10 +95,10 @@ struct QuickDateOptions {
 // Backspace, Delete, Cut and Paste open it holding the box's date and edit
 // that; other keys (Ctrl+A, the arrows, Esc) reach the box as in any box.
 //
-// Leaving the typed box by Tab, Shift+Tab or a click takes a typed date
-// (Tab then moves on from the date box); a text that is no date is refused
-// aloud and the date box shows its date again. The program moving the focus
-// elsewhere takes a date or ends the typing the same way, without a word.
+// Leaving the typed box by Tab, Shift+Tab, a click or a shortcut takes a typed date (Tab then moves on); a text
+// that is no date is refused aloud and the date box shows its date again, and a button clicked to leave it runs
+// nothing (takeDateRange). The program moving the focus elsewhere takes a date or ends the typing the same way,
+// without a word. A digit typed after a whole date, refused or not, begins a new one.
 class QuickDateBox : public QLineEdit {
     Q_OBJECT
 public:

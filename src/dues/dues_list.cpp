@@ -64,9 +64,6 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
     return b;
 }
 
-// A date box's text as a date (dd/MM/yyyy).
-QDate boxDate(const QLineEdit *box) { return dateFromBox(box->text()); }
-
 } // namespace
 
 FRMDULIST::FRMDULIST() : Screen()
@@ -168,12 +165,11 @@ void FRMDULIST::numberRows(int from)
 
 bool FRMDULIST::readRange(QDate *from, QDate *to)
 {
-    *from = boxDate(TXTDT1);
-    *to = boxDate(txtdt2);
-    if (!from->isValid() || !to->isValid()) {
-        msg(QStringLiteral("DATE IS NOT CORRECT"));
+    const auto range = takeDateRange(TXTDT1, txtdt2);
+    if (!range)
         return false;
-    }
+    *from = range->from;
+    *to = range->to;
     // The report period every report of the run reads (dd-MMM-yyyy).
     const QLocale c = QLocale::c();
     pv().RPT_FROM_DT = c.toString(*from, QStringLiteral("dd-MMM-yyyy"));
@@ -249,6 +245,10 @@ void FRMDULIST::showList(std::shared_ptr<const dues::DuesList> list)
 
 bool FRMDULIST::Command1_Click()
 {
+    // The boxes are checked as for every command over the range: a date
+    // refused on the way to this button prints nothing.
+    if (!takeDateRange(TXTDT1, txtdt2))
+        return false;
     // A long list's print shows how far it is and can be stopped.
     ProgressRun run(QStringLiteral("PRINTING THE DUES LIST"), this);
     std::vector<QStringList> rows;

@@ -14,7 +14,7 @@ PurgeResult purgeRecords(const QDate &from, const QDate &to)
 {
     PurgeResult r;
     if (!from.isValid() || !to.isValid() || from > to) {
-        r.error = QStringLiteral("DATE IS NOT CORRECT");
+        r.error = DATE_NOT_CORRECT_MESSAGE;
         return r;
     }
     const QVariantList range{db::isoDate(from), db::isoDate(to)};
@@ -99,13 +99,10 @@ void FRMDELREC::formLoad()
 
 void FRMDELREC::deleteRecords()
 {
-    const QDate from = TXTDT1->date();
-    const QDate to = TXTDT2->date();
-    if (!from.isValid() || !to.isValid() || from > to) {
-        msg(QStringLiteral("DATE IS NOT CORRECT"));
-        (from.isValid() ? TXTDT2 : TXTDT1)->setFocus();
+    const auto range = takeDateRange(TXTDT1, TXTDT2);
+    if (!range)
         return;
-    }
+    const QDate from = range->from, to = range->to;
     if (!askDefaultNo(QStringLiteral("DELETE ALL BILLS, RESULTS AND COLLECTIONS FROM %1 TO %2")
                  .arg(db::showDate(from), db::showDate(to))))
         return;

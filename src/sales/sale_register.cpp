@@ -142,37 +142,54 @@ void FRMSLR::buildControls()
     connect(Command2, &QPushButton::clicked, this, [this] { quit(); });
     // A long range's workbook shows how far it is and can be stopped.
     connect(Command5, &QPushButton::clicked, this, [this] {
+        if (!takeDateRange(TXTDT1, TXTDT2))
+            return;
         ProgressRun run(QStringLiteral("WRITING THE BILL WISE WORKBOOK"), this);
         sales::BILL_WISE_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTUSER->text(), nullptr, run.callback());
     });
     connect(CMD_BL_IT, &QPushButton::clicked, this, [this] {
+        if (!takeDateRange(TXTDT1, TXTDT2))
+            return;
         ProgressRun run(QStringLiteral("WRITING THE BILL AND ITEM WORKBOOK"), this);
         sales::BILL_ITEM_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(), nullptr,
                                run.callback());
     });
     connect(Command7, &QPushButton::clicked, this, [] { sales::CLEAR_EXCEL_SHEET(); });
     connect(Command4, &QPushButton::clicked, this, [this] { clearData(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { sales::ITCAL(TXTDT1->text(), TXTDT2->text()); });
-    connect(Command9, &QPushButton::clicked, this,
-            [this] { sales::ITCAL_D(TXTDT1->text(), TXTDT2->text(), TEXT2->text()); });
+    connect(Command8, &QPushButton::clicked, this, [this] {
+        if (takeDateRange(TXTDT1, TXTDT2))
+            sales::ITCAL(TXTDT1->text(), TXTDT2->text());
+    });
+    connect(Command9, &QPushButton::clicked, this, [this] {
+        if (takeDateRange(TXTDT1, TXTDT2))
+            sales::ITCAL_D(TXTDT1->text(), TXTDT2->text(), TEXT2->text());
+    });
     connect(Command10, &QPushButton::clicked, this, [this] {
         Frame2->show();
         pv().CUR_TEST_NAME.clear();
         TEXT2->setFocus();
     });
     connect(Command6, &QPushButton::clicked, this, [this] {
+        if (!takeDateRange(TXTDT1, TXTDT2))
+            return;
         if (Option4->isChecked())
             sales::D_LIC_SALE(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text());
         else
             sales::DR_SALE(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(),
                            sales::pickState().SLR_CUT_PER);
     });
-    connect(Command1, &QPushButton::clicked, this,
-            [this] { sales::PURCHASE_BY_BILL(TXTDT1->text(), TXTDT2->text()); });
-    connect(Command3, &QPushButton::clicked, this,
-            [this] { sales::PURCHASE_BY_ITEM(TXTDT1->text(), TXTDT2->text()); });
-    connect(Command11, &QPushButton::clicked, this,
-            [this] { sales::PROFIT_AND_LOSS(TXTDT1->text(), TXTDT2->text()); });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        if (takeDateRange(TXTDT1, TXTDT2))
+            sales::PURCHASE_BY_BILL(TXTDT1->text(), TXTDT2->text());
+    });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        if (takeDateRange(TXTDT1, TXTDT2))
+            sales::PURCHASE_BY_ITEM(TXTDT1->text(), TXTDT2->text());
+    });
+    connect(Command11, &QPushButton::clicked, this, [this] {
+        if (takeDateRange(TXTDT1, TXTDT2))
+            sales::PROFIT_AND_LOSS(TXTDT1->text(), TXTDT2->text());
+    });
 
     for (QWidget *w : std::initializer_list<QWidget *>{TXTDT1, TXTDT2, TXTINV, TXT_SALES_PER, DLIST, TEXT2, List1,
                                                        list3})

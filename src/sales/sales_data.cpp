@@ -12,10 +12,10 @@ namespace sales {
 
 std::optional<DateRange> readRange(const QString &fromBox, const QString &toBox)
 {
-    DateRange r{fromBox, toBox, dateFromBox(fromBox), dateFromBox(toBox)};
-    if (!r.from.isValid() || !r.to.isValid())
+    const auto range = readFromTo(fromBox, toBox);
+    if (!range)
         return std::nullopt;
-    return r;
+    return DateRange{fromBox, toBox, range->from, range->to};
 }
 
 QString reportDate(const QDate &d)

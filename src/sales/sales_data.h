@@ -3,6 +3,7 @@
 // boxes, bill lines of a range grouped into bills, collections of dues, and
 // exact money arithmetic (amounts are held in paise and rounded once).
 #include "billing/bill_money.h"
+#include "common/quick_date.h"
 
 #include <QDate>
 #include <QHash>
@@ -18,14 +19,14 @@ namespace sales {
 
 inline const QString CANCELLED_MARK = QStringLiteral("CANCELLED");
 inline const QString OUTSIDE_PLACE = QStringLiteral("OUTSIDE");
-inline const QString DATE_NOT_CORRECT = QStringLiteral("DATE IS NOT CORRECT");
+inline const QString DATE_NOT_CORRECT = DATE_NOT_CORRECT_MESSAGE;
 
 // The From and To boxes: the texts as typed (titles) and their dates.
 struct DateRange {
     QString fromText, toText;
     QDate from, to;
 };
-// Nothing when either box holds no date.
+// Nothing when either box holds no date or From is later than To.
 std::optional<DateRange> readRange(const QString &fromBox, const QString &toBox);
 // "DD-MMM-YYYY" as the reports keep RPT_FROM_DT / RPT_TO_DT.
 QString reportDate(const QDate &d);

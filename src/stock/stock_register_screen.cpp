@@ -198,12 +198,10 @@ void FRMSTOCK::clearSalesData()
 
 void FRMSTOCK::DISPLAY()
 {
-    const QDate from = dateFromBox(TXTDT1->text()), to = dateFromBox(TXTDT2->text());
-    if (!from.isValid() || !to.isValid()) {
-        msg(QStringLiteral("DATE IS NOT CORRECT"));
-        (from.isValid() ? TXTDT2 : TXTDT1)->setFocus();
+    const auto range = takeDateRange(TXTDT1, TXTDT2);
+    if (!range)
         return;
-    }
+    const QDate from = range->from, to = range->to;
     pv().RPT_FROM_DT = registerDate(from);
     pv().RPT_TO_DT = registerDate(to);
     const double percent = num::Val(TXTDIS->text());

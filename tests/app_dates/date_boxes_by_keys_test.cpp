@@ -172,7 +172,9 @@ TEST_F(DateBoxesByKeys, EveryDateBoxOfEveryScreen)
         {"dues list",
          [this] {
              auto *s = openScreen<FRMDULIST>();
-             return QList<QLineEdit *>{child<QLineEdit>(s, "TXTDT1"), child<QLineEdit>(s, "txtdt2")};
+             // A date taken in TO lists the range: FROM stands before every date typed there.
+             child<QLineEdit>(s, "TXTDT1")->setText("01/01/1930");
+             return QList<QLineEdit *>{child<QLineEdit>(s, "txtdt2"), child<QLineEdit>(s, "TXTDT1")};
          }},
         {"record purge", [this] { auto *s = openScreen<FRMDELREC>(); return QList<QLineEdit *>{s->TXTDT1, s->TXTDT2}; }},
         {"new bill", [this] { auto *s = openScreen<FRMBILL>(); return QList<QLineEdit *>{s->TXTRDT, s->TXTMDT}; }},
