@@ -41,13 +41,20 @@ QString storedDate(const QString &boxText)
     return db::isoDate(d.isValid() ? d : QDate::currentDate());
 }
 
-// A failed read sets `error`; the answer then means nothing.
-bool billExists(qint64 billNo, QString *error)
+// Whether a bill or a kept collection names the number; `owner` is the
+// patient of its bill (or of the collection). A failed read sets `error`; the
+// answer then means nothing.
+bool billNoTaken(qint64 billNo, QString *owner, QString *error)
 {
-    return db::scalar(db::File::Data,
-                      "SELECT 1 FROM SALES WHERE BILL_NO = ? UNION ALL SELECT 1 FROM DSALE WHERE BILL_NO = ? LIMIT 1",
-                      {billNo, billNo}, error)
-        .isValid();
+    const QVariant name = db::scalar(
+        db::File::Data,
+        "SELECT WT_NAME FROM SALES WHERE BILL_NO = ? UNION ALL SELECT NAME FROM DSALE WHERE BILL_NO = ? "
+        "UNION ALL SELECT NAME FROM RECEIVE WHERE DREC_NO = ? UNION ALL SELECT NAME FROM DUES_REC WHERE BILL_NO = ? "
+        "LIMIT 1",
+        {billNo, billNo, billNo, billNo}, error);
+    if (owner)
+        *owner = db::text(name).trimmed();
+    return name.isValid();
 }
 
 bool refTakenByOther(const QString &ref, const QString &isoDay, qint64 billNo, QString *error)
@@ -249,7 +256,20 @@ SaveResult SAVE(BillDraft &draft)
 
     const qint64 typedBillNo = billNo;
     const QString typedRef = draft.TXTREF;
-    if (billNo == draft.proposedBillNo && billNo != draft.savedBillNo && billExists(billNo, &err)) {
+    // A number another bill (or a deleted bill's collection) holds is never
+    // written over: the proposed one gives way to the next free number, one
+    // typed after the unlock is refused.
+    QString owner;
+    if (billNo != draft.savedBillNo && billNoTaken(billNo, &owner, &err)) {
+        if (billNo != draft.proposedBillNo) {
+            t.rollback();
+            result.status = SaveStatus::Refused;
+            result.error = QStringLiteral("BILL NO %1 BELONGS TO ANOTHER BILL (%2): NOTHING IS SAVED. TYPE A FREE "
+                                          "BILL NO")
+                               .arg(QString::number(billNo), owner);
+            msg(result.error);
+            return result;
+        }
         billNo = nextFreeBillNo(&err);
         result.renumbered = true;
     }
