@@ -170,7 +170,10 @@ void FRMDUECOL::showBill(const LoadResult &found, bool byUhid)
 
 void FRMDUECOL::forgetShownBill()
 {
-    FRMBILLed::forgetShownBill();
+    // As when nothing was found: the screen waits for the next reference.
+    forgetBill();
+    CLEAR_FIELDS();
+    TXTREF->clear();
     showFigures();
     TXTREF->setFocus();
 }

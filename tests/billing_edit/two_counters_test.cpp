@@ -339,6 +339,54 @@ TEST_F(TwoCounters, UnlockedNumberNeverWritesOverAnotherBill)
     EXPECT_EQ(storedRows("SELECT * FROM RECEIVE ORDER BY DREC_NO"), receipts);
 }
 
+// A bill the new-bill screen saved (its print failed, so it stays on the
+// screen) is saved again only as it was stored there: changed, or deleted
+// with a new patient's bill on its number, on the other counter meanwhile,
+// the second save is refused and the stored rows stay.
+TEST_F(TwoCounters, NewBillSavedAgainOnlyAsItWasStored)
+{
+    const struct {
+        const char *what;
+        QStringList statements;
+        bool newPatient;
+    } cases[] = {
+        {"changed", {"UPDATE SALES SET AGE = '43' WHERE BILL_NO = 1"}, false},
+        {"number taken", {"DELETE FROM SALES WHERE BILL_NO = 1", "DELETE FROM DSALE WHERE BILL_NO = 1"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        BillDraft d = newBill("RAVI KUMAR");
+        ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+        {
+            OtherConnection o = other();
+            for (const QString &sql : c.statements)
+                ASSERT_TRUE(o.exec(sql)) << sql.toStdString();
+        }
+        if (c.newPatient) {
+            BillDraft n = newBill("SUNITA DEVI");
+            ASSERT_EQ(n.txtkot, "1");
+            ASSERT_EQ(SAVE(n).status, SaveStatus::Saved);
+        }
+        const QStringList stored = dump(1);
+        responder.clear();
+        const SaveResult again = SAVE(d);
+        EXPECT_EQ(again.status, SaveStatus::Refused);
+        EXPECT_EQ(responder.messages, QStringList{"BILL NO 1 WAS CHANGED OR DELETED ON ANOTHER COUNTER SINCE IT WAS "
+                                                  "SAVED HERE: NOTHING IS SAVED"});
+        EXPECT_EQ(dump(1), stored);
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SALES"));
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DSALE"));
+    }
+    // Stored as saved, the bill is saved again in place of itself.
+    BillDraft d = newBill("RAVI KUMAR");
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    d.txtname = "RAVI KUMAR SINGH";
+    responder.clear();
+    EXPECT_EQ(SAVE(d).status, SaveStatus::Saved);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(storedRows("SELECT DISTINCT WT_NAME FROM SALES WHERE BILL_NO = 1"), QStringList{"RAVI KUMAR SINGH"});
+}
+
 // Renumbering that fails after the bill's rows were moved (here the notes
 // cannot be moved) leaves everything under the old number: one transaction.
 TEST_F(TwoCounters, RenumberingThatFailsLateMovesNothing)
