@@ -27,9 +27,7 @@ bool sameBill(const LoadedBill &loaded, const LoadedBill &now);
 struct AsLoaded {
     bool failed = false;   // the read failed: `why` is the error
     QString why;           // what changed, for the operator; empty: as loaded
-    LoadResult now;        // the bill as stored now
-    // The stored bill is still this one (changed): the screen shows it.
-    bool showNow() const { return !failed && !why.isEmpty() && now.status == LoadStatus::Found; }
+    LoadResult now;        // the bill as stored now (nothing when another bill took its number)
 };
 
 // The whole bill (lines, summary, collections, identity) as it was loaded;
