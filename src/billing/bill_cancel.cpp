@@ -47,6 +47,7 @@ rm::rm() : FRMBILLed(billCancelProfile())
     cancelQuestion = QStringLiteral("CANCELLATION CONFIRMED");
     cancelDone = QStringLiteral("BILL IS CANCELLED SUCCESSFULY");
     cancelKeepsAmounts = true;
+    m_linesByTestCode = true;
     Command3->setText(QStringLiteral("CANCEL"));
     txtkot->installEventFilter(this);
     // "Sample From" is free text here: Enter in it opens the doctor list.

@@ -23,6 +23,7 @@ public:
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
+    void forgetShownBill() override { clearShown(); }
 
 private:
     void clearShown();

@@ -93,12 +93,27 @@ void FRMBILLD::DELETE_BILL()
     if (!askDefaultNo(QStringLiteral("DELETE BILL")))
         return;
     QString error;
-    const int deleted = deleteBill(loaded, &error);
+    bool elsewhere = false;
+    const int deleted = deleteBill(loaded, &error, &elsewhere);
+    if (deleted < 0 && elsewhere) {
+        // Changed on another counter since the look-up: shown as stored now.
+        msg(error);
+        if (showStoredAgain()) {
+            markEndOfTests(static_cast<int>(loaded.lines.size()));
+            Command6->setFocus();
+        }
+        return;
+    }
     if (deleted < 0) {
         msg(QStringLiteral("BILL IS NOT DELETED. ERROR ") + error);
         return;
     }
     msg(QStringLiteral("BILL IS DELETED"));
+    forgetShownBill();
+}
+
+void FRMBILLD::forgetShownBill()
+{
     forgetBill();
     CLEAR_FIELDS();
     grid->setLines({});

@@ -19,5 +19,6 @@ public:
 
 protected:
     bool referenceChecked() override;
+    void forgetShownBill() override;
     bool eventFilter(QObject *obj, QEvent *e) override;
 };

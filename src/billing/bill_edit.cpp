@@ -1,5 +1,6 @@
 #include "billing/bill_edit.h"
 
+#include "billing/bill_as_loaded.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "data/process_values.h"
@@ -42,10 +43,39 @@ void FRMBILLed::formLoad()
     forgetBill();
 }
 
+void FRMBILLed::formActivate()
+{
+    BillScreen::formActivate();
+    if (hasBill())
+        useDiscountRule(grid->options.percentDiscount);
+}
+
 void FRMBILLed::forgetBill()
 {
     loaded = LoadedBill{};
     collectedAfterBilling = 0;
+    useDiscountRule(settings().D_DIS_PER >= 1);
+}
+
+void FRMBILLed::useDiscountRule(bool percent)
+{
+    grid->options.percentDiscount = percent;
+    if (profile.discountCaption.isEmpty())
+        LBLDIS_C->setText(percent ? QStringLiteral("DIS. % ") : QStringLiteral("DISCOUNT"));
+}
+
+bool FRMBILLed::showStoredAgain()
+{
+    const LoadedBill was = loaded;
+    const LoadResult now = loadBillByNumber(was.BILL_NO, m_linesByTestCode);
+    if (now.status != LoadStatus::Found || !sameBill(was, now.bill)) {
+        forgetShownBill();
+        return false;
+    }
+    m_quietLoad = true;
+    showBill(now, false);
+    m_quietLoad = false;
+    return true;
 }
 
 bool FRMBILLed::referenceChecked()
@@ -153,7 +183,11 @@ void FRMBILLed::showBill(const LoadResult &found, bool byUhid)
         grid->BILL_TOTAL = wholeRupees(b.TOT_AMT);
         LBLTOT->setText(amountText(b.TOT_AMT));
     }
-    txtdisp->setText(plainNumber(b.DISCP));
+    // The discount reads by the rule the bill was saved under, whatever the
+    // setting says now.
+    const LoadedBill::DiscountBox discount = b.discountAsSaved(settings().D_DIS_PER >= 1);
+    useDiscountRule(discount.percent);
+    txtdisp->setText(discount.text);
     lbldisamt->setText(amountText(b.DISCOUNT));
     TXTCOL_CH->setText(b.D_COL_CH.isNull() ? QStringLiteral("0") : plainNumber(db::number(b.D_COL_CH)));
     txtpay->setText(plainNumber(b.PAYMENT));
@@ -167,7 +201,7 @@ void FRMBILLed::showBill(const LoadResult &found, bool byUhid)
         txtpay->setText(amountText(b.PAYMENT));
     draft = BillDraft{};
 
-    if (b.cancelled)
+    if (b.cancelled && !m_quietLoad)
         msg(QStringLiteral("THIS BILL IS CANCELLED"));
     if (grid->MF2->isEnabled()) {
         grid->MF2->setFocus();
@@ -214,6 +248,11 @@ void FRMBILLed::clearForNextBill()
 void FRMBILLed::keepBillShown(const SaveResult &saved)
 {
     grid->MF2->setEnabled(true);
+    // Changed on another counter since the load: shown as stored now.
+    if (saved.changedElsewhere) {
+        showStoredAgain();
+        return;
+    }
     // Saved, but the print failed: the screen shows the bill as stored.
     if (saved.status == SaveStatus::Saved)
         showStored(saved.billNo);
@@ -245,7 +284,13 @@ void FRMBILLed::CANCEL()
     if (!askDefaultNo(cancelQuestion))
         return;
     QString error;
-    const int changed = cancelBill(loaded, &error, cancelKeepsAmounts);
+    bool elsewhere = false;
+    const int changed = cancelBill(loaded, &error, cancelKeepsAmounts, &elsewhere);
+    if (changed < 0 && elsewhere) {
+        msg(error);
+        showStoredAgain();
+        return;
+    }
     if (changed < 0) {
         msg(QStringLiteral("BILL IS NOT CANCELLED. ERROR ") + error);
         return;

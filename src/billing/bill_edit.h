@@ -14,6 +14,7 @@ class FRMBILLed : public BillScreen {
 public:
     FRMBILLed();
     void formLoad() override;
+    void formActivate() override;
     void BILLGEON() override;
     // The screens that find a bill as this one does (dues collection).
     explicit FRMBILLed(const BillScreenProfile &profile);
@@ -42,4 +43,15 @@ protected:
     void keepBillShown(const billing::SaveResult &saved) override;
     // The saved bill as stored, shown under its number.
     void showStored(qint64 billNo);
+    // After a refusal because another counter changed the loaded bill: the
+    // bill as stored now is shown (true), or, when it is gone or its number
+    // now holds another bill, the screen forgets it (false).
+    bool showStoredAgain();
+    // The screen shows no bill any more (the loaded one is gone).
+    virtual void forgetShownBill() { clearForNextBill(); }
+    // The discount box follows the loaded bill's rule (percent or rupees),
+    // or today's setting when no bill is loaded.
+    void useDiscountRule(bool percent);
+    bool m_linesByTestCode = false;   // the screen loads a bill's lines in test-code order
+    bool m_quietLoad = false;         // a bill shown again says nothing of itself
 };

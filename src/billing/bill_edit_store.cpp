@@ -1,6 +1,7 @@
 #include "billing/bill_edit_store.h"
 
 #include "billing/bill_arithmetic.h"
+#include "billing/bill_as_loaded.h"
 #include "billing/numbering.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
@@ -121,16 +122,36 @@ LoadResult loadBillByNumber(qint64 billNo, bool byTestCode)
                 line[col] = db::text(v);
         }
         b.lines.push_back(line);
+        b.storedLines << storedRowText(q, QStringLiteral("SALES"));
     }
+    if (q.lastError().isValid())
+        return failed(q.lastError().text());
     if (first)
         return {};
+    // The collections are read before what the screen shows of them: a bill
+    // found again as these rows shows no older sum.
+    if (!readCollectionRows(b.BILL_NO, &b.storedCollections, &error))
+        return failed(error);
     const auto collected = collectedPaise(b.BILL_NO, &error);
     if (!collected)
         return failed(error);
-    const QVariant net = db::scalar(db::File::Data, "SELECT NET_AMOUNT FROM DSALE WHERE BILL_NO = ? AND DREF = ?",
-                                    {b.BILL_NO, b.DREF}, &error);
-    if (!error.isEmpty())
+    // The summary rows of the number and the net from the same read.
+    QSqlQuery summary = db::run(db::File::Data, "SELECT * FROM DSALE WHERE BILL_NO = ?", {b.BILL_NO}, &error);
+    if (!summary.isActive())
         return failed(error);
+    QVariant net;
+    QStringList summaries;
+    const int netAt = summary.record().indexOf(QStringLiteral("NET_AMOUNT"));
+    const int refAt = summary.record().indexOf(QStringLiteral("DREF"));
+    while (summary.next()) {
+        summaries << storedRowText(summary, QStringLiteral("DSALE"));
+        if (!net.isValid() && db::text(summary.value(refAt)) == b.DREF)
+            net = summary.value(netAt);
+    }
+    if (summary.lastError().isValid())
+        return failed(summary.lastError().text());
+    b.storedLines << summaries;
+    b.storedLines.sort();
     if (num::strictNumber(net))
         b.storedNet = storedPaise(net);
     b.collected = fromPaise(*collected);
@@ -185,6 +206,28 @@ BillFigures LoadedBill::figures() const
     return billFigures(s);
 }
 
+LoadedBill::DiscountBox LoadedBill::discountAsSaved(bool percentNow) const
+{
+    const BillFigures f = figures();
+    const QString typed = plainNumber(DISCP);
+    if (f.discount < 0 || (f.discount == 0 && DISCP == 0))
+        return {typed, percentNow};
+    // The bill screens' own arithmetic, run on the box as typed.
+    auto givesStoredNet = [&](bool percent) {
+        MoneyInput in;
+        in.billTotal = wholeRupees(TOT_AMT);
+        in.discount = typed;
+        in.percentDiscount = percent;
+        in.collectionCharge = D_COL_CH.isNull() ? QString() : plainNumber(db::number(D_COL_CH));
+        const MoneyResult r = SUNCAL(in);
+        return r.refused == DiscountRefusal::None && paiseOf(r.net) == f.net;
+    };
+    for (const bool percent : {percentNow, !percentNow})
+        if (givesStoredNet(percent))
+            return {typed, percent};
+    return {plainNumber(fromPaise(f.discount)), false};
+}
+
 SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
 {
     SaveResult result;
@@ -206,14 +249,28 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
 
     blankEmptyBoxes(draft);
     draft.QR_IMG = loaded.D_QR_IMG;
-    // The write lock is held from here: what was collected on the bill and
-    // whether its new number is free hold until the commit, whatever another
-    // counter does meanwhile.
+    // The write lock is held from here: the bill as it stands and whether its
+    // new number is free hold until the commit, whatever another counter does
+    // meanwhile.
     db::Transaction t(db::File::Data);
     QString err;
     bool ok = t.ok();
     if (!ok)
         err = t.error();
+    // The bill is found as it was loaded (its lines, summary, collections and
+    // patient), or nothing of the screen is saved over what another counter
+    // stored since.
+    if (ok) {
+        const AsLoaded found = findAsLoaded(loaded, QStringLiteral("NOTHING IS SAVED"));
+        if (found.failed) {
+            ok = false;
+            err = found.why;
+        } else if (!found.why.isEmpty()) {
+            t.rollback();
+            result.changedElsewhere = true;
+            return refuse(found.why);
+        }
+    }
     const bool renumbered = billNo != loaded.BILL_NO;
     if (ok && renumbered) {
         // A number still named by another bill's rows or by collections
@@ -231,42 +288,10 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
             return refuse(QStringLiteral("BILL NO %1 BELONGS TO ANOTHER BILL: NOTHING IS SAVED").arg(billNo));
         }
     }
-    // Deleted or cancelled on another counter since the load: nothing of the
-    // screen is saved over that.
-    if (ok) {
-        const QVariant cancelled = db::scalar(
-            db::File::Data,
-            "SELECT SUM(CASE WHEN UPPER(TRIM(RPT_REM)) = 'CANCELLED' THEN 1 ELSE 0 END) FROM SALES "
-            "WHERE BILL_NO = ? AND DREF = ?",
-            {loaded.BILL_NO, loaded.DREF}, &err);
-        if (!err.isEmpty()) {
-            ok = false;
-        } else if (cancelled.isNull() || cancelled.toLongLong() > 0) {
-            t.rollback();
-            return refuse(cancelled.isNull()
-                              ? QStringLiteral("THIS BILL IS NO LONGER STORED AS LOADED: NOTHING IS SAVED. LOAD IT AGAIN")
-                              : QStringLiteral("THIS BILL WAS CANCELLED ON ANOTHER COUNTER: NOTHING IS SAVED"));
-        }
-    }
-    // The due at billing stays in DSALE; SALES carries the due after what is
-    // collected now, read under the lock (not what was collected at the load).
-    std::optional<qint64> collectedNow;
-    if (ok) {
-        collectedNow = collectedPaise(loaded.BILL_NO, &err);
-        ok = collectedNow.has_value();
-    }
-    const bool collectedChanged = ok && *collectedNow != paiseOf(loaded.collected);
-    const QString shownDue = draft.lbldue, shownRefund = draft.lblrefund;
+    // The due at billing stays in DSALE; SALES carries the due after what
+    // was collected, which stands as loaded.
     const qint64 shownCollected = draft.collectedPaise;
-    if (ok) {
-        draft.collectedPaise = *collectedNow;
-        if (collectedChanged) {
-            const SavedMoney m = savedMoney(draft);
-            const DueCaptions captions = dueCaptions(m.net, m.paid + *collectedNow);
-            draft.lbldue = captions.lbldue;
-            draft.lblrefund = captions.lblrefund;
-        }
-    }
+    draft.collectedPaise = paiseOf(loaded.collected);
     int written = 0;
     ok = ok
          && db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?",
@@ -278,19 +303,11 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
          && t.commit(&err);
     if (!ok) {
         t.rollback();
-        draft.lbldue = shownDue;
-        draft.lblrefund = shownRefund;
         draft.collectedPaise = shownCollected;
         result.status = SaveStatus::Failed;
         result.error = err;
         msg(QStringLiteral("BILL IS NOT SAVED. ERROR ") + err);
         return result;
-    }
-    if (collectedChanged) {
-        const qint64 due = savedMoney(draft).dueNow;
-        msg(QStringLiteral("WHAT WAS COLLECTED ON THIS BILL CHANGED ON ANOTHER COUNTER SINCE IT WAS LOADED "
-                           "(COLLECTED NOW %1): THE BILL IS SAVED WITH IT. DUE NOW %2")
-                .arg(amountText(fromPaise(*collectedNow)), amountText(fromPaise(due))));
     }
     draft.txtkot = QString::number(billNo);
     draft.savedBillNo = billNo;
@@ -304,7 +321,25 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
     return result;
 }
 
-int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts)
+namespace {
+
+// Inside the caller's transaction: false when the loaded bill is not stored
+// as loaded any more (`error` says what changed, or why the read failed).
+bool stillAsLoaded(const LoadedBill &loaded, const QString &nothingDone, QString *error, bool *changedElsewhere)
+{
+    const AsLoaded found = findAsLoaded(loaded, nothingDone);
+    if (found.why.isEmpty())
+        return true;
+    if (error)
+        *error = found.why;
+    if (changedElsewhere)
+        *changedElsewhere = !found.failed;
+    return false;
+}
+
+} // namespace
+
+int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts, bool *changedElsewhere)
 {
     QString err;
     db::Transaction t(db::File::Data);
@@ -313,6 +348,8 @@ int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts)
             *error = t.error();
         return -1;
     }
+    if (!stillAsLoaded(loaded, QStringLiteral("NOTHING IS CANCELLED"), error, changedElsewhere))
+        return -1;
     QSqlQuery q = db::run(db::File::Data,
                           keepAmounts ? "UPDATE SALES SET RPT_REM = ? WHERE BILL_NO = ? AND DREF = ?"
                                       : "UPDATE SALES SET AMOUNT = 0, RPT_REM = ? WHERE BILL_NO = ? AND DREF = ?",
@@ -327,7 +364,7 @@ int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts)
     return changed;
 }
 
-int deleteBill(const LoadedBill &loaded, QString *error)
+int deleteBill(const LoadedBill &loaded, QString *error, bool *changedElsewhere)
 {
     QString err;
     db::Transaction t(db::File::Data);
@@ -336,6 +373,8 @@ int deleteBill(const LoadedBill &loaded, QString *error)
             *error = t.error();
         return -1;
     }
+    if (loaded.BILL_NO > 0 && !stillAsLoaded(loaded, QStringLiteral("NOTHING IS DELETED"), error, changedElsewhere))
+        return -1;
     qint64 ref = 0;
     const bool numericRef = parseBillNo(loaded.DREF, &ref);
     bool ok = loaded.BILL_NO > 0;

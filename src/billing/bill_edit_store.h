@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <vector>
@@ -34,6 +35,18 @@ struct LoadedBill {
     BillFigures figures() const;
     bool cancelled = false;      // its lines read "CANCELLED"
     std::vector<BillLine> lines; // columns 1 to 15 of the grid, in SL order
+    // Every row that named its number when it was read, as read
+    // (billing/bill_as_loaded.h): SALES and DSALE rows, RECEIVE and DUES_REC rows.
+    QStringList storedLines, storedCollections;
+    // The discount box as the bill was saved, whatever the discount setting
+    // is now: its text and whether it is a percent. A discount as typed that
+    // gives the stored net neither as a percent nor in rupees shows as the
+    // rupees the net leaves.
+    struct DiscountBox {
+        QString text;
+        bool percent = false;
+    };
+    DiscountBox discountAsSaved(bool percentNow) const;
 };
 
 enum class LoadStatus { Found, NotFound, Failed };
@@ -59,25 +72,27 @@ LoadResult loadBillByNumber(qint64 billNo, bool byTestCode = false);
 QString paidSoFarCaption(qint64 paidTotalPaise);
 
 // Replaces the loaded bill's rows (by its loaded number and reference) with
-// the draft, in one transaction. Refused when nothing is loaded, the bill is
-// cancelled (also when cancelled or deleted on another counter since the
-// load), or the number was changed to one another bill or a kept collection
-// names. A new number takes the bill's collections (RECEIVE,
-// DUES_REC), saved results and notes with it. SALES keeps the due after what
-// is collected at the save, read inside the transaction; when that differs
-// from what was collected at the load, draft.lbldue and draft.lblrefund
-// follow it and the operator is told. DSALE keeps the due at billing.
+// the draft, in one transaction. Refused when nothing is loaded or the bill
+// is cancelled; refused too (saying what changed, `changedElsewhere`) unless
+// the bill is found inside the transaction as it was loaded: its lines,
+// summary, collections and patient (billing/bill_as_loaded.h); and when the
+// number was changed to one another bill or a kept collection names. A new
+// number takes the bill's collections (RECEIVE, DUES_REC), saved results and
+// notes with it. SALES keeps the due after what was collected, DSALE the due
+// at billing.
 SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded);
 
 // Marks the loaded bill's lines "CANCELLED" (with amount 0 unless
 // `keepAmounts`), in one transaction. The number of lines changed, or -1 when
-// it failed (`error`).
-int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts = false);
+// it failed (`error`); -1 too, with `changedElsewhere` set and `error` saying
+// what changed, when the bill is not found as it was loaded.
+int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts = false, bool *changedElsewhere = nullptr);
 
 // Deletes the loaded bill in one transaction: its saved results and notes
 // (PER_DT, DNOTE_PER by reference and bill number), its SALES lines and its
 // DSALE row. Its RECEIVE rows stay. The number of bill lines deleted, or -1
-// when it failed (`error`).
-int deleteBill(const LoadedBill &loaded, QString *error);
+// when it failed (`error`); -1 too, with `changedElsewhere` set and `error`
+// saying what changed, when the bill is not found as it was loaded.
+int deleteBill(const LoadedBill &loaded, QString *error, bool *changedElsewhere = nullptr);
 
 } // namespace billing

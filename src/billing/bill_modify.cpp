@@ -93,6 +93,11 @@ void FRMBILLE::printCommand(PrintCommand command, bool quietDate)
     if (!openPrintCommand(quietDate))
         return;
     const SaveResult saved = replaceBill(draft, loaded);
+    if (saved.changedElsewhere) {
+        // Changed on another counter since the load: shown as stored now.
+        showStoredAgain();
+        return;
+    }
     if (saved.status != SaveStatus::Saved)
         return;   // the save told why; the bill stays as it was
     // The printed bill is not changed further until it is looked up again.

@@ -1,6 +1,7 @@
 #include "billing/bill_save.h"
 
 #include "billing/bill_arithmetic.h"
+#include "billing/bill_as_loaded.h"
 #include "billing/bill_money.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
@@ -41,13 +42,20 @@ QString storedDate(const QString &boxText)
     return db::isoDate(d.isValid() ? d : QDate::currentDate());
 }
 
-// A failed read sets `error`; the answer then means nothing.
-bool billExists(qint64 billNo, QString *error)
+// Whether a bill or a kept collection names the number; `owner` is the
+// patient of its bill (or of the collection). A failed read sets `error`; the
+// answer then means nothing.
+bool billNoTaken(qint64 billNo, QString *owner, QString *error)
 {
-    return db::scalar(db::File::Data,
-                      "SELECT 1 FROM SALES WHERE BILL_NO = ? UNION ALL SELECT 1 FROM DSALE WHERE BILL_NO = ? LIMIT 1",
-                      {billNo, billNo}, error)
-        .isValid();
+    const QVariant name = db::scalar(
+        db::File::Data,
+        "SELECT WT_NAME FROM SALES WHERE BILL_NO = ? UNION ALL SELECT NAME FROM DSALE WHERE BILL_NO = ? "
+        "UNION ALL SELECT NAME FROM RECEIVE WHERE DREC_NO = ? UNION ALL SELECT NAME FROM DUES_REC WHERE BILL_NO = ? "
+        "LIMIT 1",
+        {billNo, billNo, billNo, billNo}, error);
+    if (owner)
+        *owner = db::text(name).trimmed();
+    return name.isValid();
 }
 
 bool refTakenByOther(const QString &ref, const QString &isoDay, qint64 billNo, QString *error)
@@ -100,6 +108,29 @@ bool hasPricedLine(const BillDraft &d)
             return true;
     }
     return false;
+}
+
+// Every row that names bill `billNo` now (billing/bill_as_loaded.h).
+bool rowsOfBill(qint64 billNo, std::vector<QString> *out, QString *error)
+{
+    const LoadResult now = loadBillByNumber(billNo);
+    if (now.status == LoadStatus::Failed) {
+        if (error)
+            *error = now.error;
+        return false;
+    }
+    out->clear();
+    for (const QStringList *rows : {&now.bill.storedLines, &now.bill.storedCollections})
+        out->insert(out->end(), rows->begin(), rows->end());
+    return true;
+}
+
+// Whether the bill this screen saved is stored as it saved it. A failed read
+// sets `error`.
+bool storedAsSaved(const BillDraft &d, QString *error)
+{
+    std::vector<QString> now;
+    return rowsOfBill(d.savedBillNo, &now, error) && now == d.savedRows;
 }
 
 // The UHID formed from the bill and reference numbers follows them when the
@@ -246,7 +277,32 @@ SaveResult SAVE(BillDraft &draft)
 
     const qint64 typedBillNo = billNo;
     const QString typedRef = draft.TXTREF;
-    if (billNo == draft.proposedBillNo && billNo != draft.savedBillNo && billExists(billNo, &err)) {
+    // The bill saved here before is saved again only as it was stored here:
+    // not over another counter's change, nor over a bill that took its
+    // number after it was deleted.
+    if (billNo == draft.savedBillNo && !storedAsSaved(draft, &err) && err.isEmpty()) {
+        t.rollback();
+        result.status = SaveStatus::Refused;
+        result.error = QStringLiteral("BILL NO %1 WAS CHANGED OR DELETED ON ANOTHER COUNTER SINCE IT WAS SAVED HERE: "
+                                      "NOTHING IS SAVED")
+                           .arg(billNo);
+        msg(result.error);
+        return result;
+    }
+    // A number another bill (or a deleted bill's collection) holds is never
+    // written over: the proposed one gives way to the next free number, one
+    // typed after the unlock is refused.
+    QString owner;
+    if (err.isEmpty() && billNo != draft.savedBillNo && billNoTaken(billNo, &owner, &err)) {
+        if (billNo != draft.proposedBillNo) {
+            t.rollback();
+            result.status = SaveStatus::Refused;
+            result.error = QStringLiteral("BILL NO %1 BELONGS TO ANOTHER BILL (%2): NOTHING IS SAVED. TYPE A FREE "
+                                          "BILL NO")
+                               .arg(QString::number(billNo), owner);
+            msg(result.error);
+            return result;
+        }
         billNo = nextFreeBillNo(&err);
         result.renumbered = true;
     }
@@ -280,6 +336,9 @@ SaveResult SAVE(BillDraft &draft)
     int written = 0;
     if (ok)
         ok = writeBill(draft, billNo, now, &written, &err);
+    std::vector<QString> keptRows = draft.savedRows;
+    if (ok)
+        ok = rowsOfBill(billNo, &draft.savedRows, &err);
     if (ok)
         ok = t.commit(&err);
     if (!ok) {
@@ -287,6 +346,7 @@ SaveResult SAVE(BillDraft &draft)
         draft.TXTREF = typedRef;
         draft.TXTUHID = typedUhid;
         draft.txtkot = typedKot;
+        draft.savedRows = keptRows;
         result.status = SaveStatus::Failed;
         result.error = err;
         msg(QStringLiteral("BILL IS NOT SAVED. ERROR ") + err);

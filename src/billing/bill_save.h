@@ -27,6 +27,9 @@ struct SaveResult {
     bool renumbered = false;   // the proposed number was taken meanwhile; stored under the next free one
     int linesWritten = 0;
     QString error;             // why, when not saved
+    // Refused: the bill loaded earlier was changed, cancelled or deleted on
+    // another counter since (the screen shows it as stored now).
+    bool changedElsewhere = false;
 };
 
 // SAVE: one transaction that replaces the bill's SALES lines and its DSALE

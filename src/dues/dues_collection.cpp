@@ -1,6 +1,7 @@
 #include "dues/dues_collection.h"
 
 #include "billing/bill_arithmetic.h"
+#include "billing/bill_as_loaded.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "common/ui.h"
@@ -54,34 +55,22 @@ CollectResult collectDue(const LoadedBill &b, const QString &amountText, const Q
         r.message = QStringLiteral("THE AMOUNT IS NOT SAVED. ERROR ") + why;
         return r;
     };
-    // The bill is read again under the write lock: another counter's
-    // collection since it was shown counts, and none can slip in before the
-    // commit.
+    // The bill is found again under the write lock as it was shown: its
+    // patient, net, paid at billing and collections. Another counter's
+    // change since is told and shown; none can slip in before the commit.
     db::Transaction t(db::File::Data);
     if (!t.ok())
         return failed(t.error());
-    const LoadResult fresh = loadBillByNumber(b.BILL_NO);
-    if (fresh.status == LoadStatus::Failed)
-        return failed(fresh.error);
-    // Changed on another counter since it was shown: the screen shows it
-    // again as now stored.
-    r.billChanged = true;
-    if (fresh.status != LoadStatus::Found || fresh.bill.DREF != b.DREF)
-        return refuse(QStringLiteral("THE BILL IS NO LONGER STORED AS SHOWN: LOAD IT AGAIN"));
-    if (fresh.bill.cancelled)
-        return refuse(QStringLiteral("THIS BILL IS CANCELLED: NOTHING CAN BE COLLECTED"));
-    const double freshDue = dueOf(fresh.bill);
-    if (*amount > freshDue + 1e-9) {
-        const bool collectedThere = paiseOf(fresh.bill.collected) > paiseOf(b.collected);
-        if (paiseOf(freshDue) != paiseOf(due))
-            return refuse(QStringLiteral("THIS BILL WAS %1 ON ANOTHER COUNTER MEANWHILE: NOTHING IS SAVED. IT IS "
-                                         "SHOWN AGAIN AS NOW STORED (DUE NOW %2)")
-                              .arg(collectedThere ? QStringLiteral("COLLECTED") : QStringLiteral("CHANGED"),
-                                   billing::amountText(freshDue)));
-        r.billChanged = false;
-        return refuse(QStringLiteral("THE AMOUNT IS MORE THAN THE DUE (%1)").arg(billing::amountText(freshDue)));
+    const AsLoaded found = findMoneyAsLoaded(b, QStringLiteral("NOTHING IS SAVED"));
+    if (found.failed)
+        return failed(found.why);
+    if (!found.why.isEmpty()) {
+        r.billChanged = true;
+        return refuse(found.why);
     }
-    r.billChanged = paiseOf(freshDue) != paiseOf(due);
+    const double freshDue = dueOf(found.now.bill);
+    if (*amount > freshDue + 1e-9)
+        return refuse(QStringLiteral("THE AMOUNT IS MORE THAN THE DUE (%1)").arg(billing::amountText(freshDue)));
     r.newDue = fromPaise(paiseOf(freshDue) - paiseOf(*amount));
     const bool ok = db::exec(db::File::Data,
                              "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
@@ -179,6 +168,16 @@ void FRMDUECOL::showBill(const LoadResult &found, bool byUhid)
         TXTAMT->setFocus();
 }
 
+void FRMDUECOL::forgetShownBill()
+{
+    // As when nothing was found: the screen waits for the next reference.
+    forgetBill();
+    CLEAR_FIELDS();
+    TXTREF->clear();
+    showFigures();
+    TXTREF->setFocus();
+}
+
 void FRMDUECOL::showFigures()
 {
     TXTAMT->clear();
@@ -207,8 +206,8 @@ void FRMDUECOL::SAVE()
     const dues::CollectResult r = dues::collectDue(loaded, TXTAMT->text(), TXTRECDT->text());
     if (r.status != dues::CollectStatus::Saved) {
         msg(r.message);
-        if (r.billChanged)
-            showBill(loadBillByNumber(loaded.BILL_NO), false);
+        if (r.billChanged && !showStoredAgain())
+            return;   // gone: the screen waits for the next bill
         TXTAMT->setFocus();
         return;
     }

@@ -32,7 +32,9 @@ struct CollectResult {
 // SALES.DUE_AMT, in one transaction. Refused (nothing written) for no bill, a
 // cancelled bill, an amount that is no number, finer than a paisa, not above
 // 0 or above the due, or a date that is no date, before the bill's date or
-// after today.
+// after today; refused too (`billChanged`, saying what changed) unless the
+// bill is found inside the transaction with the patient, net, paid at
+// billing and collections it was shown with.
 CollectResult collectDue(const billing::LoadedBill &bill, const QString &amountText, const QString &dateText);
 
 } // namespace dues
@@ -57,6 +59,7 @@ public:
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
+    void forgetShownBill() override;
 
 private:
     void showFigures();

@@ -136,12 +136,16 @@ TEST_F(BillingTest, SavingAgainReplacesTheBill)
     EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = 1"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE BILL_NO = 1"), 1);
 
-    // An unlocked, overtyped number replaces that bill.
+    // An unlocked, overtyped number never replaces that bill: refused aloud.
+    const QStringList before = dump(1);
     BillDraft other = newBill("SITA");
     other.txtkot = "1";
-    ASSERT_EQ(SAVE(other).status, SaveStatus::Saved);
-    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT WT_NAME FROM SALES WHERE BILL_NO = 1")), "SITA");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES"), 2);
+    responder.clear();
+    ASSERT_EQ(SAVE(other).status, SaveStatus::Refused);
+    EXPECT_EQ(responder.messages,
+              QStringList{"BILL NO 1 BELONGS TO ANOTHER BILL (RAVI KUMAR): NOTHING IS SAVED. TYPE A FREE BILL NO"});
+    EXPECT_EQ(dump(1), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), 1);
 }
 

@@ -5,6 +5,7 @@
 #include "dues/record_purge.h"
 #include "common/screens.h"
 #include "support/keys.h"
+#include "support/other_connection.h"
 
 using namespace billing;
 
@@ -321,6 +322,78 @@ TEST_F(DuesTest, TwoCountersCannotCollectMoreThanTheDue)
     EXPECT_EQ(responder.messages, QStringList{"AMOUNT RECEIVED IS SAVED. DUE NOW .00"});
     EXPECT_EQ(count("SELECT SUM(DUES_RECE) FROM RECEIVE WHERE DREC_NO = 1"), 290);
     EXPECT_EQ(storedRows("SELECT DISTINCT DUE_AMT FROM SALES WHERE BILL_NO = 1"), QStringList{"0"});
+}
+
+// The collection's save finds its bill as it was shown: with its net
+// changed, a collection recorded, or the bill deleted and its number taken by
+// another patient on the other counter's connection meanwhile, an amount
+// well within the due is refused, told what changed, and nothing is stored.
+TEST_F(DuesTest, TheCollectionFindsItsBillAsShown)
+{
+    const struct {
+        const char *what;
+        QStringList statements;
+        bool newPatient;
+        const char *told;
+        const char *dueShown;   // empty: the bill is gone from the screen
+    } cases[] = {
+        {"net",
+         {"UPDATE SALES SET DISCP = 60, DISCOUNT = 60 WHERE BILL_NO = 1",
+          "UPDATE DSALE SET DISCOUNT = 60, NET_AMOUNT = 640, DUES = 240 WHERE BILL_NO = 1"},
+         false,
+         "THIS BILL WAS CHANGED ON ANOTHER COUNTER MEANWHILE: NOTHING IS SAVED. IT IS SHOWN AGAIN AS NOW STORED "
+         "(DUE NOW 240.00)",
+         "240.00"},
+        {"collected",
+         {"INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
+          "SELECT BILL_NO, DREF, BILL_DT, BILL_DT, WT_NAME, 20 FROM SALES WHERE BILL_NO = 1 LIMIT 1"},
+         false,
+         "THIS BILL WAS COLLECTED ON ANOTHER COUNTER MEANWHILE: NOTHING IS SAVED. IT IS SHOWN AGAIN AS NOW STORED "
+         "(DUE NOW 270.00)",
+         "270.00"},
+        {"number taken",
+         {"DELETE FROM SALES WHERE BILL_NO = 1", "DELETE FROM DSALE WHERE BILL_NO = 1"},
+         true,
+         "BILL NO 1 (RAVI KUMAR) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS LOADED, AND ITS NUMBER NOW BELONGS TO "
+         "ANOTHER BILL (SUNITA DEVI, REF NO 1): NOTHING IS SAVED",
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        saveBill(1, QDate::currentDate());   // 290 due
+        FRMDUECOL *s = loaded<FRMDUECOL>("1");
+        ASSERT_EQ(s->LBL_DUE_NOW->text(), "290.00");
+        {
+            OtherConnection other(db::dataPath(), 5000);
+            for (const QString &sql : c.statements)
+                ASSERT_TRUE(other.exec(sql)) << sql.toStdString();
+        }
+        if (c.newPatient) {
+            BillDraft d = newBill("SUNITA DEVI");
+            d.txtkot = "1";
+            d.TXTREF = "1";
+            d.TXTUHID = "UH-SUNITA";
+            withLipidProfile(d);
+            ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+        }
+        const QStringList before = receipts();
+        responder.clear();
+        collect(s, "50");
+        EXPECT_EQ(responder.messages, QStringList{c.told});
+        EXPECT_EQ(receipts(), before);
+        if (QString(c.dueShown).isEmpty()) {
+            EXPECT_FALSE(s->hasBill());
+            EXPECT_EQ(s->txtname->text(), "");
+            EXPECT_EQ(s->LBL_DUE_NOW->text(), "");
+        } else {
+            EXPECT_EQ(s->LBL_DUE_NOW->text(), c.dueShown);
+            EXPECT_EQ(focused(), s->TXTAMT);
+        }
+        s->closeScreen();
+        closeScreens();
+        for (const char *table : {"SALES", "DSALE", "RECEIVE"})
+            ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("DELETE FROM %1").arg(table)));
+    }
 }
 
 // The reference typed into the box the screen opens with finds that bill:

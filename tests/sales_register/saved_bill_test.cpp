@@ -115,9 +115,10 @@ protected:
 
 // Counter A has bill 1 (100, nothing paid) open on the bill edit or the bill
 // modify screen; counter B collects on it; A saves without changing
-// anything. The stored due is the net less paid less what is collected now,
-// the printed bill says so, and A is told.
-TEST_F(SavedBill, EditSavedAfterAnotherCountersCollectionKeepsIt)
+// anything: refused and told, the screen shows the bill as stored now. Saved
+// again, the stored due is the net less paid less what is collected, and the
+// printed bill says so.
+TEST_F(SavedBill, EditAfterAnotherCountersCollectionIsRefusedThenKeepsIt)
 {
     const struct {
         bool modify;
@@ -142,15 +143,26 @@ TEST_F(SavedBill, EditSavedAfterAnotherCountersCollectionKeepsIt)
         ASSERT_EQ(s->lbldue->text(), "100.00");
         otherCounterCollects(bill.billNo, c.collected, 100 - c.collected);
 
+        const QStringList stored = dump(bill.billNo);
+        responder.clear();
+        s->Command3->click();
+        flushEvents();
+        const QString told = QStringLiteral("WHAT WAS COLLECTED ON THIS BILL CHANGED ON ANOTHER COUNTER SINCE IT WAS "
+                                            "LOADED (COLLECTED THEN .00, NOW %1): NOTHING IS SAVED. THE BILL IS SHOWN "
+                                            "AS NOW STORED")
+                                 .arg(c.collectedText);
+        EXPECT_EQ(responder.messages, QStringList{told});
+        EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
+        EXPECT_EQ(dump(bill.billNo), stored);
+        EXPECT_EQ(s->lbldue->text(), c.due > 0 ? QString(c.dueText) : QString());
+        EXPECT_TRUE(printedBills().isEmpty());
+
         responder.clear();
         if (!c.modify)
             responder.answer({true});   // PRINT BILL
         s->Command3->click();
         flushEvents();
-        const QString told = QStringLiteral("WHAT WAS COLLECTED ON THIS BILL CHANGED ON ANOTHER COUNTER SINCE IT WAS "
-                                            "LOADED (COLLECTED NOW %1): THE BILL IS SAVED WITH IT. DUE NOW %2")
-                                 .arg(c.collectedText, c.dueText);
-        EXPECT_EQ(responder.messages, QStringList{told});
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         EXPECT_EQ(dueAmounts(bill.billNo), QStringList{QString::number(c.due)});
         EXPECT_EQ(count("SELECT SUM(DUES_RECE) FROM RECEIVE WHERE DREC_NO = ?", {bill.billNo}), int(c.collected));
         // The due at billing stays as it was.
@@ -201,19 +213,22 @@ TEST_F(SavedBill, EditOfABillCancelledOrDeletedMeanwhileIsRefused)
     } cases[] = {
         {"UPDATE SALES SET AMOUNT = 0, RPT_REM = 'CANCELLED' WHERE BILL_NO = ?",
          "THIS BILL WAS CANCELLED ON ANOTHER COUNTER: NOTHING IS SAVED"},
-        {"DELETE FROM SALES WHERE BILL_NO = ?", "THIS BILL IS NO LONGER STORED AS LOADED: NOTHING IS SAVED. LOAD IT AGAIN"},
+        {"DELETE FROM SALES WHERE BILL_NO = ?",
+         "BILL NO %1 (GONE %2) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS LOADED: NOTHING IS SAVED"},
     };
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.told);
         const SaveResult bill = hundredUnpaid(QStringLiteral("GONE %1").arg(++n));
+        const QString told =
+            QString(c.told).contains('%') ? QString(c.told).arg(bill.billNo).arg(n) : QString(c.told);
         FRMBILLed *s = loaded<FRMBILLed>(bill.refNo);
         ASSERT_TRUE(db::exec(db::File::Data, c.meanwhile, {bill.billNo}));
         const QStringList stored = dump(bill.billNo);
         responder.clear();
         s->Command3->click();
         flushEvents();
-        EXPECT_EQ(responder.messages, QStringList{c.told});
+        EXPECT_EQ(responder.messages, QStringList{told});
         EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
         EXPECT_EQ(dump(bill.billNo), stored);
         s->closeScreen();

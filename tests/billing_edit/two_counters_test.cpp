@@ -1,0 +1,469 @@
+// Two counters on one application folder: a bill loaded on one counter is
+// never saved, cancelled or deleted over what the other counter stored since
+// the load, and a bill number typed after the unlock never takes another
+// patient's bill.
+#include "billing_save/billing_fixture.h"
+
+#include "billing/bill_cancel.h"
+#include "billing/bill_delete.h"
+#include "billing/bill_edit.h"
+#include "billing/bill_entry.h"
+#include "billing/bill_modify.h"
+#include "common/screens.h"
+#include "data/passwords.h"
+#include "support/bill_by_keys.h"
+#include "support/keys.h"
+#include "support/other_connection.h"
+
+using namespace billing;
+
+namespace {
+
+class TwoCounters : public BillQuartzTest {
+protected:
+    void SetUp() override
+    {
+        BillQuartzTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        setSetting("D_EDFM", 1);
+    }
+
+    // Bill 1 of RAVI KUMAR: CBC 250 and ESR 100, 12.50 off, charge 50, 300
+    // paid: net 387.50, 87.50 due.
+    SaveResult firstBill(const QString &name = "RAVI KUMAR")
+    {
+        BillDraft d = newBill(name);
+        const SaveResult r = SAVE(d);
+        EXPECT_EQ(r.status, SaveStatus::Saved);
+        return r;
+    }
+
+    // Looks a bill up on a screen that finds it by date and reference.
+    template <class S> S *loaded(const QString &ref)
+    {
+        S *s = openScreen<S>();
+        s->TXTRDT->setText(today());
+        s->TXTREF->setFocus();
+        s->TXTREF->setText(ref);
+        pressEnter(s->TXTREF);
+        flushEvents();
+        EXPECT_TRUE(s->hasBill());
+        return s;
+    }
+
+    // Adds QUARTZ PROFILE on the row after the loaded lines, by keys.
+    static void addQuartz(BillScreen *s, int row)
+    {
+        FlexGrid *g = s->grid->MF2;
+        g->setFocus();
+        g->setCurrentCell(row, 1);
+        typeText(g, "q");
+        typeText(s->grid->TEXT2, "uartz");
+        pressEnter(s->grid->TEXT2);
+        ASSERT_EQ(g->textMatrix(row, 1), "QUARTZ PROFILE");
+    }
+
+    static QStringList items(qint64 billNo)
+    {
+        return storedRows(QStringLiteral("SELECT ITEM FROM SALES WHERE BILL_NO = %1 ORDER BY SL").arg(billNo));
+    }
+
+    // The other counter's own connection to the data file.
+    OtherConnection other() { return OtherConnection(db::dataPath(), 5000); }
+};
+
+// Counter A adds a test on the bill modify screen and saves; counter B, which
+// loaded the bill on the bill edit screen before that, changes the discount
+// and saves: refused, told what changed and shown the stored bill, A's test
+// stays. Typed again on the bill as shown, B's discount is saved with it.
+TEST_F(TwoCounters, ModifyAfterAnotherModifyIsRefusedAndShowsTheStoredBill)
+{
+    firstBill();
+    FRMBILLE *a = loaded<FRMBILLE>("1");
+    FRMBILLed *b = loaded<FRMBILLed>("1");
+    ASSERT_EQ(b->txtdisp->text(), "12.5");
+
+    addQuartz(a, 3);
+    responder.clear();
+    a->Command6->click();   // PRINT PREVIEW
+    flushEvents();
+    ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    const QStringList afterA = dump(1);
+    ASSERT_EQ(items(1), (QStringList{"COMPLETE BLOOD COUNT", "ERYTHROCYTE SEDIMENTATION RATE", "QUARTZ PROFILE"}));
+
+    b->txtdisp->setText("20");
+    responder.clear();
+    b->Command3->click();   // PRINT
+    flushEvents();
+    EXPECT_EQ(responder.messages,
+              QStringList{"THIS BILL WAS CHANGED ON ANOTHER COUNTER SINCE IT WAS LOADED (ITS TESTS, ITS AMOUNTS): "
+                          "NOTHING IS SAVED. THE BILL IS SHOWN AS NOW STORED"});
+    EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
+    EXPECT_EQ(dump(1), afterA);
+    // B shows the bill as A stored it.
+    EXPECT_EQ(b->grid->MF2->textMatrix(3, 1), "QUARTZ PROFILE");
+    EXPECT_EQ(b->txtdisp->text(), "12.5");
+    EXPECT_EQ(b->LBLTOT->text(), "450.00");
+
+    b->txtdisp->setText("20");
+    responder.clear();
+    responder.answer({false});   // PRINT BILL
+    b->Command3->click();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(items(1), (QStringList{"COMPLETE BLOOD COUNT", "ERYTHROCYTE SEDIMENTATION RATE", "QUARTZ PROFILE"}));
+    EXPECT_EQ(storedRows("SELECT DISCOUNT, NET_AMOUNT FROM DSALE WHERE BILL_NO = 1"), QStringList{"20|480"});
+}
+
+// A change stored through the other counter's own connection while the bill
+// is open here (the discount and net, a test, the patient) refuses the save
+// and says what changed; nothing of the screen is stored.
+TEST_F(TwoCounters, ChangeOnAnotherConnectionRefusesTheSave)
+{
+    const struct {
+        const char *what;
+        QStringList statements;
+        const char *told;
+    } cases[] = {
+        {"amounts",
+         {"UPDATE SALES SET DISCP = 20, DISCOUNT = 20 WHERE BILL_NO = 1",
+          "UPDATE DSALE SET DISCOUNT = 20, NET_AMOUNT = 380, DUES = 80 WHERE BILL_NO = 1"},
+         "(ITS AMOUNTS)"},
+        {"tests", {"DELETE FROM SALES WHERE BILL_NO = 1 AND SL = 2"}, "(ITS TESTS)"},
+        {"patient", {"UPDATE SALES SET AGE = '43' WHERE BILL_NO = 1"}, "(ITS PATIENT OR DOCTOR DETAILS)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        firstBill();
+        FRMBILLE *a = loaded<FRMBILLE>("1");
+        {
+            OtherConnection o = other();
+            for (const QString &sql : c.statements)
+                ASSERT_TRUE(o.exec(sql)) << sql.toStdString();
+        }
+        const QStringList stored = dump(1);
+        a->txtname->setText("RAVI KUMAR SINGH");
+        responder.clear();
+        a->Command6->click();
+        flushEvents();
+        EXPECT_EQ(responder.messages,
+                  QStringList{QStringLiteral("THIS BILL WAS CHANGED ON ANOTHER COUNTER SINCE IT WAS LOADED %1: "
+                                             "NOTHING IS SAVED. THE BILL IS SHOWN AS NOW STORED")
+                                  .arg(c.told)});
+        EXPECT_EQ(dump(1), stored);
+        EXPECT_EQ(a->txtname->text(), "RAVI KUMAR");   // the stored bill is shown
+        a->closeScreen();
+        closeScreens();
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SALES"));
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DSALE"));
+    }
+}
+
+// A collection recorded on the other counter's connection between the load
+// and the save: the save is refused and says so, the collection and the bill
+// stay as stored, and the screen shows the due after it. Saved again then,
+// the bill keeps the collection.
+TEST_F(TwoCounters, ModifyAfterACollectionIsRefused)
+{
+    firstBill();
+    FRMBILLE *a = loaded<FRMBILLE>("1");
+    ASSERT_EQ(a->lbldue->text(), "87.50");
+    {
+        OtherConnection o = other();
+        ASSERT_TRUE(o.exec("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(o.exec("INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
+                           "SELECT BILL_NO, DREF, BILL_DT, BILL_DT, WT_NAME, 50 FROM SALES WHERE BILL_NO = 1 LIMIT 1"));
+        ASSERT_TRUE(o.exec("UPDATE SALES SET DUE_AMT = 37.5 WHERE BILL_NO = 1"));
+        ASSERT_TRUE(o.exec("COMMIT"));
+    }
+    const QStringList stored = dump(1);
+    addQuartz(a, 3);
+    responder.clear();
+    a->Command6->click();
+    flushEvents();
+    EXPECT_EQ(responder.messages,
+              QStringList{"WHAT WAS COLLECTED ON THIS BILL CHANGED ON ANOTHER COUNTER SINCE IT WAS LOADED (COLLECTED "
+                          "THEN .00, NOW 50.00): NOTHING IS SAVED. THE BILL IS SHOWN AS NOW STORED"});
+    EXPECT_EQ(dump(1), stored);
+    EXPECT_EQ(count("SELECT SUM(DUES_RECE) FROM RECEIVE WHERE DREC_NO = 1"), 50);
+    EXPECT_EQ(a->grid->MF2->textMatrix(3, 1), "NO");   // the added test was not stored
+    EXPECT_EQ(a->lbldue->text(), "37.50");
+
+    addQuartz(a, 3);
+    responder.clear();
+    a->Command6->click();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(count("SELECT SUM(DUES_RECE) FROM RECEIVE WHERE DREC_NO = 1"), 50);
+    // 450 less 12.50 plus 50 is 487.50; 300 paid and 50 collected: 137.50.
+    EXPECT_EQ(storedRows("SELECT DISTINCT DUE_AMT FROM SALES WHERE BILL_NO = 1"), QStringList{"137.5"});
+}
+
+// The bill is deleted on the other counter while it is open here, and a new
+// patient's bill may take its freed number: the save is refused, says so,
+// stores nothing and the screen lets the gone bill go.
+TEST_F(TwoCounters, ModifyOfADeletedBillNeverTakesItsNumberBack)
+{
+    const struct {
+        bool newPatient;
+        const char *told;
+    } cases[] = {
+        {false, "BILL NO 1 (RAVI KUMAR) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS LOADED: NOTHING IS SAVED"},
+        {true, "BILL NO 1 (RAVI KUMAR) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS LOADED, AND ITS NUMBER NOW "
+               "BELONGS TO ANOTHER BILL (SUNITA DEVI, REF NO 1): NOTHING IS SAVED"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.told);
+        firstBill();
+        FRMBILLE *a = loaded<FRMBILLE>("1");
+        {
+            OtherConnection o = other();
+            ASSERT_TRUE(o.exec("DELETE FROM SALES WHERE BILL_NO = 1"));
+            ASSERT_TRUE(o.exec("DELETE FROM DSALE WHERE BILL_NO = 1"));
+        }
+        if (c.newPatient) {
+            BillDraft n = newBill("SUNITA DEVI");
+            n.TXTUHID = "UH-SUNITA";
+            ASSERT_EQ(n.txtkot, "1");   // the freed number is the next one
+            ASSERT_EQ(SAVE(n).status, SaveStatus::Saved);
+        }
+        const QStringList stored = dump(1);
+        addQuartz(a, 3);
+        responder.clear();
+        a->Command6->click();
+        flushEvents();
+        EXPECT_EQ(responder.messages, QStringList{c.told});
+        EXPECT_EQ(dump(1), stored);
+        EXPECT_FALSE(a->hasBill());
+        EXPECT_EQ(a->txtname->text(), "");
+        a->closeScreen();
+        closeScreens();
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SALES"));
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DSALE"));
+    }
+}
+
+// The delete and cancel screens act on the bill only as they found it: a
+// collection recorded meanwhile refuses them; the bill stays and is shown
+// as stored.
+TEST_F(TwoCounters, DeleteAndCancelOfABillChangedMeanwhileAreRefused)
+{
+    firstBill();
+    auto collectFifty = [this] {
+        OtherConnection o = other();
+        ASSERT_TRUE(o.exec("INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
+                           "SELECT BILL_NO, DREF, BILL_DT, BILL_DT, WT_NAME, 50 FROM SALES WHERE BILL_NO = 1 LIMIT 1"));
+    };
+    FRMBILLD *d = loaded<FRMBILLD>("1");
+    collectFifty();
+    const QStringList stored = dump(1);
+    responder.clear();
+    responder.answer({true});   // DELETE BILL
+    d->Command6->click();
+    flushEvents();
+    EXPECT_EQ(responder.messages,
+              QStringList{"WHAT WAS COLLECTED ON THIS BILL CHANGED ON ANOTHER COUNTER SINCE IT WAS LOADED (COLLECTED "
+                          "THEN .00, NOW 50.00): NOTHING IS DELETED. THE BILL IS SHOWN AS NOW STORED"});
+    EXPECT_EQ(dump(1), stored);
+    EXPECT_TRUE(d->hasBill());
+    d->closeScreen();
+    closeScreens();
+
+    rm *c = openScreen<rm>();
+    c->txtkot->setText("1");
+    c->lookUp();
+    ASSERT_TRUE(c->hasBill());
+    collectFifty();
+    responder.clear();
+    responder.answer({true});   // CANCELLATION CONFIRMED
+    c->Command3->click();
+    flushEvents();
+    EXPECT_EQ(responder.messages,
+              QStringList{"WHAT WAS COLLECTED ON THIS BILL CHANGED ON ANOTHER COUNTER SINCE IT WAS LOADED (COLLECTED "
+                          "THEN 50.00, NOW 100.00): NOTHING IS CANCELLED. THE BILL IS SHOWN AS NOW STORED"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = 1 AND RPT_REM = 'CANCELLED'"), 0);
+    EXPECT_TRUE(c->hasBill());
+}
+
+// The bill-number unlock on the new-bill screen: a number another patient's
+// bill, or a kept collection of a deleted bill, holds is refused aloud and
+// nothing of either bill changes; a free number is taken.
+TEST_F(TwoCounters, UnlockedNumberNeverWritesOverAnotherBill)
+{
+    firstBill();
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
+                                         "VALUES (1, '1', ?, ?, 'RAVI KUMAR', 40), (9, '9', ?, ?, 'GONE', 5)",
+                         {db::isoDate(QDate::currentDate()), db::isoDate(QDate::currentDate()),
+                          db::isoDate(QDate::currentDate()), db::isoDate(QDate::currentDate())}));
+    const QStringList before = dump(1);
+    const QStringList receipts = storedRows("SELECT * FROM RECEIVE ORDER BY DREC_NO");
+
+    FRMBILL *s = openScreen<FRMBILL>();
+    pv().DPASS = hashPassword("open");
+    typeOneTestBill(s, KeyedBill{"Mrs. ", "SUNITA DEVI", "35", "Yrs./F", {}, {}, "GENERAL", {}}, "QUARTZ PROFILE");
+    s->txtname->setFocus();
+    pressKey(s->txtname, Qt::Key_F10);
+    typeText(s->TXTPASS, "open");
+    pressEnter(s->TXTPASS);
+    ASSERT_TRUE(s->txtkot->isEnabled());
+
+    const struct {
+        const char *number, *told;
+    } taken[] = {
+        {"1", "BILL NO 1 BELONGS TO ANOTHER BILL (RAVI KUMAR): NOTHING IS SAVED. TYPE A FREE BILL NO"},
+        {"9", "BILL NO 9 BELONGS TO ANOTHER BILL (GONE): NOTHING IS SAVED. TYPE A FREE BILL NO"},
+    };
+    for (const auto &t : taken) {
+        SCOPED_TRACE(t.number);
+        s->txtkot->setText(t.number);
+        responder.clear();
+        s->Command3->click();   // PRINT
+        flushEvents();
+        EXPECT_EQ(responder.messages, QStringList{t.told});
+        EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
+        EXPECT_EQ(dump(1), before);
+        EXPECT_EQ(storedRows("SELECT * FROM RECEIVE ORDER BY DREC_NO"), receipts);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE WT_NAME = 'SUNITA DEVI'"), 0);
+        EXPECT_EQ(s->txtkot->text(), t.number);   // the screen keeps the bill to be numbered again
+    }
+
+    s->txtkot->setText("5");
+    responder.clear();
+    responder.answer({false});   // PRINT BILL
+    s->Command3->click();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(storedRows("SELECT DISTINCT WT_NAME FROM SALES WHERE BILL_NO = 5"), QStringList{"SUNITA DEVI"});
+    EXPECT_EQ(dump(1), before);
+    EXPECT_EQ(storedRows("SELECT * FROM RECEIVE ORDER BY DREC_NO"), receipts);
+}
+
+// A bill the new-bill screen saved (its print failed, so it stays on the
+// screen) is saved again only as it was stored there: changed, or deleted
+// with a new patient's bill on its number, on the other counter meanwhile,
+// the second save is refused and the stored rows stay.
+TEST_F(TwoCounters, NewBillSavedAgainOnlyAsItWasStored)
+{
+    const struct {
+        const char *what;
+        QStringList statements;
+        bool newPatient;
+    } cases[] = {
+        {"changed", {"UPDATE SALES SET AGE = '43' WHERE BILL_NO = 1"}, false},
+        {"number taken", {"DELETE FROM SALES WHERE BILL_NO = 1", "DELETE FROM DSALE WHERE BILL_NO = 1"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        BillDraft d = newBill("RAVI KUMAR");
+        ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+        {
+            OtherConnection o = other();
+            for (const QString &sql : c.statements)
+                ASSERT_TRUE(o.exec(sql)) << sql.toStdString();
+        }
+        if (c.newPatient) {
+            BillDraft n = newBill("SUNITA DEVI");
+            ASSERT_EQ(n.txtkot, "1");
+            ASSERT_EQ(SAVE(n).status, SaveStatus::Saved);
+        }
+        const QStringList stored = dump(1);
+        responder.clear();
+        const SaveResult again = SAVE(d);
+        EXPECT_EQ(again.status, SaveStatus::Refused);
+        EXPECT_EQ(responder.messages, QStringList{"BILL NO 1 WAS CHANGED OR DELETED ON ANOTHER COUNTER SINCE IT WAS "
+                                                  "SAVED HERE: NOTHING IS SAVED"});
+        EXPECT_EQ(dump(1), stored);
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SALES"));
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DSALE"));
+    }
+    // Stored as saved, the bill is saved again in place of itself.
+    BillDraft d = newBill("RAVI KUMAR");
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    d.txtname = "RAVI KUMAR SINGH";
+    responder.clear();
+    EXPECT_EQ(SAVE(d).status, SaveStatus::Saved);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(storedRows("SELECT DISTINCT WT_NAME FROM SALES WHERE BILL_NO = 1"), QStringList{"RAVI KUMAR SINGH"});
+}
+
+// Renumbering that fails after the bill's rows were moved (here the notes
+// cannot be moved) leaves everything under the old number: one transaction.
+TEST_F(TwoCounters, RenumberingThatFailsLateMovesNothing)
+{
+    firstBill();
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
+                                         "VALUES (1, '1', ?, ?, 'RAVI KUMAR', 40)",
+                         {db::isoDate(QDate::currentDate()), db::isoDate(QDate::currentDate())}));
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO PER_DT (REF_NO, REC_DT, BILL_NO) VALUES (1, ?, 1)",
+                         {db::isoDate(QDate::currentDate())}));
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNOTE_PER (DNT1, DREF, BILL_NO) VALUES ('N', '1', 1)"));
+    ASSERT_TRUE(db::exec(db::File::Data, "CREATE TRIGGER notes_stuck BEFORE UPDATE ON DNOTE_PER "
+                                         "BEGIN SELECT RAISE(ABORT, 'notes cannot be moved'); END"));
+    const QStringList before = dump(1);
+
+    FRMBILLed *s = loaded<FRMBILLed>("1");
+    pv().DPASS = hashPassword("open");
+    s->txtname->setFocus();
+    pressKey(s->txtname, Qt::Key_F10);
+    typeText(s->TXTPASS, "open");
+    pressEnter(s->TXTPASS);
+    ASSERT_TRUE(s->txtkot->isEnabled());
+    s->txtkot->setText("7");
+    responder.clear();
+    s->Command3->click();
+    flushEvents();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("BILL IS NOT SAVED. ERROR ")) << responder.messages[0].toStdString();
+    EXPECT_TRUE(responder.questions.isEmpty());
+    EXPECT_EQ(dump(1), before);
+    for (const char *table : {"SALES WHERE BILL_NO", "DSALE WHERE BILL_NO", "RECEIVE WHERE DREC_NO",
+                              "PER_DT WHERE BILL_NO", "DNOTE_PER WHERE BILL_NO"}) {
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 = 7").arg(table)), 0) << table;
+        EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM %1 = 1").arg(table)), 0) << table;
+    }
+}
+
+// A stored discount reads by the rule it was saved under: 660 with 50 off in
+// rupees (net 610, 300 paid, 310 due) stays 50 rupees after the discount
+// setting turned to percent, and 10 % of 660 stays 10 % after it turned to
+// rupees. Modified with nothing changed and previewed, the bill keeps its net
+// and due.
+TEST_F(TwoCounters, StoredDiscountKeepsTheRuleItWasSavedUnder)
+{
+    const struct {
+        bool savedAsPercent;
+        const char *discount, *caption, *inRupees, *net, *due;
+        int storedNet, storedDue;
+    } cases[] = {
+        {false, "50", "DISCOUNT", "50.00", "610.00", "310.00", 610, 310},
+        {true, "10", "DIS. % ", "66.00", "594.00", "294.00", 594, 294},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        setSetting("D_DIS_PER", c.savedAsPercent ? 1 : 0);
+        const SaveResult bill = saveBillOf(QStringLiteral("PATIENT %1").arg(++n),
+                                           {line("LIPID PROFILE", "400", "LIP"), line("THYROID PROFILE", "260", "TFT")},
+                                           {"660.00", c.discount, "0", "300", c.savedAsPercent});
+        setSetting("D_DIS_PER", c.savedAsPercent ? 0 : 1);
+        FRMBILLE *s = loaded<FRMBILLE>(bill.refNo);
+        EXPECT_EQ(s->txtdisp->text(), c.discount);
+        EXPECT_EQ(s->LBLDIS_C->text(), c.caption);
+        EXPECT_EQ(s->lbldisamt->text(), c.inRupees);
+        EXPECT_EQ(s->LBLDISTOT->text(), c.net);
+        EXPECT_EQ(s->lbldue->text(), c.due);
+        responder.clear();
+        s->Command6->click();   // PRINT PREVIEW
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(count("SELECT NET_AMOUNT FROM DSALE WHERE BILL_NO = ?", {bill.billNo}), c.storedNet);
+        EXPECT_EQ(count("SELECT DUES FROM DSALE WHERE BILL_NO = ?", {bill.billNo}), c.storedDue);
+        EXPECT_EQ(storedRows(QStringLiteral("SELECT DISTINCT DUE_AMT FROM SALES WHERE BILL_NO = %1").arg(bill.billNo)),
+                  QStringList{QString::number(c.storedDue)});
+        s->closeScreen();
+        closeScreens();
+    }
+}
+
+} // namespace
