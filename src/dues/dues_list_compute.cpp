@@ -190,9 +190,6 @@ void setRowMoney(DuesListRow &row, const QString &pool, const QVariant &charge, 
             row.stored[5].real = billing::fromPaise(money.netHundredths);
         }
     }
-    row.paid = money.paid();
-    row.due = money.due();
-    row.pay = money.pay();
     row.paidHundredths = money.paidExact();
     row.dueHundredths = money.dueExact();
     row.payHundredths = money.payHundredths;
@@ -369,8 +366,6 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
             setRowMoney(row, list.pool, q.value(9), q.value(10), q.value(7), lookups.collected.value(billNo));
             row.cancelled = lookups.cancelled.contains(billNo);
             if (!row.cancelled) {
-                list.saleTotal += row.pay;
-                list.duesTotal += row.due;
                 list.saleExact += row.payHundredths;
                 list.duesExact += row.dueHundredths;
             }
@@ -404,7 +399,6 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
                 row.stored[i] = storedValue(q, i + 2, list.pool);
             setRowMoney(row, list.pool, q.value(9), q.value(10), q.value(8), lookups.collected.value(c.billNo));
             row.collectedHundredths = hundredthsOf(q.value(2));
-            row.collected = wholeRupees(row.collectedHundredths);
             row.cancelled = lookups.cancelled.contains(c.billNo);
             collections.push_back(c);
         }
@@ -442,7 +436,6 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
         for (Collection &c : collections) {
             c.row.row = r;
             if (!c.row.cancelled) {
-                list.receivedTotal += c.row.collected;
                 list.receivedExact += c.row.collectedHundredths;
             }
             list.rows.push_back(c.row);
@@ -451,7 +444,6 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
         list.collectionCount = static_cast<int>(collections.size());
     }
 
-    list.grandTotal = list.saleTotal + list.receivedTotal;
     list.grandExact = list.saleExact + list.receivedExact;
     list.lastRow = r + 2;
     DuesListRow total;

@@ -47,10 +47,8 @@ struct DuesListRow {
     // Bill and collection rows: columns 1 to 6 as stored (reference, date,
     // name, gross, discount, net) ...
     StoredValue stored[6];
-    // ... and in whole rupees: paid, due, paid at billing (bill rows) and
-    // the collection's own amount (collection rows).
-    long long paid = 0, due = 0, pay = 0, collected = 0;
-    // The same to the paisa, as the list shows and prints them.
+    // ... and to the paisa: paid, due, paid at billing (bill rows) and the
+    // collection's own amount (collection rows).
     long long paidHundredths = 0, dueHundredths = 0, payHundredths = 0, collectedHundredths = 0;
 };
 
@@ -61,11 +59,9 @@ struct DuesList {
     int lastRow = 0;                   // the final TOTAL row
     int billCount = 0;
     int collectionCount = 0;
-    long long saleTotal = 0;           // paid at billing, over the bill rows
-    long long duesTotal = 0;           // due, over the bill rows (each bill once)
-    long long receivedTotal = 0;       // each collection row's own amount
-    long long grandTotal = 0;          // saleTotal + receivedTotal
-    // The totals to the paisa, as the list shows and prints them.
+    // The totals to the paisa, as the list shows and prints them: paid at
+    // billing and due over the bill rows (each bill once), each collection
+    // row's own amount, and the first and the third added.
     long long saleExact = 0, duesExact = 0, receivedExact = 0, grandExact = 0;
     bool ok() const { return error.isEmpty(); }
 

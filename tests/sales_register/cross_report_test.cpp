@@ -145,9 +145,9 @@ TEST_F(CrossReportTest, EveryReportGivesABillAndTheMonthTheSameFigures)
     const dues::DuesList list = dues::computeDuesList(QDate(2024, 4, 1), QDate(2024, 4, 2));
     ASSERT_TRUE(list.ok()) << list.error.toStdString();
     EXPECT_EQ(list.billCount, 4);
-    EXPECT_EQ(list.saleTotal, paid);
-    EXPECT_EQ(list.duesTotal, due);
-    EXPECT_EQ(list.receivedTotal, 40);
+    EXPECT_EQ(list.saleExact, paid * 100);
+    EXPECT_EQ(list.duesExact, due * 100);
+    EXPECT_EQ(list.receivedExact, 4050);
     std::map<QString, QString> duesByName;
     for (size_t i = 0; i < list.rows.size(); ++i) {
         if (list.rows[i].row <= list.billCount)

@@ -229,7 +229,7 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
         EXPECT_EQ(rows[name][dues::COL_DUES].toDouble(), e.due) << name.toStdString();
     }
     EXPECT_EQ(rows["DEV"][dues::COL_DUES], dues::CANCELLED);
-    EXPECT_EQ(list.duesTotal, 1255);
+    EXPECT_EQ(list.duesExact, 125500);
     EXPECT_EQ(list.collectionCount, 2);   // ASHA's collection and CHITRA's older one, once each
 
     // ... printed: the payment and dues to the paisa.
