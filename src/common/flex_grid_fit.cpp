@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QStyle>
+#include <algorithm>
 #include <array>
 
 namespace {

@@ -435,9 +435,8 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
         list.rows.reserve(list.rows.size() + collections.size() + 1);
         for (Collection &c : collections) {
             c.row.row = r;
-            if (!c.row.cancelled) {
+            if (!c.row.cancelled)
                 list.receivedExact += c.row.collectedHundredths;
-            }
             list.rows.push_back(c.row);
             ++r;
         }
