@@ -157,7 +157,7 @@ int main(int argc, char **argv)
                 bench::untilPainted(screen);
             },
             [&] {
-            db::RowReader q(db::File::Data, sales::listingStatement(false), {db::isoDate(yearFrom), db::isoDate(yearTo)});
+            db::RowReader q(db::File::Data, sales::listingStatement(), {db::isoDate(yearFrom), db::isoDate(yearTo)});
             double sum = 0;
             qsizetype chars = 0;
             while (q.next()) {

@@ -847,30 +847,6 @@ void FlexGrid::setColWidthTwips(int c, int twipsWidth)
     setColumnWidth(c, twips(twipsWidth));
 }
 
-void FlexGrid::widenToHeadings(int r)
-{
-    if (r < 0 || r >= rows())
-        return;
-    for (int c = 0; c < cols(); ++c) {
-        if (!isColumnHidden(c))
-            widenToText(r, c);
-    }
-}
-
-void FlexGrid::widenToText(int r, int c)
-{
-    const QString text = textMatrix(r, c).trimmed();
-    if (text.isEmpty())
-        return;
-    QFont f = font();
-    f.setBold(cellBold(r, c));
-    // The cell's text margins as the item views draw them.
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
-    const int need = QFontMetrics(f).horizontalAdvance(text) + margin;
-    if (columnWidth(c) < need)
-        setColumnWidth(c, need);
-}
-
 void FlexGrid::fitRowNumbers()
 {
     // The numbers grow downwards: the last row's is the widest.

@@ -119,6 +119,11 @@ public:
     void widenToHeadings(int r = 0);
     // Widens column `c` when the text of cell (r, c) would be cut.
     void widenToText(int r, int c);
+    // Widens every shown column from `firstCol` to `lastCol` (-1: the last)
+    // to its widest text in rows `fromRow` to `toRow`, so that no figure of
+    // those rows (totals included) is cut; wide enough columns keep their
+    // widths.
+    void widenToTexts(int fromRow, int toRow, int firstCol = 0, int lastCol = -1);
     int rowHeightTwips(int r) const;
     void setRowHeightTwips(int r, int twipsHeight);
     void setDefaultRowHeightTwips(int twipsHeight);   // every row

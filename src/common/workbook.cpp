@@ -435,13 +435,13 @@ bool Workbook::save(QString *path, QString *error)
             if (!fault.isEmpty())
                 QFile::remove(part);
         }
+        goOn(m_progress, 1, 1);   // written, or told why not
         if (!fault.isEmpty()) {
             st.out.discard();
             if (error)
                 *error = fault;
             return false;
         }
-        goOn(m_progress, 1, 1);   // written
         if (path)
             *path = st.file;
         return true;

@@ -238,6 +238,15 @@ void FRMDULIST::showList(std::shared_ptr<const dues::DuesList> list)
     const int last = list->lastRow;
     MF3->setSource(std::make_shared<ShownList>(std::move(list), MF3->rowTexts(0), rows));
     m_shownRows = last;
+    // Every figure reads whole, the totals' included: the amount columns
+    // start from their widths and widen to the widest figure of this list.
+    {
+        FlexGrid::Batch batch(MF3);
+        for (int c = dues::COL_GROSS; c < GRID_COLS; ++c)
+            MF3->setColWidthTwips(c, COLUMN_WIDTHS[c]);
+        MF3->widenToHeadings();
+        MF3->widenToTexts(1, last, dues::COL_GROSS, GRID_COLS - 1);
+    }
     MF3->setCurrentCell(last, dues::COL_REFUND);
     // The total row is in view with the bill number and date beside it.
     MF3->horizontalScrollBar()->setValue(0);
@@ -258,7 +267,6 @@ bool FRMDULIST::Command1_Click()
             return false;
         rows.push_back(MF3->rowTexts(r));
     }
-    rows = dues::toThePaisa(*m_list, std::move(rows));
     return dues::printDuesList(rows, m_listFrom, m_listTo, run.callback());
 }
 

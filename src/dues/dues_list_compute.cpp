@@ -16,7 +16,6 @@
 namespace dues {
 namespace {
 
-QString numberText(long long n) { return QString::number(n); }
 QString plainNumber(double d);
 // An amount in hundredths as a plain number to the paisa: "499.75", "500".
 QString exactText(long long h) { return plainNumber(billing::fromPaise(h)); }
@@ -162,15 +161,6 @@ QStringView textOf(const StoredValue &v, const QString &pool)
     return QStringView(pool).mid(qsizetype(v.at), v.length);
 }
 
-// rows[i] when it is a bill or collection row.
-const DuesListRow *moneyRow(const std::vector<DuesListRow> &rows, size_t i)
-{
-    if (i >= rows.size())
-        return nullptr;
-    const DuesListRow &r = rows[i];
-    return r.kind == DuesListRow::Kind::Bill || r.kind == DuesListRow::Kind::Collection ? &r : nullptr;
-}
-
 QVariant variantOf(const StoredValue &v, const QString &pool)
 {
     switch (v.kind) {
@@ -200,11 +190,9 @@ void setRowMoney(DuesListRow &row, const QString &pool, const QVariant &charge, 
             row.stored[5].real = billing::fromPaise(money.netHundredths);
         }
     }
-    row.paid = money.paid();
-    row.due = money.due();
-    row.pay = money.pay();
     row.paidHundredths = money.paidExact();
     row.dueHundredths = money.dueExact();
+    row.payHundredths = money.payHundredths;
 }
 
 QString plainNumber(double d)
@@ -256,15 +244,15 @@ QString DuesList::text(size_t i, int c) const
     case Kind::SaleTotal:
         if (c == COL_NET)
             return QStringLiteral("TOTAL");
-        return c == COL_SALE && billCount > 0 ? numberText(saleTotal) : QString();
+        return c == COL_SALE && billCount > 0 ? exactText(saleExact) : QString();
     case Kind::CollectionHeading:
         return c == COL_NAME ? QStringLiteral("DUES COLLECTION") : QString();
     case Kind::Total:
         switch (c) {
         case COL_NET: return QStringLiteral("TOTAL");
-        case COL_DUES: return numberText(duesTotal);
-        case COL_DUES_REC: return numberText(receivedTotal);
-        case COL_REFUND: return numberText(grandTotal);
+        case COL_DUES: return exactText(duesExact);
+        case COL_DUES_REC: return exactText(receivedExact);
+        case COL_REFUND: return exactText(grandExact);
         default: return QString();
         }
     case Kind::Bill:
@@ -281,26 +269,12 @@ QString DuesList::text(size_t i, int c) const
     case COL_DISCOUNT:
     case COL_NET:
         return plainText(r.stored[c - COL_REF], pool);
-    case COL_PAYMENT: return numberText(r.paid);
-    case COL_DUES: return r.cancelled ? CANCELLED : numberText(r.due);
-    case COL_SALE: return bill ? numberText(r.pay) : QStringLiteral("0");
-    case COL_DUES_REC: return bill ? QString() : numberText(r.collected);
+    case COL_PAYMENT: return exactText(r.paidHundredths);
+    case COL_DUES: return r.cancelled ? CANCELLED : exactText(r.dueHundredths);
+    case COL_SALE: return bill ? exactText(r.payHundredths) : QStringLiteral("0");
+    case COL_DUES_REC: return bill ? QString() : exactText(r.collectedHundredths);
     default: return QString();
     }
-}
-
-QString DuesList::paidExactText(size_t i) const
-{
-    const DuesListRow *r = moneyRow(rows, i);
-    return r ? exactText(r->paidHundredths) : QString();
-}
-
-QString DuesList::dueExactText(size_t i) const
-{
-    if (i < rows.size() && rows[i].kind == DuesListRow::Kind::Total)
-        return exactText(duesExact);
-    const DuesListRow *r = moneyRow(rows, i);
-    return !r ? QString() : r->cancelled ? CANCELLED : exactText(r->dueHundredths);
 }
 
 QStringList DuesList::cells(size_t i) const
@@ -392,8 +366,7 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
             setRowMoney(row, list.pool, q.value(9), q.value(10), q.value(7), lookups.collected.value(billNo));
             row.cancelled = lookups.cancelled.contains(billNo);
             if (!row.cancelled) {
-                list.saleTotal += row.pay;
-                list.duesTotal += row.due;
+                list.saleExact += row.payHundredths;
                 list.duesExact += row.dueHundredths;
             }
             list.rows.push_back(row);
@@ -425,7 +398,7 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
             for (int i = 2; i < 6; ++i)
                 row.stored[i] = storedValue(q, i + 2, list.pool);
             setRowMoney(row, list.pool, q.value(9), q.value(10), q.value(8), lookups.collected.value(c.billNo));
-            row.collected = wholeRupees(hundredthsOf(q.value(2)));
+            row.collectedHundredths = hundredthsOf(q.value(2));
             row.cancelled = lookups.cancelled.contains(c.billNo);
             collections.push_back(c);
         }
@@ -463,14 +436,14 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
         for (Collection &c : collections) {
             c.row.row = r;
             if (!c.row.cancelled)
-                list.receivedTotal += c.row.collected;
+                list.receivedExact += c.row.collectedHundredths;
             list.rows.push_back(c.row);
             ++r;
         }
         list.collectionCount = static_cast<int>(collections.size());
     }
 
-    list.grandTotal = list.saleTotal + list.receivedTotal;
+    list.grandExact = list.saleExact + list.receivedExact;
     list.lastRow = r + 2;
     DuesListRow total;
     total.row = list.lastRow;

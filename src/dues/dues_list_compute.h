@@ -47,12 +47,9 @@ struct DuesListRow {
     // Bill and collection rows: columns 1 to 6 as stored (reference, date,
     // name, gross, discount, net) ...
     StoredValue stored[6];
-    // ... and in whole rupees: paid, due, paid at billing (bill rows) and
-    // the collection's own amount (collection rows).
-    long long paid = 0, due = 0, pay = 0, collected = 0;
-    // Bill and collection rows: what was paid and is due, to the paisa, for
-    // the printed list.
-    long long paidHundredths = 0, dueHundredths = 0;
+    // ... and to the paisa: paid, due, paid at billing (bill rows) and the
+    // collection's own amount (collection rows).
+    long long paidHundredths = 0, dueHundredths = 0, payHundredths = 0, collectedHundredths = 0;
 };
 
 struct DuesList {
@@ -62,23 +59,19 @@ struct DuesList {
     int lastRow = 0;                   // the final TOTAL row
     int billCount = 0;
     int collectionCount = 0;
-    long long saleTotal = 0;           // paid at billing, over the bill rows
-    long long duesTotal = 0;           // due, over the bill rows (each bill once)
-    long long receivedTotal = 0;       // each collection row's own amount
-    long long grandTotal = 0;          // saleTotal + receivedTotal
-    long long duesExact = 0;           // due to the paisa, over the bill rows (each bill once)
+    // The totals to the paisa, as the list shows and prints them: paid at
+    // billing and due over the bill rows (each bill once), each collection
+    // row's own amount, and the first and the third added.
+    long long saleExact = 0, duesExact = 0, receivedExact = 0, grandExact = 0;
     bool ok() const { return error.isEmpty(); }
 
     // The text of column c (0 to 11) of rows[i]; column 0 holds the row's
-    // number as the grid numbers its rows (" 12").
+    // number as the grid numbers its rows (" 12"). Amounts show to the
+    // paisa in their plain form ("499.75", "500"); a cancelled bill's dues
+    // "CANCELLED".
     QString text(size_t i, int c) const;
     // Every column of rows[i].
     QStringList cells(size_t i) const;
-    // A bill or collection row's payment and dues to the paisa ("499.75",
-    // "500", "CANCELLED"); empty for the other rows. The final TOTAL row's
-    // dues: the bill rows' dues to the paisa added up.
-    QString paidExactText(size_t i) const;
-    QString dueExactText(size_t i) const;
 };
 
 // What is paid on a bill and what it still owes, in whole rupees (the rule of

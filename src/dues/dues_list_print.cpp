@@ -30,30 +30,6 @@ void letterhead(rpt::Report &rep)
 
 } // namespace
 
-std::vector<QStringList> toThePaisa(const DuesList &list, std::vector<QStringList> rows)
-{
-    for (size_t i = 0; i < list.rows.size(); ++i) {
-        const DuesListRow &row = list.rows[i];
-        const size_t at = size_t(row.row - 1);
-        if (row.row < 1 || at >= rows.size())
-            continue;
-        QStringList &cells = rows[at];
-        if (cells.size() <= COL_DUES || cells[COL_DUES] != list.text(i, COL_DUES))
-            continue;
-        // The final TOTAL adds the dues printed above it, to the paisa.
-        if (row.kind == DuesListRow::Kind::Total) {
-            cells[COL_DUES] = list.dueExactText(i);
-            continue;
-        }
-        const QString paid = list.paidExactText(i);
-        if (!paid.isEmpty() && cells[COL_PAYMENT] == list.text(i, COL_PAYMENT)) {
-            cells[COL_PAYMENT] = paid;
-            cells[COL_DUES] = list.dueExactText(i);
-        }
-    }
-    return rows;
-}
-
 QStringList listPrintFields()
 {
     return {QStringLiteral("BILL_NO"), QStringLiteral("BILL_DT"), QStringLiteral("WT_NAME"), QStringLiteral("SL"),

@@ -11,13 +11,6 @@
 
 namespace dues {
 
-struct DuesList;
-
-// The grid rows (from row 1) with each bill and collection row's payment and
-// dues to the paisa, as the printed list shows them (the grid shows them in
-// whole rupees), and the final TOTAL's dues as their sum to the paisa; a row
-// the list did not write stays as it is.
-std::vector<QStringList> toThePaisa(const DuesList &list, std::vector<QStringList> gridRows);
 
 // PRINT's eight fields, filled from grid columns 1 to 8.
 QStringList listPrintFields();

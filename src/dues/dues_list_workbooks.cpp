@@ -16,9 +16,6 @@ namespace {
 
 QVariant money(long long h) { return QVariant(static_cast<double>(h) / 100.0); }
 
-// A total made whole once, a half going to the even neighbour.
-QVariant wholeMoney(long long h) { return QVariant(static_cast<qlonglong>(wholeRupees(h))); }
-
 QString dateText(const QString &iso)
 {
     const QDate d = db::fromIsoDate(iso);
@@ -172,8 +169,8 @@ void fillBillWiseDues(wb::Workbook &book, const QString &title, const QString &p
         book.setCell(total, c, QString(), plain12);
     book.setCell(total, 4, QStringLiteral("GRAND TOTAL"), bold12);
     book.setCell(total, 5, money(amountTotal), bold12);
-    book.setCell(total, 7, wholeMoney(discountTotal), bold12);
-    book.setCell(total, 8, wholeMoney(netTotal), bold12);
+    book.setCell(total, 7, money(discountTotal), bold12);
+    book.setCell(total, 8, money(netTotal), bold12);
 }
 
 void fillDoctorWiseDues(wb::Workbook &book, const QString &title, const QString &period,

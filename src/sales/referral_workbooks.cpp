@@ -74,8 +74,7 @@ bool fetchReferralBills(const DateRange &range, const QString &doctorBox, const 
     f.from = range.from;
     f.to = range.to;
     f.order = LineFilter::ByBill;
-    if (!doctorBox.trimmed().isEmpty())
-        f.doctor = doctorBox;
+    f.doctor = doctorMatch(doctorBox);
     if (!salesBox.trimmed().isEmpty())
         f.salesPerson = salesBox;
     std::vector<SaleLine> lines;
@@ -85,8 +84,8 @@ bool fetchReferralBills(const DateRange &range, const QString &doctorBox, const 
     QString sql = QStringLiteral("SELECT BILL_NO, DINV, M_DT FROM SALES WHERE BILL_DT BETWEEN ? AND ?");
     QVariantList binds{db::isoDate(range.from), db::isoDate(range.to)};
     if (f.doctor) {
-        sql += QStringLiteral(" AND DR_NAME = ?");
-        binds << *f.doctor;
+        sql += f.doctor->condition;
+        binds << f.doctor->value;
     }
     if (f.salesPerson) {
         sql += QStringLiteral(" AND D_SALES_PER = ?");

@@ -14,12 +14,11 @@ QStringList SaleListing::headings()
             QStringLiteral("Amount"), QString()};
 }
 
-QString listingStatement(bool byDoctor)
+QString listingStatement(const std::optional<DoctorMatch> &doctor)
 {
     return QStringLiteral("SELECT DREF, BILL_DT, WT_NAME, SL, ITEM, QTY, RATE, AMOUNT, RPT_REM, CPER FROM SALES "
                           "WHERE BILL_DT BETWEEN ? AND ?") +
-           (byDoctor ? QStringLiteral(" AND TRIM(DR_NAME) = ?") : QString()) +
-           QStringLiteral(" ORDER BY BILL_NO, SL, rowid");
+           (doctor ? doctor->condition : QString()) + QStringLiteral(" ORDER BY BILL_NO, SL, rowid");
 }
 
 void SaleListing::clear()
@@ -122,11 +121,11 @@ void SaleListing::setLines(const std::vector<SaleLine> &lines, const QString &do
 bool SaleListing::read(const DateRange &range, const QString &doctorBox, QString *error)
 {
     clear();
-    const bool byDoctor = !doctorBox.isEmpty();
+    const std::optional<DoctorMatch> doctor = doctorMatch(doctorBox);
     QVariantList binds{db::isoDate(range.from), db::isoDate(range.to)};
-    if (byDoctor)
-        binds << doctorBox.trimmed();
-    db::RowReader q(db::File::Data, listingStatement(byDoctor), binds);
+    if (doctor)
+        binds << doctor->value;
+    db::RowReader q(db::File::Data, listingStatement(doctor), binds);
     if (!q.ok()) {
         if (error)
             *error = q.error();

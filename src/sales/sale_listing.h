@@ -26,8 +26,8 @@ public:
     // Headings of columns 0 to 9.
     static QStringList headings();
 
-    // Reads the lines of the range (the doctor box, trimmed, filters when not
-    // empty) and lays the listing out. False with `error` when they cannot be
+    // Reads the lines of the range (of the doctor box's doctor by
+    // doctorMatch(), when it holds one) and lays the listing out. False with `error` when they cannot be
     // read; the listing is then empty.
     bool read(const DateRange &range, const QString &doctorBox, QString *error);
     // Lays the listing out from lines already fetched.
@@ -82,6 +82,6 @@ private:
 
 // The lines of the listing (for the tests and the benchmark): the statement
 // the listing runs.
-QString listingStatement(bool byDoctor);
+QString listingStatement(const std::optional<DoctorMatch> &doctor = std::nullopt);
 
 } // namespace sales

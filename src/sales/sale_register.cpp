@@ -308,7 +308,10 @@ void FRMSLR::SLRCAL()
         msg(QStringLiteral("ERROR ") + error);
         return;
     }
+    // The totals read whole: the sub total is at least each line's amount.
+    const int totalsFrom = listing->lineCount() + 3, last = listing->lastRow();
     MF3->setSource(std::move(listing));
+    MF3->widenToTexts(totalsFrom, last, 7, 8);
     // The listing is read from its first row, whatever the last one scrolled to.
     MF3->setCurrentCell(1, 1);
     MF3->setTopRow(1);

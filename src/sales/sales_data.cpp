@@ -46,6 +46,14 @@ QString generalNumber(double v)
     return QString::number(v, 'g', 15);
 }
 
+std::optional<DoctorMatch> doctorMatch(const QString &doctorBox)
+{
+    const QString name = doctorBox.trimmed();
+    if (name.isEmpty())
+        return std::nullopt;
+    return DoctorMatch{QStringLiteral(" AND TRIM(DR_NAME) = ? COLLATE NOCASE"), name};
+}
+
 namespace {
 
 int64_t paiseOf(const QVariant &v) { return v.isNull() ? 0 : toPaise(db::number(v)); }
@@ -63,12 +71,8 @@ QString linesStatement(const LineFilter &f, QVariantList *bindsOut)
         binds << *f.user;
     }
     if (f.doctor) {
-        sql += QStringLiteral(" AND DR_NAME = ?");
-        binds << *f.doctor;
-    }
-    if (f.trimmedDoctor) {
-        sql += QStringLiteral(" AND TRIM(DR_NAME) = ?");
-        binds << *f.trimmedDoctor;
+        sql += f.doctor->condition;
+        binds << f.doctor->value;
     }
     if (f.salesPerson) {
         sql += QStringLiteral(" AND D_SALES_PER = ?");

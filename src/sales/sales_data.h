@@ -66,14 +66,24 @@ struct SaleLine {
     bool outside() const { return testPlace == OUTSIDE_PLACE; }
 };
 
+// How a doctor/company box picks bill lines, the same for the listing and
+// every workbook: the box's text without blanks at either end against
+// DR_NAME without its own, letter case aside, so a name stored with a
+// leading blank (" SELF", as the bill screen keeps SELF) is found. Nothing
+// when the box holds blanks only: every doctor's lines.
+struct DoctorMatch {
+    QString condition;   // " AND ..." with one placeholder
+    QString value;       // bound to it
+};
+std::optional<DoctorMatch> doctorMatch(const QString &doctorBox);
+
 // Which lines a report reads: always a range of bill dates; the other
 // filters apply when set. Values are bound, never put into the statement.
 struct LineFilter {
     QDate from, to;
     std::optional<QString> user;         // USER_NAME =
-    std::optional<QString> doctor;       // DR_NAME =
+    std::optional<DoctorMatch> doctor;   // doctorMatch()
     std::optional<QString> salesPerson;  // D_SALES_PER =
-    std::optional<QString> trimmedDoctor;  // TRIM(DR_NAME) = (listing)
     enum Order { ByBill, ByBillNumber } order = ByBill;
 };
 // ByBill: bill date, reference value, bill number, line; ByBillNumber: bill

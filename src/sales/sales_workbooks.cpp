@@ -21,7 +21,6 @@ const wb::CellFont ARIAL_BOLD_ONLY{QStringLiteral("arial"), 0, true, false};
 const wb::CellFont ARIAL_12{QStringLiteral("arial"), 12, false, false};
 
 QVariant money(int64_t paise) { return QVariant(fromPaise(paise)); }
-QVariant whole(int64_t rupees) { return QVariant(qlonglong(rupees)); }
 QString dateCell(const QString &stored) { return QStringLiteral(" ") + shownDate(stored); }
 
 // The bill's money by the rule every screen and report shares.
@@ -29,9 +28,6 @@ billing::BillFigures figuresOf(const SalesSheetData &data, const Bill &b)
 {
     return billFigures(b, data.nets, data.duesReceived.value(b.billNo));
 }
-
-// Its dues in whole rupees, brought to whole rupees once.
-int64_t wholeDues(const billing::BillFigures &f) { return dues::billDues(f.net, f.paid, f.collected); }
 
 // How far a fill is: the days of the range before the bill's own. Bills
 // come in date order, so a date is read once.
@@ -199,7 +195,7 @@ bool fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWise
         auto rupees = [&](int64_t paise) { number(fromPaise(paise)); };
         const billing::BillFigures f = figuresOf(data, b);
         const int64_t net = f.net;
-        const int64_t dues = wholeDues(f);
+        const int64_t dues = f.due();
         number(serial);
         text(b.dref);
         text(dates.of(b.billDate));
@@ -215,7 +211,7 @@ bool fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWise
         }
         if (sw.cash > 0) {
             rupees(b.payment);
-            number(double(dues));
+            rupees(dues);
         }
         if (sw.salesPerson > 0) text(b.salesPerson);
         if (sw.mobile > 0) text(b.mobile);
@@ -247,12 +243,12 @@ bool fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWise
     if (sw.outside > 0) book.setCell(row, col++, money(grandOutside), TOTAL_BOLD);
     if (sw.doctor > 0) ++col;
     if (sw.discount > 0) {
-        book.setCell(row, col++, whole(dues::wholeRupees(grandDiscount)), TOTAL_BOLD);
-        book.setCell(row, col++, whole(dues::wholeRupees(grandNet)), TOTAL_BOLD);
+        book.setCell(row, col++, money(grandDiscount), TOTAL_BOLD);
+        book.setCell(row, col++, money(grandNet), TOTAL_BOLD);
     }
     if (sw.cash > 0) {
         book.setCell(row, col++, money(grandPaid), TOTAL_BOLD);
-        book.setCell(row, col, whole(grandDues), TOTAL_BOLD);
+        book.setCell(row, col, money(grandDues), TOTAL_BOLD);
     }
     if (sw.cash > 0)
         writeCollections(book, row + 2, data, grandPaid);
@@ -308,7 +304,7 @@ bool fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside
         // The bill's closing row.
         const billing::BillFigures f = figuresOf(data, b);
         const int64_t net = f.net;
-        const int64_t dues = wholeDues(f);
+        const int64_t dues = f.due();
         int col = 5;
         auto number = [&](double v) { book.setNumber(row, col++, v, boldStyle); };
         auto text = [&](QStringView t) { book.setText(row, col++, t, boldStyle); };
@@ -319,7 +315,7 @@ bool fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside
         number(fromPaise(net));
         if (outCol) number(fromPaise(b.outside));
         number(fromPaise(b.payment));
-        number(double(dues));
+        number(fromPaise(dues));
         text(b.salesPerson);
         if (b.cancelled) text(b.remark);
         ++row;
@@ -344,12 +340,12 @@ bool fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside
         book.setCell(row, c, QString(), TOTAL_FONT);
     book.setCell(row, 4, QStringLiteral("GRAND TOTAL"), TOTAL_BOLD);
     book.setCell(row, 6, money(grandAmount), TOTAL_BOLD);
-    book.setCell(row, 8, whole(dues::wholeRupees(grandDiscount)), TOTAL_BOLD);
-    book.setCell(row, 9, whole(dues::wholeRupees(grandNet)), TOTAL_BOLD);
+    book.setCell(row, 8, money(grandDiscount), TOTAL_BOLD);
+    book.setCell(row, 9, money(grandNet), TOTAL_BOLD);
     int col = 10;
     if (outCol) book.setCell(row, col++, money(grandOutside), TOTAL_BOLD);
     book.setCell(row, col++, money(grandPaid), TOTAL_BOLD);
-    book.setCell(row, col, whole(grandDues), TOTAL_BOLD);
+    book.setCell(row, col, money(grandDues), TOTAL_BOLD);
     writeCollections(book, row + 2, data, grandPaid);
     return true;
 }
@@ -364,6 +360,9 @@ void fillBlankSheet(wb::Workbook &book)
 }
 
 namespace {
+
+// The work is over: the progress dialog makes way for what is said next.
+void ended(const ProgressFn &progress) { goOn(progress, 1, 1); }
 
 // Range, RPT_FROM_DT / RPT_TO_DT, collections by bill and the collections
 // of the range; the bills are streamed by the fill. False after the message
@@ -392,8 +391,10 @@ bool gather(const QString &fromBox, const QString &toBox, LineFilter filter, Sal
                       && goOn(progress, 0, 0);
     if (!read) {
         // A stop by the operator says nothing.
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
+            ended(progress);
             msg(QStringLiteral("ERROR ") + error);
+        }
         return false;
     }
     data.eachBill = [filter, lines = data.lines](const std::function<bool(const Bill &)> &take, QString *err) {
@@ -414,11 +415,14 @@ bool writeBook(const QString &templateName, Fill fill, QString *path, const Prog
     QString error;
     if (!fill(book, &bills, &error)) {
         // Stopped by the operator: the book is dropped unwritten.
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
+            ended(progress);
             msg(QStringLiteral("ERROR ") + error);
+        }
         return false;
     }
     if (bills == 0) {
+        ended(progress);
         msg(wb::NO_DATA_FOUND);
         return false;
     }
@@ -448,8 +452,7 @@ bool BILL_ITEM_EXCEL(const QString &fromBox, const QString &toBox, const QString
                      QString *path, const ProgressFn &progress)
 {
     LineFilter filter;
-    if (!doctor.trimmed().isEmpty())
-        filter.doctor = doctor;
+    filter.doctor = doctorMatch(doctor);
     if (!salesPerson.trimmed().isEmpty())
         filter.salesPerson = salesPerson;
     SalesSheetData data;

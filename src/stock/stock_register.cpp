@@ -1,5 +1,6 @@
 #include "stock/stock_register.h"
 
+#include "billing/bill_money.h"
 #include "common/numbers.h"
 #include "data/db.h"
 
@@ -32,8 +33,14 @@ std::optional<std::vector<BillWiseRow>> billWiseSales(const QDate &from, const Q
                                                       QString *error)
 {
     QString why;
+    // A bill's discount in rupees comes from its net, its gross and the
+    // collection charge by the one money rule: DSALE.DISCOUNT holds the
+    // percent when one was typed.
     const auto rows = db::rows(File::Data,
-                               QStringLiteral("SELECT BILL_NO, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT FROM DSALE d "
+                               QStringLiteral("SELECT BILL_NO, BILL_DT, NAME, GROSS, NET_AMOUNT, "
+                                              "(SELECT s.D_COL_CH FROM SALES s WHERE s.BILL_NO = d.BILL_NO LIMIT 1), "
+                                              "(SELECT s.DISCOUNT FROM SALES s WHERE s.BILL_NO = d.BILL_NO LIMIT 1) "
+                                              "FROM DSALE d "
                                               "WHERE BILL_DT >= ? AND BILL_DT <= ? AND NOT EXISTS (SELECT 1 FROM "
                                               "SALES s WHERE s.BILL_NO = d.BILL_NO AND s.RPT_REM = 'CANCELLED' "
                                               "COLLATE BINARY) ORDER BY BILL_DT, BILL_NO"),
@@ -42,9 +49,18 @@ std::optional<std::vector<BillWiseRow>> billWiseSales(const QDate &from, const Q
         return std::nullopt;
     const double f = percent / 100.0;
     std::vector<BillWiseRow> out;
-    for (const db::Row &r : rows)
+    for (const db::Row &r : rows) {
+        billing::StoredMoney stored;
+        stored.gross = billing::storedPaise(r[3]);
+        if (num::strictNumber(r[4]))
+            stored.storedNet = billing::storedPaise(r[4]);
+        stored.charge = billing::storedPaise(r[5]);
+        stored.lineDiscount = billing::storedPaise(r[6]);
+        const billing::BillFigures money = billing::billFigures(stored);
         out.push_back({qint64(db::number(r[0])), db::fromIsoDate(db::text(r[1])), db::text(r[2]),
-                       db::number(r[3]) * f, db::number(r[4]) * f, db::number(r[5]) * f});
+                       db::number(r[3]) * f, billing::fromPaise(money.discount) * f,
+                       billing::fromPaise(money.net) * f});
+    }
     return out;
 }
 

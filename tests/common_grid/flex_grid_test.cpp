@@ -3,7 +3,9 @@
 #include "support/keys.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QStyle>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -516,4 +518,36 @@ TEST_F(FlexGridTest, TheFixedColumnFollowsTheGridToTheEndOfALongerList)
         QApplication::processEvents();
         EXPECT_EQ(fixedColumnRowAt(&grid, grid.rowHeight(0) + 2), 1);
     }
+}
+
+// A column widens to its widest text of the rows asked for, a bold total
+// included, so no figure is cut; a column wide enough, or a row not asked
+// for, changes nothing.
+TEST_F(FlexGridTest, ColumnsWidenToTheirWidestFigureTotalsIncluded)
+{
+    grid.setRows(8);
+    for (int c = 1; c < 4; ++c)
+        grid.setColWidthTwips(c, 600);
+    grid.setTextMatrix(1, 1, "12.5");
+    grid.setTextMatrix(2, 1, "123456.75");
+    grid.setTextMatrix(4, 2, "21887967.50");
+    grid.setCellBold(4, 2, true);
+    grid.setTextMatrix(1, 3, "1");
+    grid.setTextMatrix(7, 3, "99999999999999");   // below the rows asked for
+    grid.widenToTexts(1, 5);
+    const int margin = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+    QFont bold = grid.font();
+    bold.setBold(true);
+    struct Case {
+        int col;
+        QString widest;
+        QFont font;
+    };
+    for (const Case &c : {Case{1, "123456.75", grid.font()}, Case{2, "21887967.50", bold}}) {
+        SCOPED_TRACE(c.col);
+        const QFontMetrics m(c.font);
+        EXPECT_GE(grid.columnWidth(c.col) - margin, m.horizontalAdvance(c.widest));
+        EXPECT_EQ(m.elidedText(c.widest, Qt::ElideRight, grid.columnWidth(c.col) - margin), c.widest);
+    }
+    EXPECT_EQ(grid.colWidthTwips(3), 600);
 }

@@ -5,6 +5,8 @@
 #include "support/xlsx_reader.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -274,3 +276,61 @@ TEST_F(StreamedBookTest, AFullDiskIsToldAndLeavesNoFile)
 }
 
 } // namespace
+
+// A workbook of many megabytes streamed to its file reads back with every
+// part's checksum checked; a part whose checksum is wrong fails the read.
+TEST_F(StreamedBookTest, ALargeBookReadsBackWithItsChecksums)
+{
+    wb::Definition d;
+    d.sheetName = QStringLiteral("SALES");
+    wb::defineTemplate("STREAMLARGE.xlsx", d);
+    const int rows = 120000;
+    QString path, error;
+    {
+        wb::Workbook book("STREAMLARGE.xlsx", wb::Workbook::Streamed);
+        const wb::Style style = book.style(wb::font("arial", 9, "normal"));
+        for (int r = 1; r <= rows; ++r) {
+            book.setNumber(r, 1, r, style);
+            book.setText(r, 2, QStringLiteral("PATIENT %1 OF WARD %2").arg(r * 7919 % 100003).arg(r % 97), style);
+            book.setNumber(r, 3, double(r * 31 % 100000) + (r % 100) / 100.0, style);
+            book.setText(r, 4, QStringLiteral("REF-%1").arg(qint64(r) * 104729 % 1000003, 7, 16, QChar('0')), style);
+        }
+        ASSERT_TRUE(book.save(&path, &error)) << error.toStdString();
+    }
+    ASSERT_GT(QFileInfo(path).size(), 2 * 1024 * 1024);
+    const QMap<QString, QByteArray> parts = readZip(path, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_GT(parts.value("xl/worksheets/sheet1.xml").size(), 8 * 1024 * 1024);
+    const XlsxSheet sheet = readXlsx(path);
+    ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+    for (const int r : {1, rows / 2, rows}) {
+        SCOPED_TRACE(r);
+        const QString n = QString::number(r);
+        EXPECT_EQ(sheet.text("A" + n), n);
+        EXPECT_EQ(sheet.text("B" + n), QStringLiteral("PATIENT %1 OF WARD %2").arg(r * 7919 % 100003).arg(r % 97));
+        EXPECT_EQ(sheet.text("C" + n).toDouble(), double(r * 31 % 100000) + (r % 100) / 100.0);
+        EXPECT_EQ(sheet.text("D" + n), QStringLiteral("REF-%1").arg(qint64(r) * 104729 % 1000003, 7, 16, QChar('0')));
+    }
+
+    // The same file with the sheet's checksum in the zip directory altered.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray z = f.readAll();
+    f.close();
+    const QByteArray name("xl/worksheets/sheet1.xml");
+    qsizetype at = -1;
+    for (qsizetype i = z.indexOf(name); i >= 0; i = z.indexOf(name, i + 1)) {
+        if (i >= 46 && z.mid(i - 46, 4) == QByteArray("PK\x01\x02", 4))
+            at = i - 46;
+    }
+    ASSERT_GE(at, 0) << "the sheet's directory entry";
+    z[at + 16] = char(z[at + 16] ^ 0x5a);
+    const QString altered = m_out.filePath("altered.xlsx");
+    QFile out(altered);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(z);
+    out.close();
+    const XlsxSheet bad = readXlsx(altered);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_TRUE(bad.error.contains("xl/worksheets/sheet1.xml")) << bad.error.toStdString();
+}

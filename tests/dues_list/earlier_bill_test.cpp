@@ -114,11 +114,11 @@ TEST_F(EarlierBillDues, GridPrintAndPreviewShowTheBillScreensNetAndDue)
     FRMDULIST *screen = openScreen<FRMDULIST>();
     FlexGrid *grid = child<FlexGrid>(screen, "MF3");
     const std::map<int, QStringList> expected{
-        {1, {ref, day, "MEERA", "420", "52.5", "397.5", "180", "217", "100", "", ""}},
+        {1, {ref, day, "MEERA", "420", "52.5", "397.5", "180.5", "217", "100", "", ""}},
         {4, {"", "", "", "", "", "TOTAL", "", "", "100", "", ""}},
         {5, {"", "", "DUES COLLECTION", "", "", "", "", "", "", "", ""}},
-        {6, {ref, day, "MEERA", "420", "52.5", "397.5", "180", "217", "0", "80", ""}},
-        {9, {"", "", "", "", "", "TOTAL", "", "217", "", "80", "180"}},
+        {6, {ref, day, "MEERA", "420", "52.5", "397.5", "180.5", "217", "0", "80.5", ""}},
+        {9, {"", "", "", "", "", "TOTAL", "", "217", "", "80.5", "180.5"}},
     };
     for (int r = 1; r <= 10; ++r) {
         const auto it = expected.find(r);

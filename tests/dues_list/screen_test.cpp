@@ -101,12 +101,12 @@ TEST_F(DuesListScreenTest, OpensOnTodayThenListsTheTypedWeek)
     enterOnFocus();
     const QString s1 = dmy(d0.addDays(1));
     expectGrid({{1, {"1", dmy(d0), "ANIL", "1000", "0", "1000", "750", "250", "600"}},
-                {2, {"2", dmy(d0), "BINA", "103", "2.5", "100.5", "50", "50", "50"}},
+                {2, {"2", dmy(d0), "BINA", "103", "2.5", "100.5", "50", "50.5", "50"}},
                 {3, {"3", s1, "CHARU", "300", "0", "300", "0", "300", "0"}},
                 {6, {"", "", "", "", "", "TOTAL", "", "", "650"}},
                 {7, {"", "", "DUES COLLECTION"}},
                 {8, {"1", s1, "ANIL", "1000", "0", "1000", "750", "250", "0", "100"}},
-                {11, {"", "", "", "", "", "TOTAL", "", "600", "", "100", "750"}}},
+                {11, {"", "", "", "", "", "TOTAL", "", "600.5", "", "100", "750"}}},
                "two days");
 
     // An empty range gives the empty layout; the headings stay.

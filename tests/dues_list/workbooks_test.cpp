@@ -101,8 +101,8 @@ TEST_F(DuesWorkbookTest, BillWiseRowsAndTotals)
         {"C13", "", false, 12, false},
         {"D13", "GRAND TOTAL", false, 12, true},
         {"E13", "2455.5", true, 12, true},
-        {"G13", "5", true, 12, true},      // 2.5 + 2.5, made whole once
-        {"H13", "2450", true, 12, true},   // 2450.5 to the even neighbour
+        {"G13", "5", true, 12, true},      // 2.5 + 2.5
+        {"H13", "2450.5", true, 12, true},
     };
     w.insert(w.end(), total.begin(), total.end());
     expectCells(path, w);

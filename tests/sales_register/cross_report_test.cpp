@@ -98,9 +98,8 @@ TEST_F(CrossReportTest, EveryReportGivesABillAndTheMonthTheSameFigures)
 {
     // The figures every report must agree with: gross 1010, discount 12.5,
     // net 997.5, paid at billing 455, dues 314 + 188 + 0 = 502 (the cancelled
-    // bill counts nothing). A due is exact, then shown in whole rupees once, a
-    // half to even: ASHA owes 355 - 40.50 = 314.50, shown 314; BALA 487.50 -
-    // 300 = 187.50, shown 188.
+    // bill counts nothing). A due keeps its paise: ASHA owes 355 - 40.50 =
+    // 314.50, BALA 487.50 - 300 = 187.50.
     const double gross = 1010, paid = 455, due = 502;
 
     ASSERT_TRUE(sales::BILL_WISE_EXCEL(from, to, ""));
@@ -109,12 +108,12 @@ TEST_F(CrossReportTest, EveryReportGivesABillAndTheMonthTheSameFigures)
     const int bwTotal = rowWith(billWise, "D", "GRAND TOTAL");
     ASSERT_GT(bwTotal, 0);
     EXPECT_EQ(number(billWise, bw["AMOUNT"], bwTotal), gross);
-    EXPECT_EQ(number(billWise, bw["DISCOUNT"], bwTotal), 12);   // whole rupees, half to even
-    EXPECT_EQ(number(billWise, bw["NET AMOUNT"], bwTotal), 998);
+    EXPECT_EQ(number(billWise, bw["DISCOUNT"], bwTotal), 12.5);
+    EXPECT_EQ(number(billWise, bw["NET AMOUNT"], bwTotal), 997.5);
     EXPECT_EQ(number(billWise, bw["CASH REC."], bwTotal), paid);
     EXPECT_EQ(number(billWise, bw["DUES"], bwTotal), due);
-    EXPECT_EQ(number(billWise, bw["DUES"], rowWith(billWise, "D", "ASHA")), 314);
-    EXPECT_EQ(number(billWise, bw["DUES"], rowWith(billWise, "D", "BALA")), 188);
+    EXPECT_EQ(number(billWise, bw["DUES"], rowWith(billWise, "D", "ASHA")), 314.5);
+    EXPECT_EQ(number(billWise, bw["DUES"], rowWith(billWise, "D", "BALA")), 187.5);
     const int collected = rowWith(billWise, "F", "TOTAL DUES COLLECTION");
     EXPECT_EQ(number(billWise, "I", collected), 40.5);
 
@@ -124,20 +123,20 @@ TEST_F(CrossReportTest, EveryReportGivesABillAndTheMonthTheSameFigures)
     const int biTotal = rowWith(billItem, "D", "GRAND TOTAL");
     ASSERT_GT(biTotal, 0);
     EXPECT_EQ(number(billItem, bi["AMOUNT"], biTotal), gross);
-    EXPECT_EQ(number(billItem, bi["DISCOUNT"], biTotal), 12);
-    EXPECT_EQ(number(billItem, bi["NET AMOUNT"], biTotal), 998);
+    EXPECT_EQ(number(billItem, bi["DISCOUNT"], biTotal), 12.5);
+    EXPECT_EQ(number(billItem, bi["NET AMOUNT"], biTotal), 997.5);
     EXPECT_EQ(number(billItem, bi["CASH REC."], biTotal), paid);
     EXPECT_EQ(number(billItem, bi["DUES"], biTotal), due);
     // ASHA's closing row follows her two lines.
     EXPECT_EQ(billItem.text("D5"), "ASHA");
     EXPECT_EQ(billItem.text("E7"), "TOTAL");
-    EXPECT_EQ(number(billItem, bi["DUES"], 7), 314);
+    EXPECT_EQ(number(billItem, bi["DUES"], 7), 314.5);
 
     // Dr. RAVI's bills: the doctor-wise workbook's amounts are their nets.
     ASSERT_TRUE(sales::BILL_ITEM_EXCEL(from, to, "Dr. RAVI", ""));
     const XlsxSheet ravi = last();
     const int raviTotal = rowWith(ravi, "D", "GRAND TOTAL");
-    EXPECT_EQ(number(ravi, "I", raviTotal), 842);   // 842.5, half to even
+    EXPECT_EQ(number(ravi, "I", raviTotal), 842.5);
     ASSERT_TRUE(sales::DR_SALE(from, to, "Dr. RAVI", "", 10));
     const XlsxSheet doctor = last();
     EXPECT_EQ(number(doctor, "F", rowWith(doctor, "D", "GRAND TOTAL")), 842.5);
@@ -146,16 +145,16 @@ TEST_F(CrossReportTest, EveryReportGivesABillAndTheMonthTheSameFigures)
     const dues::DuesList list = dues::computeDuesList(QDate(2024, 4, 1), QDate(2024, 4, 2));
     ASSERT_TRUE(list.ok()) << list.error.toStdString();
     EXPECT_EQ(list.billCount, 4);
-    EXPECT_EQ(list.saleTotal, paid);
-    EXPECT_EQ(list.duesTotal, due);
-    EXPECT_EQ(list.receivedTotal, 40);
+    EXPECT_EQ(list.saleExact, paid * 100);
+    EXPECT_EQ(list.duesExact, due * 100);
+    EXPECT_EQ(list.receivedExact, 4050);
     std::map<QString, QString> duesByName;
     for (size_t i = 0; i < list.rows.size(); ++i) {
         if (list.rows[i].row <= list.billCount)
             duesByName[list.text(i, dues::COL_NAME)] = list.text(i, dues::COL_DUES);
     }
-    EXPECT_EQ(duesByName["ASHA"], "314");
-    EXPECT_EQ(duesByName["BALA"], "188");
+    EXPECT_EQ(duesByName["ASHA"], "314.5");
+    EXPECT_EQ(duesByName["BALA"], "187.5");
     EXPECT_EQ(duesByName["CHITRA"], "0");
     EXPECT_EQ(duesByName["DEV"], "CANCELLED");
 

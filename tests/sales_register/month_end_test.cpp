@@ -18,6 +18,7 @@
 #include "dues/dues_list_print.h"
 #include "sales/purchase_workbooks.h"
 #include "sales/referral_workbooks.h"
+#include "sales/sale_listing.h"
 #include "sales/sales_workbooks.h"
 #include "support/keys.h"
 #include "support/render_pdf.h"
@@ -25,6 +26,8 @@
 #include "support/xlsx_reader.h"
 
 #include <QRegularExpression>
+#include <cmath>
+#include <functional>
 #include <map>
 
 using namespace billing;
@@ -37,7 +40,6 @@ QString col(int c) { return QString(QChar('A' + c - 1)); }
 // dues collection screen shows for it.
 struct Expected {
     double gross, discount, net, paid, collected, due;
-    long long wholeDue;   // where a report shows whole rupees
     const char *netText, *discountText, *collectedText, *dueText, *paidCaption;
 };
 
@@ -154,14 +156,14 @@ protected:
 
     std::map<QString, qint64> billed;
     const std::map<QString, Expected> expected = {
-        {"ASHA", {250, 12.5, 287.5, 0, 37.5, 250, 250, "287.50", "12.50", "37.50", "250.00",
+        {"ASHA", {250, 12.5, 287.5, 0, 37.5, 250, "287.50", "12.50", "37.50", "250.00",
                   "TOTAL AMOUNT PAID  Rs.37.50/="}},
-        {"BALA", {750, 93.75, 656.25, 600, 0, 56.25, 56, "656.25", "93.75", ".00", "56.25",
+        {"BALA", {750, 93.75, 656.25, 600, 0, 56.25, "656.25", "93.75", ".00", "56.25",
                   "TOTAL AMOUNT PAID  Rs.600/="}},
-        {"CHITRA", {500, 0, 500, 0.25, 100, 399.75, 400, "500.00", "", "100.00", "399.75",
+        {"CHITRA", {500, 0, 500, 0.25, 100, 399.75, "500.00", "", "100.00", "399.75",
                     "TOTAL AMOUNT PAID  Rs.100.25/="}},
-        {"ESWAR", {500, 62, 438, 219, 0, 219, 219, "438.00", "62.00", ".00", "219.00", "TOTAL AMOUNT PAID  Rs.219/="}},
-        {"FARID", {400, 0, 430, 100, 0, 330, 330, "430.00", "", ".00", "330.00", "TOTAL AMOUNT PAID  Rs.100/="}},
+        {"ESWAR", {500, 62, 438, 219, 0, 219, "438.00", "62.00", ".00", "219.00", "TOTAL AMOUNT PAID  Rs.219/="}},
+        {"FARID", {400, 0, 430, 100, 0, 330, "430.00", "", ".00", "330.00", "TOTAL AMOUNT PAID  Rs.100/="}},
     };
     QTemporaryDir m_out;
     QStringList opened;
@@ -213,8 +215,8 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
     EXPECT_EQ(paidSoFarCaption(78750), "TOTAL AMOUNT PAID  Rs.787.50/=");
     EXPECT_EQ(paidSoFarCaption(78800), "TOTAL AMOUNT PAID  Rs.788/=");
 
-    // The dues list as computed: discount in rupees, the net, the dues in
-    // whole rupees (brought to whole rupees once).
+    // The dues list as computed: discount in rupees, the net, the dues to
+    // the paisa.
     const dues::DuesList list = dues::computeDuesList(day, day);
     ASSERT_TRUE(list.ok()) << list.error.toStdString();
     std::map<QString, QStringList> rows;
@@ -224,10 +226,10 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
     for (const auto &[name, e] : expected) {
         EXPECT_EQ(rows[name][dues::COL_DISCOUNT].toDouble(), e.discount) << name.toStdString();
         EXPECT_EQ(rows[name][dues::COL_NET].toDouble(), e.net) << name.toStdString();
-        EXPECT_EQ(rows[name][dues::COL_DUES], QString::number(e.wholeDue)) << name.toStdString();
+        EXPECT_EQ(rows[name][dues::COL_DUES].toDouble(), e.due) << name.toStdString();
     }
     EXPECT_EQ(rows["DEV"][dues::COL_DUES], dues::CANCELLED);
-    EXPECT_EQ(list.duesTotal, 1255);
+    EXPECT_EQ(list.duesExact, 125500);
     EXPECT_EQ(list.collectionCount, 2);   // ASHA's collection and CHITRA's older one, once each
 
     // ... printed: the payment and dues to the paisa.
@@ -270,7 +272,7 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
             EXPECT_EQ(at(s, r, h["DISCOUNT"]), e.discount) << name.toStdString();
             EXPECT_EQ(at(s, r, h["NET AMOUNT"]), e.net) << name.toStdString();
             EXPECT_EQ(at(s, r, h["CASH REC."]), e.paid) << name.toStdString();
-            EXPECT_EQ(at(s, r, h["DUES"]), e.wholeDue) << name.toStdString();
+            EXPECT_EQ(at(s, r, h["DUES"]), e.due) << name.toStdString();
         }
         EXPECT_EQ(listed, user.isEmpty() ? 5 : 2);
         if (user.isEmpty()) {
@@ -303,7 +305,7 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
             EXPECT_EQ(at(s, close, 8), e.discount) << name.toStdString();
             EXPECT_EQ(at(s, close, 9), e.net) << name.toStdString();
             EXPECT_EQ(at(s, close, 10), e.paid) << name.toStdString();
-            EXPECT_EQ(at(s, close, 11), e.wholeDue) << name.toStdString();
+            EXPECT_EQ(at(s, close, 11), e.due) << name.toStdString();
         }
     }
 
@@ -328,3 +330,175 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
 }
 
 } // namespace
+
+namespace {
+
+// The cell of row `r` under a heading of row 4.
+double cellUnder(const XlsxSheet &s, int r, const QString &heading)
+{
+    for (int c = 1; c <= 20; ++c)
+        if (s.text(col(c) + "4") == heading)
+            return s.text(col(c) + QString::number(r)).toDouble();
+    ADD_FAILURE() << "no heading " << heading.toStdString();
+    return 0;
+}
+
+long long inPaise(double rupees) { return std::llround(rupees * 100); }
+
+} // namespace
+
+// Every grand total is its cells' sum to the paisa, and each bill's dues keep
+// their paise (BALA owes 56.25, CHITRA 399.75).
+TEST_F(MonthEnd, WorkbookGrandTotalsAreTheirCellsToThePaisa)
+{
+    const QString day = today();
+    // The sums of the bills' figures above: discount, net, paid at billing, dues.
+    const double discount = 12.5 + 93.75 + 0 + 62 + 0, net = 287.5 + 656.25 + 500 + 438 + 430;
+    const double paid = 0 + 600 + 0.25 + 219 + 100, due = 250 + 56.25 + 399.75 + 219 + 330;
+    ASSERT_DOUBLE_EQ(discount, 168.25);
+    ASSERT_DOUBLE_EQ(net, 2311.75);
+
+    struct Book {
+        const char *name;
+        std::function<bool()> write;
+        // Where a bill's figures stand: the bill's own row or its closing row.
+        std::function<int(const XlsxSheet &, int)> figuresRow;
+    };
+    const Book books[] = {
+        {"bill-wise", [&] { return sales::BILL_WISE_EXCEL(day, day, ""); },
+         [](const XlsxSheet &, int r) { return r; }},
+        {"bill and item", [&] { return sales::BILL_ITEM_EXCEL(day, day, "", ""); },
+         [](const XlsxSheet &s, int r) {
+             while (r < 300 && s.text("E" + QString::number(r)) != "TOTAL")
+                 ++r;
+             return r;
+         }},
+    };
+    for (const Book &b : books) {
+        SCOPED_TRACE(b.name);
+        opened.clear();
+        ASSERT_TRUE(b.write());
+        const XlsxSheet s = workbook();
+        ASSERT_TRUE(s.ok) << s.error.toStdString();
+        long long cells[4] = {0, 0, 0, 0};
+        const QString headingsOfFigures[4] = {"DISCOUNT", "NET AMOUNT", "CASH REC.", "DUES"};
+        for (const auto &[name, e] : expected) {
+            const int r = b.figuresRow(s, rowOf(s, 4, name));
+            ASSERT_GT(r, 0) << name.toStdString();
+            EXPECT_EQ(cellUnder(s, r, "DUES"), e.due) << name.toStdString();
+            EXPECT_EQ(cellUnder(s, r, "DISCOUNT"), e.discount) << name.toStdString();
+            for (int i = 0; i < 4; ++i)
+                cells[i] += inPaise(cellUnder(s, r, headingsOfFigures[i]));
+        }
+        const int total = rowOf(s, 4, "GRAND TOTAL");
+        ASSERT_GT(total, 0);
+        EXPECT_EQ(cellUnder(s, total, "DISCOUNT"), discount);
+        EXPECT_EQ(cellUnder(s, total, "NET AMOUNT"), net);
+        EXPECT_EQ(cellUnder(s, total, "CASH REC."), paid);
+        EXPECT_EQ(cellUnder(s, total, "DUES"), due);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(inPaise(cellUnder(s, total, headingsOfFigures[i])), cells[i]) << headingsOfFigures[i].toStdString();
+    }
+}
+
+// The dues list's screen shows what was paid and is due to the paisa, and
+// the TOTAL rows add those figures; a cancelled bill that still owes counts
+// in no total, on the screen and on paper.
+TEST_F(MonthEnd, TheDuesListShowsAndAddsEveryPaisa)
+{
+    // IVAN: 200, nothing paid, then cancelled: its 200 is due in no total.
+    const qint64 ivan = save("IVAN", "ADMIN", "Dr. RAVI", {{"GLUCOSE", "200"}}, "0", false, "0", "0");
+    {
+        const LoadResult found = loadBillByNumber(ivan);
+        ASSERT_EQ(found.status, LoadStatus::Found);
+        QString error;
+        ASSERT_EQ(cancelBill(found.bill, &error), 1) << error.toStdString();
+    }
+    const QDate day = QDate::currentDate();
+    const dues::DuesList list = dues::computeDuesList(day, day);
+    ASSERT_TRUE(list.ok()) << list.error.toStdString();
+    struct Shown {
+        const char *name, *payment, *dues, *sale;
+    };
+    const Shown shown[] = {
+        {"ASHA", "37.5", "250", "0"},          {"BALA", "600", "56.25", "600"},
+        {"CHITRA", "100.25", "399.75", "0.25"}, {"ESWAR", "219", "219", "219"},
+        {"FARID", "100", "330", "100"},         {"IVAN", "0", "CANCELLED", "0"},
+    };
+    std::map<QString, QStringList> rows;
+    QStringList saleTotal, finalTotal;
+    for (size_t i = 0; i < list.rows.size(); ++i) {
+        if (list.rows[i].row <= list.billCount)
+            rows[list.text(i, dues::COL_NAME)] = list.cells(i);
+        else if (list.rows[i].kind == dues::DuesListRow::Kind::SaleTotal)
+            saleTotal = list.cells(i);
+        else if (list.rows[i].kind == dues::DuesListRow::Kind::Total)
+            finalTotal = list.cells(i);
+    }
+    for (const Shown &e : shown) {
+        SCOPED_TRACE(e.name);
+        ASSERT_EQ(rows.count(e.name), 1u);
+        EXPECT_EQ(rows[e.name][dues::COL_PAYMENT], e.payment);
+        EXPECT_EQ(rows[e.name][dues::COL_DUES], e.dues);
+        EXPECT_EQ(rows[e.name][dues::COL_SALE], e.sale);
+    }
+    // Paid at billing, 0 + 600 + 0.25 + 219 + 100; due, 250 + 56.25 +
+    // 399.75 + 219 + 330; collected in the range, 37.50 and the older 100.
+    ASSERT_FALSE(saleTotal.isEmpty());
+    EXPECT_EQ(saleTotal[dues::COL_SALE], "919.25");
+    ASSERT_FALSE(finalTotal.isEmpty());
+    EXPECT_EQ(finalTotal[dues::COL_DUES], "1255");
+    EXPECT_EQ(finalTotal[dues::COL_DUES_REC], "137.5");
+    EXPECT_EQ(finalTotal[dues::COL_REFUND], "1056.75");
+
+    const QString printedText = printedDuesList(list, today(), today());
+    EXPECT_TRUE(printedText.contains("IVAN")) << printedText.toStdString();
+    EXPECT_TRUE(printedText.contains("TOTAL 1,255.00")) << printedText.toStdString();
+    EXPECT_FALSE(printedText.contains("1,455")) << printedText.toStdString();
+}
+
+// SELF as the bill screen keeps it (" SELF") and as other bills hold it
+// ("SELF"): the listing and every workbook of that doctor list both bills,
+// whatever the box's blanks and letter case.
+TEST_F(MonthEnd, EveryReportOfADoctorFindsTheBillsTheListingShows)
+{
+    const qint64 jaya = save("JAYA", "ADMIN", " SELF", {{"GLUCOSE", "100"}}, "0", false, "0", "100");
+    const qint64 kiran = save("KIRAN", "CLERK", "SELF", {{"HAEMOGRAM", "150.50"}}, "0", false, "0", "150.50");
+    ASSERT_EQ(db::text(db::scalar(db::File::Data, "SELECT DISTINCT DR_NAME FROM SALES WHERE BILL_NO = ?", {jaya})),
+              " SELF");
+    ASSERT_EQ(db::text(db::scalar(db::File::Data, "SELECT DISTINCT DR_NAME FROM SALES WHERE BILL_NO = ?", {kiran})),
+              "SELF");
+    const QString day = today();
+    const auto range = sales::readRange(day, day);
+    ASSERT_TRUE(range);
+    for (const QString box : {QString("SELF"), QString(" SELF"), QString("self  ")}) {
+        SCOPED_TRACE(box.toStdString());
+        sales::SaleListing listing;
+        QString error;
+        ASSERT_TRUE(listing.read(*range, box, &error)) << error.toStdString();
+        QStringList listed;
+        for (int r = 3; r < 3 + listing.lineCount(); ++r)
+            listed << listing.text(r, 3);
+        EXPECT_EQ(listed, (QStringList{"JAYA", "KIRAN"}));
+
+        struct Book {
+            const char *name;
+            std::function<bool()> write;
+        };
+        const Book books[] = {
+            {"doctor-wise", [&] { return sales::DR_SALE(day, day, box, "", 0); }},
+            {"bill and item", [&] { return sales::BILL_ITEM_EXCEL(day, day, box, ""); }},
+        };
+        for (const Book &b : books) {
+            SCOPED_TRACE(b.name);
+            opened.clear();
+            responder.clear();
+            ASSERT_TRUE(b.write()) << responder.messages.join('|').toStdString();
+            const XlsxSheet s = workbook();
+            ASSERT_TRUE(s.ok) << s.error.toStdString();
+            EXPECT_GT(rowOf(s, 4, "JAYA"), 0);
+            EXPECT_GT(rowOf(s, 4, "KIRAN"), 0);
+            EXPECT_LT(rowOf(s, 4, "BALA"), 0);
+        }
+    }
+}

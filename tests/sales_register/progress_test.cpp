@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QPushButton>
+#include <QProgressDialog>
+#include <functional>
 
 #include <unistd.h>
 
@@ -121,36 +123,107 @@ TEST_F(WorkbookProgressTest, CancelWhileTheRowsAreWrittenLeavesNoFileAndSaysNoth
 }
 
 // Headless, as the work runs without a screen: a stop at any report, the
-// last one (the file being put together) included, leaves no file.
+// last one (the file being put together) included, leaves no file; the
+// bill-wise workbook as the bill-and-item one.
 TEST_F(WorkbookProgressTest, AStopAtAnyReportLeavesNoFile)
 {
-    // The reports of a whole run: the bills' (a known total), then the
-    // file's (none known) from `closing` on.
-    int reports = 0, closing = 0;
-    bool billsHeard = false;
-    QString path;
-    ASSERT_TRUE(sales::BILL_ITEM_EXCEL("01/04/2024", "03/04/2024", "", "", &path, [&](qint64, qint64 total) {
-        ++reports;
-        billsHeard = billsHeard || total > 0;
-        if (billsHeard && total == 0 && closing == 0)
-            closing = reports;
-        return true;
-    }));
-    ASSERT_GT(reports, 300);
-    ASSERT_GT(closing, 300);
-    QFile::remove(path);
-    const int heldBefore = openDeletedFiles();
-    for (const int stopAt : {1, 4, 150, closing}) {
-        SCOPED_TRACE(stopAt);
-        opened.clear();
-        responder.clear();
-        int heard = 0;
-        EXPECT_FALSE(sales::BILL_ITEM_EXCEL("01/04/2024", "03/04/2024", "", "", nullptr,
-                                            [&](qint64, qint64) { return ++heard < stopAt; }));
-        EXPECT_EQ(heard, stopAt) << "nothing is asked after the stop";
-        EXPECT_TRUE(written().isEmpty()) << written().join(' ').toStdString();
-        EXPECT_TRUE(opened.isEmpty());
-        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        EXPECT_EQ(openDeletedFiles(), heldBefore) << "the rows written so far are not kept open";
+    using Write = std::function<bool(QString *, const ProgressFn &)>;
+    const std::pair<const char *, Write> books[] = {
+        {"bill-wise",
+         [](QString *path, const ProgressFn &p) {
+             return sales::BILL_WISE_EXCEL("01/04/2024", "03/04/2024", "", path, p);
+         }},
+        {"bill and item",
+         [](QString *path, const ProgressFn &p) {
+             return sales::BILL_ITEM_EXCEL("01/04/2024", "03/04/2024", "", "", path, p);
+         }},
+    };
+    for (const auto &[name, write] : books) {
+        SCOPED_TRACE(name);
+        // The reports of a whole run: the bills' (a known total), then the
+        // file's (none known) from `closing` on.
+        int reports = 0, closing = 0;
+        bool billsHeard = false;
+        QString path;
+        ASSERT_TRUE(write(&path, [&](qint64, qint64 total) {
+            ++reports;
+            billsHeard = billsHeard || total > 0;
+            if (billsHeard && total == 0 && closing == 0)
+                closing = reports;
+            return true;
+        }));
+        ASSERT_GT(reports, 300);
+        ASSERT_GT(closing, 300);
+        QFile::remove(path);
+        const int heldBefore = openDeletedFiles();
+        for (const int stopAt : {1, 4, 150, closing}) {
+            SCOPED_TRACE(stopAt);
+            opened.clear();
+            responder.clear();
+            int heard = 0;
+            EXPECT_FALSE(write(nullptr, [&](qint64, qint64) { return ++heard < stopAt; }));
+            EXPECT_EQ(heard, stopAt) << "nothing is asked after the stop";
+            EXPECT_TRUE(written().isEmpty()) << written().join(' ').toStdString();
+            EXPECT_TRUE(opened.isEmpty());
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            EXPECT_EQ(openDeletedFiles(), heldBefore) << "the rows written so far are not kept open";
+        }
     }
+}
+
+namespace {
+
+// Records each message with whether a progress dialog was still up when it
+// was said.
+class WatchingResponder : public ScriptedResponder {
+public:
+    QStringList overProgress;
+    void message(const QString &text) override
+    {
+        ScriptedResponder::message(text);
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QProgressDialog *>(w) && w->isVisible())
+                overProgress << text;
+        }
+    }
+};
+
+} // namespace
+
+// When the work ends, the progress dialog is gone before anything is said:
+// the saved file, NO DATA FOUND for a range without bills.
+TEST_F(WorkbookProgressTest, TheDialogIsGoneBeforeAnythingIsSaid)
+{
+    WatchingResponder watching;
+    setDialogResponder(&watching);
+    struct Case {
+        const char *from, *to, *said;
+    };
+    const Case cases[] = {
+        {"01/04/2024", "03/04/2024", "THE WORKBOOK WAS SAVED AS "},
+        {"01/01/2020", "31/01/2020", "NO DATA FOUND"},
+    };
+    for (const Case &c : cases) {
+        for (const Button &b : BUTTONS) {
+            SCOPED_TRACE(std::string(b.name) + " " + c.from);
+            watching.clear();
+            watching.overProgress.clear();
+            FRMSLR *s = openScreen<FRMSLR>();
+            s->TXTDT1->setText(c.from);
+            s->TXTDT2->setText(c.to);
+            auto *button = child<QPushButton>(s, b.name);
+            button->setFocus();
+            {
+                ProgressWatch watch;
+                pressKey(button, Qt::Key_Space);
+                EXPECT_TRUE(watch.seen());
+            }
+            ASSERT_EQ(watching.messages.size(), 1);
+            EXPECT_TRUE(watching.messages[0].startsWith(c.said)) << watching.messages[0].toStdString();
+            EXPECT_TRUE(watching.overProgress.isEmpty()) << watching.overProgress.join('|').toStdString();
+            s->closeScreen();
+            flushEvents();
+        }
+    }
+    setDialogResponder(&responder);
 }

@@ -21,7 +21,7 @@ inline QString printedDuesList(const dues::DuesList &list, const QString &from, 
     for (size_t i = 0; i < list.rows.size(); ++i)
         grid[size_t(list.rows[i].row - 1)] = list.cells(i);
     QString error;
-    auto printed = dues::duesListReport(dues::listPrintRows(dues::toThePaisa(list, grid)), from, to, &error);
+    auto printed = dues::duesListReport(dues::listPrintRows(grid), from, to, &error);
     EXPECT_TRUE(printed) << error.toStdString();
     return printed ? squeeze(renderPdfText(*printed, true).all()) : QString();
 }

@@ -273,7 +273,7 @@ TEST_F(SavedBill, RenumberedBillTakesItsCollectionsResultsAndNotes)
         for (size_t i = 0; i < list.rows.size(); ++i)
             out << list.cells(i).mid(1).join('|');
         out.sort();
-        out << QString::number(list.duesTotal) << QString::number(list.receivedTotal)
+        out << QString::number(list.duesExact) << QString::number(list.receivedExact)
             << QString::number(list.collectionCount);
         return out;
     };

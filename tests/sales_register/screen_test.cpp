@@ -191,7 +191,7 @@ TEST_F(SaleRegisterScreenTest, OperatorTakesADoctorAndWritesTheBillAndItemWorkbo
         {"D5", "ASHA"},        {"G7", "Dr. RAVI"},
         {"D8", "CHITRA"},      {"D11", "ESWAR"},
         {"D13", "GANESH"},     {"D16", "GRAND TOTAL"},
-        {"F16", "1700"},       {"H16", "38"},
+        {"F16", "1700"},       {"H16", "37.5"},
     };
     for (const auto &[ref, text] : cells)
         EXPECT_EQ(sheet.text(ref), text) << ref.toStdString();

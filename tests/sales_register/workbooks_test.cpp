@@ -131,13 +131,13 @@ TEST_F(SalesWorkbookTest, BillWiseWithEverySwitchOn)
     s.headings({"SL", "BIL NO", "DATE", "PATIENT NAME", "AGE/SEX", "UHID", "AMOUNT", "TEST AMT_OUT", "DR. NAME",
                 "DISCOUNT", "NET AMOUNT", "CASH REC.", "DUES", "SALES PERSON", "MOBILE NO"});
     // amount, outside, doctor, discount, net, paid, dues (net less paid and
-    // every later collection of that bill number, half to even), sales person.
+    // every later collection of that bill number, to the paisa), sales person.
     const QStringList bills[] = {
-        {"1", "1", "01/04/2024", "ASHA", "#700", "#500", "Dr. RAVI", "#12.5", "#687.5", "#600", "#88", "MEERA"},
-        {"2", "2", "01/04/2024", "BALA", "#100.5", "#0", "Dr. SITA", "#0", "#100.5", "#100", "#0", " "},
-        {"3", "1", "02/04/2024", "CHITRA", "#300", "#100", "Dr. RAVI", "#12.5", "#287.5", "#200", "#38", "GOPAL"},
+        {"1", "1", "01/04/2024", "ASHA", "#700", "#500", "Dr. RAVI", "#12.5", "#687.5", "#600", "#87.5", "MEERA"},
+        {"2", "2", "01/04/2024", "BALA", "#100.5", "#0", "Dr. SITA", "#0", "#100.5", "#100", "#0.5", " "},
+        {"3", "1", "02/04/2024", "CHITRA", "#300", "#100", "Dr. RAVI", "#12.5", "#287.5", "#200", "#37.5", "GOPAL"},
         {"4", "2", "02/04/2024", "DEV", "#0", "#0", "Dr. SITA", "#0", "#0", "#0", "#0", "MEERA"},
-        {"5", "3", "02/04/2024", "ESWAR", "#200", "#0", "Dr. RAVI", "#12.5", "#187.5", "#0", "#88", "MEERA"},
+        {"5", "3", "02/04/2024", "ESWAR", "#200", "#0", "Dr. RAVI", "#12.5", "#187.5", "#0", "#87.5", "MEERA"},
         {"6", "1", "03/04/2024", "FATIMA", "#300", "#0", "Dr. SITA", "#0", "#300", "#300", "#0", "GOPAL"},
         {"7", "2", "03/04/2024", "GANESH", "#500", "#500", "Dr. RAVI", "#0", "#500", "#250", "#250", " "},
         {"8", "10", "03/04/2024", "HARI", "#100", "#0", "Dr. SITA", "#0", "#100", "#100", "#0", "MEERA"},
@@ -157,10 +157,10 @@ TEST_F(SalesWorkbookTest, BillWiseWithEverySwitchOn)
     s.text("E15", "", "arial", 9);
     s.num("G15", "2200.5", "arial", 12, true);
     s.num("H15", "1100", "arial", 12, true);
-    s.num("J15", "38", "arial", 12, true);     // 37.5 rounded once
+    s.num("J15", "37.5", "arial", 12, true);
     s.num("K15", "2163", "arial", 12, true);
     s.num("L15", "1550", "arial", 12, true);
-    s.num("M15", "464", "arial", 12, true);
+    s.num("M15", "463", "arial", 12, true);
     s.collections(17, "1800");
     expectCells(only(), s.cells);
 }
@@ -174,16 +174,16 @@ TEST_F(SalesWorkbookTest, BillWiseOfOneUserListsEveryCollection)
     s.titles("SALES REPORT FROM");
     s.text("H2", "USER NAME : ADMIN", "arial", 12, true);
     s.headings({"SL", "BIL NO", "DATE", "PATIENT NAME", "AMOUNT", "DISCOUNT", "NET AMOUNT", "CASH REC.", "DUES"});
-    s.row(6, {"#1", "1", " 01/04/2024", "ASHA", "#700", "#12.5", "#687.5", "#600", "#88"});
-    s.row(7, {"#2", "1", " 02/04/2024", "CHITRA", "#300", "#12.5", "#287.5", "#200", "#38"});
-    s.row(8, {"#3", "3", " 02/04/2024", "ESWAR", "#200", "#12.5", "#187.5", "#0", "#88"});
+    s.row(6, {"#1", "1", " 01/04/2024", "ASHA", "#700", "#12.5", "#687.5", "#600", "#87.5"});
+    s.row(7, {"#2", "1", " 02/04/2024", "CHITRA", "#300", "#12.5", "#287.5", "#200", "#37.5"});
+    s.row(8, {"#3", "3", " 02/04/2024", "ESWAR", "#200", "#12.5", "#187.5", "#0", "#87.5"});
     s.row(9, {"#4", "2", " 03/04/2024", "GANESH", "#500", "#0", "#500", "#250", "#250"});
     s.emptyTotals(11);
     s.num("E11", "1700", "arial", 12, true);
-    s.num("F11", "38", "arial", 12, true);
-    s.num("G11", "1662", "arial", 12, true);   // 1662.5 to even
+    s.num("F11", "37.5", "arial", 12, true);
+    s.num("G11", "1662.5", "arial", 12, true);
     s.num("H11", "1050", "arial", 12, true);
-    s.num("I11", "464", "arial", 12, true);
+    s.num("I11", "462.5", "arial", 12, true);
     s.collections(13, "1300");
     expectCells(only(), s.cells);
 }
@@ -197,16 +197,16 @@ TEST_F(SalesWorkbookTest, BillAndItemWithoutOutsideColumn)
                 "CASH REC.", "DUES", "SALES PERSON"});
     s.row(5, {"#1", "1", " 01/04/2024", "ASHA", "HAEMOGRAM", "#200"});
     s.row(6, {"LIPID PROFILE", "#500"}, 5);
-    s.row(7, {"TOTAL", "#700", "Dr. RAVI", "#12.5", "#687.5", "#600", "#88", "MEERA"}, 5, 9, true);
+    s.row(7, {"TOTAL", "#700", "Dr. RAVI", "#12.5", "#687.5", "#600", "#87.5", "MEERA"}, 5, 9, true);
     s.row(8, {"#2", "2", " 01/04/2024", "BALA", "GLUCOSE", "#100.5"});
-    s.row(9, {"TOTAL", "#100.5", "Dr. SITA", "#0", "#100.5", "#100", "#0", " "}, 5, 9, true);
+    s.row(9, {"TOTAL", "#100.5", "Dr. SITA", "#0", "#100.5", "#100", "#0.5", " "}, 5, 9, true);
     s.row(10, {"#3", "1", " 02/04/2024", "CHITRA", "HAEMOGRAM", "#200"});
     s.row(11, {"GLUCOSE", "#100"}, 5);
-    s.row(12, {"TOTAL", "#300", "Dr. RAVI", "#12.5", "#287.5", "#200", "#38", "GOPAL"}, 5, 9, true);
+    s.row(12, {"TOTAL", "#300", "Dr. RAVI", "#12.5", "#287.5", "#200", "#37.5", "GOPAL"}, 5, 9, true);
     s.row(13, {"#4", "2", " 02/04/2024", "DEV", "LIPID PROFILE", "#0"});
     s.row(14, {"TOTAL", "#0", "Dr. SITA", "#0", "#0", "#0", "#0", "MEERA", "CANCELLED"}, 5, 9, true);
     s.row(15, {"#5", "3", " 02/04/2024", "ESWAR", "HAEMOGRAM", "#200"});
-    s.row(16, {"TOTAL", "#200", "Dr. RAVI", "#12.5", "#187.5", "#0", "#88", "MEERA"}, 5, 9, true);
+    s.row(16, {"TOTAL", "#200", "Dr. RAVI", "#12.5", "#187.5", "#0", "#87.5", "MEERA"}, 5, 9, true);
     s.row(17, {"#6", "1", " 03/04/2024", "FATIMA", "HAEMOGRAM", "#200"});
     s.row(18, {"GLUCOSE", "#100"}, 5);
     s.row(19, {"TOTAL", "#300", "Dr. SITA", "#0", "#300", "#300", "#0", "GOPAL"}, 5, 9, true);
@@ -215,7 +215,7 @@ TEST_F(SalesWorkbookTest, BillAndItemWithoutOutsideColumn)
     s.row(22, {"#8", "10", " 03/04/2024", "HARI", "GLUCOSE", "#100"});
     s.row(23, {"TOTAL", "#100", "Dr. SITA", "#0", "#100", "#100", "#0", "MEERA"}, 5, 9, true);
     s.emptyTotals(25);
-    s.row(25, {"#2200.5", "~", "#38", "#2163", "#1550", "#464"}, 6, 12, true);
+    s.row(25, {"#2200.5", "~", "#37.5", "#2163", "#1550", "#463"}, 6, 12, true);
     s.collections(27, "1800");
     expectCells(only(), s.cells);
 }
@@ -230,11 +230,11 @@ TEST_F(SalesWorkbookTest, BillAndItemOfOneDoctorAndSalesPersonWithOutsideColumn)
                 "TEST AMT OUT", "CASH REC.", "DUES", "SALES PERSON"});
     s.row(5, {"#1", "1", " 01/04/2024", "ASHA", "HAEMOGRAM", "#200"});
     s.row(6, {"LIPID PROFILE", "#500", "~", "~", "~", "#500"}, 5);
-    s.row(7, {"TOTAL", "#700", "Dr. RAVI", "#12.5", "#687.5", "#500", "#600", "#88", "MEERA"}, 5, 9, true);
+    s.row(7, {"TOTAL", "#700", "Dr. RAVI", "#12.5", "#687.5", "#500", "#600", "#87.5", "MEERA"}, 5, 9, true);
     s.row(8, {"#2", "3", " 02/04/2024", "ESWAR", "HAEMOGRAM", "#200"});
-    s.row(9, {"TOTAL", "#200", "Dr. RAVI", "#12.5", "#187.5", "#0", "#0", "#88", "MEERA"}, 5, 9, true);
+    s.row(9, {"TOTAL", "#200", "Dr. RAVI", "#12.5", "#187.5", "#0", "#0", "#87.5", "MEERA"}, 5, 9, true);
     s.emptyTotals(11);
-    s.row(11, {"#900", "~", "#25", "#875", "#500", "#600", "#176"}, 6, 12, true);
+    s.row(11, {"#900", "~", "#25", "#875", "#500", "#600", "#175"}, 6, 12, true);
     s.collections(13, "850");
     expectCells(only(), s.cells);
 }

@@ -64,6 +64,7 @@ QMap<QString, QByteArray> readZip(const QString &path, QString *error)
         if (at + 46 > z.size() || u32(z, at) != 0x02014b50)
             break;
         const int method = u16(z, at + 10);
+        const quint32 crc = u32(z, at + 16);
         const quint32 compSize = u32(z, at + 20);
         const quint32 size = u32(z, at + 24);
         const int nameLen = u16(z, at + 28), extraLen = u16(z, at + 30), commentLen = u16(z, at + 32);
@@ -82,6 +83,14 @@ QMap<QString, QByteArray> readZip(const QString &path, QString *error)
                 *error = "cannot inflate " + name;
             continue;
         }
+        // The entry's checksum must match what was read back.
+        const quint32 actual = quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(out.constData()),
+                                             uInt(out.size())));
+        if (actual != crc || quint32(out.size()) != size) {
+            if (error)
+                *error = QStringLiteral("checksum or size of %1 does not match").arg(name);
+            continue;
+        }
         entries.insert(name, out);
     }
     return entries;
@@ -92,6 +101,10 @@ XlsxSheet readXlsx(const QString &path)
     XlsxSheet sheet;
     QString error;
     const QMap<QString, QByteArray> zip = readZip(path, &error);
+    if (!error.isEmpty()) {
+        sheet.error = error;
+        return sheet;
+    }
     if (!zip.contains("xl/worksheets/sheet1.xml")) {
         sheet.error = error.isEmpty() ? "no worksheet in " + path : error;
         return sheet;

@@ -5,7 +5,9 @@
 #include <QMap>
 #include <QString>
 
-// Entries of a zip file by name (stored and deflated entries).
+// Entries of a zip file by name (stored and deflated entries). An entry
+// whose CRC-32 or size differs from the directory's is left out and named in
+// `error`.
 QMap<QString, QByteArray> readZip(const QString &path, QString *error = nullptr);
 
 struct XlsxCell {
