@@ -1,5 +1,7 @@
 // A screen opened while another counter holds the data's lock says so and
 // does not open half-read; once the lock is gone it opens whole.
+#include "app/main_menu.h"
+#include "app/main_window.h"
 #include "billing/bill_entry.h"
 #include "common/screens.h"
 #include "data/db.h"
@@ -67,4 +69,33 @@ TEST_F(BusyScreenTest, ASaveUnderWayElsewhereLetsTheScreenOpenWhole)
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     EXPECT_EQ(s->List4->count(), 7);
+}
+
+// BILL from the main menu while the data is locked: the menu closed for it
+// comes back once the refusal is told, so the operator is never left with
+// an empty window.
+TEST_F(BusyScreenTest, ARefusedScreenBringsTheMainMenuBack)
+{
+    openMainWindow();
+    flushEvents();
+    FRMI *menu = screens().find<FRMI>();
+    ASSERT_NE(menu, nullptr);
+    {
+        HeldLock lock(db::appDatabasePath(), HeldLock::Exclusive);
+        ASSERT_TRUE(lock.held());
+        menu->Command1_Click();
+        flushEvents();
+    }
+    EXPECT_EQ(screens().find<FRMBILL>(), nullptr);
+    EXPECT_NE(screens().find<FRMI>(), nullptr);
+    // The menu reads its settings again as it comes back, the lock still
+    // held: it says so and keeps those it had.
+    ASSERT_EQ(responder.messages.size(), 2) << responder.messages.join('|').toStdString();
+    EXPECT_TRUE(responder.messages[0].startsWith("BILL IS NOT OPENED: ")) << responder.messages[0].toStdString();
+    EXPECT_TRUE(responder.messages[1].startsWith("SETTINGS COULD NOT BE READ: ")) << responder.messages[1].toStdString();
+    closeScreens();
+    if (FRMMAIN *m = mainWindow())
+        m->close();
+    flushEvents();
+    closeScreens();
 }
