@@ -347,30 +347,6 @@ void closeAll()
 
 bool foundDamaged(File f) { return state().damaged.contains(pathOf(effectiveFile(f))); }
 
-Fault faultOf(int code)
-{
-    switch (code & 0xff) {
-    case SQLITE_OK:
-    case SQLITE_ROW:
-    case SQLITE_DONE:
-        return Fault::None;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return Fault::Busy;
-    case SQLITE_READONLY:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-        return Fault::CannotWrite;
-    case SQLITE_IOERR:
-        return Fault::Disk;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return Fault::Damaged;
-    default:
-        return Fault::Other;
-    }
-}
-
 QString unreadableFile(File f, const QString &fault)
 {
     return QStringLiteral("THE DATABASE FILE %1 CANNOT BE READ: %2")
@@ -509,32 +485,12 @@ QSqlDatabase statementConnection(File f, QString *error)
     return database;
 }
 
-namespace {
-ReadWatch *g_watch = nullptr;
-} // namespace
-
-ReadWatch::ReadWatch() : m_outer(g_watch) { g_watch = this; }
-
-ReadWatch::~ReadWatch() { g_watch = m_outer; }
-
-void ReadWatch::met(Fault kind, const QString &error)
-{
-    for (ReadWatch *w = g_watch; w; w = w->m_outer) {
-        if (w->m_kind == Fault::None) {
-            w->m_kind = kind;
-            w->m_error = error;
-        }
-    }
-}
-
-const ReadWatch *ReadWatch::current() { return g_watch; }
-
 QSqlQuery run(File f, const QString &sql, const QVariantList &binds, QString *error)
 {
     // Within a load that already failed to read, nothing more waits.
-    if (g_watch && g_watch->failed()) {
+    if (const ReadWatch *watch = ReadWatch::current(); watch && watch->failed()) {
         if (error)
-            *error = g_watch->error();
+            *error = watch->error();
         return QSqlQuery();
     }
     QSqlDatabase database = statementConnection(f, error);
