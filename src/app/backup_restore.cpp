@@ -2,10 +2,12 @@
 
 #include "app/folder_paths.h"
 #include "common/dialogs.h"
+#include "common/file_sync.h"
 #include "common/text.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
+#include "data/seed.h"
 #include "data/settings.h"
 
 #include <QDateTime>
@@ -313,14 +315,18 @@ private:
     bool m_ok = false;
 };
 
-// Renames `from` over `to` in one step, keeping the permissions `to` had.
-bool replaceFile(const QString &from, const QString &to, QString *error)
+// Renames `from` over `to` in one step, its data on the disk first, with
+// the permissions of `rightsOf` (those `to` had when empty).
+bool replaceFile(const QString &from, const QString &to, QString *error, const QString &rightsOf = {})
 {
-    if (QFileInfo::exists(to))
-        QFile::setPermissions(from, QFile::permissions(to));
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+    const QString rights = rightsOf.isEmpty() ? to : rightsOf;
+    if (QFileInfo::exists(rights))
+        QFile::setPermissions(from, QFile::permissions(rights));
+    int err = 0;
+    if (!renameToStay(from, to, &err)) {
         if (error)
-            *error = QStringLiteral("THE FILE %1 CANNOT BE REPLACED").arg(QDir::toNativeSeparators(to));
+            *error = QStringLiteral("THE FILE %1 CANNOT BE REPLACED: %2")
+                         .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(std::strerror(err)).toUpper());
         return false;
     }
     return true;
@@ -337,8 +343,14 @@ bool copyInto(const TemporaryCopy &copy, const QString &source, const CopyPlace 
     }
     const CopyOutcome copied = onlineCopy(source, copy.path(), lockWaitMs);
     switch (copied.fault) {
-    case CopyFault::None:
-        return true;
+    case CopyFault::None: {
+        // On its disk before it takes a name: a power cut leaves it whole.
+        int err = 0;
+        if (syncToDisk(copy.path(), &err))
+            return true;
+        *why = errnoFault(place, folder, err);
+        return false;
+    }
     case CopyFault::Locked:
         *why = copied.text;
         break;
@@ -390,13 +402,8 @@ void removeLeftoverCopies(const QString &folder)
     for (const QString &name : dir.entryList({COPY_PATTERN}, QDir::Files | QDir::Hidden | QDir::System)) {
         const QString path = dir.filePath(name);
         // A copy still being written (another counter's) keeps its mark.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (free)
+        if (!markedAsUnderWay(path))
             removeFileAndJournal(path);
-        ::close(fd);
     }
     // A journal whose copy is gone.
     for (const QString &name : dir.entryList({COPY_PATTERN + QStringLiteral("-*")}, QDir::Files | QDir::Hidden)) {
@@ -467,7 +474,8 @@ bool backupDatabase(const QString &source, const QString &target, QString *error
     };
     if (!copyInto(copy, source, place, to.absolutePath(), lockWaitMs, unreadable, &why))
         return fail(why);
-    if (!replaceFile(copy.path(), target, &why))
+    // The copy is read by whoever reads the data file (a restore by copy).
+    if (!replaceFile(copy.path(), target, &why, source))
         return fail(why);
     copy.kept();
     return true;
@@ -630,13 +638,23 @@ QString damagedDataMessage(const QString &dataFile)
     const QString name = data.fileName();
     const QString location = backupLocationIn(dataFile);
     const QFileInfo backup(location);
+    const auto taken = [](const QFileInfo &copy) {
+        return QStringLiteral("%1 (TAKEN ON %2)")
+            .arg(QDir::toNativeSeparators(copy.absoluteFilePath()),
+                 copy.lastModified().toString("dd/MM/yyyy 'AT' HH:mm"));
+    };
     QString last;
-    if (location.isEmpty())
-        last = QStringLiteral("THE FILE BACKUP DATA WROTE (%1 IN THE FOLDER THE BACKUP WAS TAKEN TO)").arg(name);
-    else if (backup.isFile())
-        last = QStringLiteral("%1 (TAKEN ON %2)")
-                   .arg(QDir::toNativeSeparators(location), backup.lastModified().toString("dd/MM/yyyy 'AT' HH:mm"));
-    else
+    if (location.isEmpty()) {
+        // What BACKUP DATA writes: the saved location (a new installation's
+        // is this folder's backup file), or the file a chosen folder gets.
+        const QFileInfo seeded(data.dir().filePath(SEEDED_BACKUP_NAME));
+        last = QStringLiteral("THE FILE BACKUP DATA WROTE: %1, UNLESS ANOTHER BACKUP LOCATION WAS SAVED (THEN THE "
+                              "FILE TYPED THERE), OR %2 IN A FOLDER CHOSEN WITH CHOOSE FOLDER")
+                   .arg(seeded.isFile() ? taken(seeded) : QDir::toNativeSeparators(seeded.absoluteFilePath()),
+                        backupFileName());
+    } else if (backup.isFile()) {
+        last = taken(backup);
+    } else
         last = QStringLiteral("%1 (NOT THERE NOW: TAKE IT FROM THE DRIVE OR FOLDER IT IS KEPT ON)")
                    .arg(QDir::toNativeSeparators(location));
     return QStringLiteral("THE DATA FILE %1 IS DAMAGED: THE PROGRAM CANNOT WORK WITH IT AND CLOSES NOW.\n\n"

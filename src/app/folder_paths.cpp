@@ -21,13 +21,22 @@ struct PathSetting {
     const char *caption;
     const char *ownName;   // the file of that kind every application folder has
     bool mustExist;        // this folder's file is offered only when it is there
+    const char *changedOn; // where the operator changes it later
 };
 
 const PathSetting PATH_SETTINGS[] = {
-    {"D_DATA_FL", "THE DATA FILE", "VARNODB.db", true},
-    {"D_PRINT_FL", "THE PRINT DATABASE", "VARNOPRN.db", true},
-    {"D_BKP_FL", "THE BACKUP LOCATION", "VARNODB-backup.db", false},
+    {"D_DATA_FL", "THE DATA FILE", "VARNODB.db", true, "THE SUPER-ADMINISTRATOR SETTINGS SCREEN"},
+    {"D_PRINT_FL", "THE PRINT DATABASE", "VARNOPRN.db", true, "THE SUPER-ADMINISTRATOR SETTINGS SCREEN"},
+    {"D_BKP_FL", "THE BACKUP LOCATION", "VARNODB-backup.db", false, "BACKUP DATA (SAVE BACKUP LOCATION)"},
 };
+
+QString changedOn(const QString &column)
+{
+    for (const PathSetting &p : PATH_SETTINGS)
+        if (column == QLatin1String(p.column))
+            return QLatin1String(p.changedOn);
+    return {};
+}
 
 } // namespace
 
@@ -105,24 +114,33 @@ void checkFolderPaths()
     if (!error.isEmpty() || atHome)
         return;   // an unreadable file is named by the start-up check
     std::vector<FolderPathChange> taken;
-    QStringList told;
+    QStringList told, kept;
     for (const FolderPathChange &c : found) {
         if (!c.wasFound) {
             taken.push_back(c);
             told << QStringLiteral("%1 (%2) NAMED %3, WHICH IS NOT THERE: IT NOW NAMES %4")
                         .arg(c.caption, c.column, QDir::toNativeSeparators(c.was), c.own);
-        } else if (ask(QStringLiteral("%1 (%2) NAMES %3, THE FILE OF ANOTHER APPLICATION FOLDER. USE THIS "
-                                      "FOLDER'S FILE %4 INSTEAD")
-                           .arg(c.caption, c.column, QDir::toNativeSeparators(c.was), c.own))) {
+        } else if (askWithoutAccessKeys(QStringLiteral("%1 (%2) NAMES %3, THE FILE OF ANOTHER APPLICATION FOLDER. "
+                                                       "USE THIS FOLDER'S FILE %4 INSTEAD")
+                                            .arg(c.caption, c.column, QDir::toNativeSeparators(c.was), c.own),
+                                        true)) {
             taken.push_back(c);
+        } else {
+            // Kept on purpose: said, with where it is changed later.
+            kept << QStringLiteral("%1 (%2) STAYS %3, THE FILE OF ANOTHER APPLICATION FOLDER: WHAT IS DONE HERE "
+                                   "WITH IT IS DONE TO THAT FOLDER'S FILE. IT IS CHANGED ON %4")
+                        .arg(c.caption, c.column, QDir::toNativeSeparators(c.was), changedOn(c.column));
         }
     }
     if (!takeOwnPaths(taken, &error)) {
-        msg(QStringLiteral("THE FILE SETTINGS ARE NOT CHANGED: ") + error);
+        // With nothing to change only the folder's note is missed: it is
+        // written at a later start.
+        if (!taken.empty())
+            msg(QStringLiteral("THE FILE SETTINGS ARE NOT CHANGED: ") + error);
         return;
     }
-    if (!told.isEmpty())
-        msg(told.join('\n'));
+    if (!told.isEmpty() || !kept.isEmpty())
+        msg((told + kept).join('\n'));
     loadSettings();
     db::setDataPath(settings().D_DATA_FL);
 }

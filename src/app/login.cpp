@@ -5,6 +5,7 @@
 #include "common/dialogs.h"
 #include "common/ui.h"
 #include "data/db.h"
+#include "data/read_fault.h"
 #include "data/damaged_file.h"
 #include "data/passwords.h"
 #include "data/process_values.h"
@@ -32,13 +33,16 @@ LoginUser findLoginUser(const QString &typedName)
     // Letter case is ignored in the look-up and checked afterwards, so a name
     // typed in other case is found and then refused; an exact match wins.
     QString error;
+    const db::ReadWatch watch;
     const auto found = db::rows(db::File::App,
                                 "SELECT USER_NAME, PASS, P_TYPE FROM USM WHERE USER_NAME = ? COLLATE NOCASE "
                                 "ORDER BY (USER_NAME = ?) DESC, rowid LIMIT 1",
                                 {name, name}, &error);
     if (!error.isEmpty()) {
         // A file that cannot be read is not "no such user".
-        u.readError = db::isOpen(db::File::App) ? db::unreadableFile(db::File::App, error) : error;
+        u.readError = watch.failed()                ? watch.error()
+                      : db::isOpen(db::File::App) ? db::unreadableFile(db::File::App, error)
+                                                  : error;
         u.damaged = db::foundDamaged(db::File::App);
         return u;
     }
@@ -233,6 +237,18 @@ void frmlogin::passwordCheck()
         TXTPASS->setFocus();
     }
     m_checking = false;
+}
+
+void frmlogin::holdKeys(bool held)
+{
+    m_checking = held;
+    for (QWidget *w : {static_cast<QWidget *>(TXTUSER), static_cast<QWidget *>(TXTPASS),
+                       static_cast<QWidget *>(Command1), static_cast<QWidget *>(Command2)})
+        w->setEnabled(!held);
+    if (!held) {
+        TXTUSER->setFocus();
+        activateWindow();
+    }
 }
 
 void frmlogin::okClicked()

@@ -38,6 +38,9 @@ public:
     void passwordCheck();
     void okClicked();
     void cancelClicked();
+    // While the start checks the data the window takes no keys: a question
+    // asked meanwhile is not answered by what is typed for the name.
+    void holdKeys(bool held);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;

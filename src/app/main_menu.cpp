@@ -29,18 +29,24 @@ namespace {
 const QColor BUTTON_GREEN(192, 255, 192);
 const char *const NOT_AVAILABLE = "SCREEN NOT AVAILABLE YET";
 
-// Screens of other areas: each function gives what shows the screen, or an
-// empty function while that screen is not part of the program yet.
-using Opener = std::function<void()>;
+// Screens of other areas: each function gives what shows the screen (false
+// when it could not be opened), or an empty function while that screen is
+// not part of the program yet.
+using Opener = std::function<bool()>;
 
-Opener billEntryScreen() { return [] { screens().show<FRMBILL>(); }; }
-Opener resultEntryScreen() { return [] { screens().show<FRMRP>(); }; }
-Opener descriptiveLauncherScreen() { return [] { screens().show<FRMRP_D>(); }; }
-Opener utilitiesListScreen() { return [] { screens().show<FRMUT>(); }; }
-Opener doctorsListScreen() { return [] { screens().show<FRMDRE>(); }; }
-Opener testNameListScreen() { return [] { screens().show<FRMTADD>(); }; }
-Opener reportListScreen() { return [] { screens().show<FRMRPL>(); }; }
-Opener bulkSmsScreen() { return [] { screens().show<FRMSMS>(); }; }
+template <class T> Opener opener()
+{
+    return [] { return screens().show<T>() != nullptr; };
+}
+
+Opener billEntryScreen() { return opener<FRMBILL>(); }
+Opener resultEntryScreen() { return opener<FRMRP>(); }
+Opener descriptiveLauncherScreen() { return opener<FRMRP_D>(); }
+Opener utilitiesListScreen() { return opener<FRMUT>(); }
+Opener doctorsListScreen() { return opener<FRMDRE>(); }
+Opener testNameListScreen() { return opener<FRMTADD>(); }
+Opener reportListScreen() { return opener<FRMRPL>(); }
+Opener bulkSmsScreen() { return opener<FRMSMS>(); }
 
 } // namespace
 
@@ -147,7 +153,9 @@ static void closeMenuAndOpen(FRMI *menu, const Opener &open)
         return;
     }
     menu->closeScreen();
-    open();
+    // A screen that could not read its data has said so: the menu comes back.
+    if (!open())
+        showMainMenu();
 }
 
 void FRMI::Command1_Click() { closeMenuAndOpen(this, billEntryScreen()); }

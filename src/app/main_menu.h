@@ -23,6 +23,8 @@ class FRMI : public Screen {
 public:
     FRMI();
     bool isChildScreen() const override { return true; }
+    // Tells a settings read that failed itself, and is the way on.
+    bool opensUnread() const override { return true; }
     void formLoad() override;
     void formActivate() override;
 

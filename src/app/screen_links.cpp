@@ -23,6 +23,8 @@ void linkScreens()
     auto utilities = [] {
         FRMMAIN *main = mainWindow() ? mainWindow() : openMainWindow();
         FRMUT *list = screens().show<FRMUT>();
+        if (!list)
+            return;   // it could not read the data: told
         // The list comes to the front with the focus, whichever window the
         // operator left.
         main->raise();
@@ -41,7 +43,8 @@ void linkScreens()
         for (QObject *o = QApplication::focusWidget(); o && !bill; o = o->parent())
             bill = qobject_cast<BillScreen *>(o);
         auto *centres = screens().show<frmuna>();
-        centres->handsNameBack = !bill || bill->profile.centresFromSamps;
+        if (centres)
+            centres->handsNameBack = !bill || bill->profile.centresFromSamps;
     };
     FRMDULIST::showUtilities = utilities;
 

@@ -5,19 +5,26 @@
 #include "app/login.h"
 #include "app/main_window.h"
 #include "common/dialogs.h"
+#include "common/progress.h"
 #include "common/quit_when_shown.h"
 #include "common/screens.h"
 #include "common/ui.h"
 #include "data/db.h"
+#include "data/read_fault.h"
 #include "data/damaged_file.h"
 #include "dues/dues_list_template.h"
 #include "settings/super_admin.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -71,6 +78,32 @@ void startUpChecks()
     checkFolderPaths();
 }
 
+// The application database's start-up tables read; while another counter
+// holds the data they are tried again, with a notice on the screen, for as
+// long as a statement waits for a lock.
+bool readableAtStart(QString *error, db::Fault *kind)
+{
+    const QStringList tables{QStringLiteral("USM"), QStringLiteral("RPTSS")};
+    const int wait = db::busyWait();
+    db::setBusyWait(std::min(wait, 250));
+    QElapsedTimer waited;
+    waited.start();
+    std::unique_ptr<ProgressRun> notice;
+    bool readable = false;
+    for (;;) {
+        readable = db::checkReadable(db::File::App, tables, error, kind);
+        if (readable || *kind != db::Fault::Busy || waited.elapsed() >= wait)
+            break;
+        if (!notice)
+            notice = std::make_unique<ProgressRun>(
+                QStringLiteral("ANOTHER COUNTER IS USING THE DATA: WAITING UP TO %1 SECONDS FOR IT").arg((wait + 999) / 1000));
+        if (!notice->step(waited.elapsed(), wait))
+            break;   // CANCEL: told as busy at once
+    }
+    db::setBusyWait(wait);
+    return readable;
+}
+
 } // namespace
 
 int runVarnolab(QApplication &app)
@@ -98,13 +131,24 @@ void openStartScreen(const QStringList &arguments)
 {
     // A damaged or missing application database is named at once, not met
     // later as "User Not Found": before the settings screen reads it, and
-    // right after the login window is up (which reads nothing until OK).
+    // right after the login window is up (which takes no keys until then).
     // False when the run ended on a damaged file.
     const auto checkAppDatabase = [] {
         QString error;
-        if (!db::checkReadable(db::File::App, {QStringLiteral("USM"), QStringLiteral("RPTSS")}, &error)) {
-            if (db::foundDamaged(db::File::App)) {
+        db::Fault kind = db::Fault::None;
+        if (!readableAtStart(&error, &kind)) {
+            if (kind == db::Fault::Damaged) {
                 endOnDamagedData();
+                return false;
+            }
+            if (!QFileInfo::exists(db::appDatabasePath())) {
+                // Nothing can be done without it: told once, and the run ends.
+                msg(QStringLiteral("THE DATA FILE %1 IS NOT THERE: THE PROGRAM CANNOT WORK WITHOUT IT AND CLOSES "
+                                   "NOW. START THE PROGRAM FILE OF THE APPLICATION FOLDER THAT HOLDS %2, OR PUT THE "
+                                   "LAST BACKUP THERE UNDER THAT NAME")
+                        .arg(QDir::toNativeSeparators(db::appDatabasePath()),
+                             QFileInfo(db::appDatabasePath()).fileName()));
+                endProgram(1);
                 return false;
             }
             msg(error);
@@ -116,10 +160,18 @@ void openStartScreen(const QStringList &arguments)
         return true;
     };
     if (superAdminSettingsAsked(arguments)) {
-        if (checkAppDatabase())
-            screens().show<FRMSADM>();
+        // A screen that could not read the data has said so: nothing is left open.
+        if (checkAppDatabase() && !screens().show<FRMSADM>())
+            endProgram(1);
     } else {
-        runAfterFirstPaint(screens().show<frmlogin>(), checkAppDatabase);
+        frmlogin *login = screens().get<frmlogin>();
+        login->holdKeys(true);
+        screens().present(login);
+        const QPointer<frmlogin> held(login);
+        runAfterFirstPaint(login, [checkAppDatabase, held] {
+            if (checkAppDatabase() && held)
+                held->holdKeys(false);
+        });
     }
 }
 

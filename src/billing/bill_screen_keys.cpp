@@ -404,6 +404,8 @@ void BillScreen::discountStep()
 void BillScreen::quickAdd()
 {
     auto *da = screens().show<FRMDA>();
+    if (!da)
+        return;
     const QString before = pv().DR_TEXT;
     connect(da, &Screen::screenClosed, this, [this, before] {
         if (!pv().DR_TEXT.trimmed().isEmpty() && pv().DR_TEXT != before)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 
 static DialogResponder *g_responder = nullptr;
@@ -37,8 +38,19 @@ static int runBox(QMessageBox &box, QWidget *owner)
 void setDialogResponder(DialogResponder *responder) { g_responder = responder; }
 DialogResponder *dialogResponder() { return g_responder; }
 
+static QuietMessages *g_quiet = nullptr;
+
+QuietMessages::QuietMessages(std::function<bool()> quiet) : m_quiet(std::move(quiet)), m_outer(g_quiet)
+{
+    g_quiet = this;
+}
+
+QuietMessages::~QuietMessages() { g_quiet = m_outer; }
+
 void msg(const QString &text)
 {
+    if (g_quiet && g_quiet->quiet())
+        return;
     if (g_responder) {
         g_responder->message(text);
         return;
@@ -48,13 +60,18 @@ void msg(const QString &text)
     runBox(box, owner);
 }
 
-static bool question(const QString &text, bool defaultYes)
+static bool question(const QString &text, bool defaultYes, bool accessKeys = true)
 {
     if (g_responder)
         return g_responder->questionWithDefault(text, defaultYes);
     QWidget *owner = ownerWindow();
     QMessageBox box(QMessageBox::Question, QStringLiteral("VARNOLAB"), text,
                     QMessageBox::Yes | QMessageBox::No, owner);
+    if (!accessKeys) {
+        // A caption without '&' takes the button's access key away.
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Yes"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("No"));
+    }
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return runBox(box, owner) == QMessageBox::Yes;
@@ -63,3 +80,5 @@ static bool question(const QString &text, bool defaultYes)
 bool ask(const QString &text) { return question(text, true); }
 
 bool askDefaultNo(const QString &text) { return question(text, false); }
+
+bool askWithoutAccessKeys(const QString &text, bool defaultYes) { return question(text, defaultYes, false); }

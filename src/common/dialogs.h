@@ -12,6 +12,24 @@ bool ask(const QString &text);         // true for Yes; Enter answers Yes
 // A question whose Yes deletes or clears stored data: Enter (the default
 // button) answers No.
 bool askDefaultNo(const QString &text);
+// A question that letters typed meanwhile cannot answer: its buttons have no
+// access keys (Tab or the arrows, then Enter or Space, or a click choose).
+bool askWithoutAccessKeys(const QString &text, bool defaultYes);
+
+// While one lives, a message given when `quiet` answers true is not shown:
+// a screen's load that failed to read says so once, for every read after.
+class QuietMessages {
+public:
+    explicit QuietMessages(std::function<bool()> quiet);
+    ~QuietMessages();
+    QuietMessages(const QuietMessages &) = delete;
+    QuietMessages &operator=(const QuietMessages &) = delete;
+    bool quiet() const { return m_quiet(); }
+
+private:
+    std::function<bool()> m_quiet;
+    QuietMessages *m_outer;
+};
 
 // The responder used instead of message boxes (tests).
 class DialogResponder {

@@ -16,6 +16,8 @@
 #include "common/dialogs.h"
 #include "common/focus_events_held.h"
 #include "common/ui.h"
+#include "data/db.h"
+#include "data/read_fault.h"
 
 Screen::Screen(QWidget *parent) : QWidget(parent)
 {
@@ -379,6 +381,32 @@ void ScreenRegistry::adopt(std::type_index key, Screen *s)
     };
     QObject::connect(s, &QObject::destroyed, forget);
     QObject::connect(s, &Screen::screenClosed, forget);
+}
+
+bool ScreenRegistry::loaded(Screen *s)
+{
+    QString fault;
+    {
+        const db::ReadWatch watch;
+        // What the screen would say of each read after the first that failed
+        // is said once below.
+        const QuietMessages quiet([&watch, s] { return watch.failed() && !s->opensUnread(); });
+        s->formLoad();
+        if (!watch.failed() || s->opensUnread())
+            return true;
+        fault = watch.error();
+    }
+    for (auto it = m_screens.begin(); it != m_screens.end(); ++it) {
+        if (it.value().data() == s) {
+            m_screens.erase(it);
+            break;
+        }
+    }
+    const QString title = s->windowTitle().trimmed();
+    s->hide();
+    s->deleteLater();
+    msg(QStringLiteral("%1 IS NOT OPENED: %2").arg(title.isEmpty() ? QStringLiteral("THE SCREEN") : title, fault));
+    return false;
 }
 
 void ScreenRegistry::present(Screen *s)

@@ -24,6 +24,9 @@ public:
     virtual void formActivate() {}
     // True for screens held by the main window.
     virtual bool isChildScreen() const { return false; }
+    // True for a screen that opens even when its load could not read the
+    // data (it tells that itself and is the way on, as the main menu).
+    virtual bool opensUnread() const { return false; }
     // Closes the screen (and its MDI frame) and destroys it.
     void closeScreen();
     // Places the screen in twips: its frame inside the main window for a
@@ -85,19 +88,21 @@ public:
         auto it = m_screens.find(std::type_index(typeid(T)));
         return it == m_screens.end() ? nullptr : static_cast<T *>(it.value().data());
     }
+    // Null when its load could not read the data (another counter's lock,
+    // a damaged file): that is told, and the screen is not opened half-read.
     template <class T> T *get()
     {
         if (T *s = find<T>())
             return s;
         T *s = new T();
         adopt(std::type_index(typeid(T)), s);
-        s->formLoad();
-        return s;
+        return loaded(s) ? s : nullptr;
     }
     template <class T> T *show()
     {
         T *s = get<T>();
-        present(s);
+        if (s)
+            present(s);
         return s;
     }
     template <class T> void close()
@@ -115,6 +120,9 @@ public:
 
 private:
     void adopt(std::type_index key, Screen *s);
+    // Runs the screen's load step; false (told, the screen gone) when a read
+    // of the data failed in it.
+    bool loaded(Screen *s);
     QHash<std::type_index, QPointer<Screen>> m_screens;
     QPointer<QMdiArea> m_mdi;
 };

@@ -1,6 +1,7 @@
 #include "common/workbook.h"
 
 #include "common/dialogs.h"
+#include "common/file_sync.h"
 #include "common/xlsx_stream.h"
 #include "data/lazy_library.h"
 
@@ -14,6 +15,8 @@
 #include <QUrl>
 
 #include <xlsxwriter.h>
+
+#include <cstring>
 
 
 namespace wb {
@@ -104,11 +107,34 @@ CellFont resolved(const std::optional<CellFont> &given, const Definition &def)
     return f;
 }
 
-// The unfinished file of a streamed book: hidden beside the file it becomes.
+// The unfinished file of a book: hidden beside the file it becomes.
 QString partFile(const QString &file)
 {
     const QFileInfo info(file);
     return info.dir().filePath(QStringLiteral(".%1.part").arg(info.fileName()));
+}
+
+// What a book cut off by a crash or a power cut left in the output folder;
+// a book another window or program is still writing keeps its mark.
+void removeLeftoverParts()
+{
+    const QDir dir(outputFolder());
+    for (const QString &name : dir.entryList({QStringLiteral(".*.xlsx.part")}, QDir::Files | QDir::Hidden)) {
+        const QString path = dir.filePath(name);
+        if (!markedAsUnderWay(path))
+            QFile::remove(path);
+    }
+}
+
+// The finished book takes its name, on its disk first.
+QString takeName(const QString &part, const QString &file)
+{
+    int err = 0;
+    if (renameToStay(part, file, &err))
+        return {};
+    QFile::remove(part);
+    return QStringLiteral("CANNOT WRITE %1: %2")
+        .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(err)).toUpper());
 }
 
 // libxlsxwriter's functions, the library opened on the first workbook.
@@ -228,6 +254,7 @@ QString writeError(const QString &file, lxw_error status)
 struct Workbook::Stream {
     QString file;                        // the file it is to become
     XlsxStream out;
+    std::unique_ptr<UnderWayMark> mark;  // on the unfinished file while it is written
     QString error;
     int openRow = 0;                     // the file's open row: the rows before it are closed
     std::vector<int> styleFormats;
@@ -263,6 +290,8 @@ Workbook::Workbook(const QString &templateName, Mode mode) : m_template(template
             !st.out.open(partFile(st.file), m_definition.sheetName, resolved(std::nullopt, m_definition),
                          m_definition.columnWidths))
             st.error = QStringLiteral("CANNOT WRITE %1: %2").arg(QDir::toNativeSeparators(st.file), st.out.error());
+        else if (!st.file.isEmpty())
+            st.mark = std::make_unique<UnderWayMark>(partFile(st.file));
     }
     if (m_definition.headings)
         m_definition.headings(*this);
@@ -400,6 +429,7 @@ int Workbook::lastRow() const { return m_lastRow; }
 
 bool Workbook::save(QString *path, QString *error)
 {
+    removeLeftoverParts();
     if (m_stream) {
         Stream &st = *m_stream;
         if (st.closed) {
@@ -430,9 +460,9 @@ bool Workbook::save(QString *path, QString *error)
             // The finished file takes a name no other file has by now.
             const QString part = partFile(st.file);
             st.file = newFile(m_template, &fault);
-            if (!st.file.isEmpty() && !QFile::rename(part, st.file))
-                fault = QStringLiteral("CANNOT WRITE %1").arg(QDir::toNativeSeparators(st.file));
-            if (!fault.isEmpty())
+            if (!st.file.isEmpty())
+                fault = takeName(part, st.file);
+            else
                 QFile::remove(part);
         }
         goOn(m_progress, 1, 1);   // written, or told why not
@@ -454,8 +484,12 @@ bool Workbook::save(QString *path, QString *error)
             *error = fault;
         return false;
     }
+    // Written under a hidden name, marked as under way, until it is whole.
+    const QString part = partFile(file);
+    const UnderWayMark mark(part);
     Sheet out;
-    if (!out.open(file, m_definition)) {
+    if (!out.open(part, m_definition)) {
+        QFile::remove(part);
         if (error)
             *error = cannotOpen(file);
         return false;
@@ -470,8 +504,14 @@ bool Workbook::save(QString *path, QString *error)
     if (status == LXW_NO_ERROR)
         status = closed;
     if (status != LXW_NO_ERROR) {
+        QFile::remove(part);
         if (error)
             *error = writeError(file, status);
+        return false;
+    }
+    if (const QString fault = takeName(part, file); !fault.isEmpty()) {
+        if (error)
+            *error = fault;
         return false;
     }
     if (path)

@@ -1,5 +1,6 @@
 #include "data/db.h"
 #include "data/damaged_file.h"
+#include "data/read_fault.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,8 @@ struct State {
     QHash<QString, FileInUse *> inUse;
     // The files an open or a read found damaged, by path.
     QSet<QString> damaged;
+    // What kept the last open that failed from reading its file.
+    Fault lastOpenFault = Fault::None;
 };
 
 State &state()
@@ -127,12 +130,21 @@ bool isDamage(int code)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// A statement's fault in the operator's words; damage met in the file is noted.
+// A statement's fault in the operator's words; damage met in the file is
+// noted, and a fault of the file told to the read watch.
 QString statementFault(File f, const QSqlError &e)
 {
-    if (isDamage(e.nativeErrorCode().toInt()))
+    const int code = e.nativeErrorCode().toInt();
+    if (isDamage(code))
         state().damaged.insert(pathOf(effectiveFile(f)));
-    return errorText(e);
+    const QString text = errorText(e);
+    // A write refused on a read-only file is the write's own fault: the file
+    // still reads.
+    const Fault kind = faultOf(code);
+    const bool writeRefused = code == SQLITE_READONLY;
+    if (kind != Fault::None && kind != Fault::Other && !writeRefused)
+        ReadWatch::met(kind, unreadableFile(f, kind, text));
+    return text;
 }
 
 // What SQLite found wrong with a file, in plain words.
@@ -150,8 +162,9 @@ QString damageWords(const QSqlError &e)
 
 // Why a file cannot be used although it opened: cut off (shorter than the
 // pages its header counts), its schema does not read, or it holds no table
-// at all. Empty when sound.
-QString damageOf(QSqlDatabase &database, const QString &path);
+// at all. Empty when sound. `code` gets SQLite's code when a read failed
+// (a lock, the disk: not damage), 0 when the file itself is to blame.
+QString damageOf(QSqlDatabase &database, const QString &path, int *code);
 
 // Adds the tables and indexes of the file's schema that it lacks (a file made
 // by an earlier version), in one transaction; writes nothing when nothing is
@@ -228,6 +241,7 @@ QSqlDatabase conn(File f, QString *error)
     }
     if (database.isOpen())
         return database;
+    state().lastOpenFault = Fault::Other;
     if (!QFileInfo::exists(path)) {
         if (error) {
             *error = QStringLiteral("DATABASE FILE NOT FOUND: %1").arg(QDir::toNativeSeparators(path));
@@ -255,6 +269,7 @@ QSqlDatabase conn(File f, QString *error)
     }
     if (!database.open()) {
         releaseInUse(path);
+        state().lastOpenFault = faultOf(database.lastError().nativeErrorCode().toInt());
         if (error)
             *error = QStringLiteral("CANNOT OPEN DATABASE %1: %2").arg(path, database.lastError().text());
         return {};
@@ -269,16 +284,27 @@ QSqlDatabase conn(File f, QString *error)
     pragma.finish();
     state().savepointDepth.remove(name);
     // A damaged file is named before anything is written to it; a sound one
-    // made by an earlier version gains what was added since.
-    const QString damage = damageOf(database, path);
+    // made by an earlier version gains what was added since. A read that
+    // failed for a lock, a right or the disk is told as that.
+    int readCode = 0;
+    const QString unusable = damageOf(database, path, &readCode);
+    const Fault readFault = unusable.isEmpty() ? Fault::None
+                            : readCode == 0   ? Fault::Damaged
+                                              : faultOf(readCode);
     QString why;
     int code = 0;
-    if (!damage.isEmpty())
+    if (readFault == Fault::Damaged)
         state().damaged.insert(path);
-    if (!damage.isEmpty() || !bringUpToDate(database, f, &why, &code)) {
+    if (readFault != Fault::None) {
+        state().lastOpenFault = readFault;
+        ReadWatch::met(readFault, unreadableFile(f, readFault, unusable));
+    }
+    if (readFault != Fault::None || !bringUpToDate(database, f, &why, &code)) {
+        if (readFault == Fault::None && code != 0)
+            state().lastOpenFault = faultOf(code);
         if (error) {
-            if (!damage.isEmpty())
-                *error = unreadableFile(f, damage);
+            if (readFault != Fault::None)
+                *error = unreadableFile(f, readFault, unusable);
             else if (cannotWrite(code))
                 *error = cannotWriteText(path, QStringLiteral("THE FILE %1 WAS MADE BY AN EARLIER VERSION AND CANNOT "
                                                               "BE BROUGHT UP TO DATE THERE, SO IT CANNOT BE USED. "
@@ -327,32 +353,87 @@ QString unreadableFile(File f, const QString &fault)
         .arg(QDir::toNativeSeparators(pathOf(effectiveFile(f))), fault);
 }
 
+QString unreadableFile(File f, Fault kind, const QString &fault)
+{
+    const QString path = pathOf(effectiveFile(f));
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (kind) {
+    case Fault::Busy:
+        return QStringLiteral("THE DATA FILE %1 IS IN USE BY ANOTHER COUNTER (A SAVE, A PURGE OR A LONG READ "
+                              "THERE), LONGER THAN THE PROGRAM WAITS: NOTHING COULD BE READ FROM IT AND NOTHING IS "
+                              "CHANGED. TRY AGAIN IN A MOMENT")
+            .arg(shown);
+    case Fault::CannotWrite:
+        return cannotWriteText(path, QFileInfo::exists(path + QStringLiteral("-journal"))
+                                         ? QStringLiteral("A SAVE CUT SHORT LEFT ITS JOURNAL %1-journal THERE, WHICH "
+                                                          "MUST BE UNDONE BEFORE THE FILE CAN BE READ. ALLOW WRITING "
+                                                          "THERE, THEN START AGAIN")
+                                               .arg(QFileInfo(path).fileName())
+                                         : QStringLiteral("THE FILE CANNOT BE READ. ALLOW WRITING THERE, THEN START "
+                                                          "AGAIN"));
+    case Fault::Disk:
+        return QStringLiteral("THE DATA FILE %1 CANNOT BE READ FROM ITS DISK (A FAULT OF THE DISK OR OF THE NETWORK "
+                              "SHARE, NOT OF THE FILE): HAVE THE DISK CHECKED, THEN TRY AGAIN")
+            .arg(shown);
+    case Fault::Damaged:
+        return unreadableFile(f, fault.isEmpty() || fault == DAMAGED_TEXT ? QStringLiteral("IT IS DAMAGED") : fault);
+    case Fault::None:
+    case Fault::Other:
+        break;
+    }
+    return unreadableFile(f, fault);
+}
+
 bool checkReadable(File f, const QStringList &tables, QString *error)
 {
-    auto fail = [&](const QString &fault) {
+    return checkReadable(f, tables, error, nullptr);
+}
+
+bool checkReadable(File f, const QStringList &tables, QString *error, Fault *kind)
+{
+    auto fail = [&](Fault k, const QString &fault) {
         if (error)
-            *error = unreadableFile(f, fault);
+            *error = unreadableFile(f, k, fault);
+        if (kind)
+            *kind = k;
         return false;
     };
+    if (kind)
+        *kind = Fault::None;
     QString err;
+    const QString path = pathOf(effectiveFile(f));
     QSqlDatabase database = conn(f, &err);
     if (!database.isOpen()) {
         if (error)
             *error = err;
+        if (kind)
+            *kind = foundDamaged(f) ? Fault::Damaged : state().lastOpenFault;
         return false;
     }
     // Cut off, unreadable schema, or no table at all.
-    const QString damage = damageOf(database, pathOf(effectiveFile(f)));
+    int code = 0;
+    const QString damage = damageOf(database, path, &code);
     if (!damage.isEmpty()) {
-        state().damaged.insert(pathOf(effectiveFile(f)));
-        return fail(damage);
+        if (code != 0)
+            return fail(faultOf(code), damage);
+        state().damaged.insert(path);
+        return fail(Fault::Damaged, damage);
     }
     // The tables read at start must read through.
     for (const QString &table : tables) {
         // Table names come from the program, never from input.
-        rows(f, QStringLiteral("SELECT * FROM %1").arg(table), {}, &err);
-        if (!err.isEmpty())
-            return fail(foundDamaged(f) ? QStringLiteral("IT IS DAMAGED") : err);
+        QSqlQuery q(database);
+        q.setForwardOnly(true);
+        bool read = q.exec(QStringLiteral("SELECT * FROM %1").arg(table));
+        while (read && q.next()) {
+        }
+        const QSqlError e = q.lastError();
+        if (e.isValid()) {
+            const Fault k = faultOf(e.nativeErrorCode().toInt());
+            if (k == Fault::Damaged)
+                state().damaged.insert(path);
+            return fail(k, errorText(e));
+        }
     }
     return true;
 }
@@ -406,6 +487,12 @@ QSqlDatabase statementConnection(File f, QString *error)
 
 QSqlQuery run(File f, const QString &sql, const QVariantList &binds, QString *error)
 {
+    // Within a load that already failed to read, nothing more waits.
+    if (const ReadWatch *watch = ReadWatch::current(); watch && watch->failed()) {
+        if (error)
+            *error = watch->error();
+        return QSqlQuery();
+    }
     QSqlDatabase database = statementConnection(f, error);
     if (!database.isOpen())
         return QSqlQuery();
@@ -664,18 +751,29 @@ bool changesFile(QSqlDatabase &database, const QSet<QString> &names, const QStri
     return true;
 }
 
-QString damageOf(QSqlDatabase &database, const QString &path)
+QString damageOf(QSqlDatabase &database, const QString &path, int *code)
 {
+    *code = 0;
+    // A read stopped by a lock, a right or the disk says nothing of the file.
+    const auto failed = [code](const QSqlError &e) {
+        const int c = e.nativeErrorCode().toInt();
+        const Fault kind = faultOf(c);
+        if (kind != Fault::None && kind != Fault::Damaged && kind != Fault::Other) {
+            *code = c;
+            return errorText(e);
+        }
+        return damageWords(e);
+    };
     QSqlQuery q(database);
     q.setForwardOnly(true);
     if (!q.exec("PRAGMA page_count") || !q.next()) {
-        const QString fault = damageWords(q.lastError());
+        const QString fault = failed(q.lastError());
         return fault.trimmed().isEmpty() ? QStringLiteral("IT IS NOT A DATABASE") : fault;
     }
     const qint64 pages = q.value(0).toLongLong();
     q.finish();
     if (!q.exec("PRAGMA page_size") || !q.next())
-        return damageWords(q.lastError());
+        return failed(q.lastError());
     const qint64 expected = pages * q.value(0).toLongLong();
     q.finish();
     // With a write-ahead log the newest pages may still be in the log.
@@ -686,7 +784,7 @@ QString damageOf(QSqlDatabase &database, const QString &path)
     if (!wal && size < expected)
         return QStringLiteral("IT IS CUT SHORT: %1 OF ITS %2 BYTES ARE THERE").arg(size).arg(expected);
     if (!q.exec("SELECT type, name, sql FROM sqlite_master"))
-        return damageWords(q.lastError());
+        return failed(q.lastError());
     int tables = 0;
     while (q.next()) {
         if (q.value(0).toString() == QLatin1String("table"))
@@ -694,7 +792,7 @@ QString damageOf(QSqlDatabase &database, const QString &path)
     }
     // A read that stopped on a damaged page ends with its error.
     if (q.lastError().isValid())
-        return damageWords(q.lastError());
+        return failed(q.lastError());
     // An empty file (a copy that failed) is no database of the program's.
     return tables == 0 ? QStringLiteral("THE FILE HOLDS NO TABLES") : QString();
 }

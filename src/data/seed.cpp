@@ -74,7 +74,7 @@ QVariantMap defaultConfiguration(const QString &appPath, const QString &printPat
         {"D_BARCODE_EN", 0}, {"DBRPT", 0},
         {"D_FRM_LOGIN", 0}, {"D_RPT_CHECK", 0}, {"DURINE", 0},
         {"D_PRINT_FL", printPath}, {"DRV", ""},
-        {"D_BKP_FL", QDir(folder).filePath("VARNODB-backup.db")},
+        {"D_BKP_FL", QDir(folder).filePath(SEEDED_BACKUP_NAME)},
     };
 }
 

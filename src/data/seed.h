@@ -9,6 +9,10 @@
 // failure `error` says why (with the statement).
 bool runSeedStatement(QSqlDatabase &database, const QString &sql, const QVariantList &binds, QString *error);
 
+// The name of the file a new installation's BACKUP DATA writes (its saved
+// backup location), in the application folder.
+inline const QString SEEDED_BACKUP_NAME = QStringLiteral("VARNODB-backup.db");
+
 // Configuration row (RPTSS), RPT, COMPD and the other rows a new application
 // database holds. `appPath` and `printPath` are the files D_DATA_FL and
 // D_PRINT_FL name. Runs inside the caller's transaction.

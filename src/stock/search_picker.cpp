@@ -177,6 +177,8 @@ bool FRMFIND::eventFilter(QObject *obj, QEvent *e)
 void showSearchPicker(const QString &, QWidget *opener)
 {
     auto *picker = screens().show<FRMFIND>();
+    if (!picker)
+        return;
     const QPoint at = opener ? opener->window()->geometry().topLeft() : QPoint();
     picker->setGeometry(at.x() + twips(4000), at.y() + twips(900), twips(7000), twips(5000));
     picker->raise();

@@ -141,6 +141,32 @@ TEST_F(DamagedStart, TheLastBackupIsNamedWithTheTimeItWasTaken)
         << responder.messages[0].toStdString();
 }
 
+// The settings row itself cannot be read: the message names the file
+// BACKUP DATA writes at the seeded location, with the time it was taken,
+// and the file a chosen folder gets; never a name backup does not write.
+TEST_F(DamagedStart, UnreadableSettingsNameTheFileBackupReallyWrites)
+{
+    QTemporaryDir dir;
+    const QString backup = QDir(dir.path()).filePath("VARNODB-backup.db");
+    QFile::copy(QDir(folder()).filePath("VARNODB.db"), backup);
+    const QDateTime taken(QDate(2026, 12, 11), QTime(19, 40));
+    {
+        QFile f(backup);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(taken, QFileDevice::FileModificationTime));
+    }
+    damagedFolder(dir, Damage::HeaderOverwritten);
+    start();
+    ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join("|").toStdString();
+    const QString message = responder.messages[0];
+    EXPECT_TRUE(message.contains("3. COPY THE LAST BACKUP, THE FILE BACKUP DATA WROTE: " + backup
+                                 + " (TAKEN ON 11/12/2026 AT 19:40), UNLESS ANOTHER BACKUP LOCATION WAS SAVED (THEN "
+                                   "THE FILE TYPED THERE), OR VARNODB.db IN A FOLDER CHOSEN WITH CHOOSE FOLDER, INTO "
+                                   "THE FOLDER " + dir.path() + " UNDER THE NAME VARNODB.db."))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains("IN THE FOLDER THE BACKUP WAS TAKEN TO")) << message.toStdString();
+}
+
 // The file damaged after the start was checked: the name's look-up meets it,
 // says so once, and the run ends before the password is asked for.
 TEST_F(DamagedStart, ADamageMetByTheNameLookUpEndsTheRunBeforeThePassword)

@@ -1,0 +1,83 @@
+#include "common/file_sync.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+bool syncPath(const QString &path, int flags, int *err)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        if (err)
+            *err = errno;
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const int why = errno;
+    ::close(fd);
+    if (!synced && err)
+        *err = why;
+    return synced;
+}
+
+} // namespace
+
+bool syncToDisk(const QString &path, int *err) { return syncPath(path, O_RDONLY, err); }
+
+bool syncFolderToDisk(const QString &folder, int *err)
+{
+    return syncPath(folder, O_RDONLY | O_DIRECTORY, err);
+}
+
+bool renameToStay(const QString &from, const QString &to, int *err)
+{
+    if (!syncToDisk(from, err))
+        return false;
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        if (err)
+            *err = errno;
+        return false;
+    }
+    // A folder whose file system takes no flush of its entries is not a fault
+    // of the file, which has its name now; a disk that failed it is.
+    int why = 0;
+    if (!syncFolderToDisk(QFileInfo(to).absolutePath(), &why) && why == EIO) {
+        if (err)
+            *err = why;
+        return false;
+    }
+    return true;
+}
+
+bool markedAsUnderWay(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno != ENOENT;   // one that cannot be looked at is left alone
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return !free;
+}
+
+UnderWayMark::UnderWayMark(const QString &path)
+{
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+UnderWayMark::~UnderWayMark()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}

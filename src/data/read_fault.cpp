@@ -1,0 +1,51 @@
+#include "data/read_fault.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+Fault faultOf(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return Fault::None;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Fault::Busy;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return Fault::CannotWrite;
+    case SQLITE_IOERR:
+        return Fault::Disk;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Fault::Damaged;
+    default:
+        return Fault::Other;
+    }
+}
+
+namespace {
+ReadWatch *g_watch = nullptr;
+} // namespace
+
+ReadWatch::ReadWatch() : m_outer(g_watch) { g_watch = this; }
+
+ReadWatch::~ReadWatch() { g_watch = m_outer; }
+
+void ReadWatch::met(Fault kind, const QString &error)
+{
+    for (ReadWatch *w = g_watch; w; w = w->m_outer) {
+        if (w->m_kind == Fault::None) {
+            w->m_kind = kind;
+            w->m_error = error;
+        }
+    }
+}
+
+const ReadWatch *ReadWatch::current() { return g_watch; }
+
+} // namespace db

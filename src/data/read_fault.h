@@ -1,0 +1,45 @@
+#pragma once
+// What kept a database file from being read, by SQLite's code, and a watch
+// over the reads of one piece of work (a screen's load).
+#include "data/db.h"
+
+namespace db {
+
+// Another counter's lock, a file or folder that cannot be written (a journal
+// left by a cut save needs writing before the file reads), the disk, or the
+// file itself.
+enum class Fault { None, Busy, CannotWrite, Disk, Damaged, Other };
+Fault faultOf(int sqliteCode);
+
+// The message for a read of that file that failed for a fault of a kind:
+// busy, unwritable and disk faults in the operator's words, the others with
+// `fault`.
+QString unreadableFile(File f, Fault kind, const QString &fault);
+// checkReadable, with what kept the file from reading in `kind`.
+bool checkReadable(File f, const QStringList &tables, QString *error, Fault *kind);
+
+// The first failed read of a file's fault (busy, unwritable, disk, damaged)
+// met while one lives, on any file; a statement's own fault (no such table)
+// is not one. A screen's load runs inside one: a list that could not be
+// read is a failure, not an empty list. Once one is met, the statements that
+// follow inside it fail at once with it rather than wait again.
+class ReadWatch {
+public:
+    ReadWatch();
+    ~ReadWatch();
+    ReadWatch(const ReadWatch &) = delete;
+    ReadWatch &operator=(const ReadWatch &) = delete;
+    bool failed() const { return m_kind != Fault::None; }
+    Fault kind() const { return m_kind; }
+    QString error() const { return m_error; }
+    // Told by the statements of the data layer.
+    static void met(Fault kind, const QString &error);
+    static const ReadWatch *current();
+
+private:
+    ReadWatch *m_outer = nullptr;
+    Fault m_kind = Fault::None;
+    QString m_error;
+};
+
+} // namespace db

@@ -1,0 +1,223 @@
+// The data file at start when it is not damaged but cannot be read now:
+// locked by another counter past the wait, in a folder that cannot be
+// written with a journal left behind, on a disk that fails to read it. Each
+// is told for what it is, not as damage; the sound file is left untouched
+// and no one is sent to replace it. Real damage is still told as damage.
+#include "app/login.h"
+#include "app/startup.h"
+#include "common/progress.h"
+#include "common/screens.h"
+#include "data/app_folder.h"
+#include "data/db.h"
+#include "support/damaged_file.h"
+#include "support/failing_reads.h"
+#include "support/fixture.h"
+#include "support/held_lock.h"
+#include "support/keys.h"
+#include "support/program_fixture.h"
+#include "support/small_disk.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QApplication>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A save cut off by a power cut: the journal it leaves beside the file (a
+// journal's first bytes; SQLite undoes it before the file is read again).
+void leaveJournal(const QString &file)
+{
+    QFile journal(file + "-journal");
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    QByteArray header(512, '\0');
+    const char magic[] = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
+    std::memcpy(header.data(), magic, 8);
+    journal.write(header);
+}
+
+class DataFileFaults : public ProgramStartTest {
+protected:
+    void TearDown() override
+    {
+        db::setBusyWait(db::BUSY_WAIT_MS);
+        ProgramStartTest::TearDown();
+    }
+    // Starts the program on `folder`: the messages shown at start.
+    QStringList start(const QString &folder)
+    {
+        db::closeAll();
+        db::setAppFolder(folder);
+        resetProgramEnded();
+        responder.clear();
+        openStartScreen({"varnolab"});
+        flushEvents();
+        return responder.messages;
+    }
+};
+
+} // namespace
+
+// Three faults at start, three messages: busy, unwritable, damaged; only
+// the damaged file ends the run and sends the operator to the last backup.
+TEST_F(DataFileFaults, BusyUnwritableAndDamagedFilesAreToldApartAndTheSoundFileIsUntouched)
+{
+    SmallDisk disk(32);
+    if (!disk.mounted())
+        GTEST_SKIP() << "a read-only folder needs a mount (root)";
+    db::setBusyWait(300);
+    const struct {
+        const char *label;
+        bool onDisk;   // in the folder that is then made read-only
+        std::function<std::unique_ptr<HeldLock>(const QString &file)> make;
+        const char *begins;   // %1 the folder, %2 the file
+        const char *contains;
+        bool damaged;
+    } cases[] = {
+        {"locked by another counter past the wait", false,
+         [](const QString &file) { return std::make_unique<HeldLock>(file, HeldLock::Exclusive); },
+         "THE DATA FILE %2 IS IN USE BY ANOTHER COUNTER", "TRY AGAIN IN A MOMENT", false},
+        {"a read-only folder holding a journal", true,
+         [](const QString &file) {
+             leaveJournal(file);
+             return std::unique_ptr<HeldLock>();
+         },
+         "THE DATA FOLDER %1 CANNOT BE WRITTEN: ", "LEFT ITS JOURNAL VARNODB.db-journal THERE", false},
+        {"damaged", false,
+         [](const QString &file) {
+             damage(file, Damage::HeaderOverwritten, 0);
+             return std::unique_ptr<HeldLock>();
+         },
+         "THE DATA FILE %2 IS DAMAGED: ", "PUT THE LAST BACKUP IN ITS PLACE", true},
+    };
+    QStringList firsts;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir plain;
+        const QString folder = c.onDisk ? disk.path() : plain.path();
+        QString error;
+        ASSERT_TRUE(initApplicationFolder(folder, PASSWORD, {}, &error)) << error.toStdString();
+        db::closeAll();
+        const QString file = QDir(folder).filePath("VARNODB.db");
+        const std::unique_ptr<HeldLock> lock = c.make(file);
+        if (lock)
+            ASSERT_TRUE(lock->held());
+        if (c.onDisk)
+            ASSERT_TRUE(disk.makeReadOnly());
+        const QByteArray before = fileHash(file);
+
+        const QStringList messages = start(folder);
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        const QString begins = QString::fromLatin1(c.begins).replace("%1", folder).replace("%2", file);
+        EXPECT_TRUE(messages[0].startsWith(begins)) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QLatin1String(c.contains))) << messages[0].toStdString();
+        EXPECT_EQ(messages[0].contains("DAMAGED"), c.damaged) << messages[0].toStdString();
+        EXPECT_EQ(messages[0].contains("BACKUP"), c.damaged) << messages[0].toStdString();
+        EXPECT_EQ(programEnded(), c.damaged);
+        if (!c.damaged) {
+            // The login stays, taking keys again.
+            frmlogin *login = screens().find<frmlogin>();
+            ASSERT_NE(login, nullptr);
+            EXPECT_TRUE(child<QLineEdit>(login, "TXTUSER")->isEnabled());
+            EXPECT_EQ(fileHash(file), before);
+        }
+        firsts << messages[0];
+        closeAll();
+        db::closeAll();
+    }
+    firsts.removeDuplicates();
+    EXPECT_EQ(firsts.size(), 3);
+}
+
+// A counter in the middle of a save holds the data's write lock: others
+// still read, so the start goes on without a word and the login works.
+TEST_F(DataFileFaults, ASaveUnderWayOnAnotherCounterDoesNotStopTheStart)
+{
+    db::setBusyWait(300);
+    const QString file = db::appDatabasePath();
+    db::closeAll();
+    HeldLock lock(file, HeldLock::Reserved);
+    ASSERT_TRUE(lock.held());
+    EXPECT_EQ(start(folder()), QStringList());
+    const LoginWindow login = showLogin();
+    typeLogin(login, "ADMIN", PASSWORD);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(focused(), login.ok);
+}
+
+// A disk that fails to read the file is a disk fault, not damage: the run
+// goes on to the login and nobody is sent to replace the file.
+TEST_F(DataFileFaults, ADiskThatFailsToReadTheFileIsToldAsADiskFault)
+{
+    const QString file = db::appDatabasePath();
+    const QByteArray before = fileHash(file);
+    QStringList messages;
+    {
+        FailingReads failing("/VARNODB.db");
+        messages = start(folder());
+        db::closeAll();
+    }
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("THE DATA FILE " + file + " CANNOT BE READ FROM ITS DISK"))
+        << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains("DAMAGED")) << messages[0].toStdString();
+    EXPECT_FALSE(programEnded());
+    EXPECT_EQ(fileHash(file), before);
+}
+
+// A folder without its data file (the program file started from another
+// folder): told once, and the run ends with no box left to take a name.
+TEST_F(DataFileFaults, AMissingDataFileIsToldOnceAndTheRunEnds)
+{
+    QTemporaryDir empty;
+    const QStringList messages = start(empty.path());
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("THE DATA FILE " + QDir(empty.path()).filePath("VARNODB.db")
+                                       + " IS NOT THERE: THE PROGRAM CANNOT WORK WITHOUT IT AND CLOSES NOW."))
+        << messages[0].toStdString();
+    EXPECT_TRUE(programEnded());
+    EXPECT_EQ(screens().find<frmlogin>(), nullptr);
+}
+
+// While the start waits for another counter's lock it says so on the
+// screen; the wait is bounded, and then it is told as busy.
+TEST_F(DataFileFaults, AStartThatWaitsForAnotherCounterSaysSoWhileItWaits)
+{
+    db::setBusyWait(2000);
+    const int showAfter = ProgressRun::showAfterMs();
+    ProgressRun::setShowAfterMs(0);
+    db::closeAll();
+    HeldLock lock(db::appDatabasePath(), HeldLock::Exclusive);
+    ASSERT_TRUE(lock.held());
+    QStringList notices;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&notices] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QProgressDialog *>(w); d && d->isVisible())
+                notices << d->labelText();
+    });
+    poll.start(5);
+    const QStringList messages = start(folder());
+    poll.stop();
+    ProgressRun::setShowAfterMs(showAfter);
+    notices.removeDuplicates();
+    EXPECT_EQ(notices, QStringList{"ANOTHER COUNTER IS USING THE DATA: WAITING UP TO 2 SECONDS FOR IT"});
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("THE DATA FILE " + db::appDatabasePath() + " IS IN USE BY ANOTHER COUNTER"))
+        << messages[0].toStdString();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Another program's lock on a database file, taken through a raw SQLite
+// connection of its own before or while the program works: RESERVED (a
+// counter in the middle of a save, other readers go on) or EXCLUSIVE (a
+// counter committing, a long purge, a stale lock: nobody reads).
+#include <QFile>
+#include <QString>
+
+#include <sqlite3.h>
+
+class HeldLock {
+public:
+    enum Kind { Reserved, Exclusive };
+    HeldLock(const QString &path, Kind kind)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr)
+            != SQLITE_OK)
+            return;
+        m_held = sqlite3_exec(m_handle, kind == Exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE", nullptr, nullptr,
+                              nullptr)
+                 == SQLITE_OK;
+    }
+    ~HeldLock() { release(); }
+    HeldLock(const HeldLock &) = delete;
+    HeldLock &operator=(const HeldLock &) = delete;
+    bool held() const { return m_held; }
+    void release()
+    {
+        if (m_handle) {
+            if (m_held)
+                sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(m_handle);
+            m_handle = nullptr;
+        }
+        m_held = false;
+    }
+
+private:
+    sqlite3 *m_handle = nullptr;
+    bool m_held = false;
+};
