@@ -344,7 +344,8 @@ TEST(Calculations, Differential)
     EXPECT_TRUE(check({"60", "30", "5", "4", "1"}).passes);
     const auto refused = check({"60", "30", "5", "4", "0"});
     EXPECT_FALSE(refused.passes);
-    EXPECT_EQ(refused.message, "Your Differenetial Count must be 99");
+    // Mended: the 100 it must add up to and its total read apart, not "must be 99".
+    EXPECT_EQ(refused.message, "Your Differenetial Count must be 100, not 99");
     // Mended: compared within 0.01.
     EXPECT_TRUE(check({"62.5", "30.1", "5.2", "2.2", "0"}).passes);
     EXPECT_FLOAT_EQ(check({"62", "30", "5", "2", "1"}).absolute[0], 4650);
