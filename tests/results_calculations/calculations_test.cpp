@@ -157,6 +157,12 @@ TEST(ResultNumbers, LeadingNumberTakesDigitGroupCommas)
     EXPECT_FALSE(num::leadingResultNumber("").has_value());
     EXPECT_FALSE(num::wholeResultNumber("12 mg").has_value());
     EXPECT_EQ(*num::wholeResultNumber(" 1,500 "), 1500);
+    // Read whole: digits, one point and a sign only; an exponent is no number.
+    for (const char *none : {"4e1", "1E3", "2.5e-1", "1e", "+", ".", "-.", "4.5.6"})
+        EXPECT_FALSE(num::wholeResultNumber(none).has_value()) << none;
+    EXPECT_EQ(*num::wholeResultNumber("-2.5"), -2.5);
+    EXPECT_EQ(*num::wholeResultNumber("+.5"), 0.5);
+    EXPECT_EQ(*num::wholeResultNumber("45."), 45);
 }
 
 TEST(Grouping, Bands)
