@@ -366,7 +366,7 @@ inline double resultNumber(const QString &s) { return leadingResultNumber(s).val
 
 // A result text that is a number as a whole: blanks around, a sign, one
 // decimal point and digit-group commas allowed ("1,50,000"); anything else
-// ("NIL", "12 mg", "4,9", "") is none.
+// ("NIL", "12 mg", "4,9", "4e1", "") is none.
 inline std::optional<double> wholeResultNumber(const QString &s)
 {
     const QString t = s.trimmed();
@@ -383,6 +383,19 @@ inline std::optional<double> wholeResultNumber(const QString &s)
         }
         plain += c;
     }
+    // Digits with one point at most, after a sign: no exponent ("4e1").
+    int digits = 0, points = 0;
+    for (int i = 0; i < plain.size(); ++i) {
+        const QChar c = plain[i];
+        if (detail::asciiDigit(c))
+            ++digits;
+        else if (c == QLatin1Char('.'))
+            ++points;
+        else if (i > 0 || (c != QLatin1Char('+') && c != QLatin1Char('-')))
+            return std::nullopt;
+    }
+    if (digits == 0 || points > 1)
+        return std::nullopt;
     bool ok = false;
     const double d = plain.toDouble(&ok);
     if (!ok || !std::isfinite(d))

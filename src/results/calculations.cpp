@@ -321,7 +321,7 @@ Differential checkDifferential(const std::array<QString, 5> &percents, float tlc
     }
     d.passes = std::fabs(d.total - 100.0f) < 0.01f;
     if (!d.passes)
-        d.message = QStringLiteral("Your Differenetial Count must be ") + shortestText(d.total);
+        d.message = QStringLiteral("Your Differenetial Count must be 100, not ") + shortestText(d.total);
     return d;
 }
 

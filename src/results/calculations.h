@@ -90,7 +90,7 @@ struct Differential {
     float total = 0;
     bool passes = false;           // adds up to 100 (within 0.01)
     std::array<float, 5> absolute{};   // tlc / 100 x each percent
-    QString message;               // "Your Differenetial Count must be " and the total
+    QString message;               // "Your Differenetial Count must be 100, not " and the total
 };
 Differential checkDifferential(const std::array<QString, 5> &percents, float tlc);
 // One absolute count: tlc / 100 x percent, written as a number; empty when

@@ -157,6 +157,12 @@ TEST(ResultNumbers, LeadingNumberTakesDigitGroupCommas)
     EXPECT_FALSE(num::leadingResultNumber("").has_value());
     EXPECT_FALSE(num::wholeResultNumber("12 mg").has_value());
     EXPECT_EQ(*num::wholeResultNumber(" 1,500 "), 1500);
+    // Read whole: digits, one point and a sign only; an exponent is no number.
+    for (const char *none : {"4e1", "1E3", "2.5e-1", "1e", "+", ".", "-.", "4.5.6"})
+        EXPECT_FALSE(num::wholeResultNumber(none).has_value()) << none;
+    EXPECT_EQ(*num::wholeResultNumber("-2.5"), -2.5);
+    EXPECT_EQ(*num::wholeResultNumber("+.5"), 0.5);
+    EXPECT_EQ(*num::wholeResultNumber("45."), 45);
 }
 
 TEST(Grouping, Bands)
@@ -344,7 +350,8 @@ TEST(Calculations, Differential)
     EXPECT_TRUE(check({"60", "30", "5", "4", "1"}).passes);
     const auto refused = check({"60", "30", "5", "4", "0"});
     EXPECT_FALSE(refused.passes);
-    EXPECT_EQ(refused.message, "Your Differenetial Count must be 99");
+    // Mended: the 100 it must add up to and its total read apart, not "must be 99".
+    EXPECT_EQ(refused.message, "Your Differenetial Count must be 100, not 99");
     // Mended: compared within 0.01.
     EXPECT_TRUE(check({"62.5", "30.1", "5.2", "2.2", "0"}).passes);
     EXPECT_FLOAT_EQ(check({"62", "30", "5", "2", "1"}).absolute[0], 4650);

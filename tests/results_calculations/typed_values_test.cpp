@@ -44,6 +44,7 @@ const Typed CASES[] = {
     {"HDL CHOLESTEROL", " ", "4..5", "", "0", true, "NH"},   // an input of the lipid calculation
     {"POTASSIUM", "3.5-5.1", "4.9.1", "", "0", true},
     {"HDL CHOLESTEROL", "40-60", "NIL", "NIL", "1", false, "NH"},
+    {"HDL CHOLESTEROL", "40-60", "4e1", "4e1", "1", false, "NH"},   // not read as 40
     {"VDRL", " ", "POSITIVE", "POSITIVE", "0", false},
     {"REMARK", " ", "1..2 days", "1..2 days", "0", false},   // a line of words
 };

@@ -259,7 +259,7 @@ TEST_F(CalculatedLines, DifferentialNotAddingUpIsToldBeforeTheSave)
     responder.clear();
     g->setCurrentCell(resultRow(g, "Ndfv5"), 3);
     key(Qt::Key_F10);
-    EXPECT_EQ(responder.messages, QStringList{"Your Differenetial Count must be 102"});
+    EXPECT_EQ(responder.messages, QStringList{"Your Differenetial Count must be 100, not 102"});
     EXPECT_EQ(focused(), g);            // the print choice is not shown
     EXPECT_EQ(g->row(), neutrophils);   // back to the first differential line
     EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ?", {ref}).toInt(), 0);

@@ -515,7 +515,7 @@ TEST_F(ResultScreen, DifferentialMustAddUpTo100)
     grid->setTextMatrix(8, 3, "1");
     grid->setCurrentCell(10, 3);
     pressEnter(grid);
-    EXPECT_EQ(responder.messages, QStringList{"Your Differenetial Count must be 98.8"});
+    EXPECT_EQ(responder.messages, QStringList{"Your Differenetial Count must be 100, not 98.8"});
     EXPECT_EQ(grid->row(), 5);
 }
 
