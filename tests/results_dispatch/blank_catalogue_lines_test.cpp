@@ -31,6 +31,18 @@ protected:
         s.D_VL_UN = 0;
     }
 
+    // HAEMOGLOBIN billed by keys for a man; the visit's reference.
+    QString billHaemoglobin()
+    {
+        const QString ref = billByKeys(responder, {.title = "Mr. ",
+                                                   .name = "RAVI",
+                                                   .age = "45",
+                                                   .unit = "Yrs./M",
+                                                   .tests = {"HAEMOGLOBIN"}});
+        responder.clear();
+        return ref;
+    }
+
     // Columns 1..8 of the result grid's rows down to its "END" row.
     static QStringList gridLines(FlexGrid *g)
     {
@@ -51,12 +63,7 @@ TEST_F(BlankCatalogueLines, BlankRowsBelowTheLastLineAreNoResultLines)
 {
     // HAEMOGLOBIN as the editor stored it without an END line.
     ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM TSDT WHERE TEST_NAME = 'HAEMOGLOBIN' AND DESCRIPTION = 'END'"));
-    const QString ref = billByKeys(responder, {.title = "Mr. ",
-                                               .name = "RAVI",
-                                               .age = "45",
-                                               .unit = "Yrs./M",
-                                               .tests = {"HAEMOGLOBIN"}});
-    responder.clear();
+    const QString ref = billHaemoglobin();
     const QDate today = QDate::currentDate();
     FRMRP *s = loadVisitByRef(responder, ref, today);
     const QStringList lines = gridLines(s->MF3);
@@ -97,12 +104,7 @@ TEST_F(BlankCatalogueLines, ValueStoredOnABlankLineIsNotPrintedAfterReload)
     // HAEMOGLOBIN as an older save stored it: no END line, blank lines below.
     ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM TSDT WHERE TEST_NAME = 'HAEMOGLOBIN' AND DESCRIPTION = 'END'"));
     ASSERT_TRUE(storeOlderBlankLines("HAEMOGLOBIN", "1"));
-    const QString ref = billByKeys(responder, {.title = "Mr. ",
-                                               .name = "RAVI",
-                                               .age = "45",
-                                               .unit = "Yrs./M",
-                                               .tests = {"HAEMOGLOBIN"}});
-    responder.clear();
+    const QString ref = billHaemoglobin();
     const QDate today = QDate::currentDate();
     FRMRP *s = loadVisitByRef(responder, ref, today);
     typeValue(s->MF3, resultRow(s->MF3, "NHB"), "14.2");
