@@ -81,11 +81,7 @@ protected:
     // Another visit typed into REF NO of the open screen.
     void loadOnThisScreen(FRMRP *s, const QString &ref)
     {
-        s->TXTREF->setFocus();
-        s->TXTREF->clear();
-        typeText(s->TXTREF, ref);
-        pressEnter(s->TXTREF);
-        flushEvents();
+        typeReference(s, ref);
         ASSERT_TRUE(s->visit.loaded()) << responder.messages.join('|').toStdString();
         ASSERT_EQ(s->visit.refNo, ref.toLongLong());
     }
