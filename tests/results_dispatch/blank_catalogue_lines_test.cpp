@@ -43,6 +43,18 @@ protected:
         return ref;
     }
 
+    // PRINT PREVIEW, SELECT ALL, DESCRIPTIVE: the report printed to the PDF
+    // folder.
+    static void previewAll(FRMRP *s)
+    {
+        s->Command6->click();
+        flushEvents();
+        ASSERT_TRUE(s->Frame1->isVisible());
+        s->XMD_SEL->click();
+        EXPECT_EQ(s->CMD_R_C_Click(), rpt::PrintOutcome::Done);
+        flushEvents();
+    }
+
     // Columns 1..8 of the result grid's rows down to its "END" row.
     static QStringList gridLines(FlexGrid *g)
     {
@@ -81,12 +93,7 @@ TEST_F(BlankCatalogueLines, BlankRowsBelowTheLastLineAreNoResultLines)
     typeValue(g, hb, "14.2");
 
     // PRINT PREVIEW, SELECT ALL, DESCRIPTIVE: one page with the result.
-    s->Command6->click();
-    flushEvents();
-    ASSERT_TRUE(s->Frame1->isVisible());
-    s->XMD_SEL->click();
-    EXPECT_EQ(s->CMD_R_C_Click(), rpt::PrintOutcome::Done);
-    flushEvents();
+    ASSERT_NO_FATAL_FAILURE(previewAll(s));
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     ASSERT_EQ(rpt::printedPdfFiles().size(), 1);
     const PdfText text = pdfText(rpt::printedPdfFiles().last());
@@ -129,12 +136,7 @@ TEST_F(BlankCatalogueLines, ValueStoredOnABlankLineIsNotPrintedAfterReload)
     for (int r = 1; r < g->rows(); ++r)
         EXPECT_NE(g->textMatrix(r, 3).trimmed(), "77") << r << " " << gridLines(g).join("\n").toStdString();
     EXPECT_EQ(g->textMatrix(resultRow(g, "NHB"), 3), "14.2");
-    s->Command6->click();
-    flushEvents();
-    ASSERT_TRUE(s->Frame1->isVisible());
-    s->XMD_SEL->click();
-    EXPECT_EQ(s->CMD_R_C_Click(), rpt::PrintOutcome::Done);
-    flushEvents();
+    ASSERT_NO_FATAL_FAILURE(previewAll(s));
     ASSERT_EQ(rpt::printedPdfFiles().size(), 1);
     const PdfText text = pdfText(rpt::printedPdfFiles().last());
     ASSERT_TRUE(text.error.isEmpty()) << text.error.toStdString();
