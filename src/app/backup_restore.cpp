@@ -370,15 +370,16 @@ TemporaryCopy::TemporaryCopy(const QString &target)
 {
     const QString folder = QFileInfo(target).absolutePath();
     QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".varnolab-copy-XXXXXX.tmp")));
-    m_fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
-    if (m_fd < 0) {
+    const int fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
+    if (fd < 0) {
         m_errno = errno;
         return;
     }
+    m_path = QFile::decodeName(name);
     // Marked as being written for as long as it lives: another counter's
     // clean-up leaves it.
-    ::flock(m_fd, LOCK_EX | LOCK_NB);
-    m_path = QFile::decodeName(name);
+    m_mark = std::make_unique<UnderWayMark>(m_path);
+    ::close(fd);
     withCopiesNote([this](QStringList &lines) { lines << m_path; });
     m_signalSlot = removeOnSignal(m_path);
 }
@@ -390,7 +391,7 @@ TemporaryCopy::~TemporaryCopy()
     keepOnSignal(m_signalSlot);
     if (!m_kept)
         removeFileAndJournal(m_path);
-    ::close(m_fd);
+    m_mark.reset();
     withCopiesNote([this](QStringList &lines) { lines.removeAll(m_path); });
 }
 

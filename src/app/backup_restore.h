@@ -8,8 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QLineEdit;
 class QPushButton;
+class UnderWayMark;
 
 // The file name a chosen folder proposes.
 QString backupFileName();
@@ -44,7 +47,7 @@ public:
 
 private:
     QString m_path;
-    int m_fd = -1;
+    std::unique_ptr<UnderWayMark> m_mark;
     int m_errno = 0;
     int m_signalSlot = -1;
     bool m_kept = false;

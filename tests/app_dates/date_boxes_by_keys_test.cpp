@@ -95,16 +95,6 @@ protected:
         BillingTest::TearDown();
     }
 
-    void saveBill(qint64 billNo, const QDate &day, const QString &name)
-    {
-        billing::BillDraft d = newBill(name);
-        d.txtkot = QString::number(billNo);
-        d.TXTREF = QString::number(billNo);
-        d.TXTRDT = day.toString("dd/MM/yyyy");
-        d.TXTMDT = d.TXTRDT;
-        ASSERT_EQ(billing::SAVE(d).status, billing::SaveStatus::Saved);
-    }
-
     // The box holds `before` with the cursor after it, then takes the keys the
     // way asked; a typed-date box that opened is ended by Enter.
     void typeInto(QLineEdit *box, Way way, const QString &keys, const QDate &before)
@@ -219,10 +209,10 @@ TEST_F(DateBoxesByKeys, EveryDateBoxOfEveryScreen)
 // gives that date; a date that is none is refused with nothing listed.
 TEST_F(DateBoxesByKeys, SaleRegisterListsTheRangeTyped)
 {
-    saveBill(1, QDate(2026, 10, 31), "OCTOBER");
-    saveBill(2, QDate(2026, 11, 1), "FIRST");
-    saveBill(3, QDate(2026, 11, 30), "LAST");
-    saveBill(4, QDate(2026, 12, 1), "DECEMBER");
+    saveDatedBill(1, QDate(2026, 10, 31), "OCTOBER");
+    saveDatedBill(2, QDate(2026, 11, 1), "FIRST");
+    saveDatedBill(3, QDate(2026, 11, 30), "LAST");
+    saveDatedBill(4, QDate(2026, 12, 1), "DECEMBER");
     FRMSLR *s = openScreen<FRMSLR>();
     ASSERT_EQ(focused(), s->TXTDT1);
     typeIntoFocus("01112026");
@@ -260,9 +250,9 @@ TEST_F(DateBoxesByKeys, SaleRegisterListsTheRangeTyped)
 // and the list stays.
 TEST_F(DateBoxesByKeys, DuesListMovesOnAndListsAtTheFirstEnter)
 {
-    saveBill(1, QDate(2026, 10, 31), "OCTOBER");
-    saveBill(2, QDate(2026, 11, 1), "FIRST");
-    saveBill(3, QDate(2026, 12, 1), "DECEMBER");
+    saveDatedBill(1, QDate(2026, 10, 31), "OCTOBER");
+    saveDatedBill(2, QDate(2026, 11, 1), "FIRST");
+    saveDatedBill(3, QDate(2026, 12, 1), "DECEMBER");
     auto *s = openScreen<FRMDULIST>();
     auto *from = child<QLineEdit>(s, "TXTDT1");
     auto *to = child<QLineEdit>(s, "txtdt2");
@@ -306,10 +296,10 @@ TEST_F(DateBoxesByKeys, DuesListMovesOnAndListsAtTheFirstEnter)
 // typed is none.
 TEST_F(DateBoxesByKeys, RecordPurgeTakesTheRangeTyped)
 {
-    saveBill(1, QDate(2026, 10, 31), "OCTOBER");
-    saveBill(2, QDate(2026, 11, 1), "FIRST");
-    saveBill(3, QDate(2026, 11, 30), "LAST");
-    saveBill(4, QDate(2026, 12, 1), "DECEMBER");
+    saveDatedBill(1, QDate(2026, 10, 31), "OCTOBER");
+    saveDatedBill(2, QDate(2026, 11, 1), "FIRST");
+    saveDatedBill(3, QDate(2026, 11, 30), "LAST");
+    saveDatedBill(4, QDate(2026, 12, 1), "DECEMBER");
     auto bills = [] {
         return db::text(db::scalar(db::File::Data, "SELECT GROUP_CONCAT(BILL_NO) FROM (SELECT BILL_NO FROM DSALE "
                                                    "ORDER BY BILL_NO)"));

@@ -43,23 +43,13 @@ protected:
         Settings &s = settings();
         s.D_IT_BL = s.D_SLREG_DR = s.D_SLREG_OD_SU = s.D_SLREG_OD_D = s.D_SLREG_OD_IT = s.D_PP_SHOW = 1;
         for (int day : {1, 15, 30})
-            saveBill(day, QDate(2026, 11, day), QStringLiteral("NOVEMBER %1").arg(day));
+            saveDatedBill(day, QDate(2026, 11, day), QStringLiteral("NOVEMBER %1").arg(day));
     }
     void TearDown() override
     {
         closeScreens();
         releaseWorkbooks();
         BillPdfTest::TearDown();
-    }
-
-    void saveBill(qint64 billNo, const QDate &day, const QString &name)
-    {
-        billing::BillDraft d = newBill(name);
-        d.txtkot = QString::number(billNo);
-        d.TXTREF = QString::number(billNo);
-        d.TXTRDT = day.toString("dd/MM/yyyy");
-        d.TXTMDT = d.TXTRDT;
-        ASSERT_EQ(billing::SAVE(d).status, billing::SaveStatus::Saved);
     }
 
     static std::vector<RangeScreen> screensWithRanges()

@@ -5,6 +5,7 @@
 #include "app/backup_restore.h"
 #include "shell_fixture.h"
 #include "data/app_folder.h"
+#include "support/failing_disk.h"
 #include "support/small_disk.h"
 
 #include <QCryptographicHash>
@@ -34,65 +35,17 @@ QStringList copiesIn(const QString &folder)
 // write or sync error of a failing disk.
 class FailingCopyWrites {
 public:
-    explicit FailingCopyWrites(int code)
-    {
-        s_code = code;
-        if (!s_real) {
-            s_real = sqlite3_vfs_find(nullptr);
-            s_vfs = *s_real;
-            s_vfs.zName = "vl_full_disk";
-            s_vfs.szOsFile = int(sizeof(Wrapped)) + s_real->szOsFile;
-            s_vfs.xOpen = open;
-        }
-        sqlite3_vfs_register(&s_vfs, 1);
-    }
-    // Connections opened meanwhile keep it: it stays in memory.
-    ~FailingCopyWrites()
-    {
-        sqlite3_vfs_unregister(&s_vfs);
-        sqlite3_vfs_register(s_real, 1);
-    }
+    explicit FailingCopyWrites(int code) { Faults::s_code = code; }
 
 private:
-    struct Wrapped {
-        sqlite3_file base;
-        bool failing;
-        sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
+    struct Faults {
+        static bool chosen(const char *name) { return name && std::strstr(name, ".varnolab-copy-"); }
+        static int read(sqlite3_int64) { return SQLITE_OK; }
+        static int write() { return s_code != SQLITE_IOERR_FSYNC ? s_code : SQLITE_OK; }
+        static int sync() { return s_code == SQLITE_IOERR_FSYNC ? s_code : SQLITE_OK; }
+        static inline int s_code = SQLITE_FULL;
     };
-    static Wrapped *w(sqlite3_file *f) { return reinterpret_cast<Wrapped *>(f); }
-    static int open(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
-    {
-        static const sqlite3_io_methods methods = {
-            1,
-            [](sqlite3_file *f) { return w(f)->real()->pMethods->xClose(w(f)->real()); },
-            [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return w(f)->real()->pMethods->xRead(w(f)->real(), b, n, o); },
-            [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) {
-                return w(f)->failing && s_code != SQLITE_IOERR_FSYNC
-                           ? s_code
-                           : w(f)->real()->pMethods->xWrite(w(f)->real(), b, n, o);
-            },
-            [](sqlite3_file *f, sqlite3_int64 s) { return w(f)->real()->pMethods->xTruncate(w(f)->real(), s); },
-            [](sqlite3_file *f, int fl) {
-                return w(f)->failing && s_code == SQLITE_IOERR_FSYNC ? s_code
-                                                                     : w(f)->real()->pMethods->xSync(w(f)->real(), fl);
-            },
-            [](sqlite3_file *f, sqlite3_int64 *s) { return w(f)->real()->pMethods->xFileSize(w(f)->real(), s); },
-            [](sqlite3_file *f, int l) { return w(f)->real()->pMethods->xLock(w(f)->real(), l); },
-            [](sqlite3_file *f, int l) { return w(f)->real()->pMethods->xUnlock(w(f)->real(), l); },
-            [](sqlite3_file *f, int *r) { return w(f)->real()->pMethods->xCheckReservedLock(w(f)->real(), r); },
-            [](sqlite3_file *f, int op, void *a) { return w(f)->real()->pMethods->xFileControl(w(f)->real(), op, a); },
-            [](sqlite3_file *f) { return w(f)->real()->pMethods->xSectorSize(w(f)->real()); },
-            [](sqlite3_file *f) { return w(f)->real()->pMethods->xDeviceCharacteristics(w(f)->real()); },
-        };
-        Wrapped *me = w(file);
-        me->failing = name && std::strstr(name, ".varnolab-copy-");
-        const int rc = s_real->xOpen(s_real, name, me->real(), flags, outFlags);
-        me->base.pMethods = me->real()->pMethods ? &methods : nullptr;
-        return rc;
-    }
-    static inline sqlite3_vfs *s_real = nullptr;
-    static inline int s_code = SQLITE_FULL;
-    static inline sqlite3_vfs s_vfs{};
+    FailingDisk<Faults> m_disk{"vl_full_disk"};
 };
 
 // Runs `work` in a child process and says how it ended.

@@ -65,6 +65,17 @@ protected:
         damage(file, how, userRoot);
         return file;
     }
+    // A backup of the current folder's data file in `dir`, as BACKUP DATA
+    // names it, dated `taken`; its path.
+    QString backupTakenAt(const QTemporaryDir &dir, const QDateTime &taken)
+    {
+        const QString backup = QDir(dir.path()).filePath("VARNODB-backup.db");
+        QFile::copy(QDir(folder()).filePath("VARNODB.db"), backup);
+        QFile f(backup);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(f.setFileTime(taken, QFileDevice::FileModificationTime));
+        return backup;
+    }
     void start(const QStringList &arguments = {"varnolab"})
     {
         responder.clear();
@@ -126,14 +137,8 @@ TEST_F(DamagedStart, ADamagedFileIsToldOnceWithTheWayOutAndNoLoginIsAttempted)
 TEST_F(DamagedStart, TheLastBackupIsNamedWithTheTimeItWasTaken)
 {
     QTemporaryDir dir;
-    const QString backup = QDir(dir.path()).filePath("VARNODB-backup.db");
-    QFile::copy(QDir(folder()).filePath("VARNODB.db"), backup);
-    const QDateTime taken(QDate(2026, 12, 12), QTime(18, 5));
-    {
-        QFile f(backup);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(taken, QFileDevice::FileModificationTime));
-    }
+    const QString backup = backupTakenAt(dir, QDateTime(QDate(2026, 12, 12), QTime(18, 5)));
+    ASSERT_FALSE(HasFailure());
     damagedFolder(dir, Damage::UserTablePageOverwritten);
     start();
     ASSERT_EQ(responder.messages.size(), 1);
@@ -147,14 +152,8 @@ TEST_F(DamagedStart, TheLastBackupIsNamedWithTheTimeItWasTaken)
 TEST_F(DamagedStart, UnreadableSettingsNameTheFileBackupReallyWrites)
 {
     QTemporaryDir dir;
-    const QString backup = QDir(dir.path()).filePath("VARNODB-backup.db");
-    QFile::copy(QDir(folder()).filePath("VARNODB.db"), backup);
-    const QDateTime taken(QDate(2026, 12, 11), QTime(19, 40));
-    {
-        QFile f(backup);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(taken, QFileDevice::FileModificationTime));
-    }
+    const QString backup = backupTakenAt(dir, QDateTime(QDate(2026, 12, 11), QTime(19, 40)));
+    ASSERT_FALSE(HasFailure());
     damagedFolder(dir, Damage::HeaderOverwritten);
     start();
     ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join("|").toStdString();

@@ -5,6 +5,7 @@
 #include "common/screens.h"
 #include "data/passwords.h"
 #include "layouts/output.h"
+#include "support/bill_by_keys.h"
 #include "support/keys.h"
 
 #include <QProcess>
@@ -38,16 +39,6 @@ protected:
 
     FRMBILLed *open() { return openScreen<FRMBILLed>(); }
 
-    void loadByRef(FRMBILLed *s, const QString &ref, const QString &date = QString())
-    {
-        if (!date.isEmpty())
-            s->TXTRDT->setText(date);
-        s->TXTREF->setFocus();
-        s->TXTREF->setText(ref);
-        pressEnter(s->TXTREF);
-        flushEvents();
-    }
-
     static QStringList gridLine(BillScreen *s, int r)
     {
         QStringList out;
@@ -76,7 +67,7 @@ TEST_F(BillEditTest, OperatorEditsASavedBill)
     EXPECT_EQ(s->txtkot->text(), "2");
     EXPECT_EQ(s->TXTREF->text(), "");   // it waits for the reference of a saved bill
     EXPECT_TRUE(s->grid->MF2->isEnabled());
-    loadByRef(s, "1");
+    findBill(s, "1");
     ASSERT_TRUE(s->hasBill());
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 
@@ -167,7 +158,7 @@ TEST_F(BillEditTest, OperatorEditsASavedBill)
     // The screen is ready for the next bill; the bill reloads as stored.
     EXPECT_FALSE(s->hasBill());
     EXPECT_EQ(s->txtname->text(), "");
-    loadByRef(s, "1");
+    findBill(s, "1");
     EXPECT_EQ(s->txtname->text(), "RAVI KUMAR");
     EXPECT_EQ(s->grid->MF2->textMatrix(3, 1), "QUARTZ PROFILE");
     EXPECT_EQ(s->txtdisp->text(), "20");
@@ -188,7 +179,7 @@ TEST_F(BillEditTest, CancelThenNothingSavesTheBillAgain)
         EXPECT_EQ(s->grid->MF2->isEnabled(), edfm == 1);
         EXPECT_EQ(s->Command3->isEnabled(), edfm == 1);
         EXPECT_TRUE(s->CMDDEL->isEnabled());
-        loadByRef(s, "1");
+        findBill(s, "1");
         ASSERT_TRUE(s->hasBill());
         responder.clear();
         responder.answer({true});
@@ -212,7 +203,7 @@ TEST_F(BillEditTest, CancelThenNothingSavesTheBillAgain)
 
         // Loaded again, the operator is told.
         responder.clear();
-        loadByRef(s, "1");
+        findBill(s, "1");
         EXPECT_EQ(responder.messages, QStringList{"THIS BILL IS CANCELLED"});
         EXPECT_EQ(s->LBLTOT->text(), "650.00");
         EXPECT_EQ(s->grid->MF2->textMatrix(1, 4), "0");
@@ -237,18 +228,18 @@ TEST_F(BillEditTest, LookUps)
     FRMBILLed *s = open();
     // D_REF_DT 0: the most recent bill of the reference, never lines of two.
     settings().D_REF_DT = 0;
-    loadByRef(s, "1");
+    findBill(s, "1");
     EXPECT_EQ(s->txtname->text(), "TODAY");
     EXPECT_EQ(s->grid->MF2->textMatrix(3, 1), "");
     EXPECT_EQ(s->grid->MF2->textMatrix(2, 1), "ERYTHROCYTE SEDIMENTATION RATE");
     // D_REF_DT 1: the reference on the typed date.
     settings().D_REF_DT = 1;
-    loadByRef(s, "1", earlier);
+    findBill(s, "1", earlier);
     EXPECT_EQ(s->txtname->text(), "EARLIER");
     EXPECT_EQ(s->txtkot->text(), "1");
     // "012" is reference 12, not found here: the screen says so.
     responder.clear();
-    loadByRef(s, "012", earlier);
+    findBill(s, "012", earlier);
     EXPECT_FALSE(s->hasBill());
     EXPECT_EQ(s->grid->MF2->textMatrix(1, 1), "");
     EXPECT_EQ(responder.messages, QStringList{"NO BILL WITH REF NO. 012 ON " + earlier});
@@ -271,9 +262,9 @@ TEST_F(BillEditTest, LookUps)
     }
     settings().D_REF_DT = 0;
     responder.clear();
-    loadByRef(s, "0 OR 1=1");
+    findBill(s, "0 OR 1=1");
     EXPECT_FALSE(s->hasBill());
-    loadByRef(s, "");
+    findBill(s, "");
     EXPECT_EQ(responder.messages.last(), "REF NO SHOULD NOT EMPTY");
     EXPECT_EQ(focused(), s->TXTREF);
     // A save without a bill loaded is refused.
@@ -293,7 +284,7 @@ TEST_F(BillEditTest, BillOfMoreThan104LinesLoadsWhole)
     d.LBLDISTOT = "1150.00";
     ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
     FRMBILLed *s = open();
-    loadByRef(s, "1");
+    findBill(s, "1");
     ASSERT_GE(s->grid->MF2->rows(), 112);
     EXPECT_EQ(s->grid->MF2->textMatrix(110, 1), "TEST 110");
     EXPECT_EQ(s->grid->MF2->textMatrix(110, 0), " 110");
@@ -311,12 +302,9 @@ TEST_F(BillEditTest, Renumbering)
     const QStringList before = dump(1) + dump(2);
     FRMBILLed *s = open();
     pv().DPASS = hashPassword("open");
-    loadByRef(s, "1");
+    findBill(s, "1");
     ASSERT_FALSE(s->txtkot->isEnabled());
-    s->txtname->setFocus();
-    pressKey(s->txtname, Qt::Key_F10);
-    typeText(s->TXTPASS, "open");
-    pressEnter(s->TXTPASS);
+    unlockBillNumber(s, "open");
     ASSERT_TRUE(s->txtkot->isEnabled());
     s->txtkot->setText("2");
     responder.clear();
@@ -343,7 +331,7 @@ TEST_F(BillEditTest, FailuresChangeNothing)
     savedBill();
     const QStringList before = dump(1);
     FRMBILLed *s = open();
-    loadByRef(s, "1");
+    findBill(s, "1");
     ASSERT_TRUE(db::exec(db::File::Data, "CREATE TEMP TRIGGER refuse_dsale BEFORE INSERT ON DSALE "
                                          "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
     responder.clear();

@@ -39,19 +39,6 @@ protected:
         return r;
     }
 
-    // Looks a bill up on a screen that finds it by date and reference.
-    template <class S> S *loaded(const QString &ref)
-    {
-        S *s = openScreen<S>();
-        s->TXTRDT->setText(today());
-        s->TXTREF->setFocus();
-        s->TXTREF->setText(ref);
-        pressEnter(s->TXTREF);
-        flushEvents();
-        EXPECT_TRUE(s->hasBill());
-        return s;
-    }
-
     // Adds QUARTZ PROFILE on the row after the loaded lines, by keys.
     static void addQuartz(BillScreen *s, int row)
     {
@@ -80,8 +67,8 @@ protected:
 TEST_F(TwoCounters, ModifyAfterAnotherModifyIsRefusedAndShowsTheStoredBill)
 {
     firstBill();
-    FRMBILLE *a = loaded<FRMBILLE>("1");
-    FRMBILLed *b = loaded<FRMBILLed>("1");
+    FRMBILLE *a = openOnBill<FRMBILLE>("1");
+    FRMBILLed *b = openOnBill<FRMBILLed>("1");
     ASSERT_EQ(b->txtdisp->text(), "12.5");
 
     addQuartz(a, 3);
@@ -136,7 +123,7 @@ TEST_F(TwoCounters, ChangeOnAnotherConnectionRefusesTheSave)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         firstBill();
-        FRMBILLE *a = loaded<FRMBILLE>("1");
+        FRMBILLE *a = openOnBill<FRMBILLE>("1");
         {
             OtherConnection o = other();
             for (const QString &sql : c.statements)
@@ -167,7 +154,7 @@ TEST_F(TwoCounters, ChangeOnAnotherConnectionRefusesTheSave)
 TEST_F(TwoCounters, ModifyAfterACollectionIsRefused)
 {
     firstBill();
-    FRMBILLE *a = loaded<FRMBILLE>("1");
+    FRMBILLE *a = openOnBill<FRMBILLE>("1");
     ASSERT_EQ(a->lbldue->text(), "87.50");
     {
         OtherConnection o = other();
@@ -216,7 +203,7 @@ TEST_F(TwoCounters, ModifyOfADeletedBillNeverTakesItsNumberBack)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.told);
         firstBill();
-        FRMBILLE *a = loaded<FRMBILLE>("1");
+        FRMBILLE *a = openOnBill<FRMBILLE>("1");
         {
             OtherConnection o = other();
             ASSERT_TRUE(o.exec("DELETE FROM SALES WHERE BILL_NO = 1"));
@@ -255,7 +242,7 @@ TEST_F(TwoCounters, DeleteAndCancelOfABillChangedMeanwhileAreRefused)
         ASSERT_TRUE(o.exec("INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
                            "SELECT BILL_NO, DREF, BILL_DT, BILL_DT, WT_NAME, 50 FROM SALES WHERE BILL_NO = 1 LIMIT 1"));
     };
-    FRMBILLD *d = loaded<FRMBILLD>("1");
+    FRMBILLD *d = openOnBill<FRMBILLD>("1");
     collectFifty();
     const QStringList stored = dump(1);
     responder.clear();
@@ -302,10 +289,7 @@ TEST_F(TwoCounters, UnlockedNumberNeverWritesOverAnotherBill)
     FRMBILL *s = openScreen<FRMBILL>();
     pv().DPASS = hashPassword("open");
     typeOneTestBill(s, KeyedBill{"Mrs. ", "SUNITA DEVI", "35", "Yrs./F", {}, {}, "GENERAL", {}}, "QUARTZ PROFILE");
-    s->txtname->setFocus();
-    pressKey(s->txtname, Qt::Key_F10);
-    typeText(s->TXTPASS, "open");
-    pressEnter(s->TXTPASS);
+    unlockBillNumber(s, "open");
     ASSERT_TRUE(s->txtkot->isEnabled());
 
     const struct {
@@ -402,12 +386,9 @@ TEST_F(TwoCounters, RenumberingThatFailsLateMovesNothing)
                                          "BEGIN SELECT RAISE(ABORT, 'notes cannot be moved'); END"));
     const QStringList before = dump(1);
 
-    FRMBILLed *s = loaded<FRMBILLed>("1");
+    FRMBILLed *s = openOnBill<FRMBILLed>("1");
     pv().DPASS = hashPassword("open");
-    s->txtname->setFocus();
-    pressKey(s->txtname, Qt::Key_F10);
-    typeText(s->TXTPASS, "open");
-    pressEnter(s->TXTPASS);
+    unlockBillNumber(s, "open");
     ASSERT_TRUE(s->txtkot->isEnabled());
     s->txtkot->setText("7");
     responder.clear();
@@ -447,7 +428,7 @@ TEST_F(TwoCounters, StoredDiscountKeepsTheRuleItWasSavedUnder)
                                            {line("LIPID PROFILE", "400", "LIP"), line("THYROID PROFILE", "260", "TFT")},
                                            {"660.00", c.discount, "0", "300", c.savedAsPercent});
         setSetting("D_DIS_PER", c.savedAsPercent ? 0 : 1);
-        FRMBILLE *s = loaded<FRMBILLE>(bill.refNo);
+        FRMBILLE *s = openOnBill<FRMBILLE>(bill.refNo);
         EXPECT_EQ(s->txtdisp->text(), c.discount);
         EXPECT_EQ(s->LBLDIS_C->text(), c.caption);
         EXPECT_EQ(s->lbldisamt->text(), c.inRupees);

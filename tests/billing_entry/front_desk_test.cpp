@@ -9,6 +9,7 @@
 #include "support/http_recorder.h"
 #include "support/keys.h"
 #include "support/sms_gateway.h"
+#include "support/sms_panel.h"
 
 #include <QPushButton>
 #include <QTextEdit>
@@ -195,17 +196,7 @@ TEST_F(FrontDesk, SendSmsPostsNoEmptyMessage)
     s->txtmob->setText("9876543210");
     s->cmd_clear->click();
     ASSERT_EQ(s->TXT_MSG->toPlainText(), "");
-    for (const char *blank : {"", "   ", " \n  \n"}) {
-        SCOPED_TRACE(blank);
-        responder.clear();
-        s->TXT_MSG->setPlainText(blank);
-        s->SEND->setFocus();
-        s->SEND->click();
-        flushEvents();
-        EXPECT_EQ(responder.messages, QStringList{"THE MESSAGE IS EMPTY; NOTHING IS SENT"});
-        EXPECT_EQ(focused(), s->TXT_MSG);
-        EXPECT_TRUE(gateway.requests().empty());
-    }
+    expectBlankMessagesNotSent(s, responder, gateway);
     responder.clear();
     s->TXT_MSG->setPlainText("Hi ASHA");
     s->SEND->click();

@@ -117,6 +117,17 @@ protected:
         return d;
     }
 
+    // newBill() saved as bill `billNo`, reference `billNo`, of `day`.
+    void saveDatedBill(qint64 billNo, const QDate &day, const QString &name)
+    {
+        billing::BillDraft d = newBill(name);
+        d.txtkot = QString::number(billNo);
+        d.TXTREF = QString::number(billNo);
+        d.TXTRDT = day.toString("dd/MM/yyyy");
+        d.TXTMDT = d.TXTRDT;
+        ASSERT_EQ(billing::SAVE(d).status, billing::SaveStatus::Saved);
+    }
+
     // LIPID PROFILE (300) in place of the empty row: net 690 (650 less 10,
     // charge 50), paid 400 at billing: 290 due.
     static void withLipidProfile(billing::BillDraft &d)

@@ -31,6 +31,30 @@ protected:
         s.D_VL_UN = 0;
     }
 
+    // HAEMOGLOBIN billed by keys for a man; the visit's reference.
+    QString billHaemoglobin()
+    {
+        const QString ref = billByKeys(responder, {.title = "Mr. ",
+                                                   .name = "RAVI",
+                                                   .age = "45",
+                                                   .unit = "Yrs./M",
+                                                   .tests = {"HAEMOGLOBIN"}});
+        responder.clear();
+        return ref;
+    }
+
+    // PRINT PREVIEW, SELECT ALL, DESCRIPTIVE: the report printed to the PDF
+    // folder.
+    static void previewAll(FRMRP *s)
+    {
+        s->Command6->click();
+        flushEvents();
+        ASSERT_TRUE(s->Frame1->isVisible());
+        s->XMD_SEL->click();
+        EXPECT_EQ(s->CMD_R_C_Click(), rpt::PrintOutcome::Done);
+        flushEvents();
+    }
+
     // Columns 1..8 of the result grid's rows down to its "END" row.
     static QStringList gridLines(FlexGrid *g)
     {
@@ -51,12 +75,7 @@ TEST_F(BlankCatalogueLines, BlankRowsBelowTheLastLineAreNoResultLines)
 {
     // HAEMOGLOBIN as the editor stored it without an END line.
     ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM TSDT WHERE TEST_NAME = 'HAEMOGLOBIN' AND DESCRIPTION = 'END'"));
-    const QString ref = billByKeys(responder, {.title = "Mr. ",
-                                               .name = "RAVI",
-                                               .age = "45",
-                                               .unit = "Yrs./M",
-                                               .tests = {"HAEMOGLOBIN"}});
-    responder.clear();
+    const QString ref = billHaemoglobin();
     const QDate today = QDate::currentDate();
     FRMRP *s = loadVisitByRef(responder, ref, today);
     const QStringList lines = gridLines(s->MF3);
@@ -74,12 +93,7 @@ TEST_F(BlankCatalogueLines, BlankRowsBelowTheLastLineAreNoResultLines)
     typeValue(g, hb, "14.2");
 
     // PRINT PREVIEW, SELECT ALL, DESCRIPTIVE: one page with the result.
-    s->Command6->click();
-    flushEvents();
-    ASSERT_TRUE(s->Frame1->isVisible());
-    s->XMD_SEL->click();
-    EXPECT_EQ(s->CMD_R_C_Click(), rpt::PrintOutcome::Done);
-    flushEvents();
+    ASSERT_NO_FATAL_FAILURE(previewAll(s));
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     ASSERT_EQ(rpt::printedPdfFiles().size(), 1);
     const PdfText text = pdfText(rpt::printedPdfFiles().last());
@@ -97,12 +111,7 @@ TEST_F(BlankCatalogueLines, ValueStoredOnABlankLineIsNotPrintedAfterReload)
     // HAEMOGLOBIN as an older save stored it: no END line, blank lines below.
     ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM TSDT WHERE TEST_NAME = 'HAEMOGLOBIN' AND DESCRIPTION = 'END'"));
     ASSERT_TRUE(storeOlderBlankLines("HAEMOGLOBIN", "1"));
-    const QString ref = billByKeys(responder, {.title = "Mr. ",
-                                               .name = "RAVI",
-                                               .age = "45",
-                                               .unit = "Yrs./M",
-                                               .tests = {"HAEMOGLOBIN"}});
-    responder.clear();
+    const QString ref = billHaemoglobin();
     const QDate today = QDate::currentDate();
     FRMRP *s = loadVisitByRef(responder, ref, today);
     typeValue(s->MF3, resultRow(s->MF3, "NHB"), "14.2");
@@ -127,12 +136,7 @@ TEST_F(BlankCatalogueLines, ValueStoredOnABlankLineIsNotPrintedAfterReload)
     for (int r = 1; r < g->rows(); ++r)
         EXPECT_NE(g->textMatrix(r, 3).trimmed(), "77") << r << " " << gridLines(g).join("\n").toStdString();
     EXPECT_EQ(g->textMatrix(resultRow(g, "NHB"), 3), "14.2");
-    s->Command6->click();
-    flushEvents();
-    ASSERT_TRUE(s->Frame1->isVisible());
-    s->XMD_SEL->click();
-    EXPECT_EQ(s->CMD_R_C_Click(), rpt::PrintOutcome::Done);
-    flushEvents();
+    ASSERT_NO_FATAL_FAILURE(previewAll(s));
     ASSERT_EQ(rpt::printedPdfFiles().size(), 1);
     const PdfText text = pdfText(rpt::printedPdfFiles().last());
     ASSERT_TRUE(text.error.isEmpty()) << text.error.toStdString();

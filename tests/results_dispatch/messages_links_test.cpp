@@ -8,6 +8,7 @@
 #include "support/fixture.h"
 #include "support/http_recorder.h"
 #include "support/keys.h"
+#include "support/sms_panel.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,17 +89,7 @@ TEST_F(ReportLinks, SendSmsPostsNoEmptyMessage)
     s->TXT_MSG->setPlainText("Hi RAVI");
     s->cmd_clear->click();
     ASSERT_EQ(s->TXT_MSG->toPlainText(), "");
-    for (const char *blank : {"", "   ", " \n  \n"}) {
-        SCOPED_TRACE(blank);
-        responder.clear();
-        s->TXT_MSG->setPlainText(blank);
-        s->SEND->setFocus();
-        s->SEND->click();
-        flushEvents();
-        EXPECT_EQ(responder.messages, QStringList{"THE MESSAGE IS EMPTY; NOTHING IS SENT"});
-        EXPECT_EQ(focused(), s->TXT_MSG);
-        EXPECT_TRUE(server.requests().empty());
-    }
+    expectBlankMessagesNotSent(s, responder, server);
     closeScreens();
 }
 

@@ -23,16 +23,13 @@ protected:
     void SetUp() override
     {
         ResultKeys::SetUp();
+        descriptiveToPdf();
+        if (HasFatalFailure())
+            return;
         Settings &s = settings();
-        s.D_PRINT_MOD = "D";
-        s.D_FT_SZ = 10;
-        s.D_MTHD_SHOW = 0;
         s.D_VL_UN = 1;   // values printed with their units ("4500 cells/cumm")
-        s.D_END_RPT = 0;
         s.D_LIPID_CAL = 3;
         s.D_EGFR = 3;
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
         // The count with its differential, its check row and absolute counts.
         relineTest("TOTAL AND DIFFERENTIAL COUNT",
                    {{"TOTAL W.B.C. COUNT", "4000-11000", "cells/cumm", "N"},
@@ -81,26 +78,10 @@ protected:
         }
     }
 
-    QString billWoman(const QStringList &tests)
-    {
-        const QString ref = billByKeys(responder, {.title = "Mrs. ",
-                                                   .name = "LAKSHMI DEVI",
-                                                   .age = "32",
-                                                   .unit = "Yrs./F",
-                                                   .mobile = "9876500000",
-                                                   .tests = tests});
-        responder.clear();
-        return ref;
-    }
-
     // Another visit typed into REF NO of the open screen.
     void loadOnThisScreen(FRMRP *s, const QString &ref)
     {
-        s->TXTREF->setFocus();
-        s->TXTREF->clear();
-        typeText(s->TXTREF, ref);
-        pressEnter(s->TXTREF);
-        flushEvents();
+        typeReference(s, ref);
         ASSERT_TRUE(s->visit.loaded()) << responder.messages.join('|').toStdString();
         ASSERT_EQ(s->visit.refNo, ref.toLongLong());
     }
@@ -150,19 +131,6 @@ protected:
                                       {ref, like}))
             out << r[0].toString().trimmed() + "|" + r[1].toString().trimmed();
         return out;
-    }
-
-    // F10 on the grid (PRINT), every test ticked, DESCRIPTIVE.
-    void printAll(FRMRP *s)
-    {
-        s->MF3->setFocus();
-        flushEvents();
-        key(Qt::Key_F10);
-        ASSERT_TRUE(s->Frame1->isVisible()) << responder.messages.join('|').toStdString();
-        for (int i = 0; i < s->RLIST->count(); ++i)
-            s->RLIST->item(i)->setCheckState(Qt::Checked);
-        s->CMD_R_C->setFocus();
-        key(Qt::Key_Space);
     }
 
     // The printed lines of the last report that name an absolute count.

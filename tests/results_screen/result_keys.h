@@ -70,6 +70,45 @@ protected:
         return ref;
     }
 
+    QString billWoman(const QStringList &tests)
+    {
+        const QString ref = billByKeys(responder, {.title = "Mrs. ",
+                                                   .name = "LAKSHMI DEVI",
+                                                   .age = "32",
+                                                   .unit = "Yrs./F",
+                                                   .mobile = "9876500000",
+                                                   .tests = tests});
+        responder.clear();
+        return ref;
+    }
+
+    // Reports printed DESCRIPTIVE, 10 points, no method column and no end
+    // line, into the PDF folder.
+    void descriptiveToPdf()
+    {
+        Settings &s = settings();
+        s.D_PRINT_MOD = "D";
+        s.D_FT_SZ = 10;
+        s.D_MTHD_SHOW = 0;
+        s.D_END_RPT = 0;
+        ASSERT_TRUE(m_pdf.isValid());
+        rpt::setPrintToPdfFolder(m_pdf.path());
+    }
+
+    // F10 on the grid (PRINT), every test ticked, DESCRIPTIVE: the report
+    // printed to the PDF folder.
+    void printAll(FRMRP *s)
+    {
+        s->MF3->setFocus();
+        flushEvents();
+        key(Qt::Key_F10);
+        ASSERT_TRUE(s->Frame1->isVisible()) << responder.messages.join('|').toStdString();
+        for (int i = 0; i < s->RLIST->count(); ++i)
+            s->RLIST->item(i)->setCheckState(Qt::Checked);
+        s->CMD_R_C->setFocus();
+        key(Qt::Key_Space);
+    }
+
     // The result screen opened, the visit typed into REF NO and loaded.
     FRMRP *loadByKeys(const QString &ref)
     {

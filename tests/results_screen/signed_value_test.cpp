@@ -16,29 +16,11 @@ protected:
     void SetUp() override
     {
         ResultKeys::SetUp();
-        Settings &s = settings();
-        s.D_PRINT_MOD = "D";
-        s.D_FT_SZ = 10;
-        s.D_MTHD_SHOW = 0;
-        s.D_VL_UN = 0;
-        s.D_END_RPT = 0;
+        settings().D_VL_UN = 0;
         ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DOCTOR1"));
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DOCTOR1 (FIELD1, FIELD2) VALUES (?, ?)",
                              {"Dr. MEERA IYER", "MD (Pathology)"}));
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(m_pdf.path());
-    }
-
-    QString billWoman(const QStringList &tests)
-    {
-        const QString ref = billByKeys(responder, {.title = "Mrs. ",
-                                                   .name = "LAKSHMI DEVI",
-                                                   .age = "32",
-                                                   .unit = "Yrs./F",
-                                                   .mobile = "9876500000",
-                                                   .tests = tests});
-        responder.clear();
-        return ref;
+        descriptiveToPdf();
     }
 
     // The grid row whose DESCRIPTION reads `description`.
@@ -82,19 +64,6 @@ protected:
         return storedRows("SELECT DESCRIPTION, TEST_V FROM PER_DT WHERE TRIM(TEST_V) <> '' ORDER BY SL");
     }
 
-    // F10 on the grid (PRINT), every test ticked, DESCRIPTIVE: the report
-    // printed to the PDF folder.
-    void printAll(FRMRP *s)
-    {
-        s->MF3->setFocus();
-        flushEvents();
-        key(Qt::Key_F10);
-        ASSERT_TRUE(s->Frame1->isVisible()) << responder.messages.join('|').toStdString();
-        for (int i = 0; i < s->RLIST->count(); ++i)
-            s->RLIST->item(i)->setCheckState(Qt::Checked);
-        s->CMD_R_C->setFocus();
-        key(Qt::Key_Space);
-    }
 };
 
 } // namespace

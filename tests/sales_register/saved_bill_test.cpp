@@ -12,6 +12,7 @@
 #include "dues/dues_collection.h"
 #include "dues/dues_list_compute.h"
 #include "sales/sales_workbooks.h"
+#include "support/bill_by_keys.h"
 #include "support/keys.h"
 #include "support/workbook_capture.h"
 #include "support/xlsx_reader.h"
@@ -74,18 +75,6 @@ protected:
         QSqlDatabase::removeDatabase("other_counter");
     }
 
-    template <class S> S *loaded(const QString &ref)
-    {
-        S *s = openScreen<S>();
-        s->TXTRDT->setText(today());
-        s->TXTREF->setFocus();
-        s->TXTREF->setText(ref);
-        pressEnter(s->TXTREF);
-        flushEvents();
-        EXPECT_TRUE(s->hasBill());
-        return s;
-    }
-
     // The due each line of a bill stores.
     static QStringList dueAmounts(qint64 billNo)
     {
@@ -137,9 +126,9 @@ TEST_F(SavedBill, EditAfterAnotherCountersCollectionIsRefusedThenKeepsIt)
         const SaveResult bill = hundredUnpaid(QStringLiteral("PATIENT %1").arg(++n));
         BillScreen *s = nullptr;
         if (c.modify)
-            s = loaded<FRMBILLE>(bill.refNo);
+            s = openOnBill<FRMBILLE>(bill.refNo);
         else
-            s = loaded<FRMBILLed>(bill.refNo);
+            s = openOnBill<FRMBILLed>(bill.refNo);
         ASSERT_EQ(s->lbldue->text(), "100.00");
         otherCounterCollects(bill.billNo, c.collected, 100 - c.collected);
 
@@ -194,7 +183,7 @@ TEST_F(SavedBill, EditSavedWithNothingCollectedMeanwhileIsQuiet)
     const SaveResult bill = hundredUnpaid("QUIET");
     dues::CollectResult r = dues::collectDue(loadBillByNumber(bill.billNo).bill, "30", today());
     ASSERT_EQ(r.status, dues::CollectStatus::Saved);
-    FRMBILLed *s = loaded<FRMBILLed>(bill.refNo);
+    FRMBILLed *s = openOnBill<FRMBILLed>(bill.refNo);
     EXPECT_EQ(s->lbldue->text(), "70.00");
     responder.clear();
     responder.answer({false});   // PRINT BILL
@@ -222,7 +211,7 @@ TEST_F(SavedBill, EditOfABillCancelledOrDeletedMeanwhileIsRefused)
         const SaveResult bill = hundredUnpaid(QStringLiteral("GONE %1").arg(++n));
         const QString told =
             QString(c.told).contains('%') ? QString(c.told).arg(bill.billNo).arg(n) : QString(c.told);
-        FRMBILLed *s = loaded<FRMBILLed>(bill.refNo);
+        FRMBILLed *s = openOnBill<FRMBILLed>(bill.refNo);
         ASSERT_TRUE(db::exec(db::File::Data, c.meanwhile, {bill.billNo}));
         const QStringList stored = dump(bill.billNo);
         responder.clear();
@@ -297,12 +286,9 @@ TEST_F(SavedBill, RenumberedBillTakesItsCollectionsResultsAndNotes)
     const BillFigures before = loadBillByNumber(1).bill.figures();
     ASSERT_EQ(before.due(), 15000);   // 690 - 400 - 90 - 50
 
-    FRMBILLed *s = loaded<FRMBILLed>("1");
+    FRMBILLed *s = openOnBill<FRMBILLed>("1");
     pv().DPASS = hashPassword("open");
-    s->txtname->setFocus();
-    pressKey(s->txtname, Qt::Key_F10);
-    typeText(s->TXTPASS, "open");
-    pressEnter(s->TXTPASS);
+    unlockBillNumber(s, "open");
     ASSERT_TRUE(s->txtkot->isEnabled());
 
     // Onto the number a kept collection names: refused, nothing moves.

@@ -1,6 +1,7 @@
 #pragma once
 // Bills a visit at the front desk by keys, as an operator does before the
-// laboratory enters its results.
+// laboratory enters its results, and finds a saved bill again on the screens
+// that change it.
 #include "billing/bill_entry.h"
 #include "billing/bill_grid.h"
 #include "common/dialogs.h"
@@ -8,6 +9,7 @@
 #include "support/fixture.h"
 #include "support/keys.h"
 
+#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -81,4 +83,36 @@ inline QString billByKeys(ScriptedResponder &responder, const KeyedBill &b,
     s->closeScreen();
     flushEvents();
     return ref;
+}
+
+// Finds bill `ref` on an open screen that looks a bill up by its date and
+// reference (bill edit, modify, cancel, delete): the date typed first when one is
+// given, then the reference and Enter.
+template <class S> void findBill(S *s, const QString &ref, const QString &date = QString())
+{
+    if (!date.isEmpty())
+        s->TXTRDT->setText(date);
+    s->TXTREF->setFocus();
+    s->TXTREF->setText(ref);
+    pressEnter(s->TXTREF);
+    flushEvents();
+}
+
+// Opens screen S on today's bill `ref`.
+template <class S> S *openOnBill(const QString &ref)
+{
+    S *s = openScreen<S>();
+    findBill(s, ref, QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_TRUE(s->hasBill());
+    return s;
+}
+
+// Unlocks the bill number box as the operator does: F10 on the patient's
+// name, the password, Enter.
+inline void unlockBillNumber(BillScreen *s, const QString &password)
+{
+    s->txtname->setFocus();
+    pressKey(s->txtname, Qt::Key_F10);
+    typeText(s->TXTPASS, password);
+    pressEnter(s->TXTPASS);
 }

@@ -30,6 +30,16 @@ inline int resultRow(FlexGrid *g, const QString &code)
     return -1;
 }
 
+// Types `ref` into the emptied REF NO of an open result screen, with Enter.
+inline void typeReference(FRMRP *s, const QString &ref)
+{
+    s->TXTREF->setFocus();
+    s->TXTREF->clear();
+    typeText(s->TXTREF, ref);
+    pressEnter(s->TXTREF);
+    flushEvents();
+}
+
 // Opens the result screen, puts `billDate` in its date box and types `ref`
 // into REF NO with Enter; a test failure, with the messages shown, when the
 // visit did not load.
@@ -37,11 +47,7 @@ inline FRMRP *loadVisitByRef(const ScriptedResponder &responder, const QString &
 {
     FRMRP *s = openScreen<FRMRP>();
     s->TXTRDT->setDate(billDate);
-    s->TXTREF->setFocus();
-    s->TXTREF->clear();
-    typeText(s->TXTREF, ref);
-    pressEnter(s->TXTREF);
-    flushEvents();
+    typeReference(s, ref);
     EXPECT_TRUE(s->visit.loaded()) << responder.messages.join('|').toStdString();
     return s;
 }
