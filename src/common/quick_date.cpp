@@ -399,7 +399,8 @@ void QuickDateBox::focusOutEvent(QFocusEvent *e)
         return;
     // Left by a click or by the program: a typed date is taken, the focus
     // staying where it went; a text that is no date leaves the date box as
-    // it was, and a click away from it is told.
+    // it was, and a click away from it is told and brings the focus back to
+    // the box, so that neither the next keys nor Enter reach what was clicked.
     const bool taken = writeDate(QDate::currentDate());
     QPointer<QLineEdit> box = m_dateBox;
     endTyping();
@@ -409,8 +410,11 @@ void QuickDateBox::focusOutEvent(QFocusEvent *e)
     // shows again: its command finds the mark and says the refusal.
     markRefused(box);
     QTimer::singleShot(0, this, [this, box] {
-        if (takeRefusal(box) && window()->isVisible())
-            msg(DATE_NOT_CORRECT_MESSAGE);
+        if (!takeRefusal(box) || !window()->isVisible())
+            return;
+        msg(DATE_NOT_CORRECT_MESSAGE);
+        if (box && box->isVisible())
+            box->setFocus();
     });
 }
 

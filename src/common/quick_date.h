@@ -96,8 +96,8 @@ struct QuickDateOptions {
 // that; other keys (Ctrl+A, the arrows, Esc) reach the box as in any box.
 //
 // Leaving the typed box by Tab, Shift+Tab, a click or a shortcut takes a typed date (Tab then moves on); a text
-// that is no date is refused aloud and the date box shows its date again, and a button clicked to leave it runs
-// nothing (takeDateRange). The program moving the focus elsewhere takes a date or ends the typing the same way,
+// that is no date is refused aloud and the date box shows its date again, with the focus, and a button clicked
+// to leave it runs nothing (takeDateRange). The program moving the focus elsewhere takes a date or ends the typing the same way,
 // without a word. A digit typed after a whole date, refused or not, begins a new one.
 class QuickDateBox : public QLineEdit {
     Q_OBJECT

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -248,8 +249,13 @@ void FRMDULIST::showList(std::shared_ptr<const dues::DuesList> list)
         MF3->widenToTexts(1, last, dues::COL_GROSS, GRID_COLS - 1);
     }
     MF3->setCurrentCell(last, dues::COL_REFUND);
-    // The total row is in view with the bill number and date beside it.
+    // The total row is in view with the bill number and date beside it. A
+    // grid not shown yet (the list the screen opens with) scrolls to its
+    // current cell as it is shown, so its columns go back to their start
+    // after that.
     MF3->horizontalScrollBar()->setValue(0);
+    if (!MF3->isVisible())
+        QTimer::singleShot(0, MF3, [grid = MF3] { grid->horizontalScrollBar()->setValue(0); });
 }
 
 bool FRMDULIST::Command1_Click()

@@ -145,6 +145,36 @@ TEST_F(RangeCommands, ARefusedDateStopsTheButtonClicked)
     }
 }
 
+// A slow click: the press takes the focus and the refusal is told before the
+// button is let go (or at the release, where the box is typed into). Nothing runs, and the focus is back in the refused box:
+// the next keys make a new date there, and Enter does not press the button.
+TEST_F(RangeCommands, ARefusalToldOnThePressGivesTheFocusBackToTheBox)
+{
+    for (const RangeScreen &r : screensWithRanges()) {
+        const char *button = r.buttons.front();
+        QWidget *s = r.open();
+        setRange(s, r, "01/11/2026", "30/11/2026");
+        auto *from = child<QLineEdit>(s, r.fromBox);
+        startAfresh();
+        const std::string what = std::string(r.name) + ", then " + button;
+        from->setFocus();
+        typeIntoFocus("31022026");
+        child<QPushButton>(s, button)->setFocus(Qt::MouseFocusReason);   // the press
+        flushEvents();                                                     // before the release
+        if (responder.messages.isEmpty())   // a box with no typed box: refused at the release
+            clickButton(child<QPushButton>(s, button));
+        EXPECT_EQ(focused(), from) << what;
+        typeIntoFocus("02112026");
+        enterOnFocus();
+        flushEvents();
+        EXPECT_EQ(from->text(), "02/11/2026") << what;
+        EXPECT_TRUE(rpt::printedPdfFiles().isEmpty()) << what;
+        EXPECT_TRUE(opened.isEmpty()) << what;
+        EXPECT_EQ(responder.messages.value(0), NOT_CORRECT) << what;
+        closeScreens();
+    }
+}
+
 // The same clicks over the range typed do run: each button writes, prints,
 // asks or says something of its own.
 TEST_F(RangeCommands, TheSameButtonsRunOverARangeTyped)

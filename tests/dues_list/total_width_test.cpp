@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace {
@@ -63,4 +64,26 @@ TEST_F(DuesListTotalsTest, EveryFigureAndTotalIsPaintedWhole)
     flushEvents();
     EXPECT_EQ(grid->textMatrix(4, dues::COL_DUES), "0");
     EXPECT_LT(grid->columnWidth(dues::COL_DUES), wide);
+}
+
+// The list the screen opens with: the TOTAL row is the current cell, and the
+// columns stand at their start, the reference number and the date whole
+// beside the figures (as after a listing on a screen already shown).
+TEST_F(DuesListTotalsTest, TheOpeningListShowsTheReferenceAndDateWhole)
+{
+    for (int i = 0; i < 3; ++i)
+        saveBillOf("PATIENT " + QString::number(i + 1), {line("HEALTH PACKAGE", "1823997", "HP")},
+                   {"1823997.00", "0", "0", "389.50"});
+    FRMDULIST *s = openScreen<FRMDULIST>();
+    s->window()->resize(1366, 768);
+    flushEvents();
+    FlexGrid *grid = child<FlexGrid>(s, "MF3");
+    ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0);   // wider than its window
+    EXPECT_EQ(grid->col(), dues::COL_REFUND);
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+
+    // Listed again on the screen shown: the same.
+    ASSERT_TRUE(s->SLRCAL());
+    flushEvents();
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
 }
