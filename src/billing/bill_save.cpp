@@ -297,6 +297,7 @@ SaveResult SAVE(BillDraft &draft)
         if (billNo != draft.proposedBillNo) {
             t.rollback();
             result.status = SaveStatus::Refused;
+            result.billNoTaken = true;
             result.error = QStringLiteral("BILL NO %1 BELONGS TO ANOTHER BILL (%2): NOTHING IS SAVED. TYPE A FREE "
                                           "BILL NO")
                                .arg(QString::number(billNo), owner);

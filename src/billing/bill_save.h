@@ -30,6 +30,8 @@ struct SaveResult {
     // Refused: the bill loaded earlier was changed, cancelled or deleted on
     // another counter since (the screen shows it as stored now).
     bool changedElsewhere = false;
+    // Refused: the bill number typed after the unlock belongs to another bill.
+    bool billNoTaken = false;
 };
 
 // SAVE: one transaction that replaces the bill's SALES lines and its DSALE

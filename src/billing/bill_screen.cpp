@@ -547,6 +547,11 @@ void BillScreen::afterSave(const SaveResult &saved, bool clearScreen)
         clearForNextBill();
     else
         keepBillShown(saved);
+    if (saved.billNoTaken && txtkot->isEnabled()) {
+        // The message asks for a free number: the cursor waits in its box.
+        txtkot->setFocus();
+        txtkot->selectAll();
+    }
     // The bill's and the slip's previews stand in front in turn; the screen
     // takes the focus back once the last of them is closed.
     if (rpt::previewsOpen())

@@ -302,7 +302,8 @@ TEST_F(TwoCounters, UnlockedNumberNeverWritesOverAnotherBill)
         SCOPED_TRACE(t.number);
         s->txtkot->setText(t.number);
         responder.clear();
-        s->Command3->click();   // PRINT
+        s->Command3->setFocus();   // PRINT, reached by Tab
+        s->Command3->click();
         flushEvents();
         EXPECT_EQ(responder.messages, QStringList{t.told});
         EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
@@ -310,6 +311,10 @@ TEST_F(TwoCounters, UnlockedNumberNeverWritesOverAnotherBill)
         EXPECT_EQ(storedRows("SELECT * FROM RECEIVE ORDER BY DREC_NO"), receipts);
         EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE WT_NAME = 'SUNITA DEVI'"), 0);
         EXPECT_EQ(s->txtkot->text(), t.number);   // the screen keeps the bill to be numbered again
+        // The cursor waits in the bill-number box for a free number, the
+        // refused one selected, not on PRINT.
+        EXPECT_EQ(s->focusWidget(), s->txtkot);
+        EXPECT_EQ(s->txtkot->selectedText(), t.number);
     }
 
     s->txtkot->setText("5");
