@@ -14,7 +14,21 @@
 
 namespace {
 
-class DuesListTotalsTest : public BillingTest {};
+class DuesListTotalsTest : public BillingTest {
+protected:
+    // `bills` bills as large as a month's takings, 389.50 paid on each
+    // (1,823,607.50 due on each), listed on a 1366x768 screen.
+    FRMDULIST *listLargeBills(int bills)
+    {
+        for (int i = 0; i < bills; ++i)
+            saveBillOf("PATIENT " + QString::number(i + 1), {line("HEALTH PACKAGE", "1823997", "HP")},
+                       {"1823997.00", "0", "0", "389.50"});
+        FRMDULIST *s = openScreen<FRMDULIST>();
+        s->window()->resize(1366, 768);
+        flushEvents();
+        return s;
+    }
+};
 
 // The room a cell of column `c` gives its text, as the grid paints it.
 int room(FlexGrid *grid, int c)
@@ -26,14 +40,8 @@ int room(FlexGrid *grid, int c)
 
 TEST_F(DuesListTotalsTest, EveryFigureAndTotalIsPaintedWhole)
 {
-    // Thirteen bills as large as a month's takings, 389.50 paid on each:
-    // 1,823,607.50 due on each, 23,706,897.50 in all.
-    for (int i = 0; i < 13; ++i)
-        saveBillOf("PATIENT " + QString::number(i + 1), {line("HEALTH PACKAGE", "1823997", "HP")},
-                   {"1823997.00", "0", "0", "389.50"});
-    FRMDULIST *s = openScreen<FRMDULIST>();
-    s->window()->resize(1366, 768);
-    flushEvents();
+    // Thirteen bills: 23,706,897.50 due in all.
+    FRMDULIST *s = listLargeBills(13);
     FlexGrid *grid = child<FlexGrid>(s, "MF3");
 
     struct Cell {
@@ -71,12 +79,7 @@ TEST_F(DuesListTotalsTest, EveryFigureAndTotalIsPaintedWhole)
 // beside the figures (as after a listing on a screen already shown).
 TEST_F(DuesListTotalsTest, TheOpeningListShowsTheReferenceAndDateWhole)
 {
-    for (int i = 0; i < 3; ++i)
-        saveBillOf("PATIENT " + QString::number(i + 1), {line("HEALTH PACKAGE", "1823997", "HP")},
-                   {"1823997.00", "0", "0", "389.50"});
-    FRMDULIST *s = openScreen<FRMDULIST>();
-    s->window()->resize(1366, 768);
-    flushEvents();
+    FRMDULIST *s = listLargeBills(3);
     FlexGrid *grid = child<FlexGrid>(s, "MF3");
     ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0);   // wider than its window
     EXPECT_EQ(grid->col(), dues::COL_REFUND);
