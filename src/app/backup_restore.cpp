@@ -443,6 +443,30 @@ QString backupPathInFolder(const QString &folder)
     return QDir::toNativeSeparators(QDir(folder).filePath(backupFileName()));
 }
 
+QString restorePathInFolder(const QString &folder)
+{
+    QStringList names;
+    bool found = false;
+    const QString saved = savedBackupLocation(&found).trimmed();
+    if (found && !saved.isEmpty())
+        names << QFileInfo(saved).fileName();
+    names << SEEDED_BACKUP_NAME << backupFileName();
+    names.removeDuplicates();
+    const QDir dir(folder);
+    const QString data = canonicalPath(db::appDatabasePath());
+    QFileInfo newest;
+    for (const QString &name : names) {
+        const QFileInfo f(dir.filePath(name));
+        if (name.isEmpty() || !f.isFile() || canonicalPath(f.filePath()) == data)
+            continue;
+        if (newest.filePath().isEmpty() || f.lastModified() > newest.lastModified())
+            newest = f;
+    }
+    if (newest.filePath().isEmpty())
+        return backupPathInFolder(folder);
+    return QDir::toNativeSeparators(newest.absoluteFilePath());
+}
+
 bool backupDatabase(const QString &source, const QString &target, QString *error, int lockWaitMs)
 {
     auto fail = [error](const QString &why) {
@@ -718,7 +742,7 @@ void BackupScreenBase::formActivate()
     setGeometry(at.x(), twips(600), twips(8000), twips(6000));
 }
 
-void BackupScreenBase::folderChosen(const QString &folder) { TXTPI->setText(backupPathInFolder(folder)); }
+void BackupScreenBase::folderChosen(const QString &folder) { TXTPI->setText(pathInFolder(folder)); }
 
 void BackupScreenBase::chooseFolder()
 {
@@ -786,6 +810,16 @@ FRMRCP::FRMRCP() : BackupScreenBase(QStringLiteral("DATA RESTORATION"), QStringL
 
 void FRMRCP::formLoad()
 {
+    // The file BACKUP DATA writes when no folder is chosen.
+    bool found = false;
+    QString error;
+    const QString saved = savedBackupLocation(&found, &error).trimmed();
+    if (found && !saved.isEmpty())
+        TXTPI->setText(QDir::toNativeSeparators(saved));
+    else if (!error.isEmpty())
+        msg(QStringLiteral("THE SAVED BACKUP LOCATION CANNOT BE READ: ") + error);
+    else
+        folderChosen(QDir::homePath());
     const bool suadm = pv().CUR_USER_TYPE == SUADM;
     TXTPI->setEnabled(suadm);
     Command1->setEnabled(suadm);
