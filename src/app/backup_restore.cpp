@@ -316,12 +316,12 @@ private:
 };
 
 // Renames `from` over `to` in one step, its data on the disk first, with
-// the permissions of `rightsOf` (those `to` had when empty).
+// the permissions and group of `rightsOf` (those `to` had when empty).
 bool replaceFile(const QString &from, const QString &to, QString *error, const QString &rightsOf = {})
 {
     const QString rights = rightsOf.isEmpty() ? to : rightsOf;
     if (QFileInfo::exists(rights))
-        QFile::setPermissions(from, QFile::permissions(rights));
+        takeRightsOf(from, rights);
     int err = 0;
     if (!renameToStay(from, to, &err)) {
         if (error)
