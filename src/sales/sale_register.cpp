@@ -320,10 +320,17 @@ void FRMSLR::SLRCAL()
     }
     listing = std::make_shared<sales::SaleListing>();
     QString error;
-    if (!listing->read(*range, TXTINV->text(), &error)) {
-        msg(QStringLiteral("ERROR ") + error);
+    // A long range's listing shows how far it is and can be stopped (the
+    // grid then stays empty).
+    ProgressRun run(QStringLiteral("READING THE SALE REGISTER"), this);
+    if (!listing->read(*range, TXTINV->text(), &error, run.callback())) {
+        if (!error.isEmpty()) {
+            run.step(1, 1);
+            msg(QStringLiteral("ERROR ") + error);
+        }
         return;
     }
+    run.step(1, 1);
     // The totals read whole: the sub total is at least each line's amount.
     const int totalsFrom = listing->lineCount() + 3, last = listing->lastRow();
     MF3->setSource(std::move(listing));

@@ -327,25 +327,6 @@ void fillBlankSheet(wb::Workbook &book)
     }
 }
 
-DayProgress::DayProgress(const DateRange &range, ProgressFn progress)
-    : m_progress(std::move(progress)), m_from(range.from), m_total(std::max<qint64>(1, range.from.daysTo(range.to) + 1))
-{
-}
-
-bool DayProgress::at(const QString &billDate)
-{
-    if (!m_progress)
-        return true;
-    if (billDate != m_date) {
-        m_date = billDate;
-        const QDate day = db::fromIsoDate(billDate.left(10));
-        if (day.isValid())
-            m_done = std::clamp<qint64>(m_from.daysTo(day), 0, m_total);
-    }
-    m_stopped = !m_progress(m_done, m_total);
-    return !m_stopped;
-}
-
 void progressEnded(const ProgressFn &progress) { goOn(progress, 1, 1); }
 
 bool writeStreamedBook(const QString &templateName, const StreamedFill &fill, QString *path,

@@ -52,24 +52,6 @@ struct SalesSheetData {
     ProgressFn progress;
 };
 
-// How far a fill is: the days of the range before the bill's own. Bills
-// come in date order, so a date is read once.
-class DayProgress {
-public:
-    DayProgress(const DateRange &range, ProgressFn progress);
-    // False once the operator stopped the work.
-    bool at(const QString &billDate);
-    bool stopped() const { return m_stopped; }
-
-private:
-    ProgressFn m_progress;
-    QDate m_from;
-    qint64 m_total;
-    qint64 m_done = 0;
-    QString m_date;
-    bool m_stopped = false;
-};
-
 // The work is over: the progress dialog makes way for what is said next.
 void progressEnded(const ProgressFn &progress);
 

@@ -256,3 +256,31 @@ TEST_F(WorkbookProgressTest, TheDialogIsGoneBeforeAnythingIsSaid)
     }
     setDialogResponder(&responder);
 }
+
+// Enter in the To box lists the range: the listing shows how far it is
+// while it reads, and CANCEL leaves the grid empty without a word.
+TEST_F(WorkbookProgressTest, TheListingShowsHowFarItIsAndCancelLeavesTheGridEmpty)
+{
+    for (const int cancelAt : {0, 1}) {
+        SCOPED_TRACE(cancelAt ? "cancelled" : "read whole");
+        responder.clear();
+        FRMSLR *s = registerOnRange();
+        s->TXTDT2->setFocus();
+        {
+            ProgressWatch watch(cancelAt);
+            pressEnter(s->TXTDT2);
+            EXPECT_TRUE(watch.seen());
+            EXPECT_EQ(watch.label(), "READING THE SALE REGISTER");
+            EXPECT_EQ(watch.cancelled(), cancelAt > 0);
+        }
+        flushEvents();
+        // The fixture's lines and the three hundred bills' two each, from row 3.
+        const QString firstRef = s->MF3->textMatrix(3, 1);
+        if (cancelAt)
+            EXPECT_EQ(firstRef, QString());
+        else
+            EXPECT_FALSE(firstRef.isEmpty());
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        s->closeScreen();
+    }
+}
