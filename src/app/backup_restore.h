@@ -82,6 +82,11 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs = LOC
 // What the operator is told when the data file is damaged: the file, and how
 // the last backup is put in its place by hand (the program cannot start on it).
 QString damagedDataMessage(const QString &dataFile);
+// The same for damage first met while the program works (a save): what was
+// being done is not saved.
+QString damageMetMessage(const QString &dataFile);
+// From now on a statement that meets damage is told by damageMetMessage().
+void tellDamageWithTheBackup();
 
 // The question asked before a restore replaces the data with `source`.
 QString restoreQuestion(const QString &source);

@@ -118,7 +118,7 @@ void SaleListing::setLines(const std::vector<SaleLine> &lines, const QString &do
     finish(doctorBox);
 }
 
-bool SaleListing::read(const DateRange &range, const QString &doctorBox, QString *error)
+bool SaleListing::read(const DateRange &range, const QString &doctorBox, QString *error, const ProgressFn &progress)
 {
     clear();
     const std::optional<DoctorMatch> doctor = doctorMatch(doctorBox);
@@ -132,7 +132,19 @@ bool SaleListing::read(const DateRange &range, const QString &doctorBox, QString
         finish(doctorBox);
         return false;
     }
+    // How far it is, told every so many lines.
+    DayProgress days(range, progress);
+    constexpr int EVERY = 512;
+    int sinceTold = EVERY;
     while (q.next()) {
+        if (progress && ++sinceTold >= EVERY) {
+            sinceTold = 0;
+            if (!days.at(q.textView(1).toString())) {
+                clear();
+                finish(doctorBox);
+                return false;
+            }
+        }
         add(q.textView(0), q.textView(1), q.textView(2), int(q.whole(3)), q.textView(4), q.number(5), q.number(6),
             q.isNull(7) ? 0 : toPaise(q.number(7)), q.textView(8), int(std::nearbyint(q.number(9))));
     }

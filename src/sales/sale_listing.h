@@ -28,8 +28,10 @@ public:
 
     // Reads the lines of the range (of the doctor box's doctor by
     // doctorMatch(), when it holds one) and lays the listing out. False with `error` when they cannot be
-    // read; the listing is then empty.
-    bool read(const DateRange &range, const QString &doctorBox, QString *error);
+    // read; the listing is then empty. `progress` hears how many of the
+    // range's days are read; when it gives false the read stops, false with
+    // `error` empty, and the listing is empty.
+    bool read(const DateRange &range, const QString &doctorBox, QString *error, const ProgressFn &progress = {});
     // Lays the listing out from lines already fetched.
     void setLines(const std::vector<SaleLine> &lines, const QString &doctorBox);
     // The grid keeps at least this many rows (6000 unless set; set before

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace sales {
@@ -27,6 +28,25 @@ QString shownDate(const QString &stored)
 {
     const QDate d = db::fromIsoDate(stored.left(10));
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+DayProgress::DayProgress(const DateRange &range, ProgressFn progress)
+    : m_progress(std::move(progress)), m_from(range.from), m_total(std::max<qint64>(1, range.from.daysTo(range.to) + 1))
+{
+}
+
+bool DayProgress::at(const QString &billDate)
+{
+    if (!m_progress)
+        return true;
+    if (billDate != m_date) {
+        m_date = billDate;
+        const QDate day = db::fromIsoDate(billDate.left(10));
+        if (day.isValid())
+            m_done = std::clamp<qint64>(m_from.daysTo(day), 0, m_total);
+    }
+    m_stopped = !m_progress(m_done, m_total);
+    return !m_stopped;
 }
 
 int64_t toPaise(double rupees) { return std::llround(rupees * 100.0); }

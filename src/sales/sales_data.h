@@ -3,6 +3,7 @@
 // boxes, bill lines of a range grouped into bills, collections of dues, and
 // exact money arithmetic (amounts are held in paise and rounded once).
 #include "billing/bill_money.h"
+#include "common/progress.h"
 #include "common/quick_date.h"
 
 #include <QDate>
@@ -32,6 +33,24 @@ std::optional<DateRange> readRange(const QString &fromBox, const QString &toBox)
 QString reportDate(const QDate &d);
 // dd/MM/yyyy of a stored ISO date; empty for an empty or unreadable one.
 QString shownDate(const QString &stored);
+
+// How far a read of the range is: the days before the bill's own. Bills
+// come in date order, so a date is read once.
+class DayProgress {
+public:
+    DayProgress(const DateRange &range, ProgressFn progress);
+    // False once the operator stopped the work.
+    bool at(const QString &billDate);
+    bool stopped() const { return m_stopped; }
+
+private:
+    ProgressFn m_progress;
+    QDate m_from;
+    qint64 m_total;
+    qint64 m_done = 0;
+    QString m_date;
+    bool m_stopped = false;
+};
 
 // Money in paise, so that sums are exact.
 int64_t toPaise(double rupees);
