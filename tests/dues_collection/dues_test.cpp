@@ -3,6 +3,7 @@
 #include "billing/bill_edit.h"
 #include "dues/dues_collection.h"
 #include "dues/record_purge.h"
+#include "data/process_values.h"
 #include "common/screens.h"
 #include "support/keys.h"
 #include "support/other_connection.h"
@@ -383,11 +384,78 @@ TEST_F(DuesTest, TheCollectionFindsItsBillAsShown)
         EXPECT_EQ(receipts(), before);
         if (QString(c.dueShown).isEmpty()) {
             EXPECT_FALSE(s->hasBill());
-            EXPECT_EQ(s->txtname->text(), "");
+            // Nothing of the gone bill's patient or tests stays.
+            for (QLineEdit *box : {s->txtname, s->TXTREF, s->txtmob, s->TXTUHID, s->txtmr, s->txtage, s->txtyfm,
+                                   s->TXTINV, s->TXTINVD})
+                EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+            EXPECT_EQ(s->grid->MF2->textMatrix(1, 1), "");
             EXPECT_EQ(s->LBL_DUE_NOW->text(), "");
         } else {
             EXPECT_EQ(s->LBL_DUE_NOW->text(), c.dueShown);
             EXPECT_EQ(focused(), s->TXTAMT);
+        }
+        s->closeScreen();
+        closeScreens();
+        for (const char *table : {"SALES", "DSALE", "RECEIVE"})
+            ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("DELETE FROM %1").arg(table)));
+    }
+}
+
+// While the bill is open here for a collection, the other counter corrects
+// the patient's name on its bill edit screen, or saves the bill there again
+// with nothing changed as another user, or a report of it is printed: the
+// correction is told as a change and the bill shown as stored, nothing
+// saved; the others change nothing of the bill and the collection is saved.
+TEST_F(DuesTest, CollectionAfterACorrectionOrAReprintElsewhere)
+{
+    const struct {
+        const char *what;
+        const char *name;   // the bill edit screen's name box; null: a report printed
+        const char *told;
+    } cases[] = {
+        {"name corrected", "RAVI KUMAR SHARMA",
+         "THIS BILL WAS CHANGED ON ANOTHER COUNTER MEANWHILE: NOTHING IS SAVED. IT IS SHOWN AGAIN AS NOW STORED "
+         "(DUE NOW 290.00)"},
+        {"reprinted", "", "AMOUNT RECEIVED IS SAVED. DUE NOW 240.00"},
+        {"report printed", nullptr, "AMOUNT RECEIVED IS SAVED. DUE NOW 240.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        saveBill(1, QDate::currentDate());   // 290 due
+        FRMDUECOL *s = loaded<FRMDUECOL>("1");
+        ASSERT_EQ(s->LBL_DUE_NOW->text(), "290.00");
+        if (c.name) {
+            const QString hereUser = pv().CUR_USER_NAME;
+            pv().CUR_USER_NAME = "COUNTER B";
+            FRMBILLed *b = loaded<FRMBILLed>("1");
+            ASSERT_TRUE(b->hasBill());
+            if (*c.name)
+                b->txtname->setText(c.name);
+            responder.clear();
+            responder.answer({false});   // PRINT BILL
+            b->Command3->click();
+            flushEvents();
+            pv().CUR_USER_NAME = hereUser;
+            ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            b->closeScreen();
+            flushEvents();
+            ASSERT_EQ(openScreen<FRMDUECOL>(), s);   // back to the collection, as it was left
+            ASSERT_TRUE(s->hasBill());
+        } else {
+            OtherConnection other(db::dataPath(), 5000);
+            ASSERT_TRUE(other.exec("UPDATE SALES SET RPT_REM = ' (------ PRINTED ------) ' WHERE BILL_NO = 1"));
+        }
+        const QStringList before = receipts();
+        responder.clear();
+        collect(s, "50");
+        EXPECT_EQ(responder.messages, QStringList{c.told});
+        if (c.name && *c.name) {
+            EXPECT_EQ(receipts(), before);
+            EXPECT_TRUE(s->hasBill());
+            EXPECT_EQ(s->txtname->text(), c.name);
+            EXPECT_EQ(s->LBL_DUE_NOW->text(), "290.00");
+        } else {
+            EXPECT_EQ(count("SELECT SUM(DUES_RECE) FROM RECEIVE WHERE DREC_NO = 1"), 50);
         }
         s->closeScreen();
         closeScreens();
