@@ -1,6 +1,7 @@
 #include "billing/bill_as_loaded.h"
 
 #include "billing/bill_arithmetic.h"
+#include "billing/bill_cancelled.h"
 #include "data/db.h"
 
 #include <QSqlError>
@@ -106,9 +107,7 @@ QString storedRowText(const QSqlQuery &q, const QString &table)
             cells << db::text(q.value(i));
             continue;
         }
-        const bool cancelled =
-            db::text(q.value(i)).trimmed().compare(QLatin1String("CANCELLED"), Qt::CaseInsensitive) == 0;
-        cells << (cancelled ? QStringLiteral("CANCELLED") : QString());
+        cells << (isCancelledMark(q.value(i)) ? CANCELLED_MARK : QString());
     }
     return cells.join(SEP);
 }

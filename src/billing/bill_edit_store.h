@@ -33,7 +33,7 @@ struct LoadedBill {
     qint64 PAID_TOTAL = 0;       // PAYMENT + collected, paise
     // Its money by the one rule of billing/bill_money.h.
     BillFigures figures() const;
-    bool cancelled = false;      // its lines read "CANCELLED"
+    bool cancelled = false;      // by the rule of billing/bill_cancelled.h
     std::vector<BillLine> lines; // columns 1 to 15 of the grid, in SL order
     // Every row that named its number when it was read, as read
     // (billing/bill_as_loaded.h): SALES and DSALE rows, RECEIVE and DUES_REC rows.

@@ -144,7 +144,7 @@ void fillDoctorWise(wb::Workbook &book, const ReferralData &data, int outside, d
         if (outside >= 1)
             put(money(b.outside));
         if (b.cancelled)
-            put(b.remark);
+            put(CANCELLED_MARK);
         total += netOf(data, b);
     }
     row += 2;
@@ -183,7 +183,7 @@ void fillCompanyWise(wb::Workbook &book, const ReferralData &data)
         put(b.mobile);
         put(money(netOf(data, b)));
         if (b.cancelled)
-            put(b.remark);
+            put(CANCELLED_MARK);
         total += netOf(data, b);
     }
     writeTotalRow(book, row + 2, 6, total);
