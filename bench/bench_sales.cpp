@@ -157,7 +157,9 @@ int main(int argc, char **argv)
                 bench::untilPainted(screen);
             },
             [&] {
-            db::RowReader q(db::File::Data, sales::listingStatement(), {db::isoDate(yearFrom), db::isoDate(yearTo)});
+            QVariantList listingBinds;
+            const QString listing = sales::listingStatement(yearFrom, yearTo, std::nullopt, &listingBinds);
+            db::RowReader q(db::File::Data, listing, listingBinds);
             double sum = 0;
             qsizetype chars = 0;
             while (q.next()) {

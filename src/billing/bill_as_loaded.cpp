@@ -1,6 +1,7 @@
 #include "billing/bill_as_loaded.h"
 
 #include "billing/bill_arithmetic.h"
+#include "billing/bill_cancelled.h"
 #include "data/db.h"
 
 #include <QSqlError>
@@ -125,11 +126,6 @@ QString collectedMessage(const LoadedBill &loaded, const LoadedBill &now, const 
 
 } // namespace
 
-bool cancelledMark(const QVariant &rptRem)
-{
-    return db::text(rptRem).trimmed().compare(QLatin1String("CANCELLED"), Qt::CaseInsensitive) == 0;
-}
-
 QString storedRowText(const QSqlQuery &q, const QString &table)
 {
     const QSqlRecord rec = q.record();
@@ -137,7 +133,7 @@ QString storedRowText(const QSqlQuery &q, const QString &table)
     QStringList cells{table};
     for (int i = 0; i < rec.count(); ++i) {
         if (i == remark)
-            cells << (cancelledMark(q.value(i)) ? QStringLiteral("CANCELLED") : QString());
+            cells << (isCancelledMark(q.value(i)) ? CANCELLED_MARK : QString());
         else if (!saveStamp(table, rec.fieldName(i)))
             cells << db::text(q.value(i));
     }

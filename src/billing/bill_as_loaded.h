@@ -17,9 +17,6 @@
 
 namespace billing {
 
-// Whether a SALES line's RPT_REM marks it cancelled.
-bool cancelledMark(const QVariant &rptRem);
-
 // A row that names a bill, as a text of what an operator can change in it:
 // `table` and every cell but the time and user a save writes; of a SALES
 // line's RPT_REM only whether it is cancelled (a report printed meanwhile

@@ -2,6 +2,7 @@
 
 #include "billing/bill_arithmetic.h"
 #include "billing/bill_as_loaded.h"
+#include "billing/bill_cancelled.h"
 #include "billing/numbering.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
@@ -108,8 +109,8 @@ LoadResult loadBillByNumber(qint64 billNo, bool byTestCode)
             b.PAYMENT = db::number(at("PAYMENT"));
             b.D_COL_CH = at("D_COL_CH").isNull() ? QVariant() : at("D_COL_CH");
         }
-        if (cancelledMark(at("RPT_REM")))
-            b.cancelled = true;
+        if (isCancelledMark(at("RPT_REM")))
+            b.cancelled = true;   // any line marked: the bill is cancelled
         BillLine line;
         for (const auto &[col, name] : LINE_COLUMNS) {
             const QVariant v = at(name);
@@ -360,7 +361,7 @@ int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts, bool 
     QSqlQuery q = db::run(db::File::Data,
                           keepAmounts ? "UPDATE SALES SET RPT_REM = ? WHERE BILL_NO = ? AND DREF = ?"
                                       : "UPDATE SALES SET AMOUNT = 0, RPT_REM = ? WHERE BILL_NO = ? AND DREF = ?",
-                          {QStringLiteral("CANCELLED"), loaded.BILL_NO, loaded.DREF}, &err);
+                          {CANCELLED_MARK, loaded.BILL_NO, loaded.DREF}, &err);
     const int changed = q.isActive() ? q.numRowsAffected() : -1;
     if (changed < 0 || !t.commit(&err)) {
         t.rollback();

@@ -161,7 +161,7 @@ bool fillDoctorWise(wb::Workbook &book, const ReferralData &data, int outside, d
         if (outside >= 1)
             put(money(b.outside));
         if (b.cancelled)
-            put(b.remark);
+            put(CANCELLED_MARK);
     });
     if (!written || *bills == 0)
         return written;
@@ -197,7 +197,7 @@ bool fillCompanyWise(wb::Workbook &book, const ReferralData &data, int *bills, Q
         put(b.mobile);
         put(money(netOf(data, b)));
         if (b.cancelled)
-            put(b.remark);
+            put(CANCELLED_MARK);
     });
     if (!written || *bills == 0)
         return written;

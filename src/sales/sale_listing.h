@@ -57,11 +57,11 @@ private:
         int32_t sl = 0;
         int32_t rate = 0;
         double qty = 0;
-        int64_t amount = 0;   // paise, 0 for a cancelled line
+        int64_t amount = 0;   // paise, 0 for a line of a cancelled bill
     };
     void clear();
     void add(QStringView dref, QStringView storedDate, QStringView name, int sl, QStringView item, double qty,
-             double rate, int64_t amount, QStringView remark, int cper);
+             double rate, int64_t amount, QStringView remark, bool cancelled, int cper);
     void finish(const QString &doctorBox);
     uint32_t word(QStringView w);
     void put(int r, int c, const QString &t);
@@ -83,7 +83,10 @@ private:
 };
 
 // The lines of the listing (for the tests and the benchmark): the statement
-// the listing runs.
-QString listingStatement(const std::optional<DoctorMatch> &doctor = std::nullopt);
+// the listing runs and its values. Its columns: DREF, BILL_DT, WT_NAME, SL,
+// ITEM, QTY, RATE, AMOUNT, RPT_REM, CPER and whether the line's bill is
+// cancelled (1 or 0).
+QString listingStatement(const QDate &from, const QDate &to, const std::optional<DoctorMatch> &doctor,
+                         QVariantList *binds);
 
 } // namespace sales

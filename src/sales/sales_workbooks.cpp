@@ -184,7 +184,7 @@ bool fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWise
         if (sw.salesPerson > 0) text(b.salesPerson);
         if (sw.mobile > 0) text(b.mobile);
         // The mark stands after the last headed column.
-        if (b.cancelled) text(b.remark);
+        if (b.cancelled) text(CANCELLED_MARK);
 
         grandAmount += b.amount;
         grandOutside += b.outside;
@@ -285,7 +285,7 @@ bool fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside
         number(fromPaise(b.payment));
         number(fromPaise(dues));
         text(b.salesPerson);
-        if (b.cancelled) text(b.remark);
+        if (b.cancelled) text(CANCELLED_MARK);
         ++row;
 
         grandAmount += b.amount;

@@ -326,7 +326,8 @@ TEST_F(DuesTest, TwoCountersCannotCollectMoreThanTheDue)
 }
 
 // The collection's save finds its bill as it was shown: with its net
-// changed, a collection recorded, or the bill deleted and its number taken by
+// changed, a collection recorded, the bill cancelled (on every line, or with
+// a line marked printed since), or the bill deleted and its number taken by
 // another patient on the other counter's connection meanwhile, an amount
 // well within the due is refused, told what changed, and nothing is stored.
 TEST_F(DuesTest, TheCollectionFindsItsBillAsShown)
@@ -336,7 +337,7 @@ TEST_F(DuesTest, TheCollectionFindsItsBillAsShown)
         QStringList statements;
         bool newPatient;
         const char *told;
-        const char *dueShown;   // empty: the bill is gone from the screen
+        const char *dueShown;   // empty: the bill is gone from the screen; null: not looked at
     } cases[] = {
         {"net",
          {"UPDATE SALES SET DISCP = 60, DISCOUNT = 60 WHERE BILL_NO = 1",
@@ -352,6 +353,17 @@ TEST_F(DuesTest, TheCollectionFindsItsBillAsShown)
          "THIS BILL WAS COLLECTED ON ANOTHER COUNTER MEANWHILE: NOTHING IS SAVED. IT IS SHOWN AGAIN AS NOW STORED "
          "(DUE NOW 270.00)",
          "270.00"},
+        {"cancelled at bill edit",
+         {"UPDATE SALES SET AMOUNT = 0, RPT_REM = 'CANCELLED' WHERE BILL_NO = 1"},
+         false,
+         "THIS BILL WAS CANCELLED ON ANOTHER COUNTER: NOTHING IS SAVED",
+         nullptr},
+        {"cancelled at the cancel screen, a line printed since",
+         {"UPDATE SALES SET RPT_REM = 'CANCELLED' WHERE BILL_NO = 1",
+          "UPDATE SALES SET RPT_REM = ' (------ PRINTED ------) ' WHERE BILL_NO = 1 AND SL = 1"},
+         false,
+         "THIS BILL WAS CANCELLED ON ANOTHER COUNTER: NOTHING IS SAVED",
+         nullptr},
         {"number taken",
          {"DELETE FROM SALES WHERE BILL_NO = 1", "DELETE FROM DSALE WHERE BILL_NO = 1"},
          true,
@@ -382,7 +394,14 @@ TEST_F(DuesTest, TheCollectionFindsItsBillAsShown)
         collect(s, "50");
         EXPECT_EQ(responder.messages, QStringList{c.told});
         EXPECT_EQ(receipts(), before);
-        if (QString(c.dueShown).isEmpty()) {
+        if (!c.dueShown) {
+            // Cancelled: a second try is refused too.
+            responder.clear();
+            collect(s, "50");
+            ASSERT_EQ(responder.messages.size(), 1);
+            EXPECT_NE(responder.messages[0].left(24), "AMOUNT RECEIVED IS SAVED");
+            EXPECT_EQ(receipts(), before);
+        } else if (QString(c.dueShown).isEmpty()) {
             EXPECT_FALSE(s->hasBill());
             // Nothing of the gone bill's patient or tests stays.
             for (QLineEdit *box : {s->txtname, s->TXTREF, s->txtmob, s->TXTUHID, s->txtmr, s->txtage, s->txtyfm,
