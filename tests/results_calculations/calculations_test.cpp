@@ -329,7 +329,10 @@ TEST(Calculations, Egfr)
     const Case cases[] = {
         {"45", "Yrs./M", "70", "1.2", false, "77.0"},
         {"45", "Yrs./F", "70", "1.2", true, "65.4"},
-        {"6", "Months/M", "7", "0.5", false, "27.1"},
+        {"6", "Months/M", "7", "0.5", false, "27.1"},    // 139.5 x 7 / 36
+        {"10", "Day/M", "3.5", "0.4", false, "17.0"},    // (140 - 10/365) x 3.5 / 28.8, not 130 x ...
+        {"10", "Days/F", "3.5", "0.4", true, "14.5"},    // x 0.85
+        {"6", "Hours/M", "3", "0.8", false, "7.3"},      // (140 - 6/8760) x 3 / 57.6, not 134 x ...
         {"45", "Yrs./M", "", "1.2", false, ""},
         {"45", "Yrs./M", "70", "0", false, ""},
         {"", "Yrs./M", "70", "1.2", false, ""},
@@ -342,6 +345,23 @@ TEST(Calculations, Egfr)
         if (*c.age)
             EXPECT_EQ(written(g).value(1), QString(c.age));
     }
+}
+
+// The age the calculations read is counted in years whatever its unit.
+TEST(Calculations, AgeInYears)
+{
+    const std::tuple<const char *, const char *, double> cases[] = {
+        {"45", "Yrs./M", 45},        {"45", " /F", 45},        {"45", "", 45},
+        {"6", "Months/M", 0.5},      {"18", "Months", 1.5},    {"73", "Day/F", 0.2},
+        {"146", "Days/M", 0.4},      {"876", "Hours/M", 0.1},  {"12", "hours/F", 12.0 / 8760},
+    };
+    for (const auto &[age, unit, years] : cases) {
+        const auto got = ageInYears(age, unit);
+        ASSERT_TRUE(got.has_value()) << age << unit;
+        EXPECT_DOUBLE_EQ(*got, years) << age << " " << unit;
+    }
+    EXPECT_FALSE(ageInYears("", "Yrs./M").has_value());
+    EXPECT_FALSE(ageInYears("4e1", "Yrs./M").has_value());
 }
 
 TEST(Calculations, Differential)
