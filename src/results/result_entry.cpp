@@ -389,7 +389,7 @@ bool FRMRP::commitEditor(bool tellLater)
     QLineEdit *ed = MF3->editor();
     const int row = MF3->editorRow();
     const bool holdsNumber = results::rangeHoldsNumber(MF3->textMatrix(row, 4))
-                             || results::feedsCalculation(calcGrid(), row);
+                             || results::holdsCalculationNumber(calcGrid(), row);
     if (const QString why = results::resultRefusal(ed->text(), holdsNumber); !why.isEmpty()) {
         m_refusedRow = row;
         holdRefusedLine();
