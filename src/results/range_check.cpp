@@ -159,6 +159,13 @@ QString resultRefusal(const QString &typed, bool holdsNumber)
         .arg(shown);
 }
 
+bool rangeBySex(const QString &range)
+{
+    const Bounds m = applicableRange(range, false);
+    const Bounds f = applicableRange(range, true);
+    return m.readable != f.readable || m.low != f.low || m.hasHigh != f.hasHigh || m.high != f.high;
+}
+
 ResultCheck checkResult(const QString &value, const QString &range, bool female)
 {
     ResultCheck c;

@@ -67,6 +67,10 @@ ResultCheck checkResult(const QString &value, const QString &range, bool female)
 // every text as typed ("Few cells seen, 1,2 per hpf").
 QString resultRefusal(const QString &typed, bool holdsNumber);
 
+// The range reads otherwise for a female patient than for a male one
+// ("13-17M12-15F").
+bool rangeBySex(const QString &range);
+
 // The reference range holds a digit: its line holds a number.
 bool rangeHoldsNumber(const QString &range);
 

@@ -388,6 +388,48 @@ TEST_F(CalculatedLines, NumberInAnotherNotationIsRefusedAndARemarkTakesCommas)
     EXPECT_FALSE(printed.contains("4e1")) << printed.toStdString();
 }
 
+// eGFR worked out for a woman of 32; the age corrected to 52 and the sex to
+// male in the header: the grid shows the age, the eGFR and the mark of a
+// range written for both sexes reworked at once, before any save.
+TEST_F(CalculatedLines, HeaderCorrectionReworksTheGridAtOnce)
+{
+    relineTest("SERUM CREATININE", {{"AGE", " ", "Yrs", "NGAG"},
+                                    {"BODY WEIGHT", " ", "kg", "NGWT"},
+                                    {"SERUM CREATININE", "0.7-1.3M0.6-1.1F", "mg/dl", "NGC"},
+                                    {"eGFR", "90-120", "ml/min", "NGGFR"}});
+    const QString ref = billWoman({"SERUM CREATININE"});
+    FRMRP *s = loadByKeys(ref);
+    FlexGrid *g = s->MF3;
+    const int creatinine = resultRow(g, "NGC");
+    typeOn(s, "NGWT", "60");
+    typeOn(s, "NGC", "0.65");
+    enterOnFocus();   // Enter on eGFR
+    EXPECT_EQ(g->textMatrix(resultRow(g, "NGGFR"), 3), "117.7");   // 108 x 60 / 46.8 x 0.85
+    EXPECT_EQ(g->textMatrix(resultRow(g, "NGAG"), 3), "32");
+    EXPECT_EQ(g->textMatrix(creatinine, 13), "0");   // within the female range
+
+    s->txtage->setFocus();
+    s->txtage->selectAll();
+    typeText(s->txtage, "52");
+    key(Qt::Key_Return);   // on to the unit-and-sex box
+    ASSERT_EQ(focused(), s->txtyfm);
+    EXPECT_EQ(g->textMatrix(resultRow(g, "NGAG"), 3), "52");
+    EXPECT_EQ(g->textMatrix(resultRow(g, "NGGFR"), 3), "95.9");   // 88 x 60 / 46.8 x 0.85
+
+    typeIntoFocus("Y");
+    ASSERT_EQ(focused(), s->List2);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), s->List3);
+    key(Qt::Key_Return);
+    ASSERT_EQ(s->txtyfm->text(), "Yrs./M");
+    EXPECT_EQ(g->textMatrix(resultRow(g, "NGGFR"), 3), "112.8");   // 88 x 60 / 46.8
+    EXPECT_EQ(g->textMatrix(creatinine, 13), "1");                  // below the male 0.7
+    EXPECT_TRUE(g->cellBold(creatinine, 3));
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
+
 // eGFR worked out for a woman of 32; the age in the header corrected to 52
 // and the sex to male before PRINT PREVIEW: the saved eGFR and age follow.
 TEST_F(CalculatedLines, EgfrFollowsTheHeaderCorrectedBeforeTheSave)
