@@ -336,6 +336,34 @@ TEST_F(CalculatedLines, LdlTypedByHandIsKept)
         EXPECT_FALSE(printed.contains(stale)) << stale;
 }
 
+// TC 220, TG 140, HDL 45 and a measured LDL of 135 typed before Enter ever
+// worked the LDL out: Enter on LDL keeps 135 (not 147) and works LDL/HDL
+// from it.
+TEST_F(CalculatedLines, MeasuredLdlTypedBeforeItsLineWasWorkedOutIsKept)
+{
+    const QString ref = billWoman({"LIPID PROFILE"});
+    FRMRP *s = loadByKeys(ref);
+    FlexGrid *g = s->MF3;
+    const auto row = [&g](const char *code) { return resultRow(g, code); };
+    typeOn(s, "NTO", "220");
+    typeOn(s, "NT", "140");
+    typeOn(s, "NH", "45");
+    typeOn(s, "NL", "135");
+    EXPECT_EQ(g->textMatrix(row("NLDHD"), 3).trimmed(), "");   // nothing worked out yet
+    g->setCurrentCell(row("NL"), 3);
+    g->setFocus();
+    key(Qt::Key_Return);   // Enter on LDL
+    EXPECT_EQ(g->textMatrix(row("NL"), 3), "135");
+    EXPECT_EQ(g->textMatrix(row("NV"), 3), "28");
+    EXPECT_EQ(g->textMatrix(row("NTCH"), 3), "4.9");
+    EXPECT_EQ(g->textMatrix(row("NLDHD"), 3), "3");   // 135 / 45
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+
+    printAll(s);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(saved(ref, "LDL%"), (QStringList{"LDL CHOLESTEROL|135", "LDL / HDL RATIO|3"}));
+}
+
 // A number typed as "4e1" on a line with a range (BLOOD UREA 15-40) and on
 // BODY WEIGHT (an input of eGFR) is refused and retyped; a remark with "1,2"
 // in it is taken as typed. What is stored and printed is what was retyped
