@@ -403,4 +403,66 @@ inline std::optional<double> wholeResultNumber(const QString &s)
     return d;
 }
 
+// Why a result text is no number on a line that holds one; None when it is
+// a number ("12.5", "-3", "7,500", "1.020") or words ("NIL", "+++", "1:320",
+// "<0.5", "12 mg"). The number a text starts with (after blanks, a "<",
+// ">", "<=" or ">=" and a sign) is written in digits with one point at most;
+// a comma inside a number only groups digits (commasGroupDigits).
+enum class NumberFault {
+    None,
+    Comma,      // "4,9", "1:80,1:160"
+    Points,     // "4..5", "4.9.1"
+    Notation,   // "4e1", "1E3", "4e-1", "0x10", "inf", "nan"
+};
+
+inline NumberFault resultNumberFault(const QString &s)
+{
+    const QString t = s.trimmed();
+    if (!commasGroupDigits(t))
+        return NumberFault::Comma;
+    int i = 0;
+    const int n = t.size();
+    auto blanks = [&] {
+        while (i < n && t[i].isSpace())
+            ++i;
+    };
+    if (i < n && (t[i] == QLatin1Char('<') || t[i] == QLatin1Char('>'))) {
+        ++i;
+        if (i < n && t[i] == QLatin1Char('='))
+            ++i;
+        blanks();
+    }
+    if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        ++i;
+    const QString rest = t.mid(i).toLower();
+    for (const char *word : {"inf", "infinity", "nan"})
+        if (rest == QLatin1String(word))
+            return NumberFault::Notation;
+    const int start = i;
+    int points = 0, digits = 0;
+    while (i < n && (detail::asciiDigit(t[i]) || t[i] == QLatin1Char('.') || t[i] == QLatin1Char(','))) {
+        if (t[i] == QLatin1Char('.'))
+            ++points;
+        else if (t[i] != QLatin1Char(','))
+            ++digits;
+        ++i;
+    }
+    if (digits == 0)
+        return NumberFault::None;   // words
+    if (points > 1)
+        return NumberFault::Points;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        int j = i + 1;
+        if (j < n && (t[j] == QLatin1Char('-') || t[j] == QLatin1Char('+')))
+            ++j;
+        if (j < n && detail::asciiDigit(t[j]))
+            return NumberFault::Notation;
+    }
+    if (i - start == 1 && t[start] == QLatin1Char('0') && i + 1 < n
+        && (t[i] == QLatin1Char('x') || t[i] == QLatin1Char('X'))
+        && (detail::asciiDigit(t[i + 1]) || QStringLiteral("abcdefABCDEF").contains(t[i + 1])))
+        return NumberFault::Notation;
+    return NumberFault::None;
+}
+
 } // namespace num

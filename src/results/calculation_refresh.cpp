@@ -343,12 +343,14 @@ std::optional<int> runCalculationAt(CalcGrid &g, int row, const CalcSettings &s)
     return k->run(g, row, s);
 }
 
-bool feedsCalculation(const CalcGrid &g, int row)
+bool holdsCalculationNumber(const CalcGrid &g, int row)
 {
     const QString code = g.code(row);
     for (const Kind &k : kinds())
-        if (k.inputs.has(code))
+        if (k.inputs.has(code) || k.outputs.has(code))
             return true;
+    if (isAbsoluteCount(code))
+        return true;
     // A differential's percents and the leucocyte count three rows above its
     // "Y*" row.
     for (int r = row + 1; r <= std::min(g.lastRow(), row + 5); ++r)

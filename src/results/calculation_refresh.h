@@ -54,10 +54,12 @@ bool isCalculationTrigger(const QString &code);
 // D_CBC_CAL_YN below 1 works nothing out and stays on its row.
 std::optional<int> runCalculationAt(CalcGrid &g, int row, const CalcSettings &s);
 
-// The row's value feeds a calculation of the grid: a line whose code is an
-// input of one, a percent of a differential (the five rows above a "*" row)
-// or the leucocyte count it reads.
-bool feedsCalculation(const CalcGrid &g, int row);
+// The row holds a number a calculation of the grid reads or fills: a line
+// whose code is an input of one or a line one fills (a figure typed there
+// stands for the one worked out, and the lines after it are worked from
+// it), a percent of a differential (the five rows above a "*" row) or the
+// leucocyte count it reads.
+bool holdsCalculationNumber(const CalcGrid &g, int row);
 
 // The inputs of the calculation on `trigger` as the grid holds them now.
 QStringList calculationInputs(const CalcGrid &g, int trigger, const CalcSettings &s);

@@ -1,6 +1,7 @@
 #include "results/calculations.h"
 
 #include "common/numbers.h"
+#include "common/patient_header.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -281,14 +282,28 @@ int CALLGLUB(CalcGrid &g, int row, int lookBack)
     return g.lastRow();
 }
 
+std::optional<double> ageInYears(const QString &ageText, const QString &unitSexText)
+{
+    const auto age = num::wholeResultNumber(ageText);
+    if (!age)
+        return std::nullopt;
+    const QString unit = patient::unitOf(unitSexText);
+    auto in = [&unit](const char *name) { return unit.contains(QLatin1String(name), Qt::CaseInsensitive); };
+    if (in("Month"))
+        return *age / 12.0;
+    if (in("Day"))
+        return *age / 365.0;
+    if (in("Hour"))
+        return *age / (365.0 * 24.0);
+    return *age;
+}
+
 int callgfr(CalcGrid &g, int row, int lookBack, const QString &ageText, const QString &unitSexText,
             bool female)
 {
     const Scan s = window(g, row, lookBack);
     const auto age = num::wholeResultNumber(ageText);
-    std::optional<double> years;
-    if (age)
-        years = unitSexText.contains(QLatin1String("Month"), Qt::CaseInsensitive) ? *age / 12.0 : *age;
+    const auto years = ageInYears(ageText, unitSexText);
     std::optional<double> weight, creatinine;
     for (int r : s.rows) {
         const QString code = g.code(r);

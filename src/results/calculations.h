@@ -80,8 +80,13 @@ int callipd(CalcGrid &g, int row, int lookBack);
 int CALLBILLRU(CalcGrid &g, int row, int lookBack);
 // Globulin and the albumin / globulin ratio.
 int CALLGLUB(CalcGrid &g, int row, int lookBack);
+// The patient's age in years, from the header's age box and the unit of its
+// unit-and-sex box: months count as twelfths of a year, days as 365ths, hours
+// as 24ths of a day; "Yrs." or no unit as years. None when the age box holds
+// no number.
+std::optional<double> ageInYears(const QString &ageText, const QString &unitSexText);
 // eGFR by Cockcroft-Gault: (140 - age in years) x weight / (72 x creatinine),
-// x 0.85 for a female patient; an age in "Months" counts as months.
+// x 0.85 for a female patient; the age read by ageInYears.
 int callgfr(CalcGrid &g, int row, int lookBack, const QString &ageText, const QString &unitSexText,
             bool female);
 

@@ -140,21 +140,30 @@ bool rangeHoldsNumber(const QString &range)
 
 QString resultRefusal(const QString &typed, bool holdsNumber)
 {
-    if (!num::commasGroupDigits(typed)) {
+    if (!holdsNumber)
+        return {};   // a line of words stores what was typed
+    const QString shown = typed.trimmed();
+    switch (num::resultNumberFault(typed)) {
+    case num::NumberFault::None:
+        return {};
+    case num::NumberFault::Comma:
         return QStringLiteral("\"%1\" IS NOT A NUMBER: A COMMA ONLY GROUPS DIGITS (7,500 OR 1,25,000). "
                               "TYPE DECIMALS WITH A POINT (4.9)")
-            .arg(typed.trimmed());
+            .arg(shown);
+    case num::NumberFault::Points:
+        return QStringLiteral("\"%1\" IS NOT A NUMBER: A NUMBER HAS ONE DECIMAL POINT (4.5)").arg(shown);
+    case num::NumberFault::Notation:
+        break;
     }
-    if (holdsNumber) {
-        // The run of digits and points the value starts with (after a sign).
-        static const QRegularExpression start(QStringLiteral("^\\s*[-+]?([0-9.,]*)"));
-        const QString run = start.match(typed).captured(1);
-        if (run.count(QLatin1Char('.')) > 1 && run.contains(QRegularExpression(QStringLiteral("[0-9]")))) {
-            return QStringLiteral("\"%1\" IS NOT A NUMBER: A NUMBER HAS ONE DECIMAL POINT (4.5)")
-                .arg(typed.trimmed());
-        }
-    }
-    return {};
+    return QStringLiteral("\"%1\" IS NOT A NUMBER: TYPE IT IN DIGITS WITH ONE DECIMAL POINT AT MOST (40 OR 4.5)")
+        .arg(shown);
+}
+
+bool rangeBySex(const QString &range)
+{
+    const Bounds m = applicableRange(range, false);
+    const Bounds f = applicableRange(range, true);
+    return m.readable != f.readable || m.low != f.low || m.hasHigh != f.hasHigh || m.high != f.high;
 }
 
 ResultCheck checkResult(const QString &value, const QString &range, bool female)
@@ -162,7 +171,7 @@ ResultCheck checkResult(const QString &value, const QString &range, bool female)
     ResultCheck c;
     if (value.trimmed().isEmpty())
         return c;
-    c.refusal = resultRefusal(value);
+    c.refusal = resultRefusal(value, rangeHoldsNumber(range));
     if (!c.refusal.isEmpty()) {
         c.marked = c.unchecked = true;   // a stored value of that kind is never shown as normal
         return c;

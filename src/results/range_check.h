@@ -30,8 +30,9 @@ QString printedRange(const QString &range, bool female);
 
 // What the range check makes of a result value.
 struct ResultCheck {
-    // Not empty: the value is refused with this message (a comma inside a
-    // number that does not group digits, "4,9"); the cell keeps what it held.
+    // Not empty: the value is refused with this message (on a line whose
+    // range holds a number, a text that is no number as written: "4,9",
+    // "4..5", "4e1"); the cell keeps what it held.
     QString refusal;
     // The out-of-range mark: the value lies outside the range, or it holds no
     // number that can be checked against a readable range ("12a", "NIL", or
@@ -43,7 +44,8 @@ struct ResultCheck {
 
 // The typed value `value` against the range text `range`:
 //   empty value                   no mark
-//   "4,9", "1,40", "0,9"          refused
+//   "4,9", "4..5", "4e1"          refused (resultRefusal) when the range
+//                                 holds a number
 //   a number ("7,500" too)        marked when outside (outsideRange)
 //   "<n", ">n" ("<= n", "> n")    checked by the number and its sign: marked
 //                                 when every value it stands for lies outside,
@@ -55,11 +57,19 @@ struct ResultCheck {
 // A range without digits ("Negative", "") checks nothing and marks nothing.
 ResultCheck checkResult(const QString &value, const QString &range, bool female);
 
-// The refusal message for a typed result, empty when it is taken: a comma
-// inside a number that does not group digits ("4,9"), and on a line that
-// holds a number (`holdsNumber`) a number with more than one decimal point
-// ("4..5", "12..5"). Words ("NIL", "POSITIVE") are taken.
-QString resultRefusal(const QString &typed, bool holdsNumber = false);
+// The refusal message for a typed result, empty when it is taken. A line
+// that holds a number (`holdsNumber`: its range holds one, or a calculation
+// reads or fills it) takes a number written in digits with one point at most and
+// digit-group commas ("12.5", "-3", "7,500"), or words ("NIL", "POSITIVE",
+// "+++", "1:320", "<0.5", ">1000"); it refuses a comma that does not group
+// digits ("4,9", "1:80,1:160"), a second decimal point ("4..5") and a number
+// in another notation ("4e1", "1E3", "0x10", "inf"). A line of words takes
+// every text as typed ("Few cells seen, 1,2 per hpf").
+QString resultRefusal(const QString &typed, bool holdsNumber);
+
+// The range reads otherwise for a female patient than for a male one
+// ("13-17M12-15F").
+bool rangeBySex(const QString &range);
 
 // The reference range holds a digit: its line holds a number.
 bool rangeHoldsNumber(const QString &range);

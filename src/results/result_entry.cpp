@@ -223,9 +223,14 @@ void FRMRP::buildControls()
     connect(txtmr, &QLineEdit::textChanged, this, [this](const QString &t) { pv().CUR_PAT_TITLE = t; });
     connect(txtname, &QLineEdit::textChanged, this, [this](const QString &t) { pv().CUR_PAT_NAME = t; });
     connect(txtage, &QLineEdit::textChanged, this, [this](const QString &t) { pv().CUR_PAT_AGE = t; });
+    // The age taken (Enter, or the box left) and the sex chosen rework the grid at once.
+    connect(txtage, &QLineEdit::editingFinished, this, [this] { headerCorrected(false); });
     connect(txtyfm, &QLineEdit::textChanged, this, [this](const QString &t) {
         pv().CUR_PAT_UNIT_SEX = t;
-        ASC_SEX_F = results::femaleFromSexBox(t);
+        const bool female = results::femaleFromSexBox(t);
+        const bool sexChanged = female != ASC_SEX_F;
+        ASC_SEX_F = female;
+        headerCorrected(sexChanged);
     });
 
     connect(Command6, &QPushButton::clicked, this, &FRMRP::printPreview);
@@ -389,7 +394,7 @@ bool FRMRP::commitEditor(bool tellLater)
     QLineEdit *ed = MF3->editor();
     const int row = MF3->editorRow();
     const bool holdsNumber = results::rangeHoldsNumber(MF3->textMatrix(row, 4))
-                             || results::feedsCalculation(calcGrid(), row);
+                             || results::holdsCalculationNumber(calcGrid(), row);
     if (const QString why = results::resultRefusal(ed->text(), holdsNumber); !why.isEmpty()) {
         m_refusedRow = row;
         holdRefusedLine();
@@ -505,6 +510,19 @@ void FRMRP::N_V_P_CALL(int row)
     MF3->setTextMatrix(row, 13, mark ? QStringLiteral("1") : QStringLiteral("0"));
     MF3->setCellForeColour(row, 3, mark ? FOCUS_COLOUR : QColor(Qt::black));
     MF3->setCellBold(row, 3, mark);
+}
+
+void FRMRP::headerCorrected(bool sexChanged)
+{
+    if (!visit.loaded() || VISIT_LOADING)
+        return;
+    if (sexChanged) {
+        // A range written for both sexes is checked again for the patient's.
+        for (int r = 1; r <= lastGridRow(); ++r)
+            if (!MF3->textMatrix(r, 3).trimmed().isEmpty() && results::rangeBySex(MF3->textMatrix(r, 4)))
+                N_V_P_CALL(r);
+    }
+    reworkCalculations(true);
 }
 
 void FRMRP::datamf2()

@@ -60,6 +60,10 @@ public:
     bool ES_CALL2();            // true when the screen closed
     void FCLEAN();
     void N_V_P_CALL(int row);   // range check of a grid row
+    // The header's age or sex corrected on a loaded visit: the derived lines
+    // that read them are worked out again and, when the sex changed, the
+    // values of ranges written for both sexes are checked again.
+    void headerCorrected(bool sexChanged);
     void datamf2();
     void NE();
     bool SAVE();                // false: refused or failed (the operator was told)

@@ -111,6 +111,12 @@ TEST(RangeReader, TypedValuesByWhatTheyMean)
         // Words against a readable range are left to the operator, marked.
         {"Nil", "0-5", 11},             {"Occasional", "0-2", 11},    {"Plenty", "0-5", 11},
         {"Nil", " ", 0},                {"Absent", "Negative", 0},
+        // A number in another notation is no number on a line with a range.
+        {"4e1", "135-145", 111},        {"1E3", "0-2000", 111},       {"4e-1", "0-1", 111},
+        {"0x10", "0-20", 111},          {"inf", "0-20", 111},         {"4..5", "3.5-5.1", 111},
+        // A line without a range stores its words, commas and all, unmarked.
+        {"Few epithelial cells seen, 1,2 per hpf", " ", 0},           {"1:80,1:160", " ", 0},
+        {"4e1", " ", 0},
     };
     for (const auto &c : cases) {
         const ResultCheck r = checkResult(c.value, c.range, false);
@@ -132,8 +138,40 @@ TEST(ResultNumbers, CommasGroupDigitsOnly)
     EXPECT_EQ(num::resultNumber("1,40 mmol"), 1);
     EXPECT_EQ(num::resultNumber("1,25,000 /cumm"), 125000);
     EXPECT_EQ(num::resultNumber("7,500.5"), 7500.5);
-    EXPECT_FALSE(resultRefusal("4,9").isEmpty());
-    EXPECT_TRUE(resultRefusal("7,500").isEmpty());
+    EXPECT_FALSE(resultRefusal("4,9", true).isEmpty());
+    EXPECT_TRUE(resultRefusal("7,500", true).isEmpty());
+    // A line of words takes a comma between digits as typed.
+    EXPECT_TRUE(resultRefusal("Few epithelial cells seen, 1,2 per hpf", false).isEmpty());
+    EXPECT_TRUE(resultRefusal("1:80,1:160", false).isEmpty());
+}
+
+// The one rule of a line that holds a number: a number in digits (one point
+// at most, commas that group digits) or words; what is neither is refused.
+TEST(ResultNumbers, FaultOfATextOnANumberLine)
+{
+    using num::NumberFault;
+    const std::pair<const char *, NumberFault> cases[] = {
+        {"12.5", NumberFault::None},        {"-3", NumberFault::None},          {"+.5", NumberFault::None},
+        {"45.", NumberFault::None},         {"7,500", NumberFault::None},       {"1,25,000", NumberFault::None},
+        {"1.020", NumberFault::None},       {"NIL", NumberFault::None},         {"POSITIVE", NumberFault::None},
+        {"+++", NumberFault::None},         {"1:320", NumberFault::None},       {"<0.5", NumberFault::None},
+        {">1000", NumberFault::None},       {">= 200", NumberFault::None},      {"2-3", NumberFault::None},
+        {"12a", NumberFault::None},         {"12 mg", NumberFault::None},       {"12e", NumberFault::None},
+        {"Nil seen", NumberFault::None},    {"", NumberFault::None},            {"Infected", NumberFault::None},
+        {"4,9", NumberFault::Comma},        {"1:80,1:160", NumberFault::Comma},
+        {"Few epithelial cells seen, 1,2 per hpf", NumberFault::Comma},
+        {"4..5", NumberFault::Points},      {"12..5", NumberFault::Points},     {"4.9.1", NumberFault::Points},
+        {" 4e1 ", NumberFault::Notation},   {"1E3", NumberFault::Notation},     {"4e-1", NumberFault::Notation},
+        {"2.5E+2", NumberFault::Notation},  {"-4e1", NumberFault::Notation},    {"<4e1", NumberFault::Notation},
+        {"0x10", NumberFault::Notation},    {"0XFF", NumberFault::Notation},    {"inf", NumberFault::Notation},
+        {"-Infinity", NumberFault::Notation}, {"nan", NumberFault::Notation},   {"NaN", NumberFault::Notation},
+    };
+    for (const auto &[text, fault] : cases) {
+        EXPECT_EQ(num::resultNumberFault(text), fault) << text;
+        // What is taken as a number is read whole; what is refused never is.
+        if (fault != NumberFault::None)
+            EXPECT_FALSE(num::wholeResultNumber(text).has_value()) << text;
+    }
 }
 
 TEST(RangeReader, FemaleFlagReadsTheTrimmedSexBox)
@@ -329,7 +367,10 @@ TEST(Calculations, Egfr)
     const Case cases[] = {
         {"45", "Yrs./M", "70", "1.2", false, "77.0"},
         {"45", "Yrs./F", "70", "1.2", true, "65.4"},
-        {"6", "Months/M", "7", "0.5", false, "27.1"},
+        {"6", "Months/M", "7", "0.5", false, "27.1"},    // 139.5 x 7 / 36
+        {"10", "Day/M", "3.5", "0.4", false, "17.0"},    // (140 - 10/365) x 3.5 / 28.8, not 130 x ...
+        {"10", "Days/F", "3.5", "0.4", true, "14.5"},    // x 0.85
+        {"6", "Hours/M", "3", "0.8", false, "7.3"},      // (140 - 6/8760) x 3 / 57.6, not 134 x ...
         {"45", "Yrs./M", "", "1.2", false, ""},
         {"45", "Yrs./M", "70", "0", false, ""},
         {"", "Yrs./M", "70", "1.2", false, ""},
@@ -342,6 +383,23 @@ TEST(Calculations, Egfr)
         if (*c.age)
             EXPECT_EQ(written(g).value(1), QString(c.age));
     }
+}
+
+// The age the calculations read is counted in years whatever its unit.
+TEST(Calculations, AgeInYears)
+{
+    const std::tuple<const char *, const char *, double> cases[] = {
+        {"45", "Yrs./M", 45},        {"45", " /F", 45},        {"45", "", 45},
+        {"6", "Months/M", 0.5},      {"18", "Months", 1.5},    {"73", "Day/F", 0.2},
+        {"146", "Days/M", 0.4},      {"876", "Hours/M", 0.1},  {"12", "hours/F", 12.0 / 8760},
+    };
+    for (const auto &[age, unit, years] : cases) {
+        const auto got = ageInYears(age, unit);
+        ASSERT_TRUE(got.has_value()) << age << unit;
+        EXPECT_DOUBLE_EQ(*got, years) << age << " " << unit;
+    }
+    EXPECT_FALSE(ageInYears("", "Yrs./M").has_value());
+    EXPECT_FALSE(ageInYears("4e1", "Yrs./M").has_value());
 }
 
 TEST(Calculations, Differential)

@@ -1,5 +1,6 @@
 // Results typed into the result grid by keys: what each is checked as, the
-// text the cell keeps, and the refusal of a comma that is no digit grouping.
+// text the cell keeps, and the refusal, on a line that holds a number, of a
+// text that is no number as written.
 #include "common/flex_grid.h"
 #include "data/process_values.h"
 #include "data/settings.h"
@@ -44,7 +45,12 @@ const Typed CASES[] = {
     {"HDL CHOLESTEROL", " ", "4..5", "", "0", true, "NH"},   // an input of the lipid calculation
     {"POTASSIUM", "3.5-5.1", "4.9.1", "", "0", true},
     {"HDL CHOLESTEROL", "40-60", "NIL", "NIL", "1", false, "NH"},
-    {"HDL CHOLESTEROL", "40-60", "4e1", "4e1", "1", false, "NH"},   // not read as 40
+    {"HDL CHOLESTEROL", "40-60", "4e1", "", "0", true, "NH"},   // never read as 40
+    {"SERUM SODIUM", "135-145", "4e1", "", "0", true},
+    {"BODY WEIGHT", " ", "4e1", "", "0", true, "NGWT"},   // an input of eGFR
+    {"LDL CHOLESTEROL", " ", "1E3", "", "0", true, "NL"},   // a line the lipid calculation fills
+    {"REMARKS", " ", "Few epithelial cells seen, 1,2 per hpf", "Few epithelial cells seen, 1,2 per hpf", "0", false},
+    {"WIDAL", " ", "1:80,1:160", "1:80,1:160", "0", false},
     {"VDRL", " ", "POSITIVE", "POSITIVE", "0", false},
     {"REMARK", " ", "1..2 days", "1..2 days", "0", false},   // a line of words
 };
@@ -121,4 +127,96 @@ TEST_F(TypedValues, ARefusedValueMendedIsTaken)
     EXPECT_EQ(grid->textMatrix(1, 13), "0");
     EXPECT_EQ(grid->row(), 2);
     EXPECT_EQ(responder.messages.size(), 1);
+}
+
+namespace {
+
+// One text typed on each kind of line: a line with a range, a line a
+// calculation reads (no range), a line of words (no range, no calculation).
+enum Answer { Taken, Refused };
+
+struct ByKind {
+    const char *typed;
+    Answer range, input, words;
+};
+
+const ByKind BY_KIND[] = {
+    {"4e1", Refused, Refused, Taken},
+    {"1E3", Refused, Refused, Taken},
+    {"4e-1", Refused, Refused, Taken},
+    {"2.5E+2", Refused, Refused, Taken},
+    {"0x10", Refused, Refused, Taken},
+    {"inf", Refused, Refused, Taken},
+    {"NaN", Refused, Refused, Taken},
+    {"<4e1", Refused, Refused, Taken},
+    {"4..5", Refused, Refused, Taken},
+    {"4,9", Refused, Refused, Taken},
+    {"Few epithelial cells seen, 1,2 per hpf", Refused, Refused, Taken},
+    {"1:80,1:160", Refused, Refused, Taken},
+    {"NIL", Taken, Taken, Taken},
+    {"POSITIVE", Taken, Taken, Taken},
+    {"+++", Taken, Taken, Taken},
+    {"1:320", Taken, Taken, Taken},
+    {"<0.5", Taken, Taken, Taken},
+    {">1000", Taken, Taken, Taken},
+    {"1.020", Taken, Taken, Taken},
+    {"12.5", Taken, Taken, Taken},
+    {"-3", Taken, Taken, Taken},
+    {"7,500", Taken, Taken, Taken},
+    {"12 mg", Taken, Taken, Taken},
+    {"Few cells, no casts", Taken, Taken, Taken},
+};
+
+class TextsByKindOfLine : public AppFolderTest {
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        loadSettings();
+        screen = openScreen<FRMRP>();
+        screen->visit.refNo = 1;
+        screen->visit.billNo = 1;
+        screen->visit.billDate = QDate::currentDate();
+        grid = screen->MF3;
+        screen->FCLEAN();
+        const char *lines[][3] = {{"SERUM SODIUM", "135-145", "N"}, {"BODY WEIGHT", " ", "NGWT"}, {"REMARKS", " ", "N"}};
+        int r = 1;
+        for (const auto &l : lines)
+            grid->setRowTexts(r++, {l[0], "", "", l[1], " ", "", l[2], "11", "1", QString::number(r), "Single", "1", "",
+                                    "RPT"},
+                              1);
+        grid->setTextMatrix(r, 1, "END");
+    }
+
+    FRMRP *screen = nullptr;
+    FlexGrid *grid = nullptr;
+};
+
+} // namespace
+
+TEST_F(TextsByKindOfLine, NumberLinesTakeNumbersOrWordsAndWordsLinesTakeAnyText)
+{
+    for (const ByKind &c : BY_KIND) {
+        const QString typed = c.typed;
+        const Answer answers[] = {c.range, c.input, c.words};
+        for (int row = 1; row <= 3; ++row) {
+            SCOPED_TRACE(typed.toStdString() + " on " + grid->textMatrix(row, 1).toStdString());
+            grid->setTextMatrix(row, 3, QString());
+            responder.clear();
+            typeValue(grid, row, typed);
+            if (answers[row - 1] == Refused) {
+                ASSERT_EQ(responder.messages.size(), 1);
+                EXPECT_TRUE(responder.messages[0].startsWith("\"" + typed + "\" IS NOT A NUMBER: "))
+                    << responder.messages[0].toStdString();
+                EXPECT_TRUE(grid->editorOpen());
+                EXPECT_EQ(grid->editor()->text(), typed);   // kept for the operator to mend
+                EXPECT_EQ(grid->textMatrix(row, 3), "");
+                grid->closeEditor(false);
+            } else {
+                EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+                EXPECT_FALSE(grid->editorOpen());
+                EXPECT_EQ(grid->textMatrix(row, 3), typed);   // stored as typed
+            }
+        }
+    }
 }

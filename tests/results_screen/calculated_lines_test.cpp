@@ -113,6 +113,44 @@ protected:
             enterOnFocus();
     }
 
+    // The grid row of the line described `description`; -1 when there is none.
+    static int lineRow(FlexGrid *g, const QString &description)
+    {
+        for (int r = 1; r < g->rows(); ++r)
+            if (g->textMatrix(r, 1).trimmed() == description)
+                return r;
+        return -1;
+    }
+
+    // `typed` taken by Enter on the line described `description`: refused
+    // aloud, the editor kept open with it; then `retyped` over it is taken.
+    void refusedThenRetyped(FRMRP *s, const QString &description, const QString &typed, const QString &retyped)
+    {
+        FlexGrid *g = s->MF3;
+        const int row = lineRow(g, description);
+        ASSERT_GT(row, 0) << description.toStdString();
+        g->setCurrentCell(row, 3);
+        g->setFocus();
+        responder.clear();
+        typeIntoFocus(typed);
+        enterOnFocus();
+        ASSERT_EQ(responder.messages.size(), 1) << description.toStdString();
+        EXPECT_TRUE(responder.messages[0].startsWith("\"" + typed + "\" IS NOT A NUMBER: "))
+            << responder.messages[0].toStdString();
+        ASSERT_TRUE(g->editorOpen());
+        EXPECT_EQ(g->editorRow(), row);
+        EXPECT_EQ(g->editorText(), typed);
+        EXPECT_EQ(focused(), g->editor());
+        EXPECT_EQ(g->textMatrix(row, 3).trimmed(), "");
+        responder.clear();
+        g->editor()->selectAll();
+        typeIntoFocus(retyped);
+        enterOnFocus();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_FALSE(g->editorOpen());
+        EXPECT_EQ(g->textMatrix(row, 3), retyped);
+    }
+
     static QStringList counts(FlexGrid *g)
     {
         QStringList out;
@@ -296,6 +334,128 @@ TEST_F(CalculatedLines, LdlTypedByHandIsKept)
     EXPECT_TRUE(printed.contains("135")) << printed.toStdString();
     for (const char *stale : {"147", "145", "3.3"})
         EXPECT_FALSE(printed.contains(stale)) << stale;
+}
+
+// TC 220, TG 140, HDL 45 and a measured LDL of 135 typed before Enter ever
+// worked the LDL out: Enter on LDL keeps 135 (not 147) and works LDL/HDL
+// from it.
+TEST_F(CalculatedLines, MeasuredLdlTypedBeforeItsLineWasWorkedOutIsKept)
+{
+    const QString ref = billWoman({"LIPID PROFILE"});
+    FRMRP *s = loadByKeys(ref);
+    FlexGrid *g = s->MF3;
+    const auto row = [&g](const char *code) { return resultRow(g, code); };
+    typeOn(s, "NTO", "220");
+    typeOn(s, "NT", "140");
+    typeOn(s, "NH", "45");
+    typeOn(s, "NL", "135");
+    EXPECT_EQ(g->textMatrix(row("NLDHD"), 3).trimmed(), "");   // nothing worked out yet
+    g->setCurrentCell(row("NL"), 3);
+    g->setFocus();
+    key(Qt::Key_Return);   // Enter on LDL
+    EXPECT_EQ(g->textMatrix(row("NL"), 3), "135");
+    EXPECT_EQ(g->textMatrix(row("NV"), 3), "28");
+    EXPECT_EQ(g->textMatrix(row("NTCH"), 3), "4.9");
+    EXPECT_EQ(g->textMatrix(row("NLDHD"), 3), "3");   // 135 / 45
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+
+    printAll(s);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(saved(ref, "LDL%"), (QStringList{"LDL CHOLESTEROL|135", "LDL / HDL RATIO|3"}));
+}
+
+// A number typed as "4e1" on a line with a range (BLOOD UREA 15-40) and on
+// BODY WEIGHT (an input of eGFR) is refused and retyped; a remark with "1,2"
+// in it is taken as typed. What is stored and printed is what was retyped
+// and typed.
+TEST_F(CalculatedLines, NumberInAnotherNotationIsRefusedAndARemarkTakesCommas)
+{
+    relineTest("SERUM CREATININE", {{"AGE", " ", "Yrs", "NGAG"},
+                                    {"BODY WEIGHT", " ", "kg", "NGWT"},
+                                    {"SERUM CREATININE", "0.6-1.1", "mg/dl", "NGC"},
+                                    {"eGFR", "90-120", "ml/min", "NGGFR"},
+                                    {"REMARKS", " ", " ", "N"}});
+    const QString ref = billWoman({"BLOOD UREA", "SERUM CREATININE"});
+    FRMRP *s = loadByKeys(ref);
+    FlexGrid *g = s->MF3;
+    const QString remark = "Few epithelial cells seen, 1,2 per hpf";
+
+    refusedThenRetyped(s, "BLOOD UREA", "4e1", "28");
+    EXPECT_EQ(g->textMatrix(lineRow(g, "BLOOD UREA"), 13), "0");   // 28 lies within 15-40
+    refusedThenRetyped(s, "BODY WEIGHT", "4e1", "60");
+    typeOn(s, "NGC", "0.9");
+    enterOnFocus();   // Enter on eGFR
+    EXPECT_EQ(g->textMatrix(resultRow(g, "NGGFR"), 3), "85.0");   // 108 x 60 / 64.8 x 0.85
+
+    g->setCurrentCell(lineRow(g, "REMARKS"), 3);
+    g->setFocus();
+    responder.clear();
+    typeIntoFocus(remark);
+    enterOnFocus();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(g->textMatrix(lineRow(g, "REMARKS"), 3), remark);
+    EXPECT_EQ(g->textMatrix(lineRow(g, "REMARKS"), 13), "0");
+
+    printAll(s);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(saved(ref, "BLOOD UREA"), QStringList{"BLOOD UREA|28"});
+    EXPECT_EQ(saved(ref, "BODY WEIGHT"), QStringList{"BODY WEIGHT|60"});
+    EXPECT_EQ(saved(ref, "REMARKS"), QStringList{"REMARKS|" + remark});
+    ASSERT_FALSE(rpt::printedPdfFiles().isEmpty());
+    const QString printed = pdfText(rpt::printedPdfFiles().last(), true).all();
+    QString urea, weight;
+    for (const QString &line : printed.split('\n')) {
+        if (line.contains("BLOOD UREA"))
+            urea = line.simplified();
+        if (line.contains("BODY WEIGHT"))
+            weight = line.simplified();
+    }
+    EXPECT_TRUE(urea.contains("28 mg/dl")) << printed.toStdString();
+    EXPECT_TRUE(weight.contains("60 kg")) << printed.toStdString();
+    EXPECT_TRUE(printed.simplified().contains(remark)) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("4e1")) << printed.toStdString();
+}
+
+// eGFR worked out for a woman of 32; the age corrected to 52 and the sex to
+// male in the header: the grid shows the age, the eGFR and the mark of a
+// range written for both sexes reworked at once, before any save.
+TEST_F(CalculatedLines, HeaderCorrectionReworksTheGridAtOnce)
+{
+    relineTest("SERUM CREATININE", {{"AGE", " ", "Yrs", "NGAG"},
+                                    {"BODY WEIGHT", " ", "kg", "NGWT"},
+                                    {"SERUM CREATININE", "0.7-1.3M0.6-1.1F", "mg/dl", "NGC"},
+                                    {"eGFR", "90-120", "ml/min", "NGGFR"}});
+    const QString ref = billWoman({"SERUM CREATININE"});
+    FRMRP *s = loadByKeys(ref);
+    FlexGrid *g = s->MF3;
+    const int creatinine = resultRow(g, "NGC");
+    typeOn(s, "NGWT", "60");
+    typeOn(s, "NGC", "0.65");
+    enterOnFocus();   // Enter on eGFR
+    EXPECT_EQ(g->textMatrix(resultRow(g, "NGGFR"), 3), "117.7");   // 108 x 60 / 46.8 x 0.85
+    EXPECT_EQ(g->textMatrix(resultRow(g, "NGAG"), 3), "32");
+    EXPECT_EQ(g->textMatrix(creatinine, 13), "0");   // within the female range
+
+    s->txtage->setFocus();
+    s->txtage->selectAll();
+    typeText(s->txtage, "52");
+    key(Qt::Key_Return);   // on to the unit-and-sex box
+    ASSERT_EQ(focused(), s->txtyfm);
+    EXPECT_EQ(g->textMatrix(resultRow(g, "NGAG"), 3), "52");
+    EXPECT_EQ(g->textMatrix(resultRow(g, "NGGFR"), 3), "95.9");   // 88 x 60 / 46.8 x 0.85
+
+    typeIntoFocus("Y");
+    ASSERT_EQ(focused(), s->List2);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), s->List3);
+    key(Qt::Key_Return);
+    ASSERT_EQ(s->txtyfm->text(), "Yrs./M");
+    EXPECT_EQ(g->textMatrix(resultRow(g, "NGGFR"), 3), "112.8");   // 88 x 60 / 46.8
+    EXPECT_EQ(g->textMatrix(creatinine, 13), "1");                  // below the male 0.7
+    EXPECT_TRUE(g->cellBold(creatinine, 3));
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 }
 
 // eGFR worked out for a woman of 32; the age in the header corrected to 52
