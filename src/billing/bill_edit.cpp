@@ -180,7 +180,7 @@ void FRMBILLed::showBill(const LoadResult &found, bool byUhid)
     grid->setLines(b.lines);
     grid->totalShownLines();   // total and investigation list from the lines
     if (b.cancelled) {
-        grid->BILL_TOTAL = wholeRupees(b.TOT_AMT);
+        grid->BILL_TOTAL = fromPaise(paiseOf(b.TOT_AMT));
         LBLTOT->setText(amountText(b.TOT_AMT));
     }
     // The discount reads by the rule the bill was saved under, whatever the
