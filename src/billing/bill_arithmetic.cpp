@@ -37,8 +37,8 @@ QString moneyProblem(const QString &text, const num::BoxRange &range, std::optio
     const auto v = num::boxNumber(text, range, &why, blankValue);
     if (!v)
         return why;
-    if (std::fabs(*v * 100.0 - std::nearbyint(*v * 100.0)) > 1e-6)
-        return QStringLiteral("\"%1\": AN AMOUNT HAS AT MOST TWO DECIMALS (PAISE)").arg(text.trimmed());
+    if (!num::wholePaise(*v))
+        return num::paiseProblem(text);
     return {};
 }
 

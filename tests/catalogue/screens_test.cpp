@@ -1047,4 +1047,29 @@ TEST_F(CatalogueScreenTest, PriceInPaiseIsStoredAsTyped)
         again->closeScreen();
         flushEvents();
     }
+
+    // Finer than a paisa: refused, in the box on Enter and in a line's price
+    // cell at the save, and nothing is stored.
+    const QStringList before = storedPrices();
+    FRMTEJE *e = openEditor("HAEMOGLOBIN");
+    e->TXTPR_CG->setFocus();
+    pressKey(e->TXTPR_CG, Qt::Key_A, Qt::ControlModifier);
+    typeText(e->TXTPR_CG, "95.555");
+    responder.clear();
+    pressEnter(e->TXTPR_CG);
+    EXPECT_EQ(responder.messages,
+              QStringList{"RATE (CGS): \"95.555\": AN AMOUNT HAS AT MOST TWO DECIMALS (PAISE)"});
+    EXPECT_EQ(focused(), e->TXTPR_CG);
+    pressKey(e->TXTPR_CG, Qt::Key_A, Qt::ControlModifier);
+    typeText(e->TXTPR_CG, "95.5");
+    pressEnter(e->TXTPR_CG);
+    typeCell(e, 1, 9, "10.005");
+    saveByF10(e);
+    flushEvents();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("LINE 1: PRICE (GEN): \""));   // the cell's 0, then what was typed
+    EXPECT_TRUE(responder.messages[0].endsWith("10.005\": AN AMOUNT HAS AT MOST TWO DECIMALS (PAISE)"))
+        << responder.messages[0].toStdString();
+    EXPECT_TRUE(screens().isOpen<FRMTEJE>());
+    EXPECT_EQ(storedPrices(), before);
 }
