@@ -577,6 +577,10 @@ bool BILL_GRID::editRefused(int r, int c, const QString &text)
         msg(why);
         return true;
     }
+    if (c != lc.qty && !num::wholePaise(*value)) {
+        msg(num::paiseProblem(text));
+        return true;
+    }
     // The line amount and the bill total must stay within the bill's amounts.
     double amount = *value;
     if (c != lc.amount) {
