@@ -157,7 +157,9 @@ int main(int argc, char **argv)
                 bench::untilPainted(screen);
             },
             [&] {
-            db::RowReader q(db::File::Data, sales::listingStatement(), {db::isoDate(yearFrom), db::isoDate(yearTo)});
+            QVariantList listingBinds;
+            const QString listing = sales::listingStatement(yearFrom, yearTo, std::nullopt, &listingBinds);
+            db::RowReader q(db::File::Data, listing, listingBinds);
             double sum = 0;
             qsizetype chars = 0;
             while (q.next()) {
@@ -250,6 +252,30 @@ int main(int argc, char **argv)
             },
             [&] { bare(lines + " AND DR_NAME = ?", range + QVariantList{doctor}); }, g_runs);
         report("doctor-wise workbook of the busiest doctor", pair.action, pair.bare);
+    }
+    {
+        // SELF over a year: the most bills one doctor's workbook lists.
+        sales::LineFilter f;
+        f.from = yearFrom;
+        f.to = yearTo;
+        f.doctor = sales::doctorMatch(QStringLiteral("SELF"));
+        QVariantList binds;
+        const QString statement = sales::linesStatement(f, &binds);
+        const double before = residentMb();
+        resetPeak();
+        const bench::Pair pair = bench::byTurns(
+            [&] {
+                sales::DR_SALE(yearFromBox, yearToBox, QStringLiteral("SELF"), "", 10);
+                clearOut();
+            },
+            [&] {
+                bare(statement, binds);
+                QHash<qlonglong, std::pair<QString, QString>> details;
+                sales::fetchReferralDetails(f, details, nullptr);
+            },
+            g_runs);
+        report("doctor-wise workbook of SELF, a year", pair.action, pair.bare,
+               QStringLiteral("memory %1 MB before, peak %2 MB").arg(before, 0, 'f', 0).arg(peakMb(), 0, 'f', 0));
     }
     {
         const bench::Pair pair = bench::byTurns(

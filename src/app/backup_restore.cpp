@@ -5,6 +5,7 @@
 #include "common/file_sync.h"
 #include "common/text.h"
 #include "common/ui.h"
+#include "data/damaged_file.h"
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/seed.h"
@@ -316,12 +317,12 @@ private:
 };
 
 // Renames `from` over `to` in one step, its data on the disk first, with
-// the permissions of `rightsOf` (those `to` had when empty).
+// the permissions and group of `rightsOf` (those `to` had when empty).
 bool replaceFile(const QString &from, const QString &to, QString *error, const QString &rightsOf = {})
 {
     const QString rights = rightsOf.isEmpty() ? to : rightsOf;
     if (QFileInfo::exists(rights))
-        QFile::setPermissions(from, QFile::permissions(rights));
+        takeRightsOf(from, rights);
     int err = 0;
     if (!renameToStay(from, to, &err)) {
         if (error)
@@ -441,6 +442,30 @@ QString backupFileName() { return QFileInfo(db::appDatabasePath()).fileName(); }
 QString backupPathInFolder(const QString &folder)
 {
     return QDir::toNativeSeparators(QDir(folder).filePath(backupFileName()));
+}
+
+QString restorePathInFolder(const QString &folder)
+{
+    QStringList names;
+    bool found = false;
+    const QString saved = savedBackupLocation(&found).trimmed();
+    if (found && !saved.isEmpty())
+        names << QFileInfo(saved).fileName();
+    names << SEEDED_BACKUP_NAME << backupFileName();
+    names.removeDuplicates();
+    const QDir dir(folder);
+    const QString data = canonicalPath(db::appDatabasePath());
+    QFileInfo newest;
+    for (const QString &name : names) {
+        const QFileInfo f(dir.filePath(name));
+        if (name.isEmpty() || !f.isFile() || canonicalPath(f.filePath()) == data)
+            continue;
+        if (newest.filePath().isEmpty() || f.lastModified() > newest.lastModified())
+            newest = f;
+    }
+    if (newest.filePath().isEmpty())
+        return backupPathInFolder(folder);
+    return QDir::toNativeSeparators(newest.absoluteFilePath());
 }
 
 bool backupDatabase(const QString &source, const QString &target, QString *error, int lockWaitMs)
@@ -632,7 +657,11 @@ QString backupLocationIn(const QString &file)
 
 } // namespace
 
-QString damagedDataMessage(const QString &dataFile)
+namespace {
+
+// The damaged file, what follows from it, and how the last backup is put in
+// its place.
+QString damagedFileMessage(const QString &dataFile, const QString &consequence)
 {
     const QFileInfo data(dataFile);
     const QString folder = QDir::toNativeSeparators(data.absolutePath());
@@ -658,15 +687,30 @@ QString damagedDataMessage(const QString &dataFile)
     } else
         last = QStringLiteral("%1 (NOT THERE NOW: TAKE IT FROM THE DRIVE OR FOLDER IT IS KEPT ON)")
                    .arg(QDir::toNativeSeparators(location));
-    return QStringLiteral("THE DATA FILE %1 IS DAMAGED: THE PROGRAM CANNOT WORK WITH IT AND CLOSES NOW.\n\n"
+    return QStringLiteral("THE DATA FILE %1 IS DAMAGED: %5.\n\n"
                           "TO GO ON, PUT THE LAST BACKUP IN ITS PLACE:\n"
                           "1. CLOSE THE PROGRAM ON EVERY COUNTER.\n"
                           "2. MOVE %2, AND %2-journal IF IT IS THERE, OUT OF THE FOLDER %3 INTO ANOTHER FOLDER "
                           "(KEEP THEM).\n"
                           "3. COPY THE LAST BACKUP, %4, INTO THE FOLDER %3 UNDER THE NAME %2.\n"
                           "4. START THE PROGRAM AGAIN. WHAT WAS SAVED AFTER THAT BACKUP WAS TAKEN MUST BE ENTERED AGAIN.")
-        .arg(QDir::toNativeSeparators(dataFile), name, folder, last);
+        .arg(QDir::toNativeSeparators(dataFile), name, folder, last, consequence);
 }
+
+} // namespace
+
+QString damagedDataMessage(const QString &dataFile)
+{
+    return damagedFileMessage(dataFile, QStringLiteral("THE PROGRAM CANNOT WORK WITH IT AND CLOSES NOW"));
+}
+
+QString damageMetMessage(const QString &dataFile)
+{
+    return damagedFileMessage(dataFile, QStringLiteral("WHAT WAS BEING DONE IS NOT SAVED, AND THE PROGRAM CANNOT "
+                                                       "WORK WITH THE FILE"));
+}
+
+void tellDamageWithTheBackup() { db::setDamageMet(&damageMetMessage); }
 
 QString savedBackupLocation(bool *found, QString *error)
 {
@@ -718,7 +762,7 @@ void BackupScreenBase::formActivate()
     setGeometry(at.x(), twips(600), twips(8000), twips(6000));
 }
 
-void BackupScreenBase::folderChosen(const QString &folder) { TXTPI->setText(backupPathInFolder(folder)); }
+void BackupScreenBase::folderChosen(const QString &folder) { TXTPI->setText(pathInFolder(folder)); }
 
 void BackupScreenBase::chooseFolder()
 {
@@ -786,6 +830,16 @@ FRMRCP::FRMRCP() : BackupScreenBase(QStringLiteral("DATA RESTORATION"), QStringL
 
 void FRMRCP::formLoad()
 {
+    // The file BACKUP DATA writes when no folder is chosen.
+    bool found = false;
+    QString error;
+    const QString saved = savedBackupLocation(&found, &error).trimmed();
+    if (found && !saved.isEmpty())
+        TXTPI->setText(QDir::toNativeSeparators(saved));
+    else if (!error.isEmpty())
+        msg(QStringLiteral("THE SAVED BACKUP LOCATION CANNOT BE READ: ") + error);
+    else
+        folderChosen(QDir::homePath());
     const bool suadm = pv().CUR_USER_TYPE == SUADM;
     TXTPI->setEnabled(suadm);
     Command1->setEnabled(suadm);

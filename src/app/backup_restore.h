@@ -14,9 +14,14 @@ class QLineEdit;
 class QPushButton;
 class UnderWayMark;
 
-// The file name a chosen folder proposes.
+// The file name a backup to a chosen folder takes.
 QString backupFileName();
 QString backupPathInFolder(const QString &folder);
+// The backup a restore proposes in a chosen folder: of the names BACKUP DATA
+// writes (the saved location's, the seeded location's, a chosen folder's),
+// the newest file there that is not the data itself; none there: the name a
+// backup to that folder takes.
+QString restorePathInFolder(const QString &folder);
 
 // Copies the database at `source` to `target` through a temporary file in the
 // target's folder that then replaces `target`. A failure leaves `target` as
@@ -77,6 +82,11 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs = LOC
 // What the operator is told when the data file is damaged: the file, and how
 // the last backup is put in its place by hand (the program cannot start on it).
 QString damagedDataMessage(const QString &dataFile);
+// The same for damage first met while the program works (a save): what was
+// being done is not saved.
+QString damageMetMessage(const QString &dataFile);
+// From now on a statement that meets damage is told by damageMetMessage().
+void tellDamageWithTheBackup();
 
 // The question asked before a restore replaces the data with `source`.
 QString restoreQuestion(const QString &source);
@@ -91,11 +101,12 @@ bool saveBackupLocation(const QString &path, QString *error);
 class BackupScreenBase : public Screen {
     Q_OBJECT
 public:
-    // The folder chooser's pick: proposes the database file name in it.
+    // The folder chooser's pick: proposes the backup file in it.
     void folderChosen(const QString &folder);
 
 protected:
     BackupScreenBase(const QString &title, const QString &pathCaption);
+    virtual QString pathInFolder(const QString &folder) const { return backupPathInFolder(folder); }
     void formActivate() override;
     void chooseFolder();
 
@@ -122,6 +133,9 @@ public:
     FRMRCP();
     void formLoad() override;
     void startRestoration();     // Command1
+
+protected:
+    QString pathInFolder(const QString &folder) const override { return restorePathInFolder(folder); }
 
 private:
     QPushButton *Command1 = nullptr;

@@ -129,6 +129,8 @@ bool superAdminSettingsAsked(const QStringList &arguments)
 
 void openStartScreen(const QStringList &arguments)
 {
+    // Damage met later, at a save, names the backup as the start does.
+    tellDamageWithTheBackup();
     // A damaged or missing application database is named at once, not met
     // later as "User Not Found": before the settings screen reads it, and
     // right after the login window is up (which takes no keys until then).

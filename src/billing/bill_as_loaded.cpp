@@ -1,11 +1,14 @@
 #include "billing/bill_as_loaded.h"
 
 #include "billing/bill_arithmetic.h"
+#include "billing/bill_cancelled.h"
 #include "data/db.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace billing {
 namespace {
@@ -54,44 +57,71 @@ bool sameDetails(const LoadedBill &a, const LoadedBill &b)
            && a.M_DT == b.M_DT;
 }
 
+bool sameReference(const LoadedBill &a, const LoadedBill &b) { return a.DREF == b.DREF && a.BILL_DT == b.BILL_DT; }
+
 QString collectedText(const LoadedBill &b) { return amountText(fromPaise(b.figures().collected)); }
 
-// The checks both kinds share: the bill read again, gone, replaced by
-// another one or cancelled.
-bool foundAgain(const LoadedBill &loaded, const QString &nothingDone, AsLoaded &r)
+// A bill loaded before it had a DSALE row has no identity: it is the bill
+// stored under its number with its reference, date and patient.
+bool sameBillWithoutId(const LoadedBill &loaded, const LoadedBill &now)
 {
-    r.now = loadBillByNumber(loaded.BILL_NO);
+    if (now.billId != 0 || !sameReference(loaded, now))
+        return false;
+    const QString uhid = loaded.DUHID.trimmed();
+    return loaded.WT_NAME == now.WT_NAME || (!uhid.isEmpty() && uhid == now.DUHID.trimmed());
+}
+
+// The columns a save writes of itself, not of the bill: its time and user.
+bool saveStamp(const QString &table, const QString &column)
+{
+    if (column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0
+        || column.compare(QLatin1String("TIME"), Qt::CaseInsensitive) == 0)
+        return true;
+    return table == QLatin1String("SALES")
+           && (column == QLatin1String("USER_NAME") || column == QLatin1String("USER_PASS")
+               || column == QLatin1String("USER_TYPE"));
+}
+
+// The checks both kinds share: the bill read again by its identity, gone
+// (its number perhaps another bill's now) or cancelled.
+bool foundAgain(const LoadedBill &loaded, const QString &nothingDone, const QString &since, AsLoaded &r)
+{
+    r.now = loadSameBill(loaded);
+    if (r.now.status == LoadStatus::Found && r.now.bill.cancelled && !loaded.cancelled) {
+        r.why = QStringLiteral("THIS BILL WAS CANCELLED ON ANOTHER COUNTER: ") + nothingDone;
+        return false;
+    }
+    if (r.now.status == LoadStatus::Found)
+        return true;
     if (r.now.status == LoadStatus::Failed) {
         r.failed = true;
         r.why = r.now.error;
         return false;
     }
-    if (r.now.status == LoadStatus::NotFound) {
-        r.why = QStringLiteral("BILL NO %1 (%2) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS LOADED: %3")
-                    .arg(QString::number(loaded.BILL_NO), loaded.WT_NAME.trimmed(), nothingDone);
+    const LoadResult other = loadBillByNumber(loaded.BILL_NO);
+    if (other.status == LoadStatus::Failed) {
+        r.failed = true;
+        r.why = other.error;
         return false;
     }
-    if (!sameBill(loaded, r.now.bill)) {
-        const LoadedBill &other = r.now.bill;
-        r.why = QStringLiteral("BILL NO %1 (%2) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS LOADED, AND ITS NUMBER NOW "
-                               "BELONGS TO ANOTHER BILL (%3, REF NO %4): %5")
-                    .arg(QString::number(loaded.BILL_NO), loaded.WT_NAME.trimmed(), other.WT_NAME.trimmed(),
-                         other.DREF.trimmed(), nothingDone);
-        r.now = LoadResult{};   // not this bill: nothing of it is shown
-        return false;
-    }
-    if (r.now.bill.cancelled && !loaded.cancelled) {
-        r.why = QStringLiteral("THIS BILL WAS CANCELLED ON ANOTHER COUNTER: ") + nothingDone;
-        return false;
-    }
-    return true;
+    if (other.status == LoadStatus::Found)
+        r.why = QStringLiteral("BILL NO %1 (%2) WAS DELETED ON ANOTHER COUNTER %3, AND ITS NUMBER NOW BELONGS TO "
+                               "ANOTHER BILL (%4, REF NO %5): %6")
+                    .arg(QString::number(loaded.BILL_NO), loaded.WT_NAME.trimmed(), since,
+                         other.bill.WT_NAME.trimmed(), other.bill.DREF.trimmed(), nothingDone);
+    else
+        r.why = QStringLiteral("BILL NO %1 (%2) WAS DELETED ON ANOTHER COUNTER %3: %4")
+                    .arg(QString::number(loaded.BILL_NO), loaded.WT_NAME.trimmed(), since, nothingDone);
+    r.now = LoadResult{};   // gone: nothing of it is shown
+    return false;
 }
 
-QString collectedMessage(const LoadedBill &loaded, const LoadedBill &now, const QString &nothingDone)
+QString collectedMessage(const LoadedBill &loaded, const LoadedBill &now, const QString &nothingDone,
+                         const QString &since)
 {
-    return QStringLiteral("WHAT WAS COLLECTED ON THIS BILL CHANGED ON ANOTHER COUNTER SINCE IT WAS LOADED (COLLECTED "
-                          "THEN %1, NOW %2): %3. THE BILL IS SHOWN AS NOW STORED")
-        .arg(collectedText(loaded), collectedText(now), nothingDone);
+    return QStringLiteral("WHAT WAS COLLECTED ON THIS BILL CHANGED ON ANOTHER COUNTER %1 (COLLECTED "
+                          "THEN %2, NOW %3): %4. THE BILL IS SHOWN AS NOW STORED")
+        .arg(since, collectedText(loaded), collectedText(now), nothingDone);
 }
 
 } // namespace
@@ -102,13 +132,10 @@ QString storedRowText(const QSqlQuery &q, const QString &table)
     const int remark = table == QLatin1String("SALES") ? rec.indexOf(QStringLiteral("RPT_REM")) : -1;
     QStringList cells{table};
     for (int i = 0; i < rec.count(); ++i) {
-        if (i != remark) {
+        if (i == remark)
+            cells << (isCancelledMark(q.value(i)) ? CANCELLED_MARK : QString());
+        else if (!saveStamp(table, rec.fieldName(i)))
             cells << db::text(q.value(i));
-            continue;
-        }
-        const bool cancelled =
-            db::text(q.value(i)).trimmed().compare(QLatin1String("CANCELLED"), Qt::CaseInsensitive) == 0;
-        cells << (cancelled ? QStringLiteral("CANCELLED") : QString());
     }
     return cells.join(SEP);
 }
@@ -125,23 +152,59 @@ bool readCollectionRows(qint64 billNo, QStringList *out, QString *error)
     return ok;
 }
 
-bool sameBill(const LoadedBill &loaded, const LoadedBill &now)
+qint64 giveBillId(qint64 keep, QString *error)
 {
-    if (loaded.BILL_NO != now.BILL_NO || loaded.DREF != now.DREF || loaded.BILL_DT != now.BILL_DT)
-        return false;
-    // A name corrected on another counter keeps the bill's UHID.
-    const QString uhid = loaded.DUHID.trimmed();
-    return loaded.WT_NAME == now.WT_NAME || (!uhid.isEmpty() && uhid == now.DUHID.trimmed());
+    QString err;
+    const qint64 inserted = db::scalar(db::File::Data, "SELECT last_insert_rowid()", {}, &err).toLongLong();
+    qint64 id = keep;
+    if (err.isEmpty() && keep <= 0) {
+        const QVariant last = db::scalar(db::File::Data, "SELECT MAX(LAST_ID) FROM DSALE_ID", {}, &err);
+        id = std::max(last.isNull() ? 0 : last.toLongLong() + 1, inserted);
+        if (err.isEmpty())
+            db::exec(db::File::Data, "DELETE FROM DSALE_ID", {}, &err);
+        if (err.isEmpty())
+            db::exec(db::File::Data, "INSERT INTO DSALE_ID (LAST_ID) VALUES (?)", {id}, &err);
+    }
+    if (err.isEmpty() && id != inserted)
+        db::exec(db::File::Data, "UPDATE DSALE SET rowid = ? WHERE rowid = ?", {id, inserted}, &err);
+    if (!err.isEmpty()) {
+        if (error)
+            *error = err;
+        return 0;
+    }
+    return id;
 }
 
-AsLoaded findAsLoaded(const LoadedBill &loaded, const QString &nothingDone)
+LoadResult loadSameBill(const LoadedBill &loaded, bool byTestCode)
+{
+    QString err;
+    if (loaded.billId > 0) {
+        const QVariant number =
+            db::scalar(db::File::Data, "SELECT BILL_NO FROM DSALE WHERE rowid = ?", {loaded.billId}, &err);
+        if (!err.isEmpty()) {
+            LoadResult r;
+            r.status = LoadStatus::Failed;
+            r.error = err;
+            return r;
+        }
+        if (!number.isValid())
+            return {};
+        return loadBillByNumber(number.toLongLong(), byTestCode);
+    }
+    LoadResult r = loadBillByNumber(loaded.BILL_NO, byTestCode);
+    if (r.status == LoadStatus::Found && !sameBillWithoutId(loaded, r.bill))
+        return {};
+    return r;
+}
+
+AsLoaded findAsLoaded(const LoadedBill &loaded, const QString &nothingDone, const QString &since)
 {
     AsLoaded r;
-    if (!foundAgain(loaded, nothingDone, r))
+    if (!foundAgain(loaded, nothingDone, since, r))
         return r;
     const LoadedBill &now = r.now.bill;
     if (now.storedCollections != loaded.storedCollections) {
-        r.why = collectedMessage(loaded, now, nothingDone);
+        r.why = collectedMessage(loaded, now, nothingDone, since);
         return r;
     }
     if (now.storedLines == loaded.storedLines)
@@ -151,26 +214,33 @@ AsLoaded findAsLoaded(const LoadedBill &loaded, const QString &nothingDone)
         what << QStringLiteral("ITS TESTS");
     if (!sameMoney(now, loaded))
         what << QStringLiteral("ITS AMOUNTS");
+    if (now.BILL_NO != loaded.BILL_NO)
+        what << QStringLiteral("ITS BILL NO, NOW %1").arg(now.BILL_NO);
+    if (!sameReference(now, loaded))
+        what << QStringLiteral("ITS REF NO OR DATE");
     if (!sameDetails(now, loaded) || what.isEmpty())
         what << QStringLiteral("ITS PATIENT OR DOCTOR DETAILS");
-    r.why = QStringLiteral("THIS BILL WAS CHANGED ON ANOTHER COUNTER SINCE IT WAS LOADED (%1): %2. THE BILL IS "
+    r.why = QStringLiteral("THIS BILL WAS CHANGED ON ANOTHER COUNTER %1 (%2): %3. THE BILL IS "
                            "SHOWN AS NOW STORED")
-                .arg(what.join(QStringLiteral(", ")), nothingDone);
+                .arg(since, what.join(QStringLiteral(", ")), nothingDone);
     return r;
 }
 
 AsLoaded findMoneyAsLoaded(const LoadedBill &loaded, const QString &nothingDone)
 {
     AsLoaded r;
-    if (!foundAgain(loaded, nothingDone, r))
+    if (!foundAgain(loaded, nothingDone, QStringLiteral("SINCE IT WAS LOADED"), r))
         return r;
     const LoadedBill &now = r.now.bill;
     const QString dueNow = amountText(fromPaise(now.figures().due()));
+    // A collection is stored under the bill's number, reference, date and
+    // name as shown: any of them corrected meanwhile is a change.
+    const bool named = now.BILL_NO == loaded.BILL_NO && sameReference(now, loaded) && now.WT_NAME == loaded.WT_NAME;
     if (now.storedCollections != loaded.storedCollections)
         r.why = QStringLiteral("THIS BILL WAS COLLECTED ON ANOTHER COUNTER MEANWHILE: %1. IT IS SHOWN AGAIN AS NOW "
                                "STORED (DUE NOW %2)")
                     .arg(nothingDone, dueNow);
-    else if (now.figures().net != loaded.figures().net || now.figures().paid != loaded.figures().paid)
+    else if (!named || now.figures().net != loaded.figures().net || now.figures().paid != loaded.figures().paid)
         r.why = QStringLiteral("THIS BILL WAS CHANGED ON ANOTHER COUNTER MEANWHILE: %1. IT IS SHOWN AGAIN AS NOW "
                                "STORED (DUE NOW %2)")
                     .arg(nothingDone, dueNow);

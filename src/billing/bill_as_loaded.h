@@ -3,40 +3,54 @@
 // deletes or collects on a bill it loaded earlier reads the bill again inside
 // its own write transaction and goes on only when it stands as loaded; else it
 // refuses, saying what another counter changed meanwhile.
+//
+// A bill is found again by its identity, the row id of its DSALE row, which
+// every rewrite, correction and new number keeps (giveBillId) and which no
+// other bill is ever given: a name, reference, date or number corrected on
+// another counter is a change of this bill, not another bill.
 #include "billing/bill_edit_store.h"
 
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace billing {
 
-// A row that names a bill, as a text of all its columns for comparing it
-// later: `table` and every cell. A SALES line's printed mark is left out (the
-// result screen sets it); whether it is cancelled counts.
+// A row that names a bill, as a text of what an operator can change in it:
+// `table` and every cell but the time and user a save writes; of a SALES
+// line's RPT_REM only whether it is cancelled (a report printed meanwhile
+// marks it, and changes nothing of the bill).
 QString storedRowText(const QSqlQuery &q, const QString &table);
 // The RECEIVE and older DUES_REC rows of bill `billNo`, sorted.
 bool readCollectionRows(qint64 billNo, QStringList *out, QString *error);
 
-// Whether `now` holds the bill `loaded` was (its reference, bill date and
-// patient), changed or not: another patient's bill that took the number of a
-// deleted one is not.
-bool sameBill(const LoadedBill &loaded, const LoadedBill &now);
+// Inside the caller's transaction, right after the bill's DSALE row was
+// inserted: the row takes the identity `keep` (the bill's, whose old row the
+// caller deleted), or, with `keep` 0, one never given before. The identity,
+// or 0 when it failed (`error`).
+qint64 giveBillId(qint64 keep, QString *error);
+
+// The bill `loaded` was, as stored now, found by its identity whatever its
+// number is now; NotFound when it was deleted.
+LoadResult loadSameBill(const LoadedBill &loaded, bool byTestCode = false);
 
 // What a check of the loaded bill against the stored one found.
 struct AsLoaded {
     bool failed = false;   // the read failed: `why` is the error
     QString why;           // what changed, for the operator; empty: as loaded
-    LoadResult now;        // the bill as stored now (nothing when another bill took its number)
+    LoadResult now;        // the bill as stored now (nothing when it was deleted)
 };
 
-// The whole bill (lines, summary, collections, identity) as it was loaded;
-// read inside the caller's transaction. `nothingDone` ends the message
-// ("NOTHING IS SAVED").
-AsLoaded findAsLoaded(const LoadedBill &loaded, const QString &nothingDone);
+// The whole bill (lines, summary, collections, patient and doctor, number,
+// reference and date) as it was loaded; read inside the caller's transaction.
+// `nothingDone` ends the message ("NOTHING IS SAVED"); `since` says since
+// when ("SINCE IT WAS LOADED").
+AsLoaded findAsLoaded(const LoadedBill &loaded, const QString &nothingDone,
+                      const QString &since = QStringLiteral("SINCE IT WAS LOADED"));
 
-// Its identity, net, paid at billing and collections as loaded (what a
-// collection on it relies on).
+// Its number, reference, date, patient name, net, paid at billing and
+// collections as loaded (what a collection on it relies on and writes).
 AsLoaded findMoneyAsLoaded(const LoadedBill &loaded, const QString &nothingDone);
 
 } // namespace billing

@@ -1,5 +1,6 @@
 #include "billing/bill_cancel.h"
 
+#include "billing/bill_cancelled.h"
 #include "billing/bill_print.h"
 #include "billing/numbering.h"
 #include "common/dialogs.h"
@@ -121,7 +122,8 @@ void rm::PRT()
     fillDraft();
     draft.txtkot = QString::number(loaded.BILL_NO);
     draft.TXTREF = draft.txtkot;   // the bill is known here by its number
-    draft.BILLREM = db::text(remark);
+    // A cancelled bill shows the mark whatever its first line carries.
+    draft.BILLREM = billCancelled(loaded.BILL_NO, nullptr).value_or(false) ? CANCELLED_MARK : db::text(remark);
     printOlderBill(draft, true, false);
     // Enter goes on from the preview to CANCEL.
     if (Command3->isVisibleTo(this) && Command3->isEnabled())

@@ -23,7 +23,11 @@ public:
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
-    void forgetShownBill() override { clearShown(); }
+    void forgetShownBill() override
+    {
+        clearShown();
+        emptyPatientBoxes();
+    }
 
 private:
     void clearShown();

@@ -117,7 +117,7 @@ void FRMBILLD::forgetShownBill()
     forgetBill();
     CLEAR_FIELDS();
     grid->setLines({});
-    TXTREF->clear();
+    emptyPatientBoxes();
     TXTREF->setFocus();
 }
 

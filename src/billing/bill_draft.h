@@ -11,9 +11,12 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace billing {
+
+struct LoadedBill;
 
 // Columns of the bill grid MF2 (column 0 is the line number).
 enum BillCol {
@@ -99,9 +102,9 @@ struct BillDraft {
     qint64 proposedBillNo = 0;  // what BILLGEON proposed for this bill
     qint64 proposedRefNo = 0;   // likewise for the reference number
     qint64 savedBillNo = 0;     // set once this bill has been stored
-    // The rows that named savedBillNo as this save stored them: a later save
-    // of the same bill finds them so, or another counter changed it.
-    std::vector<QString> savedRows;
+    // The bill as this screen's save stored it: a later save of the same
+    // bill finds it so, or another counter changed it.
+    std::shared_ptr<const LoadedBill> savedBill;
     QString QR_IMG;             // D_QR_LO + reference + ".jpg", kept by SAVE
 
     // Printing: the bill's remark for the layout's BILLREM (empty: left as

@@ -57,18 +57,19 @@ void FRMBILLed::forgetBill()
     useDiscountRule(settings().D_DIS_PER >= 1);
 }
 
-void FRMBILLed::useDiscountRule(bool percent)
+void FRMBILLed::forgetShownBill()
 {
-    grid->options.percentDiscount = percent;
-    if (profile.discountCaption.isEmpty())
-        LBLDIS_C->setText(percent ? QStringLiteral("DIS. % ") : QStringLiteral("DISCOUNT"));
+    clearForNextBill();
+    emptyPatientBoxes();
+    TXTREF->setFocus();
 }
 
 bool FRMBILLed::showStoredAgain()
 {
-    const LoadedBill was = loaded;
-    const LoadResult now = loadBillByNumber(was.BILL_NO, m_linesByTestCode);
-    if (now.status != LoadStatus::Found || !sameBill(was, now.bill)) {
+    // Found by its identity: a number, reference, date or name corrected
+    // meanwhile is still this bill.
+    const LoadResult now = loadSameBill(loaded, m_linesByTestCode);
+    if (now.status != LoadStatus::Found) {
         forgetShownBill();
         return false;
     }
@@ -134,72 +135,11 @@ void FRMBILLed::showBill(const LoadResult &found, bool byUhid)
     }
     loaded = found.bill;
     const LoadedBill &b = loaded;
-    auto showDate = [](MaskedDateBox *box, const QDate &d) {
-        if (d.isValid())
-            box->setDate(d);
-        else
-            box->setText(QString());
-    };
-    showDate(TXTRDT, b.BILL_DT);
-    showDate(TXTMDT, b.M_DT);
-    txtkot->setText(QString::number(b.BILL_NO));
-    txtmob->setText(b.DMBN);
-    txtname->setText(b.WT_NAME);
-    TXTREF->setText(b.DREF);
-    TXTUHID->setText(b.DUHID);   // the stored UHID stays the bill's
-    txtmr->setText(b.S_NAME);
-    txtage->setText(b.AGE);
-    pv().CUR_PAT_AGE = b.AGE;
-    txtyfm->setText(b.SEX);
-    holdUnitOfBox();
-    pv().CUR_PAT_UNIT_SEX = b.SEX;
-    pv().COL_CENTER_TEXT = b.DSAMP;
-    TXTSAMP->setText(b.DSAMP);
-    pv().DR_TEXT = b.DR_NAME;
-    TXTINV->setText(b.DR_NAME);
-    // The loaded doctor is set: Enter in the doctor box goes on with it.
-    docPick->PICK_ACCEPTED = !b.DR_NAME.isEmpty();
-    docPick->doctorTyped = false;
-    docPick->salesTyped = false;
-    // A loaded patient type is looked up only once an entry is chosen.
-    SAMPLIST->setCurrentRow(-1);
-    SAMPLIST->hide();
-    sampPick->EMPTY_ENTER_SEEN = false;
-    // Lines added to this bill take its cut percent: that of its first line
-    // not marked with F12.
-    int16_t cut = 0;
-    for (const BillLine &l : b.lines) {
-        cut = static_cast<int16_t>(num::roundHalfEven(num::Val(l[COL_DRCP])));
-        if (num::Val(l[COL_DRCP]) != 1)
-            break;
-    }
-    takeBillCut(cut);
-    docPick->SALES_PER_TEXT = b.D_SALES_PER;
-    TXT_SALES_PER->setText(b.D_SALES_PER);
-
-    grid->setLines(b.lines);
-    grid->totalShownLines();   // total and investigation list from the lines
-    if (b.cancelled) {
-        grid->BILL_TOTAL = fromPaise(paiseOf(b.TOT_AMT));
-        LBLTOT->setText(amountText(b.TOT_AMT));
-    }
     // The discount reads by the rule the bill was saved under, whatever the
     // setting says now.
     const LoadedBill::DiscountBox discount = b.discountAsSaved(settings().D_DIS_PER >= 1);
     useDiscountRule(discount.percent);
-    txtdisp->setText(discount.text);
-    lbldisamt->setText(amountText(b.DISCOUNT));
-    TXTCOL_CH->setText(b.D_COL_CH.isNull() ? QStringLiteral("0") : plainNumber(db::number(b.D_COL_CH)));
-    txtpay->setText(plainNumber(b.PAYMENT));
-    collectedAfterBilling = b.collected;
-    if (LBL_TOT_AMT_PAID)
-        LBL_TOT_AMT_PAID->setText(paidSoFarCaption(b.PAID_TOTAL));
-    lbldue->clear();
-    lblrefund->clear();
-    SUNCAL();
-    if (profile.paidAsAmount)
-        txtpay->setText(amountText(b.PAYMENT));
-    draft = BillDraft{};
+    showSavedBill(b, discount.text);
 
     if (b.cancelled && !m_quietLoad)
         msg(QStringLiteral("THIS BILL IS CANCELLED"));

@@ -47,11 +47,9 @@ protected:
     // bill as stored now is shown (true), or, when it is gone or its number
     // now holds another bill, the screen forgets it (false).
     bool showStoredAgain();
-    // The screen shows no bill any more (the loaded one is gone).
-    virtual void forgetShownBill() { clearForNextBill(); }
-    // The discount box follows the loaded bill's rule (percent or rupees),
-    // or today's setting when no bill is loaded.
-    void useDiscountRule(bool percent);
+    // The screen shows no bill any more (the loaded one is gone): emptied
+    // whole, it waits for the next reference.
+    virtual void forgetShownBill();
     bool m_linesByTestCode = false;   // the screen loads a bill's lines in test-code order
     bool m_quietLoad = false;         // a bill shown again says nothing of itself
 };

@@ -2,6 +2,7 @@
 
 #include "billing/bill_arithmetic.h"
 #include "billing/bill_as_loaded.h"
+#include "billing/bill_cancelled.h"
 #include "billing/numbering.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
@@ -108,8 +109,8 @@ LoadResult loadBillByNumber(qint64 billNo, bool byTestCode)
             b.PAYMENT = db::number(at("PAYMENT"));
             b.D_COL_CH = at("D_COL_CH").isNull() ? QVariant() : at("D_COL_CH");
         }
-        if (db::text(at("RPT_REM")).trimmed().compare(QLatin1String("CANCELLED"), Qt::CaseInsensitive) == 0)
-            b.cancelled = true;
+        if (isCancelledMark(at("RPT_REM")))
+            b.cancelled = true;   // any line marked: the bill is cancelled
         BillLine line;
         for (const auto &[col, name] : LINE_COLUMNS) {
             const QVariant v = at(name);
@@ -136,7 +137,8 @@ LoadResult loadBillByNumber(qint64 billNo, bool byTestCode)
     if (!collected)
         return failed(error);
     // The summary rows of the number and the net from the same read.
-    QSqlQuery summary = db::run(db::File::Data, "SELECT * FROM DSALE WHERE BILL_NO = ?", {b.BILL_NO}, &error);
+    QSqlQuery summary =
+        db::run(db::File::Data, "SELECT rowid, * FROM DSALE WHERE BILL_NO = ? ORDER BY rowid", {b.BILL_NO}, &error);
     if (!summary.isActive())
         return failed(error);
     QVariant net;
@@ -145,8 +147,13 @@ LoadResult loadBillByNumber(qint64 billNo, bool byTestCode)
     const int refAt = summary.record().indexOf(QStringLiteral("DREF"));
     while (summary.next()) {
         summaries << storedRowText(summary, QStringLiteral("DSALE"));
-        if (!net.isValid() && db::text(summary.value(refAt)) == b.DREF)
+        // The bill's identity: the row id of its summary (of its reference).
+        if (!net.isValid() && db::text(summary.value(refAt)) == b.DREF) {
             net = summary.value(netAt);
+            b.billId = summary.value(0).toLongLong();
+        } else if (b.billId == 0 && !net.isValid()) {
+            b.billId = summary.value(0).toLongLong();
+        }
     }
     if (summary.lastError().isValid())
         return failed(summary.lastError().text());
@@ -299,6 +306,7 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
          && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ? AND DREF = ?",
                      {loaded.BILL_NO, loaded.DREF}, &err)
          && writeBill(draft, billNo, QTime::currentTime(), &written, &err)
+         && giveBillId(loaded.billId, &err) > 0
          && (!renumbered || moveBillRows(loaded, billNo, &err))
          && t.commit(&err);
     if (!ok) {
@@ -353,7 +361,7 @@ int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts, bool 
     QSqlQuery q = db::run(db::File::Data,
                           keepAmounts ? "UPDATE SALES SET RPT_REM = ? WHERE BILL_NO = ? AND DREF = ?"
                                       : "UPDATE SALES SET AMOUNT = 0, RPT_REM = ? WHERE BILL_NO = ? AND DREF = ?",
-                          {QStringLiteral("CANCELLED"), loaded.BILL_NO, loaded.DREF}, &err);
+                          {CANCELLED_MARK, loaded.BILL_NO, loaded.DREF}, &err);
     const int changed = q.isActive() ? q.numRowsAffected() : -1;
     if (changed < 0 || !t.commit(&err)) {
         t.rollback();

@@ -33,7 +33,10 @@ struct LoadedBill {
     qint64 PAID_TOTAL = 0;       // PAYMENT + collected, paise
     // Its money by the one rule of billing/bill_money.h.
     BillFigures figures() const;
-    bool cancelled = false;      // its lines read "CANCELLED"
+    bool cancelled = false;      // by the rule of billing/bill_cancelled.h
+    // The bill's identity (billing/bill_as_loaded.h): the row id of its
+    // DSALE row, kept by every rewrite; 0 when it has none.
+    qint64 billId = 0;
     std::vector<BillLine> lines; // columns 1 to 15 of the grid, in SL order
     // Every row that named its number when it was read, as read
     // (billing/bill_as_loaded.h): SALES and DSALE rows, RECEIVE and DUES_REC rows.

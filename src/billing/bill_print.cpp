@@ -166,7 +166,7 @@ PrintOutcome printBill(const BillDraft &d, bool imageLetterhead)
     rep->setDocumentTitle(rpt::jobTitle(BILL_TITLE, d.txtname));
     if (!d.BILLREM.isEmpty())
         rep->control(2, "BILLREM").setCaption(d.BILLREM);
-    return sendBill(std::move(rep), s.D_BILL_PP >= 1, printers::current());
+    return sendBill(std::move(rep), s.D_BILL_PP >= 1, printers::billPrinter());
 }
 
 PrintOutcome printOlder(const BillDraft &d, bool preview, bool numberAndReference)
@@ -212,7 +212,7 @@ PrintOutcome printOlder(const BillDraft &d, bool preview, bool numberAndReferenc
         rep->control(5, "lbldr").setCaption(QStringLiteral("Amount to be Refund"));
         rep->control(5, "lbldrm").setCaption(d.lblrefund);
     }
-    return sendBill(std::move(rep), preview, printers::current());
+    return sendBill(std::move(rep), preview, printers::billPrinter());
 }
 
 PrintOutcome printSlip(const BillDraft &d, bool longSlip)
@@ -228,7 +228,7 @@ PrintOutcome printSlip(const BillDraft &d, bool longSlip)
     rep->control(2, "lbln").setCaption(d.txtmr.trimmed() + QLatin1Char(' ') + d.txtname.trimmed());
     if (!longSlip)
         rep->control(2, "LBL_TEST_D").setCaption(d.TXTINVD);
-    return sendBill(std::move(rep), true, printers::current());
+    return sendBill(std::move(rep), true, printers::billPrinter());
 }
 
 // The print database, when it is set and is a file of its own.

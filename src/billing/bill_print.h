@@ -25,7 +25,7 @@ PrintOutcome prt3(const BillDraft &draft);
 // refund line, the collection charge with its figure (no caption without
 // one) and the remark draft.BILLREM when there is one. `preview`: the
 // preview window, with the discount lines filled, or blanked when there is no
-// discount; else the current printer, the discount lines as the layout has
+// discount; else the bill printer, the discount lines as the layout has
 // them.
 PrintOutcome printOlderBill(const BillDraft &draft, bool preview, bool numberAndReference);
 

@@ -2,6 +2,7 @@
 
 #include "billing/bill_arithmetic.h"
 #include "billing/bill_as_loaded.h"
+#include "billing/bill_edit_store.h"
 #include "billing/bill_money.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
@@ -108,29 +109,6 @@ bool hasPricedLine(const BillDraft &d)
             return true;
     }
     return false;
-}
-
-// Every row that names bill `billNo` now (billing/bill_as_loaded.h).
-bool rowsOfBill(qint64 billNo, std::vector<QString> *out, QString *error)
-{
-    const LoadResult now = loadBillByNumber(billNo);
-    if (now.status == LoadStatus::Failed) {
-        if (error)
-            *error = now.error;
-        return false;
-    }
-    out->clear();
-    for (const QStringList *rows : {&now.bill.storedLines, &now.bill.storedCollections})
-        out->insert(out->end(), rows->begin(), rows->end());
-    return true;
-}
-
-// Whether the bill this screen saved is stored as it saved it. A failed read
-// sets `error`.
-bool storedAsSaved(const BillDraft &d, QString *error)
-{
-    std::vector<QString> now;
-    return rowsOfBill(d.savedBillNo, &now, error) && now == d.savedRows;
 }
 
 // The UHID formed from the bill and reference numbers follows them when the
@@ -280,14 +258,24 @@ SaveResult SAVE(BillDraft &draft)
     // The bill saved here before is saved again only as it was stored here:
     // not over another counter's change, nor over a bill that took its
     // number after it was deleted.
-    if (billNo == draft.savedBillNo && !storedAsSaved(draft, &err) && err.isEmpty()) {
-        t.rollback();
-        result.status = SaveStatus::Refused;
-        result.error = QStringLiteral("BILL NO %1 WAS CHANGED OR DELETED ON ANOTHER COUNTER SINCE IT WAS SAVED HERE: "
-                                      "NOTHING IS SAVED")
-                           .arg(billNo);
-        msg(result.error);
-        return result;
+    qint64 keepId = 0;
+    if (billNo == draft.savedBillNo && draft.savedBill) {
+        const AsLoaded found = findAsLoaded(*draft.savedBill, QStringLiteral("NOTHING IS SAVED"),
+                                            QStringLiteral("SINCE IT WAS SAVED HERE"));
+        if (found.failed) {
+            err = found.why;
+        } else if (!found.why.isEmpty()) {
+            t.rollback();
+            result.status = SaveStatus::Refused;
+            result.changedElsewhere = true;
+            result.error = found.why;
+            if (found.now.status == LoadStatus::Found)
+                result.storedNow = std::make_shared<const LoadedBill>(found.now.bill);
+            msg(result.error);
+            return result;
+        } else {
+            keepId = draft.savedBill->billId;
+        }
     }
     // A number another bill (or a deleted bill's collection) holds is never
     // written over: the proposed one gives way to the next free number, one
@@ -336,18 +324,22 @@ SaveResult SAVE(BillDraft &draft)
 
     int written = 0;
     if (ok)
-        ok = writeBill(draft, billNo, now, &written, &err);
-    std::vector<QString> keptRows = draft.savedRows;
-    if (ok)
-        ok = rowsOfBill(billNo, &draft.savedRows, &err);
+        ok = writeBill(draft, billNo, now, &written, &err) && giveBillId(keepId, &err) > 0;
+    LoadResult stored;
+    if (ok) {
+        stored = loadBillByNumber(billNo);
+        ok = stored.status == LoadStatus::Found;
+        if (stored.status == LoadStatus::Failed)
+            err = stored.error;
+    }
     if (ok)
         ok = t.commit(&err);
     if (!ok) {
+        // Nothing was written: the numbers taken for it are given back.
         t.rollback();
         draft.TXTREF = typedRef;
         draft.TXTUHID = typedUhid;
         draft.txtkot = typedKot;
-        draft.savedRows = keptRows;
         result.status = SaveStatus::Failed;
         result.error = err;
         msg(QStringLiteral("BILL IS NOT SAVED. ERROR ") + err);
@@ -356,6 +348,7 @@ SaveResult SAVE(BillDraft &draft)
 
     draft.txtkot = QString::number(billNo);
     draft.savedBillNo = billNo;
+    draft.savedBill = std::make_shared<const LoadedBill>(stored.bill);
     pv().DR_TEXT.clear();
     pv().PICK_DR_NAME.clear();
     pv().COL_CENTER_TEXT.clear();

@@ -30,6 +30,9 @@ struct SaveResult {
     // Refused: the bill loaded earlier was changed, cancelled or deleted on
     // another counter since (the screen shows it as stored now).
     bool changedElsewhere = false;
+    // Then, on the new-bill screen: the bill as stored now (none when it was
+    // deleted).
+    std::shared_ptr<const LoadedBill> storedNow;
     // Refused: the bill number typed after the unlock belongs to another bill.
     bool billNoTaken = false;
 };

@@ -1,5 +1,6 @@
 #include "billing/bill_screen.h"
 
+#include "billing/bill_edit_store.h"
 #include "billing/bill_message.h"
 #include "billing/numbering.h"
 #include "common/dialogs.h"
@@ -314,6 +315,91 @@ void BillScreen::formActivate()
         LBLDIS_C->setText(settings().D_DIS_PER < 1 ? QStringLiteral("DISCOUNT") : QStringLiteral("DIS. % "));
 }
 
+// ---------------------------------------------------------------- a saved bill shown
+
+void BillScreen::useDiscountRule(bool percent)
+{
+    grid->options.percentDiscount = percent;
+    if (profile.discountCaption.isEmpty())
+        LBLDIS_C->setText(percent ? QStringLiteral("DIS. % ") : QStringLiteral("DISCOUNT"));
+}
+
+void BillScreen::showSavedBill(const LoadedBill &b, const QString &discount)
+{
+    auto showDate = [](MaskedDateBox *box, const QDate &d) {
+        if (d.isValid())
+            box->setDate(d);
+        else
+            box->setText(QString());
+    };
+    showDate(TXTRDT, b.BILL_DT);
+    showDate(TXTMDT, b.M_DT);
+    txtkot->setText(QString::number(b.BILL_NO));
+    txtmob->setText(b.DMBN);
+    txtname->setText(b.WT_NAME);
+    TXTREF->setText(b.DREF);
+    TXTUHID->setText(b.DUHID);   // the stored UHID stays the bill's
+    txtmr->setText(b.S_NAME);
+    txtage->setText(b.AGE);
+    pv().CUR_PAT_AGE = b.AGE;
+    txtyfm->setText(b.SEX);
+    holdUnitOfBox();
+    pv().CUR_PAT_UNIT_SEX = b.SEX;
+    pv().COL_CENTER_TEXT = b.DSAMP;
+    TXTSAMP->setText(b.DSAMP);
+    pv().DR_TEXT = b.DR_NAME;
+    TXTINV->setText(b.DR_NAME);
+    // The loaded doctor is set: Enter in the doctor box goes on with it.
+    docPick->PICK_ACCEPTED = !b.DR_NAME.isEmpty();
+    docPick->doctorTyped = false;
+    docPick->salesTyped = false;
+    // A loaded patient type is looked up only once an entry is chosen.
+    SAMPLIST->setCurrentRow(-1);
+    SAMPLIST->hide();
+    sampPick->EMPTY_ENTER_SEEN = false;
+    // Lines added to this bill take its cut percent: that of its first line
+    // not marked with F12.
+    int16_t cut = 0;
+    for (const BillLine &l : b.lines) {
+        cut = static_cast<int16_t>(num::roundHalfEven(num::Val(l[COL_DRCP])));
+        if (num::Val(l[COL_DRCP]) != 1)
+            break;
+    }
+    takeBillCut(cut);
+    docPick->SALES_PER_TEXT = b.D_SALES_PER;
+    TXT_SALES_PER->setText(b.D_SALES_PER);
+
+    grid->setLines(b.lines);
+    grid->totalShownLines();   // total and investigation list from the lines
+    if (b.cancelled) {
+        grid->BILL_TOTAL = fromPaise(paiseOf(b.TOT_AMT));
+        LBLTOT->setText(amountText(b.TOT_AMT));
+    }
+    txtdisp->setText(discount);
+    lbldisamt->setText(amountText(b.DISCOUNT));
+    TXTCOL_CH->setText(b.D_COL_CH.isNull() ? QStringLiteral("0") : plainNumber(db::number(b.D_COL_CH)));
+    txtpay->setText(plainNumber(b.PAYMENT));
+    collectedAfterBilling = b.collected;
+    if (LBL_TOT_AMT_PAID)
+        LBL_TOT_AMT_PAID->setText(paidSoFarCaption(b.PAID_TOTAL));
+    lbldue->clear();
+    lblrefund->clear();
+    SUNCAL();
+    if (profile.paidAsAmount)
+        txtpay->setText(amountText(b.PAYMENT));
+    draft = BillDraft{};
+}
+
+void BillScreen::emptyPatientBoxes()
+{
+    for (QLineEdit *box : {TXTREF, txtmob, TXTUHID, txtmr, txtage, txtyfm, TXTINV, TXTSAMP, TXT_SALES_PER, TXTINVD})
+        box->clear();
+    List4->hide();
+    m_heldUnit.clear();
+    pv().CUR_PAT_AGE.clear();
+    pv().CUR_PAT_UNIT_SEX.clear();
+}
+
 // ---------------------------------------------------------------- reset and numbers
 
 void BillScreen::CLEAR_FIELDS()
@@ -571,8 +657,25 @@ void BillScreen::clearForNextBill()
     BILLGEON();
 }
 
-void BillScreen::keepBillShown(const SaveResult &)
+void BillScreen::keepBillShown(const SaveResult &saved)
 {
+    if (saved.changedElsewhere) {
+        // The bill saved here was changed on another counter: shown as
+        // stored now, it is the bill saved here from now on. Deleted there,
+        // nothing of it stays and the next bill starts.
+        if (!saved.storedNow) {
+            clearForNextBill();
+            return;
+        }
+        const LoadedBill &b = *saved.storedNow;
+        const bool percent = settings().D_DIS_PER >= 1;
+        const LoadedBill::DiscountBox discount = b.discountAsSaved(percent);
+        showSavedBill(b, discount.percent == percent ? discount.text : plainNumber(b.DISCP));
+        draft.savedBillNo = b.BILL_NO;
+        draft.savedBill = saved.storedNow;
+        grid->MF2->setEnabled(true);
+        return;
+    }
     txtkot->setText(draft.txtkot);
     TXTREF->setText(draft.TXTREF);
     grid->MF2->setEnabled(true);

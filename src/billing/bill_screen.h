@@ -158,6 +158,14 @@ protected:
     virtual void clearForNextBill();
     // The bill stays on the screen (not saved, or saved and its print failed).
     virtual void keepBillShown(const billing::SaveResult &saved);
+    // The boxes and the grid show a saved bill as stored, its discount box
+    // holding `discount`.
+    void showSavedBill(const billing::LoadedBill &b, const QString &discount);
+    // The discount box reads as a percent (true) or in rupees.
+    void useDiscountRule(bool percent);
+    // Nothing of the patient of the bill last shown stays in a box (those
+    // CLEAR_FIELDS keeps on the screens that find saved bills).
+    void emptyPatientBoxes();
     bool m_closing = false;
     // The cut percent the bill's lines carry, `cut` also for the lines added
     // from now on (a loaded bill's, or 0 for a new bill).

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +56,33 @@ bool renameToStay(const QString &from, const QString &to, int *err)
         return false;
     }
     return true;
+}
+
+bool takeRightsOf(const QString &path, const QString &like, int *err)
+{
+    struct stat source {};
+    if (::stat(QFile::encodeName(like).constData(), &source) != 0) {
+        if (err)
+            *err = errno;
+        return false;
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (err)
+            *err = errno;
+        return false;
+    }
+    // The group first: a change of group may clear the set-group bit.
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && now.st_gid != source.st_gid && ::fchown(fd, uid_t(-1), source.st_gid) != 0) {
+        // EPERM: a group the user is not in; the copy keeps the user's.
+    }
+    const bool set = ::fchmod(fd, source.st_mode & 07777) == 0;
+    const int why = errno;
+    ::close(fd);
+    if (!set && err)
+        *err = why;
+    return set;
 }
 
 bool markedAsUnderWay(const QString &path)

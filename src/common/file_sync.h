@@ -13,6 +13,13 @@ bool syncFolderToDisk(const QString &folder, int *err = nullptr);
 // folder after. False with the system's error number in `err`.
 bool renameToStay(const QString &from, const QString &to, int *err = nullptr);
 
+// Gives the file at `path` the permissions and the group of the file at
+// `like`, so that whoever reads one reads the other. A group the user may
+// not give (only root can give any) is left as it is. False with the
+// system's error number in `err` when `like` cannot be looked at or the
+// permissions cannot be set.
+bool takeRightsOf(const QString &path, const QString &like, int *err = nullptr);
+
 // True when a program holds the mark of a file under way on `path`.
 bool markedAsUnderWay(const QString &path);
 

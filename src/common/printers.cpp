@@ -95,13 +95,19 @@ bool select(const QString &deviceName)
     return false;
 }
 
-QString reportPrinter()
+namespace {
+
+QString storedOrCurrent(const QString &stored)
 {
-    const QString kot = settings().d_kot_printer;
-    if (!kot.trimmed().isEmpty())
-        return kot;
+    if (!stored.trimmed().isEmpty())
+        return stored;
     return current();
 }
+
+} // namespace
+
+QString reportPrinter() { return storedOrCurrent(settings().d_kot_printer); }
+QString billPrinter() { return storedOrCurrent(settings().d_bill_printer); }
 
 QueueState queueState(const QString &deviceName)
 {

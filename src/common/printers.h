@@ -26,6 +26,8 @@ bool select(const QString &deviceName);
 // it is set (installed or not: a printer named but missing is reported by
 // name, never replaced), else the current printer; empty when neither.
 QString reportPrinter();
+// The printer the bill screens print on: d_bill_printer by the same rule.
+QString billPrinter();
 
 // What the print system says of a queue now.
 struct QueueState {

@@ -102,6 +102,12 @@ sqlite3 *handleOf(const QSqlDatabase &database)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+bool isDamage(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 // A transaction statement on the connection's own handle; `error` gets the
 // fault in the operator's words when another program holds the lock.
 bool execRaw(sqlite3 *h, const char *sql, QString *error)
@@ -114,8 +120,12 @@ bool execRaw(sqlite3 *h, const char *sql, QString *error)
     const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         return true;
-    if (error)
-        *error = errorText(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+    if (error) {
+        const int code = sqlite3_extended_errcode(h);
+        const char *file = sqlite3_db_filename(h, "main");
+        *error = isDamage(code) && file ? damageMet(QString::fromUtf8(file))
+                                        : errorText(code, QString::fromUtf8(sqlite3_errmsg(h)));
+    }
     return false;
 }
 
@@ -124,19 +134,11 @@ void releaseInUse(const QString &path)
     delete state().inUse.take(path);
 }
 
-bool isDamage(int code)
-{
-    const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
 // A statement's fault in the operator's words; damage met in the file is
 // noted, and a fault of the file told to the read watch.
 QString statementFault(File f, const QSqlError &e)
 {
     const int code = e.nativeErrorCode().toInt();
-    if (isDamage(code))
-        state().damaged.insert(pathOf(effectiveFile(f)));
     const QString text = errorText(e);
     // A write refused on a read-only file is the write's own fault: the file
     // still reads.
@@ -144,7 +146,22 @@ QString statementFault(File f, const QSqlError &e)
     const bool writeRefused = code == SQLITE_READONLY;
     if (kind != Fault::None && kind != Fault::Other && !writeRefused)
         ReadWatch::met(kind, unreadableFile(f, kind, text));
+    if (isDamage(code)) {
+        const QString path = pathOf(effectiveFile(f));
+        state().damaged.insert(path);
+        return damageMet(path);
+    }
     return text;
+}
+
+// A fault SQLite gives for a reason of its own, in its words and code.
+QString sqliteWords(const QSqlError &e)
+{
+    const int code = e.nativeErrorCode().toInt();
+    const QString words = e.databaseText().trimmed();
+    return QStringLiteral("%1 (SQLITE CODE %2)")
+        .arg(words.isEmpty() ? QString::fromUtf8(sqlite3_errstr(code)) : words)
+        .arg(code);
 }
 
 // What SQLite found wrong with a file, in plain words.
@@ -347,6 +364,22 @@ void closeAll()
 
 bool foundDamaged(File f) { return state().damaged.contains(pathOf(effectiveFile(f))); }
 
+namespace {
+std::function<QString(const QString &)> &damageWordsSet()
+{
+    static std::function<QString(const QString &)> words;
+    return words;
+}
+} // namespace
+
+QString damageMet(const QString &path)
+{
+    const auto &words = damageWordsSet();
+    return words ? words(path) : DAMAGED_TEXT;
+}
+
+void setDamageMet(std::function<QString(const QString &path)> words) { damageWordsSet() = std::move(words); }
+
 QString unreadableFile(File f, const QString &fault)
 {
     return QStringLiteral("THE DATABASE FILE %1 CANNOT BE READ: %2")
@@ -432,7 +465,7 @@ bool checkReadable(File f, const QStringList &tables, QString *error, Fault *kin
             const Fault k = faultOf(e.nativeErrorCode().toInt());
             if (k == Fault::Damaged)
                 state().damaged.insert(path);
-            return fail(k, errorText(e));
+            return fail(k, k == Fault::Other ? sqliteWords(e) : errorText(e));
         }
     }
     return true;
@@ -754,11 +787,17 @@ bool changesFile(QSqlDatabase &database, const QSet<QString> &names, const QStri
 QString damageOf(QSqlDatabase &database, const QString &path, int *code)
 {
     *code = 0;
-    // A read stopped by a lock, a right or the disk says nothing of the file.
+    // A read stopped by a lock, a right or the disk says nothing of the file;
+    // nor does one SQLite stopped for a reason of its own (a full disk while
+    // a journal is undone, memory, a protocol error), told in its words.
     const auto failed = [code](const QSqlError &e) {
         const int c = e.nativeErrorCode().toInt();
         const Fault kind = faultOf(c);
-        if (kind != Fault::None && kind != Fault::Damaged && kind != Fault::Other) {
+        if (kind == Fault::Other) {
+            *code = c;
+            return sqliteWords(e);
+        }
+        if (kind != Fault::None && kind != Fault::Damaged) {
             *code = c;
             return errorText(e);
         }

@@ -442,6 +442,13 @@ CREATE INDEX IF NOT EXISTS DSALE_BILL_NO ON DSALE (BILL_NO);
 DROP INDEX IF EXISTS DSALE_BILL_NO_NUM;
 CREATE INDEX IF NOT EXISTS DSALE_DREF_BILL_DT ON DSALE (DREF, BILL_DT);
 CREATE INDEX IF NOT EXISTS DSALE_BILL_DT ON DSALE (BILL_DT);
+-- A bill keeps the row id of its DSALE row for its life: a rewrite, a
+-- correction or a new number gives the new row the id of the row it
+-- replaces. The highest id ever given: a deleted bill's id is never given to
+-- another bill.
+CREATE TABLE IF NOT EXISTS DSALE_ID (
+  LAST_ID INTEGER
+);
 
 -- Words for the numbers 0 to 99 (amount in words).
 CREATE TABLE IF NOT EXISTS NUM (

@@ -173,7 +173,7 @@ void FRMDUECOL::forgetShownBill()
     // As when nothing was found: the screen waits for the next reference.
     forgetBill();
     CLEAR_FIELDS();
-    TXTREF->clear();
+    emptyPatientBoxes();
     showFigures();
     TXTREF->setFocus();
 }

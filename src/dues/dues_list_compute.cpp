@@ -1,5 +1,6 @@
 #include "dues/dues_list_compute.h"
 
+#include "billing/bill_cancelled.h"
 #include "billing/bill_money.h"
 #include "common/numbers.h"
 #include "data/db.h"
@@ -27,7 +28,6 @@ struct Collection {
     DuesListRow row;
 };
 
-const char *const CANCELLED_BILLS = "SELECT DISTINCT BILL_NO FROM SALES WHERE RPT_REM = ?";
 // Each read also gives the bill's collection charge and discount in rupees
 // (the same on all its lines), which a bill kept without a net is worked out
 // with.
@@ -48,11 +48,11 @@ const char *const DUES_ROWS = "SELECT y.BILL_NO, y.BILL_DT, y.PAYMENT, y.DREF, y
                               "(SELECT s.DISCOUNT FROM SALES s WHERE s.BILL_NO = y.BILL_NO LIMIT 1) "
                               "FROM DUES_REC y WHERE y.BILL_DT BETWEEN ? AND ?";
 
-// Bill numbers whose lines are marked cancelled.
+// The numbers of the cancelled bills.
 QSet<qlonglong> cancelledBills(QString *error)
 {
     QSet<qlonglong> out;
-    const auto rows = db::rows(db::File::Data, QString::fromLatin1(CANCELLED_BILLS), {CANCELLED}, error);
+    const auto rows = db::rows(db::File::Data, billing::cancelledBillNumbers(), {billing::CANCELLED_MARK}, error);
     for (const db::Row &r : rows)
         out.insert(r[0].toLongLong());
     return out;
@@ -289,7 +289,7 @@ QStringList DuesList::cells(size_t i) const
 std::vector<std::pair<QString, QVariantList>> duesListStatements(const QDate &from, const QDate &to)
 {
     const QVariantList range{db::isoDate(from), db::isoDate(to)};
-    std::vector<std::pair<QString, QVariantList>> out{{QString::fromLatin1(CANCELLED_BILLS), {CANCELLED}}};
+    std::vector<std::pair<QString, QVariantList>> out{{billing::cancelledBillNumbers(), {billing::CANCELLED_MARK}}};
     for (const QString &sql : collectedStatements(BillsOf::Summaries, true))
         out.emplace_back(sql, range + range + range);
     for (const char *sql : {BILL_SUMMARIES, RECEIVED_ROWS, DUES_ROWS})

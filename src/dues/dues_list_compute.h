@@ -94,7 +94,7 @@ struct BillMoney {
 // discount in rupees.
 struct BillSummary : BillMoney {
     QVariant BILL_NO, DREF, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT, PAYMENT, amt_refund;
-    bool cancelled = false;   // its lines are marked "CANCELLED"
+    bool cancelled = false;   // cancelled (billing/bill_cancelled.h)
 };
 
 // The range's bill summaries in bill-number order, one at a time; false with

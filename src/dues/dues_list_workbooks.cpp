@@ -1,5 +1,6 @@
 #include "dues/dues_list_workbooks.h"
 
+#include "billing/bill_cancelled.h"
 #include "billing/bill_money.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
@@ -37,7 +38,7 @@ struct Bill {
     QString date, patient, doctor;
     QVariant discount, charge;
     std::optional<qint64> storedNet;
-    long long amount = 0;   // hundredths, cancelled lines add nothing
+    long long amount = 0;   // hundredths; nothing when the bill is cancelled
     bool cancelled = false;
 };
 
@@ -58,9 +59,8 @@ std::vector<Bill> billsOf(const std::vector<DuesLine> &lines, size_t from, size_
         b.discount = l.DISCOUNT;
         b.charge = l.D_COL_CH;
         b.storedNet = l.storedNet;
-        if (l.cancelled)
-            b.cancelled = true;
-        else
+        b.cancelled = l.cancelled;
+        if (!l.cancelled)
             b.amount += hundredthsOf(l.AMOUNT);
     }
     return bills;
@@ -78,11 +78,11 @@ std::vector<DuesLine> readDuesLines(const QDate &from, const QDate &to, LineOrde
 {
     std::vector<DuesLine> out;
     const QString sql =
-        QStringLiteral("SELECT BILL_NO, BILL_DT, WT_NAME, AMOUNT, DR_NAME, DISCOUNT, RPT_REM, D_COL_CH FROM SALES "
-                       "WHERE BILL_DT BETWEEN ? AND ? ") +
+        QStringLiteral("SELECT BILL_NO, BILL_DT, WT_NAME, AMOUNT, DR_NAME, DISCOUNT, %1, D_COL_CH FROM SALES "
+                       "WHERE BILL_DT BETWEEN ? AND ? ").arg(billing::billCancelledSql()) +
         (order == LineOrder::ByBill ? QStringLiteral("ORDER BY BILL_NO") : QStringLiteral("ORDER BY DR_NAME, BILL_NO"));
     QString err;
-    const auto rows = db::rows(db::File::Data, sql, {db::isoDate(from), db::isoDate(to)}, &err);
+    const auto rows = db::rows(db::File::Data, sql, {billing::CANCELLED_MARK, db::isoDate(from), db::isoDate(to)}, &err);
     if (!err.isEmpty()) {
         if (error)
             *error = err;
@@ -106,7 +106,7 @@ std::vector<DuesLine> readDuesLines(const QDate &from, const QDate &to, LineOrde
         l.D_COL_CH = r[7];
         if (const auto n = nets.constFind(r[0].toLongLong()); n != nets.constEnd())
             l.storedNet = *n;
-        l.cancelled = db::text(r[6]).trimmed().compare(CANCELLED, Qt::CaseInsensitive) == 0;
+        l.cancelled = r[6].toLongLong() != 0;
         out.push_back(std::move(l));
     }
     return out;

@@ -22,7 +22,7 @@ struct DuesLine {
     QVariant DISCOUNT;        // the bill's discount in rupees as the line holds it
     QVariant D_COL_CH;        // the bill's collection charge
     std::optional<qint64> storedNet;   // the net its bill was saved with, paise
-    bool cancelled = false;   // the line is marked "CANCELLED"
+    bool cancelled = false;   // its bill is cancelled (billing/bill_cancelled.h)
 };
 
 enum class LineOrder { ByBill, ByDoctorThenBill };

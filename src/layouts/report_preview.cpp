@@ -200,6 +200,8 @@ void ReportPreview::keyPressEvent(QKeyEvent *event)
 
 void ReportPreview::printReport()
 {
+    if (m_printCheck && !m_printCheck())
+        return;
     QString name = printers::isInstalled(m_printerName) ? m_printerName : printers::systemDefault();
     if (name.isEmpty() && !printers::installed().isEmpty())
         name = printers::installed().first();

@@ -4,6 +4,7 @@
 #include "layouts/report.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -19,6 +20,9 @@ public:
 
     const Report &report() const { return *m_report; }
     int pageCount() const;
+    // Asked before each print from this window: false prints nothing (the
+    // check told the operator why).
+    void setPrintCheck(std::function<bool()> check) { m_printCheck = std::move(check); }
 
 public slots:
     void printReport();
@@ -39,6 +43,7 @@ private:
     QString m_printerName;
     QScrollArea *m_scroll = nullptr;
     QLabel *m_pages = nullptr;
+    std::function<bool()> m_printCheck;
 };
 
 } // namespace rpt

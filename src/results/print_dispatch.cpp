@@ -1,5 +1,6 @@
 #include "results/print_dispatch.h"
 
+#include "billing/bill_cancelled.h"
 #include "common/text.h"
 #include "data/db.h"
 #include "data/settings.h"
@@ -143,8 +144,25 @@ bool writePrintTable(const rpt::RowSet &rows, QString *error)
     return t.commit(error);
 }
 
-bool markPrinted(const QStringList &codes, qint64 refNo, const QDate &billDate, QString *error)
+std::optional<bool> visitCancelled(qint64 refNo, const QDate &billDate, QString *error)
 {
+    QString err;
+    const QVariant n = db::scalar(db::File::Data,
+                                  QStringLiteral("SELECT COUNT(*) FROM SALES WHERE DREF = ? AND BILL_DT = ? AND ")
+                                      + billing::billCancelledSql(),
+                                  {QString::number(refNo), db::isoDate(billDate), billing::CANCELLED_MARK}, &err);
+    if (!err.isEmpty()) {
+        if (error)
+            *error = err;
+        return std::nullopt;
+    }
+    return n.toLongLong() > 0;
+}
+
+bool markPrinted(const QStringList &codes, qint64 refNo, const QDate &billDate, QString *error, bool *cancelled)
+{
+    if (cancelled)
+        *cancelled = false;
     if (codes.isEmpty())
         return true;
     db::Transaction t(db::File::Data);
@@ -152,10 +170,23 @@ bool markPrinted(const QStringList &codes, qint64 refNo, const QDate &billDate, 
         *error = t.error();
         return false;
     }
+    // The bill as it stands under the write lock: one cancelled meanwhile
+    // keeps its mark.
+    const std::optional<bool> gone = visitCancelled(refNo, billDate, error);
+    if (!gone)
+        return false;
+    if (*gone) {
+        if (cancelled)
+            *cancelled = true;
+        return false;
+    }
+    const QString mark = QStringLiteral("UPDATE SALES SET RPT_REM = ? WHERE TS_CODE = ? AND DREF = ? AND BILL_DT = ? "
+                                        "AND NOT ")
+                         + billing::billCancelledSql();
     for (const QString &code : codes)
-        if (!db::exec(db::File::Data,
-                      QStringLiteral("UPDATE SALES SET RPT_REM = ? WHERE TS_CODE = ? AND DREF = ? AND BILL_DT = ?"),
-                      {PRINTED_MARK, code, QString::number(refNo), db::isoDate(billDate)}, error))
+        if (!db::exec(db::File::Data, mark,
+                      {PRINTED_MARK, code, QString::number(refNo), db::isoDate(billDate), billing::CANCELLED_MARK},
+                      error))
             return false;
     return t.commit(error);
 }

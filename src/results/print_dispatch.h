@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace results {
@@ -62,9 +63,16 @@ PrintRows buildPrintRows(const PrintRowsInput &in);
 // transaction.
 bool writePrintTable(const rpt::RowSet &rows, QString *error);
 
+// Whether the bill of the visit (reference number and bill date) is
+// cancelled as stored now; nothing, with `error`, when it cannot be read.
+std::optional<bool> visitCancelled(qint64 refNo, const QDate &billDate, QString *error);
+
 // Marks the bill lines of the visit (reference number and bill date) whose
-// test code is one of `codes`, in one transaction.
-bool markPrinted(const QStringList &codes, qint64 refNo, const QDate &billDate, QString *error);
+// test code is one of `codes`, in one transaction that first finds the bill
+// still standing: a cancelled bill's lines are never marked (false, with
+// `*cancelled` set and nothing written).
+bool markPrinted(const QStringList &codes, qint64 refNo, const QDate &billDate, QString *error,
+                 bool *cancelled = nullptr);
 
 // ---- the print-database route
 struct RouteSettings {

@@ -14,6 +14,7 @@
 #include "results/print_dispatch.h"
 #include "results/range_check.h"
 #include "results/result_entry.h"
+#include "results/visitload/visit_load.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -96,7 +97,26 @@ rpt::PrintOutcome printNamedReport(const QString &reportName, bool plainPaper, c
     return rpt::sendOut(std::move(rep), false, s.d_kot_printer, NOT_PRINTED);
 }
 
+// The visit's bill still stands: one cancelled since the visit was loaded
+// is refused as its load refuses it.
+bool billStands(qint64 refNo, const QDate &billDate)
+{
+    QString error;
+    const std::optional<bool> cancelled = results::visitCancelled(refNo, billDate, &error);
+    if (!cancelled) {
+        msg(NOT_PRINTED + QStringLiteral("ERROR ") + error);
+        return false;
+    }
+    if (*cancelled) {
+        msg(visitload::CANCELLED_MESSAGE);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool FRMRP::billStillStands() const { return billStands(visit.refNo, visit.billDate); }
 
 void FRMRP::wirePrintDispatch()
 {
@@ -124,6 +144,8 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     auto &p = pv();
     // A value refused in the open editor stops the run: nothing prints.
     if (!commitEditor())
+        return rpt::PrintOutcome::Nothing;
+    if (!billStillStands())
         return rpt::PrintOutcome::Nothing;
     if (descriptive)
         RPT_DES_P = true;
@@ -238,11 +260,15 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
         const QDate billDate = visit.billDate;
         auto mark = [codes, refNo, billDate] {
             QString why;
-            if (!results::markPrinted(codes, refNo, billDate, &why))
-                msg(QStringLiteral("ERROR ") + why);
+            bool cancelled = false;
+            if (!results::markPrinted(codes, refNo, billDate, &why, &cancelled))
+                msg(cancelled ? visitload::CANCELLED_MESSAGE : QStringLiteral("ERROR ") + why);
         };
-        if (preview)
+        if (preview) {
+            // A bill cancelled while the preview is open is not printed from it.
+            preview->setPrintCheck([refNo, billDate] { return billStands(refNo, billDate); });
             connect(preview, &rpt::ReportPreview::printed, preview, mark);
+        }
         else if (outcome == rpt::PrintOutcome::Done)
             mark();
     }

@@ -76,6 +76,9 @@ public:
     // derived lines worked out again where their inputs changed; false when
     // refused or failed (the operator was told).
     bool saveForPrint(bool preview);
+    // The visit's bill still stands as stored now: a bill cancelled since
+    // the load is refused as the load refuses it (told; false).
+    bool billStillStands() const;
     void printPreview() { printPreparation(true); }
     void nextVisit();           // NEXT
     void quit();

@@ -1,5 +1,6 @@
 #include "sales/item_reports.h"
 
+#include "billing/bill_cancelled.h"
 #include "common/dialogs.h"
 #include "common/printers.h"
 #include "data/db.h"
@@ -22,8 +23,6 @@ QString titleLine(const DateRange &range)
     return QStringLiteral("ITEM WISE SALE DETAILS FROM ") + range.fromText + QStringLiteral(" TO  ") + range.toText;
 }
 
-// Lines of cancelled bills add nothing and are not counted.
-const char *NOT_CANCELLED = "(RPT_REM IS NULL OR RPT_REM <> 'CANCELLED' COLLATE BINARY)";
 
 } // namespace
 
@@ -44,10 +43,10 @@ bool itemSummaryRows(const QDate &from, const QDate &to, std::vector<ItemSummary
     QSqlQuery q = db::run(
         db::File::Data,
         QStringLiteral("SELECT B.TEST_NAME, B.PRICE, S.Q, S.A FROM BNMK B JOIN "
-                       "(SELECT ITEM, SUM(QTY) AS Q, SUM(AMOUNT) AS A FROM SALES WHERE BILL_DT BETWEEN ? AND ? AND ") +
-            QLatin1String(NOT_CANCELLED) +
+                       "(SELECT ITEM, SUM(QTY) AS Q, SUM(AMOUNT) AS A FROM SALES WHERE BILL_DT BETWEEN ? AND ? AND NOT ") +
+            billing::billCancelledSql() +   // lines of cancelled bills add nothing and are not counted
             QStringLiteral(" GROUP BY ITEM) S ON S.ITEM = B.TEST_NAME ORDER BY B.TEST_NAME, B.rowid"),
-        {db::isoDate(from), db::isoDate(to)}, &err);
+        {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK}, &err);
     if (!q.isActive()) {
         if (error)
             *error = err;
@@ -86,9 +85,9 @@ bool itemDetailRows(const QDate &from, const QDate &to, const QString &test, std
 {
     rows.clear();
     QString sql = QStringLiteral(
-        "SELECT B.rowid, B.TEST_NAME, S.DREF, S.BILL_DT, S.WT_NAME, S.DR_NAME, S.RPT_REM FROM BNMK B "
-        "JOIN SALES S ON S.ITEM = B.TEST_NAME WHERE S.BILL_DT BETWEEN ? AND ?");
-    QVariantList binds{db::isoDate(from), db::isoDate(to)};
+        "SELECT B.rowid, B.TEST_NAME, S.DREF, S.BILL_DT, S.WT_NAME, S.DR_NAME, %1 FROM BNMK B "
+        "JOIN SALES S ON S.ITEM = B.TEST_NAME WHERE S.BILL_DT BETWEEN ? AND ?").arg(billing::billCancelledSql("S.BILL_NO"));
+    QVariantList binds{billing::CANCELLED_MARK, db::isoDate(from), db::isoDate(to)};
     if (!test.isEmpty()) {
         sql += QStringLiteral(" AND B.TEST_NAME = ?");
         binds << test;
@@ -113,7 +112,7 @@ bool itemDetailRows(const QDate &from, const QDate &to, const QString &test, std
             block = testRow;
         }
         QString doctor = db::text(q.value(5));
-        if (db::text(q.value(6)) == CANCELLED_MARK)
+        if (q.value(6).toLongLong() != 0)   // its bill is cancelled
             doctor += QStringLiteral("  ") + CANCELLED_MARK;
         rows.push_back({db::text(q.value(2)), db::text(q.value(3)), db::text(q.value(4)), doctor});
     }

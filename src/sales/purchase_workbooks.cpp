@@ -1,5 +1,6 @@
 #include "sales/purchase_workbooks.h"
 
+#include "billing/bill_cancelled.h"
 #include "common/dialogs.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -100,9 +101,8 @@ bool fetchProfitLoss(const QDate &from, const QDate &to, ProfitLoss &out, QStrin
     QString err;
     const QVariant sale = db::scalar(
         db::File::Data,
-        QStringLiteral("SELECT SUM(AMOUNT) FROM SALES WHERE BILL_DT BETWEEN ? AND ? AND "
-                       "(RPT_REM IS NULL OR RPT_REM <> 'CANCELLED' COLLATE BINARY)"),
-        range, &err);
+        QStringLiteral("SELECT SUM(AMOUNT) FROM SALES WHERE BILL_DT BETWEEN ? AND ? AND NOT ") + billing::billCancelledSql(),
+        range + QVariantList{billing::CANCELLED_MARK}, &err);
     if (!err.isEmpty()) {
         if (error)
             *error = err;

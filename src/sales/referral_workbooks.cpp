@@ -2,10 +2,10 @@
 
 #include "common/dialogs.h"
 #include "data/db.h"
+#include "data/row_reader.h"
 #include "data/process_values.h"
 #include "data/settings.h"
 
-#include <QSqlQuery>
 
 namespace sales {
 namespace {
@@ -32,9 +32,38 @@ void writeTotalRow(wb::Workbook &book, int row, int totalCol, int64_t total)
     book.setCell(row, totalCol, money(total), TOTAL_BOLD);
 }
 
-// Range, RPT_FROM_DT / RPT_TO_DT and the bills; false after the message.
+// The bills of the fill one row each from row 8, in the data font; `put`
+// writes a bill's cells from column 1. Gives the bills' net total; false
+// when the bills could not be read or the operator stopped.
+bool writeBillRows(wb::Workbook &book, const ReferralData &data, int *row, int *bills, int64_t *total,
+                   QString *error, const std::function<void(const Bill &, const std::function<void(const QVariant &)> &)> &put)
+{
+    const wb::Style dataStyle = book.style(DATA_FONT);
+    DayProgress days(data.range, data.progress);
+    int serial = 0;
+    const bool read = forEachBillWhile(data.filter, [&](const Bill &b) {
+        if (!days.at(b.billDate))
+            return false;
+        ++*row;
+        ++serial;
+        int col = 1;
+        put(b, [&](const QVariant &v) {
+            if (v.typeId() == QMetaType::QString)
+                book.setText(*row, col++, v.toString(), dataStyle);
+            else
+                book.setNumber(*row, col++, v.toDouble(), dataStyle);
+        });
+        *total += netOf(data, b);
+        return true;
+    }, error, BillLines::Left);
+    *bills = serial;
+    return read && !days.stopped();
+}
+
+// Range, RPT_FROM_DT / RPT_TO_DT, the stored nets and the bills' details;
+// false after the message was shown (nothing said when the operator stopped).
 bool gather(const QString &fromBox, const QString &toBox, const QString &doctorBox, const QString &salesBox,
-            ReferralData &data)
+            ReferralData &data, const ProgressFn &progress)
 {
     if (doctorBox.isEmpty() && salesBox.isEmpty()) {
         msg(NOT_SELECTED);
@@ -51,38 +80,32 @@ bool gather(const QString &fromBox, const QString &toBox, const QString &doctorB
     data.range = *range;
     data.doctorBox = doctorBox;
     data.salesBox = salesBox;
+    data.filter.from = range->from;
+    data.filter.to = range->to;
+    data.filter.order = LineFilter::ByBill;
+    data.filter.doctor = doctorMatch(doctorBox);
+    if (!salesBox.trimmed().isEmpty())
+        data.filter.salesPerson = salesBox;
+    data.progress = progress;
     QString error;
-    if (!fetchReferralBills(*range, doctorBox, salesBox, data.bills, &error)
-        || !billing::storedNets(range->from, range->to, data.nets, &error)) {
+    // Before the bills, how far it is is not known yet.
+    const bool read = goOn(progress, 0, 0) && billing::storedNets(range->from, range->to, data.nets, &error)
+                      && goOn(progress, 0, 0) && fetchReferralDetails(data.filter, data.details, &error)
+                      && goOn(progress, 0, 0);
+    if (!read && !error.isEmpty()) {
+        progressEnded(progress);
         msg(QStringLiteral("ERROR ") + error);
-        return false;
     }
-    if (data.bills.empty()) {
-        msg(REFERRAL_NO_DATA);
-        return false;
-    }
-    return true;
+    return read;
 }
 
 } // namespace
 
-bool fetchReferralBills(const DateRange &range, const QString &doctorBox, const QString &salesBox,
-                        std::vector<ReferralBill> &out, QString *error)
+bool fetchReferralDetails(const LineFilter &f, QHash<qlonglong, std::pair<QString, QString>> &out, QString *error)
 {
     out.clear();
-    LineFilter f;
-    f.from = range.from;
-    f.to = range.to;
-    f.order = LineFilter::ByBill;
-    f.doctor = doctorMatch(doctorBox);
-    if (!salesBox.trimmed().isEmpty())
-        f.salesPerson = salesBox;
-    std::vector<SaleLine> lines;
-    if (!fetchLines(f, lines, error))
-        return false;
-    // DINV and M_DT of each bill (the same on every line).
-    QString sql = QStringLiteral("SELECT BILL_NO, DINV, M_DT FROM SALES WHERE BILL_DT BETWEEN ? AND ?");
-    QVariantList binds{db::isoDate(range.from), db::isoDate(range.to)};
+    QString sql = QStringLiteral("SELECT BILL_NO, SL, rowid, DINV, M_DT FROM SALES WHERE BILL_DT BETWEEN ? AND ?");
+    QVariantList binds{db::isoDate(f.from), db::isoDate(f.to)};
     if (f.doctor) {
         sql += f.doctor->condition;
         binds << f.doctor->value;
@@ -91,29 +114,28 @@ bool fetchReferralBills(const DateRange &range, const QString &doctorBox, const 
         sql += QStringLiteral(" AND D_SALES_PER = ?");
         binds << *f.salesPerson;
     }
-    sql += QStringLiteral(" ORDER BY BILL_NO, SL DESC, rowid DESC");
-    QString err;
-    QSqlQuery q = db::run(db::File::Data, sql, binds, &err);
-    if (!q.isActive()) {
-        if (error)
-            *error = err;
-        return false;
+    db::RowReader q(db::File::Data, sql, binds);
+    // A bill's last line (by line number, then as stored) gives them.
+    QHash<qlonglong, std::pair<qint64, qint64>> lastLine;
+    while (q.next()) {
+        const qlonglong bill = q.whole(0);
+        const std::pair<qint64, qint64> line{q.whole(1), q.whole(2)};
+        auto at = lastLine.find(bill);
+        if (at != lastLine.end() && *at > line)
+            continue;
+        lastLine.insert(bill, line);
+        out.insert(bill, {q.text(3), q.text(4)});
     }
-    std::map<int64_t, std::pair<QString, QString>> extra;
-    while (q.next())
-        extra.emplace(q.value(0).toLongLong(), std::make_pair(db::text(q.value(1)), db::text(q.value(2))));
-    for (Bill &b : groupBills(lines)) {
-        ReferralBill r;
-        const auto &e = extra[b.billNo];
-        r.tests = e.first;
-        r.medicalDate = e.second;
-        r.bill = std::move(b);
-        out.push_back(std::move(r));
+    if (!q.ok()) {
+        if (error)
+            *error = q.error();
+        return false;
     }
     return true;
 }
 
-void fillDoctorWise(wb::Workbook &book, const ReferralData &data, int outside, double cutPercent)
+bool fillDoctorWise(wb::Workbook &book, const ReferralData &data, int outside, double cutPercent, int *bills,
+                    QString *error)
 {
     writeTitleRows(book, data.companyName, QStringLiteral("DOCTOR WISE SALES REPORT FROM"), data.range);
     book.setCell(4, 3, QStringLiteral("DOCTOR NAME ") + data.doctorBox, HEAD_BOLD);
@@ -126,36 +148,33 @@ void fillDoctorWise(wb::Workbook &book, const ReferralData &data, int outside, d
         book.setCell(6, i + 1, headings[i]);
 
     int row = 7;
-    int serial = 0;
     int64_t total = 0;
-    for (const ReferralBill &r : data.bills) {
-        const Bill &b = r.bill;
-        ++row;
-        ++serial;
-        int col = 1;
-        auto put = [&](const QVariant &v) { book.setCell(row, col++, v, DATA_FONT); };
-        put(serial);
+    int serial = 0;
+    const bool written = writeBillRows(book, data, &row, bills, &total, error, [&](const Bill &b, const auto &put) {
+        put(++serial);
         put(b.dref);
-        put(QStringLiteral(" ") + shownDate(b.billDate));
+        put(QString(QStringLiteral(" ") + shownDate(b.billDate)));
         put(b.name);
         put(b.mobile);
         put(money(netOf(data, b)));
-        put(r.tests);
+        put(data.details.value(b.billNo).first);
         if (outside >= 1)
             put(money(b.outside));
         if (b.cancelled)
-            put(b.remark);
-        total += netOf(data, b);
-    }
+            put(CANCELLED_MARK);
+    });
+    if (!written || *bills == 0)
+        return written;
     row += 2;
     writeTotalRow(book, row, 6, total);
     row += 2;
     book.setCell(row, 4, QStringLiteral("CUT @ "), TOTAL_BOLD);
     book.setCell(row, 5, generalNumber(cutPercent) + QStringLiteral(" % "), TOTAL_BOLD);
     book.setCell(row, 6, generalNumber(fromPaise(percentOf(total, cutPercent))), TOTAL_BOLD);
+    return true;
 }
 
-void fillCompanyWise(wb::Workbook &book, const ReferralData &data)
+bool fillCompanyWise(wb::Workbook &book, const ReferralData &data, int *bills, QString *error)
 {
     writeTitleRows(book, data.companyName, QStringLiteral("COMPANY WISE SALES REPORT FROM"), data.range);
     book.setCell(4, 3, QStringLiteral("COMPANY NAME ") + data.doctorBox, HEAD_BOLD);
@@ -168,49 +187,49 @@ void fillCompanyWise(wb::Workbook &book, const ReferralData &data)
         book.setCell(6, i + 1, headings[i]);
 
     int row = 7;
-    int serial = 0;
     int64_t total = 0;
-    for (const ReferralBill &r : data.bills) {
-        const Bill &b = r.bill;
-        ++row;
-        ++serial;
-        int col = 1;
-        auto put = [&](const QVariant &v) { book.setCell(row, col++, v, DATA_FONT); };
-        put(serial);
-        put(QStringLiteral(" ") + shownDate(b.billDate));
-        put(QStringLiteral(" ") + shownDate(r.medicalDate));
+    int serial = 0;
+    const bool written = writeBillRows(book, data, &row, bills, &total, error, [&](const Bill &b, const auto &put) {
+        put(++serial);
+        put(QString(QStringLiteral(" ") + shownDate(b.billDate)));
+        put(QString(QStringLiteral(" ") + shownDate(data.details.value(b.billNo).second)));
         put(b.name);
         put(b.mobile);
         put(money(netOf(data, b)));
         if (b.cancelled)
-            put(b.remark);
-        total += netOf(data, b);
-    }
+            put(CANCELLED_MARK);
+    });
+    if (!written || *bills == 0)
+        return written;
     writeTotalRow(book, row + 2, 6, total);
+    return true;
 }
 
 bool DR_SALE(const QString &fromBox, const QString &toBox, const QString &doctorBox, const QString &salesBox,
-             double cutPercent, QString *path)
+             double cutPercent, QString *path, const ProgressFn &progress)
 {
     ReferralData data;
-    if (!gather(fromBox, toBox, doctorBox, salesBox, data))
+    if (!gather(fromBox, toBox, doctorBox, salesBox, data, progress))
         return false;
-    defineSalesTemplates();
-    wb::Workbook book(BILL_WISE_TEMPLATE);
-    fillDoctorWise(book, data, settings().D_RPT_OUT, cutPercent);
-    return wb::saveOpenAndTell(book, path);
+    const int outside = settings().D_RPT_OUT;
+    return writeStreamedBook(
+        BILL_WISE_TEMPLATE,
+        [&](wb::Workbook &book, int *bills, QString *error) {
+            return fillDoctorWise(book, data, outside, cutPercent, bills, error);
+        },
+        path, progress, REFERRAL_NO_DATA);
 }
 
 bool D_LIC_SALE(const QString &fromBox, const QString &toBox, const QString &companyBox, const QString &partyBox,
-                QString *path)
+                QString *path, const ProgressFn &progress)
 {
     ReferralData data;
-    if (!gather(fromBox, toBox, companyBox, partyBox, data))
+    if (!gather(fromBox, toBox, companyBox, partyBox, data, progress))
         return false;
-    defineSalesTemplates();
-    wb::Workbook book(BILL_WISE_TEMPLATE);
-    fillCompanyWise(book, data);
-    return wb::saveOpenAndTell(book, path);
+    return writeStreamedBook(
+        BILL_WISE_TEMPLATE,
+        [&](wb::Workbook &book, int *bills, QString *error) { return fillCompanyWise(book, data, bills, error); },
+        path, progress, REFERRAL_NO_DATA);
 }
 
 } // namespace sales

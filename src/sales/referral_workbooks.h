@@ -10,37 +10,39 @@ namespace sales {
 inline const QString NOT_SELECTED = QStringLiteral("DOCTOR/COMPANY NOT SELECTED ");
 inline const QString REFERRAL_NO_DATA = QStringLiteral(" NO DATA FOUND");
 
-// A bill line as the referral workbooks read it, with the columns the sales
-// reports do not need.
-struct ReferralBill {
-    Bill bill;
-    QString tests;        // DINV
-    QString medicalDate;  // M_DT as stored
-};
-
+// What both referral workbooks are filled from: the bills are streamed
+// in the workbook's order.
 struct ReferralData {
     QString companyName;
     DateRange range;
     QString doctorBox, salesBox;
-    std::vector<ReferralBill> bills;
+    LineFilter filter;               // the range and the two boxes
     QHash<qlonglong, qint64> nets;   // the nets the bills were saved with (billing::storedNets)
+    // DINV and M_DT of each bill, by bill number (its last line's).
+    QHash<qlonglong, std::pair<QString, QString>> details;
+    ProgressFn progress;             // told how many of the range's days are written
 };
 
-// The bills of the range for the two boxes (each filters when it holds more than
-// blanks), grouped into bills.
-bool fetchReferralBills(const DateRange &range, const QString &doctorBox, const QString &salesBox,
-                        std::vector<ReferralBill> &out, QString *error);
+// The bills' DINV and M_DT for the filter.
+bool fetchReferralDetails(const LineFilter &filter, QHash<qlonglong, std::pair<QString, QString>> &out,
+                          QString *error);
 
-// `outside` is D_RPT_OUT, `cutPercent` SLR_CUT_PER.
-void fillDoctorWise(wb::Workbook &book, const ReferralData &data, int outside, double cutPercent);
-void fillCompanyWise(wb::Workbook &book, const ReferralData &data);
+// Each fill writes the sheet row by row as the bills come and gives the
+// number of bills; false with `error` when they could not be read, false
+// with `error` empty when the progress callback stopped it. `outside` is
+// D_RPT_OUT, `cutPercent` SLR_CUT_PER.
+bool fillDoctorWise(wb::Workbook &book, const ReferralData &data, int outside, double cutPercent, int *bills,
+                    QString *error);
+bool fillCompanyWise(wb::Workbook &book, const ReferralData &data, int *bills, QString *error);
 
 // "DOCTOr/COMPANY" runs D_LIC_SALE when "SALES PERSON" is chosen, else
 // DR_SALE. Both boxes empty: "DOCTOR/COMPANY NOT SELECTED "; no bill:
 // " NO DATA FOUND". True when a workbook was written and opened.
+// `progress` hears how far the work is; when it gives false the work stops,
+// no file is left and nothing is said.
 bool DR_SALE(const QString &fromBox, const QString &toBox, const QString &doctorBox, const QString &salesBox,
-             double cutPercent, QString *path = nullptr);
+             double cutPercent, QString *path = nullptr, const ProgressFn &progress = {});
 bool D_LIC_SALE(const QString &fromBox, const QString &toBox, const QString &companyBox, const QString &partyBox,
-                QString *path = nullptr);
+                QString *path = nullptr, const ProgressFn &progress = {});
 
 } // namespace sales

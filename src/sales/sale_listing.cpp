@@ -1,5 +1,6 @@
 #include "sales/sale_listing.h"
 
+#include "billing/bill_cancelled.h"
 #include "data/db.h"
 #include "data/row_reader.h"
 
@@ -14,11 +15,18 @@ QStringList SaleListing::headings()
             QStringLiteral("Amount"), QString()};
 }
 
-QString listingStatement(const std::optional<DoctorMatch> &doctor)
+QString listingStatement(const QDate &from, const QDate &to, const std::optional<DoctorMatch> &doctor,
+                         QVariantList *binds)
 {
-    return QStringLiteral("SELECT DREF, BILL_DT, WT_NAME, SL, ITEM, QTY, RATE, AMOUNT, RPT_REM, CPER FROM SALES "
-                          "WHERE BILL_DT BETWEEN ? AND ?") +
-           (doctor ? doctor->condition : QString()) + QStringLiteral(" ORDER BY BILL_NO, SL, rowid");
+    QVariantList b{billing::CANCELLED_MARK, db::isoDate(from), db::isoDate(to)};
+    if (doctor)
+        b << doctor->value;
+    if (binds)
+        *binds = b;
+    return QStringLiteral("SELECT DREF, BILL_DT, WT_NAME, SL, ITEM, QTY, RATE, AMOUNT, RPT_REM, CPER, %1 FROM SALES "
+                          "WHERE BILL_DT BETWEEN ? AND ?")
+               .arg(billing::billCancelledSql())
+           + (doctor ? doctor->condition : QString()) + QStringLiteral(" ORDER BY BILL_NO, SL, rowid");
 }
 
 void SaleListing::clear()
@@ -52,7 +60,7 @@ uint32_t SaleListing::word(QStringView w)
 }
 
 void SaleListing::add(QStringView dref, QStringView storedDate, QStringView name, int sl, QStringView item,
-                      double qty, double rate, int64_t amount, QStringView remark, int cper)
+                      double qty, double rate, int64_t amount, QStringView remark, bool cancelled, int cper)
 {
     Line l;
     l.drefAt = uint32_t(m_pool.size());
@@ -71,11 +79,12 @@ void SaleListing::add(QStringView dref, QStringView storedDate, QStringView name
     }
     l.date = m_lastDateWord;
     l.item = word(item);
-    l.remark = word(remark.isEmpty() ? QStringView(u" ") : remark);
+    // Every line of a cancelled bill shows the mark and counts nothing.
+    l.remark = word(cancelled ? QStringView(CANCELLED_MARK) : remark.isEmpty() ? QStringView(u" ") : remark);
     l.sl = sl;
     l.qty = qty;
     l.rate = int32_t(std::nearbyint(rate));
-    l.amount = remark == CANCELLED_MARK ? 0 : amount;
+    l.amount = cancelled ? 0 : amount;
     m_subTotal += l.amount;
     m_lastCper = cper;
     m_lines.push_back(l);
@@ -114,27 +123,38 @@ void SaleListing::setLines(const std::vector<SaleLine> &lines, const QString &do
 {
     clear();
     for (const SaleLine &l : lines)
-        add(l.dref, l.billDate, l.name, l.sl, l.item, l.qty, l.rate, l.amount, l.remark, l.cper);
+        add(l.dref, l.billDate, l.name, l.sl, l.item, l.qty, l.rate, l.amount, l.remark, l.cancelled(), l.cper);
     finish(doctorBox);
 }
 
-bool SaleListing::read(const DateRange &range, const QString &doctorBox, QString *error)
+bool SaleListing::read(const DateRange &range, const QString &doctorBox, QString *error, const ProgressFn &progress)
 {
     clear();
     const std::optional<DoctorMatch> doctor = doctorMatch(doctorBox);
-    QVariantList binds{db::isoDate(range.from), db::isoDate(range.to)};
-    if (doctor)
-        binds << doctor->value;
-    db::RowReader q(db::File::Data, listingStatement(doctor), binds);
+    QVariantList binds;
+    const QString sql = listingStatement(range.from, range.to, doctor, &binds);
+    db::RowReader q(db::File::Data, sql, binds);
     if (!q.ok()) {
         if (error)
             *error = q.error();
         finish(doctorBox);
         return false;
     }
+    // How far it is, told every so many lines.
+    DayProgress days(range, progress);
+    constexpr int EVERY = 512;
+    int sinceTold = EVERY;
     while (q.next()) {
+        if (progress && ++sinceTold >= EVERY) {
+            sinceTold = 0;
+            if (!days.at(q.textView(1).toString())) {
+                clear();
+                finish(doctorBox);
+                return false;
+            }
+        }
         add(q.textView(0), q.textView(1), q.textView(2), int(q.whole(3)), q.textView(4), q.number(5), q.number(6),
-            q.isNull(7) ? 0 : toPaise(q.number(7)), q.textView(8), int(std::nearbyint(q.number(9))));
+            q.isNull(7) ? 0 : toPaise(q.number(7)), q.textView(8), q.whole(10) != 0, int(std::nearbyint(q.number(9))));
     }
     if (!q.ok()) {
         if (error)

@@ -28,8 +28,10 @@ public:
 
     // Reads the lines of the range (of the doctor box's doctor by
     // doctorMatch(), when it holds one) and lays the listing out. False with `error` when they cannot be
-    // read; the listing is then empty.
-    bool read(const DateRange &range, const QString &doctorBox, QString *error);
+    // read; the listing is then empty. `progress` hears how many of the
+    // range's days are read; when it gives false the read stops, false with
+    // `error` empty, and the listing is empty.
+    bool read(const DateRange &range, const QString &doctorBox, QString *error, const ProgressFn &progress = {});
     // Lays the listing out from lines already fetched.
     void setLines(const std::vector<SaleLine> &lines, const QString &doctorBox);
     // The grid keeps at least this many rows (6000 unless set; set before
@@ -55,11 +57,11 @@ private:
         int32_t sl = 0;
         int32_t rate = 0;
         double qty = 0;
-        int64_t amount = 0;   // paise, 0 for a cancelled line
+        int64_t amount = 0;   // paise, 0 for a line of a cancelled bill
     };
     void clear();
     void add(QStringView dref, QStringView storedDate, QStringView name, int sl, QStringView item, double qty,
-             double rate, int64_t amount, QStringView remark, int cper);
+             double rate, int64_t amount, QStringView remark, bool cancelled, int cper);
     void finish(const QString &doctorBox);
     uint32_t word(QStringView w);
     void put(int r, int c, const QString &t);
@@ -81,7 +83,10 @@ private:
 };
 
 // The lines of the listing (for the tests and the benchmark): the statement
-// the listing runs.
-QString listingStatement(const std::optional<DoctorMatch> &doctor = std::nullopt);
+// the listing runs and its values. Its columns: DREF, BILL_DT, WT_NAME, SL,
+// ITEM, QTY, RATE, AMOUNT, RPT_REM, CPER and whether the line's bill is
+// cancelled (1 or 0).
+QString listingStatement(const QDate &from, const QDate &to, const std::optional<DoctorMatch> &doctor,
+                         QVariantList *binds);
 
 } // namespace sales

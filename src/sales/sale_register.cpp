@@ -140,19 +140,20 @@ void FRMSLR::buildControls()
     Command11 = button("Command11", QStringLiteral("PROFIT &&    LOSS"), 12480, 7800, 2655);
 
     connect(Command2, &QPushButton::clicked, this, [this] { quit(); });
-    // A long range's workbook shows how far it is and can be stopped.
     connect(Command5, &QPushButton::clicked, this, [this] {
         if (!takeDateRange(TXTDT1, TXTDT2))
             return;
-        ProgressRun run(QStringLiteral("WRITING THE BILL WISE WORKBOOK"), this);
-        sales::BILL_WISE_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTUSER->text(), nullptr, run.callback());
+        writeWorkbook(QStringLiteral("WRITING THE BILL WISE WORKBOOK"), [this](const ProgressFn &progress) {
+            sales::BILL_WISE_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTUSER->text(), nullptr, progress);
+        });
     });
     connect(CMD_BL_IT, &QPushButton::clicked, this, [this] {
         if (!takeDateRange(TXTDT1, TXTDT2))
             return;
-        ProgressRun run(QStringLiteral("WRITING THE BILL AND ITEM WORKBOOK"), this);
-        sales::BILL_ITEM_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(), nullptr,
-                               run.callback());
+        writeWorkbook(QStringLiteral("WRITING THE BILL AND ITEM WORKBOOK"), [this](const ProgressFn &progress) {
+            sales::BILL_ITEM_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(), nullptr,
+                                   progress);
+        });
     });
     connect(Command7, &QPushButton::clicked, this, [] { sales::CLEAR_EXCEL_SHEET(); });
     connect(Command4, &QPushButton::clicked, this, [this] { clearData(); });
@@ -172,11 +173,17 @@ void FRMSLR::buildControls()
     connect(Command6, &QPushButton::clicked, this, [this] {
         if (!takeDateRange(TXTDT1, TXTDT2))
             return;
-        if (Option4->isChecked())
-            sales::D_LIC_SALE(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text());
-        else
-            sales::DR_SALE(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(),
-                           sales::pickState().SLR_CUT_PER);
+        if (Option4->isChecked()) {
+            writeWorkbook(QStringLiteral("WRITING THE COMPANY WISE WORKBOOK"), [this](const ProgressFn &progress) {
+                sales::D_LIC_SALE(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(), nullptr,
+                                  progress);
+            });
+        } else {
+            writeWorkbook(QStringLiteral("WRITING THE DOCTOR WISE WORKBOOK"), [this](const ProgressFn &progress) {
+                sales::DR_SALE(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(),
+                               sales::pickState().SLR_CUT_PER, nullptr, progress);
+            });
+        }
     });
     connect(Command1, &QPushButton::clicked, this, [this] {
         if (takeDateRange(TXTDT1, TXTDT2))
@@ -268,6 +275,15 @@ void FRMSLR::formLoad()
     TXTDT1->setFocus();
 }
 
+void FRMSLR::writeWorkbook(const QString &label, const std::function<void(const ProgressFn &)> &write)
+{
+    // A long range's workbook shows how far it is and can be stopped.
+    ProgressRun run(label, this);
+    write(run.callback());
+    if (run.cancelled())
+        msg(sales::WORKBOOK_STOPPED);
+}
+
 void FRMSLR::formActivate() { placeScreen(1, 1, 19000, 12000); }
 
 void FRMSLR::quit()
@@ -304,10 +320,17 @@ void FRMSLR::SLRCAL()
     }
     listing = std::make_shared<sales::SaleListing>();
     QString error;
-    if (!listing->read(*range, TXTINV->text(), &error)) {
-        msg(QStringLiteral("ERROR ") + error);
+    // A long range's listing shows how far it is and can be stopped (the
+    // grid then stays empty).
+    ProgressRun run(QStringLiteral("READING THE SALE REGISTER"), this);
+    if (!listing->read(*range, TXTINV->text(), &error, run.callback())) {
+        if (!error.isEmpty()) {
+            run.step(1, 1);
+            msg(QStringLiteral("ERROR ") + error);
+        }
         return;
     }
+    run.step(1, 1);
     // The totals read whole: the sub total is at least each line's amount.
     const int totalsFrom = listing->lineCount() + 3, last = listing->lastRow();
     MF3->setSource(std::move(listing));

@@ -2,6 +2,7 @@
 // FRMSLR "SALE REGISTER": a From and a To date, a doctor or company, a sales
 // person, a user and a test; the report and workbook buttons the settings
 // show; the sale register listing in the grid MF3.
+#include "common/progress.h"
 #include "common/screens.h"
 #include "sales/sale_listing.h"
 
@@ -115,6 +116,9 @@ protected:
 
 private:
     void buildControls();
+    // Runs `write` under a progress dialog (label `label`); a stop by CANCEL
+    // is told with WORKBOOK_STOPPED.
+    void writeWorkbook(const QString &label, const std::function<void(const ProgressFn &)> &write);
     // Pickers.
     bool doctorKey(QKeyEvent *e);
     bool salesKey(QKeyEvent *e);

@@ -1,11 +1,13 @@
 #include "sales/sales_data.h"
 
 #include "common/quick_date.h"
+#include "billing/bill_cancelled.h"
 #include "data/db.h"
 #include "data/row_reader.h"
 
 #include <QLocale>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace sales {
@@ -27,6 +29,25 @@ QString shownDate(const QString &stored)
 {
     const QDate d = db::fromIsoDate(stored.left(10));
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+DayProgress::DayProgress(const DateRange &range, ProgressFn progress)
+    : m_progress(std::move(progress)), m_from(range.from), m_total(std::max<qint64>(1, range.from.daysTo(range.to) + 1))
+{
+}
+
+bool DayProgress::at(const QString &billDate)
+{
+    if (!m_progress)
+        return true;
+    if (billDate != m_date) {
+        m_date = billDate;
+        const QDate day = db::fromIsoDate(billDate.left(10));
+        if (day.isValid())
+            m_done = std::clamp<qint64>(m_from.daysTo(day), 0, m_total);
+    }
+    m_stopped = !m_progress(m_done, m_total);
+    return !m_stopped;
 }
 
 int64_t toPaise(double rupees) { return std::llround(rupees * 100.0); }
@@ -64,8 +85,9 @@ QString linesStatement(const LineFilter &f, QVariantList *bindsOut)
 {
     QString sql = QStringLiteral(
         "SELECT BILL_NO, BILL_DT, DREF, WT_NAME, AGE, SEX, DMBN, DUHID, SL, ITEM, QTY, RATE, AMOUNT, DR_NAME, "
-        "TEST_PLACE, DISCOUNT, PAYMENT, RPT_REM, D_SALES_PER, CPER, D_COL_CH FROM SALES WHERE BILL_DT BETWEEN ? AND ?");
-    QVariantList binds{db::isoDate(f.from), db::isoDate(f.to)};
+        "TEST_PLACE, DISCOUNT, PAYMENT, RPT_REM, D_SALES_PER, CPER, D_COL_CH, %1 FROM SALES WHERE BILL_DT BETWEEN ? "
+        "AND ?").arg(billing::billCancelledSql());
+    QVariantList binds{billing::CANCELLED_MARK, db::isoDate(f.from), db::isoDate(f.to)};
     if (f.user) {
         sql += QStringLiteral(" AND USER_NAME = ?");
         binds << *f.user;
@@ -120,6 +142,7 @@ SaleLine readLine(const db::RowReader &q, const SaleLine &prev)
                                  : QVariant(text(18, prev.salesPerson.isNull() ? QString() : prev.salesPerson.toString()));
     l.cper = int(std::nearbyint(q.number(19)));
     l.charge = paise(20);
+    l.billCancelled = q.whole(21) != 0;
     return l;
 }
 
@@ -167,7 +190,7 @@ void addLine(Bill &b, SaleLine &&l)
     b.discount = b.cancelled ? 0 : l.discount;
     b.payment = b.cancelled ? 0 : l.payment;
     b.charge = b.cancelled ? 0 : l.charge;
-    const int64_t amount = (b.cancelled || l.cancelled()) ? 0 : l.amount;
+    const int64_t amount = b.cancelled ? 0 : l.amount;
     b.amount += amount;
     if (l.outside())
         b.outside += amount;
@@ -230,7 +253,7 @@ bool eachBillInPlace(const LineFilter &f, const std::function<bool(const Bill &)
         if (open && b.billNo != billNo && !handOver())
             return true;
         const QStringView remark = q.textView(17);
-        const bool lineCancelled = remark == CANCELLED_MARK;
+        const bool billCancelled = q.whole(21) != 0;
         if (!open || b.billNo != billNo) {
             open = true;
             b.billNo = billNo;
@@ -240,7 +263,7 @@ bool eachBillInPlace(const LineFilter &f, const std::function<bool(const Bill &)
             else
                 setText(b.salesPerson, q.textView(18));
             setText(b.remark, remark);
-            b.cancelled = lineCancelled;
+            b.cancelled = billCancelled;
             b.amount = b.outside = 0;
             lineCount = 0;
         }
@@ -257,7 +280,7 @@ bool eachBillInPlace(const LineFilter &f, const std::function<bool(const Bill &)
         b.payment = b.cancelled ? 0 : paise(16);
         b.charge = b.cancelled ? 0 : paise(20);
         const int64_t lineAmount = paise(12);
-        const int64_t amount = (b.cancelled || lineCancelled) ? 0 : lineAmount;
+        const int64_t amount = b.cancelled ? 0 : lineAmount;
         b.amount += amount;
         const bool outside = q.textView(14) == OUTSIDE_PLACE;
         if (outside)
@@ -292,6 +315,7 @@ bool eachBillInPlace(const LineFilter &f, const std::function<bool(const Bill &)
         }
         l.cper = int(std::nearbyint(q.number(19)));
         l.charge = paise(20);
+        l.billCancelled = billCancelled;
     }
     if (!q.ok()) {
         if (error)

@@ -2,7 +2,9 @@
 // What the sale register's reports read: the date range of the two date
 // boxes, bill lines of a range grouped into bills, collections of dues, and
 // exact money arithmetic (amounts are held in paise and rounded once).
+#include "billing/bill_cancelled.h"
 #include "billing/bill_money.h"
+#include "common/progress.h"
 #include "common/quick_date.h"
 
 #include <QDate>
@@ -17,7 +19,7 @@
 
 namespace sales {
 
-inline const QString CANCELLED_MARK = QStringLiteral("CANCELLED");
+using billing::CANCELLED_MARK;
 inline const QString OUTSIDE_PLACE = QStringLiteral("OUTSIDE");
 inline const QString DATE_NOT_CORRECT = DATE_NOT_CORRECT_MESSAGE;
 
@@ -32,6 +34,24 @@ std::optional<DateRange> readRange(const QString &fromBox, const QString &toBox)
 QString reportDate(const QDate &d);
 // dd/MM/yyyy of a stored ISO date; empty for an empty or unreadable one.
 QString shownDate(const QString &stored);
+
+// How far a read of the range is: the days before the bill's own. Bills
+// come in date order, so a date is read once.
+class DayProgress {
+public:
+    DayProgress(const DateRange &range, ProgressFn progress);
+    // False once the operator stopped the work.
+    bool at(const QString &billDate);
+    bool stopped() const { return m_stopped; }
+
+private:
+    ProgressFn m_progress;
+    QDate m_from;
+    qint64 m_total;
+    qint64 m_done = 0;
+    QString m_date;
+    bool m_stopped = false;
+};
 
 // Money in paise, so that sums are exact.
 int64_t toPaise(double rupees);
@@ -59,10 +79,11 @@ struct SaleLine {
     int64_t discount = 0; // paise
     int64_t payment = 0;  // paise
     int64_t charge = 0;   // paise: the bill's collection charge
-    QString remark;
+    QString remark;       // the line's own RPT_REM
+    bool billCancelled = false;   // its bill is cancelled (billing/bill_cancelled.h)
     QVariant salesPerson; // as stored (Null possible)
     int cper = 0;
-    bool cancelled() const { return remark == CANCELLED_MARK; }
+    bool cancelled() const { return billCancelled; }
     bool outside() const { return testPlace == OUTSIDE_PLACE; }
 };
 

@@ -29,38 +29,6 @@ billing::BillFigures figuresOf(const SalesSheetData &data, const Bill &b)
     return billFigures(b, data.nets, data.duesReceived.value(b.billNo));
 }
 
-// How far a fill is: the days of the range before the bill's own. Bills
-// come in date order, so a date is read once.
-class DayProgress {
-public:
-    explicit DayProgress(const SalesSheetData &data)
-        : m_data(data), m_total(std::max<qint64>(1, data.range.from.daysTo(data.range.to) + 1))
-    {
-    }
-    // False once the operator stopped the work.
-    bool at(const QString &billDate)
-    {
-        if (!m_data.progress)
-            return true;
-        if (billDate != m_date) {
-            m_date = billDate;
-            const QDate day = db::fromIsoDate(billDate.left(10));
-            if (day.isValid())
-                m_done = std::clamp<qint64>(m_data.range.from.daysTo(day), 0, m_total);
-        }
-        m_stopped = !m_data.progress(m_done, m_total);
-        return !m_stopped;
-    }
-    bool stopped() const { return m_stopped; }
-
-private:
-    const SalesSheetData &m_data;
-    qint64 m_total;
-    qint64 m_done = 0;
-    QString m_date;
-    bool m_stopped = false;
-};
-
 // A date's cell text, made once for the bills of one day.
 class DateCells {
 public:
@@ -183,7 +151,7 @@ bool fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWise
     // in the style looked up once.
     const wb::Style dataStyle = book.style(DATA_FONT), plainStyle = book.style(wb::CellFont{});
     DateCells dates;
-    DayProgress days(data);
+    DayProgress days(data.range, data.progress);
     const bool read = data.eachBill([&](const Bill &b) {
         if (!days.at(b.billDate))
             return false;
@@ -216,7 +184,7 @@ bool fillBillWise(wb::Workbook &book, const SalesSheetData &data, const BillWise
         if (sw.salesPerson > 0) text(b.salesPerson);
         if (sw.mobile > 0) text(b.mobile);
         // The mark stands after the last headed column.
-        if (b.cancelled) text(b.remark);
+        if (b.cancelled) text(CANCELLED_MARK);
 
         grandAmount += b.amount;
         grandOutside += b.outside;
@@ -276,7 +244,7 @@ bool fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside
     // styles looked up once.
     const wb::Style dataStyle = book.style(DATA_FONT), boldStyle = book.style(DATA_BOLD);
     DateCells dates;
-    DayProgress days(data);
+    DayProgress days(data.range, data.progress);
     const bool read = data.eachBill([&](const Bill &b) {
         if (!days.at(b.billDate))
             return false;
@@ -317,7 +285,7 @@ bool fillBillAndItem(wb::Workbook &book, const SalesSheetData &data, int outside
         number(fromPaise(b.payment));
         number(fromPaise(dues));
         text(b.salesPerson);
-        if (b.cancelled) text(b.remark);
+        if (b.cancelled) text(CANCELLED_MARK);
         ++row;
 
         grandAmount += b.amount;
@@ -359,10 +327,33 @@ void fillBlankSheet(wb::Workbook &book)
     }
 }
 
-namespace {
+void progressEnded(const ProgressFn &progress) { goOn(progress, 1, 1); }
 
-// The work is over: the progress dialog makes way for what is said next.
-void ended(const ProgressFn &progress) { goOn(progress, 1, 1); }
+bool writeStreamedBook(const QString &templateName, const StreamedFill &fill, QString *path,
+                       const ProgressFn &progress, const QString &noData)
+{
+    defineSalesTemplates();
+    wb::Workbook book(templateName, wb::Workbook::Streamed);
+    book.setProgress(progress);
+    int bills = 0;
+    QString error;
+    if (!fill(book, &bills, &error)) {
+        // Stopped by the operator: the book is dropped unwritten.
+        if (!error.isEmpty()) {
+            progressEnded(progress);
+            msg(QStringLiteral("ERROR ") + error);
+        }
+        return false;
+    }
+    if (bills == 0) {
+        progressEnded(progress);
+        msg(noData);
+        return false;
+    }
+    return wb::saveOpenAndTell(book, path);
+}
+
+namespace {
 
 // Range, RPT_FROM_DT / RPT_TO_DT, collections by bill and the collections
 // of the range; the bills are streamed by the fill. False after the message
@@ -392,7 +383,7 @@ bool gather(const QString &fromBox, const QString &toBox, LineFilter filter, Sal
     if (!read) {
         // A stop by the operator says nothing.
         if (!error.isEmpty()) {
-            ended(progress);
+            progressEnded(progress);
             msg(QStringLiteral("ERROR ") + error);
         }
         return false;
@@ -402,31 +393,6 @@ bool gather(const QString &fromBox, const QString &toBox, LineFilter filter, Sal
     };
     data.progress = progress;
     return true;
-}
-
-// The filled book is saved and opened; a failed read or no bill writes no file.
-template <class Fill>
-bool writeBook(const QString &templateName, Fill fill, QString *path, const ProgressFn &progress)
-{
-    defineSalesTemplates();
-    wb::Workbook book(templateName, wb::Workbook::Streamed);
-    book.setProgress(progress);
-    int bills = 0;
-    QString error;
-    if (!fill(book, &bills, &error)) {
-        // Stopped by the operator: the book is dropped unwritten.
-        if (!error.isEmpty()) {
-            ended(progress);
-            msg(QStringLiteral("ERROR ") + error);
-        }
-        return false;
-    }
-    if (bills == 0) {
-        ended(progress);
-        msg(wb::NO_DATA_FOUND);
-        return false;
-    }
-    return wb::saveOpenAndTell(book, path);
 }
 
 } // namespace
@@ -442,7 +408,7 @@ bool BILL_WISE_EXCEL(const QString &fromBox, const QString &toBox, const QString
     if (!gather(fromBox, toBox, filter, data, progress))
         return false;
     const BillWiseSwitches sw = BillWiseSwitches::fromSettings();
-    return writeBook(
+    return writeStreamedBook(
         BILL_WISE_TEMPLATE,
         [&](wb::Workbook &book, int *bills, QString *error) { return fillBillWise(book, data, sw, user, bills, error); },
         path, progress);
@@ -460,7 +426,7 @@ bool BILL_ITEM_EXCEL(const QString &fromBox, const QString &toBox, const QString
     if (!gather(fromBox, toBox, filter, data, progress))
         return false;
     const int outside = settings().D_RPT_OUT;
-    return writeBook(
+    return writeStreamedBook(
         BILL_ITEM_TEMPLATE,
         [&](wb::Workbook &book, int *bills, QString *error) {
             return fillBillAndItem(book, data, outside, bills, error);

@@ -17,6 +17,8 @@ namespace sales {
 inline const QString BILL_WISE_TEMPLATE = QStringLiteral("AS29.xlsx");
 inline const QString BILL_ITEM_TEMPLATE = QStringLiteral("AS29I.xlsx");
 inline const QString &EXPORT_SHEET_TEMPLATE = dues::AS21_TEMPLATE;
+// What the sale register says when CANCEL stopped a workbook.
+inline const QString WORKBOOK_STOPPED = QStringLiteral("THE WORKBOOK WAS STOPPED: NO FILE IS WRITTEN");
 
 // Registers the definitions of the sale register's workbooks (once).
 void defineSalesTemplates();
@@ -49,6 +51,18 @@ struct SalesSheetData {
     // Told how many of the range's days are written; false stops the fill.
     ProgressFn progress;
 };
+
+// The work is over: the progress dialog makes way for what is said next.
+void progressEnded(const ProgressFn &progress);
+
+// Fills a streamed book from the template, then saves and opens it. The
+// fill gives the number of bills, false with `error` when they could not be
+// read, false with `error` empty when the operator stopped it. A failed
+// read ("ERROR " and the reason), no bill (`noData`) or a stop writes no
+// file; a stop says nothing.
+using StreamedFill = std::function<bool(wb::Workbook &book, int *bills, QString *error)>;
+bool writeStreamedBook(const QString &templateName, const StreamedFill &fill, QString *path,
+                       const ProgressFn &progress, const QString &noData = wb::NO_DATA_FOUND);
 
 // Title rows 1 and 2 shared by the sale register's workbooks.
 void writeTitleRows(wb::Workbook &book, const QString &companyName, const QString &title, const DateRange &range);

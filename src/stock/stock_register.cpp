@@ -1,5 +1,6 @@
 #include "stock/stock_register.h"
 
+#include "billing/bill_cancelled.h"
 #include "billing/bill_money.h"
 #include "common/numbers.h"
 #include "data/db.h"
@@ -41,10 +42,10 @@ std::optional<std::vector<BillWiseRow>> billWiseSales(const QDate &from, const Q
                                               "(SELECT s.D_COL_CH FROM SALES s WHERE s.BILL_NO = d.BILL_NO LIMIT 1), "
                                               "(SELECT s.DISCOUNT FROM SALES s WHERE s.BILL_NO = d.BILL_NO LIMIT 1) "
                                               "FROM DSALE d "
-                                              "WHERE BILL_DT >= ? AND BILL_DT <= ? AND NOT EXISTS (SELECT 1 FROM "
-                                              "SALES s WHERE s.BILL_NO = d.BILL_NO AND s.RPT_REM = 'CANCELLED' "
-                                              "COLLATE BINARY) ORDER BY BILL_DT, BILL_NO"),
-                               {db::isoDate(from), db::isoDate(to)}, &why);
+                                              "WHERE BILL_DT >= ? AND BILL_DT <= ? AND NOT ")
+                                   + billing::billCancelledSql(QStringLiteral("d.BILL_NO"))
+                                   + QStringLiteral(" ORDER BY BILL_DT, BILL_NO"),
+                               {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK}, &why);
     if (failed(why, error))
         return std::nullopt;
     const double f = percent / 100.0;
@@ -106,9 +107,10 @@ std::optional<StockRegister> stockThroughFormulation(const QDate &from, const QD
         sums = {db::number(b), db::number(w)};
     }
     for (const db::Row &r : db::rows(File::Data,
-                                     "SELECT ITEM, BILL_DT, QTY, RPT_REM FROM SALES WHERE RPT_REM = 'CANCELLED'", {},
-                                     &why)) {
-        if (db::text(r[3]) != QLatin1String("CANCELLED") || db::text(r[1]) > t)
+                                     QStringLiteral("SELECT ITEM, BILL_DT, QTY FROM SALES WHERE ")
+                                         + billing::billCancelledSql(),
+                                     {billing::CANCELLED_MARK}, &why)) {
+        if (db::text(r[1]) > t)
             continue;
         const auto s = sold.find(key(db::text(r[0])));
         if (s == sold.end())

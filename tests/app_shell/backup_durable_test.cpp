@@ -1,5 +1,5 @@
 // A backup is a copy every counter's user can put back: it takes the data
-// file's permissions; a data file the disk fails to read is told as such,
+// file's permissions and group; a data file the disk fails to read is told as such,
 // and the backup already there is kept.
 #include "app/backup_restore.h"
 #include "shell_fixture.h"
@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +53,40 @@ TEST_F(BackupDurableTest, TheBackupTakesTheDataFilesPermissions)
         QString error;
         ASSERT_TRUE(backupDatabase(db::appDatabasePath(), backupPath(), &error)) << error.toStdString();
         EXPECT_EQ(rightsOf(backupPath()), rightsOf(db::appDatabasePath()));
+        EXPECT_TRUE(checkDatabaseFile(backupPath(), &error)) << error.toStdString();
+    }
+}
+
+// A data file of a group of its own (root:lp 0640, the counters' users in
+// lp): the backup is of that group too, so a restore by copy lets them in.
+TEST_F(BackupDurableTest, TheBackupTakesTheDataFilesGroup)
+{
+    gid_t other = 0;
+    for (const char *name : {"lp", "daemon", "users"}) {
+        if (const group *g = ::getgrnam(name); g && g->gr_gid != ::getegid()) {
+            other = g->gr_gid;
+            break;
+        }
+    }
+    if (other == 0)
+        other = ::getegid() + 1;
+    const QByteArray data = QFile::encodeName(db::appDatabasePath());
+    if (::chown(data.constData(), uid_t(-1), other) != 0)
+        GTEST_SKIP() << "giving the data file another group needs root";
+    ASSERT_EQ(::chmod(data.constData(), 0640), 0);
+    for (const bool earlierBackup : {false, true}) {
+        SCOPED_TRACE(earlierBackup ? "over an earlier backup of the user's group" : "a first backup");
+        QFile::remove(backupPath());
+        if (earlierBackup) {
+            QFile earlier(backupPath());
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        }
+        QString error;
+        ASSERT_TRUE(backupDatabase(db::appDatabasePath(), backupPath(), &error)) << error.toStdString();
+        struct stat copy {};
+        ASSERT_EQ(::stat(QFile::encodeName(backupPath()).constData(), &copy), 0);
+        EXPECT_EQ(copy.st_gid, other);
+        EXPECT_EQ(copy.st_mode & 07777, 0640u);
         EXPECT_TRUE(checkDatabaseFile(backupPath(), &error)) << error.toStdString();
     }
 }

@@ -1,14 +1,17 @@
 // Backup and restore of the application database.
 #include "app/backup_restore.h"
+#include "app/utilities_list.h"
 #include "shell_fixture.h"
 #include "support/small_disk.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -100,6 +103,121 @@ TEST_F(BackupRestoreTest, RestoreAsksFirstAndEnterKeepsTheData)
     restoreFrom(QDir(m_target.path()).filePath("missing.db"));
     EXPECT_TRUE(responder.questions.isEmpty());
     EXPECT_TRUE(responder.messages.value(0).startsWith("DATA RESTORATION FAILED: "));
+}
+
+// The first backup by README's keys (the utilities list, End and Up to
+// "6-BACKUP DATA", Enter; Tab twice to START  BACKUP, Enter), then RESTORE
+// DATA (the key 7): the file it proposes is the one just written, and
+// restoring it brings that data back.
+TEST_F(BackupRestoreTest, RestoreProposesTheBackupBackupDataTook)
+{
+    const QString saved = db::text(db::scalar(db::File::Data, "SELECT D_BKP_FL FROM RPTSS")).trimmed();
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_FALSE(QFileInfo::exists(saved));
+    const auto utilities = [this] {
+        closeAll();
+        screens().show<FRMUT>();
+        flushEvents();
+        auto *box = child<QListWidget>(screens().find<FRMUT>(), "List1");
+        EXPECT_EQ(focused(), box);
+        return box;
+    };
+
+    QListWidget *box = utilities();
+    pressKey(box, Qt::Key_End);
+    pressKey(box, Qt::Key_Up);
+    ASSERT_EQ(box->currentItem()->text(), "6-BACKUP DATA");
+    pressEnter(box);
+    flushEvents();
+    FRMBCP *backup = screens().find<FRMBCP>();
+    ASSERT_NE(backup, nullptr);
+    pressTab(focused());
+    pressTab(focused());
+    ASSERT_EQ(focused(), child<QPushButton>(backup, "Command1"));
+    pressEnter(focused());
+    flushEvents();
+    ASSERT_EQ(responder.messages, QStringList({"DATA BACKUP TAKEN SUCCESSFULLY"}));
+    ASSERT_TRUE(QFileInfo(saved).isFile());
+
+    // A test removed after the backup.
+    ASSERT_TRUE(db::exec(db::File::App, "DELETE FROM TNMK WHERE T_CODE = 1"));
+    responder.clear();
+    box = utilities();
+    typeText(box, "7");
+    flushEvents();
+    FRMRCP *restore = screens().find<FRMRCP>();
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(child<QLineEdit>(restore, "TXTPI")->text(), saved);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+
+    pressTab(focused());
+    pressTab(focused());
+    ASSERT_EQ(focused(), child<QPushButton>(restore, "Command1"));
+    responder.answer({true});
+    pressEnter(focused());
+    flushEvents();
+    EXPECT_EQ(responder.questions,
+              QStringList{"ALL THE PRESENT DATA WILL BE REPLACED BY THE COPY " + saved + ". RESTORE NOW?"});
+    EXPECT_EQ(responder.messages, QStringList({"DATA RESTORED SUCCESSFULLY"}));
+    EXPECT_EQ(testCount(), 3);
+}
+
+// CHOOSE FOLDER on the restore screen proposes the backup in the folder, of
+// the names BACKUP DATA writes: the saved location's (a new installation's
+// VARNODB-backup.db) or a chosen folder's VARNODB.db, the newer of the two,
+// never the data file itself.
+TEST_F(BackupRestoreTest, ChosenFolderProposesTheBackupFileThere)
+{
+    const QString seeded = QFileInfo(db::text(db::scalar(db::File::Data, "SELECT D_BKP_FL FROM RPTSS"))).fileName();
+    ASSERT_EQ(seeded, "VARNODB-backup.db");
+    const QDateTime earlier = QDateTime::currentDateTime().addDays(-2);
+    const QDateTime later = QDateTime::currentDateTime().addDays(-1);
+    struct Case {
+        const char *what;
+        std::vector<std::pair<QString, QDateTime>> files;   // in the chosen folder, with their times
+        QString proposed;
+    };
+    const Case cases[] = {
+        {"the saved location's name", {{"VARNODB-backup.db", later}}, "VARNODB-backup.db"},
+        {"a backup to a chosen folder", {{"VARNODB.db", later}}, "VARNODB.db"},
+        {"both, the saved location's newer", {{"VARNODB.db", earlier}, {"VARNODB-backup.db", later}}, "VARNODB-backup.db"},
+        {"both, the chosen folder's newer", {{"VARNODB.db", later}, {"VARNODB-backup.db", earlier}}, "VARNODB.db"},
+        {"none: the name a backup there takes", {{"other.db", later}}, "VARNODB.db"},
+    };
+    FRMRCP *restore = screens().show<FRMRCP>();
+    flushEvents();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        for (const auto &[name, time] : c.files) {
+            QFile f(QDir(folder.path()).filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("copy");
+            f.flush();
+            ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+        }
+        restore->folderChosen(folder.path());
+        EXPECT_EQ(child<QLineEdit>(restore, "TXTPI")->text(), QDir(folder.path()).filePath(c.proposed));
+    }
+
+    // The application folder after a backup to the seeded location: its
+    // VARNODB.db is the data itself, and the backup beside it is proposed.
+    closeAll();
+    FRMBCP *backup = screens().show<FRMBCP>();
+    flushEvents();
+    child<QPushButton>(backup, "Command1")->click();
+    flushEvents();
+    const QString appFolder = QFileInfo(db::appDatabasePath()).absolutePath();
+    {
+        QFile taken(QDir(appFolder).filePath(seeded));
+        ASSERT_TRUE(taken.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(taken.setFileTime(earlier, QFileDevice::FileModificationTime));
+    }
+    restore = screens().show<FRMRCP>();
+    flushEvents();
+    restore->folderChosen(appFolder);
+    EXPECT_EQ(child<QLineEdit>(restore, "TXTPI")->text(), QDir(appFolder).filePath(seeded));
 }
 
 TEST_F(BackupRestoreTest, RestoreRefusesWhatIsNotTheProgramsDatabase)

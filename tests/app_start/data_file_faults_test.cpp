@@ -3,6 +3,7 @@
 // written with a journal left behind, on a disk that fails to read it. Each
 // is told for what it is, not as damage; the sound file is left untouched
 // and no one is sent to replace it. Real damage is still told as damage.
+#include "app/backup_restore.h"
 #include "app/login.h"
 #include "app/startup.h"
 #include "common/progress.h"
@@ -10,6 +11,7 @@
 #include "data/app_folder.h"
 #include "data/db.h"
 #include "support/damaged_file.h"
+#include "support/failing_disk.h"
 #include "support/failing_reads.h"
 #include "support/fixture.h"
 #include "support/held_lock.h"
@@ -18,6 +20,7 @@
 #include "support/small_disk.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QApplication>
@@ -25,6 +28,8 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <functional>
 #include <memory>
@@ -220,4 +225,88 @@ TEST_F(DataFileFaults, AStartThatWaitsForAnotherCounterSaysSoWhileItWaits)
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages[0].startsWith("THE DATA FILE " + db::appDatabasePath() + " IS IN USE BY ANOTHER COUNTER"))
         << messages[0].toStdString();
+}
+
+namespace {
+
+// A disk on which the data file opens (its header is read) and every read
+// after that is answered with one code of SQLite's own, as when a journal
+// left by a cut save cannot be undone (SQLITE_OK: the real disk answers).
+struct OwnCodeDisk {
+    static inline int code = SQLITE_OK;
+    static inline int passed = 0;   // reads the real disk answered
+    static bool chosen(const char *name) { return name && QByteArray(name).endsWith("/VARNODB.db"); }
+    static int read(sqlite3_int64) { return code != SQLITE_OK && passed++ > 0 ? code : SQLITE_OK; }
+    static int write() { return SQLITE_OK; }
+    static int sync() { return SQLITE_OK; }
+};
+
+} // namespace
+
+// A read SQLite stopped for a reason of its own (a full disk while a journal
+// is undone, a locking protocol error, no memory, a logic error) says
+// nothing of the file: it is told in SQLite's words and code, the file is
+// not called damaged, nobody is sent to the backup, and the run goes on.
+TEST_F(DataFileFaults, AReadStoppedForAReasonOfSQLitesOwnIsToldInItsWordsNotAsDamage)
+{
+    const QString file = db::appDatabasePath();
+    const QByteArray before = fileHash(file);
+    for (const int code : {SQLITE_FULL, SQLITE_PROTOCOL, SQLITE_NOMEM, SQLITE_ERROR}) {
+        SCOPED_TRACE(sqlite3_errstr(code));
+        QStringList messages;
+        {
+            FailingDisk<OwnCodeDisk> disk("vl_own_code_disk");
+            db::closeAll();
+            OwnCodeDisk::code = code;
+            OwnCodeDisk::passed = 0;
+            messages = start(folder());
+            OwnCodeDisk::code = SQLITE_OK;
+            db::closeAll();
+        }
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        EXPECT_TRUE(messages[0].startsWith("THE DATABASE FILE " + file + " CANNOT BE READ: "))
+            << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("%1 (SQLITE CODE %2)")
+                                             .arg(QString::fromUtf8(sqlite3_errstr(code)))
+                                             .arg(code)))
+            << messages[0].toStdString();
+        EXPECT_FALSE(messages[0].contains("DAMAGED")) << messages[0].toStdString();
+        EXPECT_FALSE(messages[0].contains("BACKUP")) << messages[0].toStdString();
+        EXPECT_FALSE(programEnded());
+        EXPECT_EQ(fileHash(file), before);
+        closeAll();
+    }
+}
+
+// Damage the start does not read (a page of the test names) first met by a
+// save: nothing is saved, and the message names the file and the backup to
+// put back in its place, with the time it was taken, as the start's does.
+TEST_F(DataFileFaults, DamageFirstMetAtASaveNamesTheBackupToPutBack)
+{
+    const QString file = db::appDatabasePath();
+    const QString backup = QDir(folder()).filePath("VARNODB-backup.db");
+    QString error;
+    ASSERT_TRUE(backupDatabase(file, backup, &error)) << error.toStdString();
+    {
+        QFile taken(backup);
+        ASSERT_TRUE(taken.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(taken.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(20, 15)), QFileDevice::FileModificationTime));
+    }
+    const int testsRoot = db::scalar(db::File::App, "SELECT rootpage FROM sqlite_master WHERE name = 'TNMK'").toInt();
+    ASSERT_GT(testsRoot, 1);
+    db::closeAll();
+    damage(file, Damage::UserTablePageOverwritten, testsRoot);
+    ASSERT_EQ(start(folder()), QStringList());
+    ASSERT_FALSE(programEnded());
+
+    db::Transaction t(db::File::App);
+    ASSERT_TRUE(t.ok()) << t.error().toStdString();
+    const bool saved = db::exec(db::File::App, "UPDATE TNMK SET PRICE = PRICE WHERE rowid > ?", {0}, &error)
+                       && t.commit(&error);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(error.startsWith("THE DATA FILE " + file + " IS DAMAGED: WHAT WAS BEING DONE IS NOT SAVED"))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains("3. COPY THE LAST BACKUP, " + backup + " (TAKEN ON 13/12/2026 AT 20:15), INTO THE FOLDER "
+                               + folder() + " UNDER THE NAME VARNODB.db."))
+        << error.toStdString();
 }

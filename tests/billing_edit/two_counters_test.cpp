@@ -2,7 +2,7 @@
 // never saved, cancelled or deleted over what the other counter stored since
 // the load, and a bill number typed after the unlock never takes another
 // patient's bill.
-#include "billing_save/billing_fixture.h"
+#include "billing_edit/two_counters_fixture.h"
 
 #include "billing/bill_cancel.h"
 #include "billing/bill_delete.h"
@@ -18,47 +18,6 @@
 using namespace billing;
 
 namespace {
-
-class TwoCounters : public BillQuartzTest {
-protected:
-    void SetUp() override
-    {
-        BillQuartzTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        setSetting("D_EDFM", 1);
-    }
-
-    // Bill 1 of RAVI KUMAR: CBC 250 and ESR 100, 12.50 off, charge 50, 300
-    // paid: net 387.50, 87.50 due.
-    SaveResult firstBill(const QString &name = "RAVI KUMAR")
-    {
-        BillDraft d = newBill(name);
-        const SaveResult r = SAVE(d);
-        EXPECT_EQ(r.status, SaveStatus::Saved);
-        return r;
-    }
-
-    // Adds QUARTZ PROFILE on the row after the loaded lines, by keys.
-    static void addQuartz(BillScreen *s, int row)
-    {
-        FlexGrid *g = s->grid->MF2;
-        g->setFocus();
-        g->setCurrentCell(row, 1);
-        typeText(g, "q");
-        typeText(s->grid->TEXT2, "uartz");
-        pressEnter(s->grid->TEXT2);
-        ASSERT_EQ(g->textMatrix(row, 1), "QUARTZ PROFILE");
-    }
-
-    static QStringList items(qint64 billNo)
-    {
-        return storedRows(QStringLiteral("SELECT ITEM FROM SALES WHERE BILL_NO = %1 ORDER BY SL").arg(billNo));
-    }
-
-    // The other counter's own connection to the data file.
-    OtherConnection other() { return OtherConnection(db::dataPath(), 5000); }
-};
 
 // Counter A adds a test on the bill modify screen and saves; counter B, which
 // loaded the bill on the bill edit screen before that, changes the discount
@@ -338,9 +297,18 @@ TEST_F(TwoCounters, NewBillSavedAgainOnlyAsItWasStored)
         const char *what;
         QStringList statements;
         bool newPatient;
+        const char *told;
     } cases[] = {
-        {"changed", {"UPDATE SALES SET AGE = '43' WHERE BILL_NO = 1"}, false},
-        {"number taken", {"DELETE FROM SALES WHERE BILL_NO = 1", "DELETE FROM DSALE WHERE BILL_NO = 1"}, true},
+        {"changed",
+         {"UPDATE SALES SET AGE = '43' WHERE BILL_NO = 1"},
+         false,
+         "THIS BILL WAS CHANGED ON ANOTHER COUNTER SINCE IT WAS SAVED HERE (ITS PATIENT OR DOCTOR DETAILS): NOTHING "
+         "IS SAVED. THE BILL IS SHOWN AS NOW STORED"},
+        {"number taken",
+         {"DELETE FROM SALES WHERE BILL_NO = 1", "DELETE FROM DSALE WHERE BILL_NO = 1"},
+         true,
+         "BILL NO 1 (RAVI KUMAR) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS SAVED HERE, AND ITS NUMBER NOW BELONGS "
+         "TO ANOTHER BILL (SUNITA DEVI, REF NO 1): NOTHING IS SAVED"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -360,8 +328,7 @@ TEST_F(TwoCounters, NewBillSavedAgainOnlyAsItWasStored)
         responder.clear();
         const SaveResult again = SAVE(d);
         EXPECT_EQ(again.status, SaveStatus::Refused);
-        EXPECT_EQ(responder.messages, QStringList{"BILL NO 1 WAS CHANGED OR DELETED ON ANOTHER COUNTER SINCE IT WAS "
-                                                  "SAVED HERE: NOTHING IS SAVED"});
+        EXPECT_EQ(responder.messages, QStringList{c.told});
         EXPECT_EQ(dump(1), stored);
         ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SALES"));
         ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DSALE"));

@@ -324,4 +324,43 @@ TEST_F(BillingTest, RenumberedSaveFormsTheUhidFromTheSavedNumber)
     EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT DISTINCT DUHID FROM SALES WHERE BILL_NO = 3")), "CARD-77");
 }
 
+// A save renumbered because another counter took its numbers, whose write
+// then fails, gives the numbers it took back: nothing is stored, the bill
+// keeps the number, reference and UHID it was shown with, and is not taken
+// for a bill saved here. Saved once the fault is gone, it takes the free
+// numbers and says so.
+TEST_F(BillingTest, RenumberedSaveThatFailsGivesItsNumbersBack)
+{
+    setSetting("D_BARCODE_EN", 1);
+    const QTime at(10, 20, 30);
+    BillDraft mine = newBill("FIRST");
+    mine.TXTUHID = BAR_CODE_CAL(mine.txtkot, mine.TXTRDT, mine.TXTREF, at, 1);
+    const QString shownUhid = mine.TXTUHID;
+    BillDraft other = newBill("OTHER");
+    ASSERT_EQ(SAVE(other).status, SaveStatus::Saved);   // bill 1, reference 1
+
+    ASSERT_TRUE(db::exec(db::File::Data, "CREATE TEMP TRIGGER refuse_sum BEFORE INSERT ON DSALE "
+                                         "BEGIN SELECT RAISE(ABORT, 'no summary'); END"));
+    responder.clear();
+    const SaveResult failed = SAVE(mine);
+    ASSERT_TRUE(db::exec(db::File::Data, "DROP TRIGGER refuse_sum"));
+    EXPECT_EQ(failed.status, SaveStatus::Failed);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("BILL IS NOT SAVED. ERROR ")) << responder.messages[0].toStdString();
+    EXPECT_EQ(mine.txtkot, "1");
+    EXPECT_EQ(mine.TXTREF, "1");
+    EXPECT_EQ(mine.TXTUHID, shownUhid);
+    EXPECT_EQ(mine.savedBillNo, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = 2"), 0);
+
+    responder.clear();
+    const SaveResult r = SAVE(mine);
+    ASSERT_EQ(r.status, SaveStatus::Saved);
+    EXPECT_EQ(r.billNo, 2);
+    EXPECT_EQ(responder.messages, QStringList{"BILL NO 1 / REF NO 1 WAS SAVED FROM ANOTHER COUNTER. THIS BILL IS "
+                                              "SAVED AS BILL NO 2, REF NO 2"});
+    EXPECT_EQ(mine.TXTUHID, BAR_CODE_CAL("2", mine.TXTRDT, "2", at, 1));
+    EXPECT_EQ(storedRows("SELECT DISTINCT WT_NAME FROM SALES WHERE BILL_NO = 1"), QStringList{"OTHER"});
+}
+
 } // namespace

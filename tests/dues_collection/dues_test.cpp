@@ -3,6 +3,7 @@
 #include "billing/bill_edit.h"
 #include "dues/dues_collection.h"
 #include "dues/record_purge.h"
+#include "data/process_values.h"
 #include "common/screens.h"
 #include "support/keys.h"
 #include "support/other_connection.h"
@@ -325,7 +326,8 @@ TEST_F(DuesTest, TwoCountersCannotCollectMoreThanTheDue)
 }
 
 // The collection's save finds its bill as it was shown: with its net
-// changed, a collection recorded, or the bill deleted and its number taken by
+// changed, a collection recorded, the bill cancelled (on every line, or with
+// a line marked printed since), or the bill deleted and its number taken by
 // another patient on the other counter's connection meanwhile, an amount
 // well within the due is refused, told what changed, and nothing is stored.
 TEST_F(DuesTest, TheCollectionFindsItsBillAsShown)
@@ -335,7 +337,7 @@ TEST_F(DuesTest, TheCollectionFindsItsBillAsShown)
         QStringList statements;
         bool newPatient;
         const char *told;
-        const char *dueShown;   // empty: the bill is gone from the screen
+        const char *dueShown;   // empty: the bill is gone from the screen; null: not looked at
     } cases[] = {
         {"net",
          {"UPDATE SALES SET DISCP = 60, DISCOUNT = 60 WHERE BILL_NO = 1",
@@ -351,6 +353,17 @@ TEST_F(DuesTest, TheCollectionFindsItsBillAsShown)
          "THIS BILL WAS COLLECTED ON ANOTHER COUNTER MEANWHILE: NOTHING IS SAVED. IT IS SHOWN AGAIN AS NOW STORED "
          "(DUE NOW 270.00)",
          "270.00"},
+        {"cancelled at bill edit",
+         {"UPDATE SALES SET AMOUNT = 0, RPT_REM = 'CANCELLED' WHERE BILL_NO = 1"},
+         false,
+         "THIS BILL WAS CANCELLED ON ANOTHER COUNTER: NOTHING IS SAVED",
+         nullptr},
+        {"cancelled at the cancel screen, a line printed since",
+         {"UPDATE SALES SET RPT_REM = 'CANCELLED' WHERE BILL_NO = 1",
+          "UPDATE SALES SET RPT_REM = ' (------ PRINTED ------) ' WHERE BILL_NO = 1 AND SL = 1"},
+         false,
+         "THIS BILL WAS CANCELLED ON ANOTHER COUNTER: NOTHING IS SAVED",
+         nullptr},
         {"number taken",
          {"DELETE FROM SALES WHERE BILL_NO = 1", "DELETE FROM DSALE WHERE BILL_NO = 1"},
          true,
@@ -381,13 +394,87 @@ TEST_F(DuesTest, TheCollectionFindsItsBillAsShown)
         collect(s, "50");
         EXPECT_EQ(responder.messages, QStringList{c.told});
         EXPECT_EQ(receipts(), before);
-        if (QString(c.dueShown).isEmpty()) {
+        if (!c.dueShown) {
+            // Cancelled: a second try is refused too.
+            responder.clear();
+            collect(s, "50");
+            ASSERT_EQ(responder.messages.size(), 1);
+            EXPECT_NE(responder.messages[0].left(24), "AMOUNT RECEIVED IS SAVED");
+            EXPECT_EQ(receipts(), before);
+        } else if (QString(c.dueShown).isEmpty()) {
             EXPECT_FALSE(s->hasBill());
-            EXPECT_EQ(s->txtname->text(), "");
+            // Nothing of the gone bill's patient or tests stays.
+            for (QLineEdit *box : {s->txtname, s->TXTREF, s->txtmob, s->TXTUHID, s->txtmr, s->txtage, s->txtyfm,
+                                   s->TXTINV, s->TXTINVD})
+                EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+            EXPECT_EQ(s->grid->MF2->textMatrix(1, 1), "");
             EXPECT_EQ(s->LBL_DUE_NOW->text(), "");
         } else {
             EXPECT_EQ(s->LBL_DUE_NOW->text(), c.dueShown);
             EXPECT_EQ(focused(), s->TXTAMT);
+        }
+        s->closeScreen();
+        closeScreens();
+        for (const char *table : {"SALES", "DSALE", "RECEIVE"})
+            ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("DELETE FROM %1").arg(table)));
+    }
+}
+
+// While the bill is open here for a collection, the other counter corrects
+// the patient's name on its bill edit screen, or saves the bill there again
+// with nothing changed as another user, or a report of it is printed: the
+// correction is told as a change and the bill shown as stored, nothing
+// saved; the others change nothing of the bill and the collection is saved.
+TEST_F(DuesTest, CollectionAfterACorrectionOrAReprintElsewhere)
+{
+    const struct {
+        const char *what;
+        const char *name;   // the bill edit screen's name box; null: a report printed
+        const char *told;
+    } cases[] = {
+        {"name corrected", "RAVI KUMAR SHARMA",
+         "THIS BILL WAS CHANGED ON ANOTHER COUNTER MEANWHILE: NOTHING IS SAVED. IT IS SHOWN AGAIN AS NOW STORED "
+         "(DUE NOW 290.00)"},
+        {"reprinted", "", "AMOUNT RECEIVED IS SAVED. DUE NOW 240.00"},
+        {"report printed", nullptr, "AMOUNT RECEIVED IS SAVED. DUE NOW 240.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        saveBill(1, QDate::currentDate());   // 290 due
+        FRMDUECOL *s = loaded<FRMDUECOL>("1");
+        ASSERT_EQ(s->LBL_DUE_NOW->text(), "290.00");
+        if (c.name) {
+            const QString hereUser = pv().CUR_USER_NAME;
+            pv().CUR_USER_NAME = "COUNTER B";
+            FRMBILLed *b = loaded<FRMBILLed>("1");
+            ASSERT_TRUE(b->hasBill());
+            if (*c.name)
+                b->txtname->setText(c.name);
+            responder.clear();
+            responder.answer({false});   // PRINT BILL
+            b->Command3->click();
+            flushEvents();
+            pv().CUR_USER_NAME = hereUser;
+            ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            b->closeScreen();
+            flushEvents();
+            ASSERT_EQ(openScreen<FRMDUECOL>(), s);   // back to the collection, as it was left
+            ASSERT_TRUE(s->hasBill());
+        } else {
+            OtherConnection other(db::dataPath(), 5000);
+            ASSERT_TRUE(other.exec("UPDATE SALES SET RPT_REM = ' (------ PRINTED ------) ' WHERE BILL_NO = 1"));
+        }
+        const QStringList before = receipts();
+        responder.clear();
+        collect(s, "50");
+        EXPECT_EQ(responder.messages, QStringList{c.told});
+        if (c.name && *c.name) {
+            EXPECT_EQ(receipts(), before);
+            EXPECT_TRUE(s->hasBill());
+            EXPECT_EQ(s->txtname->text(), c.name);
+            EXPECT_EQ(s->LBL_DUE_NOW->text(), "290.00");
+        } else {
+            EXPECT_EQ(count("SELECT SUM(DUES_RECE) FROM RECEIVE WHERE DREC_NO = 1"), 50);
         }
         s->closeScreen();
         closeScreens();

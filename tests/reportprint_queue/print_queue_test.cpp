@@ -1,6 +1,7 @@
 // Bills printed through a real print queue (a cupsd of the test's own with a
 // cups-pdf queue): a finished job, a refusing queue, a stopped queue, a named
-// printer that is not there, and no default printer.
+// printer that is not there, no default printer, and the bill printer chosen
+// on the printer setup used after the program starts again.
 #include "billing/bill_entry.h"
 #include "common/flex_grid.h"
 #include "common/printers.h"
@@ -14,10 +15,13 @@
 #include "support/fixture.h"
 #include "support/keys.h"
 #include "support/print_queue.h"
+#include "settings/printer_setup.h"
 
 #include <QLineEdit>
 #include <QProcess>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 
 namespace {
@@ -195,6 +199,84 @@ TEST_F(QueuePrinting, LaboratoryReportPrintsOnTheNamedReportPrinter)
     EXPECT_TRUE(responder.messages[0].startsWith("REPORT IS NOT PRINTED. ERROR "));
     EXPECT_TRUE(responder.messages[0].contains(queue->name()));
     EXPECT_EQ(queue->completedJobs(), done);
+}
+
+// The print system has the one queue and no default printer.
+class StoredBillPrinter : public BillPrinting {
+protected:
+    static void SetUpTestSuite() { queue = std::make_unique<PrintQueue>(QStringLiteral("FrontDeskBill"), false); }
+    static void TearDownTestSuite() { queue.reset(); }
+    void SetUp() override
+    {
+        if (!queue->ok())
+            GTEST_SKIP() << "no print queue here: " << queue->why().toStdString();
+        BillPrinting::SetUp();
+        ASSERT_TRUE(printers::isInstalled(queue->name()));
+        ASSERT_EQ(printers::systemDefault(), "");
+    }
+    static inline std::unique_ptr<PrintQueue> queue;
+};
+
+TEST_F(StoredBillPrinter, BillPrinterChosenOnPrinterSetupPrintsTheBillAfterTheProgramStartsAgain)
+{
+    // The bill prints at once, without its preview or a slip, from the stored settings.
+    ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_BILL_PP = 0, D_BILL_IMG = 0, D_REQ_P = 0"));
+
+    // PRINTER SETUP: Shift+Tab to BILL, Space, Tab back to the list, Enter on
+    // the printer, Tab to SAVE and Enter.
+    FRMPRINTER *setup = openScreen<FRMPRINTER>();
+    auto *list = setup->findChild<QListWidget *>("List2");
+    ASSERT_EQ(focused(), list);
+    ASSERT_EQ(list->currentItem()->text(), queue->name());
+    pressKey(list, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), setup->findChild<QRadioButton *>("Option2"));
+    pressKey(focused(), Qt::Key_Space);
+    pressTab(focused());
+    ASSERT_EQ(focused(), list);
+    pressEnter(list);
+    EXPECT_EQ(setup->findChild<QLineEdit *>("TXT_BILL")->text(), queue->name());
+    pressTab(list);
+    ASSERT_EQ(focused(), setup->findChild<QPushButton *>("Command1"));
+    pressEnter(focused());
+    flushEvents();
+    ASSERT_EQ(responder.messages, QStringList{"PRINTER SETUP UPDATED"});
+    pressEsc(focused());
+    flushEvents();
+    ASSERT_FALSE(screens().isOpen<FRMPRINTER>());
+
+    // The program starts again: nothing chosen in the last run is left but
+    // what was stored.
+    printers::useFixedPrinters(std::nullopt);
+    resetSettings();
+    ASSERT_TRUE(loadSettings().rowFound);
+    ASSERT_EQ(printers::current(), "");
+
+    responder.clear();
+    const int before = queue->waitForOutput(0).size();
+    FRMBILL *s = billOnScreen("MEERA NAIR");
+    responder.answer({true});   // PRINT BILL
+    s->Command3->click();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(queue->waitForOutput(before + 1).size(), before + 1);
+    const QStringList titles = queue->jobTitles();
+    ASSERT_FALSE(titles.isEmpty());
+    EXPECT_EQ(titles.last(), "BILL - MEERA NAIR");
+}
+
+// A stored bill printer that is not installed any more is named, and the
+// bill is not printed on another printer.
+TEST_F(BillPrinting, StoredBillPrinterThatIsGoneIsToldByName)
+{
+    printers::useFixedPrinters(QStringList{"Laser A", "Thermal B"}, "Laser A");
+    settings().d_bill_printer = "Front Desk Thermal";
+    FRMBILL *s = billOnScreen("ANU");
+    responder.answer({true});
+    s->Command3->click();
+    flushEvents();
+    EXPECT_EQ(responder.messages,
+              QStringList{"BILL IS NOT PRINTED. ERROR The printer \"Front Desk Thermal\" is not installed."});
+    EXPECT_EQ(s->txtname->text(), "ANU");
 }
 
 TEST_F(BillPrinting, PrintersButNoDefaultSendsTheOperatorToPrinterSetup)

@@ -225,6 +225,43 @@ TEST_F(PrintedMarks, OnlyTheVisitsOwnLinesOfThePrintedCodesAreMarked)
     EXPECT_EQ(marks()[0], "1/1");
 }
 
+// A cancelled bill's lines are never marked printed, whichever of its lines
+// carries the cancelled mark: nothing is written and the caller is told.
+TEST_F(PrintedMarks, ACancelledBillsLinesAreNeverMarked)
+{
+    const struct {
+        const char *what;
+        QStringList marked;   // SQL marking bill 1's lines
+    } cases[] = {
+        {"every line", {"UPDATE SALES SET RPT_REM = 'CANCELLED' WHERE BILL_NO = 1"}},
+        {"the first line only", {"UPDATE SALES SET RPT_REM = 'CANCELLED' WHERE BILL_NO = 1 AND TS_CODE = '1'"}},
+        {"the last line only, the first printed",
+         {"UPDATE SALES SET RPT_REM = 'CANCELLED' WHERE BILL_NO = 1 AND TS_CODE = '6'",
+          "UPDATE SALES SET RPT_REM = ' (------ PRINTED ------) ' WHERE BILL_NO = 1 AND TS_CODE = '1'"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SALES"));
+        line(1, "2024-03-05", "12", "1");
+        line(1, "2024-03-05", "12", "6");
+        line(2, "2024-03-05", "13", "1");
+        for (const QString &sql : c.marked)
+            ASSERT_TRUE(db::exec(db::File::Data, sql));
+        const QStringList before = storedRows("SELECT BILL_NO, TS_CODE, RPT_REM FROM SALES ORDER BY rowid");
+        QString err;
+        bool cancelled = false;
+        EXPECT_FALSE(markPrinted({"1", "6"}, 12, QDate(2024, 3, 5), &err, &cancelled));
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(storedRows("SELECT BILL_NO, TS_CODE, RPT_REM FROM SALES ORDER BY rowid"), before);
+        EXPECT_EQ(visitCancelled(12, QDate(2024, 3, 5), &err), std::optional<bool>(true));
+        // The other visit's bill still stands and is marked.
+        EXPECT_EQ(visitCancelled(13, QDate(2024, 3, 5), &err), std::optional<bool>(false));
+        EXPECT_TRUE(markPrinted({"1"}, 13, QDate(2024, 3, 5), &err, &cancelled)) << err.toStdString();
+        EXPECT_FALSE(cancelled);
+        EXPECT_EQ(marks().last(), "2/1 printed");
+    }
+}
+
 TEST_F(PrintedMarks, PrintTableIsRewrittenWholeOrNotAtAll)
 {
     PrintRowsInput in;

@@ -114,6 +114,42 @@ TEST_F(ResultTables, SavedResultsReplaceAllOrNothing)
     EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM DNOTE_PER WHERE BILL_NO = 7").toInt(), 1);
 }
 
+// Reference numbers start again each day: saving one visit's results again
+// leaves another day's visit of the same reference number (its own bill)
+// as it was, results and notes.
+TEST_F(ResultTables, SavingAVisitKeepsAnotherDaysVisitOfTheSameReference)
+{
+    auto perRow = [](qint64 bill, const QString &day, const QString &value) {
+        QVariantList v;
+        for (int i = 0; i < 31; ++i)
+            v << QString(" ");
+        v[0] = 1;
+        v[1] = day;
+        v[7] = value;
+        v[8] = 1;
+        v[16] = 1;
+        v[29] = bill;
+        return v;
+    };
+    auto notes = [](qint64 bill, const QString &text) {
+        QVariantList n;
+        for (int i = 0; i < 10; ++i)
+            n << text;
+        return n << "1" << bill;
+    };
+    QString err;
+    // Yesterday's visit: reference 1, bill 7; today's: reference 1, bill 8.
+    ASSERT_TRUE(results::replaceSavedResults(1, 7, {perRow(7, "2026-12-09", "YESTERDAY")}, notes(7, "Y"), &err))
+        << err.toStdString();
+    ASSERT_TRUE(results::replaceSavedResults(1, 8, {perRow(8, "2026-12-10", "TODAY")}, notes(8, "T"), &err))
+        << err.toStdString();
+    ASSERT_TRUE(results::replaceSavedResults(1, 8, {perRow(8, "2026-12-10", "TODAY AGAIN")}, notes(8, "T2"), &err))
+        << err.toStdString();
+    EXPECT_EQ(storedRows("SELECT BILL_NO, REC_DT, TEST_V FROM PER_DT ORDER BY BILL_NO"),
+              (QStringList{"7|2026-12-09|YESTERDAY", "8|2026-12-10|TODAY AGAIN"}));
+    EXPECT_EQ(storedRows("SELECT BILL_NO, DNT1 FROM DNOTE_PER ORDER BY BILL_NO"), (QStringList{"7|Y", "8|T2"}));
+}
+
 TEST_F(ResultTables, WordListsKeepQuotesAndStoreOnce)
 {
     QString err;

@@ -189,9 +189,13 @@ TEST(SaleListing, RowsOfThreeLinesWithACut)
     EXPECT_EQ(all.text(8, 8), "0");
     EXPECT_EQ(all.text(11, 8), "1234");
 
-    // Every line cancelled: no sub total and cut rows.
-    for (SaleLine &l : lines)
+    // Every bill cancelled, its first line marked printed since: no sub
+    // total and cut rows, every line shows the mark.
+    for (SaleLine &l : lines) {
         l.remark = "CANCELLED";
+        l.billCancelled = true;
+    }
+    lines[0].remark = " (------ PRINTED ------) ";
     SaleListing cancelled;
     cancelled.setLines(lines, "");
     EXPECT_EQ(cancelled.text(3, 8), "0");

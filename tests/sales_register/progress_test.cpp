@@ -1,14 +1,18 @@
-// A long range's bill-wise and bill-and-item workbooks: the progress dialog
-// shows while they are written, and CANCEL leaves no file and says nothing.
+// A long range's workbooks of the sale register (bill-wise, bill and item,
+// doctor-wise, company-wise): the progress dialog shows while they are
+// written, and CANCEL leaves no file and says that the workbook was stopped.
 #include "sales_fixture.h"
 
 #include "common/quick_date.h"
+#include "sales/referral_workbooks.h"
 #include "sales/sale_register.h"
 #include "sales/sales_workbooks.h"
 #include "support/progress_watch.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QProgressDialog>
 #include <functional>
 
@@ -32,6 +36,7 @@ protected:
         }
         ASSERT_TRUE(t.commit());
         settings().D_RPT_OUT = 1;
+        settings().D_SLREG_DR = 1;   // DOCTOr/COMPANY shown
     }
 
     QStringList written() const { return QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
@@ -61,15 +66,32 @@ int openDeletedFiles()
     return n;
 }
 
+// A workbook button, what the register holds before it is pressed, and
+// what it says of a range without bills.
 struct Button {
     const char *name;
     QString label;
+    const char *doctor;   // the doctor/company box
+    bool company;         // SALES PERSON chosen
+    const char *noData;
 };
 
 const Button BUTTONS[] = {
-    {"Command5", QStringLiteral("WRITING THE BILL WISE WORKBOOK")},
-    {"CMD_BL_IT", QStringLiteral("WRITING THE BILL AND ITEM WORKBOOK")},
+    {"Command5", QStringLiteral("WRITING THE BILL WISE WORKBOOK"), "", false, "NO DATA FOUND"},
+    {"CMD_BL_IT", QStringLiteral("WRITING THE BILL AND ITEM WORKBOOK"), "", false, "NO DATA FOUND"},
+    {"Command6", QStringLiteral("WRITING THE DOCTOR WISE WORKBOOK"), "Dr. RAVI", false, " NO DATA FOUND"},
+    {"Command6", QStringLiteral("WRITING THE COMPANY WISE WORKBOOK"), "Dr. RAVI", true, " NO DATA FOUND"},
 };
+
+// The button with the register's boxes as it needs them.
+QPushButton *readyButton(FRMSLR *s, const Button &b)
+{
+    s->TXTINV->setText(QString::fromLatin1(b.doctor));
+    (b.company ? s->Option4 : s->Option2)->setChecked(true);
+    auto *button = child<QPushButton>(s, b.name);
+    button->setFocus();
+    return button;
+}
 
 } // namespace
 
@@ -80,8 +102,7 @@ TEST_F(WorkbookProgressTest, TheDialogShowsWhileTheWorkbookIsWrittenAndTheFileIs
         opened.clear();
         responder.clear();
         FRMSLR *s = registerOnRange();
-        auto *button = child<QPushButton>(s, b.name);
-        button->setFocus();
+        auto *button = readyButton(s, b);
         ProgressWatch watch;
         pressKey(button, Qt::Key_Space);
         EXPECT_TRUE(watch.seen());
@@ -96,7 +117,7 @@ TEST_F(WorkbookProgressTest, TheDialogShowsWhileTheWorkbookIsWrittenAndTheFileIs
     }
 }
 
-TEST_F(WorkbookProgressTest, CancelWhileTheRowsAreWrittenLeavesNoFileAndSaysNothing)
+TEST_F(WorkbookProgressTest, CancelWhileTheRowsAreWrittenLeavesNoFileAndSaysItWasStopped)
 {
     // Turns 1-3 come before the bills are read; the tenth is among the bills.
     for (const int turn : {2, 10}) {
@@ -105,8 +126,7 @@ TEST_F(WorkbookProgressTest, CancelWhileTheRowsAreWrittenLeavesNoFileAndSaysNoth
             opened.clear();
             responder.clear();
             FRMSLR *s = registerOnRange();
-            auto *button = child<QPushButton>(s, b.name);
-            button->setFocus();
+            auto *button = readyButton(s, b);
             {
                 ProgressWatch watch(turn);
                 pressKey(button, Qt::Key_Space);
@@ -115,7 +135,7 @@ TEST_F(WorkbookProgressTest, CancelWhileTheRowsAreWrittenLeavesNoFileAndSaysNoth
             flushEvents();
             EXPECT_TRUE(opened.isEmpty());
             EXPECT_TRUE(written().isEmpty()) << written().join(' ').toStdString();
-            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            EXPECT_EQ(responder.messages, QStringList{"THE WORKBOOK WAS STOPPED: NO FILE IS WRITTEN"});
             EXPECT_TRUE(responder.unexpected.isEmpty());
             s->closeScreen();
         }
@@ -123,8 +143,8 @@ TEST_F(WorkbookProgressTest, CancelWhileTheRowsAreWrittenLeavesNoFileAndSaysNoth
 }
 
 // Headless, as the work runs without a screen: a stop at any report, the
-// last one (the file being put together) included, leaves no file; the
-// bill-wise workbook as the bill-and-item one.
+// last one (the file being put together) included, leaves no file and says
+// nothing; every workbook alike.
 TEST_F(WorkbookProgressTest, AStopAtAnyReportLeavesNoFile)
 {
     using Write = std::function<bool(QString *, const ProgressFn &)>;
@@ -136,6 +156,14 @@ TEST_F(WorkbookProgressTest, AStopAtAnyReportLeavesNoFile)
         {"bill and item",
          [](QString *path, const ProgressFn &p) {
              return sales::BILL_ITEM_EXCEL("01/04/2024", "03/04/2024", "", "", path, p);
+         }},
+        {"doctor-wise",
+         [](QString *path, const ProgressFn &p) {
+             return sales::DR_SALE("01/04/2024", "03/04/2024", "Dr. RAVI", "", 10, path, p);
+         }},
+        {"company-wise",
+         [](QString *path, const ProgressFn &p) {
+             return sales::D_LIC_SALE("01/04/2024", "03/04/2024", "Dr. RAVI", "", path, p);
          }},
     };
     for (const auto &[name, write] : books) {
@@ -197,33 +225,62 @@ TEST_F(WorkbookProgressTest, TheDialogIsGoneBeforeAnythingIsSaid)
     WatchingResponder watching;
     setDialogResponder(&watching);
     struct Case {
-        const char *from, *to, *said;
+        const char *from, *to;
+        bool bills;
     };
     const Case cases[] = {
-        {"01/04/2024", "03/04/2024", "THE WORKBOOK WAS SAVED AS "},
-        {"01/01/2020", "31/01/2020", "NO DATA FOUND"},
+        {"01/04/2024", "03/04/2024", true},
+        {"01/01/2020", "31/01/2020", false},
     };
     for (const Case &c : cases) {
         for (const Button &b : BUTTONS) {
-            SCOPED_TRACE(std::string(b.name) + " " + c.from);
+            SCOPED_TRACE(b.label.toStdString() + " " + c.from);
             watching.clear();
             watching.overProgress.clear();
             FRMSLR *s = openScreen<FRMSLR>();
             s->TXTDT1->setText(c.from);
             s->TXTDT2->setText(c.to);
-            auto *button = child<QPushButton>(s, b.name);
-            button->setFocus();
+            auto *button = readyButton(s, b);
+            const QString said = c.bills ? QStringLiteral("THE WORKBOOK WAS SAVED AS ") : QString::fromLatin1(b.noData);
             {
                 ProgressWatch watch;
                 pressKey(button, Qt::Key_Space);
                 EXPECT_TRUE(watch.seen());
             }
             ASSERT_EQ(watching.messages.size(), 1);
-            EXPECT_TRUE(watching.messages[0].startsWith(c.said)) << watching.messages[0].toStdString();
+            EXPECT_TRUE(watching.messages[0].startsWith(said)) << watching.messages[0].toStdString();
             EXPECT_TRUE(watching.overProgress.isEmpty()) << watching.overProgress.join('|').toStdString();
             s->closeScreen();
             flushEvents();
         }
     }
     setDialogResponder(&responder);
+}
+
+// Enter in the To box lists the range: the listing shows how far it is
+// while it reads, and CANCEL leaves the grid empty without a word.
+TEST_F(WorkbookProgressTest, TheListingShowsHowFarItIsAndCancelLeavesTheGridEmpty)
+{
+    for (const int cancelAt : {0, 1}) {
+        SCOPED_TRACE(cancelAt ? "cancelled" : "read whole");
+        responder.clear();
+        FRMSLR *s = registerOnRange();
+        s->TXTDT2->setFocus();
+        {
+            ProgressWatch watch(cancelAt);
+            pressEnter(s->TXTDT2);
+            EXPECT_TRUE(watch.seen());
+            EXPECT_EQ(watch.label(), "READING THE SALE REGISTER");
+            EXPECT_EQ(watch.cancelled(), cancelAt > 0);
+        }
+        flushEvents();
+        // The fixture's lines and the three hundred bills' two each, from row 3.
+        const QString firstRef = s->MF3->textMatrix(3, 1);
+        if (cancelAt)
+            EXPECT_EQ(firstRef, QString());
+        else
+            EXPECT_FALSE(firstRef.isEmpty());
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        s->closeScreen();
+    }
 }

@@ -143,23 +143,43 @@ TEST_F(PrinterSetupTest, EmptyListTellsTheOperatorAndKeepsTheBoxes)
     EXPECT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"});
 }
 
-TEST_F(PrinterSetupTest, ReportPrinterIsTheSettingWhenSetElseTheCurrentPrinter)
+// The report printer and the bill printer: each the stored name when set,
+// else the current printer.
+TEST_F(PrinterSetupTest, ReportAndBillPrintersAreTheStoredNamesWhenSetElseTheCurrentPrinter)
 {
+    struct Case {
+        const char *what;
+        QString Settings::*stored;
+        QString (*printer)();
+    };
+    const Case cases[] = {{"report", &Settings::d_kot_printer, printers::reportPrinter},
+                          {"bill", &Settings::d_bill_printer, printers::billPrinter}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        printers::useFixedPrinters(QStringList{"Laser A", "Thermal B"}, "Thermal B");
+        settings().d_kot_printer = settings().d_bill_printer = " ";
+        settings().*c.stored = "Laser A";
+        EXPECT_EQ(c.printer(), "Laser A");
+        // A named printer that is not installed stays named, so printing
+        // reports it instead of printing elsewhere (names compare with case).
+        settings().*c.stored = "laser a";
+        EXPECT_EQ(c.printer(), "laser a");
+        EXPECT_FALSE(printers::isInstalled(c.printer()));
+        settings().*c.stored = " ";   // stored blank: none named
+        EXPECT_EQ(c.printer(), "Thermal B");
+        EXPECT_TRUE(printers::select("Laser A"));
+        EXPECT_EQ(c.printer(), "Laser A");
+        EXPECT_FALSE(printers::select("Gone"));
+        EXPECT_EQ(printers::current(), "Laser A");
+        printers::useFixedPrinters(QStringList{});
+        EXPECT_EQ(c.printer(), "");
+    }
+    // Each takes its own stored name.
+    printers::useFixedPrinters(QStringList{"Laser A", "Thermal B"}, "Thermal B");
     settings().d_kot_printer = "Laser A";
+    settings().d_bill_printer = "Thermal B";
     EXPECT_EQ(printers::reportPrinter(), "Laser A");
-    // A named printer that is not installed stays named, so printing reports
-    // it instead of printing elsewhere (names compare with case).
-    settings().d_kot_printer = "laser a";
-    EXPECT_EQ(printers::reportPrinter(), "laser a");
-    EXPECT_FALSE(printers::isInstalled(printers::reportPrinter()));
-    settings().d_kot_printer = " ";   // stored blank: none named
-    EXPECT_EQ(printers::reportPrinter(), "Thermal B");
-    EXPECT_TRUE(printers::select("Laser A"));
-    EXPECT_EQ(printers::reportPrinter(), "Laser A");
-    EXPECT_FALSE(printers::select("Gone"));
-    EXPECT_EQ(printers::current(), "Laser A");
-    printers::useFixedPrinters(QStringList{});
-    EXPECT_EQ(printers::reportPrinter(), "");
+    EXPECT_EQ(printers::billPrinter(), "Thermal B");
 }
 
 } // namespace

@@ -36,7 +36,7 @@ int jobCount(const QString &queue, int which)
 
 } // namespace
 
-PrintQueue::PrintQueue(const QString &name) : m_name(name)
+PrintQueue::PrintQueue(const QString &name, bool asDefault) : m_name(name)
 {
     const QString cupsd = QStringLiteral("/usr/sbin/cupsd");
     const QString backend = QStringLiteral("/usr/lib/cups/backend/cups-pdf");
@@ -111,7 +111,7 @@ PrintQueue::PrintQueue(const QString &name) : m_name(name)
 
     QString out;
     if (!admin("lpadmin", {"-p", m_name, "-E", "-v", "cups-pdf:/" + instance, "-P", ppd}, &out)
-        || !admin("lpadmin", {"-d", m_name}, &out)) {
+        || (asDefault && !admin("lpadmin", {"-d", m_name}, &out))) {
         m_why = QStringLiteral("lpadmin failed: ") + out;
         return;
     }

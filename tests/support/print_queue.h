@@ -11,9 +11,10 @@
 
 class PrintQueue {
 public:
-    // Starts cupsd and adds the queue `name` as the default printer. When that
+    // Starts cupsd and adds the queue `name`, as the default printer unless
+    // `asDefault` is false (then the print system has no default). When that
     // cannot be done here, ok() is false and why() says why (tests skip).
-    explicit PrintQueue(const QString &name = QStringLiteral("VarnoLabPDF"));
+    explicit PrintQueue(const QString &name = QStringLiteral("VarnoLabPDF"), bool asDefault = true);
     ~PrintQueue();
     PrintQueue(const PrintQueue &) = delete;
     PrintQueue &operator=(const PrintQueue &) = delete;

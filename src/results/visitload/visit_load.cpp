@@ -1,5 +1,6 @@
 #include "results/visitload/visit_load.h"
 
+#include "billing/bill_cancelled.h"
 #include "common/flex_grid.h"
 #include "common/numbers.h"
 #include "common/quick_date.h"
@@ -8,6 +9,7 @@
 #include "results/visitload/visit_walk.h"
 
 #include <QColor>
+#include <algorithm>
 
 namespace visitload {
 namespace {
@@ -78,7 +80,8 @@ LoadResult readVisit(const Request &request)
         result.outcome = Outcome::NotFound;
         return result;
     }
-    if (cellText(lines.front().RPT_REM) == QLatin1String("CANCELLED") && !lines.front().RPT_REM.isNull()) {
+    // The visit's lines are its bill's: any of them marked cancelled refuses it.
+    if (std::any_of(lines.begin(), lines.end(), [](const BillLine &l) { return billing::isCancelledMark(l.RPT_REM); })) {
         result.outcome = Outcome::Cancelled;
         return result;
     }

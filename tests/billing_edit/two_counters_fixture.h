@@ -1,0 +1,50 @@
+#pragma once
+// Two counters on one application folder: the bill screens and the other
+// counter's own connection to the data file.
+#include "billing_save/billing_fixture.h"
+
+#include "billing/bill_edit.h"
+#include "common/flex_grid.h"
+#include "support/keys.h"
+#include "support/other_connection.h"
+
+class TwoCounters : public BillQuartzTest {
+protected:
+    void SetUp() override
+    {
+        BillQuartzTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        setSetting("D_EDFM", 1);
+    }
+
+    // Bill 1 of RAVI KUMAR: CBC 250 and ESR 100, 12.50 off, charge 50, 300
+    // paid: net 387.50, 87.50 due.
+    billing::SaveResult firstBill(const QString &name = "RAVI KUMAR")
+    {
+        billing::BillDraft d = newBill(name);
+        const billing::SaveResult r = billing::SAVE(d);
+        EXPECT_EQ(r.status, billing::SaveStatus::Saved);
+        return r;
+    }
+
+    // Adds QUARTZ PROFILE on the row after the loaded lines, by keys.
+    static void addQuartz(BillScreen *s, int row)
+    {
+        FlexGrid *g = s->grid->MF2;
+        g->setFocus();
+        g->setCurrentCell(row, 1);
+        typeText(g, "q");
+        typeText(s->grid->TEXT2, "uartz");
+        pressEnter(s->grid->TEXT2);
+        ASSERT_EQ(g->textMatrix(row, 1), "QUARTZ PROFILE");
+    }
+
+    static QStringList items(qint64 billNo)
+    {
+        return storedRows(QStringLiteral("SELECT ITEM FROM SALES WHERE BILL_NO = %1 ORDER BY SL").arg(billNo));
+    }
+
+    // The other counter's own connection to the data file.
+    OtherConnection other() { return OtherConnection(db::dataPath(), 5000); }
+};
