@@ -31,24 +31,22 @@ double fromPaise(qint64 paise) { return static_cast<double>(paise) / 100.0; }
 
 double money(const QString &text) { return fromPaise(paiseOf(num::Val(text))); }
 
-qint64 netPaise(double total, double discount, double charge)
-{
-    return paiseOf(total) - paiseOf(discount) + paiseOf(charge);
-}
-
 QString moneyProblem(const QString &text, const num::BoxRange &range, std::optional<double> blankValue)
 {
     QString why;
     const auto v = num::boxNumber(text, range, &why, blankValue);
     if (!v)
         return why;
-    if (std::fabs(*v * 100.0 - std::nearbyint(*v * 100.0)) > 1e-6)
-        return QStringLiteral("\"%1\": AN AMOUNT HAS AT MOST TWO DECIMALS (PAISE)").arg(text.trimmed());
+    if (!num::wholePaise(*v))
+        return num::paiseProblem(text);
     return {};
 }
 
-int32_t editedLineAmount(const QString &qtyText, const QString &rateText)
+double editedLineAmount(const QString &qtyText, const QString &rateText)
 {
+    const qint64 ratePaise = paiseOf(num::Val(rateText));
+    if (ratePaise % 100 != 0)
+        return fromPaise(std::llround(std::clamp(num::Val(qtyText) * static_cast<double>(ratePaise), -1e17, 1e17)));
     const float qty = static_cast<float>(num::Val(qtyText));
     const float rate = static_cast<float>(num::Val(rateText));
     return wholeRupees(static_cast<double>(qty * rate) + 0.1);
@@ -126,7 +124,9 @@ MoneyResult SUNCAL(const MoneyInput &in)
 
     // Money is kept to the paisa as typed: the net is the total less the
     // discount plus the charge, never rounded to whole rupees.
+    const qint64 totalPaise = paiseOf(in.billTotal);
     float disAmt = 0;
+    qint64 disPaise = 0;
     double charge = 0;
     // Discount: the leading number of the box, both for the test and the value.
     const double d = in.useDiscount ? num::Val(in.discount) : 0;
@@ -136,21 +136,22 @@ MoneyResult SUNCAL(const MoneyInput &in)
                 out.refused = DiscountRefusal::AbovePercent;
                 return out;
             }
-            disAmt = static_cast<float>(in.billTotal * static_cast<float>(d) / 100.0f);
+            disPaise = std::llround(static_cast<double>(totalPaise) * static_cast<float>(d) / 100.0);
         } else {
-            if (d > in.billTotal) {
+            disPaise = paiseOf(d);
+            if (disPaise > totalPaise) {
                 out.refused = DiscountRefusal::AboveTotal;
                 return out;
             }
-            disAmt = static_cast<float>(d);
         }
+        disAmt = static_cast<float>(fromPaise(disPaise));
         out.discountBox = boxText(d);   // "010" shows as 10
         out.DIS_AMT = disAmt;
-        out.lbldisamt = amountText(fromPaise(paiseOf(disAmt)));
+        out.lbldisamt = amountText(fromPaise(disPaise));
     } else if (in.useDiscount) {
         out.discountBox = QStringLiteral("0");
     }
-    out.LBLDISTOT = amountText(fromPaise(netPaise(in.billTotal, disAmt, 0)));
+    out.LBLDISTOT = amountText(fromPaise(totalPaise - disPaise));
 
     if (in.useCollectionCharge) {
         const double c = num::Val(in.collectionCharge);
@@ -158,7 +159,7 @@ MoneyResult SUNCAL(const MoneyInput &in)
             out.collectionBox = boxText(c);
             charge = c;
             out.LBLCOL_CH = amountText(c);
-            out.LBLDISTOT = amountText(fromPaise(netPaise(in.billTotal, disAmt, charge)));
+            out.LBLDISTOT = amountText(fromPaise(totalPaise - disPaise + paiseOf(charge)));
         } else {
             out.collectionBox = QStringLiteral("0");
         }
@@ -169,7 +170,7 @@ MoneyResult SUNCAL(const MoneyInput &in)
         out.paidBox = boxText(p);   // "0500" is paid 500 and shows as 500
     if (!(p > 0))
         out.paidBox = QStringLiteral("0");
-    const qint64 net = netPaise(in.billTotal, disAmt, charge);
+    const qint64 net = totalPaise - disPaise + paiseOf(charge);
     const DueCaptions captions = dueCaptions(net, paiseOf(std::max(p, 0.0)) + paiseOf(in.collected));
     out.lbldue = captions.lbldue;
     out.lblrefund = captions.lblrefund;

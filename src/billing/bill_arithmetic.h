@@ -32,17 +32,16 @@ inline constexpr num::BoxRange BILL_QTY_BOX{0, 9999.0, false};
 qint64 paiseOf(double rupees);
 double fromPaise(qint64 paise);
 double money(const QString &text);
-// A bill's net to the paisa: the total less the discount in rupees plus the
-// collection charge, each taken to the paisa, never rounded to whole rupees.
-qint64 netPaise(double total, double discount, double charge);
 // What an amount typed into a money box cannot be (no number, out of
 // `range`, finer than a paisa: it would not be stored as typed); empty when
 // it is fine. `blankValue`: what an empty box reads as.
 QString moneyProblem(const QString &text, const num::BoxRange &range,
                      std::optional<double> blankValue = 0.0);
 
-// Quantity x rate + 0.1 rounded to whole rupees (a cell edit of quantity or rate).
-int32_t editedLineAmount(const QString &qtyText, const QString &rateText);
+// A line's amount after a cell edit of quantity or rate: quantity x rate + 0.1
+// rounded to whole rupees for a rate in whole rupees; quantity x rate to the
+// paisa for a rate in paise (1 x 95.50 is 95.50, never 96).
+double editedLineAmount(const QString &qtyText, const QString &rateText);
 
 // The price column a patient type chooses ("GENERAL" PRICE, "CGS" PRICE_CGS,
 // "LAB" PRICE_LAB; blanks around are cut, case counts). Empty for any other
@@ -59,7 +58,7 @@ using linegrid::TOTCAL;
 
 // ---- SUNCAL
 struct MoneyInput {
-    int32_t billTotal = 0;
+    double billTotal = 0;        // the sum of the lines, to the paisa
     QString discount;            // txtdisp as typed
     bool percentDiscount = false;   // D_DIS_PER 1 or more
     bool useDiscount = true;     // screens without a discount box

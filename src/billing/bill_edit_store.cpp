@@ -222,7 +222,7 @@ LoadedBill::DiscountBox LoadedBill::discountAsSaved(bool percentNow) const
     // The bill screens' own arithmetic, run on the box as typed.
     auto givesStoredNet = [&](bool percent) {
         MoneyInput in;
-        in.billTotal = wholeRupees(TOT_AMT);
+        in.billTotal = fromPaise(paiseOf(TOT_AMT));
         in.discount = typed;
         in.percentDiscount = percent;
         in.collectionCharge = D_COL_CH.isNull() ? QString() : plainNumber(db::number(D_COL_CH));

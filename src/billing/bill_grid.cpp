@@ -1,5 +1,7 @@
 #include "billing/bill_grid.h"
 
+#include "billing/bill_money.h"
+
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "common/ui.h"
@@ -303,7 +305,7 @@ bool BILL_GRID::listEnter()
 
 void BILL_GRID::totalled(const linegrid::TotalResult &r)
 {
-    BILL_TOTAL = r.billTotal;
+    BILL_TOTAL = fromPaise(r.totalPaise);
     OUT_AMT = r.outAmt;
     const LineColumns &lc = options.columns;
     const bool unseenDes = lc.shortDes >= MF2->cols(), unseenPlace = lc.place >= MF2->cols();
@@ -575,6 +577,10 @@ bool BILL_GRID::editRefused(int r, int c, const QString &text)
         msg(why);
         return true;
     }
+    if (c != lc.qty && !num::wholePaise(*value)) {
+        msg(num::paiseProblem(text));
+        return true;
+    }
     // The line amount and the bill total must stay within the bill's amounts.
     double amount = *value;
     if (c != lc.amount) {
@@ -599,7 +605,7 @@ std::optional<QString> BILL_GRID::lineAmount(int r)
 {
     const LineColumns &lc = options.columns;
     WORK_RATE = static_cast<float>(num::Val(MF2->textMatrix(r, lc.rate)));
-    return QString::number(editedLineAmount(MF2->textMatrix(r, lc.qty), MF2->textMatrix(r, lc.rate)));
+    return rupeesText(paiseOf(editedLineAmount(MF2->textMatrix(r, lc.qty), MF2->textMatrix(r, lc.rate))));
 }
 
 void BILL_GRID::amountEdited(int r, int) { MF2->setCurrentCell(r, options.columns.qty); }

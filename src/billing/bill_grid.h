@@ -107,8 +107,8 @@ struct BillGridOptions {
 BillGridOptions olderBillGridOptions();
 
 // The bill policy of the line grid: sixteen columns of a test's codes, the
-// test list by name or scanned code, the price of the patient type, whole-
-// rupee totals with the short descriptions and "OUTSIDE" lines.
+// test list by name or scanned code, the price of the patient type, totals
+// to the paisa with the short descriptions and "OUTSIDE" lines.
 class BILL_GRID : public LineGrid {
     Q_OBJECT
 public:
@@ -125,7 +125,7 @@ public:
     // Values the handlers keep.
     float WORK_RATE = 0;
     QString SHORT_DES_TEXT;
-    int32_t BILL_TOTAL = 0;
+    double BILL_TOTAL = 0;   // the sum of the lines, to the paisa
     double OUT_AMT = 0;
     QString investigations;   // TXTINVD
 
@@ -157,7 +157,7 @@ public:
     bool listEnter() override;
 
 signals:
-    void totalChanged(int32_t total, const QString &investigations);
+    void totalChanged(double total, const QString &investigations);
     void testAdded(int row, const QString &shortDescription);
     void noEntered();     // "NO" in the name cell: to the total box
 

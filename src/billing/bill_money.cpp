@@ -107,7 +107,7 @@ SavedMoney savedMoney(const BillDraft &d)
 MoneyResult applyMoney(BillDraft &d, bool percentDiscount)
 {
     MoneyInput in;
-    in.billTotal = wholeRupees(num::Val(d.LBLTOT));
+    in.billTotal = money(d.LBLTOT);
     in.discount = d.txtdisp;
     in.percentDiscount = percentDiscount;
     in.collectionCharge = d.TXTCOL_CH;

@@ -161,7 +161,7 @@ std::vector<QVariantList> salesLineValues(const BillDraft &d, qint64 billNo, con
             p.CUR_USER_NAME, QString(""), p.CUR_USER_TYPE, db::isoTime(time),
             money(d.txtpay), num::Val(d.txtdisp), fromPaise(paiseOf(d.DIS_AMT)),
             orBlank(d.TXTSAMP), whole(l[COL_DRCP]), d.TXTREF, d.txtmr, d.txtage, d.txtyfm,
-            whole(d.LBLTOT), fromPaise(m.dueNow),
+            money(d.LBLTOT), fromPaise(m.dueNow),
             num::Val(l[COL_DLINE]), orBlank(l[COL_TEST_HEADING]), orBlank(l[COL_TEST_GROUP]),
             whole(l[COL_T_G_CODE]), d.TXTINVD, orBlank(l[COL_SHORT_DES]),
             d.TXTUHID, d.txtmob, num::Val(d.TXTCOL_CH), d.TXT_SALES_PER, medDt,
@@ -199,7 +199,7 @@ bool writeBill(BillDraft &draft, qint64 billNo, const QTime &now, int *linesWrit
     if (ok) {
         ok = db::exec(db::File::Data,
                       "INSERT INTO DSALE VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                      {billNo, billDt, db::isoTime(now), draft.txtname, num::Val(draft.LBLTOT),
+                      {billNo, billDt, db::isoTime(now), draft.txtname, money(draft.LBLTOT),
                        num::Val(draft.txtdisp), fromPaise(m.net), money(draft.txtpay), fromPaise(m.dueAtBilling),
                        fromPaise(m.refund), draft.TXTREF, orBlank(lastRow[COL_TEST_GROUP]),
                        whole(lastRow[COL_T_G_CODE]), draft.TXT_SALES_PER, storedDate(draft.TXTMDT),

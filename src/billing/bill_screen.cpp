@@ -372,7 +372,7 @@ void BillScreen::showSavedBill(const LoadedBill &b, const QString &discount)
     grid->setLines(b.lines);
     grid->totalShownLines();   // total and investigation list from the lines
     if (b.cancelled) {
-        grid->BILL_TOTAL = wholeRupees(b.TOT_AMT);
+        grid->BILL_TOTAL = fromPaise(paiseOf(b.TOT_AMT));
         LBLTOT->setText(amountText(b.TOT_AMT));
     }
     txtdisp->setText(discount);

@@ -111,7 +111,7 @@ void BillScreen::wire()
     grid->drCper = [this] { return docPick->DR_CPER; };
     if (profile.gridEscAsks)
         grid->askQuit = [this] { return ES_CALL2(); };
-    connect(grid, &BILL_GRID::totalChanged, this, [this](int32_t total, const QString &inv) {
+    connect(grid, &BILL_GRID::totalChanged, this, [this](double total, const QString &inv) {
         LBLTOT->setText(amountText(total));
         TXTINVD->setText(inv);
         refreshMessageTests();   // a test added, removed or replaced
@@ -431,7 +431,7 @@ bool BillScreen::takeTotalBox()
         LBLTOT->setFocus();
         return false;
     }
-    grid->BILL_TOTAL = wholeRupees(num::Val(LBLTOT->text()));
+    grid->BILL_TOTAL = money(LBLTOT->text());
     return true;
 }
 

@@ -122,6 +122,15 @@ QString plainBoxProblem(const QString &text, const num::BoxRange &range)
     return why;
 }
 
+// A price: a plain number of the money range, to the paisa at most.
+QString priceProblem(const QString &text)
+{
+    const QString why = plainBoxProblem(text, num::MONEY_BOX);
+    if (why.isEmpty() && !text.trimmed().isEmpty() && !num::wholePaise(text.trimmed().toDouble()))
+        return num::paiseProblem(text);
+    return why;
+}
+
 // A test code: a whole number from 1 up, typed as digits. Empty when taken.
 QString codeProblem(const QString &text, SaveStatus *status)
 {
@@ -345,7 +354,9 @@ QString numberBoxProblem(const QString &box, const QString &text)
         if (box == QLatin1String(b.box)) {
             // A price left empty would charge 0 without a word: 0 is typed.
             const QString problem =
-                b.price && text.trimmed().isEmpty() ? MSG_PRICE_EMPTY : plainBoxProblem(text, b.range);
+                b.price && text.trimmed().isEmpty() ? MSG_PRICE_EMPTY
+                : b.price                           ? priceProblem(text)
+                                                    : plainBoxProblem(text, b.range);
             return problem.isEmpty() ? problem : QString::fromLatin1(b.caption) + ": " + problem;
         }
     }
@@ -431,7 +442,7 @@ SaveResult saveTest(const SaveRequest &request)
                     continue;
                 problem = c == 0 ? num::leadingNumberProblem(
                                        row[size_t(c)], {-num::COUNT_BOX.max, num::COUNT_BOX.max, false})
-                                 : plainBoxProblem(row[size_t(c)], num::MONEY_BOX);
+                                 : priceProblem(row[size_t(c)]);
                 if (!problem.isEmpty()) {
                     r.line = line;
                     r.column = c;

@@ -86,6 +86,7 @@ TotalResult TOTCAL(const CellTable &t, TotalRule rule, const LineColumns &cols)
         if (cols.place > 0 && t.cell(r, cols.place).trimmed() == QLatin1String("OUTSIDE"))
             outPaise += p;
     }
+    res.totalPaise = paise;
     res.billTotal = wholeRupees(static_cast<double>(paise) / 100.0);
     res.outAmt = static_cast<double>(outPaise) / 100.0;
     return res;

@@ -109,6 +109,7 @@ enum class TotalRule {
 
 struct TotalResult {
     int32_t billTotal = 0;       // whole rupees: the exact sum of the lines, rounded once
+    qint64 totalPaise = 0;       // the exact sum of the lines, in paise
     double outAmt = 0;           // amounts of the "OUTSIDE" lines
     QString investigations;      // short descriptions, each followed by ","
     std::vector<int> unpricedRows;   // amount cells to mark (not above 0)

@@ -47,6 +47,19 @@ inline double Val(const QString &s)
 // Round to the nearest integer, a half to the even neighbour.
 inline double roundHalfEven(double v) { return std::nearbyint(v); }
 
+// An amount of money with no digit past the paisa (95.50, not 95.555).
+inline bool wholePaise(double v)
+{
+    const double p = v * 100.0;
+    return std::fabs(p - std::nearbyint(p)) <= 1e-6 + std::fabs(p) * 4e-16;
+}
+
+// What is said of an amount typed finer than a paisa.
+inline QString paiseProblem(const QString &text)
+{
+    return QStringLiteral("\"%1\": AN AMOUNT HAS AT MOST TWO DECIMALS (PAISE)").arg(text.trimmed());
+}
+
 // A stored value read as a number: numbers, and texts that hold a number with
 // or without surrounding blanks. Null, empty and other texts are failures.
 inline std::optional<double> strictNumber(const QVariant &v)

@@ -359,7 +359,7 @@ TEST_F(OlderBillScreens, TotalPassesOverEmptyRows)
         g->setTextMatrix(104, 4, "25.5");
         g->setTextMatrix(8, 4, "1000");   // no test on the row
         s->grid->TOTCAL();
-        EXPECT_EQ(s->LBLTOT->text(), "426.00");   // 250 + 100 + 50 + 25.5, rounded to the even rupee
+        EXPECT_EQ(s->LBLTOT->text(), "425.50");   // 250 + 100 + 50 + 25.5, to the paisa
         s->closeScreen();
         flushEvents();
     }

@@ -49,28 +49,30 @@ TEST(Totcal, Cases)
     struct Case {
         const char *what;
         std::vector<Line> lines;
-        int32_t total;
+        qint64 totalPaise;   // the sum of the lines, to the paisa
         double out;
         QString inv;
         std::vector<int> marked;
     };
     const std::vector<Case> cases = {
-        {"three lines", {{"A", "100", "a", " "}, {"B", "250", "b", " "}, {"C", "80", "c", " "}}, 430, 0, "a,b,c,", {4}},
+        {"three lines", {{"A", "100", "a", " "}, {"B", "250", "b", " "}, {"C", "80", "c", " "}}, 43000, 0, "a,b,c,", {4}},
         {"a zero line is skipped, not an end",
-         {{"A", "100", "a", " "}, {"FREE", "0", "f", " "}, {"C", "250", "c", " "}}, 350, 0, "a,c,", {2, 4}},
-        {"summed exactly, rounded once", {{"A", "100.5", "a", ""}, {"B", "100.5", "b", ""}}, 201, 0, "a,b,", {3}},
-        {"paise kept while summing", {{"A", "0.1", "a", ""}, {"B", "0.2", "b", ""}, {"C", "0.2", "c", ""}}, 0, 0,
+         {{"A", "100", "a", " "}, {"FREE", "0", "f", " "}, {"C", "250", "c", " "}}, 35000, 0, "a,c,", {2, 4}},
+        {"two lines of 100.50", {{"A", "100.5", "a", ""}, {"B", "100.5", "b", ""}}, 20100, 0, "a,b,", {3}},
+        {"a line of 95.50 alone", {{"HB", "95.50", "hb", ""}}, 9550, 0, "hb,", {2}},
+        {"400 and 95.50", {{"LIPID", "400", "lip", ""}, {"HB", "95.5", "hb", ""}}, 49550, 0, "lip,hb,", {3}},
+        {"paise not exact in binary", {{"A", "0.1", "a", ""}, {"B", "0.2", "b", ""}, {"C", "0.29", "c", ""}}, 59, 0,
          "a,b,c,", {4}},
-        {"outside paise", {{"A", "100.25", "", "OUTSIDE"}, {"B", "100.25", "", "OUTSIDE"}}, 200, 200.5, ",,", {3}},
+        {"outside paise", {{"A", "100.25", "", "OUTSIDE"}, {"B", "100.25", "", "OUTSIDE"}}, 20050, 200.5, ",,", {3}},
         {"empty bill", {}, 0, 0, "", {1}},
         {"outside lines", {{"A", "100", "", " OUTSIDE "}, {"B", "50", "", "Outside"}, {"C", "30", "", "OUTSIDE"}},
-         180, 130, ",,,", {4}},
-        {"text amount counts as its leading number", {{"A", "12abc", "", ""}, {"B", "abc", "", ""}}, 12, 0, ",", {2, 3}},
+         18000, 130, ",,,", {4}},
+        {"text amount counts as its leading number", {{"A", "12abc", "", ""}, {"B", "abc", "", ""}}, 1200, 0, ",", {2, 3}},
     };
     for (const Case &c : cases) {
         const MemoryTable t = grid(c.lines);
         const TotalResult r = TOTCAL(t);
-        EXPECT_EQ(r.billTotal, c.total) << c.what;
+        EXPECT_EQ(r.totalPaise, c.totalPaise) << c.what;
         EXPECT_DOUBLE_EQ(r.outAmt, c.out) << c.what;
         EXPECT_EQ(r.investigations, c.inv) << c.what;
         EXPECT_EQ(r.unpricedRows, c.marked) << c.what;
@@ -80,14 +82,14 @@ TEST(Totcal, Cases)
 TEST(Totcal, StopRuleForOtherScreens)
 {
     const MemoryTable t = grid({{"A", "100", "", ""}, {"B", "0", "", ""}, {"C", "250", "", ""}});
-    EXPECT_EQ(TOTCAL(t, TotalRule::StopAtFirstNonPositive).billTotal, 100);
+    EXPECT_EQ(TOTCAL(t, TotalRule::StopAtFirstNonPositive).totalPaise, 10000);
 }
 
 TEST(Suncal, Cases)
 {
     struct Case {
         const char *what;
-        int32_t total;
+        double total;
         QString disc;
         bool percent;
         QString col, paid;
@@ -116,6 +118,17 @@ TEST(Suncal, Cases)
         {"percent above 100 refused", 1000, "101", true, "0", "0", R::AbovePercent, "", "", "", "", "", 0},
         {"100 percent allowed", 1000, "100", true, "0", "0", R::None, "1000.00", "", ".00", ".00", "", 0},
         {"whole total allowed", 1000, "1000", false, "0", "0", R::None, "1000.00", "", ".00", ".00", "", 0},
+        // A total in paise stays in paise: its net and due follow from it.
+        {"95.50 paid in full", 95.5, "0", false, "0", "95.50", R::None, "", "", "95.50", "", "", 95.5},
+        {"95.50 paid 95", 95.5, "0", false, "0", "95", R::None, "", "", "95.50", ".50", "", 95.5},
+        {"95.50 with nothing paid", 95.5, "0", false, "0", "0", R::None, "", "", "95.50", "95.50", "", 95.5},
+        {"495.50 less 50", 495.5, "50", false, "0", "400", R::None, "50.00", "", "445.50", "45.50", "", 445.5},
+        {"10 % of 95.50", 95.5, "10", true, "0", "0", R::None, "9.55", "", "85.95", "85.95", "", 85.95},
+        {"95.50 and a charge of 4.35", 95.5, "0", false, "4.35", "99.85", R::None, "", "4.35", "99.85", "", "",
+         99.85},
+        {"a discount of the whole 95.50", 95.5, "95.5", false, "0", "0", R::None, "95.50", "", ".00", ".00", "", 0},
+        {"a discount 0.01 above 95.50 refused", 95.5, "95.51", false, "0", "0", R::AboveTotal, "", "", "", "", "",
+         0},
     };
     for (const Case &c : cases) {
         MoneyInput in;
@@ -188,9 +201,16 @@ TEST(Suncal, WithoutDiscountOrCollectionCharge)
 
 TEST(LineAmount, QuantityTimesRate)
 {
-    EXPECT_EQ(editedLineAmount("2", "150"), 300);
-    EXPECT_EQ(editedLineAmount("1.5", "33"), 50);
-    EXPECT_EQ(editedLineAmount("abc", "150"), 0);
+    const struct {
+        const char *qty, *rate;
+        double amount;
+    } cases[] = {
+        {"2", "150", 300},      {"1.5", "33", 50},   // whole rupees: + 0.1, rounded
+        {"abc", "150", 0},      {"1", "95.50", 95.5},  // a rate in paise: to the paisa
+        {"3", "95.5", 286.5},   {"2", "0.29", 0.58},  {"1.5", "33.33", 50},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(editedLineAmount(c.qty, c.rate), c.amount) << c.qty << " x " << c.rate;
 }
 
 TEST(PriceColumn, ByPatientType)

@@ -1,7 +1,7 @@
 // The bill grid as the bill policy of the line grid: what it shares with the
 // other members (row check, line delete, Enter along the line) and where it
 // differs (the "NO" entry 0, kept unmatched keys of a scanned code, amounts
-// in whole rupees, sixteen columns, a full bill refused, not grown).
+// to the paisa, sixteen columns, a full bill refused, not grown).
 #include "billing/bill_grid.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -102,12 +102,14 @@ TEST_F(BillPolicy, PickRowCheckAmountDeleteAndTotal)
     grid->List1->setFocus();
     pressEnter(grid->List1);
     EXPECT_EQ(cells(2), (QStringList{"BLOOD SUGAR", "1", "12.5", "12.5"}));
-    // Amounts of an edited quantity are whole rupees: qty x rate + 0.1.
+    // The amount of an edited quantity: qty x rate + 0.1 in whole rupees for a
+    // rate in whole rupees, qty x rate to the paisa for a rate in paise.
     struct Case {
         const char *qty;
         const char *rate;
         const char *amount;
-    } cases[] = {{"2", "12.5", "25"}, {"3", "3.333", "10"}, {"0.5", "0.333", "0"}};
+    } cases[] = {{"2", "12.5", "25"},       {"1", "95.50", "95.50"}, {"3", "95.5", "286.50"},
+                 {"0.5", "0.35", "0.18"},   {"1.5", "33", "50"},     {"0", "95.5", "0"}};
     for (const Case &c : cases) {
         grid->MF2->setTextMatrix(2, 3, c.rate);
         grid->MF2->setFocus();
@@ -117,6 +119,15 @@ TEST_F(BillPolicy, PickRowCheckAmountDeleteAndTotal)
         EXPECT_EQ(grid->MF2->textMatrix(2, 4), c.amount) << c.qty << " x " << c.rate;
     }
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    // A rate finer than a paisa is refused; the cell keeps its rate.
+    grid->MF2->setFocus();
+    grid->MF2->setCurrentCell(2, 3);
+    keys("3.333");
+    pressEnter(grid->TEXT2);
+    EXPECT_EQ(responder.messages, QStringList{"\"3.333\": AN AMOUNT HAS AT MOST TWO DECIMALS (PAISE)"});
+    pressEsc(grid->TEXT2);
+    EXPECT_EQ(grid->MF2->textMatrix(2, 3), "95.5");
+    responder.clear();
     // A zero line is skipped by the bill's total, not an end.
     grid->MF2->setTextMatrix(3, 1, "HAEMOGRAM");
     grid->MF2->setTextMatrix(3, 4, "80");

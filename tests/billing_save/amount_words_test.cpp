@@ -31,6 +31,31 @@ TEST_F(AmountWordsTest, WordsForEveryAmount)
         EXPECT_EQ(billing::NTOWORD(c.amount).toStdString(), c.words) << c.amount;
 }
 
+// Amounts whose paise are not exact in binary (4.35 is held as 4.34999...)
+// say the paise typed, never one less.
+TEST_F(AmountWordsTest, PaiseAreTheTypedOnes)
+{
+    const struct {
+        double amount;
+        const char *words;
+    } cases[] = {
+        {4.35, "Four and Thirty Five Paise"},
+        {95.50, "Ninety Five and Fifty Paise"},
+        {0.29, "Twenty Nine Paise"},
+        {1.15, "One and Fifteen Paise"},
+        {100.07, "One Hundred and Seven Paise"},
+        {0.57, "Fifty Seven Paise"},
+        {1.13, "One and Thirteen Paise"},
+        {445.55, "Four Hundred Forty Five and Fifty Five Paise"},
+        {1234.56, "One Thousand Two Hundred Thirty Four and Fifty Six Paise"},
+        {99999.99, "Ninety Nine Thousand Nine Hundred Ninety Nine and Ninety Nine Paise"},
+        {static_cast<float>(4.35), "Four and Thirty Five Paise"},   // a single-precision net
+        {-4.35, "Minus Four and Thirty Five Paise"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(billing::NTOWORD(c.amount).toStdString(), c.words) << c.amount;
+}
+
 TEST_F(AmountWordsTest, WordsComeFromNum)
 {
     ASSERT_TRUE(db::exec(db::File::Data, "UPDATE NUM SET num2 = 'Panch' WHERE num1 = 5"));

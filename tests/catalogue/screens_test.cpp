@@ -1019,3 +1019,57 @@ TEST_F(CatalogueScreenTest, NameListKeepsPricesAndRefusesABlankCode)
     EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'HAEMOGLOBIN' AND AKEY = 'HB'"), 1);
     EXPECT_EQ(prices(), before);
 }
+
+// A price in paise typed on the editor is stored to the paisa, shown so when
+// the test is opened again, and billed at it.
+TEST_F(CatalogueScreenTest, PriceInPaiseIsStoredAsTyped)
+{
+    for (const char *price : {"95.50", "0.29", "1.15", "100.07"}) {
+        SCOPED_TRACE(price);
+        FRMTEJE *e = openEditor("HAEMOGLOBIN");
+        e->TXTPR_CG->setFocus();
+        pressKey(e->TXTPR_CG, Qt::Key_A, Qt::ControlModifier);
+        typeText(e->TXTPR_CG, price);
+        responder.clear();
+        pressEnter(e->TXTPR_CG);
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+        EXPECT_EQ(focused(), e->TXTPR_LAB);
+        saveByF10(e);
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+        EXPECT_FALSE(screens().isOpen<FRMTEJE>());
+        const double stored =
+            db::scalar(db::File::Data, "SELECT PRICE_CGS FROM BNMK WHERE TEST_NAME = 'HAEMOGLOBIN'").toDouble();
+        EXPECT_EQ(std::llround(stored * 100), std::llround(QString(price).toDouble() * 100)) << stored;
+        FRMTEJE *again = openEditor("HAEMOGLOBIN");
+        EXPECT_DOUBLE_EQ(again->TXTPR_CG->text().toDouble(), QString(price).toDouble());
+        EXPECT_EQ(again->txtpr->text(), "100");
+        again->closeScreen();
+        flushEvents();
+    }
+
+    // Finer than a paisa: refused, in the box on Enter and in a line's price
+    // cell at the save, and nothing is stored.
+    const QStringList before = storedPrices();
+    FRMTEJE *e = openEditor("HAEMOGLOBIN");
+    e->TXTPR_CG->setFocus();
+    pressKey(e->TXTPR_CG, Qt::Key_A, Qt::ControlModifier);
+    typeText(e->TXTPR_CG, "95.555");
+    responder.clear();
+    pressEnter(e->TXTPR_CG);
+    EXPECT_EQ(responder.messages,
+              QStringList{"RATE (CGS): \"95.555\": AN AMOUNT HAS AT MOST TWO DECIMALS (PAISE)"});
+    EXPECT_EQ(focused(), e->TXTPR_CG);
+    pressKey(e->TXTPR_CG, Qt::Key_A, Qt::ControlModifier);
+    typeText(e->TXTPR_CG, "95.5");
+    pressEnter(e->TXTPR_CG);
+    typeCell(e, 1, 9, "10.005");
+    saveByF10(e);
+    flushEvents();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("LINE 1: PRICE (GEN): \""));   // the cell's 0, then what was typed
+    EXPECT_TRUE(responder.messages[0].endsWith("10.005\": AN AMOUNT HAS AT MOST TWO DECIMALS (PAISE)"))
+        << responder.messages[0].toStdString();
+    EXPECT_TRUE(screens().isOpen<FRMTEJE>());
+    EXPECT_EQ(storedPrices(), before);
+}
