@@ -61,14 +61,6 @@ protected:
         EXPECT_FALSE(opened.isEmpty());
         return opened.isEmpty() ? XlsxSheet{} : readXlsx(opened.last());
     }
-    static int rowOf(const XlsxSheet &s, int c, const QString &text)
-    {
-        for (int r = 5; r < 100; ++r)
-            if (s.text(col(c) + QString::number(r)) == text)
-                return r;
-        return -1;
-    }
-    static double at(const XlsxSheet &s, int r, int c) { return s.text(col(c) + QString::number(r)).toDouble(); }
 
     // Every bill of the day is cancelled: the dues list, the sale register's
     // listing, both bill workbooks, the dues list's workbook, the doctor's
@@ -97,30 +89,30 @@ protected:
         ASSERT_TRUE(sales::BILL_WISE_EXCEL(today(), today(), ""));
         {
             const XlsxSheet s = workbook();
-            EXPECT_EQ(at(s, rowOf(s, 4, "GRAND TOTAL"), 5), 0);
+            EXPECT_EQ(numberAt(s, rowOf(s, 4, "GRAND TOTAL"), 5), 0);
         }
         opened.clear();
         ASSERT_TRUE(sales::BILL_ITEM_EXCEL(today(), today(), "", ""));
         {
             const XlsxSheet s = workbook();
             for (int r = 5; r < 60; ++r)
-                EXPECT_EQ(at(s, r, 6), 0) << r;
+                EXPECT_EQ(numberAt(s, r, 6), 0) << r;
         }
         opened.clear();
         ASSERT_TRUE(dues::billWiseDuesWorkbook(day, day));
         {
             const XlsxSheet s = workbook();
-            EXPECT_EQ(at(s, rowOf(s, 4, "GRAND TOTAL"), 5), 0);
+            EXPECT_EQ(numberAt(s, rowOf(s, 4, "GRAND TOTAL"), 5), 0);
         }
         opened.clear();
         ASSERT_TRUE(sales::DR_SALE(today(), today(), "Dr. RAVI", "", 10));
         {
             const XlsxSheet s = workbook();
-            EXPECT_EQ(at(s, rowOf(s, 4, "GRAND TOTAL"), 6), 0);
+            EXPECT_EQ(numberAt(s, rowOf(s, 4, "GRAND TOTAL"), 6), 0);
         }
         opened.clear();
         ASSERT_TRUE(sales::PROFIT_AND_LOSS(today(), today()));
-        EXPECT_EQ(at(workbook(), 10, 5), 0);
+        EXPECT_EQ(numberAt(workbook(), 10, 5), 0);
 
         const dues::CollectResult c = dues::collectDue(billing::loadBillByNumber(billNo).bill, "1", today());
         EXPECT_EQ(c.status, dues::CollectStatus::Refused) << c.message.toStdString();

@@ -75,14 +75,6 @@ protected:
         EXPECT_FALSE(opened.isEmpty());
         return opened.isEmpty() ? XlsxSheet{} : readXlsx(opened.last());
     }
-    static int rowOf(const XlsxSheet &s, int c, const QString &text)
-    {
-        for (int r = 5; r < 100; ++r)
-            if (s.text(col(c) + QString::number(r)) == text)
-                return r;
-        return -1;
-    }
-    static double at(const XlsxSheet &s, int r, int c) { return s.text(col(c) + QString::number(r)).toDouble(); }
     static QStringList rowTexts(const XlsxSheet &s, int r)
     {
         QStringList out;
@@ -194,11 +186,11 @@ TEST_F(CancelledRule, ABillWithAnyLineCancelledIsCancelledForEveryReader)
             const XlsxSheet s = workbook();
             const int r = rowOf(s, 4, "DEV");
             ASSERT_GT(r, 0);
-            EXPECT_EQ(at(s, r, 5), 0);
+            EXPECT_EQ(numberAt(s, r, 5), 0);
             EXPECT_TRUE(rowTexts(s, r).contains("CANCELLED")) << rowTexts(s, r).join('|').toStdString();
             const int t = rowOf(s, 4, "GRAND TOTAL");
             ASSERT_GT(t, 0);
-            EXPECT_EQ(at(s, t, 5), 250);
+            EXPECT_EQ(numberAt(s, t, 5), 250);
         }
         // The bill-and-item workbook: DEV's lines and closing row at 0.
         opened.clear();
@@ -212,8 +204,8 @@ TEST_F(CancelledRule, ABillWithAnyLineCancelledIsCancelledForEveryReader)
                 ++close;
             ASSERT_LT(close, first + 10);
             for (int r = first; r <= close; ++r)
-                EXPECT_EQ(at(s, r, 6), 0) << r;
-            EXPECT_EQ(at(s, close, 11), 0);
+                EXPECT_EQ(numberAt(s, r, 6), 0) << r;
+            EXPECT_EQ(numberAt(s, close, 11), 0);
         }
         // The dues list's bill-wise and doctor-wise workbooks.
         opened.clear();
@@ -223,24 +215,24 @@ TEST_F(CancelledRule, ABillWithAnyLineCancelledIsCancelledForEveryReader)
             const int r = rowOf(s, 4, "DEV");
             ASSERT_GT(r, 0);
             EXPECT_EQ(s.text(col(5) + QString::number(r)), "CANCELLED");
-            EXPECT_EQ(at(s, rowOf(s, 4, "GRAND TOTAL"), 5), 250);
+            EXPECT_EQ(numberAt(s, rowOf(s, 4, "GRAND TOTAL"), 5), 250);
         }
         opened.clear();
         ASSERT_TRUE(dues::doctorWiseDuesWorkbook(day, day));
         {
             const XlsxSheet s = workbook();
             EXPECT_EQ(s.text(col(5) + QString::number(rowOf(s, 4, "DEV"))), "CANCELLED");
-            EXPECT_EQ(at(s, rowOf(s, 4, "GRAND TOTAL"), 5), 250);
+            EXPECT_EQ(numberAt(s, rowOf(s, 4, "GRAND TOTAL"), 5), 250);
         }
         // The doctor's commission workbook and PROFIT & LOSS.
         opened.clear();
         ASSERT_TRUE(sales::DR_SALE(from, to, "Dr. RAVI", "", 10));
         {
             const XlsxSheet s = workbook();
-            EXPECT_EQ(at(s, rowOf(s, 4, "GRAND TOTAL"), 6), 250);
+            EXPECT_EQ(numberAt(s, rowOf(s, 4, "GRAND TOTAL"), 6), 250);
         }
         opened.clear();
         ASSERT_TRUE(sales::PROFIT_AND_LOSS(from, to));
-        EXPECT_EQ(at(workbook(), 10, 5), 250);
+        EXPECT_EQ(numberAt(workbook(), 10, 5), 250);
     }
 }

@@ -144,15 +144,6 @@ protected:
                 out[s.text(col(c) + "4")] = c;
         return out;
     }
-    // The first row from row 5 whose cell in column `c` reads `text`.
-    static int rowOf(const XlsxSheet &s, int c, const QString &text)
-    {
-        for (int r = 5; r < 300; ++r)
-            if (s.text(col(c) + QString::number(r)) == text)
-                return r;
-        return -1;
-    }
-    static double at(const XlsxSheet &s, int r, int c) { return s.text(col(c) + QString::number(r)).toDouble(); }
 
     std::map<QString, qint64> billed;
     const std::map<QString, Expected> expected = {
@@ -268,17 +259,17 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
             if (r < 0)
                 continue;
             ++listed;
-            EXPECT_EQ(at(s, r, h["AMOUNT"]), e.gross) << name.toStdString();
-            EXPECT_EQ(at(s, r, h["DISCOUNT"]), e.discount) << name.toStdString();
-            EXPECT_EQ(at(s, r, h["NET AMOUNT"]), e.net) << name.toStdString();
-            EXPECT_EQ(at(s, r, h["CASH REC."]), e.paid) << name.toStdString();
-            EXPECT_EQ(at(s, r, h["DUES"]), e.due) << name.toStdString();
+            EXPECT_EQ(numberAt(s, r, h["AMOUNT"]), e.gross) << name.toStdString();
+            EXPECT_EQ(numberAt(s, r, h["DISCOUNT"]), e.discount) << name.toStdString();
+            EXPECT_EQ(numberAt(s, r, h["NET AMOUNT"]), e.net) << name.toStdString();
+            EXPECT_EQ(numberAt(s, r, h["CASH REC."]), e.paid) << name.toStdString();
+            EXPECT_EQ(numberAt(s, r, h["DUES"]), e.due) << name.toStdString();
         }
         EXPECT_EQ(listed, user.isEmpty() ? 5 : 2);
         if (user.isEmpty()) {
             const int total = rowOf(s, 4, "GRAND TOTAL");
-            EXPECT_EQ(at(s, total, h["AMOUNT"]), 2400);
-            EXPECT_EQ(at(s, total, h["DUES"]), 1255);
+            EXPECT_EQ(numberAt(s, total, h["AMOUNT"]), 2400);
+            EXPECT_EQ(numberAt(s, total, h["DUES"]), 1255);
         } else {
             EXPECT_EQ(s.text("H2"), "USER NAME : ADMIN");
         }
@@ -301,11 +292,11 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
             while (close < first + 10 && s.text("E" + QString::number(close)) != "TOTAL")
                 ++close;
             ASSERT_LT(close, first + 10) << name.toStdString();
-            EXPECT_EQ(at(s, close, 6), e.gross) << name.toStdString();
-            EXPECT_EQ(at(s, close, 8), e.discount) << name.toStdString();
-            EXPECT_EQ(at(s, close, 9), e.net) << name.toStdString();
-            EXPECT_EQ(at(s, close, 10), e.paid) << name.toStdString();
-            EXPECT_EQ(at(s, close, 11), e.due) << name.toStdString();
+            EXPECT_EQ(numberAt(s, close, 6), e.gross) << name.toStdString();
+            EXPECT_EQ(numberAt(s, close, 8), e.discount) << name.toStdString();
+            EXPECT_EQ(numberAt(s, close, 9), e.net) << name.toStdString();
+            EXPECT_EQ(numberAt(s, close, 10), e.paid) << name.toStdString();
+            EXPECT_EQ(numberAt(s, close, 11), e.due) << name.toStdString();
         }
     }
 
@@ -315,18 +306,18 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
     ASSERT_TRUE(sales::DR_SALE(from, to, "Dr. RAVI", "", 10));
     {
         const XlsxSheet s = workbook();
-        EXPECT_EQ(at(s, rowOf(s, 4, "ASHA"), 6), 237.5);
-        EXPECT_EQ(at(s, rowOf(s, 4, "CHITRA"), 6), 500);
-        EXPECT_EQ(at(s, rowOf(s, 4, "ESWAR"), 6), 438);
-        EXPECT_EQ(at(s, rowOf(s, 4, "FARID"), 6), 400);
-        EXPECT_EQ(at(s, rowOf(s, 4, "GRAND TOTAL"), 6), 1575.5);
+        EXPECT_EQ(numberAt(s, rowOf(s, 4, "ASHA"), 6), 237.5);
+        EXPECT_EQ(numberAt(s, rowOf(s, 4, "CHITRA"), 6), 500);
+        EXPECT_EQ(numberAt(s, rowOf(s, 4, "ESWAR"), 6), 438);
+        EXPECT_EQ(numberAt(s, rowOf(s, 4, "FARID"), 6), 400);
+        EXPECT_EQ(numberAt(s, rowOf(s, 4, "GRAND TOTAL"), 6), 1575.5);
     }
 
     // Profit and loss: the sales of the range are the lines' amounts, as the
     // bill-wise workbook's AMOUNT total.
     opened.clear();
     ASSERT_TRUE(sales::PROFIT_AND_LOSS(from, to));
-    EXPECT_EQ(at(workbook(), 10, 5), 2400);
+    EXPECT_EQ(numberAt(workbook(), 10, 5), 2400);
 }
 
 } // namespace

@@ -208,5 +208,3 @@ inline void expectCells(const XlsxSheet &sheet, const std::vector<ExpectedCell> 
     EXPECT_TRUE(extra.isEmpty()) << "extra: " << extra.join(' ').toStdString();
 }
 
-// A row of cells from column A on; an empty text in `texts` is skipped.
-inline QString cellRef(int row, int col) { return QString(QChar('A' + col - 1)) + QString::number(row); }

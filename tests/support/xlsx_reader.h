@@ -29,3 +29,16 @@ struct XlsxSheet {
 };
 
 XlsxSheet readXlsx(const QString &path);
+
+// The reference of the cell in row `r`, column `c` (1 is A).
+inline QString cellRef(int r, int c) { return QString(QChar('A' + c - 1)) + QString::number(r); }
+// The cell's number (0 when it holds none).
+inline double numberAt(const XlsxSheet &s, int r, int c) { return s.text(cellRef(r, c)).toDouble(); }
+// The first row from row 5 whose cell in column `c` reads `text`, or -1.
+inline int rowOf(const XlsxSheet &s, int c, const QString &text)
+{
+    for (int r = 5; r < 300; ++r)
+        if (s.text(cellRef(r, c)) == text)
+            return r;
+    return -1;
+}
