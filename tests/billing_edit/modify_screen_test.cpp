@@ -3,6 +3,7 @@
 #include "billing/bill_modify.h"
 #include "common/screens.h"
 #include "layouts/output.h"
+#include "support/bill_by_keys.h"
 #include "support/keys.h"
 #include "support/render_pdf.h"
 
@@ -453,9 +454,7 @@ TEST_F(BillModifyScreen, AddedTestIsPricedFromTheBillsList)
         ASSERT_EQ(g->textMatrix(2, 1), "NO");
         g->setFocus();
         g->setCurrentCell(2, 1);
-        typeText(g, "h");
-        typeText(s->grid->TEXT2, "aemoglobin");
-        pressEnter(s->grid->TEXT2);
+        typeTest(s, "haemoglobin");
         ASSERT_EQ(g->textMatrix(2, 1), "HAEMOGLOBIN");
         EXPECT_EQ(g->textMatrix(2, 3), b.price);
         responder.clear();
@@ -480,9 +479,7 @@ TEST_F(BillModifyScreen, AddedTestIsPricedFromTheBillsList)
         g->setCurrentCell(2, 1);
         pressF(g, 7);
         ASSERT_EQ(g->textMatrix(2, 1), "");
-        typeText(g, "h");
-        typeText(e->grid->TEXT2, "aemoglobin");
-        pressEnter(e->grid->TEXT2);
+        typeTest(e, "haemoglobin");
         ASSERT_EQ(g->textMatrix(2, 1), "HAEMOGLOBIN");
         EXPECT_EQ(g->textMatrix(2, 3), b.price);
         responder.clear();

@@ -9,6 +9,7 @@
 #include "common/flex_grid.h"
 #include "dues/dues_list_compute.h"
 #include "sales/sales_workbooks.h"
+#include "support/bill_by_keys.h"
 #include "support/keys.h"
 #include "support/workbook_capture.h"
 #include "support/xlsx_reader.h"
@@ -36,16 +37,6 @@ protected:
                                  "BIO", "2", "LIP", "IN SIDE"}));
     }
 
-    // Types a test on the grid's current row and goes down a line.
-    static void typeTest(FRMBILL *s, const QString &test)
-    {
-        FlexGrid *g = s->grid->MF2;
-        typeText(g, test.left(1));
-        typeText(s->grid->TEXT2, test.mid(1));
-        pressEnter(s->grid->TEXT2);
-        pressKey(g, Qt::Key_Down);
-    }
-
     // A CGS bill typed by keys up to PRINT PREVIEW: the tests, F2, no
     // discount, Enter through the collection charge, `paid` typed.
     FRMBILL *typeCgsBill(const QString &name, const QStringList &tests, const QString &paid)
@@ -56,8 +47,10 @@ protected:
         FlexGrid *g = s->grid->MF2;
         g->setFocus();
         g->setCurrentCell(1, 1);
-        for (const QString &t : tests)
+        for (const QString &t : tests) {
             typeTest(s, t);
+            pressKey(g, Qt::Key_Down);
+        }
         pressF(g, 2);
         EXPECT_EQ(focused(), s->txtdisp);
         enterOnFocus();   // no discount
@@ -190,9 +183,7 @@ TEST_F(PaiseBill, ModifyAddsAPaiseLineToThePaisa)
     ASSERT_EQ(g->textMatrix(1, 1), "LIPID PROFILE");
     g->setFocus();
     g->setCurrentCell(2, 1);
-    typeText(g, "h");
-    typeText(s->grid->TEXT2, "aemoglobin");
-    pressEnter(s->grid->TEXT2);
+    typeTest(s, "haemoglobin");
     ASSERT_EQ(g->textMatrix(2, 1), "HAEMOGLOBIN");
     EXPECT_EQ(g->textMatrix(2, 4), "95.5");   // the bill's CGS price
     EXPECT_EQ(s->LBLTOT->text(), "495.50");

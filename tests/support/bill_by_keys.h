@@ -38,7 +38,7 @@ inline void typePatient(FRMBILL *s, const KeyedBill &b)
 
 // Types a test on the grid's current row: its first letter on the grid, the
 // rest in the grid's editor, then Enter.
-inline void typeTest(FRMBILL *s, const QString &test)
+inline void typeTest(BillScreen *s, const QString &test)
 {
     typeText(s->grid->MF2, test.left(1));
     typeText(s->grid->TEXT2, test.mid(1));
