@@ -146,13 +146,9 @@ TEST_F(CancelledPrint, AReportOfABillCancelledOnAnotherCounterIsRefusedAndTheBil
     };
     for (const auto &road : roads) {
         SCOPED_TRACE(road.what);
-        Settings &st = settings();
-        st.D_PRINT_MOD = "D";
-        st.D_FT_SZ = 10;
-        st.D_MTHD_SHOW = 0;
-        st.D_END_RPT = 0;
-        ASSERT_TRUE(m_pdf.isValid());
-        rpt::setPrintToPdfFolder(road.when == PreviewOpen ? QString() : m_pdf.path());
+        descriptiveToPdf();
+        if (road.when == PreviewOpen)
+            rpt::setPrintToPdfFolder(QString());   // the preview stays open
         const int printedBefore = int(rpt::printedPdfFiles().size());
 
         const QString ref = billVisit();

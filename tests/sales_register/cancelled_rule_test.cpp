@@ -8,6 +8,7 @@
 #include "billing/bill_edit_store.h"
 #include "dues/dues_collection.h"
 #include "dues/dues_list_compute.h"
+#include "report_text.h"
 #include "dues/dues_list_workbooks.h"
 #include "sales/item_reports.h"
 #include "sales/purchase_workbooks.h"
@@ -133,10 +134,7 @@ TEST_F(CancelledRule, ABillWithAnyLineCancelledIsCancelledForEveryReader)
         // The dues list: DEV's due reads CANCELLED and counts in no total.
         const dues::DuesList list = dues::computeDuesList(day, day);
         ASSERT_TRUE(list.ok()) << list.error.toStdString();
-        std::map<QString, QStringList> rows;
-        for (size_t i = 0; i < list.rows.size(); ++i)
-            if (list.rows[i].row <= list.billCount)
-                rows[list.text(i, dues::COL_NAME)] = list.cells(i);
+        auto rows = duesBillRowsByName(list);
         EXPECT_EQ(rows["DEV"].value(dues::COL_DUES), "CANCELLED");
         EXPECT_EQ(rows["ASHA"].value(dues::COL_DUES).toDouble(), 150);
         EXPECT_EQ(list.duesExact, 15000);

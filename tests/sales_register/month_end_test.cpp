@@ -210,10 +210,7 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
     // the paisa.
     const dues::DuesList list = dues::computeDuesList(day, day);
     ASSERT_TRUE(list.ok()) << list.error.toStdString();
-    std::map<QString, QStringList> rows;
-    for (size_t i = 0; i < list.rows.size(); ++i)
-        if (list.rows[i].row <= list.billCount)
-            rows[list.text(i, dues::COL_NAME)] = list.cells(i);
+    auto rows = duesBillRowsByName(list);
     for (const auto &[name, e] : expected) {
         EXPECT_EQ(rows[name][dues::COL_DISCOUNT].toDouble(), e.discount) << name.toStdString();
         EXPECT_EQ(rows[name][dues::COL_NET].toDouble(), e.net) << name.toStdString();

@@ -8,10 +8,21 @@
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <map>
 #include <vector>
 
 // Runs of white space made one blank.
 inline QString squeeze(const QString &s) { return QString(s).replace(QRegularExpression("\\s+"), " ").trimmed(); }
+
+// The bill rows of a computed dues list, by patient name.
+inline std::map<QString, QStringList> duesBillRowsByName(const dues::DuesList &list)
+{
+    std::map<QString, QStringList> rows;
+    for (size_t i = 0; i < list.rows.size(); ++i)
+        if (list.rows[i].row <= list.billCount)
+            rows[list.text(i, dues::COL_NAME)] = list.cells(i);
+    return rows;
+}
 
 // The dues list printed from its rows, read back from the PDF; empty, with a
 // test failure, when it cannot be made.
