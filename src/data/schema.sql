@@ -449,6 +449,10 @@ CREATE INDEX IF NOT EXISTS DSALE_BILL_DT ON DSALE (BILL_DT);
 CREATE TABLE IF NOT EXISTS DSALE_ID (
   LAST_ID INTEGER
 );
+-- A file kept without it (or before its first bill) starts from the bills
+-- it holds, so that the last bill's id is not given again once it is deleted.
+INSERT INTO DSALE_ID (LAST_ID) SELECT TOP_ID FROM (SELECT MAX(rowid) AS TOP_ID FROM DSALE)
+  WHERE TOP_ID > COALESCE((SELECT MAX(LAST_ID) FROM DSALE_ID), 0);
 
 -- Words for the numbers 0 to 99 (amount in words).
 CREATE TABLE IF NOT EXISTS NUM (

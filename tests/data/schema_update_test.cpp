@@ -143,4 +143,65 @@ TEST_F(SchemaUpdate, EmptyFileIsNamedNotFilled)
     EXPECT_EQ(QFileInfo(app).size(), 0);
 }
 
+// A file kept before the highest bill id was kept (or before its first new
+// bill) starts it from the bills it holds when it is opened, so that the id
+// of its last bill, once that bill is deleted, is not given to the next one.
+// A file that already keeps it is left as it is, and opened again unchanged.
+TEST_F(SchemaUpdate, HighestBillIdStartsFromTheBillsStored)
+{
+    const struct {
+        const char *what;
+        const char *before;    // done to the file besides its bills
+        bool bills;            // summary rows 1, 2 and 5 stored
+        QStringList kept;      // DSALE_ID after the open
+    } cases[] = {
+        {"earlier file", "DROP TABLE DSALE_ID", true, {"5"}},
+        {"kept empty", nullptr, true, {"5"}},
+        {"kept lower", "INSERT INTO DSALE_ID (LAST_ID) VALUES (3)", true, {"3", "5"}},
+        {"kept higher", "INSERT INTO DSALE_ID (LAST_ID) VALUES (9)", true, {"9"}},
+        {"no bills", "DROP TABLE DSALE_ID", false, {}},
+    };
+    const QString app = db::appDatabasePath();
+    const QString sound = app + ".sound";
+    db::closeAll();
+    ASSERT_TRUE(QFile::copy(app, sound));
+    auto changeCounter = [&app] {
+        QFile f(app);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.read(28).mid(24);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::closeAll();
+        QFile::remove(app);
+        ASSERT_TRUE(QFile::copy(sound, app));
+        db::setAppFolder(folder());
+        if (c.bills) {
+            for (int id : {1, 2, 5}) {
+                QString error;
+                ASSERT_TRUE(db::exec(db::File::App, "INSERT INTO DSALE (rowid, BILL_NO, DREF) VALUES (?, ?, ?)",
+                                     {id, id, QString::number(id)}, &error))
+                    << error.toStdString();
+            }
+        }
+        if (c.before)
+            ASSERT_TRUE(db::exec(db::File::App, c.before)) << c.before;
+        db::closeAll();
+        db::setAppFolder(folder());
+
+        QString error;
+        ASSERT_TRUE(db::conn(db::File::App, &error).isOpen()) << error.toStdString();
+        EXPECT_EQ(rowsInFile(app, "SELECT LAST_ID FROM DSALE_ID ORDER BY LAST_ID"), c.kept);
+
+        // Opened again: nothing more to do, nothing written.
+        db::closeAll();
+        const QByteArray before = changeCounter();
+        db::setAppFolder(folder());
+        ASSERT_TRUE(db::conn(db::File::App, &error).isOpen()) << error.toStdString();
+        db::closeAll();
+        EXPECT_EQ(changeCounter(), before);
+        EXPECT_EQ(rowsInFile(app, "SELECT LAST_ID FROM DSALE_ID ORDER BY LAST_ID"), c.kept);
+    }
+}
+
 } // namespace
