@@ -323,4 +323,74 @@ TEST_F(BillIdentity, NewBillScreenAfterAFailedPrint)
     EXPECT_EQ(s->txtname->text(), "");   // the next bill
 }
 
+// A data file kept by an earlier version (no highest bill id kept) with
+// three bills. Counter A holds its last bill on modify; the other counter
+// deletes that bill and bills a new patient, who takes its number. A's save
+// is told the bill was deleted and its number is another bill's now, A's
+// screen is emptied, and the new patient's bill keeps its own discount and
+// payment.
+TEST_F(BillIdentity, DeletedLastBillOfAnEarlierFileIsNotTheNextBill)
+{
+    for (const char *name : {"FIRST", "SECOND", "OLD THREE"}) {
+        BillDraft d = newBill(name);
+        ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    }
+    ASSERT_EQ(count("SELECT MAX(rowid) FROM DSALE"), 3);
+    ASSERT_TRUE(db::exec(db::File::Data, "DROP TABLE DSALE_ID"));
+    db::closeAll();
+    db::setAppFolder(folder());   // the program opens the file again
+
+    FRMBILLE *a = openOnBill<FRMBILLE>("3");
+    ASSERT_EQ(a->txtname->text(), "OLD THREE");
+
+    // The other counter, as another user: the bill deleted, the next patient
+    // billed with a discount of 20 and 100 paid.
+    const QString hereUser = pv().CUR_USER_NAME;
+    pv().CUR_USER_NAME = "COUNTER B";
+    FRMBILLD *b = openOnBill<FRMBILLD>("3");
+    responder.clear();
+    responder.answer({true});   // DELETE BILL
+    b->Command6->click();
+    flushEvents();
+    ASSERT_EQ(responder.messages, QStringList{"BILL IS DELETED"});
+    b->closeScreen();
+    flushEvents();
+    BillDraft next = newBill("NEW PATIENT");
+    ASSERT_EQ(next.txtkot, "3");
+    next.txtdisp = "20";
+    next.txtpay = "100";
+    billing::applyMoney(next, false);
+    ASSERT_EQ(SAVE(next).status, SaveStatus::Saved);
+    pv().CUR_USER_NAME = hereUser;
+    // Its identity is none the deleted bill had.
+    EXPECT_EQ(count("SELECT rowid FROM DSALE WHERE BILL_NO = 3"), 4);
+    const QStringList stored = dump(3);
+    ASSERT_EQ(storedRows("SELECT DISTINCT WT_NAME, DISCP, PAYMENT FROM SALES WHERE BILL_NO = 3"),
+              QStringList{"NEW PATIENT|20|100"});
+
+    // A's discount made again and PRINT PREVIEW.
+    responder.clear();
+    a->txtdisp->setText("50");
+    a->Command6->click();
+    flushEvents();
+    EXPECT_EQ(responder.messages,
+              QStringList{QStringLiteral("BILL NO 3 (OLD THREE) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS LOADED, "
+                                         "AND ITS NUMBER NOW BELONGS TO ANOTHER BILL (NEW PATIENT, REF NO %1): "
+                                         "NOTHING IS SAVED")
+                              .arg(next.TXTREF)});
+    EXPECT_FALSE(a->hasBill());
+    for (QLineEdit *box : {a->txtname, a->TXTREF, a->txtage, a->TXTUHID, a->TXTINV})
+        EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+    EXPECT_EQ(a->grid->MF2->textMatrix(1, 1), "");
+    EXPECT_EQ(dump(3), stored);
+
+    // The discount made again and PRINT PREVIEW once more: nothing lands on
+    // the new patient's bill.
+    a->txtdisp->setText("50");
+    a->Command6->click();
+    flushEvents();
+    EXPECT_EQ(dump(3), stored);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE WT_NAME = 'OLD THREE'"), 0);
+}
+
 } // namespace
