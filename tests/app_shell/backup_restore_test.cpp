@@ -105,6 +105,24 @@ TEST_F(BackupRestoreTest, RestoreAsksFirstAndEnterKeepsTheData)
     EXPECT_TRUE(responder.messages.value(0).startsWith("DATA RESTORATION FAILED: "));
 }
 
+// A backup taken by an earlier version (bills stored, no highest bill id
+// kept) restored: the restored file keeps the highest id of its bills from
+// then on, so that its last bill's id is not given again once it is deleted.
+TEST_F(BackupRestoreTest, RestoredEarlierBackupKeepsTheHighestBillId)
+{
+    for (int id : {1, 2, 5})
+        ASSERT_TRUE(db::exec(db::File::App, "INSERT INTO DSALE (rowid, BILL_NO, DREF) VALUES (?, ?, ?)",
+                             {id, id, QString::number(id)}));
+    ASSERT_TRUE(db::exec(db::File::App, "DROP TABLE DSALE_ID"));
+    takeBackup();
+    ASSERT_EQ(responder.messages, QStringList({"DATA BACKUP TAKEN SUCCESSFULLY"}));
+
+    responder.clear();
+    restoreFrom(backupPath());
+    ASSERT_EQ(responder.messages, QStringList({"DATA RESTORED SUCCESSFULLY"}));
+    EXPECT_EQ(rowsInFile(db::appDatabasePath(), "SELECT LAST_ID FROM DSALE_ID"), QStringList{"5"});
+}
+
 // The first backup by README's keys (the utilities list, End and Up to
 // "6-BACKUP DATA", Enter; Tab twice to START  BACKUP, Enter), then RESTORE
 // DATA (the key 7): the file it proposes is the one just written, and
