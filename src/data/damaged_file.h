@@ -15,10 +15,24 @@ inline const QString DAMAGED_TEXT =
 // were last closed.
 bool foundDamaged(File f);
 
+// Which of the program's files the file at `path` is: the data (the
+// application or data database), the print database or the older catalogue.
+enum class FileRole { Data, Print, OlderCatalogue };
+FileRole roleOf(const QString &path);
+// The file as the operator knows it: "THE DATA FILE", "THE PRINT DATABASE",
+// "THE OLDER CATALOGUE".
+QString captionOf(FileRole role);
+
 // What a statement that meets damage in the file at `path` (a save, a read
-// under way) is told as: DAMAGED_TEXT, unless the program has set words
-// that name the backup to put back.
+// under way) is told as. The data file: DAMAGED_TEXT, unless the program has
+// set words that name the backup to put back. The print database and the
+// older catalogue, which no backup holds: the file, and how another is put
+// in its place.
 QString damageMet(const QString &path);
 void setDamageMet(std::function<QString(const QString &path)> words);
+
+// The print database or the older catalogue at `path` damaged: `what` (what
+// came of it), what the file holds and how another is put in its place.
+QString damagedSpareFileText(const QString &path, FileRole role, const QString &what);
 
 } // namespace db

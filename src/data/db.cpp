@@ -327,6 +327,8 @@ QSqlDatabase conn(File f, QString *error)
                                                               "BE BROUGHT UP TO DATE THERE, SO IT CANNOT BE USED. "
                                                               "ALLOW WRITING THERE, THEN START AGAIN")
                                                    .arg(QFileInfo(path).fileName()));
+            else if (const FileRole role = roleOf(path); isDamage(code) && role != FileRole::Data)
+                *error = damagedSpareFileText(path, role, QStringLiteral("IT CANNOT BE BROUGHT UP TO DATE"));
             else
                 *error = QStringLiteral("THE DATABASE FILE %1 CANNOT BE BROUGHT UP TO DATE: %2")
                              .arg(QDir::toNativeSeparators(path), why);
@@ -364,22 +366,6 @@ void closeAll()
 
 bool foundDamaged(File f) { return state().damaged.contains(pathOf(effectiveFile(f))); }
 
-namespace {
-std::function<QString(const QString &)> &damageWordsSet()
-{
-    static std::function<QString(const QString &)> words;
-    return words;
-}
-} // namespace
-
-QString damageMet(const QString &path)
-{
-    const auto &words = damageWordsSet();
-    return words ? words(path) : DAMAGED_TEXT;
-}
-
-void setDamageMet(std::function<QString(const QString &path)> words) { damageWordsSet() = std::move(words); }
-
 QString unreadableFile(File f, const QString &fault)
 {
     return QStringLiteral("THE DATABASE FILE %1 CANNOT BE READ: %2")
@@ -408,8 +394,15 @@ QString unreadableFile(File f, Fault kind, const QString &fault)
         return QStringLiteral("THE DATA FILE %1 CANNOT BE READ FROM ITS DISK (A FAULT OF THE DISK OR OF THE NETWORK "
                               "SHARE, NOT OF THE FILE): HAVE THE DISK CHECKED, THEN TRY AGAIN")
             .arg(shown);
-    case Fault::Damaged:
-        return unreadableFile(f, fault.isEmpty() || fault == DAMAGED_TEXT ? QStringLiteral("IT IS DAMAGED") : fault);
+    case Fault::Damaged: {
+        const bool plain = fault.isEmpty() || fault == DAMAGED_TEXT || fault == QLatin1String("IT IS DAMAGED");
+        // A file no backup holds is told with how another is put in its place.
+        if (const FileRole role = roleOf(path); role != FileRole::Data)
+            return damagedSpareFileText(path, role,
+                                        plain ? QStringLiteral("IT CANNOT BE READ")
+                                              : QStringLiteral("IT CANNOT BE READ (%1)").arg(fault));
+        return unreadableFile(f, plain ? QStringLiteral("IT IS DAMAGED") : fault);
+    }
     case Fault::None:
     case Fault::Other:
         break;

@@ -310,3 +310,70 @@ TEST_F(DataFileFaults, DamageFirstMetAtASaveNamesTheBackupToPutBack)
                                + folder() + " UNDER THE NAME VARNODB.db."))
         << error.toStdString();
 }
+
+// Damage first met by a statement is told as the damaged file's: the data
+// file names the backup to put back; the print database and the older
+// catalogue, which no backup holds, are named as what they are, with how
+// another is put in their place, and no one is sent to the data backup.
+TEST_F(DataFileFaults, DamageMetInEachFileIsToldAsThatFilesWithItsWay)
+{
+    ASSERT_TRUE(db::usePrintDatabaseFromSettings());
+    const QString print = db::printPath();
+    const struct {
+        db::File file;
+        QString path, table, statement;
+        QString starts;                 // the message's first line starts so
+        QStringList has, hasNot;
+    } cases[] = {
+        {db::File::App, db::appDatabasePath(), "TNMK", "UPDATE TNMK SET PRICE = PRICE WHERE rowid > ?",
+         "THE DATA FILE " + db::appDatabasePath() + " IS DAMAGED: WHAT WAS BEING DONE IS NOT SAVED",
+         {"3. COPY THE LAST BACKUP, ", "UNDER THE NAME VARNODB.db."},
+         {}},
+        {db::File::Print, print, "SALES", "UPDATE SALES SET BILL_NO = BILL_NO WHERE rowid > ?",
+         "THE PRINT DATABASE " + print + " IS DAMAGED: WHAT WAS BEING DONE WITH IT IS NOT DONE.",
+         {"THE DATA BACKUP DOES NOT HOLD IT",
+          "2. MOVE VARNOPRN.db, AND VARNOPRN.db-journal IF IT IS THERE, OUT OF THE FOLDER " + folder(),
+          "3. MAKE A NEW APPLICATION FOLDER IN AN EMPTY FOLDER (varnolab-initdb FOLDER) AND COPY ITS VARNOPRN.db "
+          "INTO THE FOLDER " + folder() + " UNDER THE NAME VARNOPRN.db."},
+         {"THE DATA FILE", "LAST BACKUP", "VARNODB"}},
+        {db::File::Old, db::oldCatalogPath(), "TNMK", "UPDATE TNMK SET PRICE = PRICE WHERE rowid > ?",
+         "THE OLDER CATALOGUE " + db::oldCatalogPath() + " IS DAMAGED: WHAT WAS BEING DONE WITH IT IS NOT DONE.",
+         {"THE DATA BACKUP DOES NOT HOLD IT",
+          "2. MOVE VARNODBF.db, AND VARNODBF.db-journal IF IT IS THERE, OUT OF THE FOLDER " + folder(),
+          "3. COPY INTO THE FOLDER " + folder() + ", UNDER THE NAME VARNODBF.db, A COPY OF IT KEPT ELSEWHERE"},
+         {"THE DATA FILE", "LAST BACKUP", "VARNODB.db"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ASSERT_TRUE(QFile::copy(c.path, c.path + ".sound"));
+        if (c.file == db::File::Print)
+            ASSERT_TRUE(db::usePrintDatabaseFromSettings());
+        const int root = db::scalar(c.file, "SELECT rootpage FROM sqlite_master WHERE name = ?", {c.table}).toInt();
+        ASSERT_GT(root, 1);
+        db::closeAll();
+        damage(c.path, Damage::UserTablePageOverwritten, root);
+        ASSERT_EQ(start(folder()), QStringList());
+        ASSERT_FALSE(programEnded());
+        ASSERT_TRUE(db::usePrintDatabaseFromSettings());
+
+        QString error;
+        {
+            db::Transaction t(c.file);
+            ASSERT_TRUE(t.ok()) << t.error().toStdString();
+            EXPECT_FALSE(db::exec(c.file, c.statement, {0}, &error) && t.commit(&error));
+        }
+        EXPECT_TRUE(error.startsWith(c.starts)) << error.toStdString();
+        for (const QString &text : c.has)
+            EXPECT_TRUE(error.contains(text)) << text.toStdString() << "\n" << error.toStdString();
+        for (const QString &text : c.hasNot)
+            EXPECT_FALSE(error.contains(text)) << text.toStdString() << "\n" << error.toStdString();
+
+        // Put back sound for the next file.
+        closeAll();
+        db::closeAll();
+        QFile::remove(c.path);
+        ASSERT_TRUE(QFile::rename(c.path + ".sound", c.path));
+        db::setAppFolder(folder());
+        ASSERT_TRUE(db::usePrintDatabaseFromSettings());
+    }
+}

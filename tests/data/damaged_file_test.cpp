@@ -75,6 +75,40 @@ TEST_F(DamagedFile, ADamagedFileIsNamedWhenItOpensInPlainWords)
     db::closeAll();
 }
 
+// The print database and the older catalogue found damaged when they open
+// are named as what they are, with how another is put in their place (no
+// backup holds them), not as the data file.
+TEST_F(DamagedFile, ADamagedPrintDatabaseOrOlderCatalogueIsNamedAsItself)
+{
+    ASSERT_TRUE(db::usePrintDatabaseFromSettings());
+    const QString print = db::printPath();
+    const struct {
+        db::File file;
+        QString path, caption;
+    } cases[] = {
+        {db::File::Print, print, "THE PRINT DATABASE"},
+        {db::File::Old, db::oldCatalogPath(), "THE OLDER CATALOGUE"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        db::closeAll();
+        db::setAppFolder(folder());
+        db::setPrintPath(print);
+        damage(c.path, Damage::HeaderOverwritten, 0);
+        QString error;
+        EXPECT_FALSE(db::conn(c.file, &error).isOpen());
+        EXPECT_TRUE(error.startsWith(c.caption + " " + c.path
+                                     + " IS DAMAGED: IT CANNOT BE READ (IT IS NOT A DATABASE, OR ITS FIRST PAGE IS "
+                                       "DAMAGED).\n\n"))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains("THE DATA BACKUP DOES NOT HOLD IT")) << error.toStdString();
+        EXPECT_TRUE(error.contains("UNDER THE NAME " + QFileInfo(c.path).fileName())) << error.toStdString();
+        EXPECT_FALSE(error.contains("DATA FILE")) << error.toStdString();
+        EXPECT_TRUE(db::foundDamaged(c.file));
+    }
+    db::closeAll();
+}
+
 TEST_F(DamagedFile, ALockHeldByAnotherCounterIsNoDamage)
 {
     db::setBusyWait(100);
