@@ -210,8 +210,8 @@ QString cannotWriteText(const QString &path, const QString &consequence)
     const bool folderRefuses = !folderTakesFiles(fi.absolutePath());
     return folderRefuses ? QStringLiteral("THE DATA FOLDER %1 CANNOT BE WRITTEN: %2")
                                .arg(QDir::toNativeSeparators(fi.absolutePath()), consequence)
-                         : QStringLiteral("THE DATA FILE %1 CANNOT BE WRITTEN: %2")
-                               .arg(QDir::toNativeSeparators(path), consequence);
+                         : QStringLiteral("%1 %2 CANNOT BE WRITTEN: %3")
+                               .arg(captionOf(roleOf(path)), QDir::toNativeSeparators(path), consequence);
 }
 
 } // namespace
@@ -378,10 +378,10 @@ QString unreadableFile(File f, Fault kind, const QString &fault)
     const QString shown = QDir::toNativeSeparators(path);
     switch (kind) {
     case Fault::Busy:
-        return QStringLiteral("THE DATA FILE %1 IS IN USE BY ANOTHER COUNTER (A SAVE, A PURGE OR A LONG READ "
+        return QStringLiteral("%1 %2 IS IN USE BY ANOTHER COUNTER (A SAVE, A PURGE OR A LONG READ "
                               "THERE), LONGER THAN THE PROGRAM WAITS: NOTHING COULD BE READ FROM IT AND NOTHING IS "
                               "CHANGED. TRY AGAIN IN A MOMENT")
-            .arg(shown);
+            .arg(captionOf(roleOf(path)), shown);
     case Fault::CannotWrite:
         return cannotWriteText(path, QFileInfo::exists(path + QStringLiteral("-journal"))
                                          ? QStringLiteral("A SAVE CUT SHORT LEFT ITS JOURNAL %1-journal THERE, WHICH "
@@ -391,9 +391,9 @@ QString unreadableFile(File f, Fault kind, const QString &fault)
                                          : QStringLiteral("THE FILE CANNOT BE READ. ALLOW WRITING THERE, THEN START "
                                                           "AGAIN"));
     case Fault::Disk:
-        return QStringLiteral("THE DATA FILE %1 CANNOT BE READ FROM ITS DISK (A FAULT OF THE DISK OR OF THE NETWORK "
+        return QStringLiteral("%1 %2 CANNOT BE READ FROM ITS DISK (A FAULT OF THE DISK OR OF THE NETWORK "
                               "SHARE, NOT OF THE FILE): HAVE THE DISK CHECKED, THEN TRY AGAIN")
-            .arg(shown);
+            .arg(captionOf(roleOf(path)), shown);
     case Fault::Damaged: {
         const bool plain = fault.isEmpty() || fault == DAMAGED_TEXT || fault == QLatin1String("IT IS DAMAGED");
         // A file no backup holds is told with how another is put in its place.

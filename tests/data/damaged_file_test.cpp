@@ -4,6 +4,7 @@
 // by another counter is no damage.
 #include "data/damaged_file.h"
 #include "data/db.h"
+#include "data/read_fault.h"
 #include "support/damaged_file.h"
 #include "support/fixture.h"
 #include "support/other_connection.h"
@@ -120,5 +121,24 @@ TEST_F(DamagedFile, ALockHeldByAnotherCounterIsNoDamage)
     EXPECT_TRUE(db::rows(db::File::App, "SELECT USER_NAME FROM USM", {}, &error).empty());
     EXPECT_EQ(error, db::BUSY_TEXT);
     EXPECT_FALSE(db::foundDamaged(db::File::App));
+    other.exec("ROLLBACK");
+}
+
+// A lock held on the print database past the wait is told as that file's,
+// not as the data file's.
+TEST_F(DamagedFile, ABusyPrintDatabaseIsNamedAsItself)
+{
+    db::setBusyWait(100);
+    ASSERT_TRUE(db::usePrintDatabaseFromSettings());
+    const QString print = db::printPath();
+    ASSERT_TRUE(db::conn(db::File::Print).isOpen());
+    OtherConnection other(print);
+    ASSERT_TRUE(other.db().isOpen());
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+    QString error;
+    db::Fault kind = db::Fault::None;
+    EXPECT_FALSE(db::checkReadable(db::File::Print, {"SALES"}, &error, &kind));
+    EXPECT_EQ(kind, db::Fault::Busy);
+    EXPECT_TRUE(error.startsWith("THE PRINT DATABASE " + print + " IS IN USE BY ANOTHER COUNTER")) << error.toStdString();
     other.exec("ROLLBACK");
 }
