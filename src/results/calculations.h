@@ -18,7 +18,7 @@ namespace results {
 
 // Grid columns used.
 inline constexpr int COL_VALUE = 3;
-inline constexpr int COL_UNIT = 5;
+inline constexpr int COL_UNIT = 6;
 inline constexpr int COL_CODE = 7;
 inline constexpr int COL_TEST = 8;
 

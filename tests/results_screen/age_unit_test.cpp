@@ -91,8 +91,8 @@ TEST_F(AgeUnits, SexCorrectedKeepsTheUnitTheBillGave)
         typeOn(s, "NGC", c.creatinine);
         ASSERT_EQ(s->MF3->row(), resultRow(s->MF3, "NGGFR"));
         enterOnFocus();   // Enter on eGFR
-        EXPECT_EQ(value(s, "NGGFR"), c.girl);
-        EXPECT_EQ(value(s, "NGAG"), c.years);
+        EXPECT_EQ(value(s, "NGGFR"), QString(c.girl));
+        EXPECT_EQ(value(s, "NGAG"), QString(c.years));
 
         // The sex corrected by keys.
         s->txtyfm->setFocus();
@@ -102,12 +102,12 @@ TEST_F(AgeUnits, SexCorrectedKeepsTheUnitTheBillGave)
         EXPECT_EQ(s->List2->currentItem()->text(), unit);
         key(Qt::Key_Return);
         ASSERT_EQ(focused(), s->List3);
-        EXPECT_EQ(s->List3->currentItem()->text(), "/M");
+        EXPECT_EQ(s->List3->currentItem()->text(), QString("/M"));
         key(Qt::Key_Return);
         EXPECT_EQ(s->txtyfm->text(), unit + "/M");
         EXPECT_EQ(pv().CUR_PAT_UNIT_SEX, unit + "/M");
-        EXPECT_EQ(value(s, "NGGFR"), c.boy);
-        EXPECT_EQ(value(s, "NGAG"), c.years);
+        EXPECT_EQ(value(s, "NGGFR"), QString(c.boy));
+        EXPECT_EQ(value(s, "NGAG"), QString(c.years));
 
         printAll(s);
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
@@ -121,8 +121,8 @@ TEST_F(AgeUnits, SexCorrectedKeepsTheUnitTheBillGave)
                   1);
         EXPECT_EQ(db::scalar(db::File::Data, "SELECT L_AGE FROM PER_DT WHERE REF_NO = ?", {ref}).toString(),
                   unit + "/M");
-        EXPECT_EQ(stored("NGGFR"), c.boy);
-        EXPECT_EQ(stored("NGAG"), c.years);
+        EXPECT_EQ(stored("NGGFR"), QString(c.boy));
+        EXPECT_EQ(stored("NGAG"), QString(c.years));
 
         ASSERT_FALSE(rpt::printedPdfFiles().isEmpty());
         const QString printed = pdfText(rpt::printedPdfFiles().last(), true).all();
@@ -132,6 +132,23 @@ TEST_F(AgeUnits, SexCorrectedKeepsTheUnitTheBillGave)
         EXPECT_EQ(printedLine(printed, "eGFR"), QString("eGFR %1 ml/min 90-120").arg(c.boy)) << printed.toStdString();
         closeScreens();
     }
+}
+
+// A catalogue whose AGE line is in months: the line is never filled with
+// the age in years, and eGFR is still worked from half a year.
+TEST_F(AgeUnits, AgeLineInAnotherUnitIsLeftEmpty)
+{
+    relineTest("SERUM CREATININE", {{"AGE", " ", "Months", "NGAG"},
+                                    {"BODY WEIGHT", " ", "kg", "NGWT"},
+                                    {"SERUM CREATININE", "0.2-0.5", "mg/dl", "NGC"},
+                                    {"eGFR", "90-120", "ml/min", "NGGFR"}});
+    const QString ref = billGirl("6", "Months/F", {"SERUM CREATININE"});
+    FRMRP *s = loadByKeys(ref);
+    typeOn(s, "NGWT", "7");
+    typeOn(s, "NGC", "0.3");
+    enterOnFocus();   // Enter on eGFR
+    EXPECT_EQ(value(s, "NGGFR"), QString("38.4"));   // 139.5 x 7 / 21.6 x 0.85
+    EXPECT_EQ(value(s, "NGAG").trimmed(), QString());
 }
 
 // Up from the sex list opens the unit list again on the visit's unit.
@@ -146,7 +163,7 @@ TEST_F(AgeUnits, UpFromTheSexListReopensTheUnitListOnTheUnit)
     ASSERT_EQ(focused(), s->List3);
     key(Qt::Key_Up);
     ASSERT_EQ(focused(), s->List2);
-    EXPECT_EQ(s->List2->currentItem()->text(), "Day");
+    EXPECT_EQ(s->List2->currentItem()->text(), QString("Day"));
     // Every unit of the list in sight, none cut.
     EXPECT_EQ(s->List2->count(), 5);
     for (int i = 0; i < s->List2->count(); ++i)
@@ -155,7 +172,7 @@ TEST_F(AgeUnits, UpFromTheSexListReopensTheUnitListOnTheUnit)
     key(Qt::Key_Return);
     key(Qt::Key_Down);   // "/F"
     key(Qt::Key_Return);
-    EXPECT_EQ(s->txtyfm->text(), "Day/F");
+    EXPECT_EQ(s->txtyfm->text(), QString("Day/F"));
 }
 
 // A line whose ranges for the two sexes differ only at the high end: 16 is
@@ -169,7 +186,7 @@ TEST_F(AgeUnits, SexCorrectedMarksAgainARangeDifferingAtTheHighEnd)
     FlexGrid *g = s->MF3;
     const int hb = resultRow(g, "N");
     typeOn(s, "N", "16");
-    EXPECT_EQ(g->textMatrix(hb, 13), "1");
+    EXPECT_EQ(g->textMatrix(hb, 13), QString("1"));
     EXPECT_TRUE(g->cellBold(hb, 3));
 
     const auto correctSex = [&](int row) {
@@ -183,10 +200,10 @@ TEST_F(AgeUnits, SexCorrectedMarksAgainARangeDifferingAtTheHighEnd)
     };
     correctSex(0);
     ASSERT_EQ(s->txtyfm->text(), "Yrs./M");
-    EXPECT_EQ(g->textMatrix(hb, 13), "0");
+    EXPECT_EQ(g->textMatrix(hb, 13), QString("0"));
     EXPECT_FALSE(g->cellBold(hb, 3));
     correctSex(1);
     ASSERT_EQ(s->txtyfm->text(), "Yrs./F");
-    EXPECT_EQ(g->textMatrix(hb, 13), "1");
+    EXPECT_EQ(g->textMatrix(hb, 13), QString("1"));
     EXPECT_TRUE(g->cellBold(hb, 3));
 }
