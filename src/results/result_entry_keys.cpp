@@ -244,9 +244,12 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
             return true;
         if (isEsc(k) && ES_CALL2())
             return true;
-        if (!k->text().isEmpty())
-            showUnitList();
-        return false;
+        if (k->text().isEmpty())
+            return false;
+        // The key only opens the list: the box keeps the visit's unit and
+        // sex until the lists give new ones.
+        showUnitList();
+        return true;
     }
     if (obj == List2) {
         if (isEnterKey(k)) {

@@ -159,6 +159,9 @@ TEST_F(AgeUnits, UpFromTheSexListReopensTheUnitListOnTheUnit)
     s->txtyfm->setFocus();
     typeIntoFocus("x");
     ASSERT_EQ(focused(), s->List2);
+    // The key that opened the list is not typed into the box: the age is
+    // read in days while the lists are open.
+    EXPECT_EQ(s->txtyfm->text(), QString("Day/F"));
     key(Qt::Key_Return);
     ASSERT_EQ(focused(), s->List3);
     key(Qt::Key_Up);
