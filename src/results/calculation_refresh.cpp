@@ -219,7 +219,8 @@ std::set<int> typedLines(const CalcGrid &g, int trigger, const CalcSettings &s)
     if (g.code(trigger) == STAR)
         return kept;   // absolute counts are always worked out
     for (int r : linesOf(g, trigger, s))
-        if (holdsValue(g, r) && !showsHeader(g, trigger, r) && figureFor(g, trigger, s, kept, r) != g.text(r, COL_VALUE))
+        if (holdsValue(g, r) && !showsHeader(g, trigger, r)
+            && figureFor(g, trigger, s, kept, r) != g.text(r, COL_VALUE))
             kept.insert(r);
     return kept;
 }

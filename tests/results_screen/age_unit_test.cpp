@@ -112,7 +112,8 @@ TEST_F(AgeUnits, SexCorrectedKeepsTheUnitTheBillGave)
         printAll(s);
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         const auto stored = [&ref](const char *code) {
-            return db::scalar(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE REF_NO = ? AND TRIM(S_TYPE) = ?", {ref, code})
+            return db::scalar(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE REF_NO = ? AND TRIM(S_TYPE) = ?",
+                              {ref, code})
                 .toString()
                 .trimmed();
         };
