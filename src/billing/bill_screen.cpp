@@ -5,6 +5,7 @@
 #include "billing/numbering.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
+#include "common/patient_header.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -210,7 +211,7 @@ void BillScreen::loadLists()
     else
         List4->addItem(QStringLiteral(" "));
     List2->clear();
-    List2->addItems({QStringLiteral("Yrs."), QStringLiteral("Months"), QStringLiteral("Day"), QStringLiteral("Hours")});
+    List2->addItems(patient::ageUnits());
     List3->clear();
     List3->addItems({QStringLiteral("/M"), QStringLiteral("/F")});
 

@@ -33,4 +33,41 @@ QString withUnit(const QString &unitSex, const QString &unit)
     return unit.trimmed() + marker;
 }
 
+QStringList ageUnits()
+{
+    return {QStringLiteral("Yrs."), QStringLiteral("Months"), QStringLiteral("Day"), QStringLiteral("Hours")};
+}
+
+AgeUnit ageUnitOf(const QString &unit)
+{
+    const QString u = unit.trimmed().toLower();
+    if (u.isEmpty() || u.startsWith(QLatin1Char('y')))
+        return AgeUnit::Years;
+    if (u.contains(QLatin1String("month")))
+        return AgeUnit::Months;
+    if (u.contains(QLatin1String("day")))
+        return AgeUnit::Days;
+    if (u.contains(QLatin1String("hour")))
+        return AgeUnit::Hours;
+    return AgeUnit::Other;
+}
+
+UnitList unitListFor(const QStringList &entries, const QString &unitSex)
+{
+    UnitList l{entries, -1};
+    const QString unit = unitOf(unitSex);
+    for (int i = 0; i < entries.size() && l.current < 0; ++i)
+        if (entries[i].trimmed() == unit)
+            l.current = i;
+    const AgeUnit kind = ageUnitOf(unit);
+    for (int i = 0; i < entries.size() && l.current < 0 && kind != AgeUnit::Other; ++i)
+        if (!entries[i].trimmed().isEmpty() && ageUnitOf(entries[i]) == kind)
+            l.current = i;
+    if (l.current < 0) {
+        l.entries << unit;
+        l.current = int(l.entries.size()) - 1;
+    }
+    return l;
+}
+
 } // namespace patient

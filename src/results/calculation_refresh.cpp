@@ -33,6 +33,7 @@ struct Kind {
     std::function<int(CalcGrid &, int, const CalcSettings &)> run;
     bool usesHeader = false;   // eGFR reads the patient's age and sex
     bool tracked = true;       // its lines are kept in step with its inputs
+    Codes fromHeader = {};     // lines that show the header as the calculation read it: never kept as typed
 };
 
 // Every calculation of the grid, by the code of its trigger row.
@@ -66,7 +67,7 @@ const std::vector<Kind> &kinds()
          [](CalcGrid &g, int r, const CalcSettings &s) {
              return callgfr(g, r, s.D_EGFR, s.age, s.unitSex, s.female);
          },
-         true},
+         true, true, {{"NGAG"}}},
     };
     return k;
 }
@@ -102,6 +103,14 @@ std::vector<int> scanRows(const CalcGrid &g, int trigger, const Kind &k, const C
 }
 
 bool holdsValue(const CalcGrid &g, int row) { return !g.text(row, COL_VALUE).trimmed().isEmpty(); }
+
+// The line shows the header as the calculation on `trigger` read it (eGFR's
+// age): it always follows the header, so the page's figures give the result.
+bool showsHeader(const CalcGrid &g, int trigger, int row)
+{
+    const Kind *k = kindOf(g.code(trigger));
+    return k && k->fromHeader.has(g.code(row));
+}
 
 bool isAbsoluteCount(const QString &c)
 {
@@ -210,7 +219,8 @@ std::set<int> typedLines(const CalcGrid &g, int trigger, const CalcSettings &s)
     if (g.code(trigger) == STAR)
         return kept;   // absolute counts are always worked out
     for (int r : linesOf(g, trigger, s))
-        if (holdsValue(g, r) && figureFor(g, trigger, s, kept, r) != g.text(r, COL_VALUE))
+        if (holdsValue(g, r) && !showsHeader(g, trigger, r)
+            && figureFor(g, trigger, s, kept, r) != g.text(r, COL_VALUE))
             kept.insert(r);
     return kept;
 }
@@ -253,9 +263,10 @@ void tellKept(const CalcGrid &g, int trigger, const CalcSettings &s, const std::
 }
 
 // Works `w` out again with `kept`, and remembers what it left.
-int rework(CalcGrid &g, WorkedCalculation &w, const CalcSettings &s, const std::set<int> &kept,
+int rework(CalcGrid &g, WorkedCalculation &w, const CalcSettings &s, std::set<int> kept,
            std::vector<KeptLine> *told)
 {
+    std::erase_if(kept, [&](int r) { return showsHeader(g, w.trigger, r); });
     if (told && calculationInputs(g, w.trigger, s) != w.inputs)
         tellKept(g, w.trigger, s, kept, told);
     const int next = work(g, w.trigger, s, kept);

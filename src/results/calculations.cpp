@@ -287,29 +287,51 @@ std::optional<double> ageInYears(const QString &ageText, const QString &unitSexT
     const auto age = num::wholeResultNumber(ageText);
     if (!age)
         return std::nullopt;
-    const QString unit = patient::unitOf(unitSexText);
-    auto in = [&unit](const char *name) { return unit.contains(QLatin1String(name), Qt::CaseInsensitive); };
-    if (in("Month"))
+    switch (patient::ageUnitOf(patient::unitOf(unitSexText))) {
+    case patient::AgeUnit::Years:
+        return *age;
+    case patient::AgeUnit::Months:
         return *age / 12.0;
-    if (in("Day"))
+    case patient::AgeUnit::Days:
         return *age / 365.0;
-    if (in("Hour"))
+    case patient::AgeUnit::Hours:
         return *age / (365.0 * 24.0);
-    return *age;
+    case patient::AgeUnit::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> ageInYearsText(const QString &ageText, const QString &unitSexText)
+{
+    const auto years = ageInYears(ageText, unitSexText);
+    if (!years)
+        return std::nullopt;
+    int decimals = 2;
+    if (*years > 0 && *years < 1)
+        decimals = 1 - static_cast<int>(std::floor(std::log10(*years)));
+    QString t = QString::number(*years, 'f', decimals);
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }
 
 int callgfr(CalcGrid &g, int row, int lookBack, const QString &ageText, const QString &unitSexText,
             bool female)
 {
     const Scan s = window(g, row, lookBack);
-    const auto age = num::wholeResultNumber(ageText);
-    const auto years = ageInYears(ageText, unitSexText);
+    const auto shown = ageInYearsText(ageText, unitSexText);
+    const std::optional<double> years = shown ? std::optional<double>(shown->toDouble()) : std::nullopt;
     std::optional<double> weight, creatinine;
     for (int r : s.rows) {
         const QString code = g.code(r);
         if (code == QLatin1String("NGAG")) {
-            if (age)
-                g.write(r, shortestText(static_cast<float>(*age)), false);
+            if (shown && patient::ageUnitOf(g.text(r, COL_UNIT)) == patient::AgeUnit::Years)
+                g.write(r, *shown, false);
         } else if (code == QLatin1String("NGWT")) {
             weight = calculationNumber(g.text(r, COL_VALUE));
         } else if (code == QLatin1String("NGC")) {

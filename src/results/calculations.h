@@ -18,6 +18,7 @@ namespace results {
 
 // Grid columns used.
 inline constexpr int COL_VALUE = 3;
+inline constexpr int COL_UNIT = 6;
 inline constexpr int COL_CODE = 7;
 inline constexpr int COL_TEST = 8;
 
@@ -83,10 +84,17 @@ int CALLGLUB(CalcGrid &g, int row, int lookBack);
 // The patient's age in years, from the header's age box and the unit of its
 // unit-and-sex box: months count as twelfths of a year, days as 365ths, hours
 // as 24ths of a day; "Yrs." or no unit as years. None when the age box holds
-// no number.
+// no number or the unit is none of these.
 std::optional<double> ageInYears(const QString &ageText, const QString &unitSexText);
+// The age in years as the eGFR page shows it on its AGE line and as eGFR is
+// worked from it, so that the page's figures give its eGFR: at most two
+// decimals from one year on (45, 1.5, 2.33), two significant digits below
+// (six months 0.5, ten days 0.027, twelve hours 0.0014). None as ageInYears.
+std::optional<QString> ageInYearsText(const QString &ageText, const QString &unitSexText);
 // eGFR by Cockcroft-Gault: (140 - age in years) x weight / (72 x creatinine),
-// x 0.85 for a female patient; the age read by ageInYears.
+// x 0.85 for a female patient, the age as ageInYearsText gives it. The AGE
+// line ("NGAG") gets that age when its unit counts in years (or it has
+// none); a line in another unit is left empty.
 int callgfr(CalcGrid &g, int row, int lookBack, const QString &ageText, const QString &unitSexText,
             bool female);
 

@@ -3,6 +3,7 @@
 
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
+#include "common/patient_header.h"
 #include "common/pick_lists.h"
 #include "common/ui.h"
 #include "data/db.h"
@@ -264,7 +265,7 @@ void FRMRP::formLoad()
     TXTREF->setText(p.FROM_RPT_LIST ? p.PICK_REF_NO : QString());
     p.OVERTYPE_FLAG = true;
     fillList(List1, {" ", "Mr. ", "Mrs. ", "Miss ", "Mohd. ", "Baby ", "Master "});
-    fillList(List2, {" ", "Yrs.", "Months"});
+    fillList(List2, QStringList{QStringLiteral(" ")} + patient::ageUnits());
     fillList(List3, {"/M", "/F"});
     doctorPick->PICK_ACCEPTED = false;
     if (!p.RDT_PREFILL)

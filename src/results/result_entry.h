@@ -232,6 +232,9 @@ private:
     void takeSpecimen(const QString &name);
     void searchGrid();
     void overtype(QLineEdit *box, QKeyEvent *k);
+    // The age-unit list shown on the unit the box holds.
+    void showUnitList();
+    int unitEntryOfBox() const;
     // Grid.
     void gridKeyDown(int key, bool *handled);
     void gridKeyPress(int code, bool *handled);

@@ -3,6 +3,7 @@
 // search box.
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
+#include "common/patient_header.h"
 #include "common/pick_lists.h"
 #include "common/text.h"
 #include "common/ui.h"
@@ -47,6 +48,27 @@ QString currentEntry(const QListWidget *list) { return list->currentItem() ? lis
 
 } // namespace
 
+// The list holds the blank entry and the units the bill screens give, and
+// the box's own unit when it is none of them; it opens on the box's unit, so
+// Enter keeps it and a sex corrected never drops it.
+void FRMRP::showUnitList()
+{
+    const patient::UnitList l =
+        patient::unitListFor(QStringList{QStringLiteral(" ")} + patient::ageUnits(), txtyfm->text());
+    if (entriesOf(List2) != l.entries) {
+        List2->clear();
+        List2->addItems(l.entries);
+    }
+    // Every entry in sight.
+    List2->setFixedHeight(List2->sizeHintForRow(0) * List2->count() + 2 * List2->frameWidth());
+    List2->show();
+    List2->raise();
+    List2->setFocus();
+    selectEntry(List2, l.current);
+}
+
+int FRMRP::unitEntryOfBox() const { return patient::unitListFor(entriesOf(List2), txtyfm->text()).current; }
+
 void FRMRP::overtype(QLineEdit *box, QKeyEvent *k)
 {
     const QString t = k->text();
@@ -62,8 +84,10 @@ bool FRMRP::eventFilter(QObject *obj, QEvent *e)
     if (e->type() == QEvent::FocusIn) {
         if (quitButtonFocused(obj, e, Command4, [this] { quit(); }))
             return true;
-        if (obj == List1 || obj == List2 || obj == List3)
+        if (obj == List1 || obj == List3)
             selectEntry(static_cast<QListWidget *>(obj), 0);
+        if (obj == List2)
+            selectEntry(List2, unitEntryOfBox());
         return Screen::eventFilter(obj, e);
     }
     if (e->type() == QEvent::FocusOut && obj == TXTREF) {
@@ -220,13 +244,12 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
             return true;
         if (isEsc(k) && ES_CALL2())
             return true;
-        if (!k->text().isEmpty()) {
-            List2->show();
-            List2->raise();
-            List2->setFocus();
-            selectEntry(List2, 0);
-        }
-        return false;
+        if (k->text().isEmpty())
+            return false;
+        // The key only opens the list: the box keeps the visit's unit and
+        // sex until the lists give new ones.
+        showUnitList();
+        return true;
     }
     if (obj == List2) {
         if (isEnterKey(k)) {
@@ -253,9 +276,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
             return true;
         }
         if (key == Qt::Key_Up) {
-            List2->show();
-            List2->setFocus();
-            selectEntry(List2, 0);
+            showUnitList();
             return true;
         }
         return false;

@@ -18,9 +18,9 @@ struct RangeCase {
     int expected;   // 1 outside, 0 inside, -1 no mark
 };
 
-// A small grid: rows of (value, code, test code); row numbers from 1.
+// A small grid: rows of (value, code, test code, unit); row numbers from 1.
 struct Rows {
-    std::vector<std::array<QString, 3>> rows;
+    std::vector<std::array<QString, 4>> rows;
     CalcGrid grid()
     {
         return CalcGrid(500, [this](int r, int c) -> QString {
@@ -32,6 +32,8 @@ struct Rows {
                 return rows[r - 1][1];
             if (c == COL_TEST)
                 return rows[r - 1][2];
+            if (c == COL_UNIT)
+                return rows[r - 1][3];
             return {};
         });
     }
@@ -357,31 +359,47 @@ TEST(Calculations, GlycatedHaemoglobinAndRatio)
     EXPECT_TRUE(zero.writes().empty());
 }
 
+// eGFR is worked from the age in years the AGE line shows, so the page's
+// AGE, weight and creatinine give its eGFR.
 TEST(Calculations, Egfr)
 {
     struct Case {
         const char *age, *unitSex, *weight, *creatinine;
         bool female;
         const char *expected;   // "" nothing written
+        const char *ageLine;    // the AGE line; "" nothing written
+        const char *ageLineUnit = "Yrs";
     };
     const Case cases[] = {
-        {"45", "Yrs./M", "70", "1.2", false, "77.0"},
-        {"45", "Yrs./F", "70", "1.2", true, "65.4"},
-        {"6", "Months/M", "7", "0.5", false, "27.1"},    // 139.5 x 7 / 36
-        {"10", "Day/M", "3.5", "0.4", false, "17.0"},    // (140 - 10/365) x 3.5 / 28.8, not 130 x ...
-        {"10", "Days/F", "3.5", "0.4", true, "14.5"},    // x 0.85
-        {"6", "Hours/M", "3", "0.8", false, "7.3"},      // (140 - 6/8760) x 3 / 57.6, not 134 x ...
-        {"45", "Yrs./M", "", "1.2", false, ""},
-        {"45", "Yrs./M", "70", "0", false, ""},
-        {"", "Yrs./M", "70", "1.2", false, ""},
+        {"45", "Yrs./M", "70", "1.2", false, "77.0", "45"},
+        {"45", "Yrs./F", "70", "1.2", true, "65.4", "45"},
+        {"6", "Months/M", "7", "0.5", false, "27.1", "0.5"},     // 139.5 x 7 / 36
+        {"6", "Months/F", "7", "0.3", true, "38.4", "0.5"},      // 139.5 x 7 / 21.6 x 0.85; from 6 it is 36.9
+        {"10", "Day/M", "3.5", "0.4", false, "17.0", "0.027"},   // (140 - 0.027) x 3.5 / 28.8, not 130 x ...
+        {"10", "Days/F", "3.5", "0.4", true, "14.5", "0.027"},   // x 0.85
+        {"10", "Day/M", "3", "0.4", false, "14.6", "0.027"},     // a ten-year-old's would be 13.5
+        {"6", "Hours/M", "3", "0.8", false, "7.3", "0.00068"},   // (140 - 6/8760) x 3 / 57.6, not 134 x ...
+        {"12", "Hours/F", "3", "0.4", true, "12.4", "0.0014"},
+        {"45", "Yrs./M", "", "1.2", false, "", "45"},
+        {"45", "Yrs./M", "70", "0", false, "", "45"},
+        {"", "Yrs./M", "70", "1.2", false, "", ""},
+        // An age in a unit that counts in none of years, months, days or
+        // hours: no age in years, so no eGFR.
+        {"6", "Wks/M", "7", "0.3", false, "", ""},
+        // An AGE line in another unit never shows a figure in years.
+        {"6", "Months/F", "7", "0.3", true, "38.4", "", "Months"},
+        {"45", "Yrs./M", "70", "1.2", false, "77.0", "", "Days"},
+        {"45", "Yrs./M", "70", "1.2", false, "77.0", "45", " "},   // a line without a unit takes years
     };
     for (const auto &c : cases) {
-        Rows r{{{{"", "NGAG", "8"}, {c.weight, "NGWT", "8"}, {c.creatinine, "NGC", "8"}, {"", "NGGFR", "8"}}}};
+        Rows r{{{{"", "NGAG", "8", c.ageLineUnit},
+                 {c.weight, "NGWT", "8", "kg"},
+                 {c.creatinine, "NGC", "8", "mg/dl"},
+                 {"", "NGGFR", "8", "ml/min"}}}};
         CalcGrid g = r.grid();
         EXPECT_EQ(callgfr(g, 4, 3, c.age, c.unitSex, c.female), 1);
         EXPECT_EQ(written(g).value(4), QString(c.expected)) << c.age << c.unitSex;
-        if (*c.age)
-            EXPECT_EQ(written(g).value(1), QString(c.age));
+        EXPECT_EQ(written(g).value(1), QString(c.ageLine)) << c.age << c.unitSex << " line in " << c.ageLineUnit;
     }
 }
 
@@ -400,6 +418,26 @@ TEST(Calculations, AgeInYears)
     }
     EXPECT_FALSE(ageInYears("", "Yrs./M").has_value());
     EXPECT_FALSE(ageInYears("4e1", "Yrs./M").has_value());
+    EXPECT_FALSE(ageInYears("6", "Wks/M").has_value());
+}
+
+// The age in years as the AGE line shows it: two decimals at most from a
+// year on, two significant digits below, never the age in another unit.
+TEST(Calculations, AgeInYearsAsShown)
+{
+    const std::tuple<const char *, const char *, const char *> cases[] = {
+        {"45", "Yrs./M", "45"},     {"45.5", "Yrs./F", "45.5"},  {"45", "/F", "45"},
+        {"18", "Months/F", "1.5"},  {"28", "Months/M", "2.33"},  {"6", "Months/F", "0.5"},
+        {"10", "Months/M", "0.83"}, {"10", "Day/F", "0.027"},    {"364", "Day/M", "1"},
+        {"12", "Hours/M", "0.0014"}, {"0", "Day/M", "0"},
+    };
+    for (const auto &[age, unit, shown] : cases) {
+        const auto got = ageInYearsText(age, unit);
+        ASSERT_TRUE(got.has_value()) << age << unit;
+        EXPECT_EQ(*got, QString(shown)) << age << " " << unit;
+    }
+    EXPECT_FALSE(ageInYearsText("", "Day/M").has_value());
+    EXPECT_FALSE(ageInYearsText("6", "Wks/M").has_value());
 }
 
 TEST(Calculations, Differential)

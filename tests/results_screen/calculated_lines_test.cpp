@@ -11,13 +11,6 @@
 
 namespace {
 
-struct CatalogueLine {
-    const char *description;
-    const char *range;
-    const char *unit;
-    const char *code;
-};
-
 class CalculatedLines : public ResultKeys {
 protected:
     void SetUp() override
@@ -51,31 +44,6 @@ protected:
                                         {"BODY WEIGHT", " ", "kg", "NGWT"},
                                         {"SERUM CREATININE", "0.6-1.1", "mg/dl", "NGC"},
                                         {"eGFR", "90-120", "ml/min", "NGGFR"}});
-    }
-
-    // The test's catalogue lines replaced by `lines` (and its END line).
-    static void relineTest(const QString &test, const std::vector<CatalogueLine> &lines)
-    {
-        const auto first = db::rows(db::File::Data, "SELECT * FROM TSDT WHERE TEST_NAME = ? ORDER BY T_CODE", {test});
-        ASSERT_FALSE(first.empty());
-        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM TSDT WHERE TEST_NAME = ?", {test}));
-        std::vector<CatalogueLine> all = lines;
-        all.push_back({"END", " ", " ", " "});
-        int n = 0;
-        for (const CatalogueLine &l : all) {
-            QVariantList v;
-            for (const QVariant &c : first.front())
-                v << c;
-            v[1] = l.description;
-            v[2] = " ";
-            v[3] = l.range;
-            v[5] = ++n;
-            v[6] = l.unit;
-            v[7] = l.code;
-            ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO TSDT VALUES (" + QString("?, ").repeated(v.size() - 1)
-                                                     + "?)",
-                                 v));
-        }
     }
 
     // Another visit typed into REF NO of the open screen.
@@ -446,7 +414,7 @@ TEST_F(CalculatedLines, HeaderCorrectionReworksTheGridAtOnce)
 
     typeIntoFocus("Y");
     ASSERT_EQ(focused(), s->List2);
-    key(Qt::Key_Down);
+    EXPECT_EQ(s->List2->currentItem()->text(), "Yrs.");   // the visit's unit
     key(Qt::Key_Return);
     ASSERT_EQ(focused(), s->List3);
     key(Qt::Key_Return);
@@ -475,11 +443,11 @@ TEST_F(CalculatedLines, EgfrFollowsTheHeaderCorrectedBeforeTheSave)
     s->txtage->setFocus();
     s->txtage->selectAll();
     typeText(s->txtage, "52");
-    // The sex from its lists: "Yrs.", then "/M".
+    // The sex from its lists: "Yrs." kept, then "/M".
     s->txtyfm->setFocus();
     typeIntoFocus("Y");
     ASSERT_EQ(focused(), s->List2);
-    key(Qt::Key_Down);
+    EXPECT_EQ(s->List2->currentItem()->text(), "Yrs.");   // the visit's unit
     key(Qt::Key_Return);
     ASSERT_EQ(focused(), s->List3);
     key(Qt::Key_Return);

@@ -29,6 +29,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <vector>
+
+// One catalogue line of a test: description, range, unit, line code.
+struct CatalogueLine {
+    const char *description;
+    const char *range;
+    const char *unit;
+    const char *code;
+};
 
 class ResultKeys : public AdminFolderTest {
 protected:
@@ -56,6 +65,31 @@ protected:
         rpt::setPrintToPdfFolder({});
         screens().setMdiArea(nullptr);
         AdminFolderTest::TearDown();
+    }
+
+    // The test's catalogue lines replaced by `lines` (and its END line).
+    static void relineTest(const QString &test, const std::vector<CatalogueLine> &lines)
+    {
+        const auto first = db::rows(db::File::Data, "SELECT * FROM TSDT WHERE TEST_NAME = ? ORDER BY T_CODE", {test});
+        ASSERT_FALSE(first.empty());
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM TSDT WHERE TEST_NAME = ?", {test}));
+        std::vector<CatalogueLine> all = lines;
+        all.push_back({"END", " ", " ", " "});
+        int n = 0;
+        for (const CatalogueLine &l : all) {
+            QVariantList v;
+            for (const QVariant &c : first.front())
+                v << c;
+            v[1] = l.description;
+            v[2] = " ";
+            v[3] = l.range;
+            v[5] = ++n;
+            v[6] = l.unit;
+            v[7] = l.code;
+            ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO TSDT VALUES (" + QString("?, ").repeated(v.size() - 1)
+                                                     + "?)",
+                                 v));
+        }
     }
 
     QString billVisit()

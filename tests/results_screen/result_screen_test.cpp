@@ -659,6 +659,7 @@ TEST_F(ResultScreen, TriggerRowsUseTheHeaderAndSettings)
     const char *codes[] = {"NGAG", "NGWT", "NGC", "NGGFR"};
     for (int k = 0; k < 4; ++k)
         grid->setTextMatrix(5 + k, 7, codes[k]);
+    grid->setTextMatrix(5, 6, "Yrs");   // the AGE line counts in years
     grid->setTextMatrix(8, 4, "90-120");
     screen->txtyfm->setText("Yrs./F");
     enterValue(6, "70");

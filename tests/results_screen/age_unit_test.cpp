@@ -1,0 +1,213 @@
+// A patient's age keeps the unit the bill gave through a correction of the
+// sex on the result screen, and the eGFR page shows the age eGFR was worked
+// from; a sex corrected marks again every line whose ranges for the two
+// sexes differ, at either end.
+#include "result_keys.h"
+#include "support/render_pdf.h"
+
+namespace {
+
+class AgeUnits : public ResultKeys {
+protected:
+    void SetUp() override
+    {
+        ResultKeys::SetUp();
+        descriptiveToPdf();
+        if (HasFatalFailure())
+            return;
+        Settings &s = settings();
+        s.D_VL_UN = 1;   // values printed with their units ("0.5 Yrs")
+        s.D_EGFR = 3;
+        relineTest("SERUM CREATININE", {{"AGE", " ", "Yrs", "NGAG"},
+                                        {"BODY WEIGHT", " ", "kg", "NGWT"},
+                                        {"SERUM CREATININE", "0.2-0.5", "mg/dl", "NGC"},
+                                        {"eGFR", "90-120", "ml/min", "NGGFR"}});
+    }
+
+    QString billGirl(const QString &age, const QString &unitSex, const QStringList &tests)
+    {
+        const QString ref = billByKeys(responder, {.title = "Baby ",
+                                                   .name = "ASHA RANI",
+                                                   .age = age,
+                                                   .unit = unitSex,
+                                                   .mobile = "9876500011",
+                                                   .tests = tests});
+        responder.clear();
+        return ref;
+    }
+
+    // `value` typed on the line coded `code`, taken by Enter.
+    static void typeOn(FRMRP *s, const QString &code, const QString &value)
+    {
+        s->MF3->setCurrentCell(resultRow(s->MF3, code), 3);
+        s->MF3->setFocus();
+        typeIntoFocus(value);
+        enterOnFocus();
+    }
+
+    static QString value(FRMRP *s, const char *code) { return s->MF3->textMatrix(resultRow(s->MF3, code), 3); }
+
+    // The printed line that starts with `description`, its blanks folded.
+    static QString printedLine(const QString &printed, const QString &description)
+    {
+        for (const QString &line : printed.split('\n'))
+            if (line.simplified().startsWith(description + ' '))
+                return line.simplified();
+        return {};
+    }
+};
+
+} // namespace
+
+// A girl billed in each unit the bill screens give, eGFR typed: on REPORT a
+// key in the unit-and-sex box opens the unit list on her unit, Enter keeps
+// it, and her sex corrected to male keeps it too. eGFR and the AGE line are
+// the figures of her age in years, on the screen, stored and printed, and
+// the page's header prints the unit.
+TEST_F(AgeUnits, SexCorrectedKeepsTheUnitTheBillGave)
+{
+    struct Case {
+        const char *age, *unit, *weight, *creatinine;
+        const char *girl, *boy;   // eGFR before and after the correction
+        const char *years;        // the AGE line
+    };
+    const Case cases[] = {
+        // (140 - 10/365) x 3 / 28.8 = 14.6, x 0.85 for her; ten years would give 13.5
+        {"10", "Day", "3", "0.4", "12.4", "14.6", "0.027"},
+        // (140 - 12/8760) x 3 / 28.8
+        {"12", "Hours", "3", "0.4", "12.4", "14.6", "0.0014"},
+        // 139.5 x 7 / 21.6; six years would give 36.9 for her
+        {"6", "Months", "7", "0.3", "38.4", "45.2", "0.5"},
+        // 130 x 3 / 28.8
+        {"10", "Yrs.", "3", "0.4", "11.5", "13.5", "10"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.age) + " " + c.unit);
+        const QString unit = c.unit;
+        const QString ref = billGirl(c.age, unit + "/F", {"SERUM CREATININE"});
+        FRMRP *s = loadByKeys(ref);
+        ASSERT_EQ(s->txtyfm->text(), unit + "/F");
+        typeOn(s, "NGWT", c.weight);
+        typeOn(s, "NGC", c.creatinine);
+        ASSERT_EQ(s->MF3->row(), resultRow(s->MF3, "NGGFR"));
+        enterOnFocus();   // Enter on eGFR
+        EXPECT_EQ(value(s, "NGGFR"), QString(c.girl));
+        EXPECT_EQ(value(s, "NGAG"), QString(c.years));
+
+        // The sex corrected by keys.
+        s->txtyfm->setFocus();
+        typeIntoFocus("M");
+        ASSERT_EQ(focused(), s->List2);
+        ASSERT_TRUE(s->List2->currentItem());
+        EXPECT_EQ(s->List2->currentItem()->text(), unit);
+        key(Qt::Key_Return);
+        ASSERT_EQ(focused(), s->List3);
+        EXPECT_EQ(s->List3->currentItem()->text(), QString("/M"));
+        key(Qt::Key_Return);
+        EXPECT_EQ(s->txtyfm->text(), unit + "/M");
+        EXPECT_EQ(pv().CUR_PAT_UNIT_SEX, unit + "/M");
+        EXPECT_EQ(value(s, "NGGFR"), QString(c.boy));
+        EXPECT_EQ(value(s, "NGAG"), QString(c.years));
+
+        printAll(s);
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        const auto stored = [&ref](const char *code) {
+            return db::scalar(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE REF_NO = ? AND TRIM(S_TYPE) = ?",
+                              {ref, code})
+                .toString()
+                .trimmed();
+        };
+        EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(DISTINCT L_AGE) FROM PER_DT WHERE REF_NO = ?", {ref})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(db::scalar(db::File::Data, "SELECT L_AGE FROM PER_DT WHERE REF_NO = ?", {ref}).toString(),
+                  unit + "/M");
+        EXPECT_EQ(stored("NGGFR"), QString(c.boy));
+        EXPECT_EQ(stored("NGAG"), QString(c.years));
+
+        ASSERT_FALSE(rpt::printedPdfFiles().isEmpty());
+        const QString printed = pdfText(rpt::printedPdfFiles().last(), true).all();
+        EXPECT_TRUE(printed.simplified().contains(QString("Age/Sex : %1 %2/M").arg(c.age, unit)))
+            << printed.toStdString();
+        EXPECT_EQ(printedLine(printed, "AGE"), QString("AGE %1 Yrs").arg(c.years)) << printed.toStdString();
+        EXPECT_EQ(printedLine(printed, "eGFR"), QString("eGFR %1 ml/min 90-120").arg(c.boy)) << printed.toStdString();
+        closeScreens();
+    }
+}
+
+// A catalogue whose AGE line is in months: the line is never filled with
+// the age in years, and eGFR is still worked from half a year.
+TEST_F(AgeUnits, AgeLineInAnotherUnitIsLeftEmpty)
+{
+    relineTest("SERUM CREATININE", {{"AGE", " ", "Months", "NGAG"},
+                                    {"BODY WEIGHT", " ", "kg", "NGWT"},
+                                    {"SERUM CREATININE", "0.2-0.5", "mg/dl", "NGC"},
+                                    {"eGFR", "90-120", "ml/min", "NGGFR"}});
+    const QString ref = billGirl("6", "Months/F", {"SERUM CREATININE"});
+    FRMRP *s = loadByKeys(ref);
+    typeOn(s, "NGWT", "7");
+    typeOn(s, "NGC", "0.3");
+    enterOnFocus();   // Enter on eGFR
+    EXPECT_EQ(value(s, "NGGFR"), QString("38.4"));   // 139.5 x 7 / 21.6 x 0.85
+    EXPECT_EQ(value(s, "NGAG").trimmed(), QString());
+}
+
+// Up from the sex list opens the unit list again on the visit's unit.
+TEST_F(AgeUnits, UpFromTheSexListReopensTheUnitListOnTheUnit)
+{
+    const QString ref = billGirl("10", "Day/F", {"SERUM CREATININE"});
+    FRMRP *s = loadByKeys(ref);
+    s->txtyfm->setFocus();
+    typeIntoFocus("x");
+    ASSERT_EQ(focused(), s->List2);
+    // The key that opened the list is not typed into the box: the age is
+    // read in days while the lists are open.
+    EXPECT_EQ(s->txtyfm->text(), QString("Day/F"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), s->List3);
+    key(Qt::Key_Up);
+    ASSERT_EQ(focused(), s->List2);
+    EXPECT_EQ(s->List2->currentItem()->text(), QString("Day"));
+    // Every unit of the list in sight, none cut.
+    EXPECT_EQ(s->List2->count(), 5);
+    for (int i = 0; i < s->List2->count(); ++i)
+        EXPECT_TRUE(s->List2->viewport()->rect().contains(s->List2->visualItemRect(s->List2->item(i))))
+            << s->List2->item(i)->text().toStdString();
+    key(Qt::Key_Return);
+    key(Qt::Key_Down);   // "/F"
+    key(Qt::Key_Return);
+    EXPECT_EQ(s->txtyfm->text(), QString("Day/F"));
+}
+
+// A line whose ranges for the two sexes differ only at the high end: 16 is
+// above a woman's 13-15 and inside a man's 13-17. The sex corrected either
+// way marks the line again at once.
+TEST_F(AgeUnits, SexCorrectedMarksAgainARangeDifferingAtTheHighEnd)
+{
+    relineTest("HAEMOGLOBIN", {{"HAEMOGLOBIN", "13-17M13-15F", "gm/dl", "N"}});
+    const QString ref = billWoman({"HAEMOGLOBIN"});
+    FRMRP *s = loadByKeys(ref);
+    FlexGrid *g = s->MF3;
+    const int hb = resultRow(g, "N");
+    typeOn(s, "N", "16");
+    EXPECT_EQ(g->textMatrix(hb, 13), QString("1"));
+    EXPECT_TRUE(g->cellBold(hb, 3));
+
+    const auto correctSex = [&](int row) {
+        s->txtyfm->setFocus();
+        typeIntoFocus("x");
+        ASSERT_EQ(focused(), s->List2);
+        key(Qt::Key_Return);
+        ASSERT_EQ(focused(), s->List3);
+        s->List3->setCurrentRow(row);
+        key(Qt::Key_Return);
+    };
+    correctSex(0);
+    ASSERT_EQ(s->txtyfm->text(), "Yrs./M");
+    EXPECT_EQ(g->textMatrix(hb, 13), QString("0"));
+    EXPECT_FALSE(g->cellBold(hb, 3));
+    correctSex(1);
+    ASSERT_EQ(s->txtyfm->text(), "Yrs./F");
+    EXPECT_EQ(g->textMatrix(hb, 13), QString("1"));
+    EXPECT_TRUE(g->cellBold(hb, 3));
+}
