@@ -29,6 +29,25 @@ void openList(QListWidget *list)
     list->setFocus();
 }
 
+// The unit list opens on the unit the box holds (a bill's "Day" on "Days"),
+// so Enter keeps a baby's age in its unit; a unit the list lacks is added.
+void openUnitList(QListWidget *list, const QString &unitSex)
+{
+    static const QStringList UNITS{QStringLiteral("Yrs."), QStringLiteral("Months"), QStringLiteral("Days")};
+    const patient::UnitList l = patient::unitListFor(UNITS, unitSex);
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown << list->item(i)->text();
+    if (shown != l.entries) {
+        list->clear();
+        list->addItems(l.entries);
+    }
+    list->show();
+    list->raise();
+    list->setCurrentRow(l.current);
+    list->setFocus();
+}
+
 constexpr int MARKER_COL = 6;
 constexpr int VALUE_COL = 2;   // the finding
 
@@ -264,7 +283,7 @@ bool FRMGN::headerKey(QObject *obj, QKeyEvent *k)
     }
     if (obj == txtage) {
         if (enter)
-            openList(List2);
+            openUnitList(List2, txtyfm->text());
         else if (key == Qt::Key_Up)
             txtname->setFocus();
         else if (toButtons())
@@ -302,7 +321,7 @@ bool FRMGN::headerKey(QObject *obj, QKeyEvent *k)
         if (toButtons())
             return true;
         if (isTypedCharacter(k) || key == Qt::Key_Backspace)
-            openList(List2);
+            openUnitList(List2, txtyfm->text());
         return false;
     }
     if (obj == TXTSPECI || obj == TXTINV)
