@@ -2,6 +2,8 @@
 
 #include "billing/bill_arithmetic.h"
 #include "billing/bill_cancelled.h"
+#include "billing/bill_save.h"
+#include "billing/numbering.h"
 #include "data/db.h"
 
 #include <QSqlError>
@@ -114,6 +116,23 @@ bool foundAgain(const LoadedBill &loaded, const QString &nothingDone, const QStr
                     .arg(QString::number(loaded.BILL_NO), loaded.WT_NAME.trimmed(), since, nothingDone);
     r.now = LoadResult{};   // gone: nothing of it is shown
     return false;
+}
+
+// The rows that name a bill by its number move with it to `billNo`: its
+// collections (RECEIVE, the older DUES_REC) and its saved results and notes.
+bool moveBillRows(const LoadedBill &loaded, qint64 billNo, QString *error)
+{
+    qint64 ref = 0;
+    const bool numericRef = parseBillNo(loaded.DREF, &ref);
+    return db::exec(db::File::Data, "UPDATE RECEIVE SET DREC_NO = ? WHERE DREC_NO = ?", {billNo, loaded.BILL_NO},
+                    error)
+           && db::exec(db::File::Data, "UPDATE DUES_REC SET BILL_NO = ? WHERE BILL_NO = ?", {billNo, loaded.BILL_NO},
+                       error)
+           && (!numericRef
+               || db::exec(db::File::Data, "UPDATE PER_DT SET BILL_NO = ? WHERE REF_NO = ? AND BILL_NO = ?",
+                           {billNo, ref, loaded.BILL_NO}, error))
+           && db::exec(db::File::Data, "UPDATE DNOTE_PER SET BILL_NO = ? WHERE DREF = ? AND BILL_NO = ?",
+                       {billNo, loaded.DREF, loaded.BILL_NO}, error);
 }
 
 QString collectedMessage(const LoadedBill &loaded, const LoadedBill &now, const QString &nothingDone,
@@ -244,6 +263,68 @@ AsLoaded findMoneyAsLoaded(const LoadedBill &loaded, const QString &nothingDone)
         r.why = QStringLiteral("THIS BILL WAS CHANGED ON ANOTHER COUNTER MEANWHILE: %1. IT IS SHOWN AGAIN AS NOW "
                                "STORED (DUE NOW %2)")
                     .arg(nothingDone, dueNow);
+    return r;
+}
+
+SavedOver saveOverStored(BillDraft &draft, const LoadedBill &loaded, qint64 billNo, const QString &since)
+{
+    SavedOver r;
+    auto refuse = [&r](const QString &why) {
+        r.status = SaveStatus::Refused;
+        r.why = why;
+        return r;
+    };
+    auto fail = [&r](const QString &error) {
+        r.status = SaveStatus::Failed;
+        r.why = error;
+        return r;
+    };
+    if (loaded.cancelled)
+        return refuse(CANCELLED_NOT_SAVED);
+    // Found as loaded (its lines, summary, collections and patient), or
+    // nothing is saved over what another counter stored since.
+    const AsLoaded found = findAsLoaded(loaded, QStringLiteral("NOTHING IS SAVED"), since);
+    if (found.failed)
+        return fail(found.why);
+    if (!found.why.isEmpty()) {
+        r.changedElsewhere = true;
+        if (found.now.status == LoadStatus::Found)
+            r.storedNow = std::make_shared<const LoadedBill>(found.now.bill);
+        return refuse(found.why);
+    }
+    if (found.now.bill.cancelled)
+        return refuse(CANCELLED_NOT_SAVED);
+    QString err;
+    const bool renumbered = billNo != loaded.BILL_NO;
+    if (renumbered) {
+        // A number still named by another bill's rows or by collections
+        // kept from a deleted bill is not free.
+        const QVariant other = db::scalar(
+            db::File::Data,
+            "SELECT 1 FROM SALES WHERE BILL_NO = ? UNION ALL SELECT 1 FROM DSALE WHERE BILL_NO = ? "
+            "UNION ALL SELECT 1 FROM RECEIVE WHERE DREC_NO = ? UNION ALL SELECT 1 FROM DUES_REC WHERE BILL_NO = ? "
+            "LIMIT 1",
+            {billNo, billNo, billNo, billNo}, &err);
+        if (!err.isEmpty())
+            return fail(err);
+        if (other.isValid())
+            return refuse(QStringLiteral("BILL NO %1 BELONGS TO ANOTHER BILL: NOTHING IS SAVED").arg(billNo));
+    }
+    // The collections stand as stored: SALES carries the due after them,
+    // DSALE the due at billing.
+    const qint64 shownCollected = draft.collectedPaise;
+    draft.collectedPaise = paiseOf(loaded.collected);
+    const bool ok = db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?",
+                             {loaded.BILL_NO, loaded.DREF}, &err)
+                    && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ? AND DREF = ?",
+                                {loaded.BILL_NO, loaded.DREF}, &err)
+                    && writeBill(draft, billNo, QTime::currentTime(), &r.linesWritten, &err)
+                    && giveBillId(loaded.billId, &err) > 0 && (!renumbered || moveBillRows(loaded, billNo, &err));
+    if (!ok) {
+        draft.collectedPaise = shownCollected;
+        return fail(err);
+    }
+    r.status = SaveStatus::Saved;
     return r;
 }
 

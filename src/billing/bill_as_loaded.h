@@ -15,7 +15,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 namespace billing {
+
+// Why a cancelled bill is not saved, on every screen that saves a bill again.
+inline const QString CANCELLED_NOT_SAVED = QStringLiteral("THIS BILL IS CANCELLED: IT CANNOT BE SAVED AGAIN");
 
 // A row that names a bill, as a text of what an operator can change in it:
 // `table` and every cell but the time and user a save writes; of a SALES
@@ -52,5 +57,25 @@ AsLoaded findAsLoaded(const LoadedBill &loaded, const QString &nothingDone,
 // Its number, reference, date, patient name, net, paid at billing and
 // collections as loaded (what a collection on it relies on and writes).
 AsLoaded findMoneyAsLoaded(const LoadedBill &loaded, const QString &nothingDone);
+
+// What a save over a stored bill found and did.
+struct SavedOver {
+    SaveStatus status = SaveStatus::Failed;   // Saved: written, the caller commits
+    QString why;                              // Refused: what to tell; Failed: the error
+    bool changedElsewhere = false;            // refused: another counter changed, cancelled or deleted it
+    std::shared_ptr<const LoadedBill> storedNow;   // then: the bill as stored now (none when deleted)
+    int linesWritten = 0;
+};
+
+// The one road that saves a bill over the one stored, inside the caller's
+// write transaction: the bill is found as `loaded` (`since` says since when)
+// and refused when cancelled; the draft is written as bill `billNo` with the
+// collections as stored (SALES the due after them, DSALE the due at
+// billing), in place of the old rows, keeping the bill's identity. A new
+// number must be free of other bills and kept collections; the bill's
+// collections, saved results and notes move to it. Nothing is told: the
+// caller tells `why` and rolls back unless Saved.
+SavedOver saveOverStored(BillDraft &draft, const LoadedBill &loaded, qint64 billNo,
+                         const QString &since = QStringLiteral("SINCE IT WAS LOADED"));
 
 } // namespace billing

@@ -175,7 +175,7 @@ QString FRMBILLed::billRefusal() const
     if (!hasBill())
         return QStringLiteral("CHECK BILL NO, DATE, NAME,TOTAL AMOUNT");
     if (loaded.cancelled)
-        return QStringLiteral("THIS BILL IS CANCELLED: IT CANNOT BE SAVED AGAIN");
+        return CANCELLED_NOT_SAVED;
     return {};
 }
 

@@ -53,23 +53,6 @@ LoadResult newestBill(const QString &sql, const QVariantList &binds)
     return loadBillByNumber(rows.front()[0].toLongLong());
 }
 
-// The rows that name a bill by its number move with it to `billNo`: its
-// collections (RECEIVE, the older DUES_REC) and its saved results and notes.
-bool moveBillRows(const LoadedBill &loaded, qint64 billNo, QString *error)
-{
-    qint64 ref = 0;
-    const bool numericRef = parseBillNo(loaded.DREF, &ref);
-    return db::exec(db::File::Data, "UPDATE RECEIVE SET DREC_NO = ? WHERE DREC_NO = ?", {billNo, loaded.BILL_NO},
-                    error)
-           && db::exec(db::File::Data, "UPDATE DUES_REC SET BILL_NO = ? WHERE BILL_NO = ?", {billNo, loaded.BILL_NO},
-                       error)
-           && (!numericRef
-               || db::exec(db::File::Data, "UPDATE PER_DT SET BILL_NO = ? WHERE REF_NO = ? AND BILL_NO = ?",
-                           {billNo, ref, loaded.BILL_NO}, error))
-           && db::exec(db::File::Data, "UPDATE DNOTE_PER SET BILL_NO = ? WHERE DREF = ? AND BILL_NO = ?",
-                       {billNo, loaded.DREF, loaded.BILL_NO}, error);
-}
-
 } // namespace
 
 LoadResult loadBillByNumber(qint64 billNo, bool byTestCode)
@@ -247,7 +230,7 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
     if (loaded.BILL_NO <= 0)
         return refuse(QStringLiteral("CHECK BILL NO, DATE, NAME,TOTAL AMOUNT"));
     if (loaded.cancelled)
-        return refuse(QStringLiteral("THIS BILL IS CANCELLED: IT CANNOT BE SAVED AGAIN"));
+        return refuse(CANCELLED_NOT_SAVED);
     qint64 billNo = 0;
     if (!parseBillNo(draft.txtkot, &billNo) || billNo <= 0)
         return refuse(QStringLiteral("BILL NO IS NOT CORRECT"));
@@ -261,55 +244,23 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
     // meanwhile.
     db::Transaction t(db::File::Data);
     QString err;
-    bool ok = t.ok();
-    if (!ok)
-        err = t.error();
-    // The bill is found as it was loaded (its lines, summary, collections and
-    // patient), or nothing of the screen is saved over what another counter
-    // stored since.
-    if (ok) {
-        const AsLoaded found = findAsLoaded(loaded, QStringLiteral("NOTHING IS SAVED"));
-        if (found.failed) {
-            ok = false;
-            err = found.why;
-        } else if (!found.why.isEmpty()) {
-            t.rollback();
-            result.changedElsewhere = true;
-            return refuse(found.why);
-        }
-    }
-    const bool renumbered = billNo != loaded.BILL_NO;
-    if (ok && renumbered) {
-        // A number still named by another bill's rows or by collections
-        // kept from a deleted bill is not free.
-        const QVariant other = db::scalar(
-            db::File::Data,
-            "SELECT 1 FROM SALES WHERE BILL_NO = ? UNION ALL SELECT 1 FROM DSALE WHERE BILL_NO = ? "
-            "UNION ALL SELECT 1 FROM RECEIVE WHERE DREC_NO = ? UNION ALL SELECT 1 FROM DUES_REC WHERE BILL_NO = ? "
-            "LIMIT 1",
-            {billNo, billNo, billNo, billNo}, &err);
-        if (!err.isEmpty()) {
-            ok = false;
-        } else if (other.isValid()) {
-            t.rollback();
-            return refuse(QStringLiteral("BILL NO %1 BELONGS TO ANOTHER BILL: NOTHING IS SAVED").arg(billNo));
-        }
-    }
-    // The due at billing stays in DSALE; SALES carries the due after what
-    // was collected, which stands as loaded.
     const qint64 shownCollected = draft.collectedPaise;
-    draft.collectedPaise = paiseOf(loaded.collected);
-    int written = 0;
-    ok = ok
-         && db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?",
-                     {loaded.BILL_NO, loaded.DREF}, &err)
-         && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ? AND DREF = ?",
-                     {loaded.BILL_NO, loaded.DREF}, &err)
-         && writeBill(draft, billNo, QTime::currentTime(), &written, &err)
-         && giveBillId(loaded.billId, &err) > 0
-         && (!renumbered || moveBillRows(loaded, billNo, &err))
-         && t.commit(&err);
-    if (!ok) {
+    if (!t.ok()) {
+        err = t.error();
+    } else {
+        const SavedOver over = saveOverStored(draft, loaded, billNo);
+        if (over.status == SaveStatus::Refused) {
+            t.rollback();
+            result.changedElsewhere = over.changedElsewhere;
+            result.storedNow = over.storedNow;
+            return refuse(over.why);
+        }
+        if (over.status == SaveStatus::Saved && t.commit(&err))
+            result.linesWritten = over.linesWritten;
+        else if (over.status == SaveStatus::Failed)
+            err = over.why;
+    }
+    if (!err.isEmpty()) {
         t.rollback();
         draft.collectedPaise = shownCollected;
         result.status = SaveStatus::Failed;
@@ -325,7 +276,6 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
     result.status = SaveStatus::Saved;
     result.billNo = billNo;
     result.refNo = draft.TXTREF;
-    result.linesWritten = written;
     return result;
 }
 

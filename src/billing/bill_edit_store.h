@@ -75,10 +75,11 @@ LoadResult loadBillByNumber(qint64 billNo, bool byTestCode = false);
 QString paidSoFarCaption(qint64 paidTotalPaise);
 
 // Replaces the loaded bill's rows (by its loaded number and reference) with
-// the draft, in one transaction. Refused when nothing is loaded or the bill
-// is cancelled; refused too (saying what changed, `changedElsewhere`) unless
-// the bill is found inside the transaction as it was loaded: its lines,
-// summary, collections and patient (billing/bill_as_loaded.h); and when the
+// the draft, in one transaction, by the one road every save over a stored
+// bill takes (saveOverStored, billing/bill_as_loaded.h). Refused when nothing
+// is loaded or the bill is cancelled; refused too (saying what changed,
+// `changedElsewhere`) unless the bill is found inside the transaction as it
+// was loaded: its lines, summary, collections and patient; and when the
 // number was changed to one another bill or a kept collection names. A new
 // number takes the bill's collections (RECEIVE, DUES_REC), saved results and
 // notes with it. SALES keeps the due after what was collected, DSALE the due

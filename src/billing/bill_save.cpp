@@ -255,33 +255,16 @@ SaveResult SAVE(BillDraft &draft)
 
     const qint64 typedBillNo = billNo;
     const QString typedRef = draft.TXTREF;
-    // The bill saved here before is saved again only as it was stored here:
-    // not over another counter's change, nor over a bill that took its
-    // number after it was deleted.
-    qint64 keepId = 0;
-    if (billNo == draft.savedBillNo && draft.savedBill) {
-        const AsLoaded found = findAsLoaded(*draft.savedBill, QStringLiteral("NOTHING IS SAVED"),
-                                            QStringLiteral("SINCE IT WAS SAVED HERE"));
-        if (found.failed) {
-            err = found.why;
-        } else if (!found.why.isEmpty()) {
-            t.rollback();
-            result.status = SaveStatus::Refused;
-            result.changedElsewhere = true;
-            result.error = found.why;
-            if (found.now.status == LoadStatus::Found)
-                result.storedNow = std::make_shared<const LoadedBill>(found.now.bill);
-            msg(result.error);
-            return result;
-        } else {
-            keepId = draft.savedBill->billId;
-        }
-    }
+    // The bill saved here before is saved again over itself, by the road
+    // every screen saves a stored bill: found as it was stored here (not
+    // changed, cancelled or deleted on another counter since), keeping its
+    // identity and what was collected on it.
+    const bool again = billNo == draft.savedBillNo && draft.savedBill;
     // A number another bill (or a deleted bill's collection) holds is never
     // written over: the proposed one gives way to the next free number, one
     // typed after the unlock is refused.
     QString owner;
-    if (err.isEmpty() && billNo != draft.savedBillNo && billNoTaken(billNo, &owner, &err)) {
+    if (billNo != draft.savedBillNo && billNoTaken(billNo, &owner, &err)) {
         if (billNo != draft.proposedBillNo) {
             t.rollback();
             result.status = SaveStatus::Refused;
@@ -319,12 +302,32 @@ SaveResult SAVE(BillDraft &draft)
     }
     draft.QR_IMG = settings().D_QR_LO.trimmed() + draft.TXTREF.trimmed() + QStringLiteral(".jpg");
 
-    bool ok = db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ?", {billNo}, &err)
-              && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ?", {billNo}, &err);
-
     int written = 0;
-    if (ok)
-        ok = writeBill(draft, billNo, now, &written, &err) && giveBillId(keepId, &err) > 0;
+    bool ok = true;
+    if (again) {
+        const SavedOver over =
+            saveOverStored(draft, *draft.savedBill, billNo, QStringLiteral("SINCE IT WAS SAVED HERE"));
+        if (over.status == SaveStatus::Refused) {
+            t.rollback();
+            draft.TXTREF = typedRef;
+            draft.TXTUHID = typedUhid;
+            draft.txtkot = typedKot;
+            result.status = SaveStatus::Refused;
+            result.changedElsewhere = over.changedElsewhere;
+            result.storedNow = over.storedNow;
+            result.error = over.why;
+            msg(result.error);
+            return result;
+        }
+        ok = over.status == SaveStatus::Saved;
+        if (!ok)
+            err = over.why;
+        written = over.linesWritten;
+    } else {
+        ok = db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ?", {billNo}, &err)
+             && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ?", {billNo}, &err)
+             && writeBill(draft, billNo, now, &written, &err) && giveBillId(0, &err) > 0;
+    }
     LoadResult stored;
     if (ok) {
         stored = loadBillByNumber(billNo);

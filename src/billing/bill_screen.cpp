@@ -1,5 +1,6 @@
 #include "billing/bill_screen.h"
 
+#include "billing/bill_as_loaded.h"
 #include "billing/bill_edit_store.h"
 #include "billing/bill_message.h"
 #include "billing/numbering.h"
@@ -674,12 +675,33 @@ void BillScreen::keepBillShown(const SaveResult &saved)
         showSavedBill(b, discount.percent == percent ? discount.text : plainNumber(b.DISCP));
         draft.savedBillNo = b.BILL_NO;
         draft.savedBill = saved.storedNow;
+        if (b.cancelled) {
+            showCancelled();
+            return;
+        }
         grid->MF2->setEnabled(true);
         return;
     }
+    if (draft.savedBill && draft.savedBill->cancelled)
+        return;   // stays shown as cancelled
     txtkot->setText(draft.txtkot);
     TXTREF->setText(draft.TXTREF);
     grid->MF2->setEnabled(true);
+}
+
+void BillScreen::showCancelled()
+{
+    // As the bill edit screen shows a bill it cancelled: its lines count
+    // nothing, and none of them is changed here any more.
+    for (int r = 1; r < grid->MF2->rows(); ++r)
+        if (holdsTest(grid->MF2->textMatrix(r, COL_TEST_NAME)))
+            grid->MF2->setTextMatrix(r, COL_AMOUNT, QStringLiteral("0"));
+    grid->MF2->setEnabled(false);
+}
+
+QString BillScreen::billRefusal() const
+{
+    return draft.savedBill && draft.savedBill->cancelled ? CANCELLED_NOT_SAVED : QString();
 }
 
 void BillScreen::printCommand(PrintCommand command, bool quietDate)

@@ -148,8 +148,9 @@ protected:
     // worked out, the message and the draft filled from the screen. false:
     // stopped (told; the box in question has the focus).
     bool openPrintCommand(bool quietDate);
-    // Why the bill on the screen cannot be saved now; empty: it can.
-    virtual QString billRefusal() const { return {}; }
+    // Why the bill on the screen cannot be saved now; empty: it can (the
+    // new-bill screen refuses the bill it saved once it is cancelled).
+    virtual QString billRefusal() const;
     // The tail every save shares: a stored bill ends the type-ahead of its
     // pick lists; then the screen starts the next bill (`clearScreen`) or
     // keeps this one.
@@ -158,6 +159,9 @@ protected:
     virtual void clearForNextBill();
     // The bill stays on the screen (not saved, or saved and its print failed).
     virtual void keepBillShown(const billing::SaveResult &saved);
+    // The bill saved here, cancelled on another counter since, shown so:
+    // its amounts 0 and its grid closed.
+    void showCancelled();
     // The boxes and the grid show a saved bill as stored, its discount box
     // holding `discount`.
     void showSavedBill(const billing::LoadedBill &b, const QString &discount);

@@ -5,8 +5,11 @@
 
 #include "billing/bill_edit.h"
 #include "common/flex_grid.h"
+#include "common/printers.h"
 #include "support/keys.h"
 #include "support/other_connection.h"
+
+#include <functional>
 
 class TwoCounters : public BillQuartzTest {
 protected:
@@ -43,6 +46,21 @@ protected:
     static QStringList items(qint64 billNo)
     {
         return storedRows(QStringLiteral("SELECT ITEM FROM SALES WHERE BILL_NO = %1 ORDER BY SL").arg(billNo));
+    }
+
+    // A print command run by `press` (a button or a key), Yes to PRINT BILL,
+    // with the bill printer there (the print lands as a PDF) or not
+    // installed (the print fails and the bill stays on the screen). What it
+    // told is in `responder`.
+    void printBy(const std::function<void()> &press, bool printerThere)
+    {
+        rpt::setPrintToPdfFolder(printerThere ? m_pdf.path() : QString());
+        printers::useFixedPrinters(printerThere ? std::nullopt : std::optional<QStringList>(QStringList{}));
+        responder.clear();
+        responder.answer({true});   // PRINT BILL
+        press();
+        flushEvents();
+        printers::useFixedPrinters(std::nullopt);
     }
 
     // The other counter's own connection to the data file.

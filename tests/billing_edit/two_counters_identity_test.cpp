@@ -287,15 +287,7 @@ TEST_F(BillIdentity, NewBillScreenAfterAFailedPrint)
     setSetting("D_BILL_PP", 0);
     FRMBILL *s = openScreen<FRMBILL>();
     typeOneTestBill(s, KeyedBill{"Mr. ", "RAVI KUMAR", "42", "Yrs./M", {}, {}, "GENERAL", {}}, "QUARTZ PROFILE");
-    auto print = [&](bool printerThere) {
-        rpt::setPrintToPdfFolder(printerThere ? m_pdf.path() : QString());
-        printers::useFixedPrinters(printerThere ? std::nullopt : std::optional<QStringList>(QStringList{}));
-        responder.clear();
-        responder.answer({true});   // PRINT BILL
-        s->Command3->click();
-        flushEvents();
-        printers::useFixedPrinters(std::nullopt);
-    };
+    auto print = [&](bool printerThere) { printBy([s] { s->Command3->click(); }, printerThere); };
     print(false);
     ASSERT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"});
     ASSERT_EQ(s->txtkot->text(), "1");
@@ -391,6 +383,57 @@ TEST_F(BillIdentity, DeletedLastBillOfAnEarlierFileIsNotTheNextBill)
     flushEvents();
     EXPECT_EQ(dump(3), stored);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE WT_NAME = 'OLD THREE'"), 0);
+}
+
+// The bill the new-bill screen keeps after a failed print is saved again as
+// the same bill: its identity, the row id of its summary, stays. Refused once
+// for a correction on another counter, the bill as stored there is the one
+// the screen saves from then on, still under that identity.
+TEST_F(BillIdentity, NewBillScreenSavesItsBillAgainAsTheSameBill)
+{
+    setSetting("D_BILL_PP", 0);
+    savedHere();   // bill 1 of another desk: the screen's bill is not the first identity
+    FRMBILL *s = openScreen<FRMBILL>();
+    typeOneTestBill(s, KeyedBill{"Mr. ", "SUNITA DEVI", "35", "Yrs./F", {}, {}, "GENERAL", {}}, "QUARTZ PROFILE");
+    auto print = [&](bool printerThere) { printBy([s] { s->Command3->click(); }, printerThere); };
+    auto identity = [] { return count("SELECT rowid FROM DSALE WHERE BILL_NO = 2"); };
+    print(false);
+    ASSERT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"});
+    ASSERT_EQ(s->txtkot->text(), "2");
+    const int id = identity();
+    ASSERT_GT(id, 0);
+
+    s->txtage->setText("36");
+    print(false);
+    EXPECT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"});
+    EXPECT_EQ(storedRows("SELECT DISTINCT AGE FROM SALES WHERE BILL_NO = 2"), QStringList{"36"});
+    EXPECT_EQ(identity(), id);
+
+    {
+        OtherConnection o = other();
+        ASSERT_TRUE(o.exec("UPDATE SALES SET WT_NAME = 'SUNITA DEVI RAO' WHERE BILL_NO = 2"));
+    }
+    print(false);
+    EXPECT_EQ(responder.messages, QStringList{"THIS BILL WAS CHANGED ON ANOTHER COUNTER SINCE IT WAS SAVED HERE (ITS "
+                                              "PATIENT OR DOCTOR DETAILS): NOTHING IS SAVED. THE BILL IS SHOWN AS "
+                                              "NOW STORED"});
+    EXPECT_EQ(s->txtname->text(), "SUNITA DEVI RAO");
+
+    // The stored bill is the one saved from now on: saved again twice, under
+    // its identity, the correction kept.
+    for (const char *age : {"37", "38"}) {
+        s->txtage->setText(age);
+        print(false);
+        EXPECT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"}) << age;
+        EXPECT_EQ(storedRows("SELECT DISTINCT WT_NAME || '/' || AGE FROM SALES WHERE BILL_NO = 2"),
+                  QStringList{QStringLiteral("SUNITA DEVI RAO/") + age});
+        EXPECT_EQ(identity(), id) << age;
+    }
+    print(true);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(identity(), id);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), 2);
+    EXPECT_EQ(s->txtname->text(), "");   // the next bill
 }
 
 } // namespace
