@@ -138,11 +138,14 @@ TEST_F(CancelledPrint, AReportOfABillCancelledOnAnotherCounterIsRefusedAndTheBil
         const char *what;
         When when;
         bool keepAmounts;
+        bool oneLine = false;   // a bill of HAEMOGLOBIN alone
     } roads[] = {
         {"F10 after the cancel", BeforeF10, false},
         {"F10, the cancel, Enter (DESCRIPTIVE)", ChoiceOpen, true},
         {"F11, DESCRIPTIVE, the cancel, Print in the preview", PreviewOpen, true},
         {"F10, Enter, the cancel while the report goes out", GoingOut, false},
+        {"F10 after the cancel of a one-line bill", BeforeF10, true, true},
+        {"F10, the cancel of a one-line bill, Enter", ChoiceOpen, true, true},
     };
     for (const auto &road : roads) {
         SCOPED_TRACE(road.what);
@@ -151,7 +154,7 @@ TEST_F(CancelledPrint, AReportOfABillCancelledOnAnotherCounterIsRefusedAndTheBil
             rpt::setPrintToPdfFolder(QString());   // the preview stays open
         const int printedBefore = int(rpt::printedPdfFiles().size());
 
-        const QString ref = billVisit();
+        const QString ref = road.oneLine ? billWoman({"HAEMOGLOBIN"}) : billVisit();
         ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET DR_NAME = 'Dr. RAVI', CPER = 10 WHERE DREF = ?",
                              {ref}));
         FRMRP *s = loadByKeys(ref);

@@ -278,6 +278,57 @@ TEST_F(DataFileFaults, AReadStoppedForAReasonOfSQLitesOwnIsToldInItsWordsNotAsDa
     }
 }
 
+namespace {
+
+// A disk on which the data file opens and its list of tables reads, and the
+// read of one page (the user table's) is answered with one code of SQLite's
+// own: the fault is first met when the start reads its tables.
+struct OwnCodePageDisk {
+    static inline int code = SQLITE_OK;
+    static inline sqlite3_int64 page = -1;   // the failing page's offset
+    static bool chosen(const char *name) { return name && QByteArray(name).endsWith("/VARNODB.db"); }
+    static int read(sqlite3_int64 offset) { return code != SQLITE_OK && offset == page ? code : SQLITE_OK; }
+    static int write() { return SQLITE_OK; }
+    static int sync() { return SQLITE_OK; }
+};
+
+} // namespace
+
+// A code the start does not sort (not busy, unwritable, disk or damage), met
+// by the first read of the user table, is told in SQLite's words and code:
+// not as nothing found (no user), not as damage, and the file is untouched.
+TEST_F(DataFileFaults, ACodeOfSQLitesOwnMetReadingTheStartsTablesIsToldInItsWords)
+{
+    const QString file = db::appDatabasePath();
+    QString error;
+    const qint64 root = db::scalar(db::File::App, "SELECT rootpage FROM sqlite_master WHERE name = 'USM'", {}, &error)
+                            .toLongLong();
+    const qint64 pageSize = db::scalar(db::File::App, "PRAGMA page_size", {}, &error).toLongLong();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_GT(root, 1);
+    const QByteArray before = fileHash(file);
+    for (const int code : {SQLITE_NOMEM, SQLITE_TOOBIG, SQLITE_PROTOCOL}) {
+        SCOPED_TRACE(sqlite3_errstr(code));
+        QStringList messages;
+        {
+            FailingDisk<OwnCodePageDisk> disk("vl_own_code_page_disk");
+            db::closeAll();
+            OwnCodePageDisk::code = code;
+            OwnCodePageDisk::page = (root - 1) * pageSize;
+            messages = start(folder());
+            OwnCodePageDisk::code = SQLITE_OK;
+            db::closeAll();
+        }
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        EXPECT_EQ(messages[0], QStringLiteral("THE DATABASE FILE %1 CANNOT BE READ: %2 (SQLITE CODE %3)")
+                                   .arg(file, QString::fromUtf8(sqlite3_errstr(code)))
+                                   .arg(code));
+        EXPECT_FALSE(programEnded());
+        EXPECT_EQ(fileHash(file), before);
+        closeAll();
+    }
+}
+
 // Damage the start does not read (a page of the test names) first met by a
 // save: nothing is saved, and the message names the file and the backup to
 // put back in its place, with the time it was taken, as the start's does.

@@ -377,28 +377,77 @@ TEST_F(TwoCounters, RenumberingThatFailsLateMovesNothing)
     }
 }
 
+// Bill 1 (net 387.50, 300 paid) with 40 collected and 7.50 in the older dues
+// table, its number unlocked and 7 typed on BILL EDIT, saved: both
+// collections move with it to number 7, and the bill is stored and shown
+// again with its due of 40.00 after them.
+TEST_F(TwoCounters, ARenumberedBillTakesItsCollectionsAndKeepsItsDue)
+{
+    firstBill();
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
+                                         "SELECT BILL_NO, DREF, BILL_DT, BILL_DT, NAME, 40 FROM DSALE WHERE BILL_NO = 1"));
+    ASSERT_TRUE(db::exec(db::File::Data,
+                         "INSERT INTO DUES_REC (BILL_NO, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT, PAYMENT, DREF) "
+                         "SELECT BILL_NO, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT, 7.5, DREF FROM DSALE "
+                         "WHERE BILL_NO = 1"));
+    ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET DUE_AMT = 40 WHERE BILL_NO = 1"));
+
+    FRMBILLed *s = openOnBill<FRMBILLed>("1");
+    EXPECT_EQ(s->lbldue->text(), "40.00");
+    pv().DPASS = hashPassword("open");
+    unlockBillNumber(s, "open");
+    ASSERT_EQ(focused(), s->txtkot);
+    s->txtkot->selectAll();
+    typeText(s->txtkot, "7");
+    pressEnter(s->txtkot);
+    responder.clear();
+    responder.answer({false});   // PRINT BILL
+    s->Command3->click();
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+
+    EXPECT_EQ(storedRows("SELECT DREC_NO, DUES_RECE FROM RECEIVE"), QStringList{"7|40"});
+    EXPECT_EQ(storedRows("SELECT BILL_NO, PAYMENT FROM DUES_REC"), QStringList{"7|7.5"});
+    EXPECT_EQ(storedRows("SELECT DISTINCT BILL_NO, DUE_AMT FROM SALES"), QStringList{"7|40"});
+    EXPECT_EQ(storedRows("SELECT BILL_NO, NET_AMOUNT FROM DSALE"), QStringList{"7|387.5"});
+    s->closeScreen();
+    closeScreens();
+
+    FRMBILLed *again = openOnBill<FRMBILLed>("1");
+    EXPECT_EQ(again->txtkot->text(), "7");
+    EXPECT_EQ(again->LBLDISTOT->text(), "387.50");
+    EXPECT_EQ(again->lbldue->text(), "40.00");
+}
+
 // A stored discount reads by the rule it was saved under: 660 with 50 off in
 // rupees (net 610, 300 paid, 310 due) stays 50 rupees after the discount
 // setting turned to percent, and 10 % of 660 stays 10 % after it turned to
-// rupees. Modified with nothing changed and previewed, the bill keeps its net
-// and due.
+// rupees; so do 10 % and 12.5 % of a total in paise (95.50: 9.55 off, net
+// 85.95; 11.94 off, net 83.56) and 10 rupees off it (net 85.50, which 10 %
+// would not give). Modified with nothing changed and previewed, the bill
+// keeps its net and due.
 TEST_F(TwoCounters, StoredDiscountKeepsTheRuleItWasSavedUnder)
 {
+    const std::vector<billing::BillLine> whole{line("LIPID PROFILE", "400", "LIP"), line("THYROID PROFILE", "260", "TFT")};
+    const std::vector<billing::BillLine> paise{line("HAEMOGLOBIN", "95.5", "HAE")};
     const struct {
         bool savedAsPercent;
-        const char *discount, *caption, *inRupees, *net, *due;
-        int storedNet, storedDue;
+        const std::vector<billing::BillLine> &tests;
+        const char *total, *discount, *paid, *caption, *inRupees, *net, *due;
+        double storedNet, storedDue;
     } cases[] = {
-        {false, "50", "DISCOUNT", "50.00", "610.00", "310.00", 610, 310},
-        {true, "10", "DIS. % ", "66.00", "594.00", "294.00", 594, 294},
+        {false, whole, "660.00", "50", "300", "DISCOUNT", "50.00", "610.00", "310.00", 610, 310},
+        {true, whole, "660.00", "10", "300", "DIS. % ", "66.00", "594.00", "294.00", 594, 294},
+        {true, paise, "95.50", "10", "0", "DIS. % ", "9.55", "85.95", "85.95", 85.95, 85.95},
+        {true, paise, "95.50", "12.5", "50", "DIS. % ", "11.94", "83.56", "33.56", 83.56, 33.56},
+        {false, paise, "95.50", "10", "0", "DISCOUNT", "10.00", "85.50", "85.50", 85.5, 85.5},
     };
     int n = 0;
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.caption);
+        SCOPED_TRACE(std::string(c.discount) + " of " + c.total);
         setSetting("D_DIS_PER", c.savedAsPercent ? 1 : 0);
-        const SaveResult bill = saveBillOf(QStringLiteral("PATIENT %1").arg(++n),
-                                           {line("LIPID PROFILE", "400", "LIP"), line("THYROID PROFILE", "260", "TFT")},
-                                           {"660.00", c.discount, "0", "300", c.savedAsPercent});
+        const SaveResult bill = saveBillOf(QStringLiteral("PATIENT %1").arg(++n), c.tests,
+                                           {c.total, c.discount, "0", c.paid, c.savedAsPercent});
         setSetting("D_DIS_PER", c.savedAsPercent ? 0 : 1);
         FRMBILLE *s = openOnBill<FRMBILLE>(bill.refNo);
         EXPECT_EQ(s->txtdisp->text(), c.discount);
@@ -410,8 +459,12 @@ TEST_F(TwoCounters, StoredDiscountKeepsTheRuleItWasSavedUnder)
         s->Command6->click();   // PRINT PREVIEW
         flushEvents();
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        EXPECT_EQ(count("SELECT NET_AMOUNT FROM DSALE WHERE BILL_NO = ?", {bill.billNo}), c.storedNet);
-        EXPECT_EQ(count("SELECT DUES FROM DSALE WHERE BILL_NO = ?", {bill.billNo}), c.storedDue);
+        EXPECT_DOUBLE_EQ(db::number(db::scalar(db::File::Data, "SELECT NET_AMOUNT FROM DSALE WHERE BILL_NO = ?",
+                                               {bill.billNo})),
+                         c.storedNet);
+        EXPECT_DOUBLE_EQ(db::number(db::scalar(db::File::Data, "SELECT DUES FROM DSALE WHERE BILL_NO = ?",
+                                               {bill.billNo})),
+                         c.storedDue);
         EXPECT_EQ(storedRows(QStringLiteral("SELECT DISTINCT DUE_AMT FROM SALES WHERE BILL_NO = %1").arg(bill.billNo)),
                   QStringList{QString::number(c.storedDue)});
         s->closeScreen();

@@ -232,18 +232,21 @@ TEST_F(PrintedMarks, ACancelledBillsLinesAreNeverMarked)
     const struct {
         const char *what;
         QStringList marked;   // SQL marking bill 1's lines
+        bool oneLine = false;   // bill 1 holds its first test only
     } cases[] = {
         {"every line", {"UPDATE SALES SET RPT_REM = 'CANCELLED' WHERE BILL_NO = 1"}},
         {"the first line only", {"UPDATE SALES SET RPT_REM = 'CANCELLED' WHERE BILL_NO = 1 AND TS_CODE = '1'"}},
         {"the last line only, the first printed",
          {"UPDATE SALES SET RPT_REM = 'CANCELLED' WHERE BILL_NO = 1 AND TS_CODE = '6'",
           "UPDATE SALES SET RPT_REM = ' (------ PRINTED ------) ' WHERE BILL_NO = 1 AND TS_CODE = '1'"}},
+        {"a bill of one line", {"UPDATE SALES SET RPT_REM = 'CANCELLED' WHERE BILL_NO = 1"}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SALES"));
         line(1, "2024-03-05", "12", "1");
-        line(1, "2024-03-05", "12", "6");
+        if (!c.oneLine)
+            line(1, "2024-03-05", "12", "6");
         line(2, "2024-03-05", "13", "1");
         for (const QString &sql : c.marked)
             ASSERT_TRUE(db::exec(db::File::Data, sql));

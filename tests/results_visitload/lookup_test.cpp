@@ -133,6 +133,40 @@ TEST_F(VisitLoadTest, ACancelledBillIsRefused)
     EXPECT_EQ(CANCELLED_MESSAGE, "THIS BILL IS CANCELLED , YOU CAN NOT PRINT REPORT");
 }
 
+// A bill is cancelled when any of its lines carries the mark: a report
+// printed over the mark of some lines does not bring the visit back.
+TEST_F(VisitLoadTest, ABillWithAnyLineCancelledIsRefusedWhateverTheOtherLinesCarry)
+{
+    const QString printed = QStringLiteral(" (------ PRINTED ------) ");
+    const struct {
+        const char *what;
+        QStringList marks;   // the four lines' RPT_REM
+        Outcome outcome;
+    } cases[] = {
+        {"the first line printed, the others cancelled", {printed, "CANCELLED", "CANCELLED", "CANCELLED"},
+         Outcome::Cancelled},
+        {"the first line cancelled, the others printed", {"CANCELLED", printed, printed, " "}, Outcome::Cancelled},
+        {"a middle line cancelled", {" ", printed, "CANCELLED", " "}, Outcome::Cancelled},
+        {"the last line cancelled", {printed, " ", " ", "CANCELLED"}, Outcome::Cancelled},
+        {"the mark in small letters on one line", {" ", "cancelled", " ", " "}, Outcome::Cancelled},
+        {"printed and blank lines only", {printed, " ", printed, " "}, Outcome::Loaded},
+    };
+    qint64 billNo = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Bill b;
+        b.billNo = ++billNo;
+        b.ref = QString::number(20 + billNo);
+        b.card = QStringLiteral("UHC%1").arg(billNo);
+        std::vector<Line> lines = usualLines();
+        for (size_t i = 0; i < lines.size(); ++i)
+            lines[i].status = c.marks[int(i)];
+        addBill(b, lines);
+        EXPECT_EQ(byReference(b.ref, b.date).outcome, c.outcome);
+        EXPECT_EQ(byCard(b.card).outcome, c.outcome);
+    }
+}
+
 TEST_F(VisitLoadTest, SavedNotesOfTheBillStandOverEachTestsOwn)
 {
     // HAEMOGLOBIN and LIPID PROFILE have default notes; SERUM ELECTROLYTES a row of blanks.

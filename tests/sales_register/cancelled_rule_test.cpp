@@ -234,3 +234,71 @@ TEST_F(CancelledRule, ABillWithAnyLineCancelledIsCancelledForEveryReader)
         EXPECT_EQ(numberAt(workbook(), 10, 5), 250);
     }
 }
+
+// The rule asked about one bill, in C++ and through its SQL fragment on a
+// column of the caller's, and the bills the sale register's workbooks and
+// the dues list's workbooks read, however they read them: bills 1 and 2 are
+// cancelled with one line printed over the mark (either order), bill 3
+// stands with printed and blank lines, bill 4 is one line marked in small
+// letters, bill 5 one line with no mark; number 6 is no bill's.
+TEST_F(CancelledRule, EachBillIsAskedByItsOwnNumberAndMarks)
+{
+    const QString day = db::isoDate(QDate::currentDate());
+    const struct {
+        int billNo, sl, amount;
+        QVariant mark;
+    } lines[] = {{1, 1, 100, PRINTED}, {1, 2, 200, CANCELLED_MARK}, {2, 1, 100, CANCELLED_MARK}, {2, 2, 200, PRINTED},
+                 {3, 1, 100, PRINTED},  {3, 2, 200, " "},           {4, 1, 100, "cancelled"},    {5, 1, 100, QVariant()}};
+    for (const auto &l : lines)
+        ASSERT_TRUE(db::exec(db::File::Data,
+                             "INSERT INTO SALES (BILL_NO, BILL_DT, SL, ITEM, AMOUNT, RPT_REM) VALUES (?, ?, ?, 'A', ?, ?)",
+                             {l.billNo, day, l.sl, l.amount, l.mark}));
+    const struct {
+        qint64 billNo;
+        bool cancelled;
+    } cases[] = {{1, true}, {2, true}, {3, false}, {4, true}, {5, false}, {6, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.billNo);
+        QString error;
+        EXPECT_EQ(billCancelled(c.billNo, &error), std::optional<bool>(c.cancelled));
+        EXPECT_EQ(error, "");
+        const QVariant asked = db::scalar(
+            db::File::Data,
+            QStringLiteral("SELECT %1 FROM (SELECT ? AS asked_no) asked").arg(billCancelledSql("asked.asked_no")),
+            {CANCELLED_MARK, c.billNo}, &error);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(asked.toString(), c.cancelled ? "1" : "0");
+    }
+    QStringList numbers;
+    for (const db::Row &r : db::rows(db::File::Data,
+                                     QStringLiteral("SELECT DISTINCT BILL_NO FROM (%1) ORDER BY 1").arg(cancelledBillNumbers()),
+                                     {CANCELLED_MARK}))
+        numbers << r[0].toString();
+    EXPECT_EQ(numbers, (QStringList{"1", "2", "4"}));
+    for (const auto &[remark, cancelled] : std::vector<std::pair<QVariant, bool>>{
+             {CANCELLED_MARK, true}, {"Cancelled", true}, {PRINTED, false}, {" ", false}, {QVariant(), false}})
+        EXPECT_EQ(isCancelledMark(remark), cancelled) << remark.toString().toStdString();
+
+    // The sale register's bills, with their lines kept, left or reused: bill
+    // number, cancelled, amount in paise.
+    const QStringList expected{"1 1 0", "2 1 0", "3 0 30000", "4 1 0", "5 0 10000"};
+    sales::LineFilter filter;
+    filter.from = filter.to = QDate::currentDate();
+    for (const sales::BillLines lines : {sales::BillLines::Kept, sales::BillLines::Left, sales::BillLines::Reused}) {
+        SCOPED_TRACE(int(lines));
+        QStringList bills;
+        QString error;
+        EXPECT_TRUE(sales::forEachBill(filter, [&bills](const sales::Bill &b) {
+            bills << QStringLiteral("%1 %2 %3").arg(b.billNo).arg(int(b.cancelled)).arg(b.amount);
+        }, &error, lines)) << error.toStdString();
+        EXPECT_EQ(bills, expected);
+    }
+    // The dues list's workbooks' lines, each with its bill's mark.
+    QString error;
+    QStringList duesLines;
+    for (const dues::DuesLine &l : dues::readDuesLines(QDate::currentDate(), QDate::currentDate(),
+                                                        dues::LineOrder::ByBill, &error))
+        duesLines << QStringLiteral("%1 %2").arg(l.BILL_NO.toString()).arg(int(l.cancelled));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(duesLines, (QStringList{"1 1", "1 1", "2 1", "2 1", "3 0", "3 0", "4 1", "5 0"}));
+}

@@ -5,6 +5,7 @@
 
 #include "common/quick_date.h"
 #include "sales/referral_workbooks.h"
+#include "sales/sale_listing.h"
 #include "sales/sale_register.h"
 #include "sales/sales_workbooks.h"
 #include "support/progress_watch.h"
@@ -283,4 +284,47 @@ TEST_F(WorkbookProgressTest, TheListingShowsHowFarItIsAndCancelLeavesTheGridEmpt
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         s->closeScreen();
     }
+}
+
+// A listing stopped part way keeps none of the lines read before the stop:
+// the listing read again and stopped at its second report (after its first
+// 512 lines) holds no line and no total, and on the screen a CANCEL after a
+// whole listing leaves the grid without the earlier lines.
+TEST_F(WorkbookProgressTest, AListingStoppedPartWayKeepsNoLines)
+{
+    // The names in the grid's patient column, rows 1 to 700.
+    auto names = [](const auto &rowText) {
+        QStringList out;
+        for (int r = 1; r <= 700; ++r)
+            if (const QString n = rowText(r); !n.trimmed().isEmpty())
+                out << n;
+        return out;
+    };
+    sales::SaleListing listing;
+    QString error;
+    ASSERT_TRUE(listing.read(*sales::readRange("01/04/2024", "03/04/2024"), "", &error)) << error.toStdString();
+    ASSERT_GT(listing.lineCount(), 600);
+    int reports = 0;
+    EXPECT_FALSE(listing.read(*sales::readRange("01/04/2024", "03/04/2024"), "", &error,
+                              [&reports](qint64, qint64) { return ++reports < 2; }));
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(listing.lineCount(), 0);
+    EXPECT_EQ(listing.subTotal(), 0);
+    EXPECT_EQ(names([&listing](int r) { return listing.text(r, 3); }), QStringList{});
+
+    FRMSLR *s = registerOnRange();
+    s->TXTDT2->setFocus();
+    pressEnter(s->TXTDT2);
+    flushEvents();
+    ASSERT_GT(names([s](int r) { return s->MF3->textMatrix(r, 3); }).size(), 600);
+    s->TXTDT2->setFocus();
+    {
+        ProgressWatch watch(1);
+        pressEnter(s->TXTDT2);
+        EXPECT_TRUE(watch.cancelled());
+    }
+    flushEvents();
+    EXPECT_EQ(names([s](int r) { return s->MF3->textMatrix(r, 3); }), QStringList{});
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 }

@@ -88,6 +88,40 @@ TEST_F(Registers, cancelledLinesBeforeInAndAfterTheRangeConsumeNothing)
     expectRows(*reg, {{"2", "ALCOHOL", "ML", 96, 0, 14, 82, 164}, {"1", "KIT A", "NOS", 9, 10, 2, 17, 204}});
 }
 
+// The range's first and last days belong to it: a standing bill dated on
+// the To date sells, and a cancelled bill dated on either end sells nothing
+// whichever of its lines a print wrote over. Bill 11 (CBC 2) stands on the
+// To date; bills 9 and 10 there and 12 on the From date are cancelled, one
+// line printed over the mark.
+TEST_F(Registers, billsOnTheRangesEndsCountAsTheirMarksSay)
+{
+    const QString printed = QStringLiteral(" (------ PRINTED ------) ");
+    ASSERT_TRUE(db::exec(File::Data,
+                         "INSERT INTO SALES (BILL_NO, BILL_DT, SL, ITEM, QTY, RPT_REM) VALUES "
+                         "(11, '2026-03-31', 1, 'CBC', 2, ' '), "
+                         "(9, '2026-03-31', 1, 'CBC', 10, ?), (9, '2026-03-31', 2, 'CBC', 10, 'CANCELLED'), "
+                         "(10, '2026-03-31', 1, 'CBC', 10, 'CANCELLED'), (10, '2026-03-31', 2, 'CBC', 10, ?), "
+                         "(12, '2026-03-01', 1, 'CBC', 8, ?), (12, '2026-03-01', 2, 'CBC', 8, 'CANCELLED')",
+                         {printed, printed, printed}));
+    ASSERT_TRUE(db::exec(File::Data, "INSERT INTO DSALE (BILL_NO, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT) VALUES "
+                                     "(11, '2026-03-31', 'P11', 80, 0, 80), (9, '2026-03-31', 'P9', 600, 0, 600), "
+                                     "(10, '2026-03-31', 'P10', 700, 0, 700), (12, '2026-03-01', 'P12', 400, 0, 400)"));
+    QString why;
+    const auto reg = stockThroughFormulation(from, to, 100, &why);
+    ASSERT_TRUE(reg) << why.toStdString();
+    // CBC sold in the range 4 + 2: KIT A used 3, stock 16 at 12; ALCOHOL used
+    // 12 + 6 = 18, stock 78 at 2.
+    expectRows(*reg, {{"2", "ALCOHOL", "ML", 96, 0, 18, 78, 156}, {"1", "KIT A", "NOS", 9, 10, 3, 16, 192}});
+    EXPECT_EQ(reg->total, 348);
+
+    const auto bills = billWiseSales(from, to, 100, &why);
+    ASSERT_TRUE(bills) << why.toStdString();
+    std::vector<std::pair<qint64, double>> listed;
+    for (const BillWiseRow &r : *bills)
+        listed.emplace_back(r.billNo, r.net);
+    EXPECT_EQ(listed, (std::vector<std::pair<qint64, double>>{{2, 900}, {3, 200}, {11, 80}}));
+}
+
 TEST_F(Registers, stockTotalIsRoundedOnceAndShownGrouped)
 {
     ASSERT_TRUE(db::exec(File::Data, "DELETE FROM FRMU"));
