@@ -65,4 +65,23 @@ protected:
 
     // The other counter's own connection to the data file.
     OtherConnection other() { return OtherConnection(db::dataPath(), 5000); }
+
+    // The other counter collects `amount` on bill `billNo` (as DUES
+    // COLLECTION stores it), leaving `dueAfter` on its lines.
+    void collectElsewhere(qint64 billNo, double amount, double dueAfter)
+    {
+        OtherConnection o = other();
+        ASSERT_TRUE(o.exec("BEGIN IMMEDIATE"));
+        QSqlQuery q(o.db());
+        q.prepare("INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
+                  "SELECT BILL_NO, DREF, BILL_DT, BILL_DT, WT_NAME, ? FROM SALES WHERE BILL_NO = ? LIMIT 1");
+        q.addBindValue(amount);
+        q.addBindValue(billNo);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        q.prepare("UPDATE SALES SET DUE_AMT = ? WHERE BILL_NO = ?");
+        q.addBindValue(dueAfter);
+        q.addBindValue(billNo);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        ASSERT_TRUE(o.exec("COMMIT"));
+    }
 };

@@ -115,14 +115,7 @@ TEST_F(TwoCounters, ModifyAfterACollectionIsRefused)
     firstBill();
     FRMBILLE *a = openOnBill<FRMBILLE>("1");
     ASSERT_EQ(a->lbldue->text(), "87.50");
-    {
-        OtherConnection o = other();
-        ASSERT_TRUE(o.exec("BEGIN IMMEDIATE"));
-        ASSERT_TRUE(o.exec("INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
-                           "SELECT BILL_NO, DREF, BILL_DT, BILL_DT, WT_NAME, 50 FROM SALES WHERE BILL_NO = 1 LIMIT 1"));
-        ASSERT_TRUE(o.exec("UPDATE SALES SET DUE_AMT = 37.5 WHERE BILL_NO = 1"));
-        ASSERT_TRUE(o.exec("COMMIT"));
-    }
+    collectElsewhere(1, 50, 37.5);
     const QStringList stored = dump(1);
     addQuartz(a, 3);
     responder.clear();

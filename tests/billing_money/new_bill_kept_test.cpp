@@ -155,14 +155,7 @@ TEST_F(NewBillKept, CollectionOnAnotherCounterStaysInTheDue)
 {
     setSetting("D_BILL_NETWORK", 1);   // PRINT PREVIEW prints through the print database
     FRMBILL *s = keptAfterAFailedPrint();
-    {
-        OtherConnection o = other();
-        ASSERT_TRUE(o.exec("BEGIN IMMEDIATE"));
-        ASSERT_TRUE(o.exec("INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
-                           "SELECT BILL_NO, DREF, BILL_DT, BILL_DT, WT_NAME, 40 FROM SALES WHERE BILL_NO = 1"));
-        ASSERT_TRUE(o.exec("UPDATE SALES SET DUE_AMT = 60 WHERE BILL_NO = 1"));
-        ASSERT_TRUE(o.exec("COMMIT"));
-    }
+    collectElsewhere(1, 40, 60);
     printBy([s] { s->Command6->click(); }, false);
     EXPECT_EQ(responder.messages,
               QStringList{"WHAT WAS COLLECTED ON THIS BILL CHANGED ON ANOTHER COUNTER SINCE IT WAS SAVED HERE "
