@@ -76,6 +76,12 @@ bool isInstalled(const QString &deviceName)
     return installed().contains(deviceName, Qt::CaseSensitive);
 }
 
+QString notInstalledMessage(const QString &deviceName)
+{
+    return QStringLiteral("The printer \"%1\" is not installed. CHOOSE ONE ON THE PRINTER SETUP SCREEN.")
+        .arg(deviceName);
+}
+
 QString current()
 {
     if (!state().chosen.isEmpty() && isInstalled(state().chosen))

@@ -14,6 +14,9 @@ QStringList installed();
 // The system's default printer, or an empty text when there is none.
 QString systemDefault();
 bool isInstalled(const QString &deviceName);
+// What the operator is told of a printer named for an output that the print
+// system does not have: its name, and where another is chosen.
+QString notInstalledMessage(const QString &deviceName);
 
 // The program's current printer: the one last chosen with select(), else the
 // system default. Empty when no printer is installed.

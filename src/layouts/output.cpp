@@ -47,7 +47,7 @@ QString whyNoJob(const QString &printer)
                    : QStringLiteral("NO DEFAULT PRINTER IS SET. CHOOSE ONE ON THE PRINTER SETUP SCREEN.");
     const printers::QueueState q = printers::queueState(printer);
     if (!q.known || !printers::isInstalled(printer))
-        return QStringLiteral("The printer \"%1\" is not installed.").arg(printer);
+        return printers::notInstalledMessage(printer);
     if (!q.accepting)
         return QStringLiteral("The printer \"%1\" is not accepting jobs.").arg(printer)
                + (q.message.isEmpty() ? QString() : QLatin1Char(' ') + q.message);
@@ -92,7 +92,7 @@ PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &p
         return PrintOutcome::Done;
     }
     if (preview) {
-        lastPreview() = showPreview(std::move(rep), printer);
+        lastPreview() = showPreview(std::move(rep), printer, failureHeading);
         return PrintOutcome::Done;
     }
     const QString why = whyNoJob(printer);

@@ -303,7 +303,7 @@ bool Report::print(const QString &printerName, QString *error, int *jobId, const
     }
     if (!printers::isInstalled(name)) {
         if (error)
-            *error = QStringLiteral("The printer \"%1\" is not installed.").arg(name);
+            *error = printers::notInstalledMessage(name);
         return false;
     }
     // The pages go to the print system as one PDF job, so its answer (the

@@ -260,8 +260,12 @@ private:
 
 // Opens the modeless preview window (title = the layout's caption) that owns
 // the report; its Print button prints with the usual print dialog, starting
-// from `printerName` when that printer is installed. Returns the window.
-QWidget *showPreview(std::unique_ptr<Report> report, const QString &printerName = {});
+// from `printerName`. A printer named there that cannot take the job is told
+// by name as `failureHeading` + "ERROR " + why, and nothing prints; only with
+// no printer named does Print start from the system default (else the first
+// installed printer). Returns the window.
+QWidget *showPreview(std::unique_ptr<Report> report, const QString &printerName = {},
+                     const QString &failureHeading = {});
 
 // Preview windows shown one after another stand in front in turn: closing
 // the one in front brings the one under it forward. `then` runs once the

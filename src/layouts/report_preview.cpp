@@ -100,8 +100,10 @@ private:
 
 } // namespace
 
-ReportPreview::ReportPreview(std::unique_ptr<Report> report, const QString &printerName, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_report(std::move(report)), m_printerName(printerName)
+ReportPreview::ReportPreview(std::unique_ptr<Report> report, const QString &printerName, QWidget *parent,
+                             const QString &failureHeading)
+    : QWidget(parent, Qt::Window), m_report(std::move(report)), m_printerName(printerName),
+      m_failureHeading(failureHeading)
 {
     setObjectName(m_report->name());
     // Named as its print job: what it holds and for whom.
@@ -202,9 +204,20 @@ void ReportPreview::printReport()
 {
     if (m_printCheck && !m_printCheck())
         return;
-    QString name = printers::isInstalled(m_printerName) ? m_printerName : printers::systemDefault();
-    if (name.isEmpty() && !printers::installed().isEmpty())
-        name = printers::installed().first();
+    // A printer named for this output is the one: gone or refusing, it is told
+    // by name as on the direct road, and no other printer takes its place.
+    QString name = m_printerName;
+    if (!name.isEmpty()) {
+        const QString why = whyNoJob(name);
+        if (!why.isEmpty()) {
+            msg(m_failureHeading + QStringLiteral("ERROR ") + why);
+            return;
+        }
+    } else {
+        name = printers::systemDefault();
+        if (name.isEmpty() && !printers::installed().isEmpty())
+            name = printers::installed().first();
+    }
     QPrinter printer(QPrinter::HighResolution);
     if (!printers::setUp(printer, name)) {
         msg(tr("No printer is installed."));
@@ -222,13 +235,13 @@ void ReportPreview::printReport()
     if (toQueue) {
         const QString why = whyNoJob(chosen);
         if (!why.isEmpty()) {
-            msg(QStringLiteral("ERROR ") + why);
+            msg(m_failureHeading + QStringLiteral("ERROR ") + why);
             return;
         }
     }
     QString error;
     if (!m_report->render(printer, &error)) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(m_failureHeading + QStringLiteral("ERROR ") + error);
         return;
     }
     if (toQueue && printers::queueState(chosen).stopped)
@@ -239,11 +252,11 @@ void ReportPreview::printReport()
     emit printed();
 }
 
-QWidget *showPreview(std::unique_ptr<Report> report, const QString &printerName)
+QWidget *showPreview(std::unique_ptr<Report> report, const QString &printerName, const QString &failureHeading)
 {
     if (!report)
         return nullptr;
-    auto *w = new ReportPreview(std::move(report), printerName);
+    auto *w = new ReportPreview(std::move(report), printerName, nullptr, failureHeading);
     forgetClosed();
     openPreviews().append(w);
     w->show();

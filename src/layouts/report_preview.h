@@ -15,7 +15,10 @@ namespace rpt {
 class ReportPreview : public QWidget {
     Q_OBJECT
 public:
-    ReportPreview(std::unique_ptr<Report> report, const QString &printerName, QWidget *parent = nullptr);
+    // `printerName`: the printer this output is for (empty: none named);
+    // `failureHeading` begins what a refused print says.
+    ReportPreview(std::unique_ptr<Report> report, const QString &printerName, QWidget *parent = nullptr,
+                  const QString &failureHeading = {});
     ~ReportPreview() override;
 
     const Report &report() const { return *m_report; }
@@ -41,6 +44,7 @@ private:
 private:
     std::unique_ptr<Report> m_report;
     QString m_printerName;
+    QString m_failureHeading;
     QScrollArea *m_scroll = nullptr;
     QLabel *m_pages = nullptr;
     std::function<bool()> m_printCheck;

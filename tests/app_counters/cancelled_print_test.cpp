@@ -6,6 +6,7 @@
 
 #include "billing/bill_cancelled.h"
 #include "billing/bill_edit_store.h"
+#include "common/printers.h"
 #include "dues/dues_collection.h"
 #include "dues/dues_list_compute.h"
 #include "dues/dues_list_workbooks.h"
@@ -15,6 +16,7 @@
 #include "sales/sale_listing.h"
 #include "sales/sales_workbooks.h"
 #include "support/other_connection.h"
+#include "support/print_dialog.h"
 #include "support/workbook_capture.h"
 #include "support/xlsx_reader.h"
 
@@ -199,8 +201,16 @@ TEST_F(CancelledPrint, AReportOfABillCancelledOnAnotherCounterIsRefusedAndTheBil
             cancelElsewhere(billNo, road.keepAmounts);
             auto *print = preview->findChild<QPushButton *>("PRINT");
             ASSERT_TRUE(print);
-            print->click();
-            flushEvents();
+            {
+                // A printer to print on: a print that got past the check
+                // would open its dialog, which fails the test at once.
+                printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
+                const NoModalDialog noDialog;
+                print->click();
+                flushEvents();
+                printers::useFixedPrinters(std::nullopt);
+                EXPECT_TRUE(noDialog.opened.isEmpty());
+            }
             EXPECT_EQ(responder.messages, refused);
             // A print from the window that went out all the same marks nothing.
             responder.clear();

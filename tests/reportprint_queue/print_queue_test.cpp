@@ -275,7 +275,8 @@ TEST_F(BillPrinting, StoredBillPrinterThatIsGoneIsToldByName)
     s->Command3->click();
     flushEvents();
     EXPECT_EQ(responder.messages,
-              QStringList{"BILL IS NOT PRINTED. ERROR The printer \"Front Desk Thermal\" is not installed."});
+              QStringList{"BILL IS NOT PRINTED. ERROR The printer \"Front Desk Thermal\" is not installed. "
+                          "CHOOSE ONE ON THE PRINTER SETUP SCREEN."});
     EXPECT_EQ(s->txtname->text(), "ANU");
 }
 

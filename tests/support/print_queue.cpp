@@ -81,6 +81,8 @@ PrintQueue::PrintQueue(const QString &name, bool asDefault) : m_name(name)
                   .arg(d));
     // cups-pdf takes a queue's settings from /etc/cups/cups-pdf-<queue>.conf.
     const QString instance = QStringLiteral("vltest%1").arg(QCoreApplication::applicationPid());
+    m_instance = instance;
+    m_ppd = ppd;
     m_pdfConfig = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(instance);
     if (!writeFile(m_pdfConfig, QStringLiteral("Out %1/out\nAnonDirName %1/out\nSpool %1/pdfspool\n").arg(d))) {
         m_why = QStringLiteral("cannot write %1").arg(m_pdfConfig);
@@ -149,6 +151,13 @@ bool PrintQueue::admin(const QString &program, const QStringList &args, QString 
     return done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+bool PrintQueue::addQueue(const QString &name)
+{
+    return m_ok && admin("lpadmin", {"-p", name, "-E", "-v", "cups-pdf:/" + m_instance, "-P", m_ppd});
+}
+
+bool PrintQueue::removeQueue(const QString &name) { return m_ok && admin("lpadmin", {"-x", name}); }
+
 bool PrintQueue::reject(const QString &reason)
 {
     QStringList args;
@@ -163,11 +172,13 @@ bool PrintQueue::start() { return admin("cupsenable", {m_name}); }
 int PrintQueue::pendingJobs() const { return jobCount(m_name, CUPS_WHICHJOBS_ACTIVE); }
 int PrintQueue::completedJobs() const { return jobCount(m_name, CUPS_WHICHJOBS_COMPLETED); }
 
-QStringList PrintQueue::jobTitles() const
+namespace {
+
+// The titles of the jobs of `queue` (every queue when null), oldest first.
+QStringList titlesOf(const char *queue)
 {
     cups_job_t *jobs = nullptr;
-    const QByteArray name = m_name.toUtf8();
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 0, CUPS_WHICHJOBS_ALL);
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue, 0, CUPS_WHICHJOBS_ALL);
     std::vector<std::pair<int, QString>> byId;
     for (int i = 0; i < n; ++i)
         byId.emplace_back(jobs[i].id, QString::fromUtf8(jobs[i].title ? jobs[i].title : ""));
@@ -178,6 +189,11 @@ QStringList PrintQueue::jobTitles() const
         titles << title;
     return titles;
 }
+
+} // namespace
+
+QStringList PrintQueue::jobTitles() const { return titlesOf(m_name.toUtf8().constData()); }
+QStringList PrintQueue::allJobTitles() const { return titlesOf(nullptr); }
 
 QStringList PrintQueue::waitForOutput(int count, int timeoutMs) const
 {

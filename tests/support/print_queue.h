@@ -23,6 +23,11 @@ public:
     QString why() const { return m_why; }
     QString name() const { return m_name; }
 
+    // Another cups-pdf queue on the same cupsd (its PDFs land in the same
+    // folder; never made the default), and a queue taken away (lpadmin -x).
+    bool addQueue(const QString &name);
+    bool removeQueue(const QString &name);
+
     // cupsreject / cupsaccept, cupsdisable / cupsenable on the queue.
     bool reject(const QString &reason = {});
     bool accept();
@@ -34,6 +39,8 @@ public:
     int completedJobs() const;
     // The names (titles) of every job the queue was given, oldest first.
     QStringList jobTitles() const;
+    // The titles of the jobs of every queue of this cupsd, oldest first.
+    QStringList allJobTitles() const;
     // Waits until `count` PDFs were written by the queue; their paths, oldest first.
     QStringList waitForOutput(int count, int timeoutMs = 60000) const;
 
@@ -44,6 +51,8 @@ private:
     QTemporaryDir m_dir;
     QString m_socket;
     QString m_pdfConfig;   // cups-pdf reads its per-queue settings from /etc/cups
+    QString m_instance;    // the cups-pdf device the queues print to
+    QString m_ppd;
     QByteArray m_previousServer;
     bool m_hadServer = false;
     std::unique_ptr<QProcess> m_cupsd;
