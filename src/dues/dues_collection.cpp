@@ -116,19 +116,21 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int l, int
 
 FRMDUECOL::FRMDUECOL() : FRMBILLed(duesProfile())
 {
-    label(this, "Label_COLLECTED", QStringLiteral("Collected"), 7800, 11050, 2200);
-    LBL_COLLECTED = label(this, "LBL_COLLECTED", QString(), 10080, 11050, 1815);
-    label(this, "Label_DUE_NOW", QStringLiteral("Due Now"), 7800, 11450, 2200);
-    LBL_DUE_NOW = label(this, "LBL_DUE_NOW", QString(), 10080, 11450, 1815);
+    // The collection stands beside the bill's money, row by row, above the
+    // bill's last caption: the whole screen shows on the desks' displays.
+    label(this, "Label_COLLECTED", QStringLiteral("Collected"), 12240, 8400, 2000);
+    LBL_COLLECTED = label(this, "LBL_COLLECTED", QString(), 14300, 8400, 1815);
+    label(this, "Label_DUE_NOW", QStringLiteral("Due Now"), 12240, 8850, 2000);
+    LBL_DUE_NOW = label(this, "LBL_DUE_NOW", QString(), 14300, 8850, 1815);
     LBL_PAID_BL = findChild<QLabel *>(QStringLiteral("Label9"));
-    label(this, "Label_AMT", QStringLiteral("AMOUNT RECEIVED"), 12240, 9700, 2000);
-    TXTAMT = placed<QLineEdit>(this, "TXTAMT", 14300, 9645, 1815, 405);
+    label(this, "Label_AMT", QStringLiteral("AMOUNT RECEIVED"), 12240, 9250, 2000);
+    TXTAMT = placed<QLineEdit>(this, "TXTAMT", 14300, 9195, 1815, 405);
     TXTAMT->setAlignment(Qt::AlignRight);
-    label(this, "Label_RECDT", QStringLiteral("RECEIVED ON"), 12240, 10150, 2000);
-    TXTRECDT = placed<MaskedDateBox>(this, "TXTRECDT", 14300, 10100, 1575, 405);
-    CMDSAVE = placed<QPushButton>(this, "CMDSAVE", 14300, 10600, 1575, 495, QStringLiteral("SAVE"));
-    CMDPRINT = placed<QPushButton>(this, "CMDPRINT", 12240, 11200, 1950, 495, QStringLiteral("PRINT RECEIPT"));
-    CMDPREVIEW = placed<QPushButton>(this, "CMDPREVIEW", 14300, 11200, 1950, 495, QStringLiteral("RECEIPT PREVIEW"));
+    label(this, "Label_RECDT", QStringLiteral("RECEIVED ON"), 12240, 9700, 2000);
+    TXTRECDT = placed<MaskedDateBox>(this, "TXTRECDT", 14300, 9645, 1575, 405);
+    CMDSAVE = placed<QPushButton>(this, "CMDSAVE", 12240, 10100, 1200, 495, QStringLiteral("SAVE"));
+    CMDPRINT = placed<QPushButton>(this, "CMDPRINT", 13560, 10100, 1950, 495, QStringLiteral("PRINT RECEIPT"));
+    CMDPREVIEW = placed<QPushButton>(this, "CMDPREVIEW", 15630, 10100, 1950, 495, QStringLiteral("RECEIPT PREVIEW"));
     for (QLabel *l : {LBL_COLLECTED, LBL_DUE_NOW})
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTabOrder(TXTAMT, TXTRECDT);

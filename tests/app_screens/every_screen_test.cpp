@@ -3,8 +3,9 @@
 // visible caption and button text fits its control, no input box, grid header
 // or button lies under another control, no control is cut by its frame, and
 // nothing of another window is drawn inside the screen. Its frame, title bar
-// included, stands inside the free area it opened in, and every control the
-// Tab key reaches is in view once it has the focus. Run on the operator's
+// included, stands inside the free area it opened in, every control the
+// Tab key reaches is in view once it has the focus, and nothing of it stands
+// below the view as it opens. Run on the operator's
 // monitor and again on the two small monitors of the laboratory's desks
 // (VARNOLAB_TEST_MONITOR=1366x768, 1024x768).
 #include "app/backup_restore.h"
@@ -120,7 +121,14 @@ struct Known {
     const char *fault;
 };
 const Known KNOWN_FAULTS_BEING_MENDED[] = {
-    {"", "", ""},   // none (an empty screen matches nothing)
+    // CONFIGURATION on 1024x768: its last row of boxes runs under the
+    // horizontal scroll bar.
+    {"FRM_CONFO", "QLabel \"CHAT LINK\"", "below the view"},
+    {"FRM_CONFO", "TXT_CHAT_URL", "below the view"},
+    {"FRM_CONFO", "QLabel \"WEB MAIL\"", "below the view"},
+    {"FRM_CONFO", "TXT_WEBMAIL_URL", "below the view"},
+    {"FRM_CONFO", "QLabel \"PDF PROGRAM\"", "below the view"},
+    {"FRM_CONFO", "TXT_PDF_PROGRAM", "below the view"},
 };
 
 // Controls that the screen deliberately lays over others: the screen, the
@@ -640,6 +648,40 @@ QList<Finding> placementFaults(const QString &screenName, Screen *s)
     return out;
 }
 
+// The window manager's frame on the desks' displays (openbox): a title bar of
+// 20 px above the screen and a border of 5 px below it. The offscreen
+// platform the test runs on draws none, so a window held to the display's
+// height shows 25 px more here than it does there.
+constexpr int DESK_FRAME_HEIGHT = 25;
+
+// As the screen opens, no caption, figure or control of it is cut by, or
+// hidden under, the bottom of its view as the desks' displays show it: a
+// screen held to the display's height loses the window manager's frame
+// there. The operator reads the figures without scrolling to them.
+QList<Finding> belowTheView(Screen *s)
+{
+    QList<Finding> out;
+    QRect view = s->scrolls() ? visibleRect(s->findChild<QScrollArea *>(QStringLiteral("vl_scroller"))->viewport(), s)
+                              : QRect(QPoint(0, 0), s->size());
+    const auto [frame, area] = frameAndFreeArea(s);
+    if (frame.bottom() >= area.bottom())
+        view.setBottom(view.bottom() - DESK_FRAME_HEIGHT);
+    QWidget *content = s->content();
+    for (QWidget *w : content->findChildren<QWidget *>()) {
+        if (!shownOnScreen(w, content) || isPartOfComposite(w, content) || !(isTarget(w) || qobject_cast<QLabel *>(w))
+            || w->objectName() == QLatin1String(FOCUS_MARKER_NAME) || w->objectName().startsWith("qt_"))
+            continue;
+        const QRect at(w->mapTo(s, QPoint(0, 0)), w->size());
+        // A caption's blank edge of a pixel or two may stand past it.
+        if (at.bottom() > view.bottom() + 2 && at.height() <= view.height())
+            out << Finding{nameOf(w), QStringLiteral("below the view on the desk: %1 px of its %2 (the view %3 px tall)")
+                                          .arg(std::min(at.bottom() - view.bottom(), at.height()))
+                                          .arg(at.height())
+                                          .arg(view.height())};
+    }
+    return out;
+}
+
 bool knownFault(const QString &screen, const Finding &f)
 {
     for (const Known &k : KNOWN_FAULTS_BEING_MENDED) {
@@ -680,6 +722,7 @@ TEST_P(EveryScreen, ShowsWhole)
     QList<Finding> found = inspect(QString::fromLatin1(c.name), s);
     if (const auto stale = staleParts(QString::fromLatin1(c.name), s))
         found << *stale;
+    found << belowTheView(s);
     found << placementFaults(QString::fromLatin1(c.name), s);
     QStringList faults;
     for (const Finding &f : found) {
