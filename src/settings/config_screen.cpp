@@ -147,26 +147,37 @@ void FRM_CONFO::build()
             connect(e, &QLineEdit::textChanged, this, [this, e] { tint(e, false); });
     }
 
+    // Below the settings: the SMS gateway on the right, under it the online
+    // report, web mail and PDF program (the footer statements leave the left
+    // free for one row only); the chat link shares the row of "OTHER FIELDS".
+    // Captions a box tall keep both rows above the bottom of a 768-line display.
+    constexpr int GATEWAY_TOP = 10050;
+    constexpr int LINKS_TOP = 10440;
+    auto sideCaption = [&](const char *text, int left, int top, int width) {
+        QLabel *l = caption(this, text, captionColour, Qt::AlignRight);
+        placeTwips(l, left, top - 30, width, 375);
+        return l;
+    };
+
     // The SMS gateway: address, and a key that is never shown.
-    QLabel *gw = caption(this, "SMS GATEWAY", captionColour, Qt::AlignRight);
-    placeTwips(gw, 9000, 10140, 2100, 435);
-    auto *url = placed<QLineEdit>(this, SMS_URL_BOX, 11160, 10200, 3975, BOX_HEIGHT);
-    QLabel *key = caption(this, "SMS KEY", captionColour, Qt::AlignRight);
-    placeTwips(key, 15240, 10140, 1140, 435);
-    auto *keyBox = placed<QLineEdit>(this, SMS_KEY_BOX, 16440, 10200, 2055, BOX_HEIGHT);
+    QLabel *gw = sideCaption("SMS GATEWAY", 9000, GATEWAY_TOP, 2100);
+    auto *url = placed<QLineEdit>(this, SMS_URL_BOX, 11160, GATEWAY_TOP, 3975, BOX_HEIGHT);
+    QLabel *key = sideCaption("SMS KEY", 15240, GATEWAY_TOP, 1140);
+    auto *keyBox = placed<QLineEdit>(this, SMS_KEY_BOX, 16440, GATEWAY_TOP, 2055, BOX_HEIGHT);
     keyBox->setEchoMode(QLineEdit::Password);
     m_boxes.insert(SMS_URL_BOX, url);
     m_boxes.insert(SMS_KEY_BOX, keyBox);
     tabOrder.emplace_back(91, url);
     tabOrder.emplace_back(92, keyBox);
-    // Report links, beside the gateway.
-    const std::tuple<const char *, const char *, int, int, int> linkBoxes[] = {
-        {BASE_URL_BOX, "ONLINE REPORT", 2160, 10200, 6600}, {CHAT_URL_BOX, "CHAT LINK", 2160, 10620, 6600},
-        {WEBMAIL_URL_BOX, "WEB MAIL", 11160, 10620, 3600}, {PDF_PROGRAM_BOX, "PDF PROGRAM", 16440, 10620, 2055}};
+    // Report links: caption's left and width, box's left, top and width.
+    const std::tuple<const char *, const char *, int, int, int, int, int> linkBoxes[] = {
+        {BASE_URL_BOX, "ONLINE REPORT", 0, 2100, 2160, LINKS_TOP, 6600},
+        {CHAT_URL_BOX, "CHAT LINK", 2400, 1440, 3900, 8520, 4020},
+        {WEBMAIL_URL_BOX, "WEB MAIL", 9000, 2100, 11160, LINKS_TOP, 3600},
+        {PDF_PROGRAM_BOX, "PDF PROGRAM", 14280, 2100, 16440, LINKS_TOP, 2055}};
     int linkTab = 93;
-    for (const auto &[name, text, left, top, width] : linkBoxes) {
-        QLabel *l = caption(this, text, captionColour, Qt::AlignRight);
-        placeTwips(l, left - 2160, top - 60, 2100, 435);
+    for (const auto &[name, text, textLeft, textWidth, left, top, width] : linkBoxes) {
+        QLabel *l = sideCaption(text, textLeft, top, textWidth);
         auto *e = placed<QLineEdit>(this, name, left, top, width, BOX_HEIGHT);
         sideCaptions.emplace_back(l, e);
         m_boxes.insert(name, e);

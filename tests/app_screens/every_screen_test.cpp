@@ -121,14 +121,7 @@ struct Known {
     const char *fault;
 };
 const Known KNOWN_FAULTS_BEING_MENDED[] = {
-    // CONFIGURATION on 1024x768: its last row of boxes runs under the
-    // horizontal scroll bar.
-    {"FRM_CONFO", "QLabel \"CHAT LINK\"", "below the view"},
-    {"FRM_CONFO", "TXT_CHAT_URL", "below the view"},
-    {"FRM_CONFO", "QLabel \"WEB MAIL\"", "below the view"},
-    {"FRM_CONFO", "TXT_WEBMAIL_URL", "below the view"},
-    {"FRM_CONFO", "QLabel \"PDF PROGRAM\"", "below the view"},
-    {"FRM_CONFO", "TXT_PDF_PROGRAM", "below the view"},
+    {"", "", ""},   // none (an empty screen matches nothing)
 };
 
 // Controls that the screen deliberately lays over others: the screen, the
