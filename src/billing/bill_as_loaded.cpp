@@ -292,22 +292,15 @@ SavedOver saveOverStored(BillDraft &draft, const LoadedBill &loaded, qint64 bill
             r.storedNow = std::make_shared<const LoadedBill>(found.now.bill);
         return refuse(found.why);
     }
-    if (found.now.bill.cancelled)
-        return refuse(CANCELLED_NOT_SAVED);
     QString err;
     const bool renumbered = billNo != loaded.BILL_NO;
     if (renumbered) {
         // A number still named by another bill's rows or by collections
         // kept from a deleted bill is not free.
-        const QVariant other = db::scalar(
-            db::File::Data,
-            "SELECT 1 FROM SALES WHERE BILL_NO = ? UNION ALL SELECT 1 FROM DSALE WHERE BILL_NO = ? "
-            "UNION ALL SELECT 1 FROM RECEIVE WHERE DREC_NO = ? UNION ALL SELECT 1 FROM DUES_REC WHERE BILL_NO = ? "
-            "LIMIT 1",
-            {billNo, billNo, billNo, billNo}, &err);
+        const bool taken = billNoTaken(billNo, nullptr, &err);
         if (!err.isEmpty())
             return fail(err);
-        if (other.isValid())
+        if (taken)
             return refuse(QStringLiteral("BILL NO %1 BELONGS TO ANOTHER BILL: NOTHING IS SAVED").arg(billNo));
     }
     // The collections stand as stored: SALES carries the due after them,

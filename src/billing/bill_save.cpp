@@ -33,6 +33,20 @@ void blankEmptyBoxes(BillDraft &d)
         d.txtmob = orBlank(txt::trimLeft(d.txtmob));
 }
 
+bool billNoTaken(qint64 billNo, QString *owner, QString *error)
+{
+    // A row without a name still holds the number.
+    const QVariant name = db::scalar(
+        db::File::Data,
+        "SELECT COALESCE(WT_NAME, '') FROM SALES WHERE BILL_NO = ? UNION ALL SELECT COALESCE(NAME, '') FROM DSALE "
+        "WHERE BILL_NO = ? UNION ALL SELECT COALESCE(NAME, '') FROM RECEIVE WHERE DREC_NO = ? "
+        "UNION ALL SELECT COALESCE(NAME, '') FROM DUES_REC WHERE BILL_NO = ? LIMIT 1",
+        {billNo, billNo, billNo, billNo}, error);
+    if (owner)
+        *owner = db::text(name).trimmed();
+    return name.isValid();
+}
+
 bool isEndRow(const BillLine &l) { return l[COL_TEST_NAME] == QLatin1String("END") || l[COL_TEST_NAME] == QLatin1String("end"); }
 
 namespace {
@@ -41,22 +55,6 @@ QString storedDate(const QString &boxText)
 {
     const QDate d = billDate(boxText);
     return db::isoDate(d.isValid() ? d : QDate::currentDate());
-}
-
-// Whether a bill or a kept collection names the number; `owner` is the
-// patient of its bill (or of the collection). A failed read sets `error`; the
-// answer then means nothing.
-bool billNoTaken(qint64 billNo, QString *owner, QString *error)
-{
-    const QVariant name = db::scalar(
-        db::File::Data,
-        "SELECT WT_NAME FROM SALES WHERE BILL_NO = ? UNION ALL SELECT NAME FROM DSALE WHERE BILL_NO = ? "
-        "UNION ALL SELECT NAME FROM RECEIVE WHERE DREC_NO = ? UNION ALL SELECT NAME FROM DUES_REC WHERE BILL_NO = ? "
-        "LIMIT 1",
-        {billNo, billNo, billNo, billNo}, error);
-    if (owner)
-        *owner = db::text(name).trimmed();
-    return name.isValid();
 }
 
 bool refTakenByOther(const QString &ref, const QString &isoDay, qint64 billNo, QString *error)

@@ -49,6 +49,10 @@ SaveResult SAVE(BillDraft &draft);
 // Why the draft's content cannot be stored (no priced line, a number out of
 // its column's range); empty when it can.
 QString contentRefusal(const BillDraft &draft);
+// Whether a bill or a kept collection names bill number `billNo`; `owner`
+// (may be null) is the patient of its bill or collection. A failed read
+// sets `error`; the answer then means nothing.
+bool billNoTaken(qint64 billNo, QString *owner, QString *error);
 // Empty header boxes as one blank, as the save stores them.
 void blankEmptyBoxes(BillDraft &draft);
 // Inserts the draft's SALES lines and DSALE row under `billNo` inside the

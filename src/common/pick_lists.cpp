@@ -1,4 +1,5 @@
 #include "common/pick_lists.h"
+#include "common/patient_header.h"
 
 #include "common/text.h"
 #include "common/ui.h"
@@ -87,6 +88,19 @@ QStringList listEntries(const QListWidget *list)
         for (int i = 0; i < list->count(); ++i)
             out << list->item(i)->text();
     return out;
+}
+
+void showUnitList(QListWidget *list, const QStringList &entries, const QString &unitSex)
+{
+    const patient::UnitList l = patient::unitListFor(entries, unitSex);
+    if (listEntries(list) != l.entries) {
+        list->clear();
+        list->addItems(l.entries);
+    }
+    list->show();
+    list->raise();
+    list->setCurrentRow(l.current);
+    list->setFocus();
 }
 
 QStringList DOC_PICK::entries() const { return listEntries(m_list); }

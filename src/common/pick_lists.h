@@ -37,6 +37,10 @@ QStringList doctorListEntries();
 void placeListUnder(QListWidget *list, QWidget *box);
 // The texts of every entry of `list` in order (none without a list).
 QStringList listEntries(const QListWidget *list);
+// Shows the age-unit `list` holding `entries` (and the unit the
+// unit-and-sex text holds when none of them counts alike) with that unit
+// current, and gives it the focus: Enter keeps the patient's unit.
+void showUnitList(QListWidget *list, const QStringList &entries, const QString &unitSex);
 
 class DOC_PICK : public QObject {
     Q_OBJECT

@@ -53,18 +53,9 @@ QString currentEntry(const QListWidget *list) { return list->currentItem() ? lis
 // Enter keeps it and a sex corrected never drops it.
 void FRMRP::showUnitList()
 {
-    const patient::UnitList l =
-        patient::unitListFor(QStringList{QStringLiteral(" ")} + patient::ageUnits(), txtyfm->text());
-    if (entriesOf(List2) != l.entries) {
-        List2->clear();
-        List2->addItems(l.entries);
-    }
+    ::showUnitList(List2, QStringList{QStringLiteral(" ")} + patient::ageUnits(), txtyfm->text());
     // Every entry in sight.
     List2->setFixedHeight(List2->sizeHintForRow(0) * List2->count() + 2 * List2->frameWidth());
-    List2->show();
-    List2->raise();
-    List2->setFocus();
-    selectEntry(List2, l.current);
 }
 
 int FRMRP::unitEntryOfBox() const { return patient::unitListFor(entriesOf(List2), txtyfm->text()).current; }

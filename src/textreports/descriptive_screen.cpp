@@ -118,7 +118,7 @@ void FRMGN::buildControls()
     List1 = list("List1", 5400, 600, 1200, 2000);
     List1->addItems({" ", "Mr. ", "Mrs. ", "Miss ", "Mohd. ", "Baby ", "Master ", "Sister "});
     List2 = list("List2", 12000, 480, 1200, 900);
-    List2->addItems({"Yrs.", "Months", "Days"});
+    List2->addItems(AGE_UNITS);
     List3 = list("List3", 12840, 480, 800, 700);
     List3->addItems({"/M", "/F"});
     MF2 = placed<FlexGrid>(this, "MF2", 8400, 600, 6015, 4215);

@@ -28,6 +28,8 @@ class FRMGN : public Screen {
 public:
     FRMGN();
     bool isChildScreen() const override { return true; }
+    // The units of the age-unit list.
+    static inline const QStringList AGE_UNITS{QStringLiteral("Yrs."), QStringLiteral("Months"), QStringLiteral("Days")};
     void formLoad() override;
     void formActivate() override;
 

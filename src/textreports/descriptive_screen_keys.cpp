@@ -2,6 +2,7 @@
 // bill list, the findings grid and its editor, the buttons.
 #include "common/flex_grid.h"
 #include "common/patient_header.h"
+#include "common/pick_lists.h"
 #include "common/quick_date.h"
 #include "common/ui.h"
 #include "data/process_values.h"
@@ -26,25 +27,6 @@ void openList(QListWidget *list)
     list->show();
     list->raise();
     list->setCurrentRow(0);
-    list->setFocus();
-}
-
-// The unit list opens on the unit the box holds (a bill's "Day" on "Days"),
-// so Enter keeps a baby's age in its unit; a unit the list lacks is added.
-void openUnitList(QListWidget *list, const QString &unitSex)
-{
-    static const QStringList UNITS{QStringLiteral("Yrs."), QStringLiteral("Months"), QStringLiteral("Days")};
-    const patient::UnitList l = patient::unitListFor(UNITS, unitSex);
-    QStringList shown;
-    for (int i = 0; i < list->count(); ++i)
-        shown << list->item(i)->text();
-    if (shown != l.entries) {
-        list->clear();
-        list->addItems(l.entries);
-    }
-    list->show();
-    list->raise();
-    list->setCurrentRow(l.current);
     list->setFocus();
 }
 
@@ -283,7 +265,7 @@ bool FRMGN::headerKey(QObject *obj, QKeyEvent *k)
     }
     if (obj == txtage) {
         if (enter)
-            openUnitList(List2, txtyfm->text());
+            showUnitList(List2, AGE_UNITS, txtyfm->text());
         else if (key == Qt::Key_Up)
             txtname->setFocus();
         else if (toButtons())
@@ -321,7 +303,7 @@ bool FRMGN::headerKey(QObject *obj, QKeyEvent *k)
         if (toButtons())
             return true;
         if (isTypedCharacter(k) || key == Qt::Key_Backspace)
-            openUnitList(List2, txtyfm->text());
+            showUnitList(List2, AGE_UNITS, txtyfm->text());
         return false;
     }
     if (obj == TXTSPECI || obj == TXTINV)
