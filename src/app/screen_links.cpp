@@ -45,6 +45,7 @@ void linkScreens()
         auto *centres = screens().show<frmuna>();
         if (centres)
             centres->handsNameBack = !bill || bill->profile.centresFromSamps;
+        return static_cast<Screen *>(centres);
     };
     FRMDULIST::showUtilities = utilities;
 

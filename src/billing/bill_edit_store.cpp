@@ -7,7 +7,6 @@
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "data/db.h"
-#include "data/process_values.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -270,9 +269,6 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
     }
     draft.txtkot = QString::number(billNo);
     draft.savedBillNo = billNo;
-    pv().DR_TEXT.clear();
-    pv().PICK_DR_NAME.clear();
-    pv().COL_CENTER_TEXT.clear();
     result.status = SaveStatus::Saved;
     result.billNo = billNo;
     result.refNo = draft.TXTREF;

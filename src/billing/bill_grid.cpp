@@ -6,7 +6,6 @@
 #include "common/numbers.h"
 #include "common/ui.h"
 #include "data/db.h"
-#include "data/process_values.h"
 
 #include <QHash>
 
@@ -219,8 +218,6 @@ void BILL_GRID::loadTests() { setTests(billableTestNames()); }
 
 void BILL_GRID::setTests(const QStringList &names) { setEntries(names); }
 
-QString &BILL_GRID::typedText() { return pv().CUR_TEST_NAME; }
-
 bool BILL_GRID::lastLineRefused()
 {
     if (GRID_ROW < lastRow())
@@ -255,7 +252,7 @@ bool BILL_GRID::ADD_TEST_LINE(const BillableTest &t)
     if (!lr.warning.isEmpty())
         msg(lr.warning);
     WORK_RATE = lr.rate;
-    pv().CUR_TEST_NAME = lr.line[COL_TEST_NAME];
+    typedText() = lr.line[COL_TEST_NAME];
     SHORT_DES_TEXT = db::text(t.DSHORT_DES);
     {
         FlexGrid::Batch batch(MF2);
@@ -279,7 +276,7 @@ void BILL_GRID::finishPick(bool nextRow)
         ++GRID_ROW;
     MF2->setCurrentCell(GRID_ROW, 1);
     MF2->setCellBackColour(GRID_ROW, 1, PICK_RED);
-    pv().CUR_TEST_NAME.clear();
+    typedText().clear();
     LAST_MATCH_TEXT.clear();
     MF2->closeEditor(true);
     List1->hide();
@@ -521,7 +518,7 @@ void BILL_GRID::nameEditorEnter()
 {
     if (lastLineRefused())
         return;
-    const QString typed = pv().CUR_TEST_NAME.trimmed();
+    const QString typed = typedText().trimmed();
     const bool unmatchedKeys = !typed.isEmpty() && typed != LAST_MATCH_TEXT.trimmed();
     // A typed or scanned text that is a test name or code is taken as it is.
     std::optional<BillableTest> t;
@@ -536,7 +533,7 @@ void BILL_GRID::nameEditorEnter()
     if (!t && unmatchedKeys && scanned) {
         // An unknown code: the next scan or name starts afresh on this line.
         msg(QStringLiteral("BARCODE NOT FOUND"));
-        pv().CUR_TEST_NAME.clear();
+        typedText().clear();
         LAST_MATCH_TEXT.clear();
         List1->hide();
         MF2->closeEditor(true);
@@ -560,7 +557,7 @@ void BILL_GRID::nameEditorEnter()
         }
     }
     ADD_TEST_LINE(*t);
-    pv().CUR_TEST_NAME.clear();
+    typedText().clear();
     LAST_MATCH_TEXT.clear();
     List1->hide();
     finishPick(false);

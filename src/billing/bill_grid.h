@@ -173,7 +173,6 @@ protected:
     bool nameKeyTaken(int code, bool rowOk) override;
     bool enterEndsLine(int col) const override;
     void nameEditorEnter() override;
-    QString &typedText() override;
 
 private:
     void finishPick(bool nextRow);

@@ -350,9 +350,6 @@ SaveResult SAVE(BillDraft &draft)
     draft.txtkot = QString::number(billNo);
     draft.savedBillNo = billNo;
     draft.savedBill = std::make_shared<const LoadedBill>(stored.bill);
-    pv().DR_TEXT.clear();
-    pv().PICK_DR_NAME.clear();
-    pv().COL_CENTER_TEXT.clear();
 
     result.status = SaveStatus::Saved;
     result.billNo = billNo;

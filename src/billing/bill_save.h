@@ -42,8 +42,8 @@ struct SaveResult {
 // renumbered save the new bill/reference number into txtkot/TXTREF (the
 // operator is told). An "END" grid row ends the lines, the summary row is
 // still written. Keeps draft.QR_IMG and draft.NET_AMT (the stored net).
-// Afterwards the caller empties DR_TEXT, PICK_DR_NAME, COL_CENTER_TEXT and its
-// type-ahead texts and sets MATCH_INDEX to 1 (SAVE empties the pv() ones).
+// Afterwards the caller empties its doctor and collection-centre texts and
+// its type-ahead texts and sets MATCH_INDEX to 1.
 SaveResult SAVE(BillDraft &draft);
 
 // Why the draft's content cannot be stored (no priced line, a number out of

@@ -261,17 +261,14 @@ void BillScreen::formLoad()
     grid->options.percentDiscount = s.D_DIS_PER >= 1;
     LB_TX_PO();
     loadLists();
-    pv().CUR_TEST_NAME.clear();
     txtkot->setEnabled(false);
     if (s.D_OTH_FLD_RPT > 0) {
         LBL_EXFL->setText(s.D_EXF);
         LBL_EXFL->show();
         TXTUHID->show();
     }
-    pv().COL_CENTER_TEXT.clear();
+    COL_CENTER_TEXT.clear();
     sampPick->lastMatch.clear();
-    pv().DR_TEXT.clear();
-    pv().PICK_DR_NAME.clear();
     TXT_MSG->setPlainText(QStringLiteral("Hi "));
     m_messageTests.clear();
     m_messageAmount.clear();
@@ -347,9 +344,9 @@ void BillScreen::showSavedBill(const LoadedBill &b, const QString &discount)
     txtyfm->setText(b.SEX);
     holdUnitOfBox();
     pv().CUR_PAT_UNIT_SEX = b.SEX;
-    pv().COL_CENTER_TEXT = b.DSAMP;
+    COL_CENTER_TEXT = b.DSAMP;
     TXTSAMP->setText(b.DSAMP);
-    pv().DR_TEXT = b.DR_NAME;
+    docPick->DR_TEXT = b.DR_NAME;
     TXTINV->setText(b.DR_NAME);
     // The loaded doctor is set: Enter in the doctor box goes on with it.
     docPick->PICK_ACCEPTED = !b.DR_NAME.isEmpty();
@@ -628,6 +625,10 @@ bool BillScreen::openPrintCommand(bool quietDate)
 void BillScreen::afterSave(const SaveResult &saved, bool clearScreen)
 {
     if (saved.status == SaveStatus::Saved) {
+        // The stored bill's doctor and centre are done with on this screen.
+        docPick->DR_TEXT.clear();
+        docPick->PICK_DR_NAME.clear();
+        COL_CENTER_TEXT.clear();
         sampPick->lastMatch.clear();
         MATCH_INDEX = 1;
     }

@@ -83,7 +83,9 @@ public:
     // Screens of other areas this screen goes to (wired by the application).
     static inline std::function<void()> showMainMenu;          // Esc answered Yes
     static inline std::function<void()> showUtilities;         // QUIT
-    static inline std::function<void()> showCollectionCentres;  // F3 in the patient type
+    // F3 in the patient type: the collection-centre master shown (nullptr
+    // when it was not).
+    static inline std::function<Screen *()> showCollectionCentres;
 
     BillScreenProfile profile;
 
@@ -110,6 +112,8 @@ public:
     billing::BillDraft draft;
     int MATCH_INDEX = 0;
     QString GROUP_TEXT;
+    // The collection-centre text the patient-type box shows.
+    QString COL_CENTER_TEXT;
 
     // Controls (objectName = the name used here).
     QLineEdit *txtkot, *TXTREF, *txtmob, *TXTSAMP, *txtmr, *txtname, *txtage, *txtyfm, *TXTUHID, *TXTINV,

@@ -91,7 +91,7 @@ void BillScreen::wire()
             return known;
         };
     }
-    sampPick = new SAMP_PICK(TXTSAMP, SAMPLIST, &pv().COL_CENTER_TEXT, centreOptions, this);
+    sampPick = new SAMP_PICK(TXTSAMP, SAMPLIST, &COL_CENTER_TEXT, centreOptions, this);
     sampPick->shareMatchIndex(&MATCH_INDEX);
     connect(sampPick, &SAMP_PICK::taken, this, [this] { txtmr->setFocus(); });
     connect(sampPick, &SAMP_PICK::f3Pressed, this, &BillScreen::collectionCentre);
@@ -420,8 +420,17 @@ void BillScreen::collectionCentre()
         return;
     }
     docPick->PICK_ACCEPTED = true;
-    if (showCollectionCentres)
-        showCollectionCentres();
+    Screen *centres = showCollectionCentres ? showCollectionCentres() : nullptr;
+    if (!centres)
+        return;
+    // A centre saved there is handed over through COL_CENTER_TEXT.
+    const QString before = pv().COL_CENTER_TEXT;
+    connect(centres, &Screen::screenClosed, this, [this, before] {
+        if (pv().COL_CENTER_TEXT == before)
+            return;
+        COL_CENTER_TEXT = pv().COL_CENTER_TEXT;
+        sampPick->refreshBox();
+    });
 }
 
 bool BillScreen::takeTotalBox()

@@ -130,13 +130,14 @@ void DOC_PICK::showText(QLineEdit *box, const QString &value)
 
 void DOC_PICK::refreshBoxes()
 {
-    showText(m_doctor, pv().DR_TEXT);
+    showText(m_doctor, DR_TEXT);
     showText(m_sales, SALES_PER_TEXT);
 }
 
 void DOC_PICK::resetForBill()
 {
-    pv().DR_TEXT.clear();
+    DR_TEXT.clear();
+    PICK_DR_NAME.clear();
     DR_CPER = 0;
     PICK_ACCEPTED = false;
     SALES_PER_TEXT.clear();
@@ -150,10 +151,12 @@ void DOC_PICK::takeQuickAdd()
     load();
     if (m_list)
         m_list->hide();
+    DR_TEXT = pv().DR_TEXT;
+    PICK_DR_NAME = pv().PICK_DR_NAME;
     // The new doctor's own cut, not the one of the doctor taken before.
-    if (const auto row = findDoctor(pv().PICK_DR_NAME))
+    if (const auto row = findDoctor(PICK_DR_NAME))
         DR_CPER = row->cper;
-    showText(m_doctor, pv().DR_TEXT);
+    showText(m_doctor, DR_TEXT);
     doctorTyped = false;
     PICK_ACCEPTED = true;
     if (m_doctor) {
@@ -189,7 +192,7 @@ bool DOC_PICK::eventFilter(QObject *obj, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn) {
         if (obj == m_doctor)
-            showText(m_doctor, pv().DR_TEXT);
+            showText(m_doctor, DR_TEXT);
         else if (obj == m_sales)
             showText(m_sales, SALES_PER_TEXT);
     } else if (e->type() == QEvent::FocusOut && obj == m_sales) {
@@ -208,7 +211,7 @@ bool DOC_PICK::eventFilter(QObject *obj, QEvent *e)
 
 bool DOC_PICK::doctorKey(QKeyEvent *e)
 {
-    QString &text = pv().DR_TEXT;
+    QString &text = DR_TEXT;
     if (e->key() == Qt::Key_Down) {
         PICK_OWNER = QStringLiteral("DOCTOR");
         showList();
@@ -244,7 +247,7 @@ bool DOC_PICK::doctorKey(QKeyEvent *e)
             PICK_ACCEPTED = true;
             text = currentEntry();
             doctorTyped = false;
-            pv().PICK_DR_NAME = text;
+            PICK_DR_NAME = text;
             DR_CPER = 0;
             showText(m_doctor, text);
         };
@@ -264,7 +267,7 @@ bool DOC_PICK::doctorKey(QKeyEvent *e)
         }
         text = row->fullName;
         doctorTyped = false;
-        pv().PICK_DR_NAME = row->name;
+        PICK_DR_NAME = row->name;
         DR_CPER = row->cper;
         showText(m_doctor, text);
         if (m_list)
@@ -356,11 +359,11 @@ bool DOC_PICK::listKey(QKeyEvent *e)
     const bool self = entry.trimmed() == QLatin1String("SELF");
     const auto row = self ? std::nullopt : findDoctor(entry);
     if (PICK_OWNER != QLatin1String("SALE")) {
-        pv().DR_TEXT = row ? row->fullName : entry;
+        DR_TEXT = row ? row->fullName : entry;
         doctorTyped = false;
-        pv().PICK_DR_NAME = row ? row->name : entry;
+        PICK_DR_NAME = row ? row->name : entry;
         DR_CPER = row ? row->cper : 0;
-        showText(m_doctor, pv().DR_TEXT);
+        showText(m_doctor, DR_TEXT);
         if (m_list)
             m_list->hide();
         emit doctorTaken(row.has_value() || self);

@@ -54,7 +54,10 @@ public:
     // The sales-person Enter and F2 act only while this says the bill date holds.
     void setDateCheck(std::function<bool()> check) { m_dateValid = std::move(check); }
 
-    // Doctor side (DR_TEXT and PICK_DR_NAME are the process-wide ones).
+    // Doctor side: the text the doctor box shows and the DR_NAME picked
+    // (without its title), this screen's own.
+    QString DR_TEXT;
+    QString PICK_DR_NAME;
     int16_t DR_CPER = 0;
     bool PICK_ACCEPTED = false;
     QString PICK_OWNER;        // "SALE" or "DOCTOR"
@@ -68,8 +71,8 @@ public:
 
     // A new bill: no doctor, no cut percent, no sales person.
     void resetForBill();
-    // The doctor quick add finished: DR_TEXT holds the new doctor, who is
-    // in the list from now on.
+    // The doctor quick add finished: its hand-over (the process-wide DR_TEXT
+    // and PICK_DR_NAME) is the new doctor, who is in the list from now on.
     void takeQuickAdd();
     // Writes the values into the boxes.
     void refreshBoxes();
@@ -115,8 +118,8 @@ struct SampPickOptions {
 class SAMP_PICK : public QObject {
     Q_OBJECT
 public:
-    // `text` is the typed text the box shows (COL_CENTER_TEXT for the
-    // patient-type box).
+    // `text` is the typed text the box shows, the screen's own (its
+    // COL_CENTER_TEXT for the patient-type box).
     SAMP_PICK(QLineEdit *box, QListWidget *list, QString *text, const SampPickOptions &options,
               QObject *parent = nullptr);
     void shareMatchIndex(int *matchIndex) { m_matchIndex = matchIndex; }

@@ -78,7 +78,7 @@ bool FRMSLR::eventFilter(QObject *obj, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn) {
         if (obj == TXTINV)
-            showText(TXTINV, pv().DR_TEXT);
+            showText(TXTINV, pickState().DR_TEXT);
         else if (obj == TXT_SALES_PER)
             showText(TXT_SALES_PER, pickState().SALE_TEXT);
         else if (obj == TEXT2)
@@ -146,13 +146,13 @@ bool FRMSLR::doctorKey(QKeyEvent *e)
     }
     if (e->key() == Qt::Key_Backspace) {
         DLIST->show();
-        backspace(pv().DR_TEXT, st.DR_MATCH_TEXT);
-        showText(TXTINV, pv().DR_TEXT);
+        backspace(st.DR_TEXT, st.DR_MATCH_TEXT);
+        showText(TXTINV, st.DR_TEXT);
         return true;
     }
     if (typesCharacter(e)) {
         st.DR_TAKEN = false;
-        typeAhead(pv().DR_TEXT, st.DR_MATCH_TEXT, TXTINV, typedChar(e));
+        typeAhead(st.DR_TEXT, st.DR_MATCH_TEXT, TXTINV, typedChar(e));
         return true;
     }
     return editsBox(e);
@@ -189,9 +189,9 @@ void FRMSLR::takeDoctor(const sales::DoctorEntry &d)
 {
     auto &st = pickState();
     if (d.text)
-        pv().DR_TEXT = *d.text;
-    showText(TXTINV, pv().DR_TEXT);
-    pv().PICK_DR_NAME = d.name;
+        st.DR_TEXT = *d.text;
+    showText(TXTINV, st.DR_TEXT);
+    st.PICK_DR_NAME = d.name;
     st.DR_CPER = d.cper ? int16_t(std::nearbyint(*d.cper)) : int16_t(0);
     st.SLR_CUT_PER = d.cper.value_or(0);
 }
@@ -231,9 +231,9 @@ void FRMSLR::doctorEnter()
         DLIST->show();
         selectEntry(DLIST, 0);
         st.DR_TAKEN = true;
-        pv().DR_TEXT = currentEntry(DLIST);
-        pv().PICK_DR_NAME = pv().DR_TEXT;
-        showText(TXTINV, pv().DR_TEXT);
+        st.DR_TEXT = currentEntry(DLIST);
+        st.PICK_DR_NAME = st.DR_TEXT;
+        showText(TXTINV, st.DR_TEXT);
         TXT_SALES_PER->setFocus();
         return;
     }
@@ -248,7 +248,7 @@ void FRMSLR::doctorEnter()
     }
     if (failed)
         return;
-    if (auto d = doctorNamed(pv().DR_TEXT, &failed)) {
+    if (auto d = doctorNamed(st.DR_TEXT, &failed)) {
         takeDoctor(*d);
         TXT_SALES_PER->setFocus();
         SLRCAL();
@@ -287,7 +287,16 @@ bool FRMSLR::listKey(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F3) {
         pickState().DR_TAKEN = true;
-        screens().show<FRMDA>();
+        if (auto *da = screens().show<FRMDA>()) {
+            // The doctor added there is handed over through DR_TEXT and PICK_DR_NAME.
+            const QString before = pv().DR_TEXT;
+            connect(da, &Screen::screenClosed, this, [before] {
+                if (pv().DR_TEXT == before)
+                    return;
+                pickState().DR_TEXT = pv().DR_TEXT;
+                pickState().PICK_DR_NAME = pv().PICK_DR_NAME;
+            });
+        }
         return true;
     }
     if (isEnterKey(e)) {
@@ -301,13 +310,13 @@ void FRMSLR::listEnter()
 {
     auto &st = pickState();
     const QString entry = currentEntry(DLIST);
-    pv().DR_TEXT = entry;
+    st.DR_TEXT = entry;
     bool failed = false;
     const auto d = doctorNamed(entry, &failed);
     if (failed)
         return;
     if (!d) {
-        pv().PICK_DR_NAME = entry;
+        st.PICK_DR_NAME = entry;
         return;
     }
     if (st.DLIST_OWNER != QLatin1String("SALE")) {

@@ -167,7 +167,6 @@ void FRMSLR::buildControls()
     });
     connect(Command10, &QPushButton::clicked, this, [this] {
         Frame2->show();
-        pv().CUR_TEST_NAME.clear();
         TEXT2->setFocus();
     });
     connect(Command6, &QPushButton::clicked, this, [this] {
@@ -269,9 +268,8 @@ void FRMSLR::formLoad()
     Command11->setVisible(s.D_PP_SHOW >= 1);
     Command4->hide();
     DLIST->hide();
-    pv().COL_CENTER_TEXT.clear();
-    pv().DR_TEXT.clear();
-    pv().PICK_DR_NAME.clear();
+    sales::pickState().DR_TEXT.clear();
+    sales::pickState().PICK_DR_NAME.clear();
     TXTDT1->setFocus();
 }
 

@@ -24,9 +24,10 @@ class QRadioButton;
 namespace sales {
 
 // The pickers' values, kept for the whole run of the program (the boxes show
-// them again when the screen is opened again). DR_TEXT and PICK_DR_NAME are
-// the process-wide ones.
+// them again when the screen is opened again; its load empties the doctor).
 struct PickState {
+    QString DR_TEXT;           // the doctor box's text
+    QString PICK_DR_NAME;      // the DR_NAME taken, without its title
     QString SALE_TEXT;
     QString DR_MATCH_TEXT;
     QString SALE_MATCH_TEXT;

@@ -59,7 +59,7 @@ TEST_F(CollectionCentreLink, F3InThePatientTypeBox)
     bill->TXTSAMP->setFocus();
     flushEvents();
     EXPECT_EQ(bill->TXTSAMP->text(), "CGS");
-    EXPECT_EQ(pv().COL_CENTER_TEXT, "CGS");
+    EXPECT_EQ(bill->COL_CENTER_TEXT, "CGS");
 }
 
 TEST_F(CollectionCentreLink, FromTheUtilitiesTheSavedNameIsHandedBack)

@@ -135,7 +135,7 @@ TEST_F(BillEntryScreen, OperatorBillsAVisit)
     EXPECT_EQ(s->DLIST->currentItem()->text(), "RAMESH");
     pressEnter(s->TXTINV);
     EXPECT_EQ(s->TXTINV->text(), "Dr. RAMESH");
-    EXPECT_EQ(pv().PICK_DR_NAME, "RAMESH");
+    EXPECT_EQ(s->docPick->PICK_DR_NAME, "RAMESH");
     EXPECT_EQ(s->docPick->DR_CPER, 10);   // 10.5 to the even neighbour
     EXPECT_EQ(g->row(), 1);
     EXPECT_EQ(g->col(), 1);
@@ -267,7 +267,7 @@ TEST_F(BillEntryScreen, OperatorBillsAVisit)
 TEST_F(BillEntryScreen, UnknownPatientTypeGivesRateZeroWithAMessage)
 {
     FRMBILL *s = open();
-    pv().COL_CENTER_TEXT = "WALK IN";
+    s->COL_CENTER_TEXT = "WALK IN";
     s->TXTSAMP->setText("WALK IN");
     typeText(s->grid->MF2, "c");
     pressEnter(s->grid->TEXT2);

@@ -71,13 +71,15 @@ TEST_F(BillPolicy, FirstKeyFromTheSecondEntryAndScannedCodesKept)
         {"hx", "hx", 3},      // a key that matches nothing stays (a scanned code)
         {"b", "b", 1},
     };
+    // The typed text is the grid's own: the test a report screen was opened for stays.
+    pv().CUR_TEST_NAME = "FNAC";
     for (const Case &c : cases) {
         grid->resetPick();
         grid->List1->setCurrentRow(0);
         grid->MF2->setFocus();
         grid->MF2->setCurrentCell(1, 1);
         keys(QString::fromLatin1(c.keys));
-        EXPECT_EQ(pv().CUR_TEST_NAME, c.typed) << c.keys;
+        EXPECT_EQ(pv().CUR_TEST_NAME, "FNAC") << c.keys;
         EXPECT_EQ(grid->TEXT2->text(), c.typed) << c.keys;
         EXPECT_EQ(grid->List1->currentRow(), c.selected) << c.keys;
     }

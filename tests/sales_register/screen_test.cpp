@@ -171,7 +171,7 @@ TEST_F(SaleRegisterScreenTest, OperatorTakesADoctorAndWritesTheBillAndItemWorkbo
     EXPECT_EQ(s->TXTINV->text(), "av");
     pressEnter(s->TXTINV);
     EXPECT_EQ(s->TXTINV->text(), "Dr. RAVI");
-    EXPECT_EQ(pv().PICK_DR_NAME, "RAVI");
+    EXPECT_EQ(sales::pickState().PICK_DR_NAME, "RAVI");
     EXPECT_EQ(sales::pickState().SLR_CUT_PER, 10);
     EXPECT_FALSE(s->DLIST->isVisible());
     EXPECT_EQ(focused(), s->TXT_SALES_PER);
