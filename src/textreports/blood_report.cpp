@@ -3,7 +3,6 @@
 #include "common/text.h"
 #include "data/db.h"
 #include "textreports/text_report_common.h"
-#include "data/process_values.h"
 #include "data/settings.h"
 #include "layouts/report.h"
 
@@ -93,7 +92,6 @@ std::unique_ptr<rpt::Report> dressBloodReport(const BloodHeader &header, const s
     rep->setDocumentTitle(rpt::jobTitle(QStringLiteral("BLOOD REPORT"), header.name));
 
     const Settings &s = settings();
-    const ProcessValues &p = pv();
     const QString letterhead[] = {s.D_COMP_NAME, s.D_COMP_AD1, s.D_COMP_AD2, s.D_COMP_AD3, s.D_COMP_AD4};
     for (int i = 0; i < 5; ++i)
         rep->find(QStringLiteral("LBLHD%1").arg(i + 1)).setCaption(letterhead[i]);
@@ -101,17 +99,19 @@ std::unique_ptr<rpt::Report> dressBloodReport(const BloodHeader &header, const s
     rep->find(QStringLiteral("Image2Frame")).setVisible(!s.D_FT_ST1.trimmed().isEmpty());
     rep->find(QStringLiteral("Label10")).setCaption(s.D_FT_ST2);
     auto named = [](const QString &name) { return name.trimmed().isEmpty() ? QString() : "(" + name.trimmed() + ")"; };
-    rep->find(QStringLiteral("LBLDR11")).setCaption(named(p.SIG1_LINE1));
-    rep->find(QStringLiteral("LBLDR22")).setCaption(named(p.SIG2_NAME));
+    const auto &sig1 = header.sig1;
+    const auto &sig2 = header.sig2;
+    rep->find(QStringLiteral("LBLDR11")).setCaption(named(sig1[0]));
+    rep->find(QStringLiteral("LBLDR22")).setCaption(named(sig2[0]));
 
-    rep->control(2, QStringLiteral("lbldr1")).setCaption(p.SIG1_LINE1);
-    rep->control(2, QStringLiteral("lbldrd1")).setCaption(p.SIG1_LINE2);
-    rep->control(2, QStringLiteral("lbldrd2")).setCaption(p.SIG1_LINE3);
-    rep->control(2, QStringLiteral("lbldrd3")).setCaption(p.SIG1_LINE4);
-    rep->control(2, QStringLiteral("lbldr2")).setCaption(p.SIG2_NAME);
-    rep->control(2, QStringLiteral("lbldrd11")).setCaption(p.SIG2_LINE2);
-    rep->control(2, QStringLiteral("lbldrd22")).setCaption(p.SIG2_LINE3);
-    rep->control(2, QStringLiteral("lbldrd33")).setCaption(p.SIG2_LINE4);
+    rep->control(2, QStringLiteral("lbldr1")).setCaption(sig1[0]);
+    rep->control(2, QStringLiteral("lbldrd1")).setCaption(sig1[1]);
+    rep->control(2, QStringLiteral("lbldrd2")).setCaption(sig1[2]);
+    rep->control(2, QStringLiteral("lbldrd3")).setCaption(sig1[3]);
+    rep->control(2, QStringLiteral("lbldr2")).setCaption(sig2[0]);
+    rep->control(2, QStringLiteral("lbldrd11")).setCaption(sig2[1]);
+    rep->control(2, QStringLiteral("lbldrd22")).setCaption(sig2[2]);
+    rep->control(2, QStringLiteral("lbldrd33")).setCaption(sig2[3]);
     if (!header.refNo.isEmpty()) {
         rep->control(2, QStringLiteral("lblref")).setCaption(header.refNo);
     } else {

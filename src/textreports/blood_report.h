@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -50,9 +51,11 @@ std::vector<BloodRow> buildBloodRows(const QString &specimen, const std::vector<
 // one transaction. On failure nothing changed and `error` says why.
 bool saveBloodRows(const std::vector<BloodRow> &rows, QString *error);
 
-// The header of the printed report.
+// The header of the printed report and the signatories the screen's opening
+// read (DOCTOR1, DOCTOR2).
 struct BloodHeader {
     QString refNo, received, name, specimen, investigation, doctor;
+    std::array<QString, 4> sig1, sig2;
 };
 
 // A fresh RPTIB dressed with the header, the signatories and the configured

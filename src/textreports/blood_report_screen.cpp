@@ -157,9 +157,10 @@ void FRMRPBR::buildControls()
 void FRMRPBR::formLoad()
 {
     ProcessValues &p = pv();
+    context.takeTestName();
     TXTRDT->setText(p.RDT_PREFILL ? db::showDate(QDate::currentDate()) : QString());
     TXTRDTW->hide();
-    TXTSPECI->setText(specimenFor(p.CUR_TEST_NAME));
+    TXTSPECI->setText(specimenFor(context.testName));
     {
         FlexGrid::Batch batch(MF3);
         MF3->setCols(GRID_COLS);
@@ -200,7 +201,7 @@ void FRMRPBR::loadInvestigation()
 {
     QString error;
     const auto rows = db::rows(db::File::Data, QStringLiteral("SELECT DV FROM TNMK WHERE TEST_NAME = ?"),
-                               {pv().CUR_TEST_NAME}, &error);
+                               {context.testName}, &error);
     if (!error.isEmpty())
         msg(QStringLiteral("ERROR ") + error);
     else if (!rows.empty())
@@ -214,7 +215,7 @@ void FRMRPBR::loadLines()
     const auto rows = db::rows(db::File::Data,
                                QStringLiteral("SELECT DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, F_TYPE, S_TYPE FROM TSDT "
                                               "WHERE TEST_NAME = ? ORDER BY T_CODE"),
-                               {pv().CUR_TEST_NAME}, &error);
+                               {context.testName}, &error);
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
         return;
@@ -241,10 +242,8 @@ void FRMRPBR::loadLines()
 
 void FRMRPBR::loadSignatories()
 {
-    ProcessValues &p = pv();
     QString error;
-    if (!textreports::readSignatories({&p.SIG1_LINE1, &p.SIG1_LINE2, &p.SIG1_LINE3, &p.SIG1_LINE4},
-                                      {&p.SIG2_NAME, &p.SIG2_LINE2, &p.SIG2_LINE3, &p.SIG2_LINE4}, false, &error))
+    if (!context.readSignatories(false, &error))
         msg(QStringLiteral("ERROR ") + error);
 }
 
@@ -274,8 +273,8 @@ void FRMRPBR::print()
 {
     std::vector<BloodRow> rows;
     if (SAVE(&rows) && !rows.empty()) {
-        const BloodHeader header{TXTREF->text(), TXTRDT->text(),   txtname->text(),
-                                 TXTSPECI->text(), TXTINV->text(), TXTDR->text()};
+        const BloodHeader header{TXTREF->text(),   TXTRDT->text(), txtname->text(), TXTSPECI->text(),
+                                 TXTINV->text(),   TXTDR->text(),  context.sig1,    context.sig2};
         QString error;
         auto rep = dressBloodReport(header, rows, QDate::currentDate(), &error);
         if (rep)
@@ -288,7 +287,7 @@ void FRMRPBR::print()
 
 void FRMRPBR::NE()
 {
-    msg(pv().CUR_TEST_NAME);
+    msg(context.testName);
     loadLines();
     if (!doctorPick->load())
         msg(QStringLiteral("ERROR THE DOCTOR LIST COULD NOT BE READ"));

@@ -1,10 +1,12 @@
 #pragma once
 // FRMRPBR "REPORT": the older blood-report screen. A header (reference
 // number, date received, name, specimen, investigation, referring doctor)
-// and the result lines of the test in CUR_TEST_NAME; SAVE turns the grid into
+// and the result lines of the test in CUR_TEST_NAME as it opens (kept as its
+// own from then on); SAVE turns the grid into
 // print rows, PRINT saves them and previews them on RPTIB.
 #include "common/screens.h"
 #include "textreports/blood_report.h"
+#include "textreports/text_report_common.h"
 
 #include <functional>
 #include <vector>
@@ -61,6 +63,10 @@ public:
 
     results::ReportDoctorPick *doctorPick = nullptr;
     textreports::TextResultGrid *grid = nullptr;
+
+    // The test the screen was opened for and the signatories its opening
+    // read: what NEXT reloads and the print carries.
+    textreports::ReportContext context;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;

@@ -6,7 +6,6 @@
 #include "data/db.h"
 #include "textreports/text_report_common.h"
 #include "layouts/report.h"
-#include "data/process_values.h"
 #include "data/settings.h"
 #include "layouts/report_names.h"
 #include "reportprint/lab_report.h"
@@ -49,6 +48,10 @@ void dress(rpt::Report &rep, const DescReport &report)
     // The patient as the screen shows him: title, name, age, unit and sex.
     rep.control(2, QStringLiteral("lbln")).setCaption(txt::trimBlanks(report.title) + QLatin1Char(' ') + report.name);
     rep.control(2, QStringLiteral("RPTAGE")).setCaption(report.age + QLatin1Char(' ') + txt::trimBlanks(report.unitSex));
+    // The signatories this screen's opening read.
+    rep.control(5, QStringLiteral("lblpn")).setCaption(report.sig1[0]);
+    rep.control(5, QStringLiteral("lbldgr")).setCaption(report.sig1[1]);
+    rep.control(5, QStringLiteral("LBL_LAB_INCH")).setCaption(report.sig2[0]);
     // The findings have no method, range or UHID: their captions stay off.
     rep.control(2, QStringLiteral("Label12")).setVisible(false);
     rep.control(2, QStringLiteral("LBLNR")).setVisible(false);

@@ -3,7 +3,6 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "data/db.h"
-#include "data/process_values.h"
 #include "data/settings.h"
 #include "results/calculations.h"
 #include "textreports/text_report_common.h"
@@ -57,7 +56,6 @@ std::vector<DescLine> linesToSave(const DescReport &report, int *endRow)
 rpt::RowSet buildPrintRows(const DescReport &r, int D_END_RPT)
 {
     const Settings &s = settings();
-    const ProcessValues &p = pv();
     rpt::RowSet set;
     set.columns = printColumns();
     std::vector<QVariant> header(COLUMN_COUNT, QStringLiteral(" "));
@@ -69,10 +67,10 @@ rpt::RowSet buildPrintRows(const DescReport &r, int D_END_RPT)
     header[D_SPARE] = QString();
     header[REC_DT] = r.recDate;
     header[D_INVESTI] = r.inv;
-    header[SIG1_L1] = p.SIG1_LINE1;
-    header[SIG1_L2] = p.SIG1_LINE2;
-    header[SIG1_L3] = p.SIG1_LINE3;
-    header[SIG1_L1B] = p.SIG1_LINE1;
+    header[SIG1_L1] = r.sig1[0];
+    header[SIG1_L2] = r.sig1[1];
+    header[SIG1_L3] = r.sig1[2];
+    header[SIG1_L1B] = r.sig1[0];
     header[DR_NAME] = r.doctor;
     header[FT_ST1] = s.D_FT_ST1;
     header[FT_ST2] = s.D_FT_ST2;

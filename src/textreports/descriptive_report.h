@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct DescReport {
     QString testName;       // CUR_TEST_NAME
     QString pickedDoctor;   // PICK_DR_NAME
     std::vector<DescLine> lines;   // grid lines 1..last
+    // The signatories as the screen's opening read them (DOCTOR1, DOCTOR2).
+    std::array<QString, 4> sig1;
+    std::array<QString, 4> sig2;
 };
 
 // "END", "End" or "end", blanks around it allowed.

@@ -202,6 +202,7 @@ void FRMGN::formLoad()
     txtage->setText(p.CUR_PAT_AGE);
     p.OVERTYPE_FLAG = true;
     p.WORD_PICKED = false;
+    context.takeTestName();
     loadCatalogue();
     if (!doctorPick->load())
         msg(QStringLiteral("ERROR THE DOCTOR LIST COULD NOT BE READ"));
@@ -228,7 +229,7 @@ void FRMGN::loadCatalogue()
 {
     ProcessValues &p = pv();
     QString error;
-    const DescCatalogue c = readCatalogue(p.CUR_TEST_NAME, &error);
+    const DescCatalogue c = readCatalogue(context.testName, &error);
     if (!error.isEmpty())
         msg(QStringLiteral("ERROR ") + error);
     if (c.found) {
@@ -262,10 +263,8 @@ void FRMGN::loadCatalogue()
 
 void FRMGN::loadSignatories()
 {
-    ProcessValues &p = pv();
     QString error;
-    if (!textreports::readSignatories({&p.SIG1_LINE1, &p.SIG1_LINE2, &p.SIG1_LINE3, &p.SIG1_LINE4},
-                                      {&p.SIG2_LINE1, &p.SIG2_LINE2, &p.SIG2_LINE3, &p.SIG2_LINE4}, true, &error))
+    if (!context.readSignatories(true, &error))
         msg(QStringLiteral("ERROR ") + error);
 }
 
@@ -284,11 +283,13 @@ DescReport FRMGN::currentReport() const
     r.doctor = TXTDR->text();
     r.receivedDate = txtcdt->text();
     r.heading = Text1->text();
-    r.testName = p.CUR_TEST_NAME;
+    r.testName = context.testName;
     r.pickedDoctor = p.PICK_DR_NAME;
     for (int row = 1; row < MF3->rows(); ++row)
         r.lines.push_back({MF3->textMatrix(row, 1), MF3->textMatrix(row, 2), MF3->textMatrix(row, 3),
                            MF3->textMatrix(row, 4), MF3->textMatrix(row, 5), MF3->textMatrix(row, 6)});
+    r.sig1 = context.sig1;
+    r.sig2 = context.sig2;
     return r;
 }
 
@@ -325,7 +326,7 @@ void FRMGN::loadVisit(bool fromReportList)
     }
     MF2->hide();
 
-    const auto saved = loadDescReport(*ref, p.CUR_TEST_NAME, date, &error);
+    const auto saved = loadDescReport(*ref, context.testName, date, &error);
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
         return;
@@ -423,8 +424,8 @@ bool FRMGN::saveReport(bool refusalStops)
 
 void FRMGN::print()
 {
+    // The choice between print and preview is this screen's own.
     if (saveReport(false)) {
-        pv().PREVIEW_FLAG = false;
         const DescReport report = currentReport();
         PRT1(report, buildPrintRows(report, settings().D_END_RPT), false);
     }
@@ -437,7 +438,6 @@ void FRMGN::printPreview()
         Command1->setFocus();
         return;
     }
-    pv().PREVIEW_FLAG = true;
     const DescReport report = currentReport();
     const rpt::RowSet rows = buildPrintRows(report, settings().D_END_RPT);
     if (previewsOnLayout(settings().D_PRINT_MOD)) {

@@ -5,10 +5,12 @@
 // (more when lines are inserted) in MF3; PRINT and PRINT PREVIEW save the
 // report (TEMPG_DT, PERG_DT) and print it on RPTGN, SAVE saves it.
 //
-// Opened for CUR_TEST_NAME (a descriptive test or "GENERAL"). Opened from the
-// report list (FROM_RPT_LIST) the reporting date is the report's, PICK_KEY2.
+// Opened for CUR_TEST_NAME (a descriptive test or "GENERAL"), which it keeps
+// as its own with the signatories its opening read. Opened from the report
+// list (FROM_RPT_LIST) the reporting date is the report's, PICK_KEY2.
 #include "common/screens.h"
 #include "textreports/descriptive_report.h"
+#include "textreports/text_report_common.h"
 
 #include <functional>
 
@@ -74,6 +76,10 @@ public:
     QPushButton *Command4 = nullptr;   // QUIT
 
     results::ReportDoctorPick *doctorPick = nullptr;
+
+    // The test the screen was opened for and the signatories its opening
+    // read: what it saves and prints under.
+    textreports::ReportContext context;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;

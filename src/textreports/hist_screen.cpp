@@ -169,12 +169,13 @@ void FRMHIST::buildControls()
 void FRMHIST::formLoad()
 {
     ProcessValues &p = pv();
+    context.takeTestName();
     doctorPick->PICK_ACCEPTED = false;
     TXTREF->setText(p.PICK_REF_NO);
     txtname->setText(p.CUR_PAT_NAME);
     txtage->setText(p.CUR_PAT_AGE);
     TXTRDT->setText(p.RDT_PREFILL ? db::showDate(QDate::currentDate()) : QString());
-    TXTSPECI->setText(specimenFor(p.CUR_TEST_NAME));
+    TXTSPECI->setText(specimenFor(context.testName));
     Text1->setText(QStringLiteral("SHORT HISTORY & CLINICAL FINDINGS"));
     Text5->setText(QStringLiteral("GROSS APPEARANCE"));
     Text3->setText(QStringLiteral("MICROSCOPIC APPEARANCE & DIGONOSIS"));
@@ -200,7 +201,7 @@ void FRMHIST::loadCatalogue()
 {
     QString error;
     const auto rows = db::rows(db::File::Data, QStringLiteral("SELECT DV, PV FROM TNMK WHERE TEST_NAME = ?"),
-                               {pv().CUR_TEST_NAME}, &error);
+                               {context.testName}, &error);
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
         return;
@@ -219,10 +220,8 @@ void FRMHIST::loadCatalogue()
 
 void FRMHIST::loadSignatories()
 {
-    ProcessValues &p = pv();
     QString error;
-    if (!textreports::readSignatories({&p.SIG1_LINE1, &p.SIG1_LINE2, &p.SIG1_LINE3, &p.SIG1_LINE4},
-                                      {&p.SIG2_NAME, &p.SIG2_LINE2, &p.SIG2_LINE3, &p.SIG2_LINE4}, true, &error))
+    if (!context.readSignatories(true, &error))
         msg(QStringLiteral("ERROR ") + error);
 }
 
@@ -233,7 +232,7 @@ void FRMHIST::loadLines()
     const auto rows = db::rows(db::File::Data,
                                QStringLiteral("SELECT DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, F_TYPE, S_TYPE FROM TSDT "
                                               "WHERE TEST_NAME = ? ORDER BY T_CODE"),
-                               {p.CUR_TEST_NAME}, &error);
+                               {context.testName}, &error);
     if (!error.isEmpty())
         msg(QStringLiteral("ERROR ") + error);
     FlexGrid::Batch batch(MF3);
@@ -274,7 +273,7 @@ void FRMHIST::loadSavedReport()
     if (!ref || !date.isValid())
         return;
     QString error;
-    const auto stored = loadHistReport(*ref, date, p.CUR_TEST_NAME, &error);
+    const auto stored = loadHistReport(*ref, date, context.testName, &error);
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
         return;
@@ -339,7 +338,7 @@ HistReport FRMHIST::currentReport() const
     h.specimen = TXTSPECI->text();
     h.inv = TXTINV->text();
     h.doctor = TXTDR->text();
-    h.testName = p.CUR_TEST_NAME;
+    h.testName = context.testName;
     h.pickedDoctor = p.PICK_DR_NAME;
     h.narratives = {Text1->text(), Text5->text(), Text3->text()};
     for (int r = 1; r < MF3->rows(); ++r)

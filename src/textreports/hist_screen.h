@@ -5,10 +5,12 @@
 // lines; SAVE stores the report per reference number, reporting date and
 // department; PRINT and PRINT PREVIEW print it on RPTHS.
 //
-// Opened from the report list (FROM_RPT_LIST) it shows the saved report of
-// PICK_REF_NO on the date in PICK_KEY2.
+// Opened for CUR_TEST_NAME, which it keeps as its own. Opened from the report
+// list (FROM_RPT_LIST) it shows the saved report of PICK_REF_NO on the date
+// in PICK_KEY2.
 #include "common/screens.h"
 #include "textreports/hist_report.h"
+#include "textreports/text_report_common.h"
 
 #include <functional>
 #include <optional>
@@ -76,6 +78,10 @@ public:
 
     results::ReportDoctorPick *doctorPick = nullptr;
     textreports::TextResultGrid *grid = nullptr;
+
+    // The department the screen was opened for and the signatories its
+    // opening read: what it saves, prints and reloads under.
+    textreports::ReportContext context;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;

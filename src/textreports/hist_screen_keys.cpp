@@ -16,17 +16,16 @@
 
 bool FRMHIST::dateKey(QKeyEvent *k)
 {
-    return textreports::receivedDateKey(k, TXTREF, TXTRDT, TXTRDTW, txtname, pv().CUR_TEST_NAME, true);
+    return textreports::receivedDateKey(k, TXTREF, TXTRDT, TXTRDTW, txtname, context.testName, true);
 }
 
 bool FRMHIST::headerKey(QLineEdit *box, QKeyEvent *k)
 {
-    const ProcessValues &p = pv();
     const int key = k->key();
     const bool enter = isEnterKey(k);
     if (box == TXTREF) {
         if (enter || key == Qt::Key_Down) {
-            if (!(p.CUR_TEST_NAME == QLatin1String("HISTOPATH") && TXTREF->text().isEmpty()))
+            if (!(context.testName == QLatin1String("HISTOPATH") && TXTREF->text().isEmpty()))
                 TXTRDT->setFocus();
             return true;
         }

@@ -124,9 +124,11 @@ TEST_F(BloodReportTest, TheLoadTakesTheTestFromTheDataDatabase)
     EXPECT_EQ(s->TXTINV->text(), "COMPLETE BLOOD COUNT");
     EXPECT_EQ(s->TXTSPECI->text(), "CBC");
     EXPECT_EQ(s->TXTRDT->text(), "");
-    EXPECT_EQ(pv().SIG1_LINE1, "Dr. FIRST");
-    EXPECT_EQ(pv().SIG2_NAME, "Dr. SECOND");
-    EXPECT_EQ(pv().SIG2_LINE4, "REG 2");
+    // The signatories are the screen's own; what other screens read stays.
+    EXPECT_EQ(s->context.sig1[0], "Dr. FIRST");
+    EXPECT_EQ(s->context.sig2[0], "Dr. SECOND");
+    EXPECT_EQ(s->context.sig2[3], "REG 2");
+    EXPECT_EQ(pv().SIG1_LINE1, "");
     EXPECT_EQ(pv().SIG2_LINE1, "KEPT");
     EXPECT_EQ(focused(), s->TXTREF);
     s->closeScreen();

@@ -31,6 +31,8 @@ DescReport sample()
     r.heading = "FINDINGS:";
     r.testName = "FNAC";
     r.lines = {{"CYTOLOGY", "Reactive"}, {"IMPRESSION", "Benign"}, {"END", ""}};
+    r.sig1 = {"Dr. FIRST", "MD PATH", "REG 1", ""};
+    r.sig2 = {"Dr. SECOND", "DCP", "", ""};
     return r;
 }
 
@@ -57,12 +59,13 @@ TEST_F(DescTest, ThePrintedReportShowsTheLayoutsCaptionsAndItsOwnPatientBlock)
     s.D_FT_ST3 = " ";
     exec("DELETE FROM COMPD");
     exec("INSERT INTO COMPD (RPT_TYPE) VALUES (0)");
-    // The patient block is the report's own, whatever another screen left here.
+    // The patient block and the signatories are the report's own, whatever
+    // another screen left here.
     pv().CUR_PAT_TITLE = "Mrs. ";
     pv().CUR_PAT_UNIT_SEX = "Yrs./F";
-    pv().SIG1_LINE1 = "Dr. FIRST";
-    pv().SIG1_LINE2 = "MD PATH";
-    pv().SIG2_LINE1 = "Dr. SECOND";
+    pv().SIG1_LINE1 = "Dr. OTHER";
+    pv().SIG1_LINE2 = "OTHER DEGREE";
+    pv().SIG2_LINE1 = "Dr. OTHER SECOND";
 
     const DescReport r = sample();
     const rpt::RowSet rows = buildPrintRows(r, 1);
@@ -100,6 +103,7 @@ TEST_F(DescTest, ThePrintedReportShowsTheLayoutsCaptionsAndItsOwnPatientBlock)
     expectInOrder(layoutText, {"FINDINGS:", "CYTOLOGY", "Reactive", "IMPRESSION", "Benign", "------End of Report------",
                          "Dr. FIRST", "MD PATH", "NOT VALID FOR MEDICO LEGAL PURPOSE", "SECOND STATEMENT"});
     EXPECT_TRUE(text.contains("Dr. SECOND"));
+    EXPECT_FALSE(text.contains("OTHER")) << text.toStdString();
     EXPECT_EQ(pdf.pageCount(), 1);
 
     // The dressed layout: its own margins, LINE1 shown and LINE4 hidden

@@ -115,11 +115,14 @@ TEST_F(HistOperator, LoadShowsCatalogueDoctorsAndSignatories)
     EXPECT_EQ(s->doctorPick->entries(), (QStringList{" SELF", "ANAND RAO", "MOHAN", "O'NEIL"}));
     EXPECT_FALSE(s->DLIST->isVisible());
     EXPECT_FALSE(s->TXTRDTW->isVisible());
-    EXPECT_EQ(pv().SIG1_LINE1, "Dr. FIRST");
-    EXPECT_EQ(pv().SIG1_LINE3, "kept");          // Null leaves the value
-    EXPECT_EQ(pv().SIG2_NAME, "Dr. SECOND");
-    EXPECT_EQ(pv().SIG2_LINE3, "CONSULTANT");
-    EXPECT_EQ(pv().SIG2_LINE1, "LAB SIGNATORY");   // the load leaves it alone
+    // The signatories are the screen's own; what other screens read stays.
+    EXPECT_EQ(s->context.sig1[0], "Dr. FIRST");
+    EXPECT_EQ(s->context.sig1[2], "");          // Null
+    EXPECT_EQ(s->context.sig2[0], "Dr. SECOND");
+    EXPECT_EQ(s->context.sig2[2], "CONSULTANT");
+    EXPECT_EQ(pv().SIG1_LINE1, "");
+    EXPECT_EQ(pv().SIG1_LINE3, "kept");
+    EXPECT_EQ(pv().SIG2_LINE1, "LAB SIGNATORY");
     FlexGrid *g = s->MF3;
     EXPECT_EQ(g->rows(), 20);
     EXPECT_EQ(g->cols(), 7);
