@@ -3,6 +3,7 @@
 // generate_data) for the last full month of its data, and beside each the
 // bare SQLite queries that read the same rows. One line per measure: median
 // of the action, median of the bare queries, and their ratio.
+#include "billing/bill_cancelled.h"
 #include "common/dialogs.h"
 #include "common/workbook.h"
 #include "data/db.h"
@@ -99,7 +100,7 @@ void bareWorkbook(const QDate &from, const QDate &to)
     bare(sales::linesStatement(f, &binds), binds);
     for (const QString &sql : dues::collectedStatements(dues::BillsOf::Lines, false))
         bare(sql, {db::isoDate(from), db::isoDate(to)});
-    bare(sales::receiptsStatement(), {db::isoDate(from), db::isoDate(to)});
+    bare(sales::receiptsStatement(), {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK});
 }
 
 } // namespace

@@ -297,11 +297,13 @@ SavedOver saveOverStored(BillDraft &draft, const LoadedBill &loaded, qint64 bill
     if (renumbered) {
         // A number still named by another bill's rows or by collections
         // kept from a deleted bill is not free.
-        const bool taken = billNoTaken(billNo, nullptr, &err);
+        const bool taken = billNoTaken(billNo, &r.owner, &err);
         if (!err.isEmpty())
             return fail(err);
-        if (taken)
+        if (taken) {
+            r.billNoTaken = true;
             return refuse(QStringLiteral("BILL NO %1 BELONGS TO ANOTHER BILL: NOTHING IS SAVED").arg(billNo));
+        }
     }
     // The collections stand as stored: SALES carries the due after them,
     // DSALE the due at billing.

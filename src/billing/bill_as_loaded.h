@@ -64,6 +64,8 @@ struct SavedOver {
     QString why;                              // Refused: what to tell; Failed: the error
     bool changedElsewhere = false;            // refused: another counter changed, cancelled or deleted it
     std::shared_ptr<const LoadedBill> storedNow;   // then: the bill as stored now (none when deleted)
+    bool billNoTaken = false;                     // refused: the new number belongs to another bill
+    QString owner;                                // then: the patient of that bill or kept collection
     int linesWritten = 0;
 };
 

@@ -57,12 +57,23 @@ QString storedDate(const QString &boxText)
     return db::isoDate(d.isValid() ? d : QDate::currentDate());
 }
 
-bool refTakenByOther(const QString &ref, const QString &isoDay, qint64 billNo, QString *error)
+// Whether another bill than the one saved (under `billNo`, or the bill of
+// identity `heldBillId` wherever its number is) holds the reference that day.
+bool refTakenByOther(const QString &ref, const QString &isoDay, qint64 billNo, qint64 heldBillId, QString *error)
 {
     return db::scalar(db::File::Data,
-                      "SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? AND BILL_NO <> ? LIMIT 1",
-                      {ref, isoDay, billNo}, error)
+                      QStringLiteral("SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? AND BILL_NO <> ? AND %1 "
+                                     "LIMIT 1")
+                          .arg(QLatin1String(NOT_OF_HELD_BILL_SQL)),
+                      {ref, isoDay, billNo, heldBillId}, error)
         .isValid();
+}
+
+// The patient is named when the bill or collection holding the number has one.
+QString numberTakenMessage(qint64 billNo, const QString &owner)
+{
+    return QStringLiteral("BILL NO %1 BELONGS TO ANOTHER BILL%2: NOTHING IS SAVED. TYPE A FREE BILL NO")
+        .arg(QString::number(billNo), owner.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(owner));
 }
 
 bool isPricedLine(const BillLine &l) { return holdsTest(l) && num::Val(l[COL_AMOUNT]) != 0; }
@@ -253,23 +264,24 @@ SaveResult SAVE(BillDraft &draft)
 
     const qint64 typedBillNo = billNo;
     const QString typedRef = draft.TXTREF;
-    // The bill saved here before is saved again over itself, by the road
-    // every screen saves a stored bill: found as it was stored here (not
-    // changed, cancelled or deleted on another counter since), keeping its
-    // identity and what was collected on it.
-    const bool again = billNo == draft.savedBillNo && draft.savedBill;
+    // The bill saved here before is saved again over itself, whatever number
+    // its header now gives it, by the road every screen saves a stored bill:
+    // found as it was stored here (not changed, cancelled or deleted on
+    // another counter since), keeping its identity and what was collected on
+    // it; a new number moves it there with its collections and results.
+    const bool again = draft.savedBill != nullptr;
+    const qint64 heldBillId = again ? draft.savedBill->billId : 0;
     // A number another bill (or a deleted bill's collection) holds is never
     // written over: the proposed one gives way to the next free number, one
-    // typed after the unlock is refused.
+    // typed after the unlock is refused (the bill saved here, by the save
+    // over it, once it is found as stored here).
     QString owner;
-    if (billNo != draft.savedBillNo && billNoTaken(billNo, &owner, &err)) {
+    if (!again && billNoTaken(billNo, &owner, &err)) {
         if (billNo != draft.proposedBillNo) {
             t.rollback();
             result.status = SaveStatus::Refused;
             result.billNoTaken = true;
-            result.error = QStringLiteral("BILL NO %1 BELONGS TO ANOTHER BILL (%2): NOTHING IS SAVED. TYPE A FREE "
-                                          "BILL NO")
-                               .arg(QString::number(billNo), owner);
+            result.error = numberTakenMessage(billNo, owner);
             msg(result.error);
             return result;
         }
@@ -277,7 +289,7 @@ SaveResult SAVE(BillDraft &draft)
         result.renumbered = true;
     }
     if (err.isEmpty() && draft.proposedRefNo > 0 && draft.TXTREF.trimmed() == QString::number(draft.proposedRefNo)
-        && refTakenByOther(draft.TXTREF, billDt, billNo, &err)) {
+        && refTakenByOther(draft.TXTREF, billDt, billNo, heldBillId, &err)) {
         const qint64 ref = nextRefNo(draft.TXTRDT, settings().D_REF_DT, &err);
         if (err.isEmpty())
             draft.TXTREF = QString::number(ref);
@@ -313,7 +325,8 @@ SaveResult SAVE(BillDraft &draft)
             result.status = SaveStatus::Refused;
             result.changedElsewhere = over.changedElsewhere;
             result.storedNow = over.storedNow;
-            result.error = over.why;
+            result.billNoTaken = over.billNoTaken;
+            result.error = over.billNoTaken ? numberTakenMessage(billNo, over.owner) : over.why;
             msg(result.error);
             return result;
         }

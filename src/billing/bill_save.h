@@ -40,7 +40,9 @@ struct SaveResult {
 // SAVE: one transaction that replaces the bill's SALES lines and its DSALE
 // row. Writes the blanks of empty header boxes back into the draft, and on a
 // renumbered save the new bill/reference number into txtkot/TXTREF (the
-// operator is told). An "END" grid row ends the lines, the summary row is
+// operator is told). A bill this draft saved before (savedBill) is saved
+// over itself by saveOverStored, under the number txtkot gives it now: a new
+// number renumbers it. An "END" grid row ends the lines, the summary row is
 // still written. Keeps draft.QR_IMG and draft.NET_AMT (the stored net).
 // Afterwards the caller empties its doctor and collection-centre texts and
 // its type-ahead texts and sets MATCH_INDEX to 1.

@@ -2,6 +2,7 @@
 #include "common/ui.h"
 #include "billing/bill_screen.h"
 
+#include "billing/bill_edit_store.h"
 #include "billing/bill_message.h"
 #include "billing/numbering.h"
 #include "common/dialogs.h"
@@ -62,6 +63,10 @@ void showUnitList(QListWidget *units, const QString &held)
     units->raise();
     selectHeldUnit(units, held);
 }
+
+// The identity of the bill the screen holds (saved here, kept after a failed
+// print); 0 before its first save.
+qint64 heldBillId(const BillDraft &d) { return d.savedBill ? d.savedBill->billId : 0; }
 
 } // namespace
 
@@ -304,8 +309,9 @@ void BillScreen::unlockByPassword()
 
 bool BillScreen::uhidCheck()
 {
+    // The bill this screen holds (kept after a failed print) keeps its own UHID.
     QString unread;
-    if (TXTUHID->text().isEmpty() || !uhidTaken(TXTUHID->text(), &unread))
+    if (TXTUHID->text().isEmpty() || !uhidTaken(TXTUHID->text(), &unread, heldBillId(draft)))
         return true;
     msg(unread.isEmpty() ? QStringLiteral("BARCODE IS ALREADY EXSIST") : unread);
     TXTUHID->setFocus();
@@ -332,7 +338,8 @@ bool BillScreen::refCheck()
         TXTREF->setFocus();
         return false;
     }
-    if (QString unread; refNoTaken(TXTREF->text(), TXTRDT->text(), &unread)) {
+    // The bill this screen holds (kept after a failed print) keeps its own reference.
+    if (QString unread; refNoTaken(TXTREF->text(), TXTRDT->text(), &unread, heldBillId(draft))) {
         msg(unread.isEmpty() ? QStringLiteral("REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO") : unread);
         TXTREF->setFocus();
         return false;

@@ -71,10 +71,10 @@ namespace {
 
 // Whether the look-up finds a row; a read that failed counts as found, with
 // `error` naming the file and the fault.
-bool foundOrUnread(const char *sql, const QVariantList &binds, QString *error)
+bool foundOrUnread(const QString &sql, const QVariantList &binds, QString *error)
 {
     QString err;
-    const QVariant v = db::scalar(db::File::Data, QString::fromLatin1(sql), binds, &err);
+    const QVariant v = db::scalar(db::File::Data, sql, binds, &err);
     if (!err.isEmpty()) {
         if (error)
             *error = db::isOpen(db::File::Data) ? db::unreadableFile(db::File::Data, err) : err;
@@ -85,21 +85,24 @@ bool foundOrUnread(const char *sql, const QVariantList &binds, QString *error)
 
 } // namespace
 
-bool refNoTaken(const QString &ref, const QString &billDateText, QString *error)
+bool refNoTaken(const QString &ref, const QString &billDateText, QString *error, qint64 heldBillId)
 {
     const QDate d = billDate(billDateText);
     if (!d.isValid())
         return false;
-    return foundOrUnread("SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? LIMIT 1", {ref, db::isoDate(d)},
-                         error);
+    return foundOrUnread(QStringLiteral("SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? AND %1 LIMIT 1")
+                             .arg(QLatin1String(NOT_OF_HELD_BILL_SQL)),
+                         {ref, db::isoDate(d), heldBillId}, error);
 }
 
-bool uhidTaken(const QString &uhid, QString *error)
+bool uhidTaken(const QString &uhid, QString *error, qint64 heldBillId)
 {
     const QString u = uhid.trimmed();
     if (u.isEmpty())
         return false;
-    return foundOrUnread("SELECT 1 FROM SALES WHERE TRIM(DUHID) = ? LIMIT 1", {u}, error);
+    return foundOrUnread(QStringLiteral("SELECT 1 FROM SALES WHERE TRIM(DUHID) = ? AND %1 LIMIT 1")
+                             .arg(QLatin1String(NOT_OF_HELD_BILL_SQL)),
+                         {u, heldBillId}, error);
 }
 
 QString BAR_CODE_CAL(const QString &txtkot, const QString &TXTRDT, const QString &TXTREF, const QTime &now,

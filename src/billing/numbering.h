@@ -43,13 +43,21 @@ qint64 nextFreeBillNo(QString *error = nullptr);
 qint64 nextRefNo(const QString &billDateText, int D_REF_DT, QString *error = nullptr);
 
 // TXTREF_LostFocus check: true when SALES holds a row with this DREF (compared
-// exactly as typed) on the bill date. A read that failed is no "free": it
-// gives true and sets `error` (the file and the fault).
-bool refNoTaken(const QString &ref, const QString &billDateText, QString *error = nullptr);
+// exactly as typed) on the bill date. The rows of the bill whose identity is
+// `heldBillId` (the bill the screen holds, wherever its number is now) are
+// left out. A read that failed is no "free": it gives true and sets `error`
+// (the file and the fault).
+bool refNoTaken(const QString &ref, const QString &billDateText, QString *error = nullptr, qint64 heldBillId = 0);
 
-// TXTUHID_LostFocus check: true when the UHID is already stored in SALES.DUHID.
-// A read that failed gives true and sets `error`, as above.
-bool uhidTaken(const QString &uhid, QString *error = nullptr);
+// TXTUHID_LostFocus check: true when the UHID is already stored in SALES.DUHID,
+// the held bill's rows left out. A read that failed gives true and sets
+// `error`, as above.
+bool uhidTaken(const QString &uhid, QString *error = nullptr, qint64 heldBillId = 0);
+
+// The SQL condition, on a SALES row, that it is not a line of the bill whose
+// identity is bound to its one placeholder (0: none is left out).
+inline constexpr const char *NOT_OF_HELD_BILL_SQL =
+    "NOT EXISTS (SELECT 1 FROM DSALE WHERE DSALE.rowid = ? AND DSALE.BILL_NO = SALES.BILL_NO)";
 
 // BAR_CODE_CAL: the UHID made of bill number, day, month, year, reference
 // number and time; an empty (null) text when D_BARCODE_EN is above 1 or at 0

@@ -380,15 +380,18 @@ billing::BillFigures billFigures(const Bill &b, const QHash<qlonglong, qint64> &
 
 QString receiptsStatement()
 {
+    // What was collected on a bill cancelled since counts nowhere.
     return QStringLiteral("SELECT DREF, REC_DT, NAME, DUES_RECE FROM RECEIVE WHERE REC_DT BETWEEN ? AND ? "
-                          "ORDER BY REC_DT, rowid");
+                          "AND NOT %1 ORDER BY REC_DT, rowid")
+        .arg(billing::billCancelledSql(QStringLiteral("DREC_NO")));
 }
 
 bool fetchReceipts(const QDate &from, const QDate &to, std::vector<Receipt> &out, QString *error)
 {
     out.clear();
     QString err;
-    QSqlQuery q = db::run(db::File::Data, receiptsStatement(), {db::isoDate(from), db::isoDate(to)}, &err);
+    QSqlQuery q = db::run(db::File::Data, receiptsStatement(),
+                          {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK}, &err);
     if (!q.isActive()) {
         if (error)
             *error = err;

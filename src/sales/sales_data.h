@@ -160,9 +160,10 @@ struct Receipt {
     QString name;
     int64_t amount = 0;   // paise; 0 when Null
 };
-// The collections made between two dates, in date order.
+// The collections made between two dates on bills not cancelled, in date
+// order.
 bool fetchReceipts(const QDate &from, const QDate &to, std::vector<Receipt> &out, QString *error);
-// Its statement (binding From and To).
+// Its statement (binding From, To and billing::CANCELLED_MARK).
 QString receiptsStatement();
 
 } // namespace sales

@@ -428,3 +428,39 @@ TEST_F(DataFileFaults, DamageMetInEachFileIsToldAsThatFilesWithItsWay)
         ASSERT_TRUE(db::usePrintDatabaseFromSettings());
     }
 }
+
+// The print database set to the data file itself (D_PRINT_FL naming the file
+// D_DATA_FL names): damage met in it, by a statement on either or by a read
+// check of the print database, is the data file's, told with the last
+// backup to put back; never as a print database to replace with an empty one.
+TEST_F(DataFileFaults, DamageInAPrintDatabaseThatIsTheDataFileIsToldAsTheDataFiles)
+{
+    const QString file = db::appDatabasePath();
+    ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_PRINT_FL = ?, D_DATA_FL = ?", {file, file}));
+    const int testsRoot = db::scalar(db::File::App, "SELECT rootpage FROM sqlite_master WHERE name = 'TNMK'").toInt();
+    ASSERT_GT(testsRoot, 1);
+    db::closeAll();
+    damage(file, Damage::UserTablePageOverwritten, testsRoot);
+    ASSERT_EQ(start(folder()), QStringList());
+    ASSERT_FALSE(programEnded());
+    ASSERT_TRUE(db::usePrintDatabaseFromSettings());
+    ASSERT_EQ(db::printPath(), file);
+
+    for (const db::File f : {db::File::Print, db::File::Data}) {
+        SCOPED_TRACE(f == db::File::Print ? "print" : "data");
+        QString error;
+        {
+            db::Transaction t(f);
+            ASSERT_TRUE(t.ok()) << t.error().toStdString();
+            EXPECT_FALSE(db::exec(f, "UPDATE TNMK SET PRICE = PRICE WHERE rowid > ?", {0}, &error)
+                         && t.commit(&error));
+        }
+        EXPECT_TRUE(error.startsWith("THE DATA FILE " + file + " IS DAMAGED: WHAT WAS BEING DONE IS NOT SAVED"))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains("3. COPY THE LAST BACKUP, ")) << error.toStdString();
+        EXPECT_FALSE(error.contains("PRINT DATABASE")) << error.toStdString();
+    }
+    QString error;
+    EXPECT_FALSE(db::checkReadable(db::File::Print, {"TNMK"}, &error));
+    EXPECT_EQ(error, "THE DATABASE FILE " + file + " CANNOT BE READ: IT IS DAMAGED");
+}

@@ -280,6 +280,73 @@ TEST_F(TwoCounters, UnlockedNumberNeverWritesOverAnotherBill)
     EXPECT_EQ(storedRows("SELECT * FROM RECEIVE ORDER BY DREC_NO"), receipts);
 }
 
+// Bill 9 stored without a name (its SALES and DSALE names Null) still holds
+// its number: typed after the unlock on the new-bill screen (a new bill, and
+// the bill kept there after a failed print) and on BILL EDIT, 9 is refused
+// and bill 9 stays as it was.
+TEST_F(TwoCounters, ABillWithoutANameStillHoldsItsNumber)
+{
+    setSetting("D_BILL_PP", 0);   // a print goes straight out
+    firstBill();
+    const QString day = db::isoDate(QDate::currentDate());
+    ASSERT_TRUE(db::exec(db::File::Data,
+                         "INSERT INTO SALES (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, QTY, RATE, AMOUNT, DREF) "
+                         "VALUES (9, ?, NULL, 1, 'COMPLETE BLOOD COUNT', 1, 250, 250, '9')",
+                         {day}));
+    ASSERT_TRUE(db::exec(db::File::Data,
+                         "INSERT INTO DSALE (BILL_NO, BILL_DT, NAME, GROSS, NET_AMOUNT, PAYMENT, DUES, DREF) "
+                         "VALUES (9, ?, NULL, 250, 250, 250, 0, '9')",
+                         {day}));
+    const QStringList bill9 = dump(9);
+
+    FRMBILL *s = openScreen<FRMBILL>();
+    pv().DPASS = hashPassword("open");
+    typeOneTestBill(s, KeyedBill{"Mrs. ", "SUNITA DEVI", "35", "Yrs./F", {}, {}, "GENERAL", {}}, "QUARTZ PROFILE");
+    unlockBillNumber(s, "open");
+    ASSERT_TRUE(s->txtkot->isEnabled());
+    const QString proposed = s->txtkot->text();
+    ASSERT_NE(proposed, "9");
+
+    const struct {
+        const char *road;
+        std::function<void()> before;   // what the road needs on the screen first
+        std::function<BillScreen *()> screen;
+        const char *told;
+    } roads[] = {
+        {"a new bill", [] {}, [s]() -> BillScreen * { return s; },
+         "BILL NO 9 BELONGS TO ANOTHER BILL: NOTHING IS SAVED. TYPE A FREE BILL NO"},
+        {"the bill kept after a failed print",
+         [this, s, proposed] {
+             s->txtkot->setText(proposed);
+             printBy([s] { s->Command3->click(); }, false);
+             ASSERT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"});
+             ASSERT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE NAME = 'SUNITA DEVI'"), 1);
+         },
+         [s]() -> BillScreen * { return s; },
+         "BILL NO 9 BELONGS TO ANOTHER BILL: NOTHING IS SAVED. TYPE A FREE BILL NO"},
+        {"BILL EDIT", [] {},
+         []() -> BillScreen * {
+             FRMBILLed *e = openOnBill<FRMBILLed>("1");
+             pv().DPASS = hashPassword("open");
+             unlockBillNumber(e, "open");
+             return e;
+         },
+         "BILL NO 9 BELONGS TO ANOTHER BILL: NOTHING IS SAVED"},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.road);
+        r.before();
+        BillScreen *on = r.screen();
+        ASSERT_TRUE(on->txtkot->isEnabled());
+        on->txtkot->setText("9");
+        printBy([on] { on->Command3->click(); }, true);
+        EXPECT_EQ(responder.messages, QStringList{r.told});
+        EXPECT_EQ(dump(9), bill9);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = 9 AND WT_NAME IS NOT NULL"), 0);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), 3);   // bills 1, 9 and SUNITA DEVI's
+}
+
 // A bill the new-bill screen saved (its print failed, so it stays on the
 // screen) is saved again only as it was stored there: changed, or deleted
 // with a new patient's bill on its number, on the other counter meanwhile,

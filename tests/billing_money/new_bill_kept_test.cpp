@@ -1,10 +1,13 @@
 // A bill kept on the new-bill screen after its print failed, while another
 // counter cancels it or collects on it: the screen's next save never brings
 // a cancelled bill's money back, and keeps what was collected in the due.
+// Its header corrected there (a new number, its own reference or UHID) is
+// still that one bill.
 #include "billing_edit/two_counters_fixture.h"
 
 #include "billing/bill_as_loaded.h"
 #include "billing/bill_entry.h"
+#include "data/passwords.h"
 #include "dues/dues_list_compute.h"
 #include "sales/sales_workbooks.h"
 #include "support/bill_by_keys.h"
@@ -47,6 +50,68 @@ protected:
         EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = 1"), 1);
         EXPECT_EQ(s->lbldue->text(), "100.00");
         return s;
+    }
+
+    // SUNITA DEVI typed on the new-bill screen after bill 1 (RAVI KUMAR, ref
+    // 1, UHID UH1): QUARTZ PROFILE 100, 20 paid, UHID UH77. PRINT finds no
+    // printer: bill 2, ref 2 is saved and stays on the screen.
+    FRMBILL *secondBillKept()
+    {
+        firstBill();
+        FRMBILL *s = openScreen<FRMBILL>();
+        typeOneTestBill(s, KeyedBill{"Mrs. ", "SUNITA DEVI", "35", "Yrs./F", {}, "UH77", "GENERAL", {}},
+                        "QUARTZ PROFILE");
+        s->txtpay->setFocus();
+        s->txtpay->clear();
+        typeIntoFocus("20");
+        printBy([s] { s->Command3->click(); }, false);
+        EXPECT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"});
+        EXPECT_EQ(s->txtkot->text(), "2");
+        EXPECT_EQ(s->TXTREF->text(), "2");
+        EXPECT_EQ(storedRows("SELECT BILL_NO, DREF, NET_AMOUNT, PAYMENT, DUES FROM DSALE WHERE NAME = 'SUNITA DEVI'"),
+                  QStringList{"2|2|100|20|80"});
+        return s;
+    }
+
+    // The number box unlocked by its password and `number` typed there.
+    static void typeBillNumber(FRMBILL *s, const QString &number)
+    {
+        if (!s->txtkot->isEnabled()) {
+            pv().DPASS = hashPassword("open");
+            unlockBillNumber(s, "open");
+        }
+        ASSERT_TRUE(s->txtkot->isEnabled());
+        s->txtkot->setFocus();
+        s->txtkot->selectAll();
+        typeText(s->txtkot, number);
+        pressEnter(s->txtkot);
+    }
+
+    // What the other counter does to bill 2 meanwhile, and what the held
+    // save is then told.
+    struct ChangeElsewhere {
+        const char *what;
+        QStringList statements;
+        const char *told;
+    };
+    static std::vector<ChangeElsewhere> changesElsewhere()
+    {
+        return {
+            {"its age corrected",
+             {"UPDATE SALES SET AGE = '36' WHERE BILL_NO = 2"},
+             "THIS BILL WAS CHANGED ON ANOTHER COUNTER SINCE IT WAS SAVED HERE (ITS PATIENT OR DOCTOR DETAILS): "
+             "NOTHING IS SAVED. THE BILL IS SHOWN AS NOW STORED"},
+            {"renumbered 7",
+             {"UPDATE SALES SET BILL_NO = 7 WHERE BILL_NO = 2", "UPDATE DSALE SET BILL_NO = 7 WHERE BILL_NO = 2"},
+             "THIS BILL WAS CHANGED ON ANOTHER COUNTER SINCE IT WAS SAVED HERE (ITS BILL NO, NOW 7): NOTHING IS "
+             "SAVED. THE BILL IS SHOWN AS NOW STORED"},
+        };
+    }
+    void changeElsewhere(const ChangeElsewhere &c)
+    {
+        OtherConnection o = other();
+        for (const QString &sql : c.statements)
+            ASSERT_TRUE(o.exec(sql)) << sql.toStdString();
     }
 
     // The day's money reports leave bill 1 out: the dues list shows it
@@ -171,6 +236,167 @@ TEST_F(NewBillKept, CollectionOnAnotherCounterStaysInTheDue)
     ASSERT_EQ(rpt::printedPdfFiles().size(), 1);
     EXPECT_TRUE(pdfText(rpt::printedPdfFiles().front()).contains("60.00"));
     EXPECT_EQ(s->txtname->text(), "");   // the next bill
+}
+
+// KEPT: bill 2 (100, 20 paid) kept after a failed print, 30 collected on it
+// on another counter and its results saved on the bench. The operator
+// unlocks the number: 1 (RAVI KUMAR's) is refused as ever; 9 and PRINT store
+// the visit once, at 9, under its identity and its reference 2, with its
+// collection, results and notes, and the due after the collection (50). The
+// dues list counts two bills: dues 87.50 + 50 = 137.50, 30 collected.
+TEST_F(NewBillKept, KeptBillGivenANewNumberIsThatBillRenumbered)
+{
+    FRMBILL *s = secondBillKept();
+    const int identity = count("SELECT rowid FROM DSALE WHERE BILL_NO = 2");
+    collectElsewhere(2, 30, 50);
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO PER_DT (REF_NO, REC_DT, BILL_NO) VALUES (2, ?, 2)",
+                         {db::isoDate(QDate::currentDate())}));
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNOTE_PER (DNT1, DREF, BILL_NO) VALUES ('NOTE', '2', 2)"));
+    printBy([s] { s->Command3->click(); }, false);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("WHAT WAS COLLECTED ON THIS BILL CHANGED ON ANOTHER COUNTER"))
+        << responder.messages[0].toStdString();
+    EXPECT_EQ(s->lbldue->text(), "50.00");
+    const QStringList bill1 = dump(1);
+
+    typeBillNumber(s, "1");
+    printBy([s] { s->Command3->click(); }, true);
+    EXPECT_EQ(responder.messages,
+              QStringList{"BILL NO 1 BELONGS TO ANOTHER BILL (RAVI KUMAR): NOTHING IS SAVED. TYPE A FREE BILL NO"});
+    EXPECT_EQ(s->focusWidget(), s->txtkot);
+    EXPECT_EQ(dump(1), bill1);
+
+    typeBillNumber(s, "9");
+    printBy([s] { s->Command3->click(); }, true);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(responder.questions, QStringList{"PRINT BILL"});
+    EXPECT_EQ(s->txtname->text(), "");   // printed: the next bill
+
+    EXPECT_EQ(storedRows("SELECT rowid, BILL_NO, DREF, NET_AMOUNT, PAYMENT, DUES FROM DSALE WHERE NAME = 'SUNITA DEVI'"),
+              QStringList{QStringLiteral("%1|9|2|100|20|80").arg(identity)});
+    EXPECT_EQ(storedRows("SELECT BILL_NO, DREF, ITEM, DUE_AMT FROM SALES WHERE WT_NAME = 'SUNITA DEVI'"),
+              QStringList{"9|2|QUARTZ PROFILE|50"});
+    for (const char *table : {"SALES WHERE BILL_NO", "DSALE WHERE BILL_NO", "RECEIVE WHERE DREC_NO",
+                              "PER_DT WHERE BILL_NO", "DNOTE_PER WHERE BILL_NO"}) {
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 = 2").arg(table)), 0) << table;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 = 9").arg(table)), 1) << table;
+    }
+    EXPECT_EQ(storedRows("SELECT DREC_NO, DUES_RECE FROM RECEIVE"), QStringList{"9|30"});
+    EXPECT_EQ(dump(1), bill1);
+
+    const QDate day = QDate::currentDate();
+    const dues::DuesList list = dues::computeDuesList(day, day);
+    ASSERT_TRUE(list.ok()) << list.error.toStdString();
+    EXPECT_EQ(list.billCount, 2);
+    EXPECT_EQ(list.duesExact, 13750);
+    EXPECT_EQ(list.receivedExact, 3000);
+}
+
+// The number typed and PRINT: unchanged elsewhere, the bill is stored at 7
+// under its identity and its own reference 2, nothing told. Changed on
+// another counter after the number was typed, the save is refused with what
+// changed, nothing is stored at 7, and the bill is shown as stored now;
+// typed again there, the new number is taken.
+TEST_F(NewBillKept, KeptBillIsRenumberedOnlyAsItWasSavedHere)
+{
+    std::vector<ChangeElsewhere> changes = changesElsewhere();
+    changes.insert(changes.begin(), ChangeElsewhere{"nothing changed", {}, nullptr});
+    for (const ChangeElsewhere &c : changes) {
+        SCOPED_TRACE(c.what);
+        FRMBILL *s = secondBillKept();
+        const int identity = count("SELECT rowid FROM DSALE WHERE NAME = 'SUNITA DEVI'");
+        typeBillNumber(s, "7");
+        changeElsewhere(c);
+        const QStringList stored = storedRows("SELECT * FROM SALES ORDER BY BILL_NO, SL");
+        printBy([s] { s->Command3->click(); }, true);
+        if (!c.told) {
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            EXPECT_EQ(storedRows("SELECT rowid, BILL_NO, DREF FROM DSALE WHERE NAME = 'SUNITA DEVI'"),
+                      QStringList{QStringLiteral("%1|7|2").arg(identity)});
+            EXPECT_EQ(storedRows("SELECT DISTINCT BILL_NO, DREF FROM SALES WHERE WT_NAME = 'SUNITA DEVI'"),
+                      QStringList{"7|2"});
+        } else {
+            EXPECT_EQ(responder.messages, QStringList{c.told});
+            EXPECT_EQ(storedRows("SELECT * FROM SALES ORDER BY BILL_NO, SL"), stored);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE NAME = 'SUNITA DEVI'"), 1);
+            const qint64 numberNow = count("SELECT BILL_NO FROM DSALE WHERE NAME = 'SUNITA DEVI'");
+            EXPECT_EQ(s->txtkot->text(), QString::number(numberNow));
+            EXPECT_EQ(s->txtname->text(), "SUNITA DEVI");
+
+            typeBillNumber(s, "9");
+            printBy([s] { s->Command3->click(); }, true);
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            EXPECT_EQ(storedRows("SELECT rowid, BILL_NO, DREF FROM DSALE WHERE NAME = 'SUNITA DEVI'"),
+                      QStringList{QStringLiteral("%1|9|2").arg(identity)});
+            EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE WT_NAME = 'SUNITA DEVI' AND BILL_NO <> 9"), 0);
+        }
+
+        closeScreens();
+        for (const char *table : {"SALES", "DSALE"})
+            ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("DELETE FROM %1").arg(table)));
+        responder.clear();
+    }
+}
+
+// On the kept bill Enter through the reference box takes its own reference
+// and goes on to the mobile number, and through the UHID box its own UHID
+// on to the doctor; RAVI KUMAR's reference and UHID are refused there as on
+// any bill. So they are after another counter changed the bill (its
+// identity finds it wherever its number is now); PRINT is then refused with
+// what changed.
+TEST_F(NewBillKept, KeptBillsOwnReferenceAndUhidAreNotAnotherBills)
+{
+    setSetting("D_OTH_FLD_RPT", 1);   // the UHID box is shown
+    std::vector<ChangeElsewhere> changes = changesElsewhere();
+    changes.insert(changes.begin(), ChangeElsewhere{"nothing changed", {}, nullptr});
+    for (const ChangeElsewhere &c : changes) {
+        SCOPED_TRACE(c.what);
+        FRMBILL *s = secondBillKept();
+        ASSERT_TRUE(s->TXTUHID->isVisible());
+        changeElsewhere(c);
+        const struct {
+            QLineEdit *box;
+            const char *own, *others, *refused;
+            QWidget *next;
+        } boxes[] = {
+            {s->TXTREF, "2", "1", "REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO", s->txtmob},
+            {s->TXTUHID, "UH77", "UH1", "BARCODE IS ALREADY EXSIST", s->TXTINV},
+        };
+        for (const auto &b : boxes) {
+            SCOPED_TRACE(b.box->objectName().toStdString());
+            responder.clear();
+            b.box->setFocus();
+            b.box->setText(b.others);
+            pressEnter(b.box);
+            flushEvents();
+            EXPECT_EQ(responder.messages, QStringList{b.refused});
+            EXPECT_EQ(focused(), b.box);
+
+            responder.clear();
+            b.box->setText(b.own);
+            pressEnter(b.box);
+            flushEvents();
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            EXPECT_EQ(focused(), b.next);
+        }
+
+        printBy([s] { s->Command3->click(); }, true);
+        if (c.told) {
+            EXPECT_EQ(responder.messages, QStringList{c.told});
+            EXPECT_EQ(s->txtname->text(), "SUNITA DEVI");
+        } else {
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            EXPECT_EQ(s->txtname->text(), "");   // printed: the next bill
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE NAME = 'SUNITA DEVI'"), 1);
+        EXPECT_EQ(storedRows("SELECT DISTINCT DREF, DUHID FROM SALES WHERE WT_NAME = 'SUNITA DEVI'"),
+                  QStringList{"2|UH77"});
+
+        closeScreens();
+        for (const char *table : {"SALES", "DSALE"})
+            ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("DELETE FROM %1").arg(table)));
+        responder.clear();
+    }
 }
 
 } // namespace

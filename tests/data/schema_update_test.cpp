@@ -3,7 +3,9 @@
 // dropped, all in one transaction; a file that cannot be brought up to date is
 // named with the fault and left as it was.
 #include "data/db.h"
+#include "support/damaged_file.h"
 #include "support/fixture.h"
+#include "support/read_only_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -124,6 +126,61 @@ TEST_F(SchemaUpdate, FileThatCannotBeBroughtUpToDateIsNamedAndLeftAsItWas)
     error.clear();
     EXPECT_FALSE(db::scalar(db::File::App, "SELECT COUNT(*) FROM USM", {}, &error).isValid());
     EXPECT_TRUE(error.contains(app)) << error.toStdString();
+}
+
+// An older print database the program cannot bring up to date is named as
+// the print database, not as the data file: one that cannot be written (its
+// folder can), and one whose damage the update meets, told with how another
+// is put in its place (no backup holds it).
+TEST_F(SchemaUpdate, OlderPrintDatabaseThatCannotBeBroughtUpToDateIsNamedAsItself)
+{
+    ASSERT_TRUE(db::usePrintDatabaseFromSettings());
+    const QString print = db::printPath();
+    const QString sound = print + ".sound";
+    db::closeAll();
+    ASSERT_TRUE(QFile::copy(print, sound));
+    auto reopen = [&] {
+        db::closeAll();
+        db::setAppFolder(folder());
+        db::setPrintPath(print);
+    };
+
+    // Without its result table, on a file that cannot be written.
+    reopen();
+    ASSERT_TRUE(db::exec(db::File::Print, "DROP TABLE TEMP_DT"));
+    reopen();
+    QString error;
+    {
+        ReadOnlyFiles readOnly(QFileInfo(print).fileName());
+        EXPECT_FALSE(db::conn(db::File::Print, &error).isOpen());
+        db::closeAll();
+    }
+    EXPECT_TRUE(error.startsWith("THE PRINT DATABASE " + print + " CANNOT BE WRITTEN: THE FILE VARNOPRN.db WAS MADE "
+                                 "BY AN EARLIER VERSION"))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains("DATA FILE") || error.contains("DATA FOLDER")) << error.toStdString();
+
+    // Without the index of its result table, whose first page is damaged:
+    // making the index meets the damage.
+    QFile::remove(print);
+    ASSERT_TRUE(QFile::copy(sound, print));
+    reopen();
+    ASSERT_TRUE(db::exec(db::File::Print, "DROP INDEX TEMP_DT_TS_CODE_DREF"));
+    const int root = db::scalar(db::File::Print, "SELECT rootpage FROM sqlite_master WHERE name = 'TEMP_DT'").toInt();
+    ASSERT_GT(root, 1);
+    db::closeAll();
+    damage(print, Damage::UserTablePageOverwritten, root);
+    reopen();
+    error.clear();
+    EXPECT_FALSE(db::conn(db::File::Print, &error).isOpen());
+    EXPECT_TRUE(error.startsWith("THE PRINT DATABASE " + print + " IS DAMAGED: IT CANNOT BE BROUGHT UP TO DATE.\n\n"))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains("PUT AN EMPTY PRINT DATABASE IN ITS PLACE")) << error.toStdString();
+    EXPECT_TRUE(error.contains("3. MAKE A NEW APPLICATION FOLDER IN AN EMPTY FOLDER (varnolab-initdb FOLDER) AND COPY "
+                               "ITS VARNOPRN.db INTO THE FOLDER " + folder() + " UNDER THE NAME VARNOPRN.db."))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains("DATA FILE")) << error.toStdString();
+    db::closeAll();
 }
 
 // An empty file in the place of a database (a copy that failed) is named,

@@ -328,6 +328,37 @@ TEST(Rework, EgfrFollowsTheHeader)
     EXPECT_EQ(told[0].figure, "51.6");   // 75 x 70 / 86.4 x 0.85
 }
 
+// An AGE line typed over by hand is the header's age, not a figure kept as
+// typed: Enter on eGFR and a correction of an input work it again from the
+// header (45 Yrs./M), and eGFR from that age, never from the typed 50
+// ((140 - 50) x 70 / (72 x 1.2) would be 72.9).
+TEST(Rework, TypedAgeLineIsWorkedAgainFromTheHeader)
+{
+    const CalcSettings s = lookBacks();
+    Page p{{{"50", "NGAG"}, {"70", "NGWT"}, {"1.2", "NGC"}, {"", "NGGFR"}}};
+    std::vector<WorkedCalculation> worked;
+    enterOn(p, worked, "NGGFR", s);
+    EXPECT_EQ(p.value("NGAG"), "45");
+    EXPECT_EQ(p.value("NGGFR"), "77.0");   // 95 x 70 / 86.4
+
+    // Typed over again, then the creatinine corrected.
+    p.set("NGAG", "50");
+    p.set("NGC", "1.4");
+    std::vector<KeptLine> told;
+    CalcGrid g = p.grid();
+    reworkChanged(g, worked, s, nullptr, &told);
+    p.apply(g);
+    EXPECT_EQ(p.value("NGAG"), "45");
+    EXPECT_EQ(p.value("NGGFR"), "66.0");   // 95 x 70 / 100.8
+    EXPECT_TRUE(told.empty());
+
+    // Typed over again, Enter on eGFR.
+    p.set("NGAG", "50");
+    enterOn(p, worked, "NGGFR", s);
+    EXPECT_EQ(p.value("NGAG"), "45");
+    EXPECT_EQ(p.value("NGGFR"), "66.0");
+}
+
 // A visit loaded with its derived lines filled: a line typed over by hand is
 // kept, and the lines worked from it follow it; a later change of an input
 // keeps it still (and says so) while the other lines follow the input.

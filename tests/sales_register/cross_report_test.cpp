@@ -49,7 +49,7 @@ protected:
         SalesTest::SetUp();
         const QString in = "IN SIDE";
         // ASHA owes 355 and paid 40.50 later; BALA's discount is 12.5; DEV's
-        // bill is cancelled.
+        // bill is cancelled after 25 was collected on it.
         const std::vector<FixtureBill> bills = {
             {1, "2024-04-01", "1", "ASHA", "ADMIN", "Dr. RAVI", "MEERA",
              {{"HAEMOGRAM", 200, in}, {"GLUCOSE", 155, in}}, 0, 0, " ", 10},
@@ -74,6 +74,7 @@ protected:
                 << error.toStdString();
         }
         receipt(1, "1", "2024-04-02", "ASHA", 40.5);
+        receipt(4, "2", "2024-04-02", "DEV", 25);
         QString error;
         ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM BNMK", {}, &error));
         for (const auto &[name, price] :
@@ -97,8 +98,9 @@ protected:
 TEST_F(CrossReportTest, EveryReportGivesABillAndTheMonthTheSameFigures)
 {
     // The figures every report must agree with: gross 1010, discount 12.5,
-    // net 997.5, paid at billing 455, dues 314 + 188 + 0 = 502 (the cancelled
-    // bill counts nothing). A due keeps its paise: ASHA owes 355 - 40.50 =
+    // net 997.5, paid at billing 455, dues 314 + 188 + 0 = 502, collected
+    // 40.50 (the cancelled bill counts nothing, nor does what was collected
+    // on it before it was cancelled). A due keeps its paise: ASHA owes 355 - 40.50 =
     // 314.50, BALA 487.50 - 300 = 187.50.
     const double gross = 1010, paid = 455, due = 502;
 
@@ -165,6 +167,7 @@ TEST_F(CrossReportTest, EveryReportGivesABillAndTheMonthTheSameFigures)
     // The printed list carries paise: payment and dues to the paisa.
     EXPECT_TRUE(printedText.contains("ASHA 355 0 355 40.50 314.50")) << printedText.toStdString();
     EXPECT_TRUE(printedText.contains("BALA 500 12.5 487.5 300.00 187.50")) << printedText.toStdString();
+    EXPECT_FALSE(printedText.contains("65.50")) << printedText.toStdString();   // 40.50 with DEV's 25
 
     // ... and previewed.
     const dues::DuesPreview preview = dues::duesPreview(QDate(2024, 4, 1), QDate(2024, 4, 2));
