@@ -32,10 +32,15 @@ reportprint::ReportHeader headerOf(const DescReport &r)
     h.TXTRDT = r.receivedDate;
     h.txtcdt = r.recDate;
     h.TXTDR = r.doctor;
+    h.title = r.title;
     h.txtname = r.name;
     h.txtage = r.age;
+    h.unitSex = r.unitSex;
     h.TXTSPECI = r.specimen;
     h.TXTINV = r.inv;
+    h.SIG1_LINE1 = pv().SIG1_LINE1;
+    h.SIG1_LINE2 = pv().SIG1_LINE2;
+    h.SIG2_LINE1 = pv().SIG2_LINE1;
     return h;
 }
 

@@ -285,7 +285,7 @@ DescReport FRMGN::currentReport() const
     r.receivedDate = txtcdt->text();
     r.heading = Text1->text();
     r.testName = p.CUR_TEST_NAME;
-    r.pickedDoctor = p.PICK_DR_NAME;
+    r.pickedDoctor = doctorPick->PICK_DR_NAME;
     for (int row = 1; row < MF3->rows(); ++row)
         r.lines.push_back({MF3->textMatrix(row, 1), MF3->textMatrix(row, 2), MF3->textMatrix(row, 3),
                            MF3->textMatrix(row, 4), MF3->textMatrix(row, 5), MF3->textMatrix(row, 6)});
@@ -320,7 +320,7 @@ void FRMGN::loadVisit(bool fromReportList)
         txtname->setText(bill->name);
         txtage->setText(bill->age);
         txtyfm->setText(bill->unitSex);
-        p.DR_TEXT = bill->doctor;
+        doctorPick->DR_TEXT = bill->doctor;
         doctorPick->showDoctorText();
     }
     MF2->hide();
@@ -352,10 +352,10 @@ void FRMGN::showSaved(const SavedDescReport &saved)
     txtage->setText(saved.age);
     txtyfm->setText(saved.unitSex);
     TXTSPECI->setText(saved.specimen);
-    p.DR_TEXT = saved.doctor;
+    doctorPick->DR_TEXT = saved.doctor;
     doctorPick->showDoctorText();
     TXTINV->setText(saved.inv);
-    p.PICK_DR_NAME = saved.pickedDoctor;
+    doctorPick->PICK_DR_NAME = saved.pickedDoctor;
     FlexGrid::Batch batch(MF3);
     for (const SavedLine &l : saved.lines) {
         if (l.row < 1)
@@ -466,7 +466,7 @@ void FRMGN::next()
     p.CUR_PAT_NAME.clear();
     p.PICK_REF_NO.clear();
     p.CUR_PAT_AGE.clear();
-    p.DR_TEXT.clear();
+    doctorPick->DR_TEXT.clear();
     TXTREF->clear();
     txtname->clear();
     txtage->clear();

@@ -142,6 +142,7 @@ void FRMHIST::buildControls()
     grid = new TextResultGrid(MF3, TextGridOptions{}, this);
     grid->onPrintKey = [this] { Command1->setFocus(); };
     grid->onDoctorBlank = [this] {
+        doctorPick->DR_TEXT.clear();
         doctorPick->showDoctorText();
         TXTDR->setFocus();
     };
@@ -293,9 +294,9 @@ void FRMHIST::showSaved(const StoredHistReport &stored)
     txtage->setText(h.age);
     TXTSPECI->setText(h.specimen);
     TXTINV->setText(h.inv);
-    p.DR_TEXT = h.doctor;
+    doctorPick->DR_TEXT = h.doctor;
     doctorPick->showDoctorText();
-    p.PICK_DR_NAME = h.pickedDoctor;
+    doctorPick->PICK_DR_NAME = h.pickedDoctor;
 
     std::map<int, QString> byCode;
     for (const HistRow &row : stored.rows)
@@ -340,7 +341,7 @@ HistReport FRMHIST::currentReport() const
     h.inv = TXTINV->text();
     h.doctor = TXTDR->text();
     h.testName = p.CUR_TEST_NAME;
-    h.pickedDoctor = p.PICK_DR_NAME;
+    h.pickedDoctor = doctorPick->PICK_DR_NAME;
     h.narratives = {Text1->text(), Text5->text(), Text3->text()};
     for (int r = 1; r < MF3->rows(); ++r)
         h.lines.push_back({MF3->textMatrix(r, TextResultGrid::DESCRIPTION),
