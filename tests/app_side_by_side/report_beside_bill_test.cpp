@@ -317,3 +317,33 @@ TEST_F(ReportBesideBill, PrintPreviewStaysAPreviewAfterTheDescriptiveScreenPrint
     preview->close();
     flushEvents();
 }
+
+// REPORT's doctor emptied, then the desk picks a doctor on BILL: REPORT's
+// box stays empty as it takes the focus and on Enter, and the report prints
+// and stores no doctor of the bill.
+TEST_F(ReportBesideBill, EmptiedDoctorBoxTakesNoDoctorOfTheBill)
+{
+    FRMRP *report = womanOnReport();
+    ASSERT_TRUE(report);
+    report->TXTDR->setFocus();
+    pressKey(report->TXTDR, Qt::Key_F12);   // no doctor
+    ASSERT_EQ(report->TXTDR->text(), "");
+    deskTypesNextPatient();
+    present(report);
+    report->TXTDR->setFocus();
+    flushEvents();
+    EXPECT_EQ(report->TXTDR->text(), "");
+    pressEnter(report->TXTDR);
+    EXPECT_EQ(report->TXTDR->text(), "");
+    report->MF3->setFocus();
+    flushEvents();
+    key(Qt::Key_F10);
+    printTicked(report);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    ASSERT_FALSE(rpt::printedPdfFiles().isEmpty());
+    const QString page = pdfText(rpt::printedPdfFiles().last(), true).all();
+    EXPECT_FALSE(page.contains("SHARMA")) << page.toStdString();
+    EXPECT_EQ(db::scalar(db::File::Data, "SELECT DISTINCT TRIM(DR_NAME) FROM PER_DT WHERE REF_NO = ?", {m_ref})
+                  .toString(),
+              "");
+}
