@@ -346,7 +346,6 @@ void FRMGN::loadVisit(bool fromReportList)
 
 void FRMGN::showSaved(const SavedDescReport &saved)
 {
-    ProcessValues &p = pv();
     txtmr->setText(saved.title);
     txtname->setText(saved.name);
     txtage->setText(saved.age);

@@ -286,7 +286,6 @@ void FRMHIST::loadSavedReport()
 
 void FRMHIST::showSaved(const StoredHistReport &stored)
 {
-    ProcessValues &p = pv();
     const HistReport &h = stored.header;
     TXTREF->setText(h.refNo);
     TXTRDT->setText(h.recDate);
