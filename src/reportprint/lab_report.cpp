@@ -4,7 +4,6 @@
 #include "common/printers.h"
 #include "common/text.h"
 #include "data/db.h"
-#include "data/process_values.h"
 #include "data/settings.h"
 
 #include <QLocale>
@@ -299,8 +298,8 @@ void setPatientBlock(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &h,
         label("lbldr").setCaption(h.TXTDR);
     }
 
-    label("lbln").setCaption(txt::trimBlanks(pv().CUR_PAT_TITLE) + QLatin1Char(' ') + h.txtname);
-    label("RPTAGE").setCaption(h.txtage + QLatin1Char(' ') + txt::trimBlanks(pv().CUR_PAT_UNIT_SEX));
+    label("lbln").setCaption(txt::trimBlanks(h.title) + QLatin1Char(' ') + h.txtname);
+    label("RPTAGE").setCaption(h.txtage + QLatin1Char(' ') + txt::trimBlanks(h.unitSex));
     label("lblsp").setCaption(h.TXTSPECI);
     label("lblUHID").setCaption(h.TXTCARD);
     label("lblinv").setCaption(h.TXTINV);
@@ -308,12 +307,12 @@ void setPatientBlock(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &h,
         label("lblREC").setCaption(h.txtcdt);
 }
 
-void setSignatoriesAndFooters(rpt::Report &rep)
+void setSignatoriesAndFooters(rpt::Report &rep, const ReportHeader &header)
 {
     const Settings &s = settings();
     auto control = [&rep](const QString &name) { return rep.control(5, name); };
-    control(QStringLiteral("lblpn")).setCaption(pv().SIG1_LINE1);
-    control(QStringLiteral("lblDgr")).setCaption(pv().SIG1_LINE2);
+    control(QStringLiteral("lblpn")).setCaption(header.SIG1_LINE1);
+    control(QStringLiteral("lblDgr")).setCaption(header.SIG1_LINE2);
     if (on(s.D_PATH_DET)) {
         control(QStringLiteral("lblpn")).setVisible(true);
         control(QStringLiteral("lblDgr")).setVisible(true);
@@ -334,7 +333,7 @@ void setSignatoriesAndFooters(rpt::Report &rep)
         if (on(s.D_FOOTER_PRINT))
             line.setCaption(footers[static_cast<size_t>(i)]);
     }
-    control(QStringLiteral("LBL_LAB_INCH")).setCaption(pv().SIG2_LINE1);
+    control(QStringLiteral("LBL_LAB_INCH")).setCaption(header.SIG2_LINE1);
 }
 
 void dressLabReport(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &header, const QTime &printedAt,
@@ -344,14 +343,14 @@ void dressLabReport(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &hea
     setMarginsLogoAndRules(rep, options);
     setLetterhead(rep, options);
     setPatientBlock(rep, kind, header, printedAt, options);
-    setSignatoriesAndFooters(rep);
+    setSignatoriesAndFooters(rep, header);
 }
 
-Outcome printLabReport(int typeSize, bool methodColumn, rpt::RowSet rows, const ReportHeader &header)
+Outcome printLabReport(int typeSize, bool methodColumn, rpt::RowSet rows, const ReportHeader &header,
+                       const PrintContext &context)
 {
     if (rows.size() == 0)
         return Outcome::Nothing;
-    const ProcessValues &v = pv();
     // The visit's notes, less those another test of the visit brought.
     QStringList codes;
     const int code = rows.column(QStringLiteral("TS_CODE"));
@@ -360,12 +359,9 @@ Outcome printLabReport(int typeSize, bool methodColumn, rpt::RowSet rows, const 
         if (!c.isEmpty() && !codes.contains(c))
             codes << c;
     }
-    const std::array<QString, 10> notes = notesOfPrintedTests(
-        {v.NOTE_LINE1, v.NOTE_LINE2, v.NOTE_LINE3, v.NOTE_LINE4, v.NOTE_LINE5, v.NOTE_LINE6, v.NOTE_LINE7,
-         v.NOTE_LINE8, v.NOTE_LINE9, v.NOTE_LINE10},
-        codes);
+    const std::array<QString, 10> notes = notesOfPrintedTests(context.notes, codes);
     int fillFrom = -1;
-    const int first = completeRows(rows, notes, v.CUR_TEST_NAME, settings().DBDL, &fillFrom);
+    const int first = completeRows(rows, notes, context.testName, settings().DBDL, &fillFrom);
 
     QString error;
     if (!storeAppendedRows(rows, first, &error)) {
@@ -373,23 +369,23 @@ Outcome printLabReport(int typeSize, bool methodColumn, rpt::RowSet rows, const 
         return Outcome::Failed;
     }
 
-    const QString name = rpt::labLayoutName(v.CUR_TEST_NAME, typeSize, methodColumn);
+    const QString name = rpt::labLayoutName(context.testName, typeSize, methodColumn);
     auto rep = rpt::Report::load(name, &error);
     if (!rep) {
         msg(NOT_PRINTED + QStringLiteral("ERROR ") + error);
         return Outcome::Failed;
     }
     rep->bind(std::move(rows));
-    dressLabReport(*rep, rpt::labKind(v.CUR_TEST_NAME), header, QTime::currentTime());
+    dressLabReport(*rep, rpt::labKind(context.testName), header, QTime::currentTime());
     keepSignatoriesWithResults(*rep, first);
     trimPageFill(*rep, fillFrom);
-    return rpt::sendOut(std::move(rep), v.PREVIEW_FLAG, printers::reportPrinter(), NOT_PRINTED);
+    return rpt::sendOut(std::move(rep), context.preview, printers::reportPrinter(), NOT_PRINTED);
 }
 
-Outcome printLabReportAsSet(rpt::RowSet rows, const ReportHeader &header)
+Outcome printLabReportAsSet(rpt::RowSet rows, const ReportHeader &header, const PrintContext &context)
 {
     const Settings &s = settings();
-    return printLabReport(s.D_FT_SZ, s.D_MTHD_SHOW >= 1, std::move(rows), header);
+    return printLabReport(s.D_FT_SZ, s.D_MTHD_SHOW >= 1, std::move(rows), header, context);
 }
 
 } // namespace reportprint

@@ -17,20 +17,35 @@ namespace reportprint {
 
 using Outcome = rpt::PrintOutcome;
 
-// The result screen's patient-header boxes as they stand at print time, and
-// the loaded visit's billing time (empty when no visit is loaded).
+// The printing screen's patient-header boxes as they stand at print time,
+// the loaded visit's billing time (empty when no visit is loaded) and the
+// signatories that screen loaded. Nothing of the page is read from values
+// another open screen may write.
 struct ReportHeader {
     QString TXTREF;     // reference number
     QString TXTBILL;    // bill number
     QString TXTRDT;     // visit (collection) date
     QString txtcdt;     // reporting date
     QString TXTDR;      // referring doctor
+    QString title;      // txtmr ("Mrs. ")
     QString txtname;
     QString txtage;
+    QString unitSex;    // txtyfm ("Yrs./F")
     QString TXTSPECI;   // specimen
     QString TXTCARD;    // UHID
     QString TXTINV;     // investigations
     QString CTM;        // billing time of the loaded visit
+    QString SIG1_LINE1, SIG1_LINE2;   // the pathologist: name and degree
+    QString SIG2_LINE1;               // the laboratory in-charge
+};
+
+// What the print run takes from the printing screen besides its header: the
+// visit's note lines, its test (the layout and the page fill follow it) and
+// whether the report is previewed or sent out.
+struct PrintContext {
+    std::array<QString, 10> notes;
+    QString testName;
+    bool preview = false;
 };
 
 inline const QString END_OF_REPORT = QStringLiteral("......End of Report.......");
@@ -79,7 +94,7 @@ void setMarginsLogoAndRules(rpt::Report &rep, const DressOptions &options = {});
 void setLetterhead(rpt::Report &rep, const DressOptions &options = {});
 void setPatientBlock(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &header, const QTime &printedAt,
                      const DressOptions &options = {});
-void setSignatoriesAndFooters(rpt::Report &rep);
+void setSignatoriesAndFooters(rpt::Report &rep, const ReportHeader &header);
 // All four, in order.
 void dressLabReport(rpt::Report &rep, rpt::LabKind kind, const ReportHeader &header, const QTime &printedAt,
                     const DressOptions &options = {});
@@ -93,19 +108,38 @@ void markFlaggedValues(rpt::Report &rep);
 // The print run. `rows` are the print rows of the ticked tests (TEMP_DT's
 // columns, in S_CODE order). Nothing: no rows (ends quietly). Failed: the
 // added rows could not be stored, or the output failed (the operator was
-// told). Done: previewed (PREVIEW_FLAG), printed on the report printer, or
-// written to the PDF folder.
-Outcome printLabReport(int typeSize, bool methodColumn, rpt::RowSet rows, const ReportHeader &header);
+// told). Done: previewed (`context.preview`), printed on the report printer,
+// or written to the PDF folder.
+Outcome printLabReport(int typeSize, bool methodColumn, rpt::RowSet rows, const ReportHeader &header,
+                       const PrintContext &context);
 
 // The entry points by type size and method column.
-inline Outcome PRT1(rpt::RowSet rows, const ReportHeader &h) { return printLabReport(10, true, std::move(rows), h); }
-inline Outcome PRT_WM(rpt::RowSet rows, const ReportHeader &h) { return printLabReport(10, false, std::move(rows), h); }
-inline Outcome PRT_M(rpt::RowSet rows, const ReportHeader &h) { return printLabReport(11, true, std::move(rows), h); }
-inline Outcome PRT_M_WM(rpt::RowSet rows, const ReportHeader &h) { return printLabReport(11, false, std::move(rows), h); }
-inline Outcome PRT_B(rpt::RowSet rows, const ReportHeader &h) { return printLabReport(12, true, std::move(rows), h); }
-inline Outcome PRT_B_WM(rpt::RowSet rows, const ReportHeader &h) { return printLabReport(12, false, std::move(rows), h); }
+inline Outcome PRT1(rpt::RowSet rows, const ReportHeader &h, const PrintContext &c)
+{
+    return printLabReport(10, true, std::move(rows), h, c);
+}
+inline Outcome PRT_WM(rpt::RowSet rows, const ReportHeader &h, const PrintContext &c)
+{
+    return printLabReport(10, false, std::move(rows), h, c);
+}
+inline Outcome PRT_M(rpt::RowSet rows, const ReportHeader &h, const PrintContext &c)
+{
+    return printLabReport(11, true, std::move(rows), h, c);
+}
+inline Outcome PRT_M_WM(rpt::RowSet rows, const ReportHeader &h, const PrintContext &c)
+{
+    return printLabReport(11, false, std::move(rows), h, c);
+}
+inline Outcome PRT_B(rpt::RowSet rows, const ReportHeader &h, const PrintContext &c)
+{
+    return printLabReport(12, true, std::move(rows), h, c);
+}
+inline Outcome PRT_B_WM(rpt::RowSet rows, const ReportHeader &h, const PrintContext &c)
+{
+    return printLabReport(12, false, std::move(rows), h, c);
+}
 
 // The routine the settings choose: D_FT_SZ and D_MTHD_SHOW.
-Outcome printLabReportAsSet(rpt::RowSet rows, const ReportHeader &header);
+Outcome printLabReportAsSet(rpt::RowSet rows, const ReportHeader &header, const PrintContext &context);
 
 } // namespace reportprint

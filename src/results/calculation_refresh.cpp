@@ -34,6 +34,9 @@ struct Kind {
     bool usesHeader = false;   // eGFR reads the patient's age and sex
     bool tracked = true;       // its lines are kept in step with its inputs
     Codes fromHeader = {};     // lines that show the header as the calculation read it: never kept as typed
+    // The settings as such a line holding `shown` tells the header was read
+    // (a visit saved earlier may hold an age the header no longer gives).
+    std::function<CalcSettings(CalcSettings, const QString &shown)> headerAsShown = {};
 };
 
 // Every calculation of the grid, by the code of its trigger row.
@@ -67,7 +70,13 @@ const std::vector<Kind> &kinds()
          [](CalcGrid &g, int r, const CalcSettings &s) {
              return callgfr(g, r, s.D_EGFR, s.age, s.unitSex, s.female);
          },
-         true, true, {{"NGAG"}}},
+         true, true, {{"NGAG"}},
+         [](CalcSettings s, const QString &shown) {
+             // The AGE line shows years.
+             s.age = shown.trimmed();
+             s.unitSex.clear();
+             return s;
+         }},
     };
     return k;
 }
@@ -212,15 +221,32 @@ QString figureFor(const CalcGrid &g, int trigger, const CalcSettings &s, const s
     return trial.text(row, COL_VALUE);
 }
 
+// The settings as the lines that show the header read them (none when the
+// calculation has no such line holding a value).
+std::optional<CalcSettings> headerAsShown(const CalcGrid &g, int trigger, const CalcSettings &s)
+{
+    const Kind *k = kindOf(g.code(trigger));
+    if (!k || !k->headerAsShown)
+        return std::nullopt;
+    for (int r : linesOf(g, trigger, s))
+        if (showsHeader(g, trigger, r) && holdsValue(g, r))
+            return k->headerAsShown(s, g.text(r, COL_VALUE));
+    return std::nullopt;
+}
+
 // The lines holding other than the figure their inputs give: typed by hand.
+// A line that holds the figure of the header as the grid shows it was
+// worked out too (from an age the header no longer gives).
 std::set<int> typedLines(const CalcGrid &g, int trigger, const CalcSettings &s)
 {
     std::set<int> kept;
     if (g.code(trigger) == STAR)
         return kept;   // absolute counts are always worked out
+    const std::optional<CalcSettings> shown = headerAsShown(g, trigger, s);
     for (int r : linesOf(g, trigger, s))
         if (holdsValue(g, r) && !showsHeader(g, trigger, r)
-            && figureFor(g, trigger, s, kept, r) != g.text(r, COL_VALUE))
+            && figureFor(g, trigger, s, kept, r) != g.text(r, COL_VALUE)
+            && (!shown || figureFor(g, trigger, *shown, kept, r) != g.text(r, COL_VALUE)))
             kept.insert(r);
     return kept;
 }
@@ -433,6 +459,20 @@ std::vector<WorkedCalculation> workedCalculations(const CalcGrid &g, const CalcS
             out.push_back({r, code, calculationInputs(g, r, s), lineTexts(g, r, s), typedLines(g, r, s)});
     }
     return out;
+}
+
+std::vector<WorkedCalculation> loadedCalculations(CalcGrid &g, const CalcSettings &s)
+{
+    std::vector<WorkedCalculation> worked = workedCalculations(g, s);
+    for (WorkedCalculation &w : worked) {
+        bool follows = true;
+        for (int r : linesOf(g, w.trigger, s))
+            if (showsHeader(g, w.trigger, r))
+                follows = follows && figureFor(g, w.trigger, s, w.kept, r) == g.text(r, COL_VALUE);
+        if (!follows)
+            rework(g, w, s, w.kept, nullptr);
+    }
+    return worked;
 }
 
 std::optional<int> enterCalculation(CalcGrid &g, std::vector<WorkedCalculation> &worked, int trigger,

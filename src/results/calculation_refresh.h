@@ -69,6 +69,12 @@ QStringList calculationInputs(const CalcGrid &g, int trigger, const CalcSettings
 // other than the figure its inputs give is taken as typed by the operator.
 std::vector<WorkedCalculation> workedCalculations(const CalcGrid &g, const CalcSettings &s);
 
+// A saved visit loaded: its calculations as workedCalculations finds them,
+// and those whose lines that show the header (eGFR's AGE line) hold other
+// than the header now gives worked again from the header, as on a fresh
+// visit; a line typed by hand stays. The writes go into `g`.
+std::vector<WorkedCalculation> loadedCalculations(CalcGrid &g, const CalcSettings &s);
+
 // What reworking tells: lines kept as typed while a change of their inputs
 // would have given another figure, and absolute counts typed over that were
 // replaced by their figure.

@@ -68,13 +68,13 @@ private:
     FRMRP *m_screen;
 };
 
-// Prints `rows` on the report named `reportName` through its layout, dressed as
-// the laboratory report, on the report printer with the route's margins.
+// Prints `rows` of the visit's test `testName` on the report named
+// `reportName` through its layout, dressed as the laboratory report, on the
+// report printer with the route's margins.
 rpt::PrintOutcome printNamedReport(const QString &reportName, bool plainPaper, const rpt::RowSet &rows,
-                                   const reportprint::ReportHeader &header)
+                                   const reportprint::ReportHeader &header, const QString &testName)
 {
     const Settings &s = settings();
-    const QString testName = pv().CUR_TEST_NAME;
     const QString layout = rpt::layoutForReportName(reportName, testName, s.D_FT_SZ, s.D_MTHD_SHOW > 0);
     QString error;
     auto rep = rpt::Report::load(layout, &error);
@@ -165,7 +165,7 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
         return rpt::PrintOutcome::Nothing;
     }
     // What prints is what the screen holds, saved first.
-    if (!saveForPrint(p.PREVIEW_FLAG))
+    if (!saveForPrint(context.preview))
         return rpt::PrintOutcome::Failed;
 
     results::PrintRowsInput in;
@@ -188,8 +188,8 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     h.visitDate = TXTRDT->text();
     h.doctor = TXTDR->text();
     h.mobile = txtmob->text();
-    h.SIG1 = {p.SIG1_LINE1, p.SIG1_LINE2, p.SIG1_LINE3};
-    h.SIG2 = p.SIG2_LINE1;
+    h.SIG1 = {context.SIG1[0], context.SIG1[1], context.SIG1[2]};
+    h.SIG2 = context.SIG2;
     h.footer = {s.D_FT_ST1, s.D_FT_ST2, s.D_FT_ST3};
     h.company = {s.D_COMP_NAME, s.D_COMP_AD1, s.D_COMP_AD2, s.D_COMP_AD3, s.D_COMP_AD4, s.D_COMP_AD5};
     const results::PrintRows built = results::buildPrintRows(in);
@@ -209,18 +209,24 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     header.TXTRDT = TXTRDT->text();
     header.txtcdt = txtcdt->text();
     header.TXTDR = TXTDR->text();
+    header.title = txtmr->text();
     header.txtname = txtname->text();
     header.txtage = txtage->text();
+    header.unitSex = txtyfm->text();
     header.TXTSPECI = TXTSPECI->text();
     header.TXTCARD = TXTCARD->text();
     header.TXTINV = TXTINV->text();
     header.CTM = visit.CTM;
+    header.SIG1_LINE1 = context.SIG1[0];
+    header.SIG1_LINE2 = context.SIG1[1];
+    header.SIG2_LINE1 = context.SIG2;
+    const reportprint::PrintContext printing{context.notes, context.testName, context.preview};
 
     rpt::PrintOutcome outcome = rpt::PrintOutcome::Nothing;
     if (built.printedCodes.isEmpty()) {
         // Nothing ticked (or nothing saved for it): no report, on either route.
     } else if (s.D_PRINT_MOD == QLatin1String("D")) {
-        outcome = reportprint::printLabReportAsSet(built.rows, header);
+        outcome = reportprint::printLabReportAsSet(built.rows, header, printing);
     } else {
         results::RouteSettings route;
         route.D_RPT_TY = s.D_RPT_TY;
@@ -230,9 +236,10 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
         route.RPT_BLACK = RPT_BLACK;
         route.RPT_DES_P = RPT_DES_P;
         QString name;
+        const QString accName = built.rows.value(0, QStringLiteral("RPT_NM")).toString();
         if (descriptive) {
-            p.ACC_RPT_NAME = built.rows.value(0, QStringLiteral("RPT_NM")).toString();
-            name = results::descriptiveReportName(route, p.ACC_RPT_NAME);
+            p.ACC_RPT_NAME = accName;
+            name = results::descriptiveReportName(route, accName);
         } else {
             name = results::okRunReportName(route);
         }
@@ -241,9 +248,9 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
                 + QStringLiteral("NO REPORT IS NAMED FOR THE METHOD COLUMN WITH THE DESCRIPTIVE VARIANT"));
             return rpt::PrintOutcome::Failed;
         }
-        outcome = printNamedReport(name, s.D_RPT_TY <= 0, built.rows, header);
+        outcome = printNamedReport(name, s.D_RPT_TY <= 0, built.rows, header, context.testName);
         if (outcome == rpt::PrintOutcome::Done && descriptive && s.DBRPT > 0)
-            printNamedReport(results::secondReportName(p.ACC_RPT_NAME), true, built.rows, header);
+            printNamedReport(results::secondReportName(accName), true, built.rows, header, context.testName);
     }
     if (outcome == rpt::PrintOutcome::Failed)
         return outcome;   // the operator was told; the choice stays open

@@ -41,7 +41,7 @@ ReportDoctorPick::ReportDoctorPick(QLineEdit *box, QListWidget *list, const Doct
         // by the pick itself does not.
         if (!m_options.pickSetsName || !m_list->isVisible() || m_selecting)
             return;
-        pv().PICK_DR_NAME = row >= 0 && m_list->item(row) ? m_list->item(row)->text() : QString();
+        PICK_DR_NAME = row >= 0 && m_list->item(row) ? m_list->item(row)->text() : QString();
     });
 }
 
@@ -66,10 +66,10 @@ void ReportDoctorPick::showDoctorText()
 {
     if (m_settingText || !m_box)
         return;
-    if (m_box->text() == pv().DR_TEXT)
+    if (m_box->text() == DR_TEXT)
         return;
     m_settingText = true;
-    m_box->setText(pv().DR_TEXT);
+    m_box->setText(DR_TEXT);
     m_settingText = false;
 }
 
@@ -101,7 +101,7 @@ void ReportDoctorPick::enterFromInvestigation()
     showList();
     const int first = m_options.selfEntry ? 1 : 0;
     for (int i = first; i < m_list->count(); ++i) {
-        if (m_list->item(i)->text() == p.PICK_DR_NAME) {
+        if (m_list->item(i)->text() == PICK_DR_NAME) {
             select(i);
             p.DR_FOUND = true;
             m_list->setFocus();
@@ -117,8 +117,7 @@ void ReportDoctorPick::enterFromInvestigation()
 
 void ReportDoctorPick::lookUpTyped()
 {
-    ProcessValues &p = pv();
-    if (m_box->text().isEmpty() && p.DR_TEXT.isEmpty()) {
+    if (m_box->text().isEmpty() && DR_TEXT.isEmpty()) {
         m_list->hide();
         if (m_options.emptyEnterMovesOn) {
             if (onConfirmed)
@@ -128,8 +127,8 @@ void ReportDoctorPick::lookUpTyped()
         }
         return;
     }
-    if (const auto row = findDoctor(p.DR_TEXT))
-        p.DR_TEXT = row->fullName;
+    if (const auto row = findDoctor(DR_TEXT))
+        DR_TEXT = row->fullName;
     showDoctorText();
     m_list->hide();
     if (onConfirmed)
@@ -140,15 +139,14 @@ void ReportDoctorPick::lookUpTyped()
 
 void ReportDoctorPick::pickFromList()
 {
-    ProcessValues &p = pv();
     if (QListWidgetItem *item = m_list->currentItem())
-        p.DR_TEXT = item->text();
-    if (const auto row = findDoctor(p.DR_TEXT)) {
-        p.DR_TEXT = row->fullName;
+        DR_TEXT = item->text();
+    if (const auto row = findDoctor(DR_TEXT)) {
+        DR_TEXT = row->fullName;
         if (m_options.pickSetsName)
-            p.PICK_DR_NAME = row->name;
+            PICK_DR_NAME = row->name;
     } else if (m_options.pickSetsName && m_options.entrySetsUnknownName) {
-        p.PICK_DR_NAME = p.DR_TEXT;
+        PICK_DR_NAME = DR_TEXT;
     }
     m_list->hide();
     showDoctorText();
@@ -158,14 +156,13 @@ void ReportDoctorPick::pickFromList()
 
 void ReportDoctorPick::typeAhead(QChar c)
 {
-    ProcessValues &p = pv();
     showList();
-    if (m_options.letterStartsSearch && !p.DR_TEXT.trimmed().isEmpty())
-        p.DR_TEXT = c;
+    if (m_options.letterStartsSearch && !DR_TEXT.trimmed().isEmpty())
+        DR_TEXT = c;
     else
-        p.DR_TEXT += c;
+        DR_TEXT += c;
     showDoctorText();
-    QString key = txt::trimRight(p.DR_TEXT);
+    QString key = txt::trimRight(DR_TEXT);
     if (!m_options.wholeTextSearch)
         key = key.left(1);
     // The first entry is never found by typing.
@@ -173,7 +170,7 @@ void ReportDoctorPick::typeAhead(QChar c)
     if (found >= 0) {
         select(found);
         m_list->scrollToItem(m_list->item(found), QAbstractItemView::PositionAtTop);
-        DR_MATCH_TEXT = p.DR_TEXT.left(key.size());
+        DR_MATCH_TEXT = DR_TEXT.left(key.size());
         LIST_MATCH_POS = found;
     } else if (m_options.unmatchedStaysInBox) {
         select(m_list->count() - 1);
@@ -192,12 +189,19 @@ void ReportDoctorPick::openQuickAdd()
     }
     if (m_options.f3InList)
         PICK_ACCEPTED = true;
-    screens().show<FRMDA>();
+    if (FRMDA *quickAdd = screens().show<FRMDA>())
+        connect(quickAdd, &FRMDA::doctorAdded, this, &ReportDoctorPick::takeQuickAdd, Qt::UniqueConnection);
+}
+
+void ReportDoctorPick::takeQuickAdd()
+{
+    DR_TEXT = pv().DR_TEXT;
+    PICK_DR_NAME = pv().PICK_DR_NAME;
+    showDoctorText();
 }
 
 bool ReportDoctorPick::boxKey(int key, const QString &text)
 {
-    ProcessValues &p = pv();
     switch (key) {
     case Qt::Key_Up:
         if (onUp)
@@ -218,7 +222,7 @@ bool ReportDoctorPick::boxKey(int key, const QString &text)
     case Qt::Key_F12:
         if (!m_options.f12Clears)
             return true;
-        p.DR_TEXT.clear();
+        DR_TEXT.clear();
         showDoctorText();
         return true;
     case Qt::Key_F3:
@@ -231,12 +235,12 @@ bool ReportDoctorPick::boxKey(int key, const QString &text)
         return true;
     case Qt::Key_Backspace: {
         showList();
-        const int n = p.DR_TEXT.trimmed().size();
+        const int n = DR_TEXT.trimmed().size();
         if (n > 0 && !m_options.backspaceEmpties) {
-            p.DR_TEXT = p.DR_TEXT.left(n - 1);
-            DR_MATCH_TEXT = p.DR_TEXT;
+            DR_TEXT = DR_TEXT.left(n - 1);
+            DR_MATCH_TEXT = DR_TEXT;
         } else {
-            p.DR_TEXT.clear();
+            DR_TEXT.clear();
             DR_MATCH_TEXT.clear();
         }
         showDoctorText();

@@ -1,10 +1,12 @@
 #pragma once
 // The doctor pick of the report screens (result entry, descriptive,
-// histopathology and blood report): a doctor box that always shows DR_TEXT
-// and a list of the DNMK names (" SELF" before them where the screen has it).
-// Typing searches the list; Enter in the box looks DR_TEXT up in DNMK; Enter
-// in the list takes its entry; F3 opens the doctor quick add. The screens
-// differ by the options.
+// histopathology and blood report): a doctor box that always shows the
+// pick's DR_TEXT and a list of the DNMK names (" SELF" before them where the
+// screen has it). Typing searches the list; Enter in the box looks DR_TEXT up
+// in DNMK; Enter in the list takes its entry; F3 opens the doctor quick add,
+// whose new doctor the pick takes as the quick add hands it over. Each screen
+// holds its own pick: what another screen types or picks never reaches it.
+// The screens differ by the options.
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -56,6 +58,11 @@ public:
     std::function<void()> onConfirmed;   // Enter in the box
     std::function<void()> onUp;          // Up in the box
 
+    // The doctor text the box shows, and the DNMK name (no title) of the
+    // doctor picked last from the list.
+    QString DR_TEXT;
+    QString PICK_DR_NAME;
+
     // Type-ahead state of the box.
     QString DR_MATCH_TEXT;
     int LIST_MATCH_POS = 0;
@@ -63,6 +70,10 @@ public:
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
+
+private slots:
+    // The quick add added a doctor: its hand-over is taken now.
+    void takeQuickAdd();
 
 private:
     bool boxKey(int key, const QString &text);

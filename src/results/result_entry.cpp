@@ -257,6 +257,11 @@ void FRMRP::formLoad()
     auto &p = pv();
     const Settings &s = settings();
     const QDate today = QDate::currentDate();
+    // The test handed over by the screen that opened this one (the main
+    // menu, the older launcher, the report list); the visit load keeps it
+    // from then on.
+    context = {};
+    context.testName = p.CUR_TEST_NAME;
     TXTRDT->setDate(today);
     txtcdt->setDate(today);
     // The header shows a loaded visit or nothing: an opening starts empty;
@@ -323,16 +328,14 @@ void FRMRP::formLoad()
     const auto sig1 = db::rows(db::File::Data, QStringLiteral("SELECT FIELD1, FIELD2, FIELD3, FIELD4 FROM DOCTOR1"));
     if (!sig1.empty()) {
         auto field = [&](int i) { return sig1[0][i].isNull() ? QStringLiteral(" ") : db::text(sig1[0][i]); };
-        p.SIG1_LINE1 = field(0);
-        p.SIG1_LINE2 = field(1);
-        p.SIG1_LINE3 = field(2);
-        p.SIG1_LINE4 = field(3);
+        for (int i = 0; i < 4; ++i)
+            context.SIG1[size_t(i)] = field(i);
     }
     if (!doctorPick->load())
         msg(QStringLiteral("ERROR THE DOCTOR LIST COULD NOT BE READ"));
     const auto sig2 = db::rows(db::File::Data, QStringLiteral("SELECT FIELD1 FROM DOCTOR2"));
     if (!sig2.empty())
-        p.SIG2_LINE1 = sig2[0][0].isNull() ? QStringLiteral(" ") : db::text(sig2[0][0]);
+        context.SIG2 = sig2[0][0].isNull() ? QStringLiteral(" ") : db::text(sig2[0][0]);
     List6->hide();
     CMDEXTR->setVisible(s.EXPL >= 1);
     // The card box shows only when the laboratory uses it.

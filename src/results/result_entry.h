@@ -42,6 +42,20 @@ struct LoadedVisit {
     bool loaded() const { return refNo > 0 && billNo > 0 && billDate.isValid(); }
 };
 
+// What the screen saves and prints besides its boxes, held by the screen
+// itself: taken when it is opened (the test handed over) and by its own
+// visit load and keys, never read back from the process-wide values that
+// another open screen (a bill being typed, the descriptive screen, the test
+// editor) writes. The doctor text and the picked doctor are its doctor
+// pick's (FRMRP::doctorPick).
+struct ReportContext {
+    QString testName;                // the visit's test: PER_DT.PAD, the layout and page fill, NEXT's lines
+    bool preview = false;            // PRINT PREVIEW (true) or PRINT chose the print choice shown
+    std::array<QString, 10> notes;   // the visit's note lines: DNOTE_PER and the page's comments
+    std::array<QString, 4> SIG1;     // the pathologist's lines as the screen read them
+    QString SIG2;                    // the laboratory in-charge
+};
+
 } // namespace results
 
 class FRMRP : public Screen {
@@ -72,7 +86,7 @@ public:
     // Why the results cannot be saved now (no visit, no name); empty: they can.
     QString saveRefusal() const;
     // PRINT (preview off) and PRINT PREVIEW (on): date check, the saves,
-    // PREVIEW_FLAG, the print choice shown. PRINT keeps TXTINV and runs no
+    // context.preview, the print choice shown. PRINT keeps TXTINV and runs no
     // GP_TR.
     void printPreparation(bool preview);
     // The saves PRINT (preview off) and PRINT PREVIEW (on) run, of what the
@@ -96,7 +110,8 @@ public:
     // (`tellLater`: once the event under way is done).
     void reworkCalculations(bool tellLater = false);
     // The calculations found filled on the grid are kept with their inputs
-    // (after a load); NEXT and a new visit forget them.
+    // (after a load), the AGE line eGFR shows worked again from the header;
+    // NEXT and a new visit forget them.
     void keepWorkedCalculations();
     // A derived line kept as typed while its inputs changed.
     static inline const QString KEPT_AS_TYPED =
@@ -116,6 +131,7 @@ public:
 
     // ---- the loaded visit (its load sets it; the saves and the print read it)
     results::LoadedVisit visit;
+    results::ReportContext context;
 
     // The key under which the notes window keeps this screen's note lines
     // (FRMNT::fillFor / readFor).
@@ -235,6 +251,8 @@ private:
     // The age-unit list shown on the unit the box holds.
     void showUnitList();
     int unitEntryOfBox() const;
+    // The sex list's entry of the sex the box holds (its first without one).
+    int sexEntryOfBox() const;
     // Grid.
     void gridKeyDown(int key, bool *handled);
     void gridKeyPress(int code, bool *handled);

@@ -7,6 +7,7 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "results/range_check.h"
+#include "results/report_doctor_pick.h"
 #include "results/result_entry.h"
 #include "results/word_picker.h"
 
@@ -133,7 +134,7 @@ void FRMRP::gridKeyDown(int key, bool *handled)
         break;
     case Qt::Key_F2:
         MF3->setCellBackColour(r, MF3->col(), Qt::white);
-        pv().DR_TEXT.clear();
+        doctorPick->DR_TEXT.clear();
         TXTDR->clear();
         TXTINV->setCursorPosition(0);
         TXTINV->setFocus();
@@ -254,7 +255,7 @@ void FRMRP::typedKeyRules(int r, int code)
             return;
         }
         p.WORD_PICKED = false;
-        openEditorOn(r, p.CUR_TEST_NAME == QLatin1String("BLOOD") ? MF3->textMatrix(r, 3) : QString());
+        openEditorOn(r, context.testName == QLatin1String("BLOOD") ? MF3->textMatrix(r, 3) : QString());
         return;
     }
     // Esc answered No puts no character into a cell.
@@ -435,7 +436,9 @@ int FRMRP::enterCalculationAt(int row)
 
 void FRMRP::keepWorkedCalculations()
 {
-    m_worked = results::workedCalculations(calcGrid(), calcSettings());
+    results::CalcGrid g = calcGrid();
+    m_worked = results::loadedCalculations(g, calcSettings());
+    applyCalcWrites(g);
 }
 
 void FRMRP::reworkCalculations(bool tellLater)

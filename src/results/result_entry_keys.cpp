@@ -60,6 +60,21 @@ void FRMRP::showUnitList()
 
 int FRMRP::unitEntryOfBox() const { return patient::unitListFor(entriesOf(List2), txtyfm->text()).current; }
 
+// The sex list opens on the visit's sex, so Enter keeps it; a box without a
+// sex opens it on its first entry.
+int FRMRP::sexEntryOfBox() const
+{
+    const QString box = txtyfm->text();
+    const int slash = box.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return 0;
+    const QString sex = box.mid(slash).trimmed();
+    for (int i = 0; i < List3->count(); ++i)
+        if (List3->item(i)->text().trimmed().compare(sex, Qt::CaseInsensitive) == 0)
+            return i;
+    return 0;
+}
+
 void FRMRP::overtype(QLineEdit *box, QKeyEvent *k)
 {
     const QString t = k->text();
@@ -75,8 +90,10 @@ bool FRMRP::eventFilter(QObject *obj, QEvent *e)
     if (e->type() == QEvent::FocusIn) {
         if (quitButtonFocused(obj, e, Command4, [this] { quit(); }))
             return true;
-        if (obj == List1 || obj == List3)
-            selectEntry(static_cast<QListWidget *>(obj), 0);
+        if (obj == List1)
+            selectEntry(List1, 0);
+        if (obj == List3)
+            selectEntry(List3, sexEntryOfBox());
         if (obj == List2)
             selectEntry(List2, unitEntryOfBox());
         return Screen::eventFilter(obj, e);
@@ -402,7 +419,7 @@ bool FRMRP::doctorKey(QKeyEvent *k)
 
 bool FRMRP::investigationKey(QKeyEvent *k)
 {
-    auto &p = pv();
+    results::ReportDoctorPick &pick = *doctorPick;
     const int key = k->key();
     if (key == Qt::Key_Up) {
         TXTSPECI->setFocus();
@@ -425,7 +442,7 @@ bool FRMRP::investigationKey(QKeyEvent *k)
     // The investigation box as a second doctor pick box.
     if (isEnterKey(k)) {
         TXTINV->setStyleSheet(QString());
-        if (!TXTINV->text().isEmpty() && doctorPick->PICK_ACCEPTED) {
+        if (!TXTINV->text().isEmpty() && pick.PICK_ACCEPTED) {
             if (MF2->isVisible()) {
                 MF2->setCurrentCell(1, 1);
                 MF2->setFocus();
@@ -435,20 +452,20 @@ bool FRMRP::investigationKey(QKeyEvent *k)
         if (TXTINV->text().isEmpty()) {
             DLIST->show();
             selectEntry(DLIST, 0);
-            doctorPick->PICK_ACCEPTED = true;
-            p.PICK_DR_NAME = p.DR_TEXT = currentEntry(DLIST);
-            TXTINV->setText(p.DR_TEXT);
+            pick.PICK_ACCEPTED = true;
+            pick.PICK_DR_NAME = pick.DR_TEXT = currentEntry(DLIST);
+            TXTINV->setText(pick.DR_TEXT);
             return true;
         }
         auto d = findDoctor(currentEntry(DLIST));
         const bool fromEntry = d.has_value();
         if (!d)
-            d = findDoctor(p.DR_TEXT);
+            d = findDoctor(pick.DR_TEXT);
         if (!d)
             return true;
-        p.DR_TEXT = d->fullName;
-        TXTINV->setText(p.DR_TEXT);
-        p.PICK_DR_NAME = d->name;
+        pick.DR_TEXT = d->fullName;
+        TXTINV->setText(pick.DR_TEXT);
+        pick.PICK_DR_NAME = d->name;
         DR_CPER = d->cper;
         if (fromEntry)
             DLIST->hide();
@@ -460,23 +477,23 @@ bool FRMRP::investigationKey(QKeyEvent *k)
     }
     DLIST->show();
     if (key == Qt::Key_Backspace) {
-        p.DR_TEXT.clear();
-        doctorPick->DR_MATCH_TEXT.clear();
+        pick.DR_TEXT.clear();
+        pick.DR_MATCH_TEXT.clear();
         return false;
     }
     const QString t = isEsc(k) ? QString(QChar(27)) : k->text();
     if (t.isEmpty())
         return false;
-    doctorPick->PICK_ACCEPTED = false;
-    TypeAheadState state{p.DR_TEXT, doctorPick->DR_MATCH_TEXT, doctorPick->LIST_MATCH_POS};
+    pick.PICK_ACCEPTED = false;
+    TypeAheadState state{pick.DR_TEXT, pick.DR_MATCH_TEXT, pick.LIST_MATCH_POS};
     const TypeAheadResult r =
         typeAheadKey(entriesOf(DLIST), state, t[0], {MatchMode::Contains, 0, Unmatched::RestoreLastMatch});
-    p.DR_TEXT = state.typed;
-    doctorPick->DR_MATCH_TEXT = state.lastMatch;
-    doctorPick->LIST_MATCH_POS = state.matchIndex;
+    pick.DR_TEXT = state.typed;
+    pick.DR_MATCH_TEXT = state.lastMatch;
+    pick.LIST_MATCH_POS = state.matchIndex;
     selectEntry(DLIST, r.select);
     if (!r.matched) {
-        TXTINV->setText(p.DR_TEXT);
+        TXTINV->setText(pick.DR_TEXT);
         return true;
     }
     return isEsc(k);

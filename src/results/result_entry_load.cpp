@@ -147,7 +147,9 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
     p.CUR_PAT_NAME = h.txtname;
     p.CUR_PAT_AGE = h.txtage;
     p.CUR_PAT_UNIT_SEX = h.txtyfm;
-    p.DR_TEXT = h.TXTDR;
+    s.doctorPick->DR_TEXT = h.TXTDR;
+    // The visit's own pick: the one its results were saved with, none yet.
+    s.doctorPick->PICK_DR_NAME = h.pickedDoctor.value_or(QString());
     s.TXTDR->setText(h.TXTDR);
     s.TXTINV->setText(h.TXTINV);
     s.TXTCARD->setText(h.TXTCARD);
@@ -161,8 +163,7 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
     s.txtdue->setText(QString::number(h.dues));
     s.TXTBILL->setEnabled(false);
 
-    for (int n = 1; n <= 10; ++n)
-        p.noteLine(n) = v.noteLines[size_t(n - 1)];
+    s.context.notes = v.noteLines;
     FRMNT::fillFor(FRMRP::notesOwner(), v.noteBoxes);
 
     s.RLIST->clear();
@@ -182,8 +183,9 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
     s.EDIT_ROW = first > 0 ? first : 1;
     s.EDIT_COL = visitload::COL_VALUE;
     s.MF3->setCurrentCell(s.EDIT_ROW, s.EDIT_COL);
-    s.keepWorkedCalculations();   // saved derived lines follow their inputs
-    p.CUR_TEST_NAME = v.curTestName;
+    s.context.testName = v.curTestName;
+    p.CUR_TEST_NAME = v.curTestName;   // handed on to the screens opened next
+    s.keepWorkedCalculations();   // saved derived lines follow their inputs and the header
     s.doctorPick->DR_MATCH_TEXT.clear();
     s.txtname->setEnabled(settings().D_NM_ED >= 1);
 }
@@ -205,17 +207,15 @@ void FRMRP::wireVisitLoad()
 
 void FRMRP::clearVisit()
 {
-    auto &p = pv();
     visit = {};
     workingRows = {};
-    // The doctor box always shows DR_TEXT.
-    p.DR_TEXT.clear();
+    // The doctor box always shows the pick's doctor text.
+    doctorPick->DR_TEXT.clear();
     for (QLineEdit *box : {txtmr, txtname, txtage, txtyfm, TXTDR, TXTINV, TXTSPECI, txtmob, TXTBILL, txtdue,
                            TXT_SALES_PER, TXT_QR_IMG})
         box->clear();
     ASC_SEX_F = false;
-    for (int n = 1; n <= 10; ++n)
-        p.noteLine(n).clear();
+    context.notes = {};
     FRMNT::fillFor(FRMRP::notesOwner(), NoteLines{});
     RLIST->clear();
     MF3->closeEditor(false);
@@ -243,7 +243,7 @@ bool FRMRP::loadVisit(bool byCard)
     request.refText = TXTREF->text();
     request.reportDate = TXTRDT->text();
     request.cardText = TXTCARD->text();
-    request.curTestName = pv().CUR_TEST_NAME;
+    request.curTestName = context.testName;
     const visitload::LoadResult r = visitload::readVisit(request);
 
     if (r.outcome == visitload::Outcome::Failed) {
@@ -253,7 +253,7 @@ bool FRMRP::loadVisit(bool byCard)
     }
     FRMNT::fillFor(FRMRP::notesOwner(), NoteLines{});
     setFocusTint(TXTREF, false);
-    pv().CUR_TEST_NAME = pv().CUR_TEST_NAME.trimmed();
+    context.testName = context.testName.trimmed();
     if (r.outcome == visitload::Outcome::NotStarted)
         return false;
     MF2->hide();
@@ -262,8 +262,7 @@ bool FRMRP::loadVisit(bool byCard)
         clearVisit();
         return false;
     }
-    for (int n = 1; n <= 10; ++n)
-        pv().noteLine(n).clear();
+    context.notes = {};
     if (r.outcome == visitload::Outcome::Cancelled) {
         clearVisit();
         msg(visitload::CANCELLED_MESSAGE);

@@ -47,7 +47,6 @@ QString FRMRP::referenceText() const
 results::WorkingHeader FRMRP::workingHeader() const
 {
     const Settings &s = settings();
-    const auto &p = pv();
     results::WorkingHeader h;
     h.SPECI = TXTSPECI->text();
     h.DREF = TXTREF->text();
@@ -63,8 +62,8 @@ results::WorkingHeader FRMRP::workingHeader() const
     h.mobile = txtmob->text();
     h.qrImage = TXT_QR_IMG->text();
     h.salesPerson = TXT_SALES_PER->text();
-    h.SIG1 = {p.SIG1_LINE1, p.SIG1_LINE2, p.SIG1_LINE3};
-    h.SIG2 = p.SIG2_LINE1;
+    h.SIG1 = {context.SIG1[0], context.SIG1[1], context.SIG1[2]};
+    h.SIG2 = context.SIG2;
     h.footer = {s.D_FT_ST1, s.D_FT_ST2, s.D_FT_ST3};
     h.company = {s.D_COMP_NAME, s.D_COMP_AD1, s.D_COMP_AD2, s.D_COMP_AD3, s.D_COMP_AD4, s.D_COMP_AD5};
     h.DTCU = s.DTCU;
@@ -96,7 +95,7 @@ bool FRMRP::SAVE()
         const NoteLines notes = FRMNT::readFor(notesOwner());
         for (int k = 1; k <= 10; ++k) {
             const QString t = notes[k - 1];
-            pv().noteLine(k) = t.trimmed().isEmpty() ? QStringLiteral(" ") : t;
+            context.notes[size_t(k - 1)] = t.trimmed().isEmpty() ? QStringLiteral(" ") : t;
         }
         if (num::Val(TXTBILL->text()) < 0)
             TXTBILL->setText(QStringLiteral("0"));
@@ -149,10 +148,11 @@ bool FRMRP::SAVEP()
     h.name = txtname->text();
     h.SPECI = TXTSPECI->text();
     h.investigation = TXTINV->text();
-    // The box always shows DR_TEXT: an empty doctor is stored as one blank.
+    // The box always shows the pick's doctor text: an empty doctor is stored
+    // as one blank.
     h.doctor = TXTDR->text().trimmed().isEmpty() ? QStringLiteral(" ") : TXTDR->text();
-    h.testName = p.CUR_TEST_NAME;
-    h.pickedDoctor = p.PICK_DR_NAME;
+    h.testName = context.testName;
+    h.pickedDoctor = doctorPick->PICK_DR_NAME;
     h.age = txtage->text();
     h.title = txtmr->text();
     h.unitSex = txtyfm->text();
@@ -164,8 +164,8 @@ bool FRMRP::SAVEP()
     const auto rows = results::buildSavedRows(gridLines(), h);
 
     QVariantList notes;
-    for (int k = 1; k <= 10; ++k)
-        notes << p.noteLine(k);
+    for (const QString &line : context.notes)
+        notes << line;
     notes << QString::number(visit.refNo) << visit.billNo;
     QString error;
     if (!results::replaceSavedResults(visit.refNo, visit.billNo, rows, notes, &error)) {
@@ -237,7 +237,7 @@ void FRMRP::printPreparation(bool preview)
 {
     if (!saveForPrint(preview))
         return;
-    pv().PREVIEW_FLAG = preview;
+    context.preview = preview;
     Frame1->show();
     // The tests are ticked next: the focus goes into the list.
     if (RLIST->count() > 0 && !RLIST->currentItem())
@@ -248,12 +248,11 @@ void FRMRP::printPreparation(bool preview)
 
 void FRMRP::NE()
 {
-    auto &p = pv();
     QString error;
     const auto lines = db::rows(db::File::Data,
                                 QStringLiteral("SELECT DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, F_TYPE, S_TYPE, "
                                                "TS_CODE, T_CODE FROM TSDT WHERE TEST_NAME = ? ORDER BY T_CODE"),
-                                {p.CUR_TEST_NAME}, &error);
+                                {context.testName}, &error);
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
         return;

@@ -105,6 +105,7 @@ void FRMDA::addDoctor()
         msg(QStringLiteral("DOCTOR NOT SAVED\n") + out.error);
         return;
     case QuickAddOutcome::Added:
+        emit doctorAdded();
         closeScreen();
         return;
     }

@@ -2,7 +2,7 @@
 // FRMDA "DOCTOR MASTER": adds one referring doctor to DNMK while a bill or a
 // report is being filled, and hands the new doctor over through DR_TEXT and
 // PICK_DR_NAME. The screen that opened it takes the doctor from those values
-// when it gets the focus back.
+// at that moment (doctorAdded) or when it gets the focus back.
 #include "common/screens.h"
 
 #include <QString>
@@ -33,6 +33,11 @@ public:
     // Enter in the title box.
     void addDoctor();
 
+signals:
+    // A doctor was added: DR_TEXT and PICK_DR_NAME hand him over now.
+    void doctorAdded();
+
+public:
     QLabel *Label1 = nullptr;
     QLineEdit *TXTD = nullptr;
     QLineEdit *txtsn = nullptr;

@@ -131,6 +131,7 @@ void FRMRPBR::buildControls()
     grid = new TextResultGrid(MF3, gridOptions, this);
     grid->onPrintKey = [this] { Command1->setFocus(); };
     grid->onDoctorBlank = [this] {
+        doctorPick->DR_TEXT.clear();
         doctorPick->showDoctorText();
         TXTDR->setFocus();
     };
@@ -187,7 +188,7 @@ void FRMRPBR::formLoad()
     if (!doctorPick->load())
         msg(QStringLiteral("ERROR THE DOCTOR LIST COULD NOT BE READ"));
     loadSignatories();
-    p.DR_TEXT.clear();
+    doctorPick->DR_TEXT.clear();
     doctorPick->DR_MATCH_TEXT.clear();
     p.WORD_PICKED = false;
     DLIST->hide();
@@ -291,7 +292,7 @@ void FRMRPBR::NE()
     loadLines();
     if (!doctorPick->load())
         msg(QStringLiteral("ERROR THE DOCTOR LIST COULD NOT BE READ"));
-    pv().DR_TEXT.clear();
+    doctorPick->DR_TEXT.clear();
     doctorPick->DR_MATCH_TEXT.clear();
     DLIST->hide();
     MF3->closeEditor(false);

@@ -31,10 +31,15 @@ reportprint::ReportHeader headerOf(const DescReport &r)
     h.TXTRDT = r.receivedDate;
     h.txtcdt = r.recDate;
     h.TXTDR = r.doctor;
+    h.title = r.title;
     h.txtname = r.name;
     h.txtage = r.age;
+    h.unitSex = r.unitSex;
     h.TXTSPECI = r.specimen;
     h.TXTINV = r.inv;
+    h.SIG1_LINE1 = r.sig1[0];
+    h.SIG1_LINE2 = r.sig1[1];
+    h.SIG2_LINE1 = r.sig2[0];
     return h;
 }
 
@@ -45,13 +50,6 @@ void dress(rpt::Report &rep, const DescReport &report)
     const Settings &s = settings();
     reportprint::dressLabReport(rep, rpt::LabKind::General, headerOf(report), QTime::currentTime(),
                                 descriptiveDressing());
-    // The patient as the screen shows him: title, name, age, unit and sex.
-    rep.control(2, QStringLiteral("lbln")).setCaption(txt::trimBlanks(report.title) + QLatin1Char(' ') + report.name);
-    rep.control(2, QStringLiteral("RPTAGE")).setCaption(report.age + QLatin1Char(' ') + txt::trimBlanks(report.unitSex));
-    // The signatories this screen's opening read.
-    rep.control(5, QStringLiteral("lblpn")).setCaption(report.sig1[0]);
-    rep.control(5, QStringLiteral("lbldgr")).setCaption(report.sig1[1]);
-    rep.control(5, QStringLiteral("LBL_LAB_INCH")).setCaption(report.sig2[0]);
     // The findings have no method, range or UHID: their captions stay off.
     rep.control(2, QStringLiteral("Label12")).setVisible(false);
     rep.control(2, QStringLiteral("LBLNR")).setVisible(false);

@@ -270,7 +270,6 @@ void FRMGN::loadSignatories()
 
 DescReport FRMGN::currentReport() const
 {
-    const ProcessValues &p = pv();
     DescReport r;
     r.refNo = TXTREF->text();
     r.recDate = TXTRDT->text();
@@ -284,7 +283,7 @@ DescReport FRMGN::currentReport() const
     r.receivedDate = txtcdt->text();
     r.heading = Text1->text();
     r.testName = context.testName;
-    r.pickedDoctor = p.PICK_DR_NAME;
+    r.pickedDoctor = doctorPick->PICK_DR_NAME;
     for (int row = 1; row < MF3->rows(); ++row)
         r.lines.push_back({MF3->textMatrix(row, 1), MF3->textMatrix(row, 2), MF3->textMatrix(row, 3),
                            MF3->textMatrix(row, 4), MF3->textMatrix(row, 5), MF3->textMatrix(row, 6)});
@@ -321,7 +320,7 @@ void FRMGN::loadVisit(bool fromReportList)
         txtname->setText(bill->name);
         txtage->setText(bill->age);
         txtyfm->setText(bill->unitSex);
-        p.DR_TEXT = bill->doctor;
+        doctorPick->DR_TEXT = bill->doctor;
         doctorPick->showDoctorText();
     }
     MF2->hide();
@@ -347,16 +346,15 @@ void FRMGN::loadVisit(bool fromReportList)
 
 void FRMGN::showSaved(const SavedDescReport &saved)
 {
-    ProcessValues &p = pv();
     txtmr->setText(saved.title);
     txtname->setText(saved.name);
     txtage->setText(saved.age);
     txtyfm->setText(saved.unitSex);
     TXTSPECI->setText(saved.specimen);
-    p.DR_TEXT = saved.doctor;
+    doctorPick->DR_TEXT = saved.doctor;
     doctorPick->showDoctorText();
     TXTINV->setText(saved.inv);
-    p.PICK_DR_NAME = saved.pickedDoctor;
+    doctorPick->PICK_DR_NAME = saved.pickedDoctor;
     FlexGrid::Batch batch(MF3);
     for (const SavedLine &l : saved.lines) {
         if (l.row < 1)
@@ -466,7 +464,7 @@ void FRMGN::next()
     p.CUR_PAT_NAME.clear();
     p.PICK_REF_NO.clear();
     p.CUR_PAT_AGE.clear();
-    p.DR_TEXT.clear();
+    doctorPick->DR_TEXT.clear();
     TXTREF->clear();
     txtname->clear();
     txtage->clear();

@@ -88,7 +88,7 @@ void FRMGN::gridKeyDown(int key, bool *handled)
 {
     switch (key) {
     case Qt::Key_F2:
-        pv().DR_TEXT.clear();
+        doctorPick->DR_TEXT.clear();
         doctorPick->showDoctorText();
         TXTINV->setCursorPosition(0);
         TXTINV->setFocus();

@@ -142,6 +142,7 @@ void FRMHIST::buildControls()
     grid = new TextResultGrid(MF3, TextGridOptions{}, this);
     grid->onPrintKey = [this] { Command1->setFocus(); };
     grid->onDoctorBlank = [this] {
+        doctorPick->DR_TEXT.clear();
         doctorPick->showDoctorText();
         TXTDR->setFocus();
     };
@@ -284,7 +285,6 @@ void FRMHIST::loadSavedReport()
 
 void FRMHIST::showSaved(const StoredHistReport &stored)
 {
-    ProcessValues &p = pv();
     const HistReport &h = stored.header;
     TXTREF->setText(h.refNo);
     TXTRDT->setText(h.recDate);
@@ -292,9 +292,9 @@ void FRMHIST::showSaved(const StoredHistReport &stored)
     txtage->setText(h.age);
     TXTSPECI->setText(h.specimen);
     TXTINV->setText(h.inv);
-    p.DR_TEXT = h.doctor;
+    doctorPick->DR_TEXT = h.doctor;
     doctorPick->showDoctorText();
-    p.PICK_DR_NAME = h.pickedDoctor;
+    doctorPick->PICK_DR_NAME = h.pickedDoctor;
 
     std::map<int, QString> byCode;
     for (const HistRow &row : stored.rows)
@@ -329,7 +329,6 @@ void FRMHIST::showSaved(const StoredHistReport &stored)
 
 HistReport FRMHIST::currentReport() const
 {
-    const ProcessValues &p = pv();
     HistReport h;
     h.refNo = TXTREF->text();
     h.recDate = TXTRDT->text();
@@ -339,7 +338,7 @@ HistReport FRMHIST::currentReport() const
     h.inv = TXTINV->text();
     h.doctor = TXTDR->text();
     h.testName = context.testName;
-    h.pickedDoctor = p.PICK_DR_NAME;
+    h.pickedDoctor = doctorPick->PICK_DR_NAME;
     h.narratives = {Text1->text(), Text5->text(), Text3->text()};
     for (int r = 1; r < MF3->rows(); ++r)
         h.lines.push_back({MF3->textMatrix(r, TextResultGrid::DESCRIPTION),

@@ -100,7 +100,6 @@ void TextResultGrid::keyDown(int key, bool *handled)
             return;
         *handled = true;
         g->setCellBackColour(r, g->col(), QColor(Qt::white));
-        pv().DR_TEXT.clear();
         if (onDoctorBlank)
             onDoctorBlank();
         return;

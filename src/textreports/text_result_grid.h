@@ -37,7 +37,7 @@ public:
 
     // F10.
     std::function<void()> onPrintKey;
-    // The doctor key: DR_TEXT was emptied; the screen focuses its doctor box.
+    // The doctor key: the screen empties its doctor and focuses its doctor box.
     std::function<void()> onDoctorBlank;
     // Shows the word-list picker for WORD_PICK slot 4 with the typed character.
     std::function<void(QChar typed)> openWordList;

@@ -8,8 +8,8 @@ using namespace reportprint;
 
 TEST_F(LabReportTest, OneTestWithItsNoteFitsOnePageWithTheSignatories)
 {
-    pv().CUR_TEST_NAME = "HAEMOGLOBIN";
-    pv().NOTE_LINE1 = "Haemoglobin estimated on an automated analyser.";
+    context.testName = "HAEMOGLOBIN";
+    context.notes[0] = "Haemoglobin estimated on an automated analyser.";
     for (int size : {10, 11, 12})
         for (int method : {1, 0}) {
             SCOPED_TRACE(QStringLiteral("size %1 method %2").arg(size).arg(method).toStdString());
@@ -18,7 +18,7 @@ TEST_F(LabReportTest, OneTestWithItsNoteFitsOnePageWithTheSignatories)
             rpt::setPrintToPdfFolder(m_pdf.path());
             ASSERT_EQ(printLabReportAsSet(printRows({{"HAEMATOLOGY", "", "", ""},
                                                      {"HAEMOGLOBIN", "9.2 gm/dl", "13-17M12-15F", "Cyanmethaemoglobin"}}),
-                                          header),
+                                          header, context),
                       Outcome::Done);
             ASSERT_EQ(files().size(), 1);
             const PdfText pdf = pdfText(files()[0]);
@@ -32,11 +32,11 @@ TEST_F(LabReportTest, OneTestWithItsNoteFitsOnePageWithTheSignatories)
 
 TEST_F(LabReportTest, ThePageFillNeverCarriesTheSignatoriesOntoAPageOfTheirOwn)
 {
-    pv().NOTE_LINE1 = "Fasting sample.";
+    context.notes[0] = "Fasting sample.";
     for (int lines : {3, 12, 40}) {
         SCOPED_TRACE(lines);
         rpt::setPrintToPdfFolder(m_pdf.path());
-        ASSERT_EQ(PRT1(numberedRows(lines), header), Outcome::Done);
+        ASSERT_EQ(PRT1(numberedRows(lines), header, context), Outcome::Done);
         ASSERT_EQ(files().size(), 1);
         const PdfText pdf = pdfText(files()[0]);
         QFile::remove(files()[0]);
@@ -65,8 +65,8 @@ TEST_F(LabReportTest, NotesOfTestsNotPrintedAreLeftOut)
     for (const auto &[code, note] : {std::pair{"1", "Haemoglobin estimated on an automated analyser."},
                                      std::pair{"4", "Fasting sample collected after 8 to 10 hours of fasting."}})
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNOTE (TS_CODE, DNT1) VALUES (?, ?)", {code, note}));
-    pv().NOTE_LINE1 = "Fasting sample collected after 8 to 10 hours of fasting.";
-    pv().NOTE_LINE2 = "Sample lipaemic.";
+    context.notes[0] = "Fasting sample collected after 8 to 10 hours of fasting.";
+    context.notes[1] = "Sample lipaemic.";
     const struct {
         const char *code;
         bool fastingNote;
@@ -76,7 +76,7 @@ TEST_F(LabReportTest, NotesOfTestsNotPrintedAreLeftOut)
         rpt::RowSet rows = printRows({{"HAEMOGLOBIN", "9.2 gm/dl", "13-17", "Cyanmethaemoglobin"}});
         rows.rows[0][static_cast<size_t>(rows.column("TS_CODE"))] = QString(c.code);
         rpt::setPrintToPdfFolder(m_pdf.path());
-        ASSERT_EQ(PRT1(rows, header), Outcome::Done);
+        ASSERT_EQ(PRT1(rows, header, context), Outcome::Done);
         ASSERT_EQ(files().size(), 1);
         const QString text = pdfText(files()[0]).all().simplified();
         QFile::remove(files()[0]);

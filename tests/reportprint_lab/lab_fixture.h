@@ -57,12 +57,12 @@ protected:
     void SetUp() override
     {
         AdminPdfTest::SetUp();
-        pv().CUR_TEST_NAME = "HAEMOGLOBIN";
-        pv().CUR_PAT_TITLE = "Mr. ";
-        pv().CUR_PAT_UNIT_SEX = "Yrs./M";
-        pv().SIG1_LINE1 = "Dr. MEERA IYER";
-        pv().SIG1_LINE2 = "MD (Pathology)";
-        pv().SIG2_LINE1 = "Dr. K. RAO";
+        context.testName = "HAEMOGLOBIN";
+        header.title = "Mr. ";
+        header.unitSex = "Yrs./M";
+        header.SIG1_LINE1 = "Dr. MEERA IYER";
+        header.SIG1_LINE2 = "MD (Pathology)";
+        header.SIG2_LINE1 = "Dr. K. RAO";
         set("D_PATH_DET", 1);
         set("D_FOOTER_PRINT", 1);
         header.TXTREF = "17";
@@ -88,4 +88,5 @@ protected:
         return std::max(0, lines - 2);
     }
     reportprint::ReportHeader header;
+    reportprint::PrintContext context;
 };

@@ -95,11 +95,11 @@ TEST_F(LabReportTest, SizeMethodAndKindChooseTheLayout)
                 SCOPED_TRACE(expected.toStdString());
                 set("D_FT_SZ", size);
                 set("D_MTHD_SHOW", method);
-                pv().CUR_TEST_NAME = testName;
+                context.testName = testName;
                 rpt::setPrintToPdfFolder(m_pdf.path());
                 responder.clear();
                 ASSERT_EQ(printLabReportAsSet(printRows({{"TOTAL CHOLESTEROL", "180 mg/dl", "<200", "CHOD"}}),
-                                              header),
+                                              header, context),
                           Outcome::Done);
                 EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
                 ASSERT_EQ(files().size(), 1);
@@ -147,8 +147,8 @@ TEST_F(LabReportTest, PatientBlockFollowsTheHeaderAndTheTimeSetting)
     for (const BlockCase &c : cases) {
         SCOPED_TRACE(c.name);
         set("D_TM_SHOW", c.timeShow);
-        pv().CUR_PAT_TITLE = c.title;
         ReportHeader h = header;
+        h.title = c.title;
         h.TXTREF = c.ref;
         h.TXTDR = c.doctor;
         auto rep = rpt::Report::load(rpt::labLayoutName(c.testName, 10, true));
@@ -175,7 +175,7 @@ TEST_F(LabReportTest, NoLoadedVisitPrintsTheCollectionDateAlone)
 {
     set("D_TM_SHOW", 1);
     header.CTM.clear();
-    ASSERT_EQ(PRT1(numberedRows(2), header), Outcome::Done);
+    ASSERT_EQ(PRT1(numberedRows(2), header, context), Outcome::Done);
     const QString text = pdfText(files()[0], true).all();
     EXPECT_TRUE(text.contains(QRegularExpression("Date of Collection :\\s+05/03/2024\\s*\\n")))
         << text.toStdString();
@@ -186,7 +186,7 @@ TEST_F(LabReportTest, LetterheadSignatoriesAndFootersFollowTheSettings)
     set("D_RPT_TY", 0);
     set("D_FT_ST1", "Results relate only to the sample tested.");
     set("D_FT_ST2", "Not valid for medico-legal purpose.");
-    ASSERT_EQ(PRT1(numberedRows(3), header), Outcome::Done);
+    ASSERT_EQ(PRT1(numberedRows(3), header, context), Outcome::Done);
     QString text = pdfText(files().last()).all();
     for (const char *expected : {"SAMPLE PATHOLOGY LABORATORY", "CHENNAI - 600020", "Dr. MEERA IYER",
                                  "MD (Pathology)", "Dr. K. RAO", "Results relate only to the sample tested.",
@@ -198,7 +198,7 @@ TEST_F(LabReportTest, LetterheadSignatoriesAndFootersFollowTheSettings)
     set("D_RPT_TY", 1);
     set("D_PATH_DET", 0);
     set("D_FOOTER_PRINT", 0);
-    ASSERT_EQ(PRT1(numberedRows(3), header), Outcome::Done);
+    ASSERT_EQ(PRT1(numberedRows(3), header, context), Outcome::Done);
     text = pdfText(files().last()).all();
     for (const char *absent : {"SAMPLE PATHOLOGY LABORATORY", "Dr. MEERA IYER", "MD (Pathology)",
                                "Results relate only"})
@@ -230,8 +230,8 @@ TEST_F(LabReportTest, LetterheadLinesTakeTheSettingsAlignment)
 
 TEST_F(LabReportTest, AddedRowsAreStoredInThePrintTable)
 {
-    pv().NOTE_LINE1 = "Fasting sample.";
-    ASSERT_EQ(PRT_M(numberedRows(10), header), Outcome::Done);
+    context.notes[0] = "Fasting sample.";
+    ASSERT_EQ(PRT_M(numberedRows(10), header, context), Outcome::Done);
     const auto stored = db::rows(db::File::Print, "SELECT DESCRIPTION, TEST_V FROM TEMP_DT_PRINT");
     // Blank, comments, note, blank, end line, blank; the line count 14 is filled to DBDL 25.
     ASSERT_EQ(stored.size(), 6u + 12u);
@@ -242,7 +242,7 @@ TEST_F(LabReportTest, AddedRowsAreStoredInThePrintTable)
 
 TEST_F(LabReportTest, NoRowsEndQuietly)
 {
-    EXPECT_EQ(PRT_B(printRows({}), header), Outcome::Nothing);
+    EXPECT_EQ(PRT_B(printRows({}), header, context), Outcome::Nothing);
     EXPECT_TRUE(responder.messages.isEmpty());
     EXPECT_TRUE(files().isEmpty());
     EXPECT_EQ(db::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT").toInt(), 0);
@@ -255,7 +255,7 @@ TEST_F(LabReportTest, FailuresAreToldOnceAndReturnFailed)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     rpt::setPrintToPdfFolder(folder() + "/not-a-folder/pdf");
-    EXPECT_EQ(PRT1(numberedRows(2), header), Outcome::Failed);
+    EXPECT_EQ(PRT1(numberedRows(2), header, context), Outcome::Failed);
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_TRUE(responder.messages[0].contains("ERROR ")) << responder.messages[0].toStdString();
 
@@ -264,7 +264,7 @@ TEST_F(LabReportTest, FailuresAreToldOnceAndReturnFailed)
     rpt::setPrintToPdfFolder({});
     printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
     settings().d_kot_printer = "Lab Laser";
-    EXPECT_EQ(PRT1(numberedRows(2), header), Outcome::Failed);
+    EXPECT_EQ(PRT1(numberedRows(2), header, context), Outcome::Failed);
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_TRUE(responder.messages[0].contains("ERROR "));
     EXPECT_TRUE(responder.messages[0].contains("\"Lab Laser\""));
@@ -273,13 +273,13 @@ TEST_F(LabReportTest, FailuresAreToldOnceAndReturnFailed)
     responder.clear();
     printers::useFixedPrinters(QStringList{});
     settings().d_kot_printer = " ";
-    EXPECT_EQ(PRT1(numberedRows(2), header), Outcome::Failed);
+    EXPECT_EQ(PRT1(numberedRows(2), header, context), Outcome::Failed);
     EXPECT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"});
     responder.clear();
-    pv().PREVIEW_FLAG = true;
-    EXPECT_EQ(PRT1(numberedRows(2), header), Outcome::Done);
+    context.preview = true;
+    EXPECT_EQ(PRT1(numberedRows(2), header, context), Outcome::Done);
     EXPECT_TRUE(responder.messages.isEmpty());
-    pv().PREVIEW_FLAG = false;
+    context.preview = false;
     closeScreens();
 }
 
@@ -297,11 +297,11 @@ TEST_F(LabReportTest, RemovedLogoFilePrintsNoLogo)
     set("D_LOGO_FL", "logo.png");
     set("D_DIGT_SIG", 1);
     set("D_DIGIT_SIG_FL", "sign.png");
-    ASSERT_EQ(PRT1(numberedRows(2), header), Outcome::Done);
+    ASSERT_EQ(PRT1(numberedRows(2), header, context), Outcome::Done);
     EXPECT_EQ(pdfImages(files().last()), 2);
     ASSERT_TRUE(QFile::remove(folder() + "/logo.png"));
     ASSERT_TRUE(QFile::remove(folder() + "/sign.png"));
-    ASSERT_EQ(PRT1(numberedRows(2), header), Outcome::Done);
+    ASSERT_EQ(PRT1(numberedRows(2), header, context), Outcome::Done);
     EXPECT_EQ(pdfImages(files().last()), 0);
     EXPECT_TRUE(responder.messages.isEmpty());
 }
@@ -311,12 +311,12 @@ TEST_F(LabReportTest, NothingOfAnEarlierRunReachesTheNext)
 {
     header.TXTREF = "";
     header.TXTDR = "";
-    pv().CUR_TEST_NAME = "URINE";
-    ASSERT_EQ(PRT1(numberedRows(2), header), Outcome::Done);
+    context.testName = "URINE";
+    ASSERT_EQ(PRT1(numberedRows(2), header, context), Outcome::Done);
     header.TXTREF = "17";
     header.TXTDR = "Dr. ASHA";
     set("D_PATH_DET", 0);
-    ASSERT_EQ(PRT1(numberedRows(2), header), Outcome::Done);
+    ASSERT_EQ(PRT1(numberedRows(2), header, context), Outcome::Done);
     const QString text = pdfText(files().last(), true).all();
     EXPECT_TRUE(text.contains(QRegularExpression("Ref No\\.\\s+:\\s+17/204"))) << text.toStdString();
     EXPECT_TRUE(text.contains("Signature"));

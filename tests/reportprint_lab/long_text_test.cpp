@@ -41,9 +41,9 @@ TEST_F(LabReportTest, LongTextsStayInsideTheirColumns)
                 SCOPED_TRACE(QStringLiteral("%1 size %2 method %3").arg(testName).arg(size).arg(method).toStdString());
                 set("D_FT_SZ", size);
                 set("D_MTHD_SHOW", method);
-                pv().CUR_TEST_NAME = testName;
+                context.testName = testName;
                 rpt::setPrintToPdfFolder(m_pdf.path());
-                ASSERT_EQ(printLabReportAsSet(printRows(SMEAR_LINES), header), Outcome::Done);
+                ASSERT_EQ(printLabReportAsSet(printRows(SMEAR_LINES), header, context), Outcome::Done);
                 ASSERT_EQ(files().size(), 1);
                 const auto words = pdfWords(files()[0]);
                 QFile::remove(files()[0]);

@@ -40,7 +40,7 @@ std::vector<const PdfWord *> wordsOf(const std::vector<PdfWord> &words, const QS
 
 TEST_F(LabReportTest, SignatoriesPrintOnThePageOfTheLastResult)
 {
-    pv().NOTE_LINE1 = "Values checked twice.";
+    context.notes[0] = "Values checked twice.";
     const char *kinds[] = {"HAEMOGLOBIN", "CULTURE", "BIOCHEM", "URINE"};
     int twoPages = 0;
     for (int size : {10, 11, 12})
@@ -60,9 +60,9 @@ TEST_F(LabReportTest, SignatoriesPrintOnThePageOfTheLastResult)
                                          .toStdString());
                         set("D_FT_SZ", size);
                         set("D_MTHD_SHOW", method);
-                        pv().CUR_TEST_NAME = kind;
+                        context.testName = kind;
                         rpt::setPrintToPdfFolder(m_pdf.path());
-                        ASSERT_EQ(printLabReportAsSet(resultRows(count, smear), header), Outcome::Done);
+                        ASSERT_EQ(printLabReportAsSet(resultRows(count, smear), header, context), Outcome::Done);
                         ASSERT_EQ(files().size(), 1);
                         const auto words = pdfWords(files()[0]);
                         QFile::remove(files()[0]);

@@ -71,9 +71,7 @@ protected:
         screen->visit.billDate = v.identity.billDate;
         screen->visit.card = v.identity.card;
         screen->visit.CTM = h.CTM;
-        pv().CUR_TEST_NAME = v.curTestName;
-        pv().CUR_PAT_TITLE = h.txtmr;
-        pv().CUR_PAT_UNIT_SEX = h.txtyfm;
+        screen->context.testName = v.curTestName;
         visitload::fillResultGrid(*screen->MF3, v.rows);
     }
 
@@ -123,14 +121,19 @@ TEST_F(ReportRoad, BilledVisitWithResultsPrintsItsReport)
     header.TXTRDT = screen->TXTRDT->text();
     header.txtcdt = screen->txtcdt->text();
     header.TXTDR = screen->TXTDR->text();
+    header.title = screen->txtmr->text();
     header.txtname = screen->txtname->text();
     header.txtage = screen->txtage->text();
+    header.unitSex = screen->txtyfm->text();
     header.TXTSPECI = screen->TXTSPECI->text();
     header.TXTCARD = screen->TXTCARD->text();
     header.TXTINV = screen->TXTINV->text();
     header.CTM = screen->visit.CTM;
-    pv().PREVIEW_FLAG = false;
-    ASSERT_EQ(reportprint::PRT_WM(screen->workingRows, header), reportprint::Outcome::Done);
+    header.SIG1_LINE1 = screen->context.SIG1[0];
+    header.SIG1_LINE2 = screen->context.SIG1[1];
+    header.SIG2_LINE1 = screen->context.SIG2;
+    ASSERT_EQ(reportprint::PRT_WM(screen->workingRows, header, {screen->context.notes, screen->context.testName}),
+              reportprint::Outcome::Done);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 
     const QStringList files = rpt::printedPdfFiles();
@@ -209,12 +212,13 @@ TEST_F(ReportRoad, TestAtNoChargeStaysOnTheVisit)
     header.TXTREF = screen->TXTREF->text();
     header.TXTBILL = screen->TXTBILL->text();
     header.TXTRDT = screen->TXTRDT->text();
+    header.title = screen->txtmr->text();
     header.txtname = screen->txtname->text();
     header.txtage = screen->txtage->text();
     header.TXTINV = screen->TXTINV->text();
     header.CTM = screen->visit.CTM;
-    pv().PREVIEW_FLAG = false;
-    ASSERT_EQ(reportprint::PRT_WM(screen->workingRows, header), reportprint::Outcome::Done);
+    ASSERT_EQ(reportprint::PRT_WM(screen->workingRows, header, {screen->context.notes, screen->context.testName}),
+              reportprint::Outcome::Done);
     QStringList files = rpt::printedPdfFiles();
     files.removeAll(bills[0]);
     ASSERT_EQ(files.size(), 1);

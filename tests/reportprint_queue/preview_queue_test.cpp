@@ -103,11 +103,12 @@ TEST_F(GonePrinterPreview, PrintNamesTheRemovedPrinterAndNoQueueGetsAJob)
          }},
         {"laboratory report", &Settings::d_kot_printer, "REPORT IS NOT PRINTED. ", nullptr,
          [] {
-             pv().PREVIEW_FLAG = true;
+             reportprint::PrintContext context;
+             context.preview = true;
              reportprint::ReportHeader header;
              header.TXTREF = "17";
              header.txtname = "RAVI KUMAR";
-             EXPECT_EQ(reportprint::PRT1(numberedRows(2), header), reportprint::Outcome::Done);
+             EXPECT_EQ(reportprint::PRT1(numberedRows(2), header, context), reportprint::Outcome::Done);
          }},
     };
     for (const Road &road : roads) {

@@ -174,8 +174,8 @@ TEST_F(QueuePrinting, LaboratoryReportPrintsOnTheNamedReportPrinter)
 {
     const int before = queue->waitForOutput(0).size();
     settings().d_kot_printer = queue->name();
-    pv().CUR_TEST_NAME = "HAEMOGLOBIN";
-    pv().PREVIEW_FLAG = false;
+    reportprint::PrintContext context;
+    context.testName = "HAEMOGLOBIN";
     rpt::RowSet rows;
     rows.columns = QStringList{"DESCRIPTION", "TEST_V", "n_v", "DMETHOD", "S_CODE"};
     rows.addRow({"HAEMOGLOBIN", "10.5 gm/dl", "13-17", "Cyanmeth", 1});
@@ -183,7 +183,7 @@ TEST_F(QueuePrinting, LaboratoryReportPrintsOnTheNamedReportPrinter)
     header.TXTREF = "17";
     header.TXTBILL = "204";
     header.txtname = "RAVI D'SOUZA";
-    EXPECT_EQ(reportprint::PRT1(rows, header), reportprint::Outcome::Done);
+    EXPECT_EQ(reportprint::PRT1(rows, header, context), reportprint::Outcome::Done);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     const QStringList out = queue->waitForOutput(before + 1);
     ASSERT_EQ(out.size(), before + 1);
@@ -194,7 +194,7 @@ TEST_F(QueuePrinting, LaboratoryReportPrintsOnTheNamedReportPrinter)
     // Refusing: one message naming the printer, Failed, nothing printed.
     const int done = queue->completedJobs();
     ASSERT_TRUE(queue->reject());
-    EXPECT_EQ(reportprint::PRT1(rows, header), reportprint::Outcome::Failed);
+    EXPECT_EQ(reportprint::PRT1(rows, header, context), reportprint::Outcome::Failed);
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_TRUE(responder.messages[0].startsWith("REPORT IS NOT PRINTED. ERROR "));
     EXPECT_TRUE(responder.messages[0].contains(queue->name()));

@@ -42,7 +42,6 @@ protected:
     void TearDown() override
     {
         printers::useFixedPrinters(std::nullopt);
-        pv().PREVIEW_FLAG = false;
         AdminPdfTest::TearDown();
     }
 
@@ -84,7 +83,6 @@ protected:
     void toTheReportPrinter()
     {
         rpt::setPrintToPdfFolder({});
-        pv().PREVIEW_FLAG = false;
         printers::useFixedPrinters(QStringList{"Lab Laser"}, "Lab Laser");
         settings().d_kot_printer = "Lab Laser";
         settings().d_bill_printer = "Lab Laser";
@@ -103,7 +101,7 @@ TEST_F(PrintRefused, AReportThatBecomesNoJobIsNotPrintedAndMarksNothing)
     responder.clear();
     FRMRP *s = loadVisitByRef(responder, ref, QDate::currentDate());
     typeValue(s->MF3, resultRow(s->MF3, "NHB"), "14");
-    s->Command6->click();
+    s->Command1->click();   // PRINT: the print choice goes to the printer
     flushEvents();
     ASSERT_TRUE(s->Frame1->isVisible());
     s->RLIST->item(0)->setCheckState(Qt::Checked);

@@ -268,7 +268,7 @@ TEST_F(DirectRoute, AnotherWorkstationsRunDoesNotReachThisReport)
         reportprint::ReportHeader h;
         h.txtname = "SITA DEVI";
         h.TXTREF = "77";
-        EXPECT_EQ(reportprint::PRT_WM(rows, h), rpt::PrintOutcome::Done);
+        EXPECT_EQ(reportprint::PRT_WM(rows, h, {}), rpt::PrintOutcome::Done);
     };
     tick(s, 0);
     EXPECT_EQ(s->CMD_R_C_Click(), rpt::PrintOutcome::Done);
@@ -303,7 +303,7 @@ TEST_F(DirectRoute, FailedOutputMarksNothing)
 
     // The report printer is not installed.
     rpt::setPrintToPdfFolder({});
-    pv().PREVIEW_FLAG = false;
+    s->context.preview = false;
     printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
     settings().d_kot_printer = "Lab Laser";
     responder.clear();
@@ -321,7 +321,7 @@ TEST_F(DirectRoute, FailedOutputMarksNothing)
     EXPECT_EQ(s->CMD_R_C_Click(), rpt::PrintOutcome::Failed);
     EXPECT_EQ(responder.messages.size(), 1);
     EXPECT_EQ(marks(), (QStringList{"HAEMOGLOBIN", "LIPID PROFILE"}));
-    pv().PREVIEW_FLAG = true;
+    s->context.preview = true;
     responder.clear();
     EXPECT_EQ(s->CMD_R_C_Click(), rpt::PrintOutcome::Done);
     EXPECT_TRUE(responder.messages.isEmpty());
@@ -331,7 +331,6 @@ TEST_F(DirectRoute, FailedOutputMarksNothing)
     emit preview->printed();
     EXPECT_EQ(marks(), (QStringList{"HAEMOGLOBIN printed", "LIPID PROFILE"}));
     preview->close();
-    pv().PREVIEW_FLAG = false;
     closeScreens();
 }
 
@@ -390,13 +389,13 @@ TEST_F(DirectRoute, F10PreparesThePrintAndF11GoesToPreview)
 {
     FRMRP *s = visitWithHb("71", QDate(2024, 3, 5), 1);
     s->Frame1->hide();
-    pv().PREVIEW_FLAG = true;
+    s->context.preview = true;
     s->TXTINV->setText("HB");
     s->txtname->setFocus();
     pressF(s->txtname, 10);
     flushEvents();
     EXPECT_TRUE(s->Frame1->isVisible());
-    EXPECT_FALSE(pv().PREVIEW_FLAG);
+    EXPECT_FALSE(s->context.preview);
     EXPECT_EQ(s->TXTINV->text(), "HB");   // PRINT keeps the investigation
     EXPECT_FALSE(s->Command1->isVisible());
     EXPECT_EQ(db::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT WHERE TEST_V = '14'").toInt(), 1);

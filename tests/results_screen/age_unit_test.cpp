@@ -102,7 +102,8 @@ TEST_F(AgeUnits, SexCorrectedKeepsTheUnitTheBillGave)
         EXPECT_EQ(s->List2->currentItem()->text(), unit);
         key(Qt::Key_Return);
         ASSERT_EQ(focused(), s->List3);
-        EXPECT_EQ(s->List3->currentItem()->text(), QString("/M"));
+        EXPECT_EQ(s->List3->currentItem()->text(), QString("/F"));   // her sex: Enter would keep it
+        key(Qt::Key_Home);                                            // "/M" chosen
         key(Qt::Key_Return);
         EXPECT_EQ(s->txtyfm->text(), unit + "/M");
         EXPECT_EQ(pv().CUR_PAT_UNIT_SEX, unit + "/M");
@@ -210,4 +211,142 @@ TEST_F(AgeUnits, SexCorrectedMarksAgainARangeDifferingAtTheHighEnd)
     ASSERT_EQ(s->txtyfm->text(), "Yrs./F");
     EXPECT_EQ(g->textMatrix(hb, 13), QString("1"));
     EXPECT_TRUE(g->cellBold(hb, 3));
+}
+
+namespace {
+
+// A visit billed by keys with its own title, age and unit-and-sex.
+QString billPatient(ScriptedResponder &responder, const QString &title, const QString &age, const QString &unitSex)
+{
+    const QString ref = billByKeys(responder, {.title = title,
+                                               .name = "ASHA RANI",
+                                               .age = age,
+                                               .unit = unitSex,
+                                               .mobile = "9876500011",
+                                               .tests = {"HAEMOGLOBIN", "SERUM CREATININE"}});
+    responder.clear();
+    return ref;
+}
+
+} // namespace
+
+// The unit taken again by keys (a key in the box, Enter on the unit list,
+// Enter on the sex list): the sex list opens on the visit's sex, so the
+// visit keeps it, on the screen, in the stored rows and on the page; its
+// haemoglobin marks and eGFR stay hers.
+TEST_F(AgeUnits, UnitTakenAgainByEnterKeepsTheSex)
+{
+    const struct {
+        const char *title, *age, *unitSex, *weight, *creatinine;
+        const char *sexEntry;   // where the sex list opens
+        const char *egfr;
+        bool hbMarked, egfrMarked;   // 12.5 against 13-17 for him, 12-15 for her; eGFR against 90-120
+    } cases[] = {
+        // 139.5 x 7 / 21.6 x 0.85
+        {"Baby ", "6", "Months/F", "7", "0.3", "/F", "38.4", false, true},
+        // no unit: years; 110 x 55 / 64.8 x 0.85
+        {"Mrs. ", "30", "/F", "55", "0.9", "/F", "79.4", false, true},
+        // 95 x 70 / 72
+        {"Mr. ", "45", "Yrs./M", "70", "1.0", "/M", "92.4", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.age) + " " + c.unitSex);
+        const QString ref = billPatient(responder, c.title, c.age, c.unitSex);
+        FRMRP *s = loadByKeys(ref);
+        ASSERT_EQ(s->txtyfm->text(), QString(c.unitSex));
+        typeOn(s, "NHB", "12.5");
+        typeOn(s, "NGWT", c.weight);
+        typeOn(s, "NGC", c.creatinine);
+        ASSERT_EQ(s->MF3->row(), resultRow(s->MF3, "NGGFR"));
+        enterOnFocus();   // Enter on eGFR
+        ASSERT_EQ(value(s, "NGGFR"), QString(c.egfr));
+
+        s->txtyfm->setFocus();
+        typeIntoFocus("x");
+        ASSERT_EQ(focused(), s->List2);
+        key(Qt::Key_Return);
+        ASSERT_EQ(focused(), s->List3);
+        EXPECT_EQ(s->List3->currentItem()->text(), QString(c.sexEntry));
+        key(Qt::Key_Return);
+        EXPECT_EQ(s->txtyfm->text(), QString(c.unitSex));
+        EXPECT_EQ(value(s, "NGGFR"), QString(c.egfr));
+        EXPECT_EQ(s->MF3->textMatrix(resultRow(s->MF3, "NHB"), 13), c.hbMarked ? "1" : "0");
+        EXPECT_EQ(s->MF3->textMatrix(resultRow(s->MF3, "NGGFR"), 13), c.egfrMarked ? "1" : "0");
+
+        printAll(s);
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        const auto stored = [&ref](const char *code, const char *column) {
+            return db::scalar(db::File::Data,
+                              QString("SELECT %1 FROM PER_DT WHERE REF_NO = ? AND TRIM(S_TYPE) = ?").arg(column),
+                              {ref, code})
+                .toString()
+                .trimmed();
+        };
+        EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(DISTINCT L_AGE) FROM PER_DT WHERE REF_NO = ?", {ref})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(stored("NGGFR", "L_AGE"), QString(c.unitSex));
+        EXPECT_EQ(stored("NGGFR", "TEST_V"), QString(c.egfr));
+        EXPECT_EQ(stored("NHB", "D_BL_YN"), c.hbMarked ? "1" : "0");
+        ASSERT_FALSE(rpt::printedPdfFiles().isEmpty());
+        const QString printed = pdfText(rpt::printedPdfFiles().last(), true).all();
+        EXPECT_TRUE(printed.simplified().contains(QString("Age/Sex : %1 %2").arg(c.age, c.unitSex)))
+            << printed.toStdString();
+        EXPECT_EQ(printedLine(printed, "eGFR"), QString("eGFR %1 ml/min 90-120").arg(c.egfr)) << printed.toStdString();
+        closeScreens();
+    }
+}
+
+// A visit saved with an AGE line that does not give the age in years of its
+// header (the earlier version stored the age box as typed, and eGFR from
+// it): loaded again, the AGE line is worked from the header's age and unit
+// and eGFR from it, as on a fresh visit, on the screen, stored and printed;
+// an eGFR typed by hand stays as typed.
+TEST_F(AgeUnits, StoredAgeLineFollowsTheHeaderWhenTheVisitIsLoaded)
+{
+    const struct {
+        const char *age, *unit, *weight, *creatinine;
+        const char *storedAge, *storedEgfr;   // as saved by the earlier version (empty: as saved now)
+        const char *years, *egfr;             // the AGE line and eGFR once loaded
+    } cases[] = {
+        // eGFR worked from 20 days, the AGE line left at "20": 120 x 3 / 28.8 x 0.85 would be 10.6
+        {"20", "Day", "3", "0.4", "20", "", "0.055", "12.4"},
+        // both from six years (134 x 7 / 21.6 x 0.85 = 36.9); from half a year 38.4
+        {"6", "Months", "7", "0.3", "6", "36.9", "0.5", "38.4"},
+        // an eGFR typed by hand is kept
+        {"20", "Day", "3", "0.4", "20", "50.0", "0.055", "50.0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.age) + " " + c.unit + " " + c.storedEgfr);
+        const QString unitSex = QString(c.unit) + "/F";
+        const QString ref = billGirl(c.age, unitSex, {"SERUM CREATININE"});
+        FRMRP *s = loadByKeys(ref);
+        typeOn(s, "NGWT", c.weight);
+        typeOn(s, "NGC", c.creatinine);
+        enterOnFocus();   // Enter on eGFR
+        printAll(s);
+        ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        closeScreens();
+        ASSERT_TRUE(db::exec(db::File::Data, "UPDATE PER_DT SET TEST_V = ? WHERE REF_NO = ? AND TRIM(S_TYPE) = 'NGAG'",
+                             {c.storedAge, ref}));
+        if (*c.storedEgfr)
+            ASSERT_TRUE(db::exec(db::File::Data,
+                                 "UPDATE PER_DT SET TEST_V = ? WHERE REF_NO = ? AND TRIM(S_TYPE) = 'NGGFR'",
+                                 {c.storedEgfr, ref}));
+
+        s = loadByKeys(ref);
+        EXPECT_EQ(value(s, "NGAG"), QString(c.years));
+        EXPECT_EQ(value(s, "NGGFR"), QString(c.egfr));
+        printAll(s);
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        const QString printed = pdfText(rpt::printedPdfFiles().last(), true).all();
+        EXPECT_EQ(printedLine(printed, "AGE"), QString("AGE %1 Yrs").arg(c.years)) << printed.toStdString();
+        EXPECT_EQ(printedLine(printed, "eGFR"), QString("eGFR %1 ml/min 90-120").arg(c.egfr)) << printed.toStdString();
+        EXPECT_EQ(db::scalar(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE REF_NO = ? AND TRIM(S_TYPE) = 'NGAG'",
+                             {ref})
+                      .toString()
+                      .trimmed(),
+                  QString(c.years));
+        closeScreens();
+    }
 }

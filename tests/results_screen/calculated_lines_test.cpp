@@ -417,6 +417,8 @@ TEST_F(CalculatedLines, HeaderCorrectionReworksTheGridAtOnce)
     EXPECT_EQ(s->List2->currentItem()->text(), "Yrs.");   // the visit's unit
     key(Qt::Key_Return);
     ASSERT_EQ(focused(), s->List3);
+    EXPECT_EQ(s->List3->currentItem()->text(), "/F");   // the visit's sex
+    key(Qt::Key_Home);                                   // "/M" chosen
     key(Qt::Key_Return);
     ASSERT_EQ(s->txtyfm->text(), "Yrs./M");
     EXPECT_EQ(g->textMatrix(resultRow(g, "NGGFR"), 3), "112.8");   // 88 x 60 / 46.8
@@ -450,6 +452,8 @@ TEST_F(CalculatedLines, EgfrFollowsTheHeaderCorrectedBeforeTheSave)
     EXPECT_EQ(s->List2->currentItem()->text(), "Yrs.");   // the visit's unit
     key(Qt::Key_Return);
     ASSERT_EQ(focused(), s->List3);
+    EXPECT_EQ(s->List3->currentItem()->text(), "/F");   // the visit's sex
+    key(Qt::Key_Home);                                   // "/M" chosen
     key(Qt::Key_Return);
     ASSERT_EQ(s->txtyfm->text(), "Yrs./M");
     s->MF3->setFocus();

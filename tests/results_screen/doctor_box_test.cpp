@@ -61,10 +61,10 @@ TEST_F(DoctorBox, TheLetterTypedSearchesTheListFromItsSecondEntry)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
-        pv().DR_TEXT.clear();
+        s->doctorPick->DR_TEXT.clear();
         typeInBox(c.typed);
         EXPECT_TRUE(s->DLIST->isVisible());
-        EXPECT_EQ(pv().DR_TEXT, c.shown);
+        EXPECT_EQ(s->doctorPick->DR_TEXT, c.shown);
         EXPECT_EQ(s->TXTDR->text(), c.shown);
         if (*c.selected) {
             EXPECT_EQ(current(), c.selected);
@@ -76,19 +76,19 @@ TEST_F(DoctorBox, TheLetterTypedSearchesTheListFromItsSecondEntry)
     }
     // A second letter in the box searches for itself alone, as does the first
     // letter after a loaded doctor.
-    pv().DR_TEXT.clear();
+    s->doctorPick->DR_TEXT.clear();
     typeInBox("z");
     typeText(s->TXTDR, "k");
-    EXPECT_EQ(pv().DR_TEXT, "k");
+    EXPECT_EQ(s->doctorPick->DR_TEXT, "k");
     EXPECT_EQ(current(), "K D'SOUZA");
-    pv().DR_TEXT = "Dr. SOMEONE";
+    s->doctorPick->DR_TEXT = "Dr. SOMEONE";
     typeInBox("b");
-    EXPECT_EQ(pv().DR_TEXT, "b");
+    EXPECT_EQ(s->doctorPick->DR_TEXT, "b");
     EXPECT_EQ(current(), "B RAO");
     // Backspace empties the doctor.
     typeInBox(QString());
     pressKey(s->TXTDR, Qt::Key_Backspace);
-    EXPECT_EQ(pv().DR_TEXT, "");
+    EXPECT_EQ(s->doctorPick->DR_TEXT, "");
     EXPECT_EQ(s->TXTDR->text(), "");
     EXPECT_TRUE(responder.messages.isEmpty());
 }
@@ -99,11 +99,11 @@ TEST_F(DoctorBox, EnterInTheBoxAndInTheListLeadToTheGrid)
     typeInBox("k");
     pressKey(s->DLIST, Qt::Key_Down);   // moving through the list takes its entry
     EXPECT_EQ(current(), "K MENON");
-    EXPECT_EQ(pv().PICK_DR_NAME, "K MENON");
+    EXPECT_EQ(s->doctorPick->PICK_DR_NAME, "K MENON");
     pressEnter(s->DLIST);
     EXPECT_EQ(s->TXTDR->text(), "Dr. K MENON");
-    EXPECT_EQ(pv().DR_TEXT, "Dr. K MENON");
-    EXPECT_EQ(pv().PICK_DR_NAME, "K MENON");
+    EXPECT_EQ(s->doctorPick->DR_TEXT, "Dr. K MENON");
+    EXPECT_EQ(s->doctorPick->PICK_DR_NAME, "K MENON");
     EXPECT_FALSE(s->DLIST->isVisible());
     EXPECT_EQ(focused(), s->MF3);
     EXPECT_EQ(s->MF3->row(), 1);
@@ -117,7 +117,7 @@ TEST_F(DoctorBox, EnterInTheBoxAndInTheListLeadToTheGrid)
                   {"K D'SOUZA", "Dr. K D'SOUZA"}, {"", ""}};
     for (const auto &e : enters) {
         SCOPED_TRACE(e.text);
-        pv().DR_TEXT = e.text;
+        s->doctorPick->DR_TEXT = e.text;
         s->TXTDR->setFocus();
         EXPECT_EQ(s->TXTDR->text(), e.text);
         pressEnter(s->TXTDR);
@@ -127,7 +127,7 @@ TEST_F(DoctorBox, EnterInTheBoxAndInTheListLeadToTheGrid)
         EXPECT_EQ(s->MF3->col(), 3);
         EXPECT_EQ(s->EDIT_COL, 3);
     }
-    EXPECT_EQ(pv().PICK_DR_NAME, "K MENON");   // Enter in the box picks no name
+    EXPECT_EQ(s->doctorPick->PICK_DR_NAME, "K MENON");   // Enter in the box picks no name
 
     // A blank first entry (the list after the next test) finds no doctor.
     s->DLIST->insertItem(0, " ");
@@ -135,8 +135,8 @@ TEST_F(DoctorBox, EnterInTheBoxAndInTheListLeadToTheGrid)
     s->DLIST->setFocus();
     s->DLIST->setCurrentRow(0);
     pressEnter(s->DLIST);
-    EXPECT_EQ(pv().DR_TEXT, " ");
-    EXPECT_EQ(pv().PICK_DR_NAME, " ");
+    EXPECT_EQ(s->doctorPick->DR_TEXT, " ");
+    EXPECT_EQ(s->doctorPick->PICK_DR_NAME, " ");
     EXPECT_EQ(s->TXTDR->text(), " ");
     EXPECT_TRUE(responder.messages.isEmpty());
 }
@@ -144,17 +144,17 @@ TEST_F(DoctorBox, EnterInTheBoxAndInTheListLeadToTheGrid)
 TEST_F(DoctorBox, OtherKeysOfTheBoxAndTheList)
 {
     // The box shows the doctor text whoever sets it.
-    pv().DR_TEXT = "Dr. B RAO";
+    s->doctorPick->DR_TEXT = "Dr. B RAO";
     s->TXTDR->setText("typed over");
     EXPECT_EQ(s->TXTDR->text(), "Dr. B RAO");
     // Esc asks nothing and is no search text; F12 empties the doctor.
     s->TXTDR->setFocus();
     pressEsc(s->TXTDR);
     EXPECT_TRUE(responder.questions.isEmpty());
-    EXPECT_EQ(pv().DR_TEXT, "Dr. B RAO");
+    EXPECT_EQ(s->doctorPick->DR_TEXT, "Dr. B RAO");
     EXPECT_TRUE(screens().isOpen<FRMRP>());
     pressKey(s->TXTDR, Qt::Key_F12);
-    EXPECT_EQ(pv().DR_TEXT, "");
+    EXPECT_EQ(s->doctorPick->DR_TEXT, "");
     EXPECT_EQ(s->TXTDR->text(), "");
     // Up to the investigation, F11 to PRINT PREVIEW without pressing it.
     s->TXTDR->setFocus();
@@ -213,7 +213,7 @@ TEST_F(DoctorBox, ListClosesWhenTheFocusLeaves)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
-        pv().DR_TEXT.clear();
+        s->doctorPick->DR_TEXT.clear();
         typeInBox(c.typed);
         ASSERT_TRUE(s->DLIST->isVisible());
         for (int i = 0; i < c.presses; ++i) {

@@ -5,6 +5,7 @@
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "results/report_doctor_pick.h"
 #include "results/result_entry.h"
 #include "results/result_tables.h"
 #include "results/word_picker.h"
@@ -90,7 +91,7 @@ protected:
         screen->txtyfm->setText("Yrs./M");
         screen->TXTDR->setText("Dr. A. KUMAR");
         screen->txtmob->setText("9876543210");
-        pv().CUR_TEST_NAME = "LIPID PROFILE";
+        screen->context.testName = "LIPID PROFILE";
         grid->setCurrentCell(1, 3);
     }
 
@@ -227,7 +228,7 @@ TEST_F(ResultScreen, PrintPreviewSavesTheVisit)
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     EXPECT_TRUE(screen->Frame1->isVisible());
-    EXPECT_TRUE(pv().PREVIEW_FLAG);
+    EXPECT_TRUE(screen->context.preview);
     EXPECT_EQ(screen->TXTINV->text(), "");
 
     // Working rows: the two headings, the values, in grid order.
@@ -553,7 +554,7 @@ TEST_F(ResultScreen, DoctorPickedFromTheList)
     EXPECT_EQ(screen->DLIST->currentItem()->text(), "K D'SOUZA");
     pressEnter(screen->DLIST);
     EXPECT_EQ(screen->TXTDR->text(), "Dr. K D'SOUZA");
-    EXPECT_EQ(pv().PICK_DR_NAME, "K D'SOUZA");
+    EXPECT_EQ(screen->doctorPick->PICK_DR_NAME, "K D'SOUZA");
     EXPECT_TRUE(screen->MF3->hasFocus());
     // F3 in the list needs a verified "ADM".
     screen->DLIST->show();
@@ -686,7 +687,7 @@ TEST_F(ResultScreen, InvestigationBoxAsSecondDoctorBox)
     EXPECT_TRUE(screen->TXTINV->hasFocus());
     pressEnter(screen->TXTINV);
     EXPECT_EQ(screen->TXTINV->text(), "Dr. S MEHTA");
-    EXPECT_EQ(pv().PICK_DR_NAME, "S MEHTA");
+    EXPECT_EQ(screen->doctorPick->PICK_DR_NAME, "S MEHTA");
     EXPECT_EQ(screen->DR_CPER, 10);
     // With the setting off it is a plain box.
     settings().D_DR_ED = 0;

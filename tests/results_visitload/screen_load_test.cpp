@@ -108,9 +108,10 @@ TEST_F(ScreenLoadTest, TheVisitLoadsTypedResultsAreSavedAndComeBack)
     EXPECT_EQ(s->visit.billDate, QDate::currentDate());
     EXPECT_EQ(s->visit.dues, 1000);
     EXPECT_EQ(pv().CUR_PAT_UNIT_SEX, "Yrs./F");
+    EXPECT_EQ(s->context.testName, "LIPID PROFILE");
     EXPECT_EQ(pv().CUR_TEST_NAME, "LIPID PROFILE");
     // The notes of the last line's test.
-    EXPECT_EQ(pv().NOTE_LINE1, "Fasting sample of 12 hours preferred.");
+    EXPECT_EQ(s->context.notes[0], "Fasting sample of 12 hours preferred.");
     EXPECT_EQ(FRMNT::readFor("FRMRP")[1], "Ratios are calculated values.");
     // The tests offered for printing, with their codes.
     const QStringList choices = listTexts(s->RLIST);

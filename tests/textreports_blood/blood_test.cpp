@@ -168,10 +168,10 @@ TEST_F(BloodReportTest, GridKeysJumpMarkAndPageUp)
     pressEsc(g);
     EXPECT_EQ(g->textMatrix(7, 2), "Normocytic and normochromic . No immature cell seen");
     EXPECT_EQ(g->textMatrix(14, 2), "None found");
-    pv().DR_TEXT = "Dr. MOHAN";
+    s->doctorPick->DR_TEXT = "Dr. MOHAN";
     g->setCurrentCell(3, 2);
     pressKey(g, Qt::Key_PageUp);
-    EXPECT_EQ(pv().DR_TEXT, "");
+    EXPECT_EQ(s->doctorPick->DR_TEXT, "");
     EXPECT_EQ(focused(), s->TXTDR);
     EXPECT_EQ(s->TXTDR->text(), "");
     pressF(g, 10);
@@ -263,7 +263,7 @@ TEST_F(BloodReportTest, PrintShowsTheRowsOnTheConfiguredLetterhead)
     s->TXTREF->setText("41");
     s->TXTRDT->setText("05/03/2024");
     s->txtname->setText("O'BRIEN");
-    pv().DR_TEXT = "Dr. MOHAN";
+    s->doctorPick->DR_TEXT = "Dr. MOHAN";
     s->doctorPick->showDoctorText();
     s->MF3->setTextMatrix(1, 2, "13.5");
     s->MF3->setTextMatrix(3, 2, "60");

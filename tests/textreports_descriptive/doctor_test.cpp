@@ -14,13 +14,13 @@ TEST_F(DescTest, DoctorBoxSearchesByTheLetterTypedAndPicksFromTheList)
         s->TXTDR->setFocus();
         typeText(s->TXTDR, t);
     };
-    pv().DR_TEXT.clear();
+    s->doctorPick->DR_TEXT.clear();
     type("s");
     EXPECT_EQ(focused(), s->DLIST);
     EXPECT_EQ(s->DLIST->currentItem()->text(), "SUNIL");
     // A letter after a doctor text starts a new search; a miss stays in the box.
     type("x");
-    EXPECT_EQ(pv().DR_TEXT, "x");
+    EXPECT_EQ(s->doctorPick->DR_TEXT, "x");
     EXPECT_EQ(focused(), s->TXTDR);
     EXPECT_EQ(s->DLIST->currentRow(), 2);
     EXPECT_TRUE(s->DLIST->isVisible());
@@ -28,7 +28,7 @@ TEST_F(DescTest, DoctorBoxSearchesByTheLetterTypedAndPicksFromTheList)
     EXPECT_EQ(s->DLIST->currentItem()->text(), "ANAND RAO");
     pressEnter(s->DLIST);
     EXPECT_EQ(s->TXTDR->text(), "Dr. ANAND RAO");
-    EXPECT_EQ(pv().PICK_DR_NAME, "ANAND RAO");
+    EXPECT_EQ(s->doctorPick->PICK_DR_NAME, "ANAND RAO");
     EXPECT_EQ(focused(), s->MF3);
     EXPECT_EQ(s->MF3->row(), 1);   // the grid's first focus starts it on line 1
 
@@ -38,10 +38,10 @@ TEST_F(DescTest, DoctorBoxSearchesByTheLetterTypedAndPicksFromTheList)
     s->DLIST->setCurrentRow(0);
     pressEnter(s->DLIST);
     EXPECT_EQ(s->TXTDR->text(), " SELF");
-    EXPECT_EQ(pv().PICK_DR_NAME, " SELF");
+    EXPECT_EQ(s->doctorPick->PICK_DR_NAME, " SELF");
     s->TXTDR->setFocus();
     pressKey(s->TXTDR, Qt::Key_Backspace);
-    EXPECT_EQ(pv().DR_TEXT, " SE");
+    EXPECT_EQ(s->doctorPick->DR_TEXT, " SE");
 
     // F3 in the list: the quick add; Enter in the investigation box then
     // takes its doctor into the box and goes to the grid.
@@ -49,7 +49,14 @@ TEST_F(DescTest, DoctorBoxSearchesByTheLetterTypedAndPicksFromTheList)
     s->DLIST->setFocus();
     pressF(s->DLIST, 3);
     EXPECT_TRUE(screens().isOpen<FRMDA>());
-    pv().DR_TEXT = "Dr. NEW D'COSTA";
+    FRMDA *quickAdd = screens().find<FRMDA>();
+    quickAdd->TXTD->setText("NEW D'COSTA");
+    quickAdd->txtsn->setText("Dr.");
+    quickAdd->txtsn->setFocus();
+    pressEnter(quickAdd->txtsn);
+    flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMDA>());
+    present(s);
     s->TXTINV->setFocus();
     pressEnter(s->TXTINV);
     EXPECT_EQ(s->TXTDR->text(), "Dr. NEW D'COSTA");

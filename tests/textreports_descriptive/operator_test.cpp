@@ -216,7 +216,7 @@ TEST_F(DescTest, KeysOfTheGridNeverStoreControlCharactersAndNeverDropALine)
     g->setCurrentCell(2, 6);
     pressF(g, 6);
     EXPECT_EQ(g->textMatrix(2, 6), "");
-    pv().DR_TEXT = "Dr. X";
+    s->doctorPick->DR_TEXT = "Dr. X";
     pressF(g, 2);
     EXPECT_EQ(s->TXTDR->text(), "");
     EXPECT_EQ(focused(), s->TXTINV);

@@ -2,6 +2,7 @@
 // F6, F9, F10, F22, Enter, the editor and the word-list hand-over.
 #include "hist_fixture.h"
 #include "results/word_picker.h"
+#include "textreports/report_doctor_pick.h"
 #include "textreports/text_result_grid.h"
 
 using textreports::TextResultGrid;
@@ -131,10 +132,10 @@ TEST_F(HistGrid, FunctionKeys)
     pressF(g, 10);
     EXPECT_EQ(focused(), s->Command1);
 
-    pv().DR_TEXT = "Dr. MOHAN";
+    s->doctorPick->DR_TEXT = "Dr. MOHAN";
     g->setFocus();
     pressKey(g, Qt::Key_F22);
-    EXPECT_EQ(pv().DR_TEXT, "");
+    EXPECT_EQ(s->doctorPick->DR_TEXT, "");
     EXPECT_EQ(focused(), s->TXTDR);
     EXPECT_EQ(s->TXTDR->text(), "");
 }
@@ -242,9 +243,7 @@ TEST_F(HistScreenTest, JumpMarkOptionsOfTheGrid)
     grid->setCurrentCell(18, 3);
     pressEnter(grid);   // two lines down would pass the grid: stays
     EXPECT_EQ(grid->row(), 18);
-    pv().DR_TEXT = "Dr. X";
     pressKey(grid, Qt::Key_PageUp);
-    EXPECT_EQ(pv().DR_TEXT, "");
     EXPECT_EQ(doctorBlanked, 1);
     pressKey(grid, Qt::Key_F22);   // not this grid's doctor key
     EXPECT_EQ(doctorBlanked, 1);

@@ -122,7 +122,7 @@ TEST_F(HistHeader, DoctorPick)
     auto *pick = s->doctorPick;
     s->TXTDR->setFocus();
     typeText(s->TXTDR, "M");   // either case; the whole text is searched
-    EXPECT_EQ(pv().DR_TEXT, "M");
+    EXPECT_EQ(pick->DR_TEXT, "M");
     EXPECT_EQ(s->DLIST->currentItem()->text(), "MOHAN");
     EXPECT_EQ(focused(), s->DLIST);
     EXPECT_EQ(pick->LIST_MATCH_POS, 2);
@@ -131,40 +131,40 @@ TEST_F(HistHeader, DoctorPick)
     EXPECT_EQ(s->DLIST->currentRow(), 0);
     s->TXTDR->setFocus();
     pressKey(s->TXTDR, Qt::Key_Backspace);
-    EXPECT_EQ(pv().DR_TEXT, "M");
+    EXPECT_EQ(pick->DR_TEXT, "M");
     pressKey(s->TXTDR, Qt::Key_F12);
-    EXPECT_EQ(pv().DR_TEXT, "");
+    EXPECT_EQ(pick->DR_TEXT, "");
     EXPECT_EQ(s->TXTDR->text(), "");
     pressEnter(s->TXTDR);   // nothing to look up: the list hides
     EXPECT_FALSE(s->DLIST->isVisible());
 
     // Typed in full, Enter looks the name up.
-    pv().DR_TEXT = "O'NEIL";
+    pick->DR_TEXT = "O'NEIL";
     s->Text1->setFocus();
     s->TXTDR->setFocus();
     EXPECT_EQ(s->TXTDR->text(), "O'NEIL");
     pressEnter(s->TXTDR);
-    EXPECT_EQ(pv().DR_TEXT, "Dr. O'NEIL");
+    EXPECT_EQ(pick->DR_TEXT, "Dr. O'NEIL");
     EXPECT_EQ(s->TXTDR->text(), "Dr. O'NEIL");
     EXPECT_EQ(focused(), s->Text1);
     s->TXTDR->setText("anything");   // the box always shows DR_TEXT
     EXPECT_EQ(s->TXTDR->text(), "Dr. O'NEIL");
 
     // Enter in the investigation box opens the list on the picked doctor.
-    pv().PICK_DR_NAME = "ANAND RAO";
+    pick->PICK_DR_NAME = "ANAND RAO";
     s->TXTINV->setFocus();
     pressEnter(s->TXTINV);
     EXPECT_TRUE(s->DLIST->isVisible());
     EXPECT_EQ(s->DLIST->currentItem()->text(), "ANAND RAO");
     EXPECT_TRUE(pv().DR_FOUND);
-    pv().PICK_DR_NAME = "NOBODY";
+    pick->PICK_DR_NAME = "NOBODY";
     s->TXTINV->setFocus();
     pressEnter(s->TXTINV);
     EXPECT_EQ(s->DLIST->currentRow(), 0);
     EXPECT_FALSE(pv().DR_FOUND);
     pressEnter(s->DLIST);   // " SELF" finds no row
     EXPECT_EQ(s->TXTDR->text(), " SELF");
-    EXPECT_EQ(pv().PICK_DR_NAME, "NOBODY");
+    EXPECT_EQ(pick->PICK_DR_NAME, "NOBODY");
 }
 
 TEST_F(HistHeader, QuickAddFromTheListForEveryUser)
@@ -177,10 +177,12 @@ TEST_F(HistHeader, QuickAddFromTheListForEveryUser)
     auto *da = screens().find<FRMDA>();
     ASSERT_TRUE(da);
     EXPECT_TRUE(s->doctorPick->PICK_ACCEPTED);
-    QuickAddOutcome added = quickAddDoctor("NEW D'COSTA", "Dr.");
-    ASSERT_EQ(added.kind, QuickAddOutcome::Added);
-    screens().close<FRMDA>();
+    da->TXTD->setText("NEW D'COSTA");
+    da->txtsn->setText("Dr.");
+    da->txtsn->setFocus();
+    pressEnter(da->txtsn);   // added: the quick add hands the doctor over and closes
     flushEvents();
+    EXPECT_FALSE(screens().isOpen<FRMDA>());
     present(s);
     s->TXTINV->setFocus();
     pressEnter(s->TXTINV);

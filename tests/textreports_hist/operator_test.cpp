@@ -44,7 +44,7 @@ protected:
         EXPECT_EQ(s->DLIST->currentItem()->text(), "O'NEIL");
         pressEnter(s->DLIST);
         EXPECT_EQ(s->TXTDR->text(), "Dr. O'NEIL");
-        EXPECT_EQ(pv().PICK_DR_NAME, "O'NEIL");
+        EXPECT_EQ(s->doctorPick->PICK_DR_NAME, "O'NEIL");
         EXPECT_FALSE(s->DLIST->isVisible());
         EXPECT_EQ(focused(), s->Text1);
         s->Text1->selectAll();
