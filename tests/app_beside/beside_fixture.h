@@ -21,6 +21,26 @@
 #include <QListWidget>
 #include <QPushButton>
 
+// The next patient typed afresh on BILL: "Mr." RAJ KUMAR, "/M", Dr. A. K.
+// SHARMA picked and "lip" typed on the grid's first line.
+inline void typeNextPatient(FRMBILL *b)
+{
+    for (QLineEdit *box : {b->txtmr, b->txtname, b->txtage, b->txtyfm})
+        box->clear();
+    typePatient(b, {.title = "Mr. ", .name = "RAJ KUMAR", .age = "52", .unit = "Yrs./M"});
+    b->TXTINV->setFocus();
+    b->TXTINV->clear();
+    typeText(b->TXTINV, "sharma");
+    pressEnter(b->TXTINV);
+    EXPECT_EQ(b->TXTINV->text(), "Dr. A. K. SHARMA");
+    FlexGrid *g = b->grid->MF2;
+    g->setFocus();
+    g->setCurrentCell(1, 1);
+    typeText(g, "l");
+    typeText(b->grid->TEXT2, "ip");
+    flushEvents();
+}
+
 class BesideTest : public AdminPdfTest {
 protected:
     void SetUp() override
@@ -65,23 +85,12 @@ protected:
         return ref;
     }
 
-    // BILL opened beside and the next patient typed: "Mr." RAJ KUMAR, "/M",
-    // Dr. A. K. SHARMA picked and "lip" typed on the grid's first line.
+    // BILL opened beside and the next patient typed.
     FRMBILL *deskTypesNextPatient()
     {
         FRMBILL *b = openScreen<FRMBILL>();
-        typePatient(b, {.title = "Mr. ", .name = "RAJ KUMAR", .age = "52", .unit = "Yrs./M"});
-        b->TXTINV->setFocus();
-        typeText(b->TXTINV, "sharma");
-        pressEnter(b->TXTINV);
-        EXPECT_EQ(b->TXTINV->text(), "Dr. A. K. SHARMA");
-        FlexGrid *g = b->grid->MF2;
-        g->setFocus();
-        g->setCurrentCell(1, 1);
-        typeText(g, "l");
-        typeText(b->grid->TEXT2, "ip");
+        typeNextPatient(b);
         EXPECT_EQ(b->grid->TEXT2->text(), "lip");
-        flushEvents();
         return b;
     }
 

@@ -3,6 +3,8 @@
 // next patient (another title, sex, doctor and test). Every road of REPORT
 // prints the visit as REPORT shows it and saves its results under its own
 // test and its own doctor pick.
+#include "beside_fixture.h"
+
 #include "app/main_menu.h"
 #include "app/main_window.h"
 #include "billing/bill_entry.h"
@@ -36,7 +38,7 @@
 
 namespace {
 
-class ReportBesideBill : public AdminFolderTest {
+class ReportRoadsBesideBill : public AdminFolderTest {
 protected:
     void SetUp() override
     {
@@ -131,8 +133,7 @@ protected:
     }
 
     // BILL opened from the main menu beside REPORT, or the one open; the
-    // next patient typed afresh: his title, name, age and sex, his doctor
-    // picked, "lip" typed in the grid.
+    // next patient typed afresh.
     void deskTypesNextPatient()
     {
         FRMBILL *b = screens().find<FRMBILL>();
@@ -143,20 +144,7 @@ protected:
             ASSERT_TRUE(b);
         }
         present(b);
-        for (QLineEdit *box : {b->txtmr, b->txtname, b->txtage, b->txtyfm})
-            box->clear();
-        typePatient(b, {.title = "Mr. ", .name = "RAJESH KUMAR", .age = "50", .unit = "Yrs./M"});
-        b->TXTINV->setFocus();
-        b->TXTINV->clear();
-        typeText(b->TXTINV, "shar");
-        pressEnter(b->TXTINV);
-        ASSERT_EQ(b->TXTINV->text(), "Dr. A. K. SHARMA");
-        FlexGrid *g = b->grid->MF2;
-        g->setFocus();
-        g->setCurrentCell(1, 1);
-        typeText(g, "l");
-        typeText(b->grid->TEXT2, "ip");
-        flushEvents();
+        typeNextPatient(b);
     }
 
     // Every test ticked and Enter in the list (DESCRIPTIVE, the one button shown).
@@ -190,7 +178,7 @@ protected:
 // The report printed by each road of REPORT, BILL typed beside it each time:
 // the page carries REPORT's title and unit-and-sex, the stored rows its own
 // test, doctor pick, title and unit-and-sex.
-TEST_F(ReportBesideBill, EveryRoadPrintsAndSavesTheVisitAsReportShowsIt)
+TEST_F(ReportRoadsBesideBill, EveryRoadPrintsAndSavesTheVisitAsReportShowsIt)
 {
     FRMRP *report = womanOnReport();
     ASSERT_TRUE(report);
@@ -282,7 +270,7 @@ TEST_F(ReportBesideBill, EveryRoadPrintsAndSavesTheVisitAsReportShowsIt)
 // PRINT PREVIEW on REPORT, then the descriptive screen opened beside it
 // prints a report: REPORT's print choice still previews (no printer is
 // needed for a preview), it does not go to the printer.
-TEST_F(ReportBesideBill, PrintPreviewStaysAPreviewAfterTheDescriptiveScreenPrinted)
+TEST_F(ReportRoadsBesideBill, PrintPreviewStaysAPreviewAfterTheDescriptiveScreenPrinted)
 {
     FRMRP *report = womanOnReport();
     ASSERT_TRUE(report);
@@ -321,7 +309,7 @@ TEST_F(ReportBesideBill, PrintPreviewStaysAPreviewAfterTheDescriptiveScreenPrint
 // REPORT's doctor emptied, then the desk picks a doctor on BILL: REPORT's
 // box stays empty as it takes the focus and on Enter, and the report prints
 // and stores no doctor of the bill.
-TEST_F(ReportBesideBill, EmptiedDoctorBoxTakesNoDoctorOfTheBill)
+TEST_F(ReportRoadsBesideBill, EmptiedDoctorBoxTakesNoDoctorOfTheBill)
 {
     FRMRP *report = womanOnReport();
     ASSERT_TRUE(report);
