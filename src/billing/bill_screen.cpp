@@ -625,10 +625,16 @@ bool BillScreen::openPrintCommand(bool quietDate)
 void BillScreen::afterSave(const SaveResult &saved, bool clearScreen)
 {
     if (saved.status == SaveStatus::Saved) {
-        // The stored bill's doctor and centre are done with on this screen.
-        docPick->DR_TEXT.clear();
-        docPick->PICK_DR_NAME.clear();
-        COL_CENTER_TEXT.clear();
+        // The stored bill's doctor and centre are done with on this screen
+        // once it goes; a bill kept on it keeps what its boxes show.
+        if (clearScreen) {
+            docPick->DR_TEXT.clear();
+            docPick->PICK_DR_NAME.clear();
+            COL_CENTER_TEXT.clear();
+        } else {
+            docPick->DR_TEXT = TXTINV->text();
+            COL_CENTER_TEXT = TXTSAMP->text();
+        }
         sampPick->lastMatch.clear();
         MATCH_INDEX = 1;
     }

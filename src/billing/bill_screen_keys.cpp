@@ -298,7 +298,10 @@ void BillScreen::amountSentence()
 void BillScreen::unlockByPassword()
 {
     // The stored unlock password is a hash; an empty one unlocks nothing.
-    if (verifyPassword(pv().DPASS, TXTPASS->text())) {
+    // What was typed is never kept for the next F10.
+    const QString typed = TXTPASS->text();
+    TXTPASS->clear();
+    if (verifyPassword(pv().DPASS, typed)) {
         Frame1->hide();
         txtkot->setEnabled(true);
         txtkot->setFocus();
@@ -605,6 +608,7 @@ bool BillScreen::keyOf(QObject *obj, QKeyEvent *k)
         if (key == Qt::Key_F10) {
             Frame1->show();
             Frame1->raise();
+            TXTPASS->clear();
             TXTPASS->show();
             TXTPASS->setFocus();
             return true;

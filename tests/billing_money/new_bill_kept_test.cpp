@@ -400,3 +400,44 @@ TEST_F(NewBillKept, KeptBillsOwnReferenceAndUhidAreNotAnotherBills)
 }
 
 } // namespace
+
+// The kept bill's header walked again by keys: its patient type and its
+// doctor stay as the boxes show them, and the next save stores them so.
+TEST_F(NewBillKept, KeptBillKeepsItsPatientTypeAndDoctorThroughItsBoxes)
+{
+    FRMBILL *s = secondBillKept();
+    const QStringList before = storedRows("SELECT DSAMP, DR_NAME FROM SALES WHERE BILL_NO = 2");
+    ASSERT_EQ(before.size(), 1);
+    const QString doctor = s->TXTINV->text();
+    s->txtmob->setFocus();
+    pressTab(s->txtmob);
+    ASSERT_EQ(focused(), s->TXTSAMP);
+    EXPECT_EQ(s->TXTSAMP->text(), "GENERAL");
+    pressTab(s->TXTSAMP);
+    s->TXTINV->setFocus();
+    flushEvents();
+    EXPECT_EQ(s->TXTINV->text(), doctor);
+    responder.clear();
+    printBy([s] { s->Command3->click(); }, false);
+    EXPECT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"});
+    EXPECT_EQ(storedRows("SELECT DSAMP, DR_NAME FROM SALES WHERE BILL_NO = 2"), before);
+}
+
+// The unlock password is asked each time: what was typed for the first
+// unlock is not in the box at the next F10, and an empty box unlocks nothing.
+TEST_F(NewBillKept, UnlockPasswordIsTypedAgainEachTime)
+{
+    FRMBILL *s = secondBillKept();
+    pv().DPASS = hashPassword("open");
+    unlockBillNumber(s, "open");
+    ASSERT_TRUE(s->txtkot->isEnabled());
+    s->txtname->setFocus();
+    pressKey(s->txtname, Qt::Key_F10);
+    EXPECT_EQ(s->TXTPASS->text(), "");
+    responder.clear();
+    pressEnter(s->TXTPASS);
+    EXPECT_EQ(responder.messages, QStringList{"YOUR ARE NOT AUTHORISED"});
+    typeText(s->TXTPASS, "wrong");
+    pressEnter(s->TXTPASS);
+    EXPECT_EQ(s->TXTPASS->text(), "");
+}
