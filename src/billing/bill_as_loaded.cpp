@@ -118,21 +118,86 @@ bool foundAgain(const LoadedBill &loaded, const QString &nothingDone, const QStr
     return false;
 }
 
-// The rows that name a bill by its number move with it to `billNo`: its
-// collections (RECEIVE, the older DUES_REC) and its saved results and notes.
-bool moveBillRows(const LoadedBill &loaded, qint64 billNo, QString *error)
+// A reference as the number saved results and reports are filed under; none
+// when it is no number.
+QVariant refNumber(const QString &ref)
 {
-    qint64 ref = 0;
-    const bool numericRef = parseBillNo(loaded.DREF, &ref);
-    return db::exec(db::File::Data, "UPDATE RECEIVE SET DREC_NO = ? WHERE DREC_NO = ?", {billNo, loaded.BILL_NO},
-                    error)
-           && db::exec(db::File::Data, "UPDATE DUES_REC SET BILL_NO = ? WHERE BILL_NO = ?", {billNo, loaded.BILL_NO},
-                       error)
-           && (!numericRef
-               || db::exec(db::File::Data, "UPDATE PER_DT SET BILL_NO = ? WHERE REF_NO = ? AND BILL_NO = ?",
-                           {billNo, ref, loaded.BILL_NO}, error))
-           && db::exec(db::File::Data, "UPDATE DNOTE_PER SET BILL_NO = ? WHERE DREF = ? AND BILL_NO = ?",
-                       {billNo, loaded.DREF, loaded.BILL_NO}, error);
+    qint64 n = 0;
+    return parseBillNo(ref, &n) ? QVariant(n) : QVariant();
+}
+
+// The descriptive and histopathology reports of the visit: filed under its
+// reference and the name of one of its tests, dated from the bill's day on,
+// until a later bill under the same reference carries that test.
+bool moveTextReports(const LoadedBill &loaded, qint64 billNo, const QVariant &ref, const QString &day,
+                     QString *error)
+{
+    QStringList tests;
+    for (const BillLine &l : loaded.lines)
+        if (!l[COL_TEST_NAME].trimmed().isEmpty() && !tests.contains(l[COL_TEST_NAME]))
+            tests << l[COL_TEST_NAME];
+    if (tests.isEmpty())
+        return true;
+    const QString oldDay = db::isoDate(loaded.BILL_DT);
+    const QString marks = QStringLiteral("?,").repeated(tests.size()).chopped(1);
+    for (const char *table : {"PERG_DT", "PERH_DT", "TEMPH_DT"}) {
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET REF_NO = ?, REC_DT = CASE WHEN REC_DT = ? THEN ? ELSE REC_DT END "
+                           "WHERE REF_NO = ? AND REC_DT >= ? AND PAD IN (%2) AND NOT EXISTS (SELECT 1 FROM SALES s "
+                           "WHERE CAST(s.DREF AS INTEGER) = %1.REF_NO AND s.ITEM = %1.PAD AND s.BILL_DT > ? "
+                           "AND s.BILL_DT <= %1.REC_DT AND s.BILL_NO <> ?)")
+                .arg(QLatin1String(table), marks);
+        QVariantList binds{ref, oldDay, day, refNumber(loaded.DREF), oldDay};
+        for (const QString &t : tests)
+            binds << t;
+        binds << oldDay << billNo;
+        if (!db::exec(db::File::Data, sql, binds, error))
+            return false;
+    }
+    return true;
+}
+
+// The rows that name the visit follow its bill to the number, reference and
+// day it was saved under (its DSALE row `billId`): its collections (RECEIVE,
+// the older DUES_REC), its saved results and notes, and its descriptive and
+// histopathology reports.
+bool moveVisitRows(const LoadedBill &loaded, qint64 billId, QString *error)
+{
+    QString err;
+    const auto stored =
+        db::rows(db::File::Data, "SELECT BILL_NO, DREF, BILL_DT FROM DSALE WHERE rowid = ?", {billId}, &err);
+    if (stored.empty()) {
+        if (error)
+            *error = err.isEmpty() ? QStringLiteral("THE BILL WAS NOT FOUND AFTER ITS SAVE") : err;
+        return false;
+    }
+    const qint64 billNo = stored.front()[0].toLongLong();
+    const QString ref = db::text(stored.front()[1]);
+    const QString day = db::text(stored.front()[2]);
+    const bool sameVisit = ref == loaded.DREF && day == db::isoDate(loaded.BILL_DT);
+    if (sameVisit && billNo == loaded.BILL_NO)
+        return true;
+    const QVariant oldRef = refNumber(loaded.DREF);
+    const QVariant newRef = refNumber(ref);
+    // A visit filed under a number cannot be filed under no number.
+    if (!oldRef.isNull() && newRef.isNull()) {
+        if (error)
+            *error = QStringLiteral("REF NO %1 IS NO NUMBER: THE VISIT'S RESULTS CANNOT FOLLOW IT").arg(ref.trimmed());
+        return false;
+    }
+    const QString oldDay = db::isoDate(loaded.BILL_DT);
+    return db::exec(db::File::Data, "UPDATE RECEIVE SET DREC_NO = ?, DREF = ?, BL_DT = ? WHERE DREC_NO = ?",
+                    {billNo, ref, day, loaded.BILL_NO}, error)
+           && db::exec(db::File::Data, "UPDATE DUES_REC SET BILL_NO = ?, DREF = ?, BILL_DT = ? WHERE BILL_NO = ?",
+                       {billNo, ref, day, loaded.BILL_NO}, error)
+           && (oldRef.isNull()
+               || db::exec(db::File::Data,
+                           "UPDATE PER_DT SET REF_NO = ?, BILL_NO = ?, REC_DT = CASE WHEN REC_DT = ? THEN ? ELSE "
+                           "REC_DT END WHERE REF_NO = ? AND BILL_NO = ?",
+                           {newRef, billNo, oldDay, day, oldRef, loaded.BILL_NO}, error))
+           && db::exec(db::File::Data, "UPDATE DNOTE_PER SET BILL_NO = ?, DREF = ? WHERE BILL_NO = ?",
+                       {billNo, ref, loaded.BILL_NO}, error)
+           && (sameVisit || oldRef.isNull() || moveTextReports(loaded, billNo, newRef, day, error));
 }
 
 QString collectedMessage(const LoadedBill &loaded, const LoadedBill &now, const QString &nothingDone,
@@ -305,16 +370,27 @@ SavedOver saveOverStored(BillDraft &draft, const LoadedBill &loaded, qint64 bill
             return refuse(QStringLiteral("BILL NO %1 BELONGS TO ANOTHER BILL: NOTHING IS SAVED").arg(billNo));
         }
     }
+    // A visit moved to another reference or day takes one no other visit holds.
+    const QDate typedDay = billDate(draft.TXTRDT);
+    const QDate day = typedDay.isValid() ? typedDay : QDate::currentDate();
+    if (draft.TXTREF != loaded.DREF || day != loaded.BILL_DT) {
+        const bool taken = refNoTaken(draft.TXTREF, day, &err, loaded.billId);
+        if (!err.isEmpty())
+            return fail(err);
+        if (taken)
+            return refuse(REF_NO_TAKEN);
+    }
     // The collections stand as stored: SALES carries the due after them,
     // DSALE the due at billing.
     const qint64 shownCollected = draft.collectedPaise;
     draft.collectedPaise = paiseOf(loaded.collected);
+    qint64 billId = 0;
     const bool ok = db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?",
                              {loaded.BILL_NO, loaded.DREF}, &err)
                     && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ? AND DREF = ?",
                                 {loaded.BILL_NO, loaded.DREF}, &err)
                     && writeBill(draft, billNo, QTime::currentTime(), &r.linesWritten, &err)
-                    && giveBillId(loaded.billId, &err) > 0 && (!renumbered || moveBillRows(loaded, billNo, &err));
+                    && (billId = giveBillId(loaded.billId, &err)) > 0 && moveVisitRows(loaded, billId, &err);
     if (!ok) {
         draft.collectedPaise = shownCollected;
         return fail(err);

@@ -1,6 +1,7 @@
 #include "billing/bill_modify.h"
 
 #include "billing/bill_print.h"
+#include "billing/numbering.h"
 #include "common/dialogs.h"
 #include "common/ui.h"
 #include "data/db.h"
@@ -142,7 +143,7 @@ bool FRMBILLE::referenceChecked()
         TXTSAMP->setFocus();
         return false;
     }
-    msg(QStringLiteral("REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO"));
+    msg(REF_NO_TAKEN);
     TXTREF->setFocus();
     return false;
 }

@@ -343,7 +343,7 @@ bool BillScreen::refCheck()
     }
     // The bill this screen holds (kept after a failed print) keeps its own reference.
     if (QString unread; refNoTaken(TXTREF->text(), TXTRDT->text(), &unread, heldBillId(draft))) {
-        msg(unread.isEmpty() ? QStringLiteral("REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO") : unread);
+        msg(unread.isEmpty() ? REF_NO_TAKEN : unread);
         TXTREF->setFocus();
         return false;
     }

@@ -90,9 +90,30 @@ bool refNoTaken(const QString &ref, const QString &billDateText, QString *error,
     const QDate d = billDate(billDateText);
     if (!d.isValid())
         return false;
-    return foundOrUnread(QStringLiteral("SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? AND %1 LIMIT 1")
-                             .arg(QLatin1String(NOT_OF_HELD_BILL_SQL)),
-                         {ref, db::isoDate(d), heldBillId}, error);
+    return refNoTaken(ref, d, error, heldBillId);
+}
+
+bool refNoTaken(const QString &ref, const QDate &day, QString *error, qint64 heldBillId)
+{
+    const QString iso = db::isoDate(day);
+    if (foundOrUnread(QStringLiteral("SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? AND %1 LIMIT 1")
+                          .arg(QLatin1String(NOT_OF_HELD_BILL_SQL)),
+                      {ref, iso, heldBillId}, error))
+        return true;
+    // A descriptive or histopathology report saved under the reference that
+    // day is another visit's unless it is the held bill's own.
+    qint64 number = 0;
+    if (!parseBillNo(ref, &number))
+        return false;
+    for (const char *table : {"PERG_DT", "PERH_DT"}) {
+        if (foundOrUnread(QStringLiteral("SELECT 1 FROM %1 WHERE REF_NO = ? AND REC_DT = ? AND NOT EXISTS (SELECT 1 "
+                                         "FROM DSALE WHERE DSALE.rowid = ? AND CAST(DSALE.DREF AS INTEGER) = ? AND "
+                                         "DSALE.BILL_DT = ?) LIMIT 1")
+                              .arg(QLatin1String(table)),
+                          {number, iso, heldBillId, number, iso}, error))
+            return true;
+    }
+    return false;
 }
 
 bool uhidTaken(const QString &uhid, QString *error, qint64 heldBillId)

@@ -43,11 +43,15 @@ qint64 nextFreeBillNo(QString *error = nullptr);
 qint64 nextRefNo(const QString &billDateText, int D_REF_DT, QString *error = nullptr);
 
 // TXTREF_LostFocus check: true when SALES holds a row with this DREF (compared
-// exactly as typed) on the bill date. The rows of the bill whose identity is
+// exactly as typed) on the bill date, or a descriptive or histopathology
+// report is saved under it (as a number) that day: a reference another visit
+// gave up still carries it. The rows of the bill whose identity is
 // `heldBillId` (the bill the screen holds, wherever its number is now) are
 // left out. A read that failed is no "free": it gives true and sets `error`
 // (the file and the fault).
 bool refNoTaken(const QString &ref, const QString &billDateText, QString *error = nullptr, qint64 heldBillId = 0);
+inline const QString REF_NO_TAKEN = QStringLiteral("REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO");
+bool refNoTaken(const QString &ref, const QDate &day, QString *error = nullptr, qint64 heldBillId = 0);
 
 // TXTUHID_LostFocus check: true when the UHID is already stored in SALES.DUHID,
 // the held bill's rows left out. A read that failed gives true and sets

@@ -29,6 +29,14 @@ enum class BillsOf { Lines, Summaries };
 bool collectedByBill(const QDate &from, const QDate &to, BillsOf bills, bool collectedInRange,
                      QHash<qlonglong, long long> &out, QString *error);
 
+// A collection (RECEIVE r0) named as its bill stands now (DSALE d): the
+// reference and name a correction gave the bill, the collection's own when
+// its bill is gone.
+// (Literals, so that statements are put together at compile time.)
+#define DUES_COLLECTIONS_WITH_BILL_SQL "RECEIVE r0 LEFT JOIN DSALE d ON d.BILL_NO = r0.DREC_NO"
+#define DUES_COLLECTION_REF_SQL "COALESCE(d.DREF, r0.DREF)"
+#define DUES_COLLECTION_NAME_SQL "COALESCE(d.NAME, r0.NAME)"
+
 // The statements collectedByBill() runs, with their bound values (for the
 // benchmarks).
 QStringList collectedStatements(BillsOf bills, bool collectedInRange);

@@ -2,6 +2,7 @@
 
 #include "common/quick_date.h"
 #include "billing/bill_cancelled.h"
+#include "dues/bill_dues.h"
 #include "data/db.h"
 #include "data/row_reader.h"
 
@@ -381,9 +382,11 @@ billing::BillFigures billFigures(const Bill &b, const QHash<qlonglong, qint64> &
 QString receiptsStatement()
 {
     // What was collected on a bill cancelled since counts nowhere.
-    return QStringLiteral("SELECT DREF, REC_DT, NAME, DUES_RECE FROM RECEIVE WHERE REC_DT BETWEEN ? AND ? "
-                          "AND NOT %1 ORDER BY REC_DT, rowid")
-        .arg(billing::billCancelledSql(QStringLiteral("DREC_NO")));
+    // Each named by its bill as it stands now, as the dues list names it.
+    return QStringLiteral("SELECT " DUES_COLLECTION_REF_SQL ", r0.REC_DT, " DUES_COLLECTION_NAME_SQL
+                          ", r0.DUES_RECE FROM " DUES_COLLECTIONS_WITH_BILL_SQL " WHERE r0.REC_DT BETWEEN ? AND ? "
+                          "AND NOT %1 ORDER BY r0.REC_DT, r0.rowid")
+        .arg(billing::billCancelledSql(QStringLiteral("r0.DREC_NO")));
 }
 
 bool fetchReceipts(const QDate &from, const QDate &to, std::vector<Receipt> &out, QString *error)

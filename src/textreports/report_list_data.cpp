@@ -527,8 +527,12 @@ bool readResults(const QString &where, const QVariantList &values, std::map<Repo
     // The test key of each TS_CODE text met.
     ByBytes<int> keys;
     LastText time(6);
+    // A visit's results are those of its bill: rows whose bill now stands
+    // under another reference are not listed under this one.
     return eachRow(QStringLiteral("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, TIME, BILL_NO, TS_CODE FROM PER_DT ")
-                       + where + QStringLiteral(" ORDER BY REC_DT DESC, BILL_NO DESC"),
+                       + where
+                       + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM DSALE d WHERE d.BILL_NO = PER_DT.BILL_NO AND "
+                                        "CAST(d.DREF AS INTEGER) IS NOT PER_DT.REF_NO) ORDER BY REC_DT DESC, BILL_NO DESC"),
                    values, error, [&](const db::RowReader &r) {
         ReportVisit &v = visitOf.of(r);
         if (v.billNo == 0)

@@ -191,7 +191,7 @@ std::optional<NoteLines> Reader::savedNotes(qint64 billNo)
     return noteLines(r.front());
 }
 
-void Reader::readSavedResults(std::optional<qint64> refNo, const QDate &day)
+void Reader::readSavedResults(std::optional<qint64> refNo, const QDate &day, qint64 billNo)
 {
     m_savedLines.clear();
     m_savedHeaders.clear();
@@ -199,8 +199,9 @@ void Reader::readSavedResults(std::optional<qint64> refNo, const QDate &day)
     if (!refNo || !day.isValid())
         return;
     const auto rows = select(QStringLiteral("SELECT TS_CODE, T_CODE, TEST_V, DMETHOD, D_BL_YN, SPECI, S_NAME, AGE, "
-                                            "L_AGE, DR_PICK FROM PER_DT WHERE REF_NO = ? AND REC_DT = ?"),
-                             {*refNo, db::isoDate(day)});
+                                            "L_AGE, DR_PICK FROM PER_DT WHERE REF_NO = ? AND REC_DT = ? "
+                                            "AND BILL_NO = ?"),
+                             {*refNo, db::isoDate(day), billNo});
     if (!rows.empty())
         m_savedPick = cellText(rows.front().value(9));
     // The first row of each key stands, as a look-up of its own would find it.

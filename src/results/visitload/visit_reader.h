@@ -71,9 +71,10 @@ public:
     // DNOTE_PER of a bill; none when none were saved.
     std::optional<NoteLines> savedNotes(qint64 billNo);
 
-    // Every saved row of the visit (PER_DT by reference number and date),
-    // read once; then found by test code and line number.
-    void readSavedResults(std::optional<qint64> refNo, const QDate &day);
+    // Every saved row of the visit (PER_DT by reference number and date,
+    // of its own bill only: rows another bill left under the reference are
+    // not its), read once; then found by test code and line number.
+    void readSavedResults(std::optional<qint64> refNo, const QDate &day, qint64 billNo);
     const SavedLine *savedLine(const QString &testCode, double tCode) const;
     const SavedHeader *savedHeader(const QString &testCode) const;
     // The doctor picked when the results were saved (DR_PICK of the first
