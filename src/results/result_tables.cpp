@@ -153,12 +153,25 @@ bool applyGroupPrintNames(rpt::RowSet &rows, QString *error)
 }
 
 bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariantList> &perRows,
-                         const QVariantList &notesRow, QString *error)
+                         const QVariantList &notesRow, QString *error, const std::optional<QDate> &billDay)
 {
     db::Transaction t(db::File::Data);
     if (!t.ok()) {
         *error = t.error();
         return false;
+    }
+    if (billDay) {
+        error->clear();
+        const QVariant stands = db::scalar(db::File::Data,
+                                           QStringLiteral("SELECT 1 FROM SALES WHERE BILL_NO = ? AND "
+                                                          "CAST(DREF AS INTEGER) = ? AND BILL_DT = ? LIMIT 1"),
+                                           {billNo, refNo, db::isoDate(*billDay)}, error);
+        if (!error->isEmpty())
+            return false;
+        if (!stands.isValid()) {
+            *error = VISIT_MOVED;
+            return false;
+        }
     }
     if (!db::exec(db::File::Data, QStringLiteral("DELETE FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ?"),
                   {refNo, billNo}, error)

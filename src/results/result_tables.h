@@ -4,9 +4,11 @@
 // word lists MWI. Every change of several rows is one transaction.
 #include "layouts/report.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,9 +33,15 @@ bool applyGroupPrintNames(rpt::RowSet &rows, QString *error);
 
 // Replaces the saved results of the visit (reference number and bill number):
 // its PER_DT and DNOTE_PER rows are deleted and `perRows` (31 values each) and
-// the notes row (12 values; none when empty) inserted. All or nothing.
+// the notes row (12 values; none when empty) inserted. All or nothing. With
+// `billDay`, the visit's bill must still stand under that number, reference
+// and day (else VISIT_MOVED, nothing saved): results saved under a reference
+// the bill gave up meanwhile would be nobody's.
 bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariantList> &perRows,
-                         const QVariantList &notesRow, QString *error);
+                         const QVariantList &notesRow, QString *error,
+                         const std::optional<QDate> &billDay = std::nullopt);
+inline const QString VISIT_MOVED = QStringLiteral("THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, "
+                                                  "BILL NO OR DATE) OR DELETED: NOTHING IS SAVED. LOAD THE VISIT AGAIN");
 
 // ---- word lists
 // The words of a list in word order (rows without a word left out).

@@ -158,7 +158,7 @@ protected:
         pressEnter(s->txtkot);
     }
     // A new reference typed over the one shown, and the box left by Tab.
-    static void typeReference(BillScreen *s, const QString &ref)
+    static void typeNewReference(BillScreen *s, const QString &ref)
     {
         s->TXTREF->setFocus();
         s->TXTREF->selectAll();
@@ -172,7 +172,7 @@ protected:
     {
         FRMBILL *s = openScreen<FRMBILL>();
         typePatient(s, {"Mr. ", "SECOND PATIENT", "40", "Yrs./M", {}, {}, "GENERAL", {}});
-        typeReference(s, ref);
+        typeNewReference(s, ref);
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         typeTests(s, MEENA.tests);
         printBy([s] { s->Command3->click(); }, true);
@@ -276,7 +276,7 @@ TEST_F(VisitFollowsBill, EveryRowOfTheVisitGoesWhereItsBillGoes)
         if (*c.newNumber)
             typeBillNumber(s, c.newNumber);
         if (*c.newRef)
-            typeReference(s, c.newRef);
+            typeNewReference(s, c.newRef);
         printBy([s] { s->Command3->click(); }, true);
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         s->closeScreen();
@@ -317,7 +317,7 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
     FRMBILL *s = openScreen<FRMBILL>();
     typePatient(s, {"Mr. ", "NEW PATIENT", "40", "Yrs./M", {}, {}, "GENERAL", {}});
     responder.clear();
-    typeReference(s, "5");
+    typeNewReference(s, "5");
     EXPECT_EQ(responder.messages, QStringList{"REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO"});
     EXPECT_EQ(focused(), s->TXTREF);
     s->closeScreen();
@@ -335,7 +335,7 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
     QString why;
     ASSERT_EQ(textreports::SAVEP(d, &why), textreports::DescSaved::Saved) << why.toStdString();
     responder.clear();
-    typeReference(k, ref);
+    typeNewReference(k, ref);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 
     // Bill modify refuses a reference a report holds.
@@ -343,7 +343,7 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
     auto *m = openScreen<FRMBILLE>();
     findBill(m, ref, today());
     ASSERT_TRUE(m->hasBill());
-    typeReference(m, "5");
+    typeNewReference(m, "5");
     responder.clear();
     printBy([m] { m->Command3->click(); }, true);
     EXPECT_EQ(responder.messages, QStringList{"REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO"});
@@ -382,6 +382,53 @@ TEST_F(VisitFollowsBill, ResultsLeftUnderAGivenUpReferenceAreNotTheNextPatients)
     EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE BILL_NO = ? AND TEST_V = '12.5'", {billNo}), 1);
 }
 
+// REPORT holds a visit while the desk gives its bill another reference, or
+// another counter deletes it: the bench's save is refused and stores nothing
+// under the reference given up; loaded again under its new reference, the
+// visit saves.
+TEST_F(VisitFollowsBill, ResultsOfAVisitWhoseBillMovedMeanwhileAreRefused)
+{
+    const QString told = "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR "
+                         "DELETED: NOTHING IS SAVED. LOAD THE VISIT AGAIN";
+    const QString ref = billByKeys(responder, MEENA);
+    const qint64 billNo = count("SELECT BILL_NO FROM DSALE WHERE DREF = ?", {ref});
+    FRMRP *r = loadVisitByRef(responder, ref, QDate::currentDate());
+    r->MF3->setTextMatrix(resultRow(r->MF3, "NHB"), 3, "12.5");
+
+    auto *m = openScreen<FRMBILLE>();
+    findBill(m, ref, today());
+    ASSERT_TRUE(m->hasBill());
+    typeNewReference(m, "48");
+    printBy([m] { m->Command3->click(); }, true);
+    ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    m->closeScreen();
+    flushEvents();
+
+    responder.clear();
+    EXPECT_FALSE(r->saveForPrint(false));
+    EXPECT_EQ(responder.messages, QStringList{told});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE BILL_NO = ?", {billNo}), 0);
+
+    // Back on REPORT, the visit loaded again under its new reference.
+    ASSERT_EQ(openScreen<FRMRP>(), r);
+    ::typeReference(r, "48");
+    ASSERT_TRUE(r->visit.loaded());
+    r->MF3->setTextMatrix(resultRow(r->MF3, "NHB"), 3, "12.5");
+    responder.clear();
+    EXPECT_TRUE(r->saveForPrint(false)) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE REF_NO = 48 AND BILL_NO = ? AND TEST_V = '12.5'", {billNo}),
+              1);
+
+    // Deleted on another counter meanwhile.
+    {
+        OtherConnection o = other();
+        ASSERT_TRUE(o.exec("DELETE FROM SALES WHERE DREF = '48'"));
+    }
+    responder.clear();
+    EXPECT_FALSE(r->saveForPrint(false));
+    EXPECT_EQ(responder.messages, QStringList{told});
+}
+
 // The sale workbooks name a collection by its bill's reference as it
 // stands now, also one stored under the reference its bill had before.
 TEST_F(VisitFollowsBill, WorkbooksNameACollectionByItsBillsReferenceNow)
@@ -393,7 +440,7 @@ TEST_F(VisitFollowsBill, WorkbooksNameACollectionByItsBillsReferenceNow)
     auto *m = openScreen<FRMBILLE>();
     findBill(m, ref, today());
     ASSERT_TRUE(m->hasBill());
-    typeReference(m, "41");
+    typeNewReference(m, "41");
     printBy([m] { m->Command3->click(); }, true);
     ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     // A collection an earlier version left under the reference its bill gave up.

@@ -77,6 +77,11 @@ protected:
             }
             grid->setTextMatrix(END_ROW, 1, "END");
         }
+        // The visit's bill, as billed: its results are saved only while it stands.
+        if (!db::scalar(db::File::Data, "SELECT 1 FROM SALES WHERE BILL_NO = ?", {bill}).isValid())
+            EXPECT_TRUE(db::exec(db::File::Data,
+                                 "INSERT INTO SALES (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, DREF) VALUES (?, ?, ?, 1, ?, ?)",
+                                 {bill, "2026-12-10", "RAVI D'SOUZA", "LIPID PROFILE", QString::number(ref)}));
         screen->visit.refNo = ref;
         screen->visit.billNo = bill;
         screen->visit.billDate = QDate(2026, 12, 10);
