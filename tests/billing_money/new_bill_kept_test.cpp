@@ -53,13 +53,14 @@ protected:
     }
 
     // SUNITA DEVI typed on the new-bill screen after bill 1 (RAVI KUMAR, ref
-    // 1, UHID UH1): QUARTZ PROFILE 100, 20 paid, UHID UH77. PRINT finds no
-    // printer: bill 2, ref 2 is saved and stays on the screen.
-    FRMBILL *secondBillKept()
+    // 1, UHID UH1): QUARTZ PROFILE 100, 20 paid, UHID UH77, the doctor picked
+    // by `doctorKeys`. PRINT finds no printer: bill 2, ref 2 is saved and
+    // stays on the screen.
+    FRMBILL *secondBillKept(const QString &doctorKeys = {})
     {
         firstBill();
         FRMBILL *s = openScreen<FRMBILL>();
-        typeOneTestBill(s, KeyedBill{"Mrs. ", "SUNITA DEVI", "35", "Yrs./F", {}, "UH77", "GENERAL", {}},
+        typeOneTestBill(s, KeyedBill{"Mrs. ", "SUNITA DEVI", "35", "Yrs./F", {}, "UH77", "GENERAL", {}, doctorKeys},
                         "QUARTZ PROFILE");
         s->txtpay->setFocus();
         s->txtpay->clear();
@@ -401,14 +402,15 @@ TEST_F(NewBillKept, KeptBillsOwnReferenceAndUhidAreNotAnotherBills)
 
 } // namespace
 
-// The kept bill's header walked again by keys: its patient type and its
-// doctor stay as the boxes show them, and the next save stores them so.
+// The kept bill's header walked again by keys: its patient type and the
+// doctor picked on it (Dr. A. K. SHARMA) stay as the boxes show them, and the
+// next save stores them so.
 TEST_F(NewBillKept, KeptBillKeepsItsPatientTypeAndDoctorThroughItsBoxes)
 {
-    FRMBILL *s = secondBillKept();
-    const QStringList before = storedRows("SELECT DSAMP, DR_NAME FROM SALES WHERE BILL_NO = 2");
-    ASSERT_EQ(before.size(), 1);
-    const QString doctor = s->TXTINV->text();
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('A. K. SHARMA', 'Dr.', 20)"));
+    FRMBILL *s = secondBillKept("sharma");
+    const QStringList kept{"GENERAL|Dr. A. K. SHARMA"};
+    ASSERT_EQ(storedRows("SELECT DSAMP, DR_NAME FROM SALES WHERE BILL_NO = 2"), kept);
     s->txtmob->setFocus();
     pressTab(s->txtmob);
     ASSERT_EQ(focused(), s->TXTSAMP);
@@ -416,11 +418,13 @@ TEST_F(NewBillKept, KeptBillKeepsItsPatientTypeAndDoctorThroughItsBoxes)
     pressTab(s->TXTSAMP);
     s->TXTINV->setFocus();
     flushEvents();
-    EXPECT_EQ(s->TXTINV->text(), doctor);
+    EXPECT_EQ(s->TXTINV->text(), "Dr. A. K. SHARMA");
+    pressEnter(s->TXTINV);   // on to the grid
+    EXPECT_EQ(s->TXTINV->text(), "Dr. A. K. SHARMA");
     responder.clear();
     printBy([s] { s->Command3->click(); }, false);
     EXPECT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"});
-    EXPECT_EQ(storedRows("SELECT DSAMP, DR_NAME FROM SALES WHERE BILL_NO = 2"), before);
+    EXPECT_EQ(storedRows("SELECT DSAMP, DR_NAME FROM SALES WHERE BILL_NO = 2"), kept);
 }
 
 // The unlock password is asked each time: what was typed for the first

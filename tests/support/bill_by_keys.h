@@ -20,9 +20,10 @@ struct KeyedBill {
     QString mobile, uhid;   // left alone when empty
     QString centre = QStringLiteral("GENERAL");
     QStringList tests;
+    QString doctor;   // typed in Doctor Name and taken with Enter; none when empty
 };
 
-// Fills the patient's boxes of an open bill screen.
+// Fills the patient's boxes of an open bill screen and picks the doctor.
 inline void typePatient(FRMBILL *s, const KeyedBill &b)
 {
     s->txtmr->setText(b.title);
@@ -34,6 +35,11 @@ inline void typePatient(FRMBILL *s, const KeyedBill &b)
     if (!b.uhid.isEmpty())
         s->TXTUHID->setText(b.uhid);
     s->TXTSAMP->setText(b.centre);
+    if (!b.doctor.isEmpty()) {
+        s->TXTINV->setFocus();
+        typeText(s->TXTINV, b.doctor);
+        pressEnter(s->TXTINV);
+    }
 }
 
 // Types a test on the grid's current row: its first letter on the grid, the
