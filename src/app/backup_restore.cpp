@@ -3,11 +3,11 @@
 #include "app/folder_paths.h"
 #include "common/dialogs.h"
 #include "common/file_sync.h"
+#include "common/role_gate.h"
 #include "common/text.h"
 #include "common/ui.h"
 #include "data/damaged_file.h"
 #include "data/db.h"
-#include "data/process_values.h"
 #include "data/seed.h"
 #include "data/settings.h"
 
@@ -789,7 +789,7 @@ void FRMBCP::formLoad()
         TXTPI->setText(saved);
     else if (!error.isEmpty())
         msg(QStringLiteral("THE SAVED BACKUP LOCATION CANNOT BE READ: ") + error);
-    const bool suadm = pv().CUR_USER_TYPE == SUADM;
+    const bool suadm = loggedInRole().roleOrNone() == SUADM;
     TXTPI->setEnabled(suadm);
     Command2->setEnabled(suadm);
     QPalette p = Command1->palette();
@@ -812,7 +812,7 @@ void FRMBCP::startBackup()
 
 void FRMBCP::saveLocation()
 {
-    if (pv().CUR_USER_TYPE != SUADM)
+    if (!roleLetsThrough(loggedInRole(), roleIn({"SUADM"}), QStringLiteral("YOU ARE NOT AUTHORISED")))
         return;
     QString error;
     if (!saveBackupLocation(TXTPI->text(), &error)) {
@@ -840,14 +840,14 @@ void FRMRCP::formLoad()
         msg(QStringLiteral("THE SAVED BACKUP LOCATION CANNOT BE READ: ") + error);
     else
         folderChosen(QDir::homePath());
-    const bool suadm = pv().CUR_USER_TYPE == SUADM;
+    const bool suadm = loggedInRole().roleOrNone() == SUADM;
     TXTPI->setEnabled(suadm);
     Command1->setEnabled(suadm);
 }
 
 void FRMRCP::startRestoration()
 {
-    if (pv().CUR_USER_TYPE != SUADM)
+    if (!roleLetsThrough(loggedInRole(), roleIn({"SUADM"}), QStringLiteral("YOU ARE NOT AUTHORISED")))
         return;
     const QString source = txt::trimRight(TXTPI->text());
     // Every stored row is replaced by the copy's: asked first, No by default.

@@ -5,6 +5,7 @@
 #include "billing/bill_entry.h"
 #include "catalogue/template_copy.h"
 #include "common/dialogs.h"
+#include "common/role_gate.h"
 #include "common/text.h"
 #include "common/ui.h"
 #include "data/process_values.h"
@@ -106,10 +107,8 @@ bool FRMRP_D::hasLines(const QString &name)
 
 void FRMRP_D::showUtilities()
 {
-    if (!utilityAllowed(pv().CUR_USER_TYPE)) {
-        msg(QStringLiteral("You  are not Authorised"));
+    if (!roleLetsThrough(loggedInRole(), utilityAllowed, QStringLiteral("You  are not Authorised")))
         return;
-    }
     screens().show<FRMUT>();
 }
 

@@ -40,9 +40,7 @@ LoginUser findLoginUser(const QString &typedName)
                                 {name, name}, &error);
     if (!error.isEmpty()) {
         // A file that cannot be read is not "no such user".
-        u.readError = watch.failed()                ? watch.error()
-                      : db::isOpen(db::File::App) ? db::unreadableFile(db::File::App, error)
-                                                  : error;
+        u.readError = db::readFailure(db::File::App, watch, error);
         u.damaged = db::foundDamaged(db::File::App);
         return u;
     }

@@ -9,6 +9,7 @@
 #include "billing/bill_entry.h"
 #include "catalogue/test_name_list.h"
 #include "common/dialogs.h"
+#include "common/role_gate.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -50,16 +51,8 @@ Opener bulkSmsScreen() { return opener<FRMSMS>(); }
 
 } // namespace
 
-bool roleAllowed(const QString &role, std::initializer_list<const char *> allowed)
-{
-    for (const char *a : allowed)
-        if (role == QLatin1String(a))
-            return true;
-    return false;
-}
-
-bool utilityAllowed(const QString &role) { return roleAllowed(role, {"ADM", "SADM", "SUADM"}); }
-bool bulkSmsAllowed(const QString &role) { return roleAllowed(role, {"SADM"}); }
+bool utilityAllowed(const QString &role) { return opensUtilities(role); }
+bool bulkSmsAllowed(const QString &role) { return role == QLatin1String("SADM"); }
 bool reportButtonShown(int D_RPT_BTN) { return D_RPT_BTN >= 1; }
 
 FRMI::FRMI()
@@ -176,10 +169,8 @@ void FRMI::Command2_Click()
 
 void FRMI::CMDUT_Click()
 {
-    if (!utilityAllowed(pv().CUR_USER_TYPE)) {
-        msg("YOU ARE NOT AUTHORISED");
+    if (!roleLetsThrough(loggedInRole(), utilityAllowed, QStringLiteral("YOU ARE NOT AUTHORISED")))
         return;
-    }
     closeMenuAndOpen(this, utilitiesListScreen());
 }
 
@@ -205,10 +196,8 @@ void FRMI::Command6_Click()
 
 void FRMI::Command7_Click()
 {
-    if (!bulkSmsAllowed(pv().CUR_USER_TYPE)) {
-        msg("YOU ARE NOT AUTHORISED");
+    if (!roleLetsThrough(loggedInRole(), bulkSmsAllowed, QStringLiteral("YOU ARE NOT AUTHORISED")))
         return;
-    }
     closeMenuAndOpen(this, bulkSmsScreen());
 }
 

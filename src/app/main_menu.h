@@ -4,15 +4,13 @@
 #include "common/screens.h"
 
 #include <QString>
-#include <initializer_list>
 
 class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QToolButton;
 
-// Role test: the logged-in role equals one of the allowed texts exactly.
-bool roleAllowed(const QString &role, std::initializer_list<const char *> allowed);
+// Role tests, exact: the role a button opens for.
 bool utilityAllowed(const QString &role);    // "ADM", "SADM", "SUADM"
 bool bulkSmsAllowed(const QString &role);    // "SADM"
 // REPORT is shown at 1 or more.

@@ -5,6 +5,7 @@
 #include "data/db.h"
 #include "data/passwords.h"
 #include "data/process_values.h"
+#include "data/stored_role.h"
 #include "data/user_names.h"
 
 #include <QApplication>
@@ -179,6 +180,13 @@ UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t)
                 return r;
             }
         }
+        // The unlock password follows an "ADM" user verified here, by his role
+        // as stored now (read before a rename of his own row).
+        const StoredRole verified = verifiedUserRole();
+        if (verified.state == StoredRole::Unread) {
+            r.message = verified.message;
+            return r;
+        }
         for (const qlonglong id : matched) {
             if (!db::exec(db::File::Data, "UPDATE USM SET USER_NAME = ?, PASS = ? WHERE rowid = ?",
                           {newName, hash, id}, &error)) {
@@ -186,7 +194,7 @@ UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t)
                 return r;
             }
         }
-        if (pv().ADM_USER_TYPE == QLatin1String("ADM")) {
+        if (verified.roleOrNone() == QLatin1String("ADM")) {
             if (!db::exec(db::File::Data, "UPDATE RPT SET DPASS = ?, RPTS_TY = ?", {hash, t.TXTRPT}, &error)) {
                 r.message = dbError(error);
                 return r;

@@ -55,9 +55,9 @@ struct UserSaveResult {
 
 // The save: a new user (refused when the name exists, ignoring case), or a
 // change of the identified user's name and password. The name is stored
-// without the blanks typed around it; blanks alone are refused. With
-// ADM_USER_TYPE "ADM"
-// a change also sets RPT.DPASS and RPTS_TY. One transaction.
+// without the blanks typed around it; blanks alone are refused. While the
+// user last verified here (ADM_USER_NAME) is stored with the role "ADM", a
+// change also sets RPT.DPASS and RPTS_TY. One transaction.
 UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t);
 
 class FRMADM : public Screen {

@@ -15,7 +15,6 @@
 #include "common/dialogs.h"
 #include "common/screens.h"
 #include "dues/dues_list.h"
-#include "data/process_values.h"
 #include "dues/dues_collection.h"
 #include "dues/record_purge.h"
 #include "data/settings.h"
@@ -154,7 +153,7 @@ const QHash<QString, void (*)()> &openers()
 UtilityContext UtilityContext::current()
 {
     UtilityContext c;
-    c.role = pv().CUR_USER_TYPE;
+    c.roleAtChoice = &loggedInRole;
     const Settings &s = settings();
     c.D_EDFM = s.D_EDFM;
     c.D_CNFG_SHOW = s.D_CNFG_SHOW;
@@ -180,12 +179,25 @@ UtilityDecision decideUtility(const QString &name, const UtilityContext &ctx, Ch
             continue;
         if (!settingOn(row.setting, ctx))
             return d;
-        if (row.role && ctx.role != QLatin1String(row.role)) {
-            if (row.refusal) {
+        if (row.role) {
+            StoredRole who;
+            who.state = StoredRole::Found;
+            who.role = ctx.role;
+            if (ctx.roleAtChoice)
+                who = ctx.roleAtChoice();
+            // A user removed, or a role that cannot be read, is told why.
+            if (!who.found()) {
                 d.kind = UtilityDecision::Refuse;
-                d.message = QString::fromLatin1(row.refusal);
+                d.message = who.message;
+                return d;
             }
-            return d;
+            if (who.role != QLatin1String(row.role)) {
+                if (row.refusal) {
+                    d.kind = UtilityDecision::Refuse;
+                    d.message = QString::fromLatin1(row.refusal);
+                }
+                return d;
+            }
         }
         const char *target = (via == ChoiceVia::TypedKey && first && row.typedTarget) ? row.typedTarget : row.target;
         if (target) {

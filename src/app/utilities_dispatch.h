@@ -2,17 +2,24 @@
 // What a name chosen in the utilities list or the older launcher opens: the
 // dispatch tables by name, their role and setting checks, and the openers of
 // the screens behind them.
+#include "data/stored_role.h"
+
 #include <QString>
+#include <functional>
 
 // The role and settings the utilities list decides by.
 struct UtilityContext {
-    QString role;              // CUR_USER_TYPE, compared exactly
+    QString role;              // the role the entries are listed by, compared exactly
+    // The role a chosen entry that needs one is decided by, asked as it is
+    // chosen; when empty, `role`.
+    std::function<StoredRole()> roleAtChoice;
     int D_EDFM = 0;
     int D_CNFG_SHOW = 0;
     int D_BCP_SHOW = 0;
     QString D_FRM_CL_SHOW = QStringLiteral("0");
 
-    // From the logged-in user and the loaded settings.
+    // The loaded settings, and the logged-in user's role asked of USM at
+    // each choice; `role` is left for the list's load to fill.
     static UtilityContext current();
 };
 

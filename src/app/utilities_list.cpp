@@ -154,7 +154,10 @@ void FRMUT::formLoad()
 {
     QString error;
     const auto catalogue = catalogueEntries(db::File::Data, &error);
-    setEntries(utilityEntries(UtilityContext::current(), catalogue));
+    // Listed by the role as stored now; each choice asks it again.
+    UtilityContext ctx = UtilityContext::current();
+    ctx.role = loggedInRole().roleOrNone();
+    setEntries(utilityEntries(ctx, catalogue));
     if (!error.isEmpty())
         msg(QStringLiteral("THE TEST LIST CANNOT BE READ: ") + error);
     List1->setFocus();

@@ -9,6 +9,7 @@
 #include "common/sms.h"
 #include "common/numbers.h"
 #include "common/patient_header.h"
+#include "common/role_gate.h"
 #include "data/db.h"
 #include "data/passwords.h"
 #include "data/process_values.h"
@@ -425,10 +426,9 @@ void BillScreen::quickAdd()
 
 void BillScreen::collectionCentre()
 {
-    if (pv().ADM_USER_TYPE != QLatin1String("ADM")) {
-        msg(QStringLiteral("You  are not Authorised"));
+    // The role of the user verified on the user master, as stored now.
+    if (!roleLetsThrough(verifiedUserRole(), roleIn({"ADM"}), QStringLiteral("You  are not Authorised")))
         return;
-    }
     docPick->PICK_ACCEPTED = true;
     Screen *centres = showCollectionCentres ? showCollectionCentres() : nullptr;
     if (!centres)
@@ -473,8 +473,10 @@ bool BillScreen::eventFilter(QObject *obj, QEvent *e)
     if (e->type() == QEvent::KeyPress)
         return keyOf(obj, static_cast<QKeyEvent *>(e)) || Screen::eventFilter(obj, e);
     if (e->type() == QEvent::KeyRelease && obj == TXTRDT) {
-        // The logged-in administrator may change the bill number.
-        if (static_cast<QKeyEvent *>(e)->key() == Qt::Key_Up && pv().CUR_USER_TYPE == QLatin1String("ADM")) {
+        // The logged-in administrator may change the bill number; another
+        // role changes nothing.
+        if (static_cast<QKeyEvent *>(e)->key() == Qt::Key_Up
+            && roleLetsThrough(loggedInRole(), roleIn({"ADM"}), QString())) {
             txtkot->setEnabled(true);
             txtkot->setFocus();
         }

@@ -48,4 +48,11 @@ void ReadWatch::met(Fault kind, const QString &error)
 
 const ReadWatch *ReadWatch::current() { return g_watch; }
 
+QString readFailure(File f, const ReadWatch &watch, const QString &error)
+{
+    if (watch.failed())
+        return watch.error();
+    return isOpen(f) ? unreadableFile(f, error) : error;
+}
+
 } // namespace db

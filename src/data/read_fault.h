@@ -42,4 +42,9 @@ private:
     QString m_error;
 };
 
+// What a failed read of `f` is told as: the file's fault the watch met
+// (busy, unwritable, disk, damaged), else the statement's error with the file
+// named.
+QString readFailure(File f, const ReadWatch &watch, const QString &error);
+
 } // namespace db

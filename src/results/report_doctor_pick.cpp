@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/pick_lists.h"
+#include "common/role_gate.h"
 #include "common/screens.h"
 #include "common/text.h"
 #include "common/type_ahead.h"
@@ -183,10 +184,12 @@ void ReportDoctorPick::typeAhead(QChar c)
 
 void ReportDoctorPick::openQuickAdd()
 {
-    if (!m_options.quickAddRole.isEmpty() && pv().ADM_USER_TYPE != m_options.quickAddRole) {
-        msg(QStringLiteral("You  are not Authorised"));
+    // The role of the user verified on the user master, as stored now.
+    const QString role = m_options.quickAddRole;
+    if (!role.isEmpty()
+        && !roleLetsThrough(verifiedUserRole(), [role](const QString &r) { return r == role; },
+                            QStringLiteral("You  are not Authorised")))
         return;
-    }
     if (m_options.f3InList)
         PICK_ACCEPTED = true;
     if (FRMDA *quickAdd = screens().show<FRMDA>())

@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "common/printers.h"
 #include "common/quick_date.h"
+#include "common/role_gate.h"
 #include "common/ui.h"
 #include "data/process_values.h"
 #include "layouts/output.h"
@@ -146,7 +147,7 @@ void FRMSTOCK::showUnlocked(bool on)
     lblvat->setVisible(on);
     TXTVAT->setVisible(on);
     // Clearing the bills is for the super administrator, while the panel is open.
-    Command4->setVisible(on && pv().CUR_USER_TYPE == QLatin1String("SADM"));
+    Command4->setVisible(on && loggedInRole().roleOrNone() == QLatin1String("SADM"));
 }
 
 void FRMSTOCK::openPanel()
@@ -187,6 +188,8 @@ void FRMSTOCK::UPDATE()
 
 void FRMSTOCK::clearSalesData()
 {
+    if (!roleLetsThrough(loggedInRole(), roleIn({"SADM"}), QStringLiteral("YOU ARE NOT AUTHORISED")))
+        return;
     if (!askDefaultNo(QStringLiteral("DELETION CONFIRMED")))
         return;
     QString why;

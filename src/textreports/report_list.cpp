@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
+#include "common/role_gate.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -43,10 +44,8 @@ void paintBox(QLineEdit *box, const QColor &colour)
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-bool deleteAllowed(const QString &role)
-{
-    return role == QLatin1String("SADM") || role == QLatin1String("SUADM");
-}
+// Deleting a report or a whole bill, for the SADM and SUADM roles.
+const RoleTest deleteAllowed = roleIn({"SADM", "SUADM"});
 
 } // namespace
 
@@ -149,7 +148,7 @@ void FRMRPL::formLoad()
             MF3->setColWidthTwips(c, widths[c]);
         MF3->widenToHeadings();
     }
-    Command2->setVisible(deleteAllowed(p.CUR_USER_TYPE));
+    Command2->setVisible(deleteAllowed(loggedInRole().roleOrNone()));
     MF3->closeEditor(false);
     Command1->setFocus();
 }
@@ -441,10 +440,8 @@ void FRMRPL::reopen(int gridRow)
 
 void FRMRPL::ROWDEL(int gridRow)
 {
-    if (!deleteAllowed(pv().CUR_USER_TYPE)) {
-        msg(QStringLiteral("YOU ARE NOT AUTHORISED"));
+    if (!roleLetsThrough(loggedInRole(), deleteAllowed, QStringLiteral("YOU ARE NOT AUTHORISED")))
         return;
-    }
     const ListRow *row = listedRow(gridRow);
     if (!row || row->source == ListSource::Bill)
         return;
@@ -465,10 +462,8 @@ void FRMRPL::ROWDEL(int gridRow)
 
 void FRMRPL::deleteBill()
 {
-    if (!deleteAllowed(pv().CUR_USER_TYPE)) {
-        msg(QStringLiteral("YOU ARE NOT AUTHORISED"));
+    if (!roleLetsThrough(loggedInRole(), deleteAllowed, QStringLiteral("YOU ARE NOT AUTHORISED")))
         return;
-    }
     // A number that cannot be a bill is refused before anything is asked.
     qint64 billNo = 0;
     BillDelete outcome = checkBillNo(TXTKOT->text(), &billNo);
@@ -508,10 +503,9 @@ void FRMRPL::quit()
 {
     stopListing();
     pv().CONN_OPEN = false;
-    const QString role = pv().CUR_USER_TYPE;
+    // Back to the utilities list for the roles it opens for, by the role as stored now.
+    const bool utilities = opensUtilities(loggedInRole().roleOrNone());
     closeScreen();
-    const bool utilities = role == QLatin1String("ADM") || role == QLatin1String("SADM")
-                           || role == QLatin1String("SUADM");
     if (utilities && showUtilities)
         showUtilities();
     else if (!utilities && showMainMenu)

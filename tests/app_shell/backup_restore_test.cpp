@@ -39,7 +39,7 @@ protected:
             addTest(QString::number(i), QStringLiteral("TEST %1").arg(i), i);
         ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_EDFM = 1, D_BCP_SHOW = 1"));
         loadSettings();
-        pv().CUR_USER_TYPE = "SUADM";
+        logInAs("SUADM");
     }
     QString backupPath() const { return QDir(m_target.path()).filePath("VARNODB.db"); }
     void takeBackup() { backupTo(m_target.path()); }
@@ -296,7 +296,7 @@ TEST_F(BackupRestoreTest, FailedBackupSaysSoAndKeepsTheScreen)
 
 TEST_F(BackupRestoreTest, OnlyTheSuperAdministratorEditsPathsSavesAndRestores)
 {
-    pv().CUR_USER_TYPE = "SADM";
+    logInAs("SADM");
     FRMBCP *b = screens().show<FRMBCP>();
     EXPECT_FALSE(child<QLineEdit>(b, "TXTPI")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(b, "Command2")->isEnabled());

@@ -32,13 +32,13 @@ TEST_F(CollectionCentreLink, F3InThePatientTypeBox)
     bill->TXTSAMP->setFocus();
     bill->TXTSAMP->clear();
     typeText(bill->TXTSAMP, "CGS");
-    pv().ADM_USER_TYPE = "SADM";
+    verifiedAs("SADM");
     pressF(bill->TXTSAMP, 3);
     EXPECT_EQ(responder.messages, QStringList({"You  are not Authorised"}));
     EXPECT_EQ(screens().find<frmuna>(), nullptr);
 
     responder.clear();
-    pv().ADM_USER_TYPE = "ADM";
+    verifiedAs("ADM");
     pressF(bill->TXTSAMP, 3);
     flushEvents();
     auto *centres = screens().find<frmuna>();
@@ -77,7 +77,7 @@ TEST_F(CollectionCentreLink, FromTheUtilitiesTheSavedNameIsHandedBack)
 // collection it holds a centre, and the saved name shows there.
 TEST_F(CollectionCentreLink, BillEditKeepsThePatientTypeDuesCollectionTakesTheCentre)
 {
-    pv().ADM_USER_TYPE = "ADM";
+    verifiedAs("ADM");
     auto f3Save = [this](BillScreen *bill, const QString &typed, const QString &centre) {
         present(bill);
         bill->TXTSAMP->setEnabled(true);
@@ -116,7 +116,7 @@ TEST_F(CollectionCentreLink, OpenedFromTheUtilitiesList)
 {
     ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM TNMK"));
     ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY) VALUES ('COLLECTION CENTER', 1, 'C')"));
-    pv().CUR_USER_TYPE = "SADM";
+    logInAs("SADM");
     auto choose = [](const QString &line) {
         FRMUT *list = screens().show<FRMUT>();
         flushEvents();

@@ -68,7 +68,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        pv().CUR_USER_TYPE = "SUADM";
+        logInAs("SUADM");
         ASSERT_TRUE(m_elsewhere.isValid());
         QString error;
         ASSERT_TRUE(backupDatabase(db::appDatabasePath(), copyPath(), &error)) << error.toStdString();
@@ -94,6 +94,7 @@ TEST_F(CopyFaultsTest, ACopyOntoAFullDiskSaysTheDiskIsFull)
         ASSERT_TRUE(initApplicationFolder(appFolder, PASSWORD, {}, &error)) << error.toStdString();
         db::setAppFolder(appFolder);
         loadSettings();
+        logInAs("SUADM");   // on the folder the copy goes to
         ASSERT_TRUE(disk.fillLeaving(32 * 1024));
     } else {
         injected = std::make_unique<FailingCopyWrites>(SQLITE_FULL);
@@ -189,6 +190,7 @@ TEST_F(CopyFaultsTest, AFullDiskWhereTheCopyCannotEvenBeMadeSaysTheDiskIsFull)
     ASSERT_TRUE(initApplicationFolder(appFolder, PASSWORD, {}, &error)) << error.toStdString();
     db::setAppFolder(appFolder);
     loadSettings();
+    logInAs("SUADM");   // on the folder the copy goes to
     db::closeAll();
     ASSERT_TRUE(disk.useUpFileEntries());
     const QByteArray before = fileHash(db::appDatabasePath());

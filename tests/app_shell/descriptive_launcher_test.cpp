@@ -32,7 +32,7 @@ protected:
         add(QVariant(), "NO KEY", 7);
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO TSDT (TEST_NAME, DESCRIPTION) VALUES (?, ?)",
                              {"SEMEN ANALYSIS", "Volume"}));
-        pv().CUR_USER_TYPE = "SADM";
+        logInAs("SADM");
         pv().CUR_TEST_NAME.clear();
         FRMRP_D::MATCH_PREFIX.clear();
         FRMRP_D::MATCH_INDEX = 0;
@@ -107,7 +107,7 @@ TEST_F(DescriptiveLauncher, ListsDescriptiveTestsAndOpensByEnterAndKey)
 
 TEST_F(DescriptiveLauncher, UtilityNeedsTheUtilityRole)
 {
-    pv().CUR_USER_TYPE = "LAB";
+    logInAs("LAB");
     FRMRP_D *s = open();
     list->setCurrentRow(1);
     pressEnter(list);
@@ -116,7 +116,7 @@ TEST_F(DescriptiveLauncher, UtilityNeedsTheUtilityRole)
     EXPECT_EQ(screens().find<FRMRP_D>(), s);
 
     responder.clear();
-    pv().CUR_USER_TYPE = "ADM";
+    logInAs("ADM");
     pressEnter(list);
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty());
@@ -168,7 +168,7 @@ TEST_F(DescriptiveLauncher, SearchBoxAndFunctionKeys)
     flushEvents();
     EXPECT_NE(screens().find<FRMUT>(), nullptr);
     closeAll();
-    pv().CUR_USER_TYPE = "LAB";
+    logInAs("LAB");
     s = open();
     pressF(s->Text1, 6);
     flushEvents();
@@ -248,7 +248,7 @@ TEST_F(NewInstallationDescriptive, ReportAsksAndTheLauncherListsTheStarterTest)
 {
     EXPECT_EQ(db::scalar(db::File::Data, "SELECT PRICE FROM BNMK WHERE TEST_NAME = 'FNAC'").toDouble(), 800);
     ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_RPT_SINGLE = 1, D_RPT_BTN = 1"));
-    pv().CUR_USER_TYPE = "SADM";
+    logInAs("SADM");
     FRMI *menu = openScreen<FRMI>();
     responder.answer({true});
     menu->Command2_Click();

@@ -32,7 +32,7 @@ class FocusMarkerTest : public ShellTest {};
 
 TEST_F(FocusMarkerTest, FocusedButtonShowsItAndTheOthersDoNot)
 {
-    pv().CUR_USER_TYPE = "SUADM";
+    logInAs("SUADM");
     FRMBCP *s = openScreen<FRMBCP>();
     auto *start = child<QPushButton>(s, "Command1");
     auto *save = child<QPushButton>(s, "Command2");

@@ -36,8 +36,7 @@ protected:
         ShellTest::SetUp();
         ASSERT_TRUE(m_backups.isValid());
         ASSERT_TRUE(m_second.isValid());
-        pv().CUR_USER_NAME = "ADMIN";
-        pv().CUR_USER_TYPE = "SUADM";
+        logInAs("SUADM");
         loadSettings();
         ASSERT_EQ(pathSettings(), QStringList{ownPaths(folder())});
         QString error;
@@ -52,6 +51,7 @@ protected:
         ASSERT_TRUE(initApplicationFolder(m_second.path(), PASSWORD, {}, &error)) << error.toStdString();
         db::setAppFolder(m_second.path());
         loadSettings();
+        logInAs("SUADM");   // the new folder's SUADM user
     }
     int billsIn(const QString &path)
     {

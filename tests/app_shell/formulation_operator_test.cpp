@@ -32,7 +32,7 @@ protected:
         for (const auto &m : materials)
             ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO SCHEEMR VALUES (?, ?, ?, ?, 0, 0)",
                                  {m.code, m.name, m.unit, m.price}));
-        pv().CUR_USER_TYPE = "SADM";
+        logInAs("SADM");
     }
     // Opens the formulation screen from the utilities list.
     FRMNM *open()

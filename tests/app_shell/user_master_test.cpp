@@ -32,7 +32,7 @@ protected:
         ShellTest::SetUp();
         addUser("CLERK", "Pass1", "ADM");
         addUser("BOSS", "Top1", "SUADM");
-        pv().CUR_USER_TYPE = "SADM";
+        logInAs("SADM", "ADMIN");
     }
     FRMADM *open()
     {
@@ -241,9 +241,27 @@ TEST_F(UserMasterTest, AdmIdentificationSetsTheBillUnlockPasswordInTheSameSave)
     EXPECT_EQ(db::text(rpt[0][1]), "FOOTER");
 }
 
+// The unlock password follows the role the user identified here holds when
+// SAVE is pressed: given another role on another counter meanwhile, his
+// change is saved and the unlock password is left as it was.
+TEST_F(UserMasterTest, UnlockPasswordFollowsTheIdentifiedUsersRoleAtTheSave)
+{
+    FRMADM *s = open();
+    identify(s, "ADMIN", "secret");
+    identify(s, "CLERK", "Pass1");
+    ASSERT_EQ(pv().ADM_USER_TYPE, "ADM");
+    ASSERT_TRUE(db::exec(db::File::Data, "UPDATE USM SET P_TYPE = 'SADM' WHERE USER_NAME = 'CLERK'"));
+    responder.clear();
+    fillEdit(s, "CLERK", "Till5", "Till5");
+    save(s);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+    EXPECT_TRUE(verifyPassword(storedHash("CLERK"), "Till5"));
+    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT DPASS FROM RPT")), "");
+}
+
 TEST_F(UserMasterTest, FailedRptUpdateLeavesTheUserUnchanged)
 {
-    pv().ADM_USER_TYPE = "ADM";
+    verifiedAs("ADM", "CLERK");
     // RPT without its columns: the second statement fails, the first is undone.
     ASSERT_TRUE(db::exec(db::File::Data, "DROP TABLE RPT"));
     ASSERT_TRUE(db::exec(db::File::Data, "CREATE TABLE RPT (OTHER TEXT)"));

@@ -200,7 +200,7 @@ protected:
     }
     FRMUT *openList(const QString &role)
     {
-        pv().CUR_USER_TYPE = role;
+        logInAs(role);
         FRMUT *list = screens().show<FRMUT>();
         flushEvents();
         box = child<QListWidget>(list, "List1");
@@ -323,7 +323,7 @@ TEST_F(StarterCatalogueKeysTest, TypedKeysReachTheFixedEntries)
     };
     for (const auto &[typed, opened] : cases) {
         SCOPED_TRACE(typed);
-        pv().CUR_USER_TYPE = "SADM";
+        logInAs("SADM");
         FRMUT *list = screens().show<FRMUT>();
         flushEvents();
         typeText(child<QListWidget>(list, "List1"), typed);
@@ -439,7 +439,7 @@ TEST_F(StarterCatalogueKeysTest, NewInstallationOpensEveryEntryByItsKey)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
         responder.clear();
-        pv().CUR_USER_TYPE = c.role;
+        logInAs(c.role);
         FRMUT *list = screens().show<FRMUT>();
         flushEvents();
         auto *box = child<QListWidget>(list, "List1");
@@ -468,7 +468,7 @@ class UtilitiesByKeysTest : public ShellTest {};
 
 TEST_F(UtilitiesByKeysTest, EscLeavesTheListAndTheTestNameListReturnsToIt)
 {
-    pv().CUR_USER_TYPE = "SADM";
+    logInAs("SADM");
     openMainWindow();
     flushEvents();
     FRMI *menu = screens().find<FRMI>();
@@ -520,7 +520,7 @@ TEST_F(UtilitiesByKeysTest, EscLeavesTheListAndTheTestNameListReturnsToIt)
 // never reach the main menu under it.
 TEST_F(UtilitiesByKeysTest, TabStaysInsideAChildScreen)
 {
-    pv().CUR_USER_TYPE = "SADM";
+    logInAs("SADM");
     openMainWindow();
     flushEvents();
     FRMUT *list = screens().show<FRMUT>();
@@ -553,7 +553,7 @@ TEST_F(UtilitiesByKeysTest, TabStaysInsideAChildScreen)
 // of the main menu that comes back under it, with the focus in its list.
 TEST_F(UtilitiesByKeysTest, TabToQuitOnTheTestNameListLeavesTheUtilitiesListInFront)
 {
-    pv().CUR_USER_TYPE = "SADM";
+    logInAs("SADM");
     for (const bool fromPriceList : {false, true}) {
         SCOPED_TRACE(fromPriceList ? "Shift+Tab on PRICE LIST" : "Tab on SAVE");
         openMainWindow();

@@ -274,7 +274,7 @@ TEST_F(StartTest, MenuRoleTable)
         SCOPED_TRACE(c.role);
         EXPECT_EQ(utilityAllowed(c.role), c.utility);
         EXPECT_EQ(bulkSmsAllowed(c.role), c.bulkSms);
-        pv().CUR_USER_TYPE = c.role;
+        logInAs(c.role);
         for (const char *name : {"CMDUT", "Command7"}) {
             const bool allowed = QString(name) == "CMDUT" ? c.utility : c.bulkSms;
             FRMI *menu = screens().show<FRMI>();
@@ -362,7 +362,7 @@ TEST_F(StartTest, MenuClosesBeforeItsScreenAndComesBackAfter)
 {
     openMainWindow();
     flushEvents();
-    pv().CUR_USER_TYPE = "SADM";
+    logInAs("SADM");
     struct Case {
         const char *button;
         std::function<bool()> screenOpen;

@@ -346,10 +346,10 @@ TEST_F(BillEntryScreen, UpArrowUnlocksOnlyForTheLoggedInAdministrator)
 {
     FRMBILL *s = open();
     pv().ADM_USER_TYPE = "ADM";   // an unverified name is not enough
-    pv().CUR_USER_TYPE = "SADM";
+    logInAs("SADM");
     pressKey(s->TXTRDT, Qt::Key_Up);
     EXPECT_FALSE(s->txtkot->isEnabled());
-    pv().CUR_USER_TYPE = "ADM";
+    logInAs("ADM");
     pressKey(s->TXTRDT, Qt::Key_Up);
     EXPECT_TRUE(s->txtkot->isEnabled());
 }

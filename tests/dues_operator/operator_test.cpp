@@ -46,7 +46,7 @@ TEST_F(DuesOperatorTest, FromTheUtilitiesListToAPrintedList)
     addWeek(d0);
     ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY) VALUES ('DUES LIST', 901, 'Q')"));
     settings().D_COMP_NAME = "VARNO PATHOLOGY LAB";
-    pv().CUR_USER_TYPE = "ADM";   // no role is needed
+    logInAs("ADM");   // no role is needed
 
     openMainWindow();
     FRMUT *list = screens().show<FRMUT>();

@@ -24,7 +24,7 @@ protected:
     {
         AppFolderTest::SetUp();
         loadSettings();
-        pv().ADM_USER_TYPE = "SADM";
+        verifiedAs("SADM");
         ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DNMK"));
         for (const char *n : {"A KUMAR", "B RAO", "K D'SOUZA", "K MENON"})
             ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES (?, 'Dr.', 10)", {n}));
@@ -187,7 +187,7 @@ TEST_F(DoctorBox, OtherKeysOfTheBoxAndTheList)
     EXPECT_EQ(responder.messages, QStringList{"You  are not Authorised"});
     EXPECT_FALSE(screens().isOpen<FRMDA>());
     EXPECT_FALSE(s->doctorPick->PICK_ACCEPTED);
-    pv().ADM_USER_TYPE = "ADM";
+    verifiedAs("ADM");
     s->DLIST->setFocus();
     pressF(s->DLIST, 3);
     EXPECT_TRUE(screens().isOpen<FRMDA>());

@@ -126,7 +126,7 @@ TEST_F(DestructiveQuestions, enterInTheRealBoxDeletesNothing)
 TEST_F(DestructiveQuestions, aBareEnterOnEachQuestionDeletesNothing)
 {
     ASSERT_TRUE(db::exec(File::Data, "UPDATE RPT SET DPASS = ?", {hashPassword("pw")}));
-    pv().CUR_USER_TYPE = "SADM";
+    logInAs("SADM");
     struct Case {
         const char *what;
         std::function<void()> ask;

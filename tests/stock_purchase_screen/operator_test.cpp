@@ -49,7 +49,7 @@ protected:
 
 TEST_F(PurchaseOperatorTest, fromThePurchaseLineToASavedBillAndBack)
 {
-    pv().CUR_USER_TYPE = "ADM";
+    logInAs("ADM");
     openMainWindow();
     FRMUT *list = screens().show<FRMUT>();
     present(list);
@@ -140,7 +140,7 @@ TEST_F(PurchaseOperatorTest, stockRegisterFromACatalogueTestNamedStock)
                          {day(2)}));
     ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO SALES (BILL_NO, BILL_DT, ITEM, QTY) VALUES (1, ?, 'CBC', 4)",
                          {day(3)}));
-    pv().CUR_USER_TYPE = "ADM";
+    logInAs("ADM");
     openMainWindow();
     FRMUT *list = screens().show<FRMUT>();
     present(list);

@@ -90,7 +90,7 @@ TEST_F(StockScreen, billWiseWithNothingInRangeSaysNoDataFound)
 TEST_F(StockScreen, thePanelOpensOnlyForTheStoredPassword)
 {
     ASSERT_TRUE(db::exec(File::Data, "UPDATE RPT SET DPASS = ?", {hashPassword("Lab#1")}));
-    pv().CUR_USER_TYPE = "SADM";
+    logInAs("SADM");
     auto *s = openScreen<FRMSTOCK>();
     EXPECT_FALSE(s->TXTPASS->isVisible());
     EXPECT_FALSE(s->Command4->isVisible());
@@ -141,7 +141,7 @@ TEST_F(StockScreen, thePanelOpensOnlyForTheStoredPassword)
 TEST_F(StockScreen, clearDataIsForTheSuperAdministrator)
 {
     ASSERT_TRUE(db::exec(File::Data, "UPDATE RPT SET DPASS = ?", {hashPassword("pw")}));
-    pv().CUR_USER_TYPE = "ADM";
+    logInAs("ADM");
     auto *s = openScreen<FRMSTOCK>();
     pressF(s->TXTDT1, 10);
     s->TXTPASS->setText("pw");

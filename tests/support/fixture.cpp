@@ -3,6 +3,7 @@
 #include "common/screens.h"
 #include "data/app_folder.h"
 #include "data/db.h"
+#include "data/passwords.h"
 #include "data/process_values.h"
 #include "data/settings.h"
 
@@ -19,6 +20,35 @@ void flushEvents()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+}
+
+namespace {
+
+void storeUser(db::File f, const QString &name, const QString &role)
+{
+    const QVariant found = db::scalar(f, "SELECT COUNT(*) FROM USM WHERE USER_NAME = ?", {name});
+    ASSERT_TRUE(found.isValid());
+    if (found.toInt() > 0)
+        ASSERT_TRUE(db::exec(f, "UPDATE USM SET P_TYPE = ? WHERE USER_NAME = ?", {role, name}));
+    else
+        ASSERT_TRUE(db::exec(f, "INSERT INTO USM (USER_NAME, PASS, P_TYPE) VALUES (?, ?, ?)",
+                             {name, hashPassword(QStringLiteral("secret")), role}));
+}
+
+} // namespace
+
+void logInAs(const QString &role, const QString &name)
+{
+    storeUser(db::File::App, name, role);
+    pv().CUR_USER_NAME = name;
+    pv().CUR_USER_TYPE = role;
+}
+
+void verifiedAs(const QString &role, const QString &name)
+{
+    storeUser(db::File::Data, name, role);
+    pv().ADM_USER_NAME = name;
+    pv().ADM_USER_TYPE = role;
 }
 
 QStringList storedRows(const QString &sql, db::File file)

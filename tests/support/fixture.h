@@ -33,6 +33,15 @@ protected:
     void TearDown() override;
 };
 
+// The user `name` logged in with `role`, as the login leaves him: stored
+// with that role in the application database's USM (added when missing,
+// password "secret") and copied into CUR_USER_NAME and CUR_USER_TYPE.
+void logInAs(const QString &role, const QString &name = QStringLiteral("DESK1"));
+// The user `name` verified on the user master with `role`, as that screen
+// leaves him: stored with that role in the data database's USM (added when
+// missing) and copied into ADM_USER_NAME and ADM_USER_TYPE.
+void verifiedAs(const QString &role, const QString &name = QStringLiteral("DESK1"));
+
 // Runs pending deletes and events.
 void flushEvents();
 

@@ -75,7 +75,7 @@ TEST_F(ReportListScreen, TheScreenAsItOpens)
     s->closeScreen();
     flushEvents();
     for (const char *role : {"ADM", "    ", "sadm", "SUADM"}) {
-        pv().CUR_USER_TYPE = role;
+        logInAs(role);
         FRMRPL *t = openScreen<FRMRPL>();
         EXPECT_EQ(t->Command2->isHidden(), std::string(role) != "SUADM") << role;
         t->closeScreen();
@@ -196,7 +196,7 @@ TEST_F(ReportListScreen, AMissingBillIsToldAndAFailedReadSaysWhy)
 TEST_F(ReportListScreen, F9DeletesExactlyTheReportOfItsRowForPrivilegedRoles)
 {
     const auto descriptiveRows = [] { return count("SELECT COUNT(*) FROM PERG_DT"); };
-    pv().CUR_USER_TYPE = "ADM";
+    logInAs("ADM");
     FRMRPL *s = searchName(RAVI);
     s->MF3->setFocus();
     s->MF3->setCurrentCell(11, 1);
@@ -208,7 +208,7 @@ TEST_F(ReportListScreen, F9DeletesExactlyTheReportOfItsRowForPrivilegedRoles)
     s->closeScreen();
     flushEvents();
 
-    pv().CUR_USER_TYPE = "SADM";
+    logInAs("SADM");
     s = searchName(RAVI);
     s->MF3->setFocus();
     s->MF3->setCurrentCell(11, 1);
@@ -329,7 +329,7 @@ TEST_F(ReportListScreen, DeleteDataRemovesOneBillWithItsResultsAndNotes)
 TEST_F(ReportListScreen, QuitShowsTheUtilitiesListToItsRolesOnly)
 {
     for (const char *role : {"ADM", "SADM", "SUADM", "USER", "sadm"}) {
-        pv().CUR_USER_TYPE = role;
+        logInAs(role);
         shown.clear();
         FRMRPL *s = openScreen<FRMRPL>();
         s->Command1->click();
@@ -426,7 +426,7 @@ TEST_F(ReportListScreen, QuitHoldsTheFirstFocusAndTabWalksTheScreensOrder)
 {
     for (const char *role : {"SADM", "ADM"}) {
         SCOPED_TRACE(role);
-        pv().CUR_USER_TYPE = role;
+        logInAs(role);
         FRMRPL *s = openScreen<FRMRPL>();
         ASSERT_EQ(focused(), s->Command1);
         std::vector<QWidget *> order{s->Command2, s->MF3, s->TXTKOT, s->TXTMOB, s->TXTN, s->TXTREF, s->Command1};
@@ -447,7 +447,7 @@ TEST_F(ReportListScreen, QuitHoldsTheFirstFocusAndTabWalksTheScreensOrder)
 
 TEST_F(ReportListScreen, EscAsksToLeaveAndEnterOnQuitLeaves)
 {
-    pv().CUR_USER_TYPE = "SADM";
+    logInAs("SADM");
     FRMRPL *s = searchName(RAVI);
     for (QWidget *w : std::initializer_list<QWidget *>{s->Command1, s->TXTN, s->TXTREF, s->MF3}) {
         SCOPED_TRACE(w->objectName().toStdString());

@@ -1,0 +1,11 @@
+#pragma once
+// The gate of an act a role opens: the role read at the act (loggedInRole(),
+// verifiedUserRole()) and, when it does not pass, the operator told why.
+#include "data/stored_role.h"
+
+#include <QString>
+
+// True when `who` was read and its role passes `allowed`. A role that does
+// not is told `refusal` (nothing when it is empty); a user no longer in USM,
+// or a role that could not be read, is told so.
+bool roleLetsThrough(const StoredRole &who, const RoleTest &allowed, const QString &refusal);

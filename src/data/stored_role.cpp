@@ -1,0 +1,48 @@
+#include "data/stored_role.h"
+
+#include "data/process_values.h"
+#include "data/read_fault.h"
+
+StoredRole storedRole(db::File f, const QString &userName)
+{
+    StoredRole r;
+    // Nobody named: no role, and nothing to read.
+    if (userName.isEmpty()) {
+        r.state = StoredRole::Found;
+        return r;
+    }
+    QString error;
+    const db::ReadWatch watch;
+    const auto found = db::rows(f, "SELECT P_TYPE FROM USM WHERE USER_NAME = ? ORDER BY rowid LIMIT 1", {userName},
+                                &error);
+    if (!error.isEmpty()) {
+        r.message = QStringLiteral("THE ROLE OF %1 COULD NOT BE CHECKED: %2").arg(userName, db::readFailure(f, watch, error));
+        return r;
+    }
+    if (found.empty()) {
+        r.state = StoredRole::Gone;
+        r.message = QStringLiteral("User Not Found: %1 IS NO LONGER A USER").arg(userName);
+        return r;
+    }
+    r.state = StoredRole::Found;
+    r.role = db::text(found.front()[0]);
+    return r;
+}
+
+StoredRole loggedInRole() { return storedRole(db::File::App, pv().CUR_USER_NAME); }
+
+StoredRole verifiedUserRole() { return storedRole(db::File::Data, pv().ADM_USER_NAME); }
+
+RoleTest roleIn(std::initializer_list<const char *> roles)
+{
+    QStringList allowed;
+    for (const char *r : roles)
+        allowed << QString::fromLatin1(r);
+    return [allowed](const QString &role) { return allowed.contains(role, Qt::CaseSensitive); };
+}
+
+bool opensUtilities(const QString &role)
+{
+    static const RoleTest allowed = roleIn({"ADM", "SADM", "SUADM"});
+    return allowed(role);
+}
