@@ -8,7 +8,6 @@
 #include "billing/bill_as_loaded.h"
 #include "billing/bill_entry.h"
 #include "billing/bill_modify.h"
-#include "data/passwords.h"
 #include "results/result_entry.h"
 #include "sales/sales_workbooks.h"
 #include "support/bill_by_keys.h"
@@ -52,17 +51,6 @@ protected:
 
     static inline const KeyedBill MEENA{"Mrs. ", "MEENA RAO", "35", "Yrs./F", {}, {}, "GENERAL",
                                         {"HAEMOGLOBIN", "FNAC", "HISTOPATH"}};
-
-    static void typeTests(BillScreen *s, const QStringList &tests)
-    {
-        FlexGrid *g = s->grid->MF2;
-        g->setFocus();
-        g->setCurrentCell(1, 1);
-        for (const QString &t : tests) {
-            typeTest(s, t);
-            pressKey(g, Qt::Key_Down);
-        }
-    }
 
     // MEENA RAO typed on the new-bill screen; PRINT finds no printer: the
     // bill is saved and stays on the screen.
@@ -144,19 +132,6 @@ protected:
                      {n, billNo, n, n, ref, billNo, ref, billNo});
     }
 
-    // The number box unlocked by its password and `number` typed there.
-    static void typeBillNumber(BillScreen *s, const QString &number)
-    {
-        if (!s->txtkot->isEnabled()) {
-            pv().DPASS = hashPassword("open");
-            unlockBillNumber(s, "open");
-        }
-        ASSERT_TRUE(s->txtkot->isEnabled());
-        s->txtkot->setFocus();
-        s->txtkot->selectAll();
-        typeText(s->txtkot, number);
-        pressEnter(s->txtkot);
-    }
     // A new reference typed over the one shown, and the box left by Tab.
     static void typeNewReference(BillScreen *s, const QString &ref)
     {

@@ -74,20 +74,6 @@ protected:
         return s;
     }
 
-    // The number box unlocked by its password and `number` typed there.
-    static void typeBillNumber(FRMBILL *s, const QString &number)
-    {
-        if (!s->txtkot->isEnabled()) {
-            pv().DPASS = hashPassword("open");
-            unlockBillNumber(s, "open");
-        }
-        ASSERT_TRUE(s->txtkot->isEnabled());
-        s->txtkot->setFocus();
-        s->txtkot->selectAll();
-        typeText(s->txtkot, number);
-        pressEnter(s->txtkot);
-    }
-
     // What the other counter does to bill 2 meanwhile, and what the held
     // save is then told.
     struct ChangeElsewhere {

@@ -44,14 +44,8 @@ protected:
         FRMBILL *s = openScreen<FRMBILL>();
         s->TXTSAMP->setText("CGS");
         s->txtname->setText(name);
-        FlexGrid *g = s->grid->MF2;
-        g->setFocus();
-        g->setCurrentCell(1, 1);
-        for (const QString &t : tests) {
-            typeTest(s, t);
-            pressKey(g, Qt::Key_Down);
-        }
-        pressF(g, 2);
+        typeTests(s, tests);
+        pressF(s->grid->MF2, 2);
         EXPECT_EQ(focused(), s->txtdisp);
         enterOnFocus();   // no discount
         EXPECT_EQ(focused(), s->TXTCOL_CH);

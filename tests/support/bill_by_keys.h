@@ -6,6 +6,8 @@
 #include "billing/bill_grid.h"
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
+#include "data/passwords.h"
+#include "data/process_values.h"
 #include "support/fixture.h"
 #include "support/keys.h"
 
@@ -51,6 +53,18 @@ inline void typeTest(BillScreen *s, const QString &test)
     pressEnter(s->grid->TEXT2);
 }
 
+// Types `tests` on the grid from its first row, one a row.
+inline void typeTests(BillScreen *s, const QStringList &tests)
+{
+    FlexGrid *g = s->grid->MF2;
+    g->setFocus();
+    g->setCurrentCell(1, 1);
+    for (const QString &t : tests) {
+        typeTest(s, t);
+        pressKey(g, Qt::Key_Down);
+    }
+}
+
 // An open bill screen with the patient typed and the grid's first row taking
 // the one test `test`.
 inline void typeOneTestBill(FRMBILL *s, const KeyedBill &b, const QString &test)
@@ -71,16 +85,10 @@ inline QString billByKeys(ScriptedResponder &responder, const KeyedBill &b,
 {
     FRMBILL *s = openScreen<FRMBILL>();
     const QString ref = s->TXTREF->text();
-    FlexGrid *g = s->grid->MF2;
     typePatient(s, b);
-    g->setFocus();
-    g->setCurrentCell(1, 1);
-    for (const QString &n : b.tests) {
-        typeTest(s, n);
-        pressKey(g, Qt::Key_Down);
-    }
+    typeTests(s, b.tests);
     if (typed)
-        typed(g);
+        typed(s->grid->MF2);
     responder.answer({false});   // PRINT BILL: No
     s->Command3->click();
     flushEvents();
@@ -121,4 +129,19 @@ inline void unlockBillNumber(BillScreen *s, const QString &password)
     pressKey(s->txtname, Qt::Key_F10);
     typeText(s->TXTPASS, password);
     pressEnter(s->TXTPASS);
+}
+
+// The number box unlocked (the unlock password set to "open" first) and
+// `number` typed there with Enter.
+inline void typeBillNumber(BillScreen *s, const QString &number)
+{
+    if (!s->txtkot->isEnabled()) {
+        pv().DPASS = hashPassword("open");
+        unlockBillNumber(s, "open");
+    }
+    ASSERT_TRUE(s->txtkot->isEnabled());
+    s->txtkot->setFocus();
+    s->txtkot->selectAll();
+    typeText(s->txtkot, number);
+    pressEnter(s->txtkot);
 }
