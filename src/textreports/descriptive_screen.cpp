@@ -1,5 +1,4 @@
 #include "textreports/descriptive_screen.h"
-#include "textreports/signatories.h"
 
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
@@ -264,7 +263,7 @@ void FRMGN::loadCatalogue()
 void FRMGN::loadSignatories()
 {
     QString error;
-    if (!context.readSignatories(true, &error))
+    if (!context.readSignatories(NullField::KeepsValue, &error))
         msg(QStringLiteral("ERROR ") + error);
 }
 

@@ -9,6 +9,7 @@
 // as its own with the signatories its opening read. Opened from the report
 // list (FROM_RPT_LIST) the reporting date is the report's, PICK_KEY2.
 #include "common/screens.h"
+#include "results/report_context.h"
 #include "textreports/descriptive_report.h"
 #include "textreports/text_report_common.h"
 
@@ -79,7 +80,7 @@ public:
 
     // The test the screen was opened for and the signatories its opening
     // read: what it saves and prints under.
-    textreports::ReportContext context;
+    results::ReportContext context;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;

@@ -1,5 +1,4 @@
 #include "textreports/hist_screen.h"
-#include "textreports/signatories.h"
 
 #include "common/text.h"
 #include "common/dialogs.h"
@@ -222,7 +221,7 @@ void FRMHIST::loadCatalogue()
 void FRMHIST::loadSignatories()
 {
     QString error;
-    if (!context.readSignatories(true, &error))
+    if (!context.readSignatories(NullField::KeepsValue, &error))
         msg(QStringLiteral("ERROR ") + error);
 }
 

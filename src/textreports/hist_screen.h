@@ -9,6 +9,7 @@
 // list (FROM_RPT_LIST) it shows the saved report of PICK_REF_NO on the date
 // in PICK_KEY2.
 #include "common/screens.h"
+#include "results/report_context.h"
 #include "textreports/hist_report.h"
 #include "textreports/text_report_common.h"
 
@@ -81,7 +82,7 @@ public:
 
     // The department the screen was opened for and the signatories its
     // opening read: what it saves, prints and reloads under.
-    textreports::ReportContext context;
+    results::ReportContext context;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;

@@ -5,7 +5,6 @@
 #include "common/ui.h"
 #include "data/process_values.h"
 #include "textreports/report_doctor_pick.h"
-#include "textreports/signatories.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -15,14 +14,6 @@
 #include <QRegularExpression>
 
 namespace textreports {
-
-void ReportContext::takeTestName() { testName = pv().CUR_TEST_NAME; }
-
-bool ReportContext::readSignatories(bool nullKeepsValue, QString *error)
-{
-    return textreports::readSignatories({&sig1[0], &sig1[1], &sig1[2], &sig1[3]},
-                                        {&sig2[0], &sig2[1], &sig2[2], &sig2[3]}, nullKeepsValue, error);
-}
 
 std::optional<qint64> typedRefNumber(const QString &refNo)
 {

@@ -23,22 +23,6 @@ class ReportDoctorPick;
 
 namespace textreports {
 
-// What a text-report screen takes as it opens and works from until it is
-// closed: the test it was opened for (CUR_TEST_NAME at that moment) and the
-// signatory blocks its opening read. Another screen open beside it may write
-// the process-wide values again; these stay the screen's own.
-struct ReportContext {
-    QString testName;
-    std::array<QString, 4> sig1;   // DOCTOR1 FIELD1 to FIELD4
-    std::array<QString, 4> sig2;   // DOCTOR2 FIELD1 to FIELD4
-
-    // CUR_TEST_NAME as handed over now.
-    void takeTestName();
-    // Both signatory rows (readSignatories' rules). False with `error` when a
-    // read failed.
-    bool readSignatories(bool nullKeepsValue, QString *error);
-};
-
 // The typed reference number when it is a whole number of up to 15 digits.
 std::optional<qint64> typedRefNumber(const QString &refNo);
 // A typed date, read as every date box is (dd/MM/yyyy, 1/11/26, 01112026,
