@@ -283,7 +283,9 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
             TXTSPECI->setFocus();
             return true;
         }
-        if (key == Qt::Key_Up) {
+        // Up and Down move within the list; Up on its first entry goes back
+        // to the unit list.
+        if (key == Qt::Key_Up && List3->currentRow() <= 0) {
             showUnitList();
             return true;
         }
