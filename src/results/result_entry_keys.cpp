@@ -311,8 +311,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
         }
         if (isEnterKey(k)) {
             MF2->setCol(1);
-            p.PICK_REF_NO = MF2->textMatrix(MF2->row(), 1);
-            TXTREF->setText(p.PICK_REF_NO);
+            TXTREF->setText(MF2->textMatrix(MF2->row(), 1));
             TXTREF->setFocus();
             return true;
         }

@@ -300,8 +300,10 @@ void FRMRP::NE()
 
 void FRMRP::nextVisit()
 {
-    // The loaded visit ends here: no later save or print carries it.
+    // The loaded visit ends here: no later save or print carries it, and it
+    // is no longer handed on.
     visit = {};
+    pv().PICK_REF_NO.clear();
     workingRows = {};
     RLIST->clear();
     TXTREF->clear();

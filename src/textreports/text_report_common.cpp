@@ -1,5 +1,6 @@
 #include "textreports/text_report_common.h"
 
+#include "common/dialogs.h"
 #include "common/quick_date.h"
 #include "common/screens.h"
 #include "common/ui.h"
@@ -14,6 +15,33 @@
 #include <QRegularExpression>
 
 namespace textreports {
+
+void LoadedReportVisit::take(const QString &refText, const QString &dateText)
+{
+    m_ref = refText;
+    m_date = dateText;
+    m_loaded = true;
+}
+
+void LoadedReportVisit::clear() { *this = {}; }
+
+bool LoadedReportVisit::is(const QString &refText, const QString &dateText) const
+{
+    return m_loaded && refText == m_ref && dateText == m_date;
+}
+
+bool visitFound(bool billLine, bool savedReport, bool fromReportList)
+{
+    if (billLine || (fromReportList && savedReport))
+        return true;
+    msg(TEST_NOT_FOUND);
+    return false;
+}
+
+QString unloadedVisitRefusal(const LoadedReportVisit &visit, const QString &refText, const QString &dateText)
+{
+    return visit.is(refText, dateText) ? QString() : TEST_NOT_FOUND;
+}
 
 std::optional<qint64> typedRefNumber(const QString &refNo)
 {
