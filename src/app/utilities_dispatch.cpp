@@ -33,6 +33,7 @@
 #include "stock/stock_register_screen.h"
 #include "stock/raw_material_master.h"
 #include "textreports/hist_screen.h"
+#include "textreports/open_report_screen.h"
 #include "textreports/report_list.h"
 
 #include <QHash>
@@ -101,6 +102,8 @@ bool settingOn(Setting s, const UtilityContext &ctx)
 }
 
 template <class T> void showScreen() { screens().show<T>(); }
+// A report screen is put on the test and visit handed over now.
+template <class T> void showReportScreen() { textreports::openOnHandOver<T>(); }
 
 // The screens that can be opened by name. A target missing here is not
 // available yet.
@@ -123,10 +126,10 @@ const QHash<QString, void (*)()> &openers()
         {"FRMDULIST", &showScreen<FRMDULIST>},
         {"FRMTEJE", &showScreen<FRMTEJE>},
         {"FRMTADD", &showScreen<FRMTADD>},
-        {"FRMHIST", &showScreen<FRMHIST>},
+        {"FRMHIST", &showReportScreen<FRMHIST>},
         {"FRMSLR", &showScreen<FRMSLR>},
         {"FRMRPL", &showScreen<FRMRPL>},
-        {"FRMGN", &showScreen<FRMGN>},
+        {"FRMGN", &showReportScreen<FRMGN>},
         // stock masters
         {"FRMRMA", &showScreen<FRMRMA>},
         {"frmuna", &showScreen<frmuna>},

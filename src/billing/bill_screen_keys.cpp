@@ -414,14 +414,7 @@ void BillScreen::discountStep()
 
 void BillScreen::quickAdd()
 {
-    auto *da = screens().show<FRMDA>();
-    if (!da)
-        return;
-    const QString before = pv().DR_TEXT;
-    connect(da, &Screen::screenClosed, this, [this, before] {
-        if (!pv().DR_TEXT.trimmed().isEmpty() && pv().DR_TEXT != before)
-            docPick->takeQuickAdd();
-    });
+    openDoctorQuickAdd(this, [this](const AddedDoctor &d) { docPick->takeQuickAdd(d.text, d.name); });
 }
 
 void BillScreen::collectionCentre()

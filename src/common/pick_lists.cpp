@@ -146,13 +146,13 @@ void DOC_PICK::resetForBill()
     refreshBoxes();
 }
 
-void DOC_PICK::takeQuickAdd()
+void DOC_PICK::takeQuickAdd(const QString &doctorText, const QString &doctorName)
 {
     load();
     if (m_list)
         m_list->hide();
-    DR_TEXT = pv().DR_TEXT;
-    PICK_DR_NAME = pv().PICK_DR_NAME;
+    DR_TEXT = doctorText;
+    PICK_DR_NAME = doctorName;
     // The new doctor's own cut, not the one of the doctor taken before.
     if (const auto row = findDoctor(PICK_DR_NAME))
         DR_CPER = row->cper;

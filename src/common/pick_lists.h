@@ -71,9 +71,9 @@ public:
 
     // A new bill: no doctor, no cut percent, no sales person.
     void resetForBill();
-    // The doctor quick add finished: its hand-over (the process-wide DR_TEXT
-    // and PICK_DR_NAME) is the new doctor, who is in the list from now on.
-    void takeQuickAdd();
+    // The doctor quick add finished: the new doctor (his text and his name
+    // as stored) is taken, and is in the list from now on.
+    void takeQuickAdd(const QString &doctorText, const QString &doctorName);
     // Writes the values into the boxes.
     void refreshBoxes();
 

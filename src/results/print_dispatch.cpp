@@ -5,6 +5,7 @@
 #include "data/db.h"
 #include "data/settings.h"
 #include "results/range_check.h"
+#include "results/result_save.h"
 #include "results/result_tables.h"
 
 #include <algorithm>
@@ -26,6 +27,24 @@ QString choiceName(const QString &entryText)
 {
     const int colon = entryText.indexOf(QLatin1Char(':'));
     return colon < 0 ? entryText : entryText.left(colon);
+}
+
+EndRowHeader endRowHeader(const WorkingHeader &w)
+{
+    EndRowHeader h;
+    h.SPECI = w.SPECI;
+    h.patientName = nameLine(w.title, w.name);
+    h.patientAge = ageLine(w.age, w.unitSex);
+    h.reportingDate = w.collectionDate;
+    h.DREF = w.DREF;
+    h.visitDate = w.reportDate;
+    h.doctor = w.doctor;
+    h.mobile = w.mobile;
+    h.SIG1 = w.SIG1;
+    h.SIG2 = w.SIG2;
+    h.footer = w.footer;
+    h.company = w.company;
+    return h;
 }
 
 PrintRows buildPrintRows(const PrintRowsInput &in)

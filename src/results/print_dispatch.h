@@ -38,6 +38,12 @@ struct EndRowHeader {
     std::array<QString, 6> company;
 };
 
+struct WorkingHeader;
+// The end row's header from the header the working rows were written with:
+// the patient's name and age lines, the reporting date (the collection-date
+// box) and the visit date (the reporting-date box) as the working rows have them.
+EndRowHeader endRowHeader(const WorkingHeader &working);
+
 struct PrintRowsInput {
     std::vector<PrintChoice> ticked;
     rpt::RowSet working;   // the rows SAVE left (TEMP_DT's columns)

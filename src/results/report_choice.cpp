@@ -138,6 +138,31 @@ rpt::PrintOutcome FRMRP::CMDOK_Click() { return printRun(false); }
 
 rpt::PrintOutcome FRMRP::CMD_R_C_Click() { return printRun(true); }
 
+reportprint::ReportHeader FRMRP::printHeader() const
+{
+    const results::WorkingHeader w = workingHeader();
+    reportprint::ReportHeader h;
+    h.TXTREF = w.DREF;
+    h.TXTBILL = TXTBILL->text();
+    h.TXTRDT = w.reportDate;
+    h.txtcdt = w.collectionDate;
+    h.TXTDR = w.doctor;
+    h.title = w.title;
+    h.txtname = w.name;
+    h.txtage = w.age;
+    h.unitSex = w.unitSex;
+    h.TXTSPECI = w.SPECI;
+    h.TXTCARD = w.card;
+    h.TXTINV = w.investigation;
+    h.CTM = visit.CTM;
+    h.SIG1_LINE1 = w.SIG1[0];
+    h.SIG1_LINE2 = w.SIG1[1];
+    h.SIG2_LINE1 = w.SIG2;
+    return h;
+}
+
+reportprint::PrintContext FRMRP::printContext() const { return {context.notes, context.testName, context.preview}; }
+
 rpt::PrintOutcome FRMRP::printRun(bool descriptive)
 {
     Settings &s = settings();
@@ -179,19 +204,7 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     in.DREF = TXTREF->text();
     in.endRow = !descriptive && s.D_END_RPT > 0;
     in.female = results::femaleFromSexBox(txtyfm->text());
-    results::EndRowHeader &h = in.header;
-    h.SPECI = TXTSPECI->text();
-    h.patientName = NAME_LINE;
-    h.patientAge = AGE_LINE;
-    h.reportingDate = txtcdt->text();
-    h.DREF = TXTREF->text();
-    h.visitDate = TXTRDT->text();
-    h.doctor = TXTDR->text();
-    h.mobile = txtmob->text();
-    h.SIG1 = {context.SIG1[0], context.SIG1[1], context.SIG1[2]};
-    h.SIG2 = context.SIG2;
-    h.footer = {s.D_FT_ST1, s.D_FT_ST2, s.D_FT_ST3};
-    h.company = {s.D_COMP_NAME, s.D_COMP_AD1, s.D_COMP_AD2, s.D_COMP_AD3, s.D_COMP_AD4, s.D_COMP_AD5};
+    in.header = results::endRowHeader(workingHeader());
     const results::PrintRows built = results::buildPrintRows(in);
 
     QString error;
@@ -203,24 +216,8 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     if (afterPrintTableWritten)
         afterPrintTableWritten();
 
-    reportprint::ReportHeader header;
-    header.TXTREF = TXTREF->text();
-    header.TXTBILL = TXTBILL->text();
-    header.TXTRDT = TXTRDT->text();
-    header.txtcdt = txtcdt->text();
-    header.TXTDR = TXTDR->text();
-    header.title = txtmr->text();
-    header.txtname = txtname->text();
-    header.txtage = txtage->text();
-    header.unitSex = txtyfm->text();
-    header.TXTSPECI = TXTSPECI->text();
-    header.TXTCARD = TXTCARD->text();
-    header.TXTINV = TXTINV->text();
-    header.CTM = visit.CTM;
-    header.SIG1_LINE1 = context.SIG1[0];
-    header.SIG1_LINE2 = context.SIG1[1];
-    header.SIG2_LINE1 = context.SIG2;
-    const reportprint::PrintContext printing{context.notes, context.testName, context.preview};
+    const reportprint::ReportHeader header = printHeader();
+    const reportprint::PrintContext printing = printContext();
 
     rpt::PrintOutcome outcome = rpt::PrintOutcome::Nothing;
     if (built.printedCodes.isEmpty()) {

@@ -192,15 +192,11 @@ void ReportDoctorPick::openQuickAdd()
         return;
     if (m_options.f3InList)
         PICK_ACCEPTED = true;
-    if (FRMDA *quickAdd = screens().show<FRMDA>())
-        connect(quickAdd, &FRMDA::doctorAdded, this, &ReportDoctorPick::takeQuickAdd, Qt::UniqueConnection);
-}
-
-void ReportDoctorPick::takeQuickAdd()
-{
-    DR_TEXT = pv().DR_TEXT;
-    PICK_DR_NAME = pv().PICK_DR_NAME;
-    showDoctorText();
+    openDoctorQuickAdd(this, [this](const AddedDoctor &d) {
+        DR_TEXT = d.text;
+        PICK_DR_NAME = d.name;
+        showDoctorText();
+    });
 }
 
 bool ReportDoctorPick::boxKey(int key, const QString &text)

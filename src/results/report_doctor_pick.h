@@ -71,10 +71,6 @@ public:
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
 
-private slots:
-    // The quick add added a doctor: its hand-over is taken now.
-    void takeQuickAdd();
-
 private:
     bool boxKey(int key, const QString &text);
     bool listKey(int key);

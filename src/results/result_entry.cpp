@@ -325,17 +325,10 @@ void FRMRP::formLoad()
     List6->clear();
     for (const auto &r : specimens)
         List6->addItem(db::text(r[0]));
-    const auto sig1 = db::rows(db::File::Data, QStringLiteral("SELECT FIELD1, FIELD2, FIELD3, FIELD4 FROM DOCTOR1"));
-    if (!sig1.empty()) {
-        auto field = [&](int i) { return sig1[0][i].isNull() ? QStringLiteral(" ") : db::text(sig1[0][i]); };
-        for (int i = 0; i < 4; ++i)
-            context.SIG1[size_t(i)] = field(i);
-    }
+    // A Null signatory field prints as a blank.
+    context.readSignatories(NullField::Blank, nullptr);
     if (!doctorPick->load())
         msg(QStringLiteral("ERROR THE DOCTOR LIST COULD NOT BE READ"));
-    const auto sig2 = db::rows(db::File::Data, QStringLiteral("SELECT FIELD1 FROM DOCTOR2"));
-    if (!sig2.empty())
-        context.SIG2 = sig2[0][0].isNull() ? QStringLiteral(" ") : db::text(sig2[0][0]);
     List6->hide();
     CMDEXTR->setVisible(s.EXPL >= 1);
     // The card box shows only when the laboratory uses it.

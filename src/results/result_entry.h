@@ -9,8 +9,10 @@
 #include "common/type_ahead.h"
 #include "layouts/output.h"
 #include "layouts/report.h"
+#include "reportprint/lab_report.h"
 #include "results/calculation_refresh.h"
 #include "results/calculations.h"
+#include "results/report_context.h"
 #include "results/result_save.h"
 
 #include <QDate>
@@ -40,20 +42,6 @@ struct LoadedVisit {
     qint64 dues = 0;        // T_DUE_AMT_BL
     QString CTM;            // billing time of the visit
     bool loaded() const { return refNo > 0 && billNo > 0 && billDate.isValid(); }
-};
-
-// What the screen saves and prints besides its boxes, held by the screen
-// itself: taken when it is opened (the test handed over) and by its own
-// visit load and keys, never read back from the process-wide values that
-// another open screen (a bill being typed, the descriptive screen, the test
-// editor) writes. The doctor text and the picked doctor are its doctor
-// pick's (FRMRP::doctorPick).
-struct ReportContext {
-    QString testName;                // the visit's test: PER_DT.PAD, the layout and page fill, NEXT's lines
-    bool preview = false;            // PRINT PREVIEW (true) or PRINT chose the print choice shown
-    std::array<QString, 10> notes;   // the visit's note lines: DNOTE_PER and the page's comments
-    std::array<QString, 4> SIG1;     // the pathologist's lines as the screen read them
-    QString SIG2;                    // the laboratory in-charge
 };
 
 } // namespace results
@@ -131,7 +119,12 @@ public:
 
     // ---- the loaded visit (its load sets it; the saves and the print read it)
     results::LoadedVisit visit;
-    results::ReportContext context;
+    // What the screen saves and prints besides its boxes, held by the screen
+    // itself: taken when it is opened (the test handed over, the signatories)
+    // and by its own visit load and keys, never read back from the
+    // process-wide values that another open screen writes. The doctor text
+    // and the picked doctor are its doctor pick's.
+    results::ResultScreenContext context;
 
     // The key under which the notes window keeps this screen's note lines
     // (FRMNT::fillFor / readFor).
@@ -163,6 +156,10 @@ public:
     rpt::PrintOutcome CMDOK_Click();
     rpt::PrintOutcome CMD_R_C_Click();
     rpt::PrintOutcome printRun(bool descriptive);
+    // The page's patient header and the print's context, of what the screen
+    // shows now and its own context.
+    reportprint::ReportHeader printHeader() const;
+    reportprint::PrintContext printContext() const;
     bool RPT_BLACK = true;         // this print is not in colour
     bool RPT_DES_P = false;        // a DESCRIPTIVE run happened on this screen
     // Tests: runs between the print table's write and the output.

@@ -283,7 +283,9 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
             TXTSPECI->setFocus();
             return true;
         }
-        if (key == Qt::Key_Up) {
+        // Up and Down move within the list; Up on its first entry goes back
+        // to the unit list.
+        if (key == Qt::Key_Up && List3->currentRow() <= 0) {
             showUnitList();
             return true;
         }
@@ -309,8 +311,7 @@ bool FRMRP::headerKey(QObject *obj, QKeyEvent *k)
         }
         if (isEnterKey(k)) {
             MF2->setCol(1);
-            p.PICK_REF_NO = MF2->textMatrix(MF2->row(), 1);
-            TXTREF->setText(p.PICK_REF_NO);
+            TXTREF->setText(MF2->textMatrix(MF2->row(), 1));
             TXTREF->setFocus();
             return true;
         }

@@ -184,7 +184,9 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
     s.EDIT_COL = visitload::COL_VALUE;
     s.MF3->setCurrentCell(s.EDIT_ROW, s.EDIT_COL);
     s.context.testName = v.curTestName;
-    p.CUR_TEST_NAME = v.curTestName;   // handed on to the screens opened next
+    // The visit this screen holds is handed on to the screens opened next.
+    p.CUR_TEST_NAME = v.curTestName;
+    p.PICK_REF_NO = s.TXTREF->text();
     s.keepWorkedCalculations();   // saved derived lines follow their inputs and the header
     s.doctorPick->DR_MATCH_TEXT.clear();
     s.txtname->setEnabled(settings().D_NM_ED >= 1);
@@ -197,10 +199,7 @@ void FRMRP::wireVisitLoad()
     auto *keys = new VisitLoadKeys(this);
     for (QWidget *w : {static_cast<QWidget *>(TXTREF), static_cast<QWidget *>(TXTCARD), static_cast<QWidget *>(MF2)})
         w->installEventFilter(keys);
-    connect(TXTREF, &QLineEdit::textChanged, this, [this](const QString &t) {
-        setFocusTint(TXTREF, false);
-        pv().PICK_REF_NO = t;
-    });
+    connect(TXTREF, &QLineEdit::textChanged, this, [this] { setFocusTint(TXTREF, false); });
     // A number typed after a card load loads again.
     connect(TXTREF, &QLineEdit::textEdited, this, [this] { CARD_LOADED = false; });
 }
@@ -258,16 +257,17 @@ bool FRMRP::loadVisit(bool byCard)
         return false;
     MF2->hide();
     RLIST->clear();
-    if (r.outcome == visitload::Outcome::NotFound) {
+    if (r.outcome == visitload::Outcome::NotFound || r.outcome == visitload::Outcome::Cancelled) {
+        // No visit held: none is handed on.
         clearVisit();
+        pv().PICK_REF_NO.clear();
+        if (r.outcome == visitload::Outcome::Cancelled) {
+            context.notes = {};
+            msg(visitload::CANCELLED_MESSAGE);
+        }
         return false;
     }
     context.notes = {};
-    if (r.outcome == visitload::Outcome::Cancelled) {
-        clearVisit();
-        msg(visitload::CANCELLED_MESSAGE);
-        return false;
-    }
     showVisit(*this, r.visit, byCard);
     return true;
 }

@@ -62,8 +62,8 @@ results::WorkingHeader FRMRP::workingHeader() const
     h.mobile = txtmob->text();
     h.qrImage = TXT_QR_IMG->text();
     h.salesPerson = TXT_SALES_PER->text();
-    h.SIG1 = {context.SIG1[0], context.SIG1[1], context.SIG1[2]};
-    h.SIG2 = context.SIG2;
+    h.SIG1 = {context.sig1[0], context.sig1[1], context.sig1[2]};
+    h.SIG2 = context.sig2[0];
     h.footer = {s.D_FT_ST1, s.D_FT_ST2, s.D_FT_ST3};
     h.company = {s.D_COMP_NAME, s.D_COMP_AD1, s.D_COMP_AD2, s.D_COMP_AD3, s.D_COMP_AD4, s.D_COMP_AD5};
     h.DTCU = s.DTCU;
@@ -300,8 +300,10 @@ void FRMRP::NE()
 
 void FRMRP::nextVisit()
 {
-    // The loaded visit ends here: no later save or print carries it.
+    // The loaded visit ends here: no later save or print carries it, and it
+    // is no longer handed on.
     visit = {};
+    pv().PICK_REF_NO.clear();
     workingRows = {};
     RLIST->clear();
     TXTREF->clear();

@@ -87,6 +87,7 @@ FRMWI *FRMWI::openFresh()
 void FRMWI::formLoad()
 {
     auto &p = pv();
+    m_listName = p.WORD_PICK[4];
     LBLWI->setText(p.WORD_PICK[2]);
     fillList(true);
     txtwi->hide();
@@ -127,7 +128,7 @@ void FRMWI::fillList(bool sorted)
     Q_UNUSED(sorted);
     LISTWI->clear();
     QString error;
-    const QStringList words = results::wordList(pv().WORD_PICK[4], &error);
+    const QStringList words = results::wordList(m_listName, &error);
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
         return;
@@ -169,7 +170,7 @@ void FRMWI::addWord()
     if (word == QLatin1String(" "))
         return;
     QString error;
-    if (!results::addWord(pv().WORD_PICK[4], word, &error)) {
+    if (!results::addWord(m_listName, word, &error)) {
         msg(QStringLiteral("ERROR ") + error);
         return;
     }
@@ -184,7 +185,7 @@ void FRMWI::UCL()
     p.WORD_PICK[1] = "CODE";
     p.WORD_PICK[2] = "VALUE";
     QString error;
-    const auto rows = results::wordRows(p.WORD_PICK[4], &error);
+    const auto rows = results::wordRows(m_listName, &error);
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
         return;
@@ -249,12 +250,12 @@ void FRMWI::saveGrid()
             break;
         // A word without a code belongs to the list being edited.
         if (code == " " && word != " ")
-            code = pv().WORD_PICK[4];
+            code = m_listName;
         if (code != " " || word != " ")
             rows.emplace_back(code, word);
     }
     QString error;
-    if (!results::replaceWordList(pv().WORD_PICK[4], rows, &error)) {
+    if (!results::replaceWordList(m_listName, rows, &error)) {
         msg(QStringLiteral("ERROR ") + error);
         return;
     }

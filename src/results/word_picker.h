@@ -53,4 +53,8 @@ private:
     QStringList entries() const;
 
     TypeAheadState m_search;   // typed = TYPED_TEXT while the picker is open
+    // The list the picker was opened for (WORD_PICK slot 4 as it opened): its
+    // words are shown, added and saved whatever another screen writes there
+    // meanwhile.
+    QString m_listName;
 };

@@ -287,16 +287,10 @@ bool FRMSLR::listKey(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F3) {
         pickState().DR_TAKEN = true;
-        if (auto *da = screens().show<FRMDA>()) {
-            // The doctor added there is handed over through DR_TEXT and PICK_DR_NAME.
-            const QString before = pv().DR_TEXT;
-            connect(da, &Screen::screenClosed, this, [before] {
-                if (pv().DR_TEXT == before)
-                    return;
-                pickState().DR_TEXT = pv().DR_TEXT;
-                pickState().PICK_DR_NAME = pv().PICK_DR_NAME;
-            });
-        }
+        openDoctorQuickAdd(this, [](const AddedDoctor &d) {
+            pickState().DR_TEXT = d.text;
+            pickState().PICK_DR_NAME = d.name;
+        });
         return true;
     }
     if (isEnterKey(e)) {

@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <memory>
+#include <optional>
+
 QuickAddOutcome quickAddDoctor(const QString &name, const QString &title)
 {
     QuickAddOutcome out;
@@ -46,10 +49,25 @@ QuickAddOutcome quickAddDoctor(const QString &name, const QString &title)
     }
     // The hand-over carries the name as stored, so that a look-up of the
     // picked name finds the new row.
-    p.DR_TEXT = txt::trimRight(title) + QLatin1Char(' ') + stored;
-    p.PICK_DR_NAME = stored;
+    out.doctor = {txt::trimRight(title) + QLatin1Char(' ') + stored, stored};
+    p.DR_TEXT = out.doctor.text;
+    p.PICK_DR_NAME = out.doctor.name;
     out.kind = QuickAddOutcome::Added;
     return out;
+}
+
+FRMDA *openDoctorQuickAdd(QObject *receiver, std::function<void(const AddedDoctor &)> take)
+{
+    FRMDA *quickAdd = screens().show<FRMDA>();
+    if (!quickAdd)
+        return nullptr;
+    auto added = std::make_shared<std::optional<AddedDoctor>>();
+    QObject::connect(quickAdd, &FRMDA::doctorAdded, receiver, [added](const AddedDoctor &d) { *added = d; });
+    QObject::connect(quickAdd, &Screen::screenClosed, receiver, [added, take = std::move(take)] {
+        if (*added)
+            take(**added);
+    });
+    return quickAdd;
 }
 
 FRMDA::FRMDA()
@@ -105,7 +123,7 @@ void FRMDA::addDoctor()
         msg(QStringLiteral("DOCTOR NOT SAVED\n") + out.error);
         return;
     case QuickAddOutcome::Added:
-        emit doctorAdded();
+        emit doctorAdded(out.doctor);
         closeScreen();
         return;
     }

@@ -1,19 +1,28 @@
 #pragma once
-// FRMDA "DOCTOR MASTER": adds one referring doctor to DNMK while a bill or a
-// report is being filled, and hands the new doctor over through DR_TEXT and
-// PICK_DR_NAME. The screen that opened it takes the doctor from those values
-// at that moment (doctorAdded) or when it gets the focus back.
+// FRMDA "DOCTOR MASTER": adds one referring doctor to DNMK while a bill, a
+// report or the sale register is being filled, and hands the new doctor over
+// (also through DR_TEXT and PICK_DR_NAME). Every doctor pick that opens it
+// takes the new doctor one way: openDoctorQuickAdd.
 #include "common/screens.h"
 
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
 
+// The doctor the quick add created: the text a doctor box shows for him
+// (title, blank, name) and his name as stored in DNMK.
+struct AddedDoctor {
+    QString text;
+    QString name;
+};
+
 struct QuickAddOutcome {
     enum Kind { Empty, Exists, Failed, Added } kind = Empty;
     QString error;
+    AddedDoctor doctor;   // Added: the new doctor
 };
 
 // The add: an empty name (trailing blanks removed) sets DR_TEXT to " " and
@@ -23,6 +32,12 @@ struct QuickAddOutcome {
 // DR_TEXT / PICK_DR_NAME take the new doctor.
 QuickAddOutcome quickAddDoctor(const QString &name, const QString &title);
 
+
+class FRMDA;
+// Opens the quick add for a doctor pick of `receiver`: once the quick add has
+// added a doctor and closed, `take` gets him (a quick add left without an
+// addition hands nothing). Null when the quick add could not open.
+FRMDA *openDoctorQuickAdd(QObject *receiver, std::function<void(const AddedDoctor &)> take);
 
 class FRMDA : public Screen {
     Q_OBJECT
@@ -34,8 +49,8 @@ public:
     void addDoctor();
 
 signals:
-    // A doctor was added: DR_TEXT and PICK_DR_NAME hand him over now.
-    void doctorAdded();
+    // A doctor was added (the quick add closes next).
+    void doctorAdded(const AddedDoctor &doctor);
 
 public:
     QLabel *Label1 = nullptr;

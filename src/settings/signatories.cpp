@@ -13,7 +13,7 @@
 
 namespace {
 
-bool readBlock(const char *sql, SignatoryBlock *block, QString *error)
+bool readBlock(const char *sql, SignatoryBlock *block, NullField nullField, QString *error)
 {
     QString why;
     const auto rows = db::rows(db::File::Data, QString::fromLatin1(sql), {}, &why);
@@ -22,9 +22,17 @@ bool readBlock(const char *sql, SignatoryBlock *block, QString *error)
             *error = why;
         return false;
     }
-    if (!rows.empty())
-        for (int i = 0; i < 4; ++i)
-            (*block)[size_t(i)] = db::text(rows.front()[size_t(i)]);
+    if (rows.empty() || !block)
+        return true;
+    for (size_t i = 0; i < 4; ++i) {
+        const QVariant &f = rows.front()[i];
+        if (!f.isNull())
+            (*block)[i] = db::text(f);
+        else if (nullField == NullField::Empty)
+            (*block)[i].clear();
+        else if (nullField == NullField::Blank)
+            (*block)[i] = QStringLiteral(" ");
+    }
     return true;
 }
 
@@ -35,10 +43,11 @@ bool writeBlock(const char *sql, const SignatoryBlock &b, QString *error)
 
 } // namespace
 
-bool readSignatories(SignatoryBlock *first, SignatoryBlock *second, QString *error)
+bool readSignatories(SignatoryBlock *first, SignatoryBlock *second, NullField nullField, QString *error)
 {
-    return readBlock("SELECT FIELD1, FIELD2, FIELD3, FIELD4 FROM DOCTOR1 LIMIT 1", first, error)
-           && readBlock("SELECT FIELD1, FIELD2, FIELD3, FIELD4 FROM DOCTOR2 LIMIT 1", second, error);
+    const bool one = readBlock("SELECT FIELD1, FIELD2, FIELD3, FIELD4 FROM DOCTOR1 LIMIT 1", first, nullField, error);
+    const bool two = readBlock("SELECT FIELD1, FIELD2, FIELD3, FIELD4 FROM DOCTOR2 LIMIT 1", second, nullField, error);
+    return one && two;
 }
 
 bool updateSignatories(const SignatoryBlock &first, const SignatoryBlock &second, QString *error)
@@ -112,7 +121,7 @@ void FRMDR::formLoad()
 {
     SignatoryBlock first, second;
     QString error;
-    if (!readSignatories(&first, &second, &error))
+    if (!readSignatories(&first, &second, NullField::Empty, &error))
         msg(QStringLiteral("THE SIGNATORIES COULD NOT BE READ\n") + error);
     const auto b = boxes();
     for (int i = 0; i < 4; ++i) {

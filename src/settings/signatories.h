@@ -11,8 +11,15 @@ class QPushButton;
 
 using SignatoryBlock = std::array<QString, 4>;   // FIELD1..FIELD4
 
-// The first row of DOCTOR1 / DOCTOR2 (empty texts when the table has none).
-bool readSignatories(SignatoryBlock *first, SignatoryBlock *second, QString *error);
+// What a Null field of a signatory row gives: the value it replaces stays
+// (KeepsValue), an empty text (Empty) or a single blank (Blank).
+enum class NullField { KeepsValue, Empty, Blank };
+
+// The first row of DOCTOR1 into `first` and of DOCTOR2 into `second`; a table
+// without a row leaves its block as it was. Every screen that shows or prints
+// the signatories reads them here. False with `error` set when a read failed
+// (the other table is still read).
+bool readSignatories(SignatoryBlock *first, SignatoryBlock *second, NullField nullField, QString *error);
 // Writes both blocks (every row of each table) in one transaction.
 bool updateSignatories(const SignatoryBlock &first, const SignatoryBlock &second, QString *error);
 

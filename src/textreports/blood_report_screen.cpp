@@ -1,5 +1,4 @@
 #include "textreports/blood_report_screen.h"
-#include "textreports/signatories.h"
 
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
@@ -244,7 +243,7 @@ void FRMRPBR::loadLines()
 void FRMRPBR::loadSignatories()
 {
     QString error;
-    if (!context.readSignatories(false, &error))
+    if (!context.readSignatories(NullField::Empty, &error))
         msg(QStringLiteral("ERROR ") + error);
 }
 

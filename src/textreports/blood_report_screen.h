@@ -5,6 +5,7 @@
 // own from then on); SAVE turns the grid into
 // print rows, PRINT saves them and previews them on RPTIB.
 #include "common/screens.h"
+#include "results/report_context.h"
 #include "textreports/blood_report.h"
 #include "textreports/text_report_common.h"
 
@@ -66,7 +67,7 @@ public:
 
     // The test the screen was opened for and the signatories its opening
     // read: what NEXT reloads and the print carries.
-    textreports::ReportContext context;
+    results::ReportContext context;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;

@@ -50,6 +50,7 @@ struct DescReport {
     // The signatories as the screen's opening read them (DOCTOR1, DOCTOR2).
     std::array<QString, 4> sig1;
     std::array<QString, 4> sig2;
+    bool operator==(const DescReport &) const = default;
 };
 
 // "END", "End" or "end", blanks around it allowed.

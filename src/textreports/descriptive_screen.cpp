@@ -1,5 +1,4 @@
 #include "textreports/descriptive_screen.h"
-#include "textreports/signatories.h"
 
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
@@ -154,11 +153,6 @@ void FRMGN::buildControls()
     for (QLineEdit *b : {static_cast<QLineEdit *>(TXTRDT), TXTREF, txtmr, txtname, txtage, txtyfm, TXTSPECI,
                          TXTINV})
         connect(b, &QLineEdit::textChanged, this, [b] { setFocusTint(b, false); });
-    connect(TXTREF, &QLineEdit::textChanged, this, [](const QString &t) { pv().PICK_REF_NO = t; });
-    connect(txtmr, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_TITLE = t; });
-    connect(txtname, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_NAME = t; });
-    connect(txtage, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_AGE = t; });
-    connect(txtyfm, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_UNIT_SEX = t; });
 
     DoctorPickOptions options;
     options.wholeTextSearch = false;
@@ -197,9 +191,8 @@ void FRMGN::formLoad()
             date = reportDate;
     }
     TXTRDT->setDate(date);
+    // The reference handed over; the patient block comes from its visit.
     TXTREF->setText(p.PICK_REF_NO);
-    txtname->setText(p.CUR_PAT_NAME);
-    txtage->setText(p.CUR_PAT_AGE);
     p.OVERTYPE_FLAG = true;
     p.WORD_PICKED = false;
     context.takeTestName();
@@ -218,9 +211,11 @@ void FRMGN::formLoad()
     MF2->hide();
     MF3->closeEditor(false);
     TXTRDT->setFocus();
-    // Reopened from the report list: that visit's report of that day.
-    if (p.FROM_RPT_LIST && !TXTREF->text().trimmed().isEmpty())
-        loadVisit(true);
+    // Opened with a reference: that visit, from the report list its report
+    // of that day.
+    if (!TXTREF->text().trimmed().isEmpty())
+        loadVisit(p.FROM_RPT_LIST);
+    markUntouched();
 }
 
 void FRMGN::formActivate() { placeScreen(1, 1, 16000, 12000); }
@@ -264,7 +259,7 @@ void FRMGN::loadCatalogue()
 void FRMGN::loadSignatories()
 {
     QString error;
-    if (!context.readSignatories(true, &error))
+    if (!context.readSignatories(NullField::KeepsValue, &error))
         msg(QStringLiteral("ERROR ") + error);
 }
 
@@ -298,24 +293,24 @@ void FRMGN::loadVisit(bool fromReportList)
     const QString refText = TXTREF->text();
     const QString dateText = TXTRDT->text();
     // The visit on the screen already: typed findings stay.
-    if (!m_loadedRef.isEmpty() && refText == m_loadedRef && dateText == m_loadedDate)
+    if (m_loaded.is(refText, dateText))
         return;
     const auto ref = descRefNumber(refText);
     const QDate date = TXTRDT->date();
     QString error;
     std::optional<BillLine> bill;
-    if (ref && date.isValid())
+    std::optional<SavedDescReport> saved;
+    if (ref && date.isValid()) {
         bill = findBillLine(*ref, T_CODE->text(), date, &error);
+        if (error.isEmpty())
+            saved = loadDescReport(*ref, context.testName, date, &error);
+    }
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
         return;
     }
-    // A listed report whose bill is gone still reopens.
-    if (!bill && !(fromReportList && ref && date.isValid())) {
-        msg(QStringLiteral("TEST NOT FOUND FOR THIS ID"));
+    if (!visitFound(bill.has_value(), saved.has_value(), fromReportList))
         return;
-    }
-    ProcessValues &p = pv();
     if (bill) {
         txtname->setText(bill->name);
         txtage->setText(bill->age);
@@ -324,25 +319,21 @@ void FRMGN::loadVisit(bool fromReportList)
         doctorPick->showDoctorText();
     }
     MF2->hide();
-
-    const auto saved = loadDescReport(*ref, context.testName, date, &error);
-    if (!error.isEmpty()) {
-        msg(QStringLiteral("ERROR ") + error);
-        return;
-    }
-    if (!saved && !bill) {
-        msg(QStringLiteral("TEST NOT FOUND FOR THIS ID"));
-        return;
-    }
-    m_loadedRef = refText;
-    m_loadedDate = dateText;
+    m_loaded.take(refText, dateText);
+    // The visit this screen holds is handed to the report screens opened next.
+    pv().PICK_REF_NO = refText;
     // The cursor on the first line's finding, ready for it.
     MF3->setCurrentCell(1, 2);
-    if (!saved)
-        return;
-    showSaved(*saved);
-    MF3->setFocus();
+    if (saved) {
+        showSaved(*saved);
+        MF3->setFocus();
+    }
+    markUntouched();
 }
+
+void FRMGN::markUntouched() { m_untouched = currentReport(); }
+
+bool FRMGN::holdsUnsavedWork() const { return MF3->editorOpen() || currentReport() != m_untouched; }
 
 void FRMGN::showSaved(const SavedDescReport &saved)
 {
@@ -399,6 +390,14 @@ bool FRMGN::saveReport(bool refusalStops)
     commitEditor();   // the finding on the screen is the one saved
     applyBlankDefaults();
     const DescReport report = currentReport();
+    // A report that may be saved goes only under the visit loaded: nothing is
+    // stored or printed under another reference or day.
+    if (saveRefusal(report).isEmpty()) {
+        if (const QString refusal = unloadedVisitRefusal(m_loaded, report.refNo, report.recDate); !refusal.isEmpty()) {
+            msg(refusal);
+            return false;
+        }
+    }
     const rpt::RowSet rows = buildPrintRows(report, settings().D_END_RPT);
     QString error;
     if (!SAVE(rows, &error)) {
@@ -408,6 +407,7 @@ bool FRMGN::saveReport(bool refusalStops)
     QString message;
     switch (SAVEP(report, &message)) {
     case DescSaved::Saved:
+        markUntouched();
         return true;
     case DescSaved::Refused:
         // The report on the screen still prints; nothing is stored.
@@ -459,18 +459,15 @@ void FRMGN::NE()
 
 void FRMGN::next()
 {
-    ProcessValues &p = pv();
     NE();
-    p.CUR_PAT_NAME.clear();
-    p.PICK_REF_NO.clear();
-    p.CUR_PAT_AGE.clear();
+    pv().PICK_REF_NO.clear();
     doctorPick->DR_TEXT.clear();
     TXTREF->clear();
     txtname->clear();
     txtage->clear();
     doctorPick->showDoctorText();
-    m_loadedRef.clear();
-    m_loadedDate.clear();
+    m_loaded.clear();
+    markUntouched();
     TXTREF->setCursorPosition(0);
     TXTREF->setFocus();
     doctorPick->PICK_ACCEPTED = false;

@@ -6,9 +6,13 @@
 // report (TEMPG_DT, PERG_DT) and print it on RPTGN, SAVE saves it.
 //
 // Opened for CUR_TEST_NAME (a descriptive test or "GENERAL"), which it keeps
-// as its own with the signatories its opening read. Opened from the report
-// list (FROM_RPT_LIST) the reporting date is the report's, PICK_KEY2.
+// as its own with the signatories its opening read. Opened with a reference
+// handed over (PICK_REF_NO) it loads that visit as it opens; from the report
+// list (FROM_RPT_LIST) on the report's date, PICK_KEY2. The patient block
+// comes from the visit's bill or its saved report only, and a report is
+// saved and printed only under the visit loaded.
 #include "common/screens.h"
+#include "results/report_context.h"
 #include "textreports/descriptive_report.h"
 #include "textreports/text_report_common.h"
 
@@ -42,6 +46,9 @@ public:
 
     // The report the screen holds now.
     textreports::DescReport currentReport() const;
+    // True when the screen holds findings or header boxes typed since it
+    // opened, loaded a visit or saved.
+    bool holdsUnsavedWork() const;
 
     // ---- procedures
     // Leaving TXTREF; opened from the report list (`fromReportList`) a saved
@@ -79,7 +86,7 @@ public:
 
     // The test the screen was opened for and the signatories its opening
     // read: what it saves and prints under.
-    textreports::ReportContext context;
+    results::ReportContext context;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
@@ -101,10 +108,13 @@ private:
     void commitEditor();
     void leave();
 
+    // The report as it stood when the screen opened, loaded a visit or saved.
+    void markUntouched();
+
     // The visit the header was loaded for: leaving TXTREF again on the same
     // reference and date loads nothing, so typed findings stay.
-    QString m_loadedRef;
-    QString m_loadedDate;
+    textreports::LoadedReportVisit m_loaded;
+    textreports::DescReport m_untouched;
     bool m_leaving = false;
     bool m_gridStarted = false;
 };

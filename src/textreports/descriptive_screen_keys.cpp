@@ -292,7 +292,6 @@ bool FRMGN::headerKey(QObject *obj, QKeyEvent *k)
     }
     if (obj == txtyfm) {
         if (enter) {
-            p.CUR_PAT_UNIT_SEX = txtyfm->text();
             TXTSPECI->setFocus();
             return true;
         }
@@ -315,8 +314,7 @@ bool FRMGN::headerKey(QObject *obj, QKeyEvent *k)
         }
         if (enter) {
             MF2->setCol(1);
-            p.PICK_REF_NO = MF2->textMatrix(MF2->row(), 1);
-            TXTREF->setText(p.PICK_REF_NO);
+            TXTREF->setText(MF2->textMatrix(MF2->row(), 1));
             TXTREF->setFocus();
             return true;
         }

@@ -1,5 +1,4 @@
 #include "textreports/hist_screen.h"
-#include "textreports/signatories.h"
 
 #include "common/text.h"
 #include "common/dialogs.h"
@@ -9,6 +8,7 @@
 #include "data/db.h"
 #include "data/process_values.h"
 #include "results/word_picker.h"
+#include "textreports/descriptive_report.h"
 #include "textreports/hist_print.h"
 #include "textreports/report_doctor_pick.h"
 #include "textreports/text_report_common.h"
@@ -130,9 +130,8 @@ void FRMHIST::buildControls()
     enableFocusTint(this);
     for (QLineEdit *b : {TXTREF, TXTRDT, txtname, txtage, TXTSPECI, TXTINV, TXTDR})
         connect(b, &QLineEdit::textChanged, this, [b] { setFocusTint(b, false); });
-    connect(TXTREF, &QLineEdit::textChanged, this, [](const QString &t) { pv().PICK_REF_NO = t; });
-    connect(txtname, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_NAME = t; });
-    connect(txtage, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_AGE = t; });
+    // A date taken in the typed-date box loads the visit of that day.
+    connect(TXTRDTW, &QuickDateBox::dateTaken, this, [this] { loadVisit(); });
 
     DoctorPickOptions pickOptions;
     doctorPick = new ReportDoctorPick(TXTDR, DLIST, pickOptions, this);
@@ -172,10 +171,12 @@ void FRMHIST::formLoad()
     ProcessValues &p = pv();
     context.takeTestName();
     doctorPick->PICK_ACCEPTED = false;
+    // The reference handed over; the patient block comes from its visit.
     TXTREF->setText(p.PICK_REF_NO);
-    txtname->setText(p.CUR_PAT_NAME);
-    txtage->setText(p.CUR_PAT_AGE);
-    TXTRDT->setText(p.RDT_PREFILL ? db::showDate(QDate::currentDate()) : QString());
+    QDate date = p.RDT_PREFILL ? QDate::currentDate() : QDate();
+    if (p.FROM_RPT_LIST && reportDate(p.PICK_KEY2).isValid())
+        date = reportDate(p.PICK_KEY2);
+    TXTRDT->setText(date.isValid() ? db::showDate(date) : QString());
     TXTSPECI->setText(specimenFor(context.testName));
     Text1->setText(QStringLiteral("SHORT HISTORY & CLINICAL FINDINGS"));
     Text5->setText(QStringLiteral("GROSS APPEARANCE"));
@@ -191,8 +192,9 @@ void FRMHIST::formLoad()
     MF3->closeEditor(false);
     TXTRDTW->hide();
     doctorPick->PICK_ACCEPTED = false;
-    if (p.FROM_RPT_LIST)
-        loadSavedReport();
+    if (!TXTREF->text().trimmed().isEmpty())
+        loadVisit(p.FROM_RPT_LIST);
+    markUntouched();
     TXTREF->setFocus();
 }
 
@@ -201,7 +203,7 @@ void FRMHIST::formActivate() { placeScreen(1, 1, 16000, 12000); }
 void FRMHIST::loadCatalogue()
 {
     QString error;
-    const auto rows = db::rows(db::File::Data, QStringLiteral("SELECT DV, PV FROM TNMK WHERE TEST_NAME = ?"),
+    const auto rows = db::rows(db::File::Data, QStringLiteral("SELECT DV, PV, T_CODE FROM TNMK WHERE TEST_NAME = ?"),
                                {context.testName}, &error);
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
@@ -213,6 +215,7 @@ void FRMHIST::loadCatalogue()
         return;
     }
     const db::Row &r = rows.front();
+    m_testCode = db::text(r[2]);
     TXTINV->setText(orBlank(r[0]));
     TXTRP->setText(orBlank(r[1]));
     if (!r[0].isNull())
@@ -222,7 +225,7 @@ void FRMHIST::loadCatalogue()
 void FRMHIST::loadSignatories()
 {
     QString error;
-    if (!context.readSignatories(true, &error))
+    if (!context.readSignatories(NullField::KeepsValue, &error))
         msg(QStringLiteral("ERROR ") + error);
 }
 
@@ -264,23 +267,52 @@ void FRMHIST::loadLines()
     }
 }
 
-void FRMHIST::loadSavedReport()
+void FRMHIST::loadVisit(bool fromReportList)
 {
-    const ProcessValues &p = pv();
-    const auto ref = refNumber(p.PICK_REF_NO);
-    const QDate date = reportDate(p.PICK_KEY2);
-    if (date.isValid())
-        TXTRDT->setText(db::showDate(date));
-    if (!ref || !date.isValid())
+    const QString refText = TXTREF->text();
+    const QString dateText = TXTRDT->text();
+    // The visit on the screen already: what was typed stays.
+    if (m_loaded.is(refText, dateText))
         return;
+    const auto ref = refNumber(refText);
+    const QDate date = reportDate(dateText);
+    if (!ref || !date.isValid())
+        return;   // the save says what is missing
     QString error;
-    const auto stored = loadHistReport(*ref, date, context.testName, &error);
+    const auto bill = findBillLine(*ref, m_testCode, date, &error);
+    std::optional<StoredHistReport> stored;
+    if (error.isEmpty())
+        stored = loadHistReport(*ref, date, context.testName, &error);
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
         return;
     }
+    if (!visitFound(bill.has_value(), stored.has_value(), fromReportList))
+        return;
+    if (bill) {
+        txtname->setText(bill->name);
+        txtage->setText((bill->age.trimmed() + QLatin1Char(' ') + bill->unitSex.trimmed()).trimmed());
+        doctorPick->DR_TEXT = bill->doctor;
+        doctorPick->showDoctorText();
+    }
     if (stored)
         showSaved(*stored);
+    m_loaded.take(TXTREF->text(), TXTRDT->text());
+    // The visit this screen holds is handed to the report screens opened next.
+    pv().PICK_REF_NO = TXTREF->text();
+    markUntouched();
+}
+
+void FRMHIST::markUntouched() { m_untouched = currentReport(); }
+
+bool FRMHIST::holdsUnsavedWork() const { return MF3->editorOpen() || currentReport() != m_untouched; }
+
+QString FRMHIST::refusal() const
+{
+    const HistReport report = currentReport();
+    if (QString why = refusalOf(report); !why.isEmpty())
+        return why;
+    return unloadedVisitRefusal(m_loaded, report.refNo, report.recDate);
 }
 
 void FRMHIST::showSaved(const StoredHistReport &stored)
@@ -348,8 +380,8 @@ HistReport FRMHIST::currentReport() const
 
 bool FRMHIST::SAVEP()
 {
-    if (const QString refusal = refusalOf(currentReport()); !refusal.isEmpty()) {
-        msg(refusal);
+    if (const QString why = refusal(); !why.isEmpty()) {
+        msg(why);
         return false;
     }
     if (TXTINV->text().trimmed().isEmpty())
@@ -360,6 +392,7 @@ bool FRMHIST::SAVEP()
     switch (textreports::SAVEP(report, QTime::currentTime(), &message)) {
     case SaveOutcome::Saved:
         m_shown = report;
+        markUntouched();
         return true;
     case SaveOutcome::Refused:
         msg(message);
@@ -384,9 +417,8 @@ void FRMHIST::printPreview()
 
 void FRMHIST::print()
 {
-    const QString refusal = refusalOf(currentReport());
-    if (!refusal.isEmpty()) {
-        msg(refusal);
+    if (const QString why = refusal(); !why.isEmpty()) {
+        msg(why);
         Command2->setFocus();
         return;
     }
@@ -406,11 +438,12 @@ void FRMHIST::print()
 
 void FRMHIST::next()
 {
-    pv().CUR_PAT_NAME.clear();
     txtname->clear();
     // The next patient's save must not replace this report.
     TXTREF->clear();
     m_shown.reset();
+    m_loaded.clear();
+    markUntouched();
     txtname->setCursorPosition(0);
     txtname->setFocus();
 }

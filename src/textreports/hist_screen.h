@@ -5,10 +5,14 @@
 // lines; SAVE stores the report per reference number, reporting date and
 // department; PRINT and PRINT PREVIEW print it on RPTHS.
 //
-// Opened for CUR_TEST_NAME, which it keeps as its own. Opened from the report
-// list (FROM_RPT_LIST) it shows the saved report of PICK_REF_NO on the date
-// in PICK_KEY2.
+// Opened for CUR_TEST_NAME, which it keeps as its own. The reference and
+// reporting date load their visit: its bill line of the department's test for
+// the patient block, and its saved report when there is one. Opened with a
+// reference handed over (PICK_REF_NO) it loads that visit as it opens, from
+// the report list (FROM_RPT_LIST) on the date in PICK_KEY2. A report is saved
+// and printed only under the visit loaded.
 #include "common/screens.h"
+#include "results/report_context.h"
 #include "textreports/hist_report.h"
 #include "textreports/text_report_common.h"
 
@@ -44,6 +48,13 @@ public:
 
     // The report the screen holds now.
     textreports::HistReport currentReport() const;
+    // True when the screen holds a report typed since it opened, loaded a
+    // visit or saved.
+    bool holdsUnsavedWork() const;
+    // The visit of the reference and reporting date the boxes show (leaving
+    // the reference box, a date taken); `fromReportList`: a saved report
+    // reopens even when its bill line is gone.
+    void loadVisit(bool fromReportList = false);
     // SAVE: true when the report was stored.
     bool SAVEP();
     void print();          // PRINT
@@ -81,7 +92,7 @@ public:
 
     // The department the screen was opened for and the signatories its
     // opening read: what it saves, prints and reloads under.
-    textreports::ReportContext context;
+    results::ReportContext context;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
@@ -91,12 +102,18 @@ private:
     void loadCatalogue();
     void loadSignatories();
     void loadLines();
-    void loadSavedReport();
     void showSaved(const textreports::StoredHistReport &stored);
     bool headerKey(QLineEdit *box, QKeyEvent *k);
     bool dateKey(QKeyEvent *k);
     void leave();
 
+    // The refusal of a save or print of the report on the screen; empty when it may go.
+    QString refusal() const;
+    void markUntouched();
+
     std::optional<textreports::HistReport> m_shown;   // a reopened report as loaded
+    textreports::LoadedReportVisit m_loaded;
+    textreports::HistReport m_untouched;   // as opened, loaded or saved last
+    QString m_testCode;                    // the department's T_CODE
     bool m_leaving = false;
 };

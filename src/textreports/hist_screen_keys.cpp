@@ -9,6 +9,7 @@
 #include "textreports/report_doctor_pick.h"
 #include "textreports/text_report_common.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -73,6 +74,15 @@ bool FRMHIST::eventFilter(QObject *obj, QEvent *e)
 {
     if (textreports::quitOnFocus(this, obj, e, Command4, m_leaving, [this] { quit(); }))
         return false;
+    if (obj == TXTREF && e->type() == QEvent::FocusOut && !m_leaving && isVisible()) {
+        // Leaving the reference box within the screen loads its visit.
+        const auto reason = static_cast<QFocusEvent *>(e)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QMetaObject::invokeMethod(this, [this] {
+                if (!m_leaving)
+                    loadVisit();
+            }, Qt::QueuedConnection);
+    }
     if (e->type() != QEvent::KeyPress)
         return Screen::eventFilter(obj, e);
     auto *k = static_cast<QKeyEvent *>(e);

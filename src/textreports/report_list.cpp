@@ -1,4 +1,5 @@
 #include "textreports/report_list.h"
+#include "textreports/open_report_screen.h"
 
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
@@ -399,8 +400,8 @@ void FRMRPL::editorKeyPress(int code, bool *handled)
     MF3->setCurrentCell(1, 1);
 }
 
-// A screen already open is opened afresh, so that it loads the report handed
-// over rather than keep showing the one it had.
+// The result screen already open is opened afresh, so that it loads the
+// report handed over rather than keep showing the one it had.
 template <class S> static void showAfresh()
 {
     screens().close<S>();
@@ -416,6 +417,7 @@ void FRMRPL::reopen(int gridRow)
     p.PICK_KEY2 = row && row->date.isValid() ? db::showDate(row->date) : QString();
     p.PICK_RPT_TYPE = row ? row->kind : MF3->textMatrix(gridRow, 4);
     p.CUR_TEST_NAME = p.PICK_RPT_TYPE;
+    const bool wasFromList = p.FROM_RPT_LIST;
     p.FROM_RPT_LIST = true;
     ListSource source = row ? row->source : ListSource::Bill;
     if (source == ListSource::Bill) {
@@ -426,16 +428,20 @@ void FRMRPL::reopen(int gridRow)
         else
             source = ListSource::Results;
     }
+    Opened opened = Opened::Afresh;
     switch (source) {
-    case ListSource::Histopathology: showAfresh<FRMHIST>(); break;
+    case ListSource::Histopathology: opened = openOnHandOver<FRMHIST>(); break;
     case ListSource::Descriptive:
         if (openDescriptive)
             openDescriptive();
         else
-            showAfresh<FRMGN>();
+            opened = openOnHandOver<FRMGN>();
         break;
     default: showAfresh<FRMRP>(); break;
     }
+    // The report kept on the screen was not opened from the list.
+    if (opened == Opened::Kept)
+        p.FROM_RPT_LIST = wasFromList;
 }
 
 void FRMRPL::ROWDEL(int gridRow)

@@ -1,11 +1,11 @@
 #include "textreports/text_report_common.h"
 
+#include "common/dialogs.h"
 #include "common/quick_date.h"
 #include "common/screens.h"
 #include "common/ui.h"
 #include "data/process_values.h"
 #include "textreports/report_doctor_pick.h"
-#include "textreports/signatories.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -16,12 +16,31 @@
 
 namespace textreports {
 
-void ReportContext::takeTestName() { testName = pv().CUR_TEST_NAME; }
-
-bool ReportContext::readSignatories(bool nullKeepsValue, QString *error)
+void LoadedReportVisit::take(const QString &refText, const QString &dateText)
 {
-    return textreports::readSignatories({&sig1[0], &sig1[1], &sig1[2], &sig1[3]},
-                                        {&sig2[0], &sig2[1], &sig2[2], &sig2[3]}, nullKeepsValue, error);
+    m_ref = refText;
+    m_date = dateText;
+    m_loaded = true;
+}
+
+void LoadedReportVisit::clear() { *this = {}; }
+
+bool LoadedReportVisit::is(const QString &refText, const QString &dateText) const
+{
+    return m_loaded && refText == m_ref && dateText == m_date;
+}
+
+bool visitFound(bool billLine, bool savedReport, bool fromReportList)
+{
+    if (billLine || (fromReportList && savedReport))
+        return true;
+    msg(TEST_NOT_FOUND);
+    return false;
+}
+
+QString unloadedVisitRefusal(const LoadedReportVisit &visit, const QString &refText, const QString &dateText)
+{
+    return visit.is(refText, dateText) ? QString() : TEST_NOT_FOUND;
 }
 
 std::optional<qint64> typedRefNumber(const QString &refNo)

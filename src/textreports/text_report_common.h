@@ -23,21 +23,35 @@ class ReportDoctorPick;
 
 namespace textreports {
 
-// What a text-report screen takes as it opens and works from until it is
-// closed: the test it was opened for (CUR_TEST_NAME at that moment) and the
-// signatory blocks its opening read. Another screen open beside it may write
-// the process-wide values again; these stay the screen's own.
-struct ReportContext {
-    QString testName;
-    std::array<QString, 4> sig1;   // DOCTOR1 FIELD1 to FIELD4
-    std::array<QString, 4> sig2;   // DOCTOR2 FIELD1 to FIELD4
+// The screens' words when the reference typed has no visit of their test.
+inline const QString TEST_NOT_FOUND = QStringLiteral("TEST NOT FOUND FOR THIS ID");
 
-    // CUR_TEST_NAME as handed over now.
-    void takeTestName();
-    // Both signatory rows (readSignatories' rules). False with `error` when a
-    // read failed.
-    bool readSignatories(bool nullKeepsValue, QString *error);
+// The visit a text-report screen loaded: the reference and the reporting
+// date as its boxes showed them when the load took them. The screen saves and
+// prints a report only under that reference and date, so that a header left
+// from one visit is never filed or signed under another.
+class LoadedReportVisit {
+public:
+    void take(const QString &refText, const QString &dateText);
+    void clear();
+    bool loaded() const { return m_loaded; }
+    // True when the boxes show this visit's reference and date.
+    bool is(const QString &refText, const QString &dateText) const;
+
+private:
+    QString m_ref, m_date;
+    bool m_loaded = false;
 };
+
+// Whether a text-report screen shows the visit its load found: a bill line of
+// its test, or a saved report reopened from the report list (whose bill may
+// be gone). Otherwise TEST_NOT_FOUND is told and false returned.
+bool visitFound(bool billLine, bool savedReport, bool fromReportList);
+
+// Why a report typed under `refText` and `dateText` may not be saved or
+// printed when it may otherwise be: TEST_NOT_FOUND unless they are the
+// loaded visit's; empty when they are.
+QString unloadedVisitRefusal(const LoadedReportVisit &visit, const QString &refText, const QString &dateText);
 
 // The typed reference number when it is a whole number of up to 15 digits.
 std::optional<qint64> typedRefNumber(const QString &refNo);

@@ -44,11 +44,10 @@ protected:
         h->TXTREF->clear();
         typeText(h->TXTREF, ref);
         pressEnter(h->TXTREF);
-        pressEnter(h->TXTRDT);   // today's date, prefilled
-        h->txtname->clear();     // the name last typed on a report screen
-        typeText(h->txtname, "MEENA RAO");
+        flushEvents();           // the visit of today's date, prefilled
+        EXPECT_EQ(h->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
+        pressEnter(h->TXTRDT);
         pressEnter(h->txtname);
-        typeText(h->txtage, "35 Y/F");
         pressEnter(h->txtage);
         typeText(h->TXTSPECI, "BREAST LUMP");
         pressEnter(h->TXTSPECI);
@@ -144,6 +143,10 @@ TEST_F(ReportBesideBill, TextReportsSaveUnderTheirOwnTestAndReloadIt)
          }},
     };
     const QString ref = billMeena({"FNAC"});
+    // Her bill carries the department HISTOPATH too.
+    exec("INSERT INTO SALES (BILL_NO, BILL_DT, DREF, T_CODE, WT_NAME, AGE, SEX, DR_NAME, ITEM) "
+         "SELECT BILL_NO, BILL_DT, DREF, 950, WT_NAME, AGE, SEX, DR_NAME, 'HISTOPATH' FROM SALES WHERE DREF = ? LIMIT 1",
+         {ref});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.screen);
         Screen *s = c.write(ref);

@@ -238,6 +238,11 @@ protected:
     FRMHIST *histopathologyTyped()
     {
         m_ref = billMeena({"FNAC"});
+        // Her bill carries the department HISTOPATH too.
+        exec("INSERT INTO SALES (BILL_NO, BILL_DT, DREF, T_CODE, WT_NAME, AGE, SEX, DR_NAME, ITEM) "
+             "SELECT BILL_NO, BILL_DT, DREF, 950, WT_NAME, AGE, SEX, DR_NAME, 'HISTOPATH' FROM SALES WHERE DREF = ? "
+             "LIMIT 1",
+             {m_ref});
         launcherChooses("P-HISTOPATH");
         FRMHIST *h = screens().find<FRMHIST>();
         EXPECT_TRUE(h);
@@ -247,11 +252,10 @@ protected:
         h->TXTREF->clear();
         typeText(h->TXTREF, m_ref);
         pressEnter(h->TXTREF);
-        pressEnter(h->TXTRDT);   // today's date, prefilled
-        h->txtname->clear();
-        typeText(h->txtname, "MEENA RAO");
+        flushEvents();   // the visit of today's date, prefilled
+        EXPECT_EQ(h->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
+        pressEnter(h->TXTRDT);
         pressEnter(h->txtname);
-        typeText(h->txtage, "35 Y/F");
         pressEnter(h->txtage);
         typeText(h->TXTSPECI, "BREAST LUMP");
         pressEnter(h->TXTSPECI);

@@ -282,12 +282,22 @@ TEST_F(ReportRoadsBesideBill, PrintPreviewStaysAPreviewAfterTheDescriptiveScreen
     flushEvents();
     ASSERT_TRUE(report->Frame1->isVisible()) << responder.messages.join('|').toStdString();
 
+    // SUNIL JOSHI's FNAC visit loaded on the descriptive screen.
+    ASSERT_TRUE(db::exec(db::File::Data,
+                         "INSERT INTO SALES (BILL_NO, BILL_DT, DREF, T_CODE, WT_NAME, AGE, SEX, ITEM) "
+                         "VALUES (77, ?, '77', (SELECT T_CODE FROM TNMK WHERE TEST_NAME = 'FNAC'), 'SUNIL JOSHI', "
+                         "'50', 'Yrs./M', 'FNAC')",
+                         {db::isoDate(QDate::currentDate())}));
+    pv().CUR_TEST_NAME = "FNAC";
     FRMGN *descriptive = screens().show<FRMGN>();
     ASSERT_TRUE(descriptive);
     present(descriptive);
-    descriptive->TXTREF->setText("77");
     descriptive->TXTRDT->setDate(QDate::currentDate());
-    descriptive->txtname->setText("SUNIL JOSHI");
+    descriptive->TXTREF->setFocus();
+    descriptive->TXTREF->setText("77");
+    pressEnter(descriptive->TXTREF);
+    flushEvents();
+    ASSERT_EQ(descriptive->txtname->text(), "SUNIL JOSHI") << responder.messages.join('|').toStdString();
     const int printedBefore = int(rpt::printedPdfFiles().size());
     descriptive->print();
     flushEvents();

@@ -115,23 +115,7 @@ TEST_F(ReportRoad, BilledVisitWithResultsPrintsItsReport)
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     ASSERT_GT(screen->workingRows.size(), 0);
 
-    reportprint::ReportHeader header;
-    header.TXTREF = screen->TXTREF->text();
-    header.TXTBILL = screen->TXTBILL->text();
-    header.TXTRDT = screen->TXTRDT->text();
-    header.txtcdt = screen->txtcdt->text();
-    header.TXTDR = screen->TXTDR->text();
-    header.title = screen->txtmr->text();
-    header.txtname = screen->txtname->text();
-    header.txtage = screen->txtage->text();
-    header.unitSex = screen->txtyfm->text();
-    header.TXTSPECI = screen->TXTSPECI->text();
-    header.TXTCARD = screen->TXTCARD->text();
-    header.TXTINV = screen->TXTINV->text();
-    header.CTM = screen->visit.CTM;
-    header.SIG1_LINE1 = screen->context.SIG1[0];
-    header.SIG1_LINE2 = screen->context.SIG1[1];
-    header.SIG2_LINE1 = screen->context.SIG2;
+    const reportprint::ReportHeader header = screen->printHeader();
     ASSERT_EQ(reportprint::PRT_WM(screen->workingRows, header, {screen->context.notes, screen->context.testName}),
               reportprint::Outcome::Done);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();

@@ -103,7 +103,8 @@ TEST_F(AgeUnits, SexCorrectedKeepsTheUnitTheBillGave)
         key(Qt::Key_Return);
         ASSERT_EQ(focused(), s->List3);
         EXPECT_EQ(s->List3->currentItem()->text(), QString("/F"));   // her sex: Enter would keep it
-        key(Qt::Key_Home);                                            // "/M" chosen
+        key(Qt::Key_Up);                                              // "/M" chosen
+        ASSERT_EQ(focused(), s->List3);
         key(Qt::Key_Return);
         EXPECT_EQ(s->txtyfm->text(), unit + "/M");
         EXPECT_EQ(pv().CUR_PAT_UNIT_SEX, unit + "/M");
@@ -153,7 +154,8 @@ TEST_F(AgeUnits, AgeLineInAnotherUnitIsLeftEmpty)
     EXPECT_EQ(value(s, "NGAG").trimmed(), QString());
 }
 
-// Up from the sex list opens the unit list again on the visit's unit.
+// Up from the sex list's first entry opens the unit list again on the
+// visit's unit.
 TEST_F(AgeUnits, UpFromTheSexListReopensTheUnitListOnTheUnit)
 {
     const QString ref = billGirl("10", "Day/F", {"SERUM CREATININE"});
@@ -166,6 +168,7 @@ TEST_F(AgeUnits, UpFromTheSexListReopensTheUnitListOnTheUnit)
     EXPECT_EQ(s->txtyfm->text(), QString("Day/F"));
     key(Qt::Key_Return);
     ASSERT_EQ(focused(), s->List3);
+    key(Qt::Key_Up);   // "/M", the list's first entry
     key(Qt::Key_Up);
     ASSERT_EQ(focused(), s->List2);
     EXPECT_EQ(s->List2->currentItem()->text(), QString("Day"));
@@ -178,6 +181,41 @@ TEST_F(AgeUnits, UpFromTheSexListReopensTheUnitListOnTheUnit)
     key(Qt::Key_Down);   // "/F"
     key(Qt::Key_Return);
     EXPECT_EQ(s->txtyfm->text(), QString("Day/F"));
+}
+
+// The sex list opens on the visit's sex; Up and Down move within it, Down
+// stays on its last entry, and Up on its first entry goes back to the unit
+// list. Enter takes the entry the keys left.
+TEST_F(AgeUnits, SexListMovesByUpAndDown)
+{
+    const struct {
+        const char *unitSex;
+        std::vector<int> keys;
+        const char *sexShown;   // the entry the keys leave
+        const char *taken;      // the box after Enter
+    } cases[] = {
+        {"Day/F", {Qt::Key_Up}, "/M", "Day/M"},
+        {"Day/F", {Qt::Key_Up, Qt::Key_Down}, "/F", "Day/F"},
+        {"Day/F", {Qt::Key_Down}, "/F", "Day/F"},
+        {"Day/M", {Qt::Key_Down}, "/F", "Day/F"},
+        {"Day/M", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, "/M", "Day/M"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.unitSex) + " " + std::to_string(c.keys.size()) + " keys");
+        const QString ref = billGirl("10", c.unitSex, {"SERUM CREATININE"});
+        FRMRP *s = loadByKeys(ref);
+        s->txtyfm->setFocus();
+        typeIntoFocus("x");
+        key(Qt::Key_Return);
+        ASSERT_EQ(focused(), s->List3);
+        for (int k : c.keys)
+            key(k);
+        ASSERT_EQ(focused(), s->List3);
+        EXPECT_EQ(s->List3->currentItem()->text(), QString(c.sexShown));
+        key(Qt::Key_Return);
+        EXPECT_EQ(s->txtyfm->text(), QString(c.taken));
+        closeScreens();
+    }
 }
 
 // A line whose ranges for the two sexes differ only at the high end: 16 is

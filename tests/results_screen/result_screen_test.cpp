@@ -421,7 +421,7 @@ TEST_F(ResultScreen, DaysVisitListShowsEachBillOnce)
     list->setCurrentCell(2, 3);
     pressEnter(list);
     EXPECT_EQ(screen->TXTREF->text(), "2");
-    EXPECT_EQ(pv().PICK_REF_NO, "2");
+    EXPECT_EQ(pv().PICK_REF_NO, "");   // handed over once a visit loads
     EXPECT_TRUE(screen->TXTREF->hasFocus());
 
     // A day without bills: empty, no headings.

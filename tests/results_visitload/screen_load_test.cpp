@@ -271,7 +271,7 @@ TEST_F(ScreenLoadTest, ReferenceBoxKeys)
     ASSERT_TRUE(pv().OVERTYPE_FLAG);
     s->TXTREF->setText("123");
     EXPECT_EQ(s->TXTREF->palette().color(QPalette::Base), QColor(Qt::white));
-    EXPECT_EQ(pv().PICK_REF_NO, "123");
+    EXPECT_EQ(pv().PICK_REF_NO, "");   // typing hands nothing over; a loaded visit is
     s->TXTREF->setCursorPosition(0);
     typeText(s->TXTREF, "9");
     EXPECT_EQ(s->TXTREF->text(), "923");

@@ -55,6 +55,18 @@ protected:
         pv().CUR_TEST_NAME = testName;
         return openScreen<FRMGN>();
     }
+    // The screen opened for FNAC with RAVI D'SOUZA's visit (reference 45)
+    // loaded as its reference box is left.
+    FRMGN *openOnVisit()
+    {
+        FRMGN *s = open();
+        s->TXTREF->setFocus();
+        s->TXTREF->setText("45");
+        pressEnter(s->TXTREF);
+        flushEvents();
+        EXPECT_EQ(s->txtname->text(), "RAVI D'SOUZA") << responder.messages.join('|').toStdString();
+        return s;
+    }
     std::vector<db::Row> rows(const char *sql, db::File f = db::File::Data)
     {
         QString error;

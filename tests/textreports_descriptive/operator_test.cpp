@@ -65,7 +65,7 @@ TEST_F(DescTest, OperatorWritesPrintsAndReloadsAReport)
     pressEnter(s->List1);
     EXPECT_EQ(s->txtmr->text(), "Mr. ");
     EXPECT_EQ(s->txtyfm->text(), "Yrs./M");
-    EXPECT_EQ(pv().CUR_PAT_TITLE, "Mr. ");
+    EXPECT_EQ(pv().CUR_PAT_TITLE, "");   // the screen's own: nothing handed over
     EXPECT_EQ(focused(), s->txtname);
 
     FlexGrid *g = s->MF3;
@@ -244,9 +244,7 @@ TEST_F(DescTest, EscAsksAndNextClearsForTheNextVisit)
 
 TEST_F(DescTest, SaveButtonSavesAndQOnItLeaves)
 {
-    FRMGN *s = open();
-    s->TXTREF->setText("45");
-    s->txtname->setText("RAVI D'SOUZA");
+    FRMGN *s = openOnVisit();
     s->MF3->setTextMatrix(1, 2, "Seen");
     s->Command2->click();
     EXPECT_EQ(rows("SELECT * FROM PERG_DT").size(), 24u);

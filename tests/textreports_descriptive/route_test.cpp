@@ -33,9 +33,7 @@ protected:
     }
     FRMGN *withReport()
     {
-        FRMGN *s = open();
-        s->TXTREF->setText("45");
-        s->txtname->setText("RAVI D'SOUZA");
+        FRMGN *s = openOnVisit();
         s->MF3->setTextMatrix(1, 2, "Seen");
         return s;
     }

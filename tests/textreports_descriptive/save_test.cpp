@@ -222,9 +222,7 @@ TEST_F(DescTest, PrintRoutesByModePaperAndBackground)
     // route; with no PDF folder and no report printer the operator is told.
     settings().D_PRINT_MOD = "d";
     settings().d_kot_printer = "NO SUCH PRINTER";
-    FRMGN *s = open();
-    s->TXTREF->setText("45");
-    s->txtname->setText("RAVI D'SOUZA");
+    FRMGN *s = openOnVisit();
     s->MF3->setTextMatrix(1, 2, "Seen");
     s->Command6->click();
     ASSERT_EQ(pdfs().size(), 1);
@@ -239,9 +237,7 @@ TEST_F(DescTest, PrintRoutesByModePaperAndBackground)
 
 TEST_F(DescTest, FailuresKeepEarlierRowsAndPrintNothing)
 {
-    FRMGN *s = open();
-    s->TXTREF->setText("45");
-    s->txtname->setText("RAVI D'SOUZA");
+    FRMGN *s = openOnVisit();
     s->MF3->setTextMatrix(1, 2, "first");
     s->MF3->setTextMatrix(5, 1, "END");
     s->Command2->click();

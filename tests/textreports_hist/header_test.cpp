@@ -16,9 +16,11 @@ TEST_F(HistHeader, FocusMovesOfTheHeader)
     pressEnter(s->TXTREF);   // HISTOPATH with an empty reference stays
     EXPECT_EQ(focused(), s->TXTREF);
     typeText(s->TXTREF, "9");
-    EXPECT_EQ(pv().PICK_REF_NO, "9");
+    EXPECT_EQ(pv().PICK_REF_NO, "");   // typing hands nothing over
     pressKey(s->TXTREF, Qt::Key_Down);
     EXPECT_EQ(focused(), s->TXTRDT);
+    flushEvents();   // leaving the box loads the visit: none on 9
+    EXPECT_EQ(responder.messages, QStringList{"TEST NOT FOUND FOR THIS ID"});
     pressKey(s->TXTRDT, Qt::Key_F7);
     EXPECT_FALSE(pv().RDT_PREFILL);
     EXPECT_EQ(s->TXTRDT->text(), "");
@@ -40,9 +42,10 @@ TEST_F(HistHeader, FocusMovesOfTheHeader)
     typeText(s->txtname, "AB");
     pressEnter(s->txtname);
     EXPECT_EQ(focused(), s->txtage);
-    EXPECT_EQ(pv().CUR_PAT_NAME, "AB");
     typeText(s->txtage, "5 Y");
-    EXPECT_EQ(pv().CUR_PAT_AGE, "5 Y");
+    // The name and age typed are the screen's own: nothing is handed over.
+    EXPECT_EQ(pv().CUR_PAT_NAME, "");
+    EXPECT_EQ(pv().CUR_PAT_AGE, "");
 
     s->closeScreen();
     flushEvents();

@@ -1,7 +1,8 @@
 #pragma once
 // A catalogue department "HISTOPATH" with a heading and two lines under it,
 // a word-list line "MARGINS", a smear line and free-text lines; doctors and
-// signatories; the screen opened as the launcher opens it.
+// signatories; MEERA D'SOUZA's bill of reference 45 (1 January) carrying it;
+// the screen opened as the launcher opens it.
 #include "common/flex_grid.h"
 #include "common/quick_date.h"
 #include "data/db.h"
@@ -23,9 +24,12 @@ protected:
         TextReportTest::SetUp();
         if (HasFatalFailure())
             return;
-        clearTables({"TNMK", "TSDT", "DNMK", "DOCTOR1", "DOCTOR2", "MWI"});
-        exec("INSERT INTO TNMK (TEST_NAME, DV, PV) VALUES (?,?,?)",
-             {"HISTOPATH", "HISTOPATHOLOGICAL EXAMINATION", "HISTOPATHOLOGY REPORT"});
+        clearTables({"TNMK", "TSDT", "DNMK", "DOCTOR1", "DOCTOR2", "MWI", "SALES"});
+        exec("INSERT INTO TNMK (TEST_NAME, T_CODE, DV, PV) VALUES (?,?,?,?)",
+             {"HISTOPATH", 950, "HISTOPATHOLOGICAL EXAMINATION", "HISTOPATHOLOGY REPORT"});
+        exec("INSERT INTO SALES (BILL_NO, BILL_DT, DREF, T_CODE, WT_NAME, AGE, SEX, ITEM) "
+             "VALUES (101, ?, '45', 950, 'MEERA D''SOUZA', '34', 'Y/F', 'HISTOPATH')",
+             {db::isoDate(QDate(QDate::currentDate().year(), 1, 1))});
         // description, default, range, line type, unit, kind
         addLines("HISTOPATH", {
             {"LYMPH NODES", "", "", " ", " ", "Y"},

@@ -29,9 +29,10 @@ protected:
         pressEnter(s->TXTRDTW);
         EXPECT_EQ(s->TXTRDT->text(), thisYear("07/03"));
         EXPECT_EQ(focused(), s->txtname);
-        typeText(s->txtname, "MEERA D'SOUZA");
+        // The date taken loads the visit: its bill's patient.
+        EXPECT_EQ(s->txtname->text(), "MEERA D'SOUZA");
         pressEnter(s->txtname);
-        typeText(s->txtage, "34 Y/F");
+        EXPECT_EQ(s->txtage->text(), "34 Y/F");
         pressEnter(s->txtage);
         EXPECT_EQ(focused(), s->TXTSPECI);
         typeText(s->TXTSPECI, "BREAST LUMP");
@@ -101,13 +102,13 @@ TEST_F(HistOperator, LoadShowsCatalogueDoctorsAndSignatories)
 {
     pv().SIG2_LINE1 = "LAB SIGNATORY";
     pv().SIG1_LINE3 = "kept";
-    pv().CUR_PAT_NAME = "LAST NAME";
+    pv().CUR_PAT_NAME = "LAST NAME";   // typed last on another screen
     FRMHIST *s = open();
     EXPECT_EQ(s->windowTitle(), "REPORT");
     EXPECT_EQ(s->TXTSPECI->text(), "");
     EXPECT_EQ(s->TXTINV->text(), "HISTOPATHOLOGICAL EXAMINATION");
     EXPECT_EQ(s->TXTRP->text(), "HISTOPATHOLOGY REPORT");
-    EXPECT_EQ(s->txtname->text(), "LAST NAME");
+    EXPECT_EQ(s->txtname->text(), "");   // no visit yet: no patient
     EXPECT_EQ(s->TXTRDT->text(), QDate::currentDate().toString("dd/MM/yyyy"));
     EXPECT_EQ(s->Text1->text(), "SHORT HISTORY & CLINICAL FINDINGS");
     EXPECT_EQ(s->Text5->text(), "GROSS APPEARANCE");
@@ -213,8 +214,13 @@ TEST_F(HistOperator, ReopenedFromTheReportListShowsTheSavedReport)
 {
     FRMHIST *s = writeReport();
     s->Command2->click();
-    // The same number on another day.
-    s->TXTRDT->setText(QDate::currentDate().toString("dd/MM/yyyy"));
+    // The same number on another day, typed into the date box.
+    const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+    s->TXTRDT->setFocus();
+    typeText(s->TXTRDT, today.left(1));
+    typeText(s->TXTRDTW, today.mid(1));
+    pressEnter(s->TXTRDTW);
+    ASSERT_EQ(s->TXTRDT->text(), today);
     s->Text1->setText("another day");
     s->Command2->click();
     const auto before = db::rows(db::File::Data, "SELECT * FROM PERH_DT ORDER BY REC_DT, S_CODE");

@@ -6,11 +6,14 @@
 #include "results/word_picker.h"
 #include "support/fixture.h"
 #include "support/keys.h"
+#include "textreports/report_list.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -81,4 +84,47 @@ TEST_F(WordListEditor, WordWithoutCodeStaysInTheList)
     w->Command2->click();
     EXPECT_EQ(words("MARGINS"), QStringList{"Free of tumour"});
     EXPECT_TRUE(words(" ").isEmpty());
+}
+
+// The report list opened while the picker is open writes its own headings
+// into the values the picker was handed: a word added and the list saved
+// still go to the list the picker was opened for, and no other list changes.
+TEST_F(WordListEditor, ListStaysTheOneOpenedForWhileTheReportListOpensBesideIt)
+{
+    for (const char *word : {"Close", "Involved"})
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO MWI (\"DESC\", D_VALUE) VALUES (?, ?)", {"MARGINS", word}));
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO MWI (\"DESC\", D_VALUE) VALUES ('TYPE', 'kept')"));
+    const struct {
+        const char *name;
+        std::function<void(FRMWI *)> keys;
+        QStringList margins;
+    } cases[] = {
+        {"F3, a word added",
+         [](FRMWI *w) {
+             pressF(w->txtwis, 3);
+             typeText(w->txtwi, "Free");
+             pressEnter(w->txtwi);
+         },
+         {"Close", "Free", "Involved"}},
+        {"F7, a word put on the empty row before END, SAVE",
+         [](FRMWI *w) {
+             pressF(w->txtwis, 7);
+             ASSERT_EQ(w->MF4->textMatrix(w->MF4->row(), 1), "END");
+             w->MF4->setTextMatrix(w->MF4->row() - 1, 2, "Wide");
+             w->Command2->click();
+         },
+         {"Close", "Free", "Involved", "Wide"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FRMWI *w = open("MARGINS");
+        ASSERT_TRUE(screens().show<FRMRPL>());
+        ASSERT_EQ(pv().WORD_PICK[4], "TYPE");   // the report list's heading
+        present(w);
+        c.keys(w);
+        flushEvents();
+        EXPECT_EQ(words("MARGINS"), c.margins);
+        EXPECT_EQ(words("TYPE"), QStringList{"kept"});
+        closeScreens();
+    }
 }

@@ -1,0 +1,204 @@
+// REPORT holds a visit while BILL beside it types the next patient, unsaved;
+// the descriptive or histopathology screen opened from the main menu takes
+// REPORT's visit as it opens: the patient block on the screen, in the stored
+// lines and on the page is that visit's, never what BILL typed.
+#include "app/descriptive_launcher.h"
+#include "app/main_menu.h"
+#include "app/main_window.h"
+#include "billing/bill_entry.h"
+#include "billing/bill_grid.h"
+#include "common/flex_grid.h"
+#include "data/settings.h"
+#include "support/bill_by_keys.h"
+#include "support/pdf_fixture.h"
+#include "support/render_pdf.h"
+#include "support/result_screen.h"
+#include "textreports/descriptive_screen.h"
+#include "textreports/hist_screen.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+class HandOverBesideBill : public AdminPdfTest {
+protected:
+    void SetUp() override
+    {
+        AdminPdfTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        adminAtResults();
+        // REPORT asks "DESCRIPTIVE REPORT"; the main menu reads the settings again as it opens.
+        ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_RPT_SINGLE = 1, D_RPT_BTN = 1, D_END_RPT = 1, "
+                                             "D_PATH_DET = 1, D_PRINT_MOD = 'D', D_RPT_TY_RNTM = 0"));
+        loadSettings();
+        exec("DELETE FROM DNMK");
+        exec("INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('A. K. SHARMA', 'Dr.', 20)");
+        exec("INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('ANAND RAO', 'Dr.', 10)");
+        exec("INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY, DV, PV, RPT_TYPE) VALUES ('HISTOPATH', 950, 'H', "
+             "'HISTOPATHOLOGICAL EXAMINATION', 'HISTOPATHOLOGY REPORT', 'Descriptive')");
+        exec("INSERT INTO TSDT (TEST_NAME, T_CODE, DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, F_TYPE, S_TYPE) "
+             "VALUES ('HISTOPATH', 1, 'COMMENT', '', '', ' ', ' ', ' ')");
+    }
+    void TearDown() override
+    {
+        closeScreens();
+        if (FRMMAIN *m = mainWindow())
+            m->close();
+        flushEvents();
+        closeScreens();
+        AdminPdfTest::TearDown();
+    }
+    static void exec(const char *sql, const QVariantList &values = {})
+    {
+        QString error;
+        ASSERT_TRUE(db::exec(db::File::Data, QString::fromUtf8(sql), values, &error)) << error.toStdString();
+    }
+
+    // Mrs. ASHA NAIR, 45, billed at the desk by keys with Dr. A. K. SHARMA
+    // for HAEMOGLOBIN and FNAC; her bill carries the department HISTOPATH
+    // too. Her reference.
+    QString billAsha()
+    {
+        FRMBILL *b = openScreen<FRMBILL>();
+        const QString ref = b->TXTREF->text();
+        typePatient(b, {.title = "Mrs. ", .name = "ASHA NAIR", .age = "45", .unit = "Yrs./F"});
+        b->TXTINV->setFocus();
+        typeText(b->TXTINV, "sharma");
+        pressEnter(b->TXTINV);
+        FlexGrid *g = b->grid->MF2;
+        g->setFocus();
+        g->setCurrentCell(1, 1);
+        for (const char *test : {"HAEMOGLOBIN", "FNAC"}) {
+            typeTest(b, test);
+            pressKey(g, Qt::Key_Down);
+        }
+        responder.answer({false});   // PRINT BILL: No
+        b->Command3->click();
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        b->closeScreen();
+        flushEvents();
+        exec("INSERT INTO SALES (BILL_NO, BILL_DT, DREF, T_CODE, WT_NAME, AGE, SEX, DR_NAME, ITEM) "
+             "SELECT BILL_NO, BILL_DT, DREF, 950, WT_NAME, AGE, SEX, DR_NAME, 'HISTOPATH' FROM SALES "
+             "WHERE DREF = ? LIMIT 1",
+             {ref});
+        responder.clear();
+        return ref;
+    }
+};
+
+} // namespace
+
+// REPORT (opened from the main menu) loads Mrs. ASHA NAIR, 45; BILL beside
+// types Master RAVI SHAH, 8, and another doctor, and is left unsaved; the
+// main menu's REPORT, Yes, and the test in the launcher open the screen on
+// REPORT's reference: her name, age, unit and doctor show, and every line
+// saved by keys and the printed page give them.
+TEST_F(HandOverBesideBill, ScreenOpenedFromTheMainMenuTakesReportsVisitNotBillsTyping)
+{
+    const struct {
+        const char *screen, *line;   // the launcher's line
+        const char *stored;          // the visit's patient block in every stored line
+        const char *page;            // its age on the page
+    } cases[] = {
+        {"descriptive", "Z-FNAC",
+         "SELECT DISTINCT P_NAME, AGE, L_AGE, DR_NAME FROM PERG_DT WHERE REF_NO = ?",
+         "45 Yrs./F"},
+        {"histopathology", "H-HISTOPATH", "SELECT DISTINCT P_NAME, L_AGE, DR_NAME FROM PERH_DT WHERE REF_NO = ?",
+         "45 Yrs./F"},
+    };
+    const QString ref = billAsha();
+    openMainWindow();
+    flushEvents();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.screen);
+        FRMI *menu = screens().find<FRMI>();
+        if (!menu) {
+            showMainMenu();
+            flushEvents();
+            menu = screens().find<FRMI>();
+        }
+        ASSERT_TRUE(menu);
+        responder.answer({false});   // DESCRIPTIVE REPORT: No, the result screen
+        menu->Command2_Click();
+        flushEvents();
+        FRMRP *report = screens().find<FRMRP>();
+        ASSERT_TRUE(report);
+        present(report);
+        report->TXTRDT->setDate(QDate::currentDate());
+        typeReference(report, ref);
+        ASSERT_TRUE(report->visit.loaded()) << responder.messages.join('|').toStdString();
+        ASSERT_EQ(report->txtage->text(), "45");
+
+        FRMBILL *desk = openScreen<FRMBILL>();
+        typePatient(desk, {.title = "Master ", .name = "RAVI SHAH", .age = "8", .unit = "Yrs./M"});
+        desk->TXTINV->setFocus();
+        typeText(desk->TXTINV, "anand");
+        pressEnter(desk->TXTINV);
+        ASSERT_EQ(desk->TXTINV->text(), "Dr. ANAND RAO");
+
+        responder.clear();
+        responder.answer({true});   // DESCRIPTIVE REPORT: Yes, the launcher
+        present(menu);
+        menu->Command2_Click();
+        flushEvents();
+        FRMRP_D *launcher = screens().find<FRMRP_D>();
+        ASSERT_TRUE(launcher);
+        present(launcher);
+        auto *list = child<QListWidget>(launcher, "List1");
+        ASSERT_TRUE(chooseLine(list, c.line));
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+
+        QStringList stored;
+        if (QString(c.screen) == "descriptive") {
+            FRMGN *d = screens().find<FRMGN>();
+            ASSERT_TRUE(d);
+            EXPECT_EQ(d->TXTREF->text(), ref);
+            EXPECT_EQ(d->txtname->text(), "ASHA NAIR");
+            EXPECT_EQ(d->txtage->text(), "45");
+            EXPECT_EQ(d->txtyfm->text(), "Yrs./F");
+            EXPECT_EQ(d->TXTDR->text(), "Dr. A. K. SHARMA");
+            typeCell(d->MF3, 1, 2, "Right neck");
+            typeCell(d->MF3, 5, 1, "END");
+            d->MF3->setFocus();
+            pressF(d->MF3, 10);
+            d->Command2->setFocus();
+            pressEnter(d->Command2);   // SAVE
+            flushEvents();
+            EXPECT_EQ(storedRows(QString(c.stored).replace("?", ref)),
+                      QStringList{"ASHA NAIR|45|Yrs./F|Dr. A. K. SHARMA"});
+            d->Command1->click();   // PRINT
+        } else {
+            FRMHIST *h = screens().find<FRMHIST>();
+            ASSERT_TRUE(h);
+            EXPECT_EQ(h->TXTREF->text(), ref);
+            EXPECT_EQ(h->txtname->text(), "ASHA NAIR");
+            EXPECT_EQ(h->txtage->text(), "45 Yrs./F");
+            EXPECT_EQ(h->TXTDR->text(), "Dr. A. K. SHARMA");
+            h->TXTSPECI->setFocus();
+            typeText(h->TXTSPECI, "BREAST LUMP");
+            h->Text1->setFocus();
+            h->Text1->selectAll();
+            typeText(h->Text1, "Lump for 2 months");
+            h->Command2->setFocus();
+            pressEnter(h->Command2);   // SAVE
+            flushEvents();
+            EXPECT_EQ(storedRows(QString(c.stored).replace("?", ref)),
+                      QStringList{"ASHA NAIR|45 Yrs./F|Dr. A. K. SHARMA"});
+            h->Command1->click();   // PRINT
+        }
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        ASSERT_FALSE(rpt::printedPdfFiles().isEmpty());
+        const QString page = pdfText(rpt::printedPdfFiles().last()).all().simplified();
+        EXPECT_TRUE(page.contains("ASHA NAIR")) << page.toStdString();
+        EXPECT_TRUE(page.contains(c.page)) << page.toStdString();
+        EXPECT_FALSE(page.contains("RAVI")) << page.toStdString();
+        EXPECT_FALSE(page.contains("8 Yrs")) << page.toStdString();
+        closeScreens();
+        flushEvents();
+        responder.clear();
+    }
+}
