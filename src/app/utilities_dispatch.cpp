@@ -32,6 +32,7 @@
 #include "stock/purchase_screen.h"
 #include "stock/stock_register_screen.h"
 #include "stock/raw_material_master.h"
+#include "results/result_entry.h"
 #include "textreports/hist_screen.h"
 #include "textreports/open_report_screen.h"
 #include "textreports/report_list.h"
@@ -127,6 +128,7 @@ const QHash<QString, void (*)()> &openers()
         {"FRMTEJE", &showScreen<FRMTEJE>},
         {"FRMTADD", &showScreen<FRMTADD>},
         {"FRMHIST", &showReportScreen<FRMHIST>},
+        {"FRMRP", &textreports::openAfresh<FRMRP>},
         {"FRMSLR", &showScreen<FRMSLR>},
         {"FRMRPL", &showScreen<FRMRPL>},
         {"FRMGN", &showReportScreen<FRMGN>},

@@ -35,4 +35,12 @@ template <class S> Opened openOnHandOver()
     return screens().show<S>() ? Opened::Afresh : Opened::NotOpened;
 }
 
+// The result screen, which reads its hand-over only as it opens: one already
+// open is opened afresh, so that it takes the test and visit handed over now.
+template <class S> void openAfresh()
+{
+    screens().close<S>();
+    screens().show<S>();
+}
+
 } // namespace textreports

@@ -400,14 +400,6 @@ void FRMRPL::editorKeyPress(int code, bool *handled)
     MF3->setCurrentCell(1, 1);
 }
 
-// The result screen already open is opened afresh, so that it loads the
-// report handed over rather than keep showing the one it had.
-template <class S> static void showAfresh()
-{
-    screens().close<S>();
-    screens().show<S>();
-}
-
 void FRMRPL::reopen(int gridRow)
 {
     ProcessValues &p = pv();
@@ -437,7 +429,7 @@ void FRMRPL::reopen(int gridRow)
         else
             opened = openOnHandOver<FRMGN>();
         break;
-    default: showAfresh<FRMRP>(); break;
+    default: openAfresh<FRMRP>(); break;
     }
     // The report kept on the screen was not opened from the list.
     if (opened == Opened::Kept)

@@ -1,5 +1,6 @@
 // The older launcher: the application database's catalogue and its targets.
 #include "app/older_launcher.h"
+#include "results/result_entry.h"
 #include "app/utilities_dispatch.h"
 #include "shell_fixture.h"
 
@@ -71,6 +72,8 @@ TEST_F(OlderLauncherTest, UnmatchedKeyOpensTheResultScreenOnTheFirstTest)
     flushEvents();
     EXPECT_EQ(screens().find<Form1>(), nullptr);
     EXPECT_EQ(pv().CUR_TEST_NAME, "BLOOD");
-    // The result screen is not part of the program yet.
-    EXPECT_EQ(responder.messages, QStringList({"SCREEN NOT AVAILABLE YET"}));
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    FRMRP *report = screens().find<FRMRP>();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->context.testName, "BLOOD");
 }
