@@ -15,6 +15,7 @@
 #include "support/keys.h"
 #include "support/pdf_fixture.h"
 #include "support/result_screen.h"
+#include "support/report_visits.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -61,10 +62,7 @@ protected:
         exec("INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('ANAND RAO', 'Dr.', 10)");
         exec("UPDATE DOCTOR1 SET FIELD1 = 'Dr. FIRST', FIELD2 = 'MD PATH'");
         exec("UPDATE DOCTOR2 SET FIELD1 = 'Dr. SECOND'");
-        exec("INSERT INTO TNMK (TEST_NAME, T_CODE, DV, PV) VALUES ('HISTOPATH', 950, "
-             "'HISTOPATHOLOGICAL EXAMINATION', 'HISTOPATHOLOGY REPORT')");
-        exec("INSERT INTO TSDT (TEST_NAME, T_CODE, DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, F_TYPE, S_TYPE) "
-             "VALUES ('HISTOPATH', 1, 'COMMENT', '', '', ' ', ' ', ' ')");
+        addHistopathDepartment();
         exec("INSERT INTO TNMK (TEST_NAME, T_CODE, DV, PV) VALUES ('BLOOD PICTURE', 951, 'PERIPHERAL SMEAR', ' ')");
         exec("INSERT INTO TSDT (TEST_NAME, T_CODE, DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, F_TYPE, S_TYPE) "
              "VALUES ('BLOOD PICTURE', 1, 'RBC', 'Normocytic', '', ' ', ' ', ' ')");

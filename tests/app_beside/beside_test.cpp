@@ -9,6 +9,7 @@
 #include "layouts/report_preview.h"
 #include "support/grid_keys.h"
 #include "support/render_pdf.h"
+#include "support/report_visits.h"
 #include "textreports/blood_report_screen.h"
 #include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
@@ -26,11 +27,7 @@ protected:
     {
         pv().CUR_TEST_NAME = "FNAC";
         FRMGN *d = openScreen<FRMGN>();
-        d->TXTREF->setFocus();
-        d->TXTREF->clear();
-        typeText(d->TXTREF, ref);
-        pressEnter(d->TXTREF);
-        flushEvents();
+        typeVisitReference(d, ref);
         EXPECT_EQ(d->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
         return d;
     }
@@ -40,17 +37,9 @@ protected:
     {
         pv().CUR_TEST_NAME = "HISTOPATH";
         FRMHIST *h = openScreen<FRMHIST>();
-        h->TXTREF->setFocus();
-        h->TXTREF->clear();
-        typeText(h->TXTREF, ref);
-        pressEnter(h->TXTREF);
-        flushEvents();           // the visit of today's date, prefilled
+        typeVisitReference(h, ref);   // the visit of today's date, prefilled
         EXPECT_EQ(h->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
-        pressEnter(h->TXTRDT);
-        pressEnter(h->txtname);
-        pressEnter(h->txtage);
-        typeText(h->TXTSPECI, "BREAST LUMP");
-        pressEnter(h->TXTSPECI);
+        enterHistopathologyHeader(h, "BREAST LUMP");
         return h;
     }
 
@@ -143,10 +132,7 @@ TEST_F(ReportBesideBill, TextReportsSaveUnderTheirOwnTestAndReloadIt)
          }},
     };
     const QString ref = billMeena({"FNAC"});
-    // Her bill carries the department HISTOPATH too.
-    exec("INSERT INTO SALES (BILL_NO, BILL_DT, DREF, T_CODE, WT_NAME, AGE, SEX, DR_NAME, ITEM) "
-         "SELECT BILL_NO, BILL_DT, DREF, 950, WT_NAME, AGE, SEX, DR_NAME, 'HISTOPATH' FROM SALES WHERE DREF = ? LIMIT 1",
-         {ref});
+    billHistopathToo(ref);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.screen);
         Screen *s = c.write(ref);

@@ -12,6 +12,7 @@
 #include "catalogue/test_editor.h"
 #include "support/grid_keys.h"
 #include "support/render_pdf.h"
+#include "support/report_visits.h"
 #include "textreports/blood_report_screen.h"
 #include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
@@ -238,27 +239,15 @@ protected:
     FRMHIST *histopathologyTyped()
     {
         m_ref = billMeena({"FNAC"});
-        // Her bill carries the department HISTOPATH too.
-        exec("INSERT INTO SALES (BILL_NO, BILL_DT, DREF, T_CODE, WT_NAME, AGE, SEX, DR_NAME, ITEM) "
-             "SELECT BILL_NO, BILL_DT, DREF, 950, WT_NAME, AGE, SEX, DR_NAME, 'HISTOPATH' FROM SALES WHERE DREF = ? "
-             "LIMIT 1",
-             {m_ref});
+        billHistopathToo(m_ref);
         launcherChooses("P-HISTOPATH");
         FRMHIST *h = screens().find<FRMHIST>();
         EXPECT_TRUE(h);
         if (!h)
             return nullptr;
-        h->TXTREF->setFocus();
-        h->TXTREF->clear();
-        typeText(h->TXTREF, m_ref);
-        pressEnter(h->TXTREF);
-        flushEvents();   // the visit of today's date, prefilled
+        typeVisitReference(h, m_ref);   // the visit of today's date, prefilled
         EXPECT_EQ(h->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
-        pressEnter(h->TXTRDT);
-        pressEnter(h->txtname);
-        pressEnter(h->txtage);
-        typeText(h->TXTSPECI, "BREAST LUMP");
-        pressEnter(h->TXTSPECI);
+        enterHistopathologyHeader(h, "BREAST LUMP");
         h->Text1->setFocus();
         h->Text1->selectAll();
         typeText(h->Text1, "Lump for 2 months");

@@ -25,6 +25,7 @@
 #include "support/print_dialog.h"
 #include "support/render_pdf.h"
 #include "support/result_screen.h"
+#include "support/program_fixture.h"
 #include "common/quick_date.h"
 #include "textreports/descriptive_screen.h"
 #include "textreports/report_list.h"
@@ -64,11 +65,7 @@ protected:
     }
     void TearDown() override
     {
-        closeScreens();
-        if (FRMMAIN *m = mainWindow())
-            m->close();
-        flushEvents();
-        closeScreens();
+        closeProgramWindows();
         rpt::setPrintToPdfFolder({});
         printers::useFixedPrinters(std::nullopt);
         AdminFolderTest::TearDown();

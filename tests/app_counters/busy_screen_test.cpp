@@ -7,6 +7,7 @@
 #include "data/db.h"
 #include "support/fixture.h"
 #include "support/held_lock.h"
+#include "support/program_fixture.h"
 
 #include <QListWidget>
 
@@ -93,9 +94,5 @@ TEST_F(BusyScreenTest, ARefusedScreenBringsTheMainMenuBack)
     ASSERT_EQ(responder.messages.size(), 2) << responder.messages.join('|').toStdString();
     EXPECT_TRUE(responder.messages[0].startsWith("BILL IS NOT OPENED: ")) << responder.messages[0].toStdString();
     EXPECT_TRUE(responder.messages[1].startsWith("SETTINGS COULD NOT BE READ: ")) << responder.messages[1].toStdString();
-    closeScreens();
-    if (FRMMAIN *m = mainWindow())
-        m->close();
-    flushEvents();
-    closeScreens();
+    closeProgramWindows();
 }

@@ -12,7 +12,9 @@
 #include "support/bill_by_keys.h"
 #include "support/pdf_fixture.h"
 #include "support/render_pdf.h"
+#include "support/report_visits.h"
 #include "support/result_screen.h"
+#include "support/program_fixture.h"
 #include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 
@@ -36,18 +38,12 @@ protected:
         exec("DELETE FROM DNMK");
         exec("INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('A. K. SHARMA', 'Dr.', 20)");
         exec("INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('ANAND RAO', 'Dr.', 10)");
-        exec("INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY, DV, PV, RPT_TYPE) VALUES ('HISTOPATH', 950, 'H', "
-             "'HISTOPATHOLOGICAL EXAMINATION', 'HISTOPATHOLOGY REPORT', 'Descriptive')");
-        exec("INSERT INTO TSDT (TEST_NAME, T_CODE, DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, F_TYPE, S_TYPE) "
-             "VALUES ('HISTOPATH', 1, 'COMMENT', '', '', ' ', ' ', ' ')");
+        addHistopathDepartment();
+        exec("UPDATE TNMK SET AKEY = 'H', RPT_TYPE = 'Descriptive' WHERE TEST_NAME = 'HISTOPATH'");
     }
     void TearDown() override
     {
-        closeScreens();
-        if (FRMMAIN *m = mainWindow())
-            m->close();
-        flushEvents();
-        closeScreens();
+        closeProgramWindows();
         AdminPdfTest::TearDown();
     }
     static void exec(const char *sql, const QVariantList &values = {})
@@ -61,29 +57,13 @@ protected:
     // too. Her reference.
     QString billAsha()
     {
-        FRMBILL *b = openScreen<FRMBILL>();
-        const QString ref = b->TXTREF->text();
-        typePatient(b, {.title = "Mrs. ", .name = "ASHA NAIR", .age = "45", .unit = "Yrs./F"});
-        b->TXTINV->setFocus();
-        typeText(b->TXTINV, "sharma");
-        pressEnter(b->TXTINV);
-        FlexGrid *g = b->grid->MF2;
-        g->setFocus();
-        g->setCurrentCell(1, 1);
-        for (const char *test : {"HAEMOGLOBIN", "FNAC"}) {
-            typeTest(b, test);
-            pressKey(g, Qt::Key_Down);
-        }
-        responder.answer({false});   // PRINT BILL: No
-        b->Command3->click();
-        flushEvents();
-        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        b->closeScreen();
-        flushEvents();
-        exec("INSERT INTO SALES (BILL_NO, BILL_DT, DREF, T_CODE, WT_NAME, AGE, SEX, DR_NAME, ITEM) "
-             "SELECT BILL_NO, BILL_DT, DREF, 950, WT_NAME, AGE, SEX, DR_NAME, 'HISTOPATH' FROM SALES "
-             "WHERE DREF = ? LIMIT 1",
-             {ref});
+        const QString ref = billByKeys(responder, {.title = "Mrs. ",
+                                                   .name = "ASHA NAIR",
+                                                   .age = "45",
+                                                   .unit = "Yrs./F",
+                                                   .tests = {"HAEMOGLOBIN", "FNAC"},
+                                                   .doctor = "sharma"});
+        billHistopathToo(ref);
         responder.clear();
         return ref;
     }

@@ -11,9 +11,11 @@
 #include "results/result_entry.h"
 #include "sales/sales_workbooks.h"
 #include "support/bill_by_keys.h"
+#include "support/report_visits.h"
 #include "support/result_screen.h"
 #include "support/workbook_capture.h"
 #include "support/xlsx_reader.h"
+#include "support/report_visits.h"
 #include "textreports/descriptive_report.h"
 #include "textreports/descriptive_screen.h"
 #include "textreports/hist_report.h"
@@ -32,12 +34,7 @@ protected:
             return;
         adminAtResults();
         setSetting("D_BILL_PP", 0);   // a print goes straight out
-        for (const char *sql :
-             {"INSERT INTO TNMK (TEST_NAME, T_CODE, DV, PV) VALUES ('HISTOPATH', 950, "
-              "'HISTOPATHOLOGICAL EXAMINATION', 'HISTOPATHOLOGY REPORT')",
-              "INSERT INTO TSDT (TEST_NAME, T_CODE, DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, F_TYPE, S_TYPE) "
-              "VALUES ('HISTOPATH', 1, 'COMMENT', '', '', ' ', ' ', ' ')"})
-            ASSERT_TRUE(db::exec(db::File::Data, sql));
+        addHistopathDepartment();
         ASSERT_TRUE(addListTest({"HISTOPATH", "HP01", 1000, 900, 800, "950", "1", "Single", 950, 2,
                                  "HISTOPATHOLOGY", "HIS", "4", "HP", "IN SIDE"}));
         ASSERT_TRUE(m_books.isValid());
@@ -171,11 +168,7 @@ protected:
 
         pv().CUR_TEST_NAME = "FNAC";
         FRMGN *d = openScreen<FRMGN>();
-        d->TXTREF->setFocus();
-        d->TXTREF->clear();
-        typeText(d->TXTREF, ref);
-        pressEnter(d->TXTREF);
-        flushEvents();
+        typeVisitReference(d, ref);
         EXPECT_EQ(d->txtname->text(), "SECOND PATIENT");
         for (int row = 1; row < d->MF3->rows(); ++row)
             EXPECT_NE(d->MF3->textMatrix(row, 2), "BENIGN CYST") << row;

@@ -13,18 +13,26 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+// Closes every screen and the main window; closing the utilities list
+// shows the main menu, so the screens are closed once more after it.
+inline void closeProgramWindows()
+{
+    screens().closeAll();
+    flushEvents();
+    if (FRMMAIN *m = mainWindow())
+        m->close();
+    flushEvents();
+    screens().closeAll();
+    flushEvents();
+}
+
 class ProgramTest : public AppFolderTest {
 protected:
-    // Closes every screen and the main window; closing the utilities list
-    // shows the main menu, so this runs until nothing is left.
     void closeAll()
     {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 2; ++i)
             closeScreens();
-        if (FRMMAIN *m = mainWindow())
-            m->close();
-        flushEvents();
-        closeScreens();
+        closeProgramWindows();
     }
 };
 
