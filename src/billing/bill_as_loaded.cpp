@@ -371,8 +371,7 @@ SavedOver saveOverStored(BillDraft &draft, const LoadedBill &loaded, qint64 bill
         }
     }
     // A visit moved to another reference or day takes one no other visit holds.
-    const QDate typedDay = billDate(draft.TXTRDT);
-    const QDate day = typedDay.isValid() ? typedDay : QDate::currentDate();
+    const QDate day = savedBillDay(draft.TXTRDT);
     if (draft.TXTREF != loaded.DREF || day != loaded.BILL_DT) {
         const bool taken = refNoTaken(draft.TXTREF, day, &err, loaded.billId);
         if (!err.isEmpty())

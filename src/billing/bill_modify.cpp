@@ -139,7 +139,17 @@ bool FRMBILLE::referenceChecked()
         TXTREF->setFocus();
         return false;
     }
-    if (bill == 0 || bill == loaded.BILL_NO) {
+    // A reference or day the bill moves to is free only when no other visit
+    // holds it: a report left under it that day holds it too.
+    const bool moved = TXTREF->text() != loaded.DREF || billDate(TXTRDT->text()) != loaded.BILL_DT;
+    const bool taken = (bill != 0 && bill != loaded.BILL_NO)
+                       || (moved && refNoTaken(TXTREF->text(), TXTRDT->text(), &error, loaded.billId));
+    if (!error.isEmpty()) {
+        msg(error);
+        TXTREF->setFocus();
+        return false;
+    }
+    if (!taken) {
         TXTSAMP->setFocus();
         return false;
     }

@@ -51,23 +51,7 @@ bool isEndRow(const BillLine &l) { return l[COL_TEST_NAME] == QLatin1String("END
 
 namespace {
 
-QString storedDate(const QString &boxText)
-{
-    const QDate d = billDate(boxText);
-    return db::isoDate(d.isValid() ? d : QDate::currentDate());
-}
-
-// Whether another bill than the one saved (under `billNo`, or the bill of
-// identity `heldBillId` wherever its number is) holds the reference that day.
-bool refTakenByOther(const QString &ref, const QString &isoDay, qint64 billNo, qint64 heldBillId, QString *error)
-{
-    return db::scalar(db::File::Data,
-                      QStringLiteral("SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? AND BILL_NO <> ? AND %1 "
-                                     "LIMIT 1")
-                          .arg(QLatin1String(NOT_OF_HELD_BILL_SQL)),
-                      {ref, isoDay, billNo, heldBillId}, error)
-        .isValid();
-}
+QString storedDate(const QString &boxText) { return db::isoDate(savedBillDay(boxText)); }
 
 // The patient is named when the bill or collection holding the number has one.
 QString numberTakenMessage(qint64 billNo, const QString &owner)
@@ -248,7 +232,6 @@ SaveResult SAVE(BillDraft &draft)
     }
 
     blankEmptyBoxes(draft);
-    const QString billDt = storedDate(draft.TXTRDT);
     const QTime now = QTime::currentTime();
 
     // The transaction holds the write lock from its start: the number check
@@ -288,12 +271,28 @@ SaveResult SAVE(BillDraft &draft)
         billNo = nextFreeBillNo(&err);
         result.renumbered = true;
     }
-    if (err.isEmpty() && draft.proposedRefNo > 0 && draft.TXTREF.trimmed() == QString::number(draft.proposedRefNo)
-        && refTakenByOther(draft.TXTREF, billDt, billNo, heldBillId, &err)) {
-        const qint64 ref = nextRefNo(draft.TXTRDT, settings().D_REF_DT, &err);
-        if (err.isEmpty())
-            draft.TXTREF = QString::number(ref);
-        result.renumbered = true;
+    // A reference another visit holds that day (its bill, or a report left
+    // under it): the proposed one gives way to the next free one, one typed
+    // is refused as the box refuses it, however the box was left. The bill
+    // saved here before is checked by the save over it.
+    const QDate billDay = savedBillDay(draft.TXTRDT);
+    const bool proposedRef =
+        draft.proposedRefNo > 0 && draft.TXTREF.trimmed() == QString::number(draft.proposedRefNo);
+    if (err.isEmpty() && refNoTaken(draft.TXTREF, billDay, &err, heldBillId) && err.isEmpty()) {
+        if (proposedRef) {
+            qint64 ref = nextRefNo(draft.TXTRDT, settings().D_REF_DT, &err);
+            while (err.isEmpty() && refNoTaken(QString::number(ref), billDay, &err, heldBillId))
+                ++ref;
+            if (err.isEmpty())
+                draft.TXTREF = QString::number(ref);
+            result.renumbered = true;
+        } else if (!again) {
+            t.rollback();
+            result.status = SaveStatus::Refused;
+            result.error = REF_NO_TAKEN;
+            msg(result.error);
+            return result;
+        }
     }
     if (!err.isEmpty()) {
         // A failed look-up is no "free number": nothing is written.

@@ -13,6 +13,12 @@ namespace billing {
 
 QDate billDate(const QString &text) { return dateFromBox(text); }
 
+QDate savedBillDay(const QString &text)
+{
+    const QDate d = billDate(text);
+    return d.isValid() ? d : QDate::currentDate();
+}
+
 bool parseBillNo(const QString &text, qint64 *out)
 {
     // Digits only: a sign, point or exponent is no bill number.

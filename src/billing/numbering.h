@@ -78,5 +78,8 @@ bool parseBillNo(const QString &text, qint64 *out);
 
 // "dd/MM/yyyy" of the date boxes as a date (invalid when it is not one).
 QDate billDate(const QString &text);
+// The day a bill is saved under from its date box: the date, or today when
+// the box holds none.
+QDate savedBillDay(const QString &text);
 
 } // namespace billing

@@ -288,6 +288,32 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
     typeNewReference(s, "5");
     EXPECT_EQ(responder.messages, QStringList{"REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO"});
     EXPECT_EQ(focused(), s->TXTREF);
+    // However the box is left: PRINT clicked with the reference typed.
+    typeTests(s, {"HAEMOGLOBIN"});
+    s->TXTREF->setText("5");
+    responder.clear();
+    printBy([s] { s->Command3->click(); }, true);
+    EXPECT_EQ(responder.messages, QStringList{"REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE DREF = '5'"), 0);
+    s->closeScreen();
+    flushEvents();
+
+    // The reference proposed gives way to the next free one when a report
+    // holds it.
+    s = openScreen<FRMBILL>();
+    const QString proposed = s->TXTREF->text();
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO PERH_DT (REF_NO, REC_DT, P_NAME, PAD, S_CODE, TEST_V) "
+                                         "VALUES (?, ?, 'OLD PATIENT', 'HISTOPATH', 1, 'OLD LINE')",
+                         {proposed.toLongLong(), db::isoDate(QDate::currentDate())}));
+    typePatient(s, {"Mr. ", "NEXT PATIENT", "41", "Yrs./M", {}, {}, "GENERAL", {}});
+    typeTests(s, {"HAEMOGLOBIN"});
+    responder.clear();
+    printBy([s] { s->Command3->click(); }, true);
+    const QString next = QString::number(proposed.toLongLong() + 1);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].endsWith(", REF NO " + next)) << responder.messages[0].toStdString();
+    EXPECT_EQ(storedRows("SELECT DREF FROM DSALE WHERE NAME = 'NEXT PATIENT'"),
+              QStringList{next});
     s->closeScreen();
     flushEvents();
 
@@ -311,7 +337,10 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
     auto *m = openScreen<FRMBILLE>();
     findBill(m, ref, today());
     ASSERT_TRUE(m->hasBill());
+    responder.clear();
     typeNewReference(m, "5");
+    EXPECT_EQ(responder.messages, QStringList{"REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO"});
+    EXPECT_EQ(focused(), m->TXTREF);
     responder.clear();
     printBy([m] { m->Command3->click(); }, true);
     EXPECT_EQ(responder.messages, QStringList{"REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO"});

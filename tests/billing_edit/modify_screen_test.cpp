@@ -301,11 +301,14 @@ TEST_F(BillModifyScreen, OneBillWholeAndAlone)
     BillDraft older = newBill("OLDER");
     ASSERT_EQ(SAVE(older).status, SaveStatus::Saved);
     BillDraft twin = newBill("TWIN");
-    twin.TXTREF = "1";   // the same reference on the same day
     twin.lines.resize(1);
     twin.lines.push_back(line("", ""));
     twin.LBLTOT = "250.00";
     ASSERT_EQ(SAVE(twin).status, SaveStatus::Saved);
+    // The same reference on the same day, as an earlier version let a bill
+    // take it.
+    for (const char *table : {"SALES", "DSALE"})
+        ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("UPDATE %1 SET DREF = '1' WHERE BILL_NO = 2").arg(table)));
     ASSERT_EQ(count("SELECT COUNT(*) FROM SALES WHERE DREF = '1'"), 3);
     FRMBILLE *s = open();
     lookUp(s, "1");
