@@ -39,15 +39,11 @@ protected:
     }
     void TearDown() override
     {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 2; ++i) {
             screens().closeAll();
             flushEvents();
         }
-        if (FRMMAIN *m = mainWindow())
-            m->close();
-        flushEvents();
-        screens().closeAll();
-        flushEvents();
+        closeProgramWindows();
         setDialogResponder(nullptr);
         db::closeAll();
         for (const char *v : {"VARNOLAB_ADMIN_PASSWORD", "VARNOLAB_SUADM_PASSWORD", "VARNOLAB_SADM_PASSWORD",
