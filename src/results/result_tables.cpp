@@ -160,18 +160,10 @@ bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariant
         *error = t.error();
         return false;
     }
-    if (billDay) {
-        error->clear();
-        const QVariant stands = db::scalar(db::File::Data,
-                                           QStringLiteral("SELECT 1 FROM SALES WHERE BILL_NO = ? AND "
-                                                          "CAST(DREF AS INTEGER) = ? AND BILL_DT = ? LIMIT 1"),
-                                           {billNo, refNo, db::isoDate(*billDay)}, error);
-        if (!error->isEmpty())
-            return false;
-        if (!stands.isValid()) {
+    if (billDay && !visitBillStands(billNo, refNo, *billDay, error)) {
+        if (error->isEmpty())
             *error = VISIT_MOVED;
-            return false;
-        }
+        return false;
     }
     if (!db::exec(db::File::Data, QStringLiteral("DELETE FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ?"),
                   {refNo, billNo}, error)
@@ -187,6 +179,18 @@ bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariant
                      notesRow, error))
         return false;
     return t.commit(error);
+}
+
+bool visitBillStands(qint64 billNo, qint64 refNo, const QDate &billDay, QString *error)
+{
+    QString err;
+    const QVariant stands = db::scalar(db::File::Data,
+                                       QStringLiteral("SELECT 1 FROM SALES WHERE BILL_NO = ? AND "
+                                                      "CAST(DREF AS INTEGER) = ? AND BILL_DT = ? LIMIT 1"),
+                                       {billNo, refNo, db::isoDate(billDay)}, &err);
+    if (error)
+        *error = err;
+    return err.isEmpty() && stands.isValid();
 }
 
 QStringList wordList(const QString &desc, QString *error)

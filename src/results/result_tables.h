@@ -40,6 +40,10 @@ bool applyGroupPrintNames(rpt::RowSet &rows, QString *error);
 bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariantList> &perRows,
                          const QVariantList &notesRow, QString *error,
                          const std::optional<QDate> &billDay = std::nullopt);
+// Whether bill `billNo` still stands under reference `refNo` (as a number) on
+// `billDay`, as the visit was loaded; read inside the caller's write
+// transaction. False with `error` set when the read failed.
+bool visitBillStands(qint64 billNo, qint64 refNo, const QDate &billDay, QString *error);
 inline const QString VISIT_MOVED = QStringLiteral("THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, "
                                                   "BILL NO OR DATE) OR DELETED: NOTHING IS SAVED. LOAD THE VISIT AGAIN");
 

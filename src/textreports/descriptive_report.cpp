@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "data/db.h"
+#include "results/result_tables.h"
 #include "data/settings.h"
 #include "results/calculations.h"
 #include "textreports/text_report_common.h"
@@ -177,6 +178,14 @@ DescSaved SAVEP(const DescReport &r, QString *message)
             *message = tx.error();
         return DescSaved::Failed;
     }
+    if (r.billNo > 0) {
+        QString error;
+        if (!results::visitBillStands(r.billNo, ref, r.billDay, &error)) {
+            if (message)
+                *message = error.isEmpty() ? results::VISIT_MOVED : error;
+            return error.isEmpty() ? DescSaved::VisitMoved : DescSaved::Failed;
+        }
+    }
     if (!db::exec(db::File::Data, QStringLiteral("DELETE FROM PERG_DT WHERE REF_NO = ? AND PAD = ? AND REC_DT = ?"),
                   {ref, r.testName, date}, message))
         return DescSaved::Failed;
@@ -217,7 +226,7 @@ std::optional<BillLine> findBillLine(qint64 refNo, const QString &testCode, cons
     if (!isNumber || !date.isValid())
         return std::nullopt;
     const auto rows = db::rows(db::File::Data,
-                               QStringLiteral("SELECT WT_NAME, AGE, SEX, DR_NAME, BILL_DT FROM SALES "
+                               QStringLiteral("SELECT WT_NAME, AGE, SEX, DR_NAME, BILL_DT, BILL_NO FROM SALES "
                                               "WHERE T_CODE = ? AND CAST(DREF AS INTEGER) = ? AND BILL_DT <= ? "
                                               "ORDER BY BILL_DT DESC LIMIT 1"),
                                {code, refNo, db::isoDate(date)}, error);
@@ -225,7 +234,7 @@ std::optional<BillLine> findBillLine(qint64 refNo, const QString &testCode, cons
         return std::nullopt;
     const db::Row &r = rows.front();
     return BillLine{db::text(r[0]), db::text(r[1]), db::text(r[2]), db::text(r[3]),
-                    db::fromIsoDate(db::text(r[4]))};
+                    db::fromIsoDate(db::text(r[4])), r[5].toLongLong()};
 }
 
 std::optional<SavedDescReport> loadDescReport(qint64 refNo, const QString &testName, const QDate &date,

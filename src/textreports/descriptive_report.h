@@ -46,6 +46,10 @@ struct DescReport {
     QString heading;        // Text1
     QString testName;       // CUR_TEST_NAME
     QString pickedDoctor;   // PICK_DR_NAME
+    // The bill of the visit loaded, as loaded; none (0) for a report
+    // reopened from the report list without its bill.
+    qint64 billNo = 0;
+    QDate billDay;
     std::vector<DescLine> lines;   // grid lines 1..last
     // The signatories as the screen's opening read them (DOCTOR1, DOCTOR2).
     std::array<QString, 4> sig1;
@@ -80,8 +84,10 @@ QDate descDate(const QString &text);   // dd/MM/yyyy, d/M/yyyy or yyyy-MM-dd
 // (the table then holds what it held).
 bool SAVE(const rpt::RowSet &rows, QString *error);
 
-// SAVEP: the report's rows in PERG_DT replaced, all or nothing.
-enum class DescSaved { Saved, Refused, Failed };
+// SAVEP: the report's rows in PERG_DT replaced, all or nothing. VisitMoved:
+// the visit's bill no longer stands as it was loaded (results::VISIT_MOVED
+// in `message`); nothing is stored, and nothing is to be printed.
+enum class DescSaved { Saved, Refused, VisitMoved, Failed };
 DescSaved SAVEP(const DescReport &report, QString *message);
 
 // The bill line of a test on a reference number: the one of the reporting
@@ -93,6 +99,7 @@ struct BillLine {
     QString unitSex;   // SEX
     QString doctor;    // DR_NAME
     QDate billDate;
+    qint64 billNo = 0;
 };
 std::optional<BillLine> findBillLine(qint64 refNo, const QString &testCode, const QDate &date, QString *error);
 

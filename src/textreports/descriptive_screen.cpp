@@ -279,6 +279,8 @@ DescReport FRMGN::currentReport() const
     r.heading = Text1->text();
     r.testName = context.testName;
     r.pickedDoctor = doctorPick->PICK_DR_NAME;
+    r.billNo = m_loaded.billNo();
+    r.billDay = m_loaded.billDay();
     for (int row = 1; row < MF3->rows(); ++row)
         r.lines.push_back({MF3->textMatrix(row, 1), MF3->textMatrix(row, 2), MF3->textMatrix(row, 3),
                            MF3->textMatrix(row, 4), MF3->textMatrix(row, 5), MF3->textMatrix(row, 6)});
@@ -319,7 +321,7 @@ void FRMGN::loadVisit(bool fromReportList)
         doctorPick->showDoctorText();
     }
     MF2->hide();
-    m_loaded.take(refText, dateText);
+    m_loaded.take(refText, dateText, bill ? bill->billNo : 0, bill ? bill->billDate : QDate());
     // The visit this screen holds is handed to the report screens opened next.
     pv().PICK_REF_NO = refText;
     // The cursor on the first line's finding, ready for it.
@@ -413,6 +415,9 @@ bool FRMGN::saveReport(bool refusalStops)
         // The report on the screen still prints; nothing is stored.
         msg(message);
         return !refusalStops;
+    case DescSaved::VisitMoved:
+        msg(message);
+        return false;
     case DescSaved::Failed:
         msg(QStringLiteral("ERROR ") + message);
         return false;

@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "data/db.h"
 #include "data/process_values.h"
+#include "results/result_tables.h"
 #include "textreports/text_report_common.h"
 
 #include <QRegularExpression>
@@ -46,6 +47,12 @@ bool replaceRows(int table, const HistReport &report, const std::vector<HistRow>
     if (!tx.ok()) {
         if (error)
             *error = tx.error();
+        return false;
+    }
+    // Nothing is filed or printed under a reference its bill gave up meanwhile.
+    if (report.billNo > 0 && !results::visitBillStands(report.billNo, *ref, report.billDay, error)) {
+        if (error && error->isEmpty())
+            *error = results::VISIT_MOVED;
         return false;
     }
     if (!db::exec(db::File::Data, QString::fromLatin1(DELETE_SQL[table]), {*ref, iso, report.testName}, error))
@@ -144,7 +151,9 @@ SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message)
         return SaveOutcome::Refused;
     }
     const QString time = trimRight(report.narratives[0]).isEmpty() ? QString() : db::isoTime(now);
-    return saveHistReport(report, buildHistRows(report), time, message) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    if (saveHistReport(report, buildHistRows(report), time, message))
+        return SaveOutcome::Saved;
+    return message && *message == results::VISIT_MOVED ? SaveOutcome::Refused : SaveOutcome::Failed;
 }
 
 std::optional<StoredHistReport> loadHistReport(qint64 refNo, const QDate &date, const QString &testName,

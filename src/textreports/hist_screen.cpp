@@ -7,6 +7,7 @@
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
+#include "results/result_tables.h"
 #include "results/word_picker.h"
 #include "textreports/descriptive_report.h"
 #include "textreports/hist_print.h"
@@ -297,7 +298,7 @@ void FRMHIST::loadVisit(bool fromReportList)
     }
     if (stored)
         showSaved(*stored);
-    m_loaded.take(TXTREF->text(), TXTRDT->text());
+    m_loaded.take(TXTREF->text(), TXTRDT->text(), bill ? bill->billNo : 0, bill ? bill->billDate : QDate());
     // The visit this screen holds is handed to the report screens opened next.
     pv().PICK_REF_NO = TXTREF->text();
     markUntouched();
@@ -371,6 +372,8 @@ HistReport FRMHIST::currentReport() const
     h.doctor = TXTDR->text();
     h.testName = context.testName;
     h.pickedDoctor = doctorPick->PICK_DR_NAME;
+    h.billNo = m_loaded.billNo();
+    h.billDay = m_loaded.billDay();
     h.narratives = {Text1->text(), Text5->text(), Text3->text()};
     for (int r = 1; r < MF3->rows(); ++r)
         h.lines.push_back({MF3->textMatrix(r, TextResultGrid::DESCRIPTION),
@@ -430,7 +433,7 @@ void FRMHIST::print()
         report.narratives[0].trimmed().isEmpty() ? QString() : db::isoTime(QTime::currentTime());
     QString error;
     if (!writePrintRows(report, rows, time, &error))
-        msg(QStringLiteral("ERROR ") + error);
+        msg(error == results::VISIT_MOVED ? error : QStringLiteral("ERROR ") + error);
     else
         printHistReport(report, TXTRP->text(), rows, false);
     Command2->setFocus();

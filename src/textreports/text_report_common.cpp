@@ -16,10 +16,12 @@
 
 namespace textreports {
 
-void LoadedReportVisit::take(const QString &refText, const QString &dateText)
+void LoadedReportVisit::take(const QString &refText, const QString &dateText, qint64 billNo, const QDate &billDay)
 {
     m_ref = refText;
     m_date = dateText;
+    m_billNo = billNo;
+    m_billDay = billDay;
     m_loaded = true;
 }
 

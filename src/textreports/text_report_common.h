@@ -32,14 +32,20 @@ inline const QString TEST_NOT_FOUND = QStringLiteral("TEST NOT FOUND FOR THIS ID
 // from one visit is never filed or signed under another.
 class LoadedReportVisit {
 public:
-    void take(const QString &refText, const QString &dateText);
+    // `billNo` and `billDay`: the visit's bill as the load found it (0: a
+    // report reopened without its bill).
+    void take(const QString &refText, const QString &dateText, qint64 billNo, const QDate &billDay);
     void clear();
     bool loaded() const { return m_loaded; }
     // True when the boxes show this visit's reference and date.
     bool is(const QString &refText, const QString &dateText) const;
+    qint64 billNo() const { return m_billNo; }
+    QDate billDay() const { return m_billDay; }
 
 private:
     QString m_ref, m_date;
+    qint64 m_billNo = 0;
+    QDate m_billDay;
     bool m_loaded = false;
 };
 

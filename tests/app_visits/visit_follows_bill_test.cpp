@@ -15,7 +15,6 @@
 #include "support/result_screen.h"
 #include "support/workbook_capture.h"
 #include "support/xlsx_reader.h"
-#include "support/report_visits.h"
 #include "textreports/descriptive_report.h"
 #include "textreports/descriptive_screen.h"
 #include "textreports/hist_report.h"
@@ -424,6 +423,55 @@ TEST_F(VisitFollowsBill, ResultsOfAVisitWhoseBillMovedMeanwhileAreRefused)
     responder.clear();
     EXPECT_FALSE(r->saveForPrint(false));
     EXPECT_EQ(responder.messages, QStringList{told});
+}
+
+// The descriptive and histopathology screens hold the visit while the desk
+// gives its bill another reference: their SAVE and PRINT are refused, and
+// nothing is filed or printed under the reference given up.
+TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
+{
+    const QString told = "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR "
+                         "DELETED: NOTHING IS SAVED. LOAD THE VISIT AGAIN";
+    const QString ref = billByKeys(responder, MEENA);
+    pv().CUR_TEST_NAME = "FNAC";
+    FRMGN *d = openScreen<FRMGN>();
+    typeVisitReference(d, ref);
+    ASSERT_EQ(d->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
+    typeCell(d->MF3, 1, 2, "BENIGN CYST");
+    pv().CUR_TEST_NAME = "HISTOPATH";
+    FRMHIST *h = openScreen<FRMHIST>();
+    typeVisitReference(h, ref);
+    ASSERT_EQ(h->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
+    enterHistopathologyHeader(h, "BREAST LUMP");
+    h->Text1->setFocus();
+    h->Text1->selectAll();
+    typeText(h->Text1, "Lump for 2 months");
+
+    auto *m = openScreen<FRMBILLE>();
+    findBill(m, ref, today());
+    ASSERT_TRUE(m->hasBill());
+    typeNewReference(m, "48");
+    printBy([m] { m->Command3->click(); }, true);
+    ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    m->closeScreen();
+    flushEvents();
+
+    const int printed = int(rpt::printedPdfFiles().size());
+    const std::pair<Screen *, QPushButton *> presses[] = {
+        {d, d->Command2}, {d, d->Command1}, {h, h->Command2}, {h, h->Command1}};   // SAVE, PRINT
+    for (const auto &[screen, button] : presses) {
+        SCOPED_TRACE(screen->objectName().toStdString() + " " + button->text().toStdString());
+        present(screen);
+        responder.clear();
+        button->setFocus();
+        pressEnter(button);
+        flushEvents();
+        EXPECT_EQ(responder.messages, QStringList{told});
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PERG_DT"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PERH_DT"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TEMPH_DT"), 0);
+    EXPECT_EQ(int(rpt::printedPdfFiles().size()), printed);
 }
 
 // The sale workbooks name a collection by its bill's reference as it
