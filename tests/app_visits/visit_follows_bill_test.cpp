@@ -24,6 +24,10 @@ using namespace billing;
 
 namespace {
 
+// What a report screen says of a visit whose bill moved since it was loaded.
+const QString VISIT_MOVED_TOLD = "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR "
+                                 "DATE) OR DELETED: NOTHING IS SAVED. LOAD THE VISIT AGAIN";
+
 class VisitFollowsBill : public TwoCounters {
 protected:
     void SetUp() override
@@ -135,6 +139,19 @@ protected:
         s->TXTREF->selectAll();
         typeText(s->TXTREF, ref);
         pressKey(s->TXTREF, Qt::Key_Tab);
+        flushEvents();
+    }
+
+    // The desk gives bill `ref` the reference `newRef` on bill modify, and saves it.
+    void giveReferenceOnModify(const QString &ref, const QString &newRef)
+    {
+        auto *m = openScreen<FRMBILLE>();
+        findBill(m, ref, today());
+        ASSERT_TRUE(m->hasBill());
+        typeNewReference(m, newRef);
+        printBy([m] { m->Command3->click(); }, true);
+        ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        m->closeScreen();
         flushEvents();
     }
 
@@ -384,25 +401,16 @@ TEST_F(VisitFollowsBill, ResultsLeftUnderAGivenUpReferenceAreNotTheNextPatients)
 // visit saves.
 TEST_F(VisitFollowsBill, ResultsOfAVisitWhoseBillMovedMeanwhileAreRefused)
 {
-    const QString told = "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR "
-                         "DELETED: NOTHING IS SAVED. LOAD THE VISIT AGAIN";
     const QString ref = billByKeys(responder, MEENA);
     const qint64 billNo = count("SELECT BILL_NO FROM DSALE WHERE DREF = ?", {ref});
     FRMRP *r = loadVisitByRef(responder, ref, QDate::currentDate());
     r->MF3->setTextMatrix(resultRow(r->MF3, "NHB"), 3, "12.5");
 
-    auto *m = openScreen<FRMBILLE>();
-    findBill(m, ref, today());
-    ASSERT_TRUE(m->hasBill());
-    typeNewReference(m, "48");
-    printBy([m] { m->Command3->click(); }, true);
-    ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-    m->closeScreen();
-    flushEvents();
+    giveReferenceOnModify(ref, "48");
 
     responder.clear();
     EXPECT_FALSE(r->saveForPrint(false));
-    EXPECT_EQ(responder.messages, QStringList{told});
+    EXPECT_EQ(responder.messages, QStringList{VISIT_MOVED_TOLD});
     EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE BILL_NO = ?", {billNo}), 0);
 
     // Back on REPORT, the visit loaded again under its new reference.
@@ -422,7 +430,7 @@ TEST_F(VisitFollowsBill, ResultsOfAVisitWhoseBillMovedMeanwhileAreRefused)
     }
     responder.clear();
     EXPECT_FALSE(r->saveForPrint(false));
-    EXPECT_EQ(responder.messages, QStringList{told});
+    EXPECT_EQ(responder.messages, QStringList{VISIT_MOVED_TOLD});
 }
 
 // The descriptive and histopathology screens hold the visit while the desk
@@ -430,8 +438,6 @@ TEST_F(VisitFollowsBill, ResultsOfAVisitWhoseBillMovedMeanwhileAreRefused)
 // nothing is filed or printed under the reference given up.
 TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
 {
-    const QString told = "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR "
-                         "DELETED: NOTHING IS SAVED. LOAD THE VISIT AGAIN";
     const QString ref = billByKeys(responder, MEENA);
     pv().CUR_TEST_NAME = "FNAC";
     FRMGN *d = openScreen<FRMGN>();
@@ -447,14 +453,7 @@ TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
     h->Text1->selectAll();
     typeText(h->Text1, "Lump for 2 months");
 
-    auto *m = openScreen<FRMBILLE>();
-    findBill(m, ref, today());
-    ASSERT_TRUE(m->hasBill());
-    typeNewReference(m, "48");
-    printBy([m] { m->Command3->click(); }, true);
-    ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-    m->closeScreen();
-    flushEvents();
+    giveReferenceOnModify(ref, "48");
 
     const int printed = int(rpt::printedPdfFiles().size());
     const std::pair<Screen *, QPushButton *> presses[] = {
@@ -466,7 +465,7 @@ TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
         button->setFocus();
         pressEnter(button);
         flushEvents();
-        EXPECT_EQ(responder.messages, QStringList{told});
+        EXPECT_EQ(responder.messages, QStringList{VISIT_MOVED_TOLD});
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM PERG_DT"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PERH_DT"), 0);
@@ -482,12 +481,7 @@ TEST_F(VisitFollowsBill, WorkbooksNameACollectionByItsBillsReferenceNow)
     const QString ref = billByKeys(responder, MEENA);
     const qint64 billNo = count("SELECT BILL_NO FROM DSALE WHERE DREF = ?", {ref});
     collectElsewhere(billNo, 30.25, 0);
-    auto *m = openScreen<FRMBILLE>();
-    findBill(m, ref, today());
-    ASSERT_TRUE(m->hasBill());
-    typeNewReference(m, "41");
-    printBy([m] { m->Command3->click(); }, true);
-    ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    giveReferenceOnModify(ref, "41");
     // A collection an earlier version left under the reference its bill gave up.
     ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) "
                                          "VALUES (?, ?, ?, ?, 'MEENA RAO', 10)",
