@@ -274,10 +274,11 @@ SaveResult SAVE(BillDraft &draft)
     // A reference another visit holds that day (its bill, or a report left
     // under it): the proposed one gives way to the next free one, one typed
     // is refused as the box refuses it, however the box was left. The bill
-    // saved here before is checked by the save over it.
+    // saved here before is checked by the save over it: its reference is
+    // its visit's, proposed or not, and is never passed on.
     const QDate billDay = savedBillDay(draft.TXTRDT);
     const bool proposedRef =
-        draft.proposedRefNo > 0 && draft.TXTREF.trimmed() == QString::number(draft.proposedRefNo);
+        !again && draft.proposedRefNo > 0 && draft.TXTREF.trimmed() == QString::number(draft.proposedRefNo);
     if (err.isEmpty() && refNoTaken(draft.TXTREF, billDay, &err, heldBillId) && err.isEmpty()) {
         if (proposedRef) {
             qint64 ref = nextRefNo(draft.TXTRDT, settings().D_REF_DT, &err);
