@@ -107,16 +107,22 @@ bool refNoTaken(const QString &ref, const QDate &day, QString *error, qint64 hel
                       {ref, iso, heldBillId}, error))
         return true;
     // A descriptive or histopathology report saved under the reference that
-    // day is another visit's unless it is the held bill's own.
+    // day is another visit's unless it is the held bill's own: of one of its
+    // tests, dated from its day as stored on, before a later bill under the
+    // reference carries that test (the reports that go where the bill goes).
     qint64 number = 0;
     if (!parseBillNo(ref, &number))
         return false;
     for (const char *table : {"PERG_DT", "PERH_DT"}) {
-        if (foundOrUnread(QStringLiteral("SELECT 1 FROM %1 WHERE REF_NO = ? AND REC_DT = ? AND NOT EXISTS (SELECT 1 "
-                                         "FROM DSALE WHERE DSALE.rowid = ? AND CAST(DSALE.DREF AS INTEGER) = ? AND "
-                                         "DSALE.BILL_DT = ?) LIMIT 1")
+        if (foundOrUnread(QStringLiteral("SELECT 1 FROM %1 r WHERE r.REF_NO = ? AND r.REC_DT = ? AND NOT EXISTS "
+                                         "(SELECT 1 FROM DSALE h WHERE h.rowid = ? AND CAST(h.DREF AS INTEGER) = ? "
+                                         "AND h.BILL_DT <= r.REC_DT AND EXISTS (SELECT 1 FROM SALES hs WHERE "
+                                         "hs.BILL_NO = h.BILL_NO AND hs.ITEM = r.PAD) AND NOT EXISTS (SELECT 1 FROM "
+                                         "SALES s WHERE CAST(s.DREF AS INTEGER) + 0 = r.REF_NO AND s.ITEM = r.PAD "
+                                         "AND s.BILL_DT > h.BILL_DT AND s.BILL_DT <= r.REC_DT AND s.BILL_NO <> "
+                                         "h.BILL_NO)) LIMIT 1")
                               .arg(QLatin1String(table)),
-                          {number, iso, heldBillId, number, iso}, error))
+                          {number, iso, heldBillId, number}, error))
             return true;
     }
     return false;
