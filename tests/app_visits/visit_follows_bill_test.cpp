@@ -1,13 +1,14 @@
-// A visit is its bill: when the desk gives a stored bill another reference or
-// number (the new-bill screen's bill kept after a failed print, bill modify,
-// bill edit), its saved results, descriptive and histopathology reports,
-// notes and collections go with it, and the reference it gave up carries
-// nothing of that patient to the next one billed under it.
+// A visit is its bill: when the desk gives a stored bill another reference,
+// number or day (the new-bill screen's bill kept after a failed print, bill
+// modify, bill edit), its saved results, descriptive and histopathology
+// reports, notes and collections go with it, and the reference it gave up
+// carries nothing of that patient to the next one billed under it.
 #include "billing_edit/two_counters_fixture.h"
 
 #include "billing/bill_as_loaded.h"
 #include "billing/bill_entry.h"
 #include "billing/bill_modify.h"
+#include "dues/record_purge.h"
 #include "results/result_entry.h"
 #include "sales/sales_workbooks.h"
 #include "support/bill_by_keys.h"
@@ -18,6 +19,7 @@
 #include "textreports/descriptive_report.h"
 #include "textreports/descriptive_screen.h"
 #include "textreports/hist_report.h"
+#include "textreports/hist_screen.h"
 #include "textreports/report_list_data.h"
 
 using namespace billing;
@@ -66,7 +68,7 @@ protected:
 
     // What the bench and the desk saved on the visit of `ref`: Hb 12.5 on
     // REPORT (with the visit's notes), an FNAC and a histopathology report,
-    // and 30.25 collected.
+    // 30.25 collected, and 5 an earlier version kept as an older collection.
     void saveVisitRows(const QString &ref)
     {
         FRMRP *r = loadVisitByRef(responder, ref, QDate::currentDate());
@@ -100,27 +102,38 @@ protected:
             << why.toStdString();
 
         collectElsewhere(billNo, 30.25, 0);
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DUES_REC (BILL_NO, BILL_DT, NAME, PAYMENT, DREF) "
+                                             "VALUES (?, ?, 'MEENA RAO', 5, ?)",
+                             {billNo, db::isoDate(QDate::currentDate()), ref}));
     }
 
-    // The visit's rows found under a reference and a bill number, one text
-    // per kind.
-    static QStringList visitRows(const QString &ref, qint64 billNo)
+    // The visit's rows found under a reference, a bill number and a day, one
+    // text per kind.
+    static QStringList visitRows(const QString &ref, qint64 billNo, const QDate &day)
     {
         const qint64 n = ref.toLongLong();
+        const QString d = db::isoDate(day);
         return {
             QStringLiteral("results %1").arg(count("SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ? "
-                                                   "AND TEST_V = '12.5'",
-                                                   {n, billNo})),
+                                                   "AND REC_DT = ? AND TEST_V = '12.5'",
+                                                   {n, billNo, d})),
             QStringLiteral("descriptive %1")
-                .arg(count("SELECT COUNT(*) FROM PERG_DT WHERE REF_NO = ? AND PAD = 'FNAC'", {n})),
+                .arg(count("SELECT COUNT(*) FROM PERG_DT WHERE REF_NO = ? AND REC_DT = ? AND PAD = 'FNAC'", {n, d})),
             QStringLiteral("histopathology %1")
-                .arg(count("SELECT COUNT(*) FROM PERH_DT WHERE REF_NO = ? AND PAD = 'HISTOPATH'", {n})),
+                .arg(count("SELECT COUNT(*) FROM PERH_DT WHERE REF_NO = ? AND REC_DT = ? AND PAD = 'HISTOPATH'",
+                           {n, d})),
             QStringLiteral("notes %1")
                 .arg(count("SELECT COUNT(*) FROM DNOTE_PER WHERE DREF = ? AND BILL_NO = ?", {ref, billNo})),
             QStringLiteral("collections %1")
-                .arg(count("SELECT COUNT(*) FROM RECEIVE WHERE DREF = ? AND DREC_NO = ?", {ref, billNo})),
+                .arg(count("SELECT COUNT(*) FROM RECEIVE WHERE DREF = ? AND DREC_NO = ? AND BL_DT = ?",
+                           {ref, billNo, d})),
+            QStringLiteral("older collections %1")
+                .arg(count("SELECT COUNT(*) FROM DUES_REC WHERE DREF = ? AND BILL_NO = ? AND BILL_DT = ?",
+                           {ref, billNo, d})),
         };
     }
+    static inline const QStringList ALL_VISIT_ROWS{"results 1",  "descriptive 1", "histopathology 1",
+                                                   "notes 1",    "collections 1", "older collections 1"};
     // Anything of the visit left under the old reference or the old number.
     static int leftBehind(const QString &ref, qint64 billNo)
     {
@@ -128,8 +141,55 @@ protected:
         return count("SELECT (SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ? OR BILL_NO = ?) + "
                      "(SELECT COUNT(*) FROM PERG_DT WHERE REF_NO = ?) + (SELECT COUNT(*) FROM PERH_DT WHERE REF_NO = ?) "
                      "+ (SELECT COUNT(*) FROM DNOTE_PER WHERE DREF = ? OR BILL_NO = ?) + "
-                     "(SELECT COUNT(*) FROM RECEIVE WHERE DREF = ? OR DREC_NO = ?)",
-                     {n, billNo, n, n, ref, billNo, ref, billNo});
+                     "(SELECT COUNT(*) FROM RECEIVE WHERE DREF = ? OR DREC_NO = ?) + "
+                     "(SELECT COUNT(*) FROM DUES_REC WHERE DREF = ? OR BILL_NO = ?)",
+                     {n, billNo, n, n, ref, billNo, ref, billNo, ref, billNo});
+    }
+    // Anything of the visit of reference `ref` and bill `billNo` left on `day`.
+    static int leftOnDay(const QString &ref, qint64 billNo, const QDate &day)
+    {
+        const qint64 n = ref.toLongLong();
+        const QString d = db::isoDate(day);
+        return count("SELECT (SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ? AND REC_DT = ?) + "
+                     "(SELECT COUNT(*) FROM PERG_DT WHERE REF_NO = ? AND REC_DT = ?) + "
+                     "(SELECT COUNT(*) FROM PERH_DT WHERE REF_NO = ? AND REC_DT = ?) + "
+                     "(SELECT COUNT(*) FROM RECEIVE WHERE DREC_NO = ? AND BL_DT = ?) + "
+                     "(SELECT COUNT(*) FROM DUES_REC WHERE BILL_NO = ? AND BILL_DT = ?)",
+                     {n, d, n, d, n, d, billNo, d, billNo, d});
+    }
+
+    // A new bill date typed over the one shown, and Enter.
+    static void typeNewDay(BillScreen *s, const QDate &day)
+    {
+        s->TXTRDT->setFocus();
+        typeText(s->TXTRDT, day.toString("ddMMyyyy"));
+        pressEnter(s->TXTRDT);
+        flushEvents();
+        ASSERT_EQ(s->TXTRDT->text(), day.toString("dd/MM/yyyy"));
+    }
+
+    // The descriptive and histopathology screens on the visit of `ref` and
+    // `day`: MEENA RAO's FNAC and histopathology reports as saved.
+    void expectTextReportsOf(const QString &ref, const QDate &day)
+    {
+        pv().CUR_TEST_NAME = "FNAC";
+        FRMGN *d = openScreen<FRMGN>();
+        d->TXTRDT->setText(day.toString("dd/MM/yyyy"));
+        typeVisitReference(d, ref);
+        EXPECT_EQ(d->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
+        EXPECT_EQ(d->MF3->textMatrix(1, 2), "BENIGN CYST");
+        d->closeScreen();
+        flushEvents();
+
+        pv().CUR_TEST_NAME = "HISTOPATH";
+        FRMHIST *h = openScreen<FRMHIST>();
+        h->TXTRDT->setText(day.toString("dd/MM/yyyy"));
+        typeVisitReference(h, ref);
+        EXPECT_EQ(h->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
+        EXPECT_EQ(h->TXTSPECI->text(), "BREAST LUMP");
+        EXPECT_EQ(h->Text1->text(), "LUMP FOR 2 MONTHS");
+        h->closeScreen();
+        flushEvents();
     }
 
     // A new reference typed over the one shown, and the box left by Tab.
@@ -142,17 +202,66 @@ protected:
         flushEvents();
     }
 
-    // The desk gives bill `ref` the reference `newRef` on bill modify, and saves it.
-    void giveReferenceOnModify(const QString &ref, const QString &newRef)
+    // The desk gives bill `ref` of `day` (today when none) the reference
+    // `newRef` (kept when empty) and the day `newDay` (kept when none) on
+    // bill modify, and saves it.
+    void giveReferenceOnModify(const QString &ref, const QString &newRef, const QDate &day = QDate(),
+                               const QDate &newDay = QDate())
     {
         auto *m = openScreen<FRMBILLE>();
-        findBill(m, ref, today());
+        findBill(m, ref, day.isValid() ? day.toString("dd/MM/yyyy") : today());
         ASSERT_TRUE(m->hasBill());
-        typeNewReference(m, newRef);
+        if (newDay.isValid())
+            typeNewDay(m, newDay);
+        if (!newRef.isEmpty())
+            typeNewReference(m, newRef);
         printBy([m] { m->Command3->click(); }, true);
         ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         m->closeScreen();
         flushEvents();
+    }
+
+    // `b` billed by keys on the new-bill screen under reference `ref` of
+    // `day`; its bill number.
+    qint64 billOn(const KeyedBill &b, const QDate &day, const QString &ref)
+    {
+        FRMBILL *s = openScreen<FRMBILL>();
+        typeNewDay(s, day);
+        typeNewReference(s, ref);
+        typePatient(s, b);
+        typeTests(s, b.tests);
+        responder.clear();
+        responder.answer({false});   // PRINT BILL: No
+        s->Command3->click();
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        s->closeScreen();
+        flushEvents();
+        return count("SELECT BILL_NO FROM DSALE WHERE DREF = ? AND BILL_DT = ? AND NAME = ?",
+                     {ref, db::isoDate(day), b.name});
+    }
+
+    // Hb `value` saved on REPORT for the visit of `ref` and `day`.
+    void saveHb(const QString &ref, const QDate &day, const QString &value)
+    {
+        FRMRP *r = loadVisitByRef(responder, ref, day);
+        r->MF3->setTextMatrix(resultRow(r->MF3, "NHB"), 3, value);
+        ASSERT_TRUE(r->saveForPrint(false)) << responder.messages.join('|').toStdString();
+        r->closeScreen();
+        flushEvents();
+    }
+
+    // An FNAC report of `name` saved under `ref`, dated `day`, finding `finding`.
+    static void saveFnac(const QString &ref, const QDate &day, const QString &name, const QString &finding)
+    {
+        textreports::DescReport d;
+        d.refNo = ref;
+        d.recDate = day.toString("dd/MM/yyyy");
+        d.name = name;
+        d.testName = "FNAC";
+        d.lines = {{"IMPRESSION", finding, "", "", "", ""}};
+        QString why;
+        ASSERT_EQ(textreports::SAVEP(d, &why), textreports::DescSaved::Saved) << why.toStdString();
     }
 
     // The next patient billed under `ref` on the new-bill screen.
@@ -171,8 +280,9 @@ protected:
     }
 
     // Every report screen and the report list on the second patient's visit
-    // under `ref`: his own header, nothing of MEENA RAO.
-    void expectNothingOfMeenaUnder(const QString &ref)
+    // under `ref`: his own header, nothing of MEENA RAO (but what is hers on
+    // `herDay`, when her bill kept the reference on another day).
+    void expectNothingOfMeenaUnder(const QString &ref, const QDate &herDay = QDate())
     {
         FRMRP *r = loadVisitByRef(responder, ref, QDate::currentDate());
         EXPECT_EQ(r->txtname->text(), "SECOND PATIENT");
@@ -196,37 +306,56 @@ protected:
         EXPECT_FALSE(textreports::loadDescReport(ref.toLongLong(), "FNAC", QDate::currentDate(), &error));
         const textreports::ListFill listed = textreports::fillReportList(textreports::ListKey::Reference, ref);
         for (const textreports::ListRow &row : listed.rows)
-            EXPECT_NE(row.cells[3].trimmed(), "MEENA RAO");
+            if (!herDay.isValid() || row.date != herDay)
+                EXPECT_NE(row.cells[3].trimmed(), "MEENA RAO") << row.date.toString().toStdString();
     }
 
     QTemporaryDir m_books;
     QStringList opened;
 };
 
-// On each road that saves a stored bill again, a new reference, a new number
-// or both: every row of the visit is found under the bill as it now stands
-// and nothing under what it gave up; REPORT on the new reference shows the
-// saved result; a patient billed next under the given-up reference starts
-// with nothing of hers.
+// On each road that saves a stored bill again, a new reference, a new
+// number, a new day or some of them: every row of the visit is found under
+// the bill as it now stands and nothing under what it gave up; REPORT and the
+// text-report screens on the new reference and day show the saved values; a
+// patient billed next under the given-up reference starts with nothing of
+// hers; a purge of the day a bill left leaves its visit whole.
 TEST_F(VisitFollowsBill, EveryRowOfTheVisitGoesWhereItsBillGoes)
 {
     struct Case {
         const char *road;
         const char *newRef;      // empty: kept
         const char *newNumber;   // empty: kept
+        int dayShift;            // days from today's bill date; 0: kept
     };
+    // Bill edit finds a bill by its reference: a reference typed there looks
+    // another bill up, so that screen gives a new number or day only.
     const Case cases[] = {
         // New references and numbers below those given since, so that none
         // is the next one proposed.
-        {"kept", "50", ""},
-        {"kept", "", "90"},
-        {"kept", "49", "89"},
-        {"modify", "48", ""},
-        {"edit", "", "88"},
+        {"kept", "50", "", 0},
+        {"kept", "", "90", 0},
+        {"kept", "49", "89", 0},
+        {"modify", "48", "", 0},
+        {"edit", "", "88", 0},
+        {"kept", "", "", -1},
+        {"kept", "47", "", -1},
+        {"modify", "", "", -1},
+        {"modify", "46", "", -1},
+        {"edit", "", "", -1},
+        {"edit", "", "87", -1},
     };
+    struct Moved {
+        QString ref;
+        qint64 billNo;
+        QDate day;
+    };
+    std::vector<Moved> redated;
+    const QDate billedOn = QDate::currentDate();   // the day every bill here is made
     firstBill("FIRST PATIENT");   // bill 1, reference 1: MEENA's are never the first
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.road) + " ref " + c.newRef + " number " + c.newNumber);
+        SCOPED_TRACE(std::string(c.road) + " ref " + c.newRef + " number " + c.newNumber + " day "
+                     + std::to_string(c.dayShift));
         responder.clear();
         BillScreen *s = nullptr;
         QString ref;
@@ -256,36 +385,120 @@ TEST_F(VisitFollowsBill, EveryRowOfTheVisitGoesWhereItsBillGoes)
         }
         const QString newRef = *c.newRef ? QString(c.newRef) : ref;
         const qint64 newNo = *c.newNumber ? QString(c.newNumber).toLongLong() : billNo;
+        const QDate newDay = billedOn.addDays(c.dayShift);
         responder.clear();
         if (*c.newNumber)
             typeBillNumber(s, c.newNumber);
+        if (c.dayShift != 0)
+            typeNewDay(s, newDay);
         if (*c.newRef)
             typeNewReference(s, c.newRef);
         printBy([s] { s->Command3->click(); }, true);
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         s->closeScreen();
         flushEvents();
-        ASSERT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE BILL_NO = ? AND DREF = ? AND NAME = 'MEENA RAO'",
-                        {newNo, newRef}),
+        ASSERT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE BILL_NO = ? AND DREF = ? AND BILL_DT = ? AND "
+                        "NAME = 'MEENA RAO'",
+                        {newNo, newRef, db::isoDate(newDay)}),
                   1);
 
-        EXPECT_EQ(visitRows(newRef, newNo),
-                  (QStringList{"results 1", "descriptive 1", "histopathology 1", "notes 1", "collections 1"}));
+        EXPECT_EQ(visitRows(newRef, newNo, newDay), ALL_VISIT_ROWS);
         if (newRef != ref)
             EXPECT_EQ(leftBehind(ref, -1), 0);
         if (newNo != billNo)
             EXPECT_EQ(leftBehind("-1", billNo), 0);
+        if (newDay != billedOn) {
+            EXPECT_EQ(leftOnDay(ref, newNo, billedOn), 0);
+            redated.push_back({newRef, newNo, newDay});
+        }
 
-        FRMRP *r = loadVisitByRef(responder, newRef, QDate::currentDate());
+        FRMRP *r = loadVisitByRef(responder, newRef, newDay);
         EXPECT_EQ(r->txtname->text(), "MEENA RAO");
         EXPECT_EQ(r->MF3->textMatrix(resultRow(r->MF3, "NHB"), 3), "12.5");
         r->closeScreen();
         flushEvents();
+        expectTextReportsOf(newRef, newDay);
 
-        if (newRef != ref) {
+        if (newRef != ref || newDay != billedOn) {
             billSecondPatientUnder(ref);
-            expectNothingOfMeenaUnder(ref);
+            expectNothingOfMeenaUnder(ref, newRef == ref ? newDay : QDate());
         }
+    }
+
+    // The records of the day the bills left are purged: the visits now of
+    // another day keep everything, their collections among them.
+    ASSERT_FALSE(redated.empty());
+    const dues::PurgeResult purged = dues::purgeRecords(billedOn, billedOn);
+    ASSERT_TRUE(purged.ok) << purged.error.toStdString();
+    for (const Moved &m : redated) {
+        SCOPED_TRACE("ref " + m.ref.toStdString() + " bill " + std::to_string(m.billNo));
+        EXPECT_EQ(visitRows(m.ref, m.billNo, m.day), ALL_VISIT_ROWS);
+    }
+}
+
+// The text reports that go with a bill given another reference are those of
+// its window: of its tests, dated from its day on, until a later bill under
+// the same reference carries the test. Under reference 7: OTHER PATIENT
+// billed three days ago (his Hb and FNAC that day), MEENA RAO two days ago
+// (her Hb that day, her FNAC the day after), NEXT PATIENT today (his FNAC
+// today). MEENA's bill given reference 45 takes her result and her FNAC;
+// his and the next patient's stay under 7 with their own bill numbers.
+TEST_F(VisitFollowsBill, AMovedBillTakesTheReportsOfItsWindowOnly)
+{
+    const QDate today = QDate::currentDate();
+    const QDate otherDay = today.addDays(-3), herDay = today.addDays(-2), herReportDay = today.addDays(-1);
+    const qint64 otherBill = billOn({"Mr. ", "OTHER PATIENT", "50", "Yrs./M", {}, {}, "GENERAL",
+                                     {"HAEMOGLOBIN", "FNAC"}},
+                                    otherDay, "7");
+    const qint64 herBill = billOn(MEENA, herDay, "7");
+    const qint64 nextBill = billOn({"Mr. ", "NEXT PATIENT", "40", "Yrs./M", {}, {}, "GENERAL", {"FNAC"}}, today, "7");
+    ASSERT_GT(otherBill, 0);
+    ASSERT_GT(herBill, 0);
+    ASSERT_GT(nextBill, 0);
+    saveHb("7", otherDay, "9.1");
+    saveFnac("7", otherDay, "OTHER PATIENT", "OTHER FINDING");
+    saveHb("7", herDay, "12.5");
+    saveFnac("7", herReportDay, "MEENA RAO", "BENIGN CYST");
+    saveFnac("7", today, "NEXT PATIENT", "NEXT FINDING");
+
+    giveReferenceOnModify("7", "45", herDay);
+
+    const QString fnacs = "SELECT REF_NO, REC_DT, P_NAME, TEST_V FROM PERG_DT WHERE PAD = 'FNAC' ORDER BY REC_DT";
+    EXPECT_EQ(storedRows(fnacs),
+              (QStringList{"7|" + db::isoDate(otherDay) + "|OTHER PATIENT|OTHER FINDING",
+                           "45|" + db::isoDate(herReportDay) + "|MEENA RAO|BENIGN CYST",
+                           "7|" + db::isoDate(today) + "|NEXT PATIENT|NEXT FINDING"}));
+    const QString results = "SELECT REF_NO, REC_DT, BILL_NO, TEST_V FROM PER_DT WHERE TEST_V IN ('9.1', '12.5') "
+                            "ORDER BY REC_DT";
+    EXPECT_EQ(storedRows(results),
+              (QStringList{QStringLiteral("7|%1|%2|9.1").arg(db::isoDate(otherDay)).arg(otherBill),
+                           QStringLiteral("45|%1|%2|12.5").arg(db::isoDate(herDay)).arg(herBill)}));
+
+    // On the screens: each visit with its own values.
+    FRMRP *r = loadVisitByRef(responder, "7", otherDay);
+    EXPECT_EQ(r->txtname->text(), "OTHER PATIENT");
+    EXPECT_EQ(r->MF3->textMatrix(resultRow(r->MF3, "NHB"), 3), "9.1");
+    r->closeScreen();
+    flushEvents();
+    const struct {
+        const char *ref;
+        QDate day;
+        const char *name, *finding;
+    } visits[] = {
+        {"45", herReportDay, "MEENA RAO", "BENIGN CYST"},
+        {"7", today, "NEXT PATIENT", "NEXT FINDING"},
+        {"7", otherDay, "OTHER PATIENT", "OTHER FINDING"},
+    };
+    for (const auto &v : visits) {
+        SCOPED_TRACE(v.name);
+        pv().CUR_TEST_NAME = "FNAC";
+        FRMGN *d = openScreen<FRMGN>();
+        d->TXTRDT->setText(v.day.toString("dd/MM/yyyy"));
+        typeVisitReference(d, v.ref);
+        EXPECT_EQ(d->txtname->text(), v.name) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(d->MF3->textMatrix(1, 2), v.finding);
+        d->closeScreen();
+        flushEvents();
     }
 }
 
@@ -336,14 +549,7 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
     // The kept bill's own FNAC report, saved on its reference.
     FRMBILL *k = meenaKept();
     const QString ref = k->TXTREF->text();
-    textreports::DescReport d;
-    d.refNo = ref;
-    d.recDate = today();
-    d.name = "MEENA RAO";
-    d.testName = "FNAC";
-    d.lines = {{"IMPRESSION", "BENIGN CYST", "", "", "", ""}};
-    QString why;
-    ASSERT_EQ(textreports::SAVEP(d, &why), textreports::DescSaved::Saved) << why.toStdString();
+    saveFnac(ref, QDate::currentDate(), "MEENA RAO", "BENIGN CYST");
     responder.clear();
     typeNewReference(k, ref);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
@@ -362,6 +568,140 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
     EXPECT_EQ(responder.messages, QStringList{"REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE DREF = '5'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PERG_DT WHERE REF_NO = ? AND P_NAME = 'MEENA RAO'", {ref.toLongLong()}), 1);
+    m->closeScreen();
+    k->closeScreen();
+    flushEvents();
+
+    // A day alone given to a stored bill: a reference another bill or
+    // another visit's report holds on that day refuses it, whether the box is
+    // left or PRINT pressed; its own reports (one of its day, one dated the
+    // new day, after its own) and a report of another day do not hold it. A
+    // report of a later bill under the reference is that bill's. A new bill
+    // is not refused a reference whose report is of another day.
+    enum Holder { OtherBill, LeftReport, OwnReport, OwnReportOfTheNewDay, LaterBillsReport, ReportOfAnotherDay };
+    const char *holderNames[] = {"another bill",
+                                 "a report left",
+                                 "its own report",
+                                 "its own report of the new day",
+                                 "a later bill's report",
+                                 "a report of another day"};
+    const struct {
+        const char *road;   // kept, modify, edit; new: a bill typed afresh today
+        Holder holder;
+        bool refused;
+    } cases[] = {
+        {"edit", OtherBill, true},
+        {"modify", OtherBill, true},
+        {"kept", OtherBill, true},
+        {"edit", LeftReport, true},
+        {"modify", LeftReport, true},
+        {"kept", LeftReport, true},
+        {"edit", OwnReport, false},
+        {"modify", OwnReport, false},
+        {"kept", OwnReport, false},
+        {"modify", OwnReportOfTheNewDay, false},
+        {"kept", OwnReportOfTheNewDay, false},
+        {"modify", LaterBillsReport, true},
+        {"modify", ReportOfAnotherDay, false},
+        {"new", ReportOfAnotherDay, false},
+    };
+    const QDate billedOn = QDate::currentDate();
+    // The reports left above hold today's references no longer.
+    for (const char *sql : {"DELETE FROM PERG_DT WHERE P_NAME = 'OLD PATIENT'",
+                            "DELETE FROM PERH_DT WHERE P_NAME = 'OLD PATIENT'"})
+        ASSERT_TRUE(db::exec(db::File::Data, sql));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(std::string(c.road) + ", held by " + holderNames[c.holder]);
+        const bool isNew = QLatin1String(c.road) == QLatin1String("new");
+        // Each case its own day, apart from the others'; after the bill's
+        // day where a report of its window is to be there.
+        const bool later = c.holder == OwnReportOfTheNewDay || c.holder == LaterBillsReport;
+        const QDate target = isNew ? billedOn : billedOn.addDays((later ? 1 : -1) * (10 + 2 * int(i)));
+        responder.clear();
+        BillScreen *b = nullptr;
+        QString held;
+        if (QLatin1String(c.road) == QLatin1String("kept")) {
+            b = meenaKept();
+            held = b->TXTREF->text();
+        } else if (isNew) {
+            held = QString::number(60 + i);
+        } else {
+            held = billByKeys(responder, MEENA);
+        }
+        const QString targetIso = db::isoDate(target);
+        switch (c.holder) {
+        case OtherBill: {
+            BillDraft other = newBill("OTHER PATIENT");
+            other.TXTRDT = target.toString("dd/MM/yyyy");
+            other.TXTREF = held;
+            ASSERT_EQ(billing::SAVE(other).status, SaveStatus::Saved);
+            break;
+        }
+        case LeftReport:
+            ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO PERG_DT (REF_NO, REC_DT, P_NAME, PAD, S_CODE, TEST_V) "
+                                                 "VALUES (?, ?, 'OLD PATIENT', 'FNAC', 1, 'OLD FINDING')",
+                                 {held.toLongLong(), targetIso}));
+            break;
+        case OwnReport:
+            saveFnac(held, billedOn, "MEENA RAO", "BENIGN CYST");
+            break;
+        case OwnReportOfTheNewDay:
+            saveFnac(held, target, "MEENA RAO", "BENIGN CYST");
+            break;
+        case LaterBillsReport:
+            ASSERT_GT(billOn({"Mr. ", "LATER PATIENT", "30", "Yrs./M", {}, {}, "GENERAL", {"FNAC"}},
+                             target.addDays(-1), held),
+                      0);
+            saveFnac(held, target, "LATER PATIENT", "LATER FINDING");
+            break;
+        case ReportOfAnotherDay:
+            ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO PERG_DT (REF_NO, REC_DT, P_NAME, PAD, S_CODE, TEST_V) "
+                                                 "VALUES (?, ?, 'OLD PATIENT', 'FNAC', 1, 'OLD FINDING')",
+                                 {held.toLongLong(), db::isoDate(target.addDays(-1))}));
+            break;
+        }
+        if (isNew) {
+            FRMBILL *n = openScreen<FRMBILL>();
+            typePatient(n, {"Mr. ", "NEW PATIENT", "40", "Yrs./M", {}, {}, "GENERAL", {}});
+            b = n;
+        } else if (QLatin1String(c.road) == QLatin1String("modify")) {
+            auto *mo = openScreen<FRMBILLE>();
+            findBill(mo, held, today());
+            b = mo;
+        } else if (QLatin1String(c.road) == QLatin1String("edit")) {
+            b = openOnBill<FRMBILLed>(held);
+        }
+        if (!isNew)
+            typeNewDay(b, target);
+        const QStringList told = c.refused ? QStringList{REF_NO_TAKEN} : QStringList{};
+        // The reference box left by Tab (bill edit looks a bill up there instead).
+        if (QLatin1String(c.road) != QLatin1String("edit")) {
+            responder.clear();
+            if (isNew) {
+                typeNewReference(b, held);
+            } else {
+                ASSERT_EQ(focused(), b->TXTREF);
+                pressKey(b->TXTREF, Qt::Key_Tab);
+                flushEvents();
+            }
+            EXPECT_EQ(responder.messages, told);
+        }
+        if (isNew)
+            typeTests(b, {"HAEMOGLOBIN"});
+        printBy([b] { b->Command3->click(); }, true);
+        EXPECT_EQ(responder.messages, told);
+        b->closeScreen();
+        flushEvents();
+        const QString who = isNew ? "NEW PATIENT" : "MEENA RAO";
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE DREF = ? AND BILL_DT = ? AND NAME = ?",
+                        {held, targetIso, who}),
+                  c.refused ? 0 : 1);
+        if (c.refused)
+            EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE DREF = ? AND BILL_DT = ? AND NAME = ?",
+                            {held, db::isoDate(billedOn), who}),
+                      1);
+    }
 }
 
 // Results an earlier version left under a reference whose bill it moved
@@ -395,38 +735,61 @@ TEST_F(VisitFollowsBill, ResultsLeftUnderAGivenUpReferenceAreNotTheNextPatients)
     EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE BILL_NO = ? AND TEST_V = '12.5'", {billNo}), 1);
 }
 
-// REPORT holds a visit while the desk gives its bill another reference, or
-// another counter deletes it: the bench's save is refused and stores nothing
-// under the reference given up; loaded again under its new reference, the
-// visit saves.
+// REPORT holds a visit while the desk gives its bill another reference or
+// another day, or another counter deletes it: the bench's save is refused
+// and stores nothing under the reference or day given up; loaded again under
+// its new reference and day, the visit saves.
 TEST_F(VisitFollowsBill, ResultsOfAVisitWhoseBillMovedMeanwhileAreRefused)
 {
-    const QString ref = billByKeys(responder, MEENA);
-    const qint64 billNo = count("SELECT BILL_NO FROM DSALE WHERE DREF = ?", {ref});
-    FRMRP *r = loadVisitByRef(responder, ref, QDate::currentDate());
-    r->MF3->setTextMatrix(resultRow(r->MF3, "NHB"), 3, "12.5");
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char *newRef;   // empty: kept
+        int dayShift;         // 0: kept
+    } cases[] = {{"48", 0}, {"", -1}};
+    QString ref;
+    qint64 billNo = 0;
+    FRMRP *r = nullptr;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("ref ") + c.newRef + " day " + std::to_string(c.dayShift));
+        ref = billByKeys(responder, MEENA);
+        billNo = count("SELECT BILL_NO FROM DSALE WHERE DREF = ?", {ref});
+        r = loadVisitByRef(responder, ref, today);
+        r->MF3->setTextMatrix(resultRow(r->MF3, "NHB"), 3, "12.5");
 
-    giveReferenceOnModify(ref, "48");
+        const QDate newDay = today.addDays(c.dayShift);
+        giveReferenceOnModify(ref, c.newRef, today, c.dayShift ? newDay : QDate());
+        ASSERT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE BILL_NO = ? AND BILL_DT = ?", {billNo, db::isoDate(newDay)}),
+                  1);
 
-    responder.clear();
-    EXPECT_FALSE(r->saveForPrint(false));
-    EXPECT_EQ(responder.messages, QStringList{VISIT_MOVED_TOLD});
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE BILL_NO = ?", {billNo}), 0);
+        responder.clear();
+        EXPECT_FALSE(r->saveForPrint(false));
+        EXPECT_EQ(responder.messages, QStringList{VISIT_MOVED_TOLD});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE BILL_NO = ?", {billNo}), 0);
 
-    // Back on REPORT, the visit loaded again under its new reference.
-    ASSERT_EQ(openScreen<FRMRP>(), r);
-    ::typeReference(r, "48");
-    ASSERT_TRUE(r->visit.loaded());
-    r->MF3->setTextMatrix(resultRow(r->MF3, "NHB"), 3, "12.5");
-    responder.clear();
-    EXPECT_TRUE(r->saveForPrint(false)) << responder.messages.join('|').toStdString();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE REF_NO = 48 AND BILL_NO = ? AND TEST_V = '12.5'", {billNo}),
-              1);
+        // Back on REPORT, the visit loaded again under its new reference and day.
+        ref = *c.newRef ? QString(c.newRef) : ref;
+        ASSERT_EQ(openScreen<FRMRP>(), r);
+        r->TXTRDT->setDate(newDay);
+        ::typeReference(r, ref);
+        ASSERT_TRUE(r->visit.loaded());
+        r->MF3->setTextMatrix(resultRow(r->MF3, "NHB"), 3, "12.5");
+        responder.clear();
+        EXPECT_TRUE(r->saveForPrint(false)) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ? AND REC_DT = ? AND BILL_NO = ? AND "
+                        "TEST_V = '12.5'",
+                        {ref.toLongLong(), db::isoDate(newDay), billNo}),
+                  1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE BILL_NO = ? AND REC_DT <> ?", {billNo, db::isoDate(newDay)}),
+                  0);
+    }
 
     // Deleted on another counter meanwhile.
     {
         OtherConnection o = other();
-        ASSERT_TRUE(o.exec("DELETE FROM SALES WHERE DREF = '48'"));
+        QSqlQuery q(o.db());
+        q.prepare("DELETE FROM SALES WHERE BILL_NO = ?");
+        q.addBindValue(billNo);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
     responder.clear();
     EXPECT_FALSE(r->saveForPrint(false));
