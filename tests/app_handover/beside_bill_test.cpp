@@ -75,25 +75,29 @@ protected:
 // types Master RAVI SHAH, 8, and another doctor, and is left unsaved; the
 // main menu's REPORT, Yes, and the test in the launcher open the screen on
 // REPORT's reference: her name, age, unit and doctor show, and every line
-// saved by keys and the printed page give them.
+// saved by keys and the printed page give them. After REPORT's NEXT no
+// visit is held there, and the screen opens on none.
 TEST_F(HandOverBesideBill, ScreenOpenedFromTheMainMenuTakesReportsVisitNotBillsTyping)
 {
     const struct {
         const char *screen, *line;   // the launcher's line
         const char *stored;          // the visit's patient block in every stored line
         const char *page;            // its age on the page
+        bool next = false;           // REPORT's NEXT pressed after the visit loaded
     } cases[] = {
         {"descriptive", "Z-FNAC",
          "SELECT DISTINCT P_NAME, AGE, L_AGE, DR_NAME FROM PERG_DT WHERE REF_NO = ?",
          "45 Yrs./F"},
         {"histopathology", "H-HISTOPATH", "SELECT DISTINCT P_NAME, L_AGE, DR_NAME FROM PERH_DT WHERE REF_NO = ?",
          "45 Yrs./F"},
+        {"descriptive", "Z-FNAC", nullptr, nullptr, true},
+        {"histopathology", "H-HISTOPATH", nullptr, nullptr, true},
     };
     const QString ref = billAsha();
     openMainWindow();
     flushEvents();
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.screen);
+        SCOPED_TRACE(std::string(c.screen) + (c.next ? ", after NEXT" : ""));
         FRMI *menu = screens().find<FRMI>();
         if (!menu) {
             showMainMenu();
@@ -111,6 +115,12 @@ TEST_F(HandOverBesideBill, ScreenOpenedFromTheMainMenuTakesReportsVisitNotBillsT
         typeReference(report, ref);
         ASSERT_TRUE(report->visit.loaded()) << responder.messages.join('|').toStdString();
         ASSERT_EQ(report->txtage->text(), "45");
+        if (c.next) {
+            report->Command3->setFocus();
+            pressEnter(report->Command3);   // NEXT
+            flushEvents();
+            ASSERT_EQ(report->TXTREF->text(), "");
+        }
 
         FRMBILL *desk = openScreen<FRMBILL>();
         typePatient(desk, {.title = "Master ", .name = "RAVI SHAH", .age = "8", .unit = "Yrs./M"});
@@ -131,6 +141,17 @@ TEST_F(HandOverBesideBill, ScreenOpenedFromTheMainMenuTakesReportsVisitNotBillsT
         ASSERT_TRUE(chooseLine(list, c.line));
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 
+        if (c.next) {
+            QWidget *opened = QString(c.screen) == "descriptive" ? static_cast<QWidget *>(screens().find<FRMGN>())
+                                                                 : static_cast<QWidget *>(screens().find<FRMHIST>());
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(child<QLineEdit>(opened, "TXTREF")->text(), "");
+            EXPECT_EQ(child<QLineEdit>(opened, "txtname")->text(), "");
+            closeScreens();
+            flushEvents();
+            responder.clear();
+            continue;
+        }
         QStringList stored;
         if (QString(c.screen) == "descriptive") {
             FRMGN *d = screens().find<FRMGN>();
