@@ -43,24 +43,42 @@ TEST_F(BillPrintTest, BillPrintsFromStoredLinesAndScreenValues)
     EXPECT_EQ(pdfImages(files()[0]), 1);   // the UHID barcode
 }
 
+// A bill paid over its net prints what is to be refunded, on the direct
+// route and through the print database (PRINT PREVIEW with D_BILL_NETWORK 1).
 TEST_F(BillPrintTest, BillWithoutDiscountOrUhid)
 {
-    BillDraft d = newBill();
-    d.txtdisp = "0";
-    d.DIS_AMT = 0;
-    d.lbldisamt = ".00";
-    d.LBLDISTOT = "400.00";
-    d.txtpay = "450";
-    d.lbldue = "";
-    d.lblrefund = "50.00";
-    d.TXTUHID = "";
-    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
-    ASSERT_EQ(PRT(d), PrintOutcome::Done);
-    const QString text = pdfText(files().value(0));
-    EXPECT_FALSE(text.contains("Disc.")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Amount to be Refund"));
-    EXPECT_TRUE(text.contains("50.00"));
-    EXPECT_EQ(pdfImages(files().value(0)), 0);
+    for (const bool printDatabase : {false, true}) {
+        SCOPED_TRACE(printDatabase ? "print database" : "direct");
+        setSetting("D_BILL_NETWORK", printDatabase ? 1 : 0);
+        BillDraft d = newBill();
+        d.txtdisp = "0";
+        d.DIS_AMT = 0;
+        d.lbldisamt = ".00";
+        d.LBLDISTOT = "400.00";
+        d.txtpay = "450";
+        d.lbldue = "";
+        d.lblrefund = "50.00";
+        d.TXTUHID = "";
+        const qsizetype printed = files().size();
+        if (printDatabase) {
+            responder.clear();
+            responder.answer({true});   // PRINT BILL
+            const CommandResult r = runPrintCommand(PrintCommand::Preview, d);
+            ASSERT_EQ(r.save.status, SaveStatus::Saved);
+            EXPECT_TRUE(r.printed);
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+            ASSERT_EQ(PRT(d), PrintOutcome::Done);
+        }
+        ASSERT_EQ(files().size(), printed + 1);
+        const QString text = pdfText(files().last());
+        EXPECT_FALSE(text.contains("Disc.")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Amount to be Refund")) << text.toStdString();
+        EXPECT_TRUE(text.contains("50.00"));
+        EXPECT_FALSE(text.contains("Amount Due")) << text.toStdString();
+        EXPECT_EQ(pdfImages(files().last()), 0);
+    }
 }
 
 // Pictures of the bill: a file name alone decides; a file that cannot be read
