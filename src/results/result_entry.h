@@ -14,6 +14,7 @@
 #include "results/calculations.h"
 #include "results/report_context.h"
 #include "results/result_save.h"
+#include "results/result_tables.h"
 
 #include <QDate>
 #include <array>
@@ -82,9 +83,11 @@ public:
     // derived lines worked out again where their inputs changed; false when
     // refused or failed (the operator was told).
     bool saveForPrint(bool preview);
-    // The visit's bill still stands as stored now: a bill cancelled since
-    // the load is refused as the load refuses it (told; false).
-    bool billStillStands() const;
+    // The visit's bill still stands under the number, reference and day it
+    // was loaded with and is not cancelled, as stored now; else the operator
+    // is told why in the words of `act` (a cancelled bill as the load
+    // refuses it) and it is false.
+    bool visitBillStandsUncancelled(results::VisitAct act) const;
     void printPreview() { printPreparation(true); }
     void nextVisit();           // NEXT
     void quit();

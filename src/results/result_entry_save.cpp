@@ -191,8 +191,9 @@ bool FRMRP::saveForPrint(bool preview)
         msg(why);
         return false;
     }
-    // Nothing of a bill cancelled since the load is saved or printed.
-    if (!billStillStands())
+    // Nothing of a bill moved, deleted or cancelled since the load is saved
+    // or printed.
+    if (!visitBillStandsUncancelled(results::VisitAct::Save))
         return false;
     // No derived line is saved worked out from an input the page no longer
     // shows (the patient's age and sex included), and no differential that

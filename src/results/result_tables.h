@@ -44,8 +44,29 @@ bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariant
 // `billDay`, as the visit was loaded; read inside the caller's write
 // transaction. False with `error` set when the read failed.
 bool visitBillStands(qint64 billNo, qint64 refNo, const QDate &billDay, QString *error);
-inline const QString VISIT_MOVED = QStringLiteral("THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, "
-                                                  "BILL NO OR DATE) OR DELETED: NOTHING IS SAVED. LOAD THE VISIT AGAIN");
+// What a screen holding a visit tells when the visit's bill no longer stands
+// as loaded, in the words of the act refused: a save stores nothing, a print
+// prints nothing, and a report that went out before the bill was seen moved
+// marks no bill line.
+enum class VisitAct { Save, Print, MarkPrinted };
+inline QString visitMovedMessage(VisitAct act)
+{
+    QString told = QStringLiteral("THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) "
+                                  "OR DELETED: ");
+    switch (act) {
+    case VisitAct::Save:
+        told += QStringLiteral("NOTHING IS SAVED");
+        break;
+    case VisitAct::Print:
+        told += QStringLiteral("NOTHING IS PRINTED");
+        break;
+    case VisitAct::MarkPrinted:
+        told += QStringLiteral("NO BILL LINE IS MARKED PRINTED");
+        break;
+    }
+    return told + QStringLiteral(". LOAD THE VISIT AGAIN");
+}
+inline const QString VISIT_MOVED = visitMovedMessage(VisitAct::Save);
 
 // ---- word lists
 // The words of a list in word order (rows without a word left out).
