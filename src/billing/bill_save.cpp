@@ -280,9 +280,7 @@ SaveResult SAVE(BillDraft &draft)
         draft.proposedRefNo > 0 && draft.TXTREF.trimmed() == QString::number(draft.proposedRefNo);
     if (err.isEmpty() && refNoTaken(draft.TXTREF, billDay, &err, heldBillId) && err.isEmpty()) {
         if (proposedRef) {
-            qint64 ref = nextRefNo(draft.TXTRDT, settings().D_REF_DT, &err);
-            while (err.isEmpty() && refNoTaken(QString::number(ref), billDay, &err, heldBillId))
-                ++ref;
+            const qint64 ref = nextFreeRefNo(draft.TXTRDT, settings().D_REF_DT, &err, heldBillId);
             if (err.isEmpty())
                 draft.TXTREF = QString::number(ref);
             result.renumbered = true;

@@ -59,13 +59,25 @@ qint64 nextRefNo(const QString &billDateText, int D_REF_DT, QString *error)
     return highest < 0 ? 1 : highest + 1;
 }
 
+qint64 nextFreeRefNo(const QString &billDateText, int D_REF_DT, QString *error, qint64 heldBillId)
+{
+    QString err;
+    qint64 ref = nextRefNo(billDateText, D_REF_DT, &err);
+    const QDate day = savedBillDay(billDateText);
+    while (err.isEmpty() && refNoTaken(QString::number(ref), day, &err, heldBillId) && err.isEmpty())
+        ++ref;
+    if (!err.isEmpty() && error)
+        *error = err;
+    return ref;
+}
+
 NextNumbers BILLGEON(const QString &billDateText, int D_REF_DT)
 {
     NextNumbers n;
     QString err;
     n.billNo = nextFreeBillNo(&err);
     if (err.isEmpty())
-        n.refNo = nextRefNo(billDateText, D_REF_DT, &err);
+        n.refNo = nextFreeRefNo(billDateText, D_REF_DT, &err);
     if (!err.isEmpty())
         n.error = QStringLiteral("ERROR ") + err;
     return n;
