@@ -113,25 +113,37 @@ bool refNoTaken(const QString &ref, const QString &billDateText, QString *error,
 
 bool refNoTaken(const QString &ref, const QDate &day, QString *error, qint64 heldBillId)
 {
+    return refNoHolder(ref, day, error, heldBillId) != RefHolder::None;
+}
+
+RefHolder refNoHolder(const QString &ref, const QDate &day, QString *error, qint64 heldBillId)
+{
     const QString iso = db::isoDate(day);
+    QString err;
     if (foundOrUnread(QStringLiteral("SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? AND %1 LIMIT 1")
                           .arg(QLatin1String(NOT_OF_HELD_BILL_SQL)),
-                      {ref, iso, heldBillId}, error))
-        return true;
+                      {ref, iso, heldBillId}, &err)) {
+        if (error && !err.isEmpty())
+            *error = err;
+        return err.isEmpty() ? RefHolder::Bill : RefHolder::Unread;
+    }
     // A descriptive or histopathology report saved under the reference that
     // day is another visit's unless it is the held bill's own.
     qint64 number = 0;
     if (!parseBillNo(ref, &number))
-        return false;
+        return RefHolder::None;
     for (const char *table : {"PERG_DT", "PERH_DT"}) {
         if (foundOrUnread(QStringLiteral("SELECT 1 FROM %1 WHERE REF_NO = ? AND REC_DT = ? AND NOT EXISTS (SELECT 1 "
                                          "FROM DSALE WHERE DSALE.rowid = ? AND CAST(DSALE.DREF AS INTEGER) = ? AND "
                                          "DSALE.BILL_DT = ?) LIMIT 1")
                               .arg(QLatin1String(table)),
-                          {number, iso, heldBillId, number, iso}, error))
-            return true;
+                          {number, iso, heldBillId, number, iso}, &err)) {
+            if (error && !err.isEmpty())
+                *error = err;
+            return err.isEmpty() ? RefHolder::Report : RefHolder::Unread;
+        }
     }
-    return false;
+    return RefHolder::None;
 }
 
 bool uhidTaken(const QString &uhid, QString *error, qint64 heldBillId)

@@ -58,6 +58,11 @@ qint64 nextFreeRefNo(const QString &billDateText, int D_REF_DT, QString *error =
 bool refNoTaken(const QString &ref, const QString &billDateText, QString *error = nullptr, qint64 heldBillId = 0);
 inline const QString REF_NO_TAKEN = QStringLiteral("REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO");
 bool refNoTaken(const QString &ref, const QDate &day, QString *error = nullptr, qint64 heldBillId = 0);
+// What holds the reference on the day, as refNoTaken reads it: another
+// bill's line, or (no bill holding it) a report of another visit. Unread:
+// the read failed (`error` set).
+enum class RefHolder { None, Bill, Report, Unread };
+RefHolder refNoHolder(const QString &ref, const QDate &day, QString *error = nullptr, qint64 heldBillId = 0);
 
 // TXTUHID_LostFocus check: true when the UHID is already stored in SALES.DUHID,
 // the held bill's rows left out. A read that failed gives true and sets
