@@ -164,17 +164,17 @@ bool writePrintTable(const rpt::RowSet &rows, QString *error)
     return t.commit(error);
 }
 
-VisitBillNow visitBillNow(qint64 billNo, qint64 refNo, const QDate &billDay, QString *error)
+VisitBillNow visitBillNow(const LoadedVisit &visit, QString *error)
 {
     QString err;
-    if (!visitBillStands(billNo, refNo, billDay, &err)) {
+    if (!visitBillStands(visit.billNo, visit.refNo, visit.billDate, &err, visit.billId)) {
         if (!err.isEmpty()) {
             *error = err;
             return VisitBillNow::Failed;
         }
         return VisitBillNow::Moved;
     }
-    const std::optional<bool> cancelled = billing::billCancelled(billNo, &err);
+    const std::optional<bool> cancelled = billing::billCancelled(visit.billNo, &err);
     if (!cancelled) {
         *error = err;
         return VisitBillNow::Failed;
@@ -197,8 +197,7 @@ QString visitBillRefusal(VisitBillNow now, const QString &error, VisitAct act)
     return QStringLiteral("ERROR ") + error;
 }
 
-VisitBillNow markPrinted(const QStringList &codes, qint64 billNo, qint64 refNo, const QDate &billDay,
-                         QString *error)
+VisitBillNow markPrinted(const QStringList &codes, const LoadedVisit &visit, QString *error)
 {
     if (codes.isEmpty())
         return VisitBillNow::Stands;
@@ -210,12 +209,12 @@ VisitBillNow markPrinted(const QStringList &codes, qint64 billNo, qint64 refNo, 
     // The bill as it stands under the write lock: one moved, deleted or
     // cancelled meanwhile keeps its lines as they are, and so does any other
     // bill under the reference.
-    const VisitBillNow now = visitBillNow(billNo, refNo, billDay, error);
+    const VisitBillNow now = visitBillNow(visit, error);
     if (now != VisitBillNow::Stands)
         return now;
     for (const QString &code : codes)
         if (!db::exec(db::File::Data, QStringLiteral("UPDATE SALES SET RPT_REM = ? WHERE BILL_NO = ? AND TS_CODE = ?"),
-                      {PRINTED_MARK, billNo, code}, error))
+                      {PRINTED_MARK, visit.billNo, code}, error))
             return VisitBillNow::Failed;
     return t.commit(error) ? VisitBillNow::Stands : VisitBillNow::Failed;
 }

@@ -71,11 +71,12 @@ PrintRows buildPrintRows(const PrintRowsInput &in);
 bool writePrintTable(const rpt::RowSet &rows, QString *error);
 
 // The bill of a visit as stored now, for a print of the visit: it still
-// stands under the number, reference and day the visit was loaded with
-// (visitBillStands) and is not cancelled (billing::billCancelled), or why
-// not. Failed: it could not be read (`error` says why).
+// stands under the number, reference and day the visit was loaded with, as
+// the same bill (visitBillStands), and is not cancelled
+// (billing::billCancelled), or why not. Failed: it could not be read
+// (`error` says why).
 enum class VisitBillNow { Stands, Moved, Cancelled, Failed };
-VisitBillNow visitBillNow(qint64 billNo, qint64 refNo, const QDate &billDay, QString *error);
+VisitBillNow visitBillNow(const LoadedVisit &visit, QString *error);
 // What the operator is told of a visit's bill that does not stand for `act`
 // (empty for Stands): visitMovedMessage(act), the cancelled bill's message,
 // or "ERROR " and `error`.
@@ -86,8 +87,7 @@ QString visitBillRefusal(VisitBillNow now, const QString &error, VisitAct act);
 // standing as loaded and not cancelled (visitBillNow under the write lock).
 // Anything else writes nothing and returns its state (Failed, with `error`,
 // when a read or a write failed). No code: nothing is asked or written.
-VisitBillNow markPrinted(const QStringList &codes, qint64 billNo, qint64 refNo, const QDate &billDay,
-                         QString *error);
+VisitBillNow markPrinted(const QStringList &codes, const LoadedVisit &visit, QString *error);
 
 // ---- the print-database route
 struct RouteSettings {

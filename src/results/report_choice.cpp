@@ -97,13 +97,12 @@ rpt::PrintOutcome printNamedReport(const QString &reportName, bool plainPaper, c
     return rpt::sendOut(std::move(rep), false, s.d_kot_printer, NOT_PRINTED);
 }
 
-// Whether the visit's bill (number, reference and day as loaded) still
-// stands as loaded and is not cancelled; told why in the words of `act`
-// when not.
-bool visitBillStandsUncancelled(qint64 billNo, qint64 refNo, const QDate &billDay, results::VisitAct act)
+// Whether the visit's bill still stands as loaded and is not cancelled;
+// told why in the words of `act` when not.
+bool visitBillStandsUncancelled(const results::LoadedVisit &visit, results::VisitAct act)
 {
     QString error;
-    const results::VisitBillNow now = results::visitBillNow(billNo, refNo, billDay, &error);
+    const results::VisitBillNow now = results::visitBillNow(visit, &error);
     if (now == results::VisitBillNow::Stands)
         return true;
     const QString why = results::visitBillRefusal(now, error, act);
@@ -115,7 +114,7 @@ bool visitBillStandsUncancelled(qint64 billNo, qint64 refNo, const QDate &billDa
 
 bool FRMRP::visitBillStandsUncancelled(results::VisitAct act) const
 {
-    return ::visitBillStandsUncancelled(visit.billNo, visit.refNo, visit.billDate, act);
+    return ::visitBillStandsUncancelled(visit, act);
 }
 
 void FRMRP::wirePrintDispatch()
@@ -260,21 +259,18 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
                         : nullptr;
     if (visit.loaded()) {
         const QStringList codes = built.printedCodes;
-        const qint64 billNo = visit.billNo;
-        const qint64 refNo = visit.refNo;
-        const QDate billDay = visit.billDate;
-        auto mark = [codes, billNo, refNo, billDay] {
+        const results::LoadedVisit printed = visit;
+        auto mark = [codes, printed] {
             QString why;
-            const results::VisitBillNow now = results::markPrinted(codes, billNo, refNo, billDay, &why);
+            const results::VisitBillNow now = results::markPrinted(codes, printed, &why);
             if (now != results::VisitBillNow::Stands)
                 msg(results::visitBillRefusal(now, why, results::VisitAct::MarkPrinted));
         };
         if (preview) {
             // A bill moved, deleted or cancelled while the preview is open is
             // not printed from it.
-            preview->setPrintCheck([billNo, refNo, billDay] {
-                return ::visitBillStandsUncancelled(billNo, refNo, billDay, results::VisitAct::Print);
-            });
+            preview->setPrintCheck(
+                [printed] { return ::visitBillStandsUncancelled(printed, results::VisitAct::Print); });
             connect(preview, &rpt::ReportPreview::printed, preview, mark);
         }
         else if (outcome == rpt::PrintOutcome::Done)

@@ -32,19 +32,6 @@ class QTextEdit;
 namespace results {
 
 class ReportDoctorPick;
-
-// The visit on the screen, as its load found it. The saves use these values,
-// never the text of the boxes; NEXT ends the visit.
-struct LoadedVisit {
-    qint64 refNo = 0;
-    qint64 billNo = 0;
-    QDate billDate;
-    QString card;           // card / UHID text
-    qint64 dues = 0;        // T_DUE_AMT_BL
-    QString CTM;            // billing time of the visit
-    bool loaded() const { return refNo > 0 && billNo > 0 && billDate.isValid(); }
-};
-
 } // namespace results
 
 class FRMRP : public Screen {

@@ -168,7 +168,8 @@ bool FRMRP::SAVEP()
         notes << line;
     notes << QString::number(visit.refNo) << visit.billNo;
     QString error;
-    if (!results::replaceSavedResults(visit.refNo, visit.billNo, rows, notes, &error, visit.billDate)) {
+    if (!results::replaceSavedResults(visit.refNo, visit.billNo, rows, notes, &error, visit.billDate,
+                                      visit.billId)) {
         msg(error == results::VISIT_MOVED ? error : QStringLiteral("ERROR ") + error);
         return false;
     }

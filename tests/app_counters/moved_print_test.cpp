@@ -146,6 +146,10 @@ TEST_F(MovedPrint, AReportOfAVisitWhoseBillMovedIsNotPrintedAndMarksNoLine)
         {"her preview open, her reference moved to 71, RAVI under 1, Print", PreviewOpen, Change::Reference, true},
         {"her preview open, her bill renumbered, Print", PreviewOpen, Change::Number, false},
         {"her preview open, her bill deleted, Print", PreviewOpen, Change::Deleted, false},
+        {"her preview open, her bill deleted and RAVI billed next under her number and reference, Print",
+         PreviewOpen, Change::Deleted, true},
+        {"F10 after her bill was deleted and RAVI billed next under her number and reference", BeforeF10,
+         Change::Deleted, true},
         {"her preview open, Print, her reference moved while the print dialog is open", DialogOpen,
          Change::Reference, false},
         {"F10, her reference moved, RAVI under 1, Enter (DESCRIPTIVE)", ChoiceOpen, Change::Reference, true},
@@ -156,8 +160,8 @@ TEST_F(MovedPrint, AReportOfAVisitWhoseBillMovedIsNotPrintedAndMarksNoLine)
     };
     for (const auto &road : roads) {
         SCOPED_TRACE(road.what);
-        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SALES"));
-        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DSALE"));
+        for (const char *table : {"SALES", "DSALE", "PER_DT", "DNOTE_PER"})
+            ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("DELETE FROM %1").arg(table)));
         descriptiveToPdf();
         if (road.when == PreviewOpen || road.when == DialogOpen)
             rpt::setPrintToPdfFolder(QString());   // the preview stays open
@@ -181,6 +185,8 @@ TEST_F(MovedPrint, AReportOfAVisitWhoseBillMovedIsNotPrintedAndMarksNoLine)
             s->MF3->setFocus();
             key(Qt::Key_F10);
             EXPECT_NE(focused(), s->RLIST);   // the print choice is not offered
+            // Nothing of hers is saved under the reference, whoever's bill holds it now.
+            EXPECT_EQ(storedRows("SELECT COUNT(*) FROM PER_DT WHERE REF_NO = 1"), QStringList{"0"});
             told = {NOTHING_SAVED};
             break;
         case ChoiceOpen:
