@@ -279,11 +279,13 @@ SaveResult SAVE(BillDraft &draft)
     const QDate billDay = savedBillDay(draft.TXTRDT);
     const bool proposedRef =
         !again && draft.proposedRefNo > 0 && draft.TXTREF.trimmed() == QString::number(draft.proposedRefNo);
-    if (err.isEmpty() && refNoTaken(draft.TXTREF, billDay, &err, heldBillId) && err.isEmpty()) {
+    const bool billNoPassedOn = result.renumbered;
+    RefHolder refHolder = RefHolder::None;
+    if (err.isEmpty())
+        refHolder = refNoHolder(draft.TXTREF, billDay, &err, heldBillId);
+    if (err.isEmpty() && refHolder != RefHolder::None) {
         if (proposedRef) {
-            qint64 ref = nextRefNo(draft.TXTRDT, settings().D_REF_DT, &err);
-            while (err.isEmpty() && refNoTaken(QString::number(ref), billDay, &err, heldBillId))
-                ++ref;
+            const qint64 ref = nextFreeRefNo(draft.TXTRDT, settings().D_REF_DT, &err, heldBillId);
             if (err.isEmpty())
                 draft.TXTREF = QString::number(ref);
             result.renumbered = true;
@@ -369,9 +371,21 @@ SaveResult SAVE(BillDraft &draft)
     result.refNo = draft.TXTREF;
     result.linesWritten = written;
     if (result.renumbered) {
-        msg(QStringLiteral("BILL NO %1 / REF NO %2 WAS SAVED FROM ANOTHER COUNTER. THIS BILL IS SAVED AS BILL NO %3, REF NO %4")
-                .arg(typedBillNo)
-                .arg(typedRef.trimmed(), QString::number(billNo), draft.TXTREF.trimmed()));
+        // What held the proposed numbers: a bill saved from another counter,
+        // or a report of another visit kept under the reference.
+        const QString savedAs = QStringLiteral("THIS BILL IS SAVED AS BILL NO %1, REF NO %2")
+                                    .arg(QString::number(billNo), draft.TXTREF.trimmed());
+        if (!billNoPassedOn && refHolder == RefHolder::Report)
+            msg(QStringLiteral("REF NO %1 HOLDS A SAVED REPORT OF ANOTHER VISIT. ").arg(typedRef.trimmed()) + savedAs);
+        else if (refHolder == RefHolder::Report)
+            msg(QStringLiteral("BILL NO %1 WAS SAVED FROM ANOTHER COUNTER AND REF NO %2 HOLDS A SAVED REPORT OF "
+                               "ANOTHER VISIT. ")
+                    .arg(QString::number(typedBillNo), typedRef.trimmed())
+                + savedAs);
+        else
+            msg(QStringLiteral("BILL NO %1 / REF NO %2 WAS SAVED FROM ANOTHER COUNTER. ")
+                    .arg(QString::number(typedBillNo), typedRef.trimmed())
+                + savedAs);
     }
     return result;
 }

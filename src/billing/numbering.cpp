@@ -59,13 +59,25 @@ qint64 nextRefNo(const QString &billDateText, int D_REF_DT, QString *error)
     return highest < 0 ? 1 : highest + 1;
 }
 
+qint64 nextFreeRefNo(const QString &billDateText, int D_REF_DT, QString *error, qint64 heldBillId)
+{
+    QString err;
+    qint64 ref = nextRefNo(billDateText, D_REF_DT, &err);
+    const QDate day = savedBillDay(billDateText);
+    while (err.isEmpty() && refNoTaken(QString::number(ref), day, &err, heldBillId) && err.isEmpty())
+        ++ref;
+    if (!err.isEmpty() && error)
+        *error = err;
+    return ref;
+}
+
 NextNumbers BILLGEON(const QString &billDateText, int D_REF_DT)
 {
     NextNumbers n;
     QString err;
     n.billNo = nextFreeBillNo(&err);
     if (err.isEmpty())
-        n.refNo = nextRefNo(billDateText, D_REF_DT, &err);
+        n.refNo = nextFreeRefNo(billDateText, D_REF_DT, &err);
     if (!err.isEmpty())
         n.error = QStringLiteral("ERROR ") + err;
     return n;
@@ -101,18 +113,27 @@ bool refNoTaken(const QString &ref, const QString &billDateText, QString *error,
 
 bool refNoTaken(const QString &ref, const QDate &day, QString *error, qint64 heldBillId)
 {
+    return refNoHolder(ref, day, error, heldBillId) != RefHolder::None;
+}
+
+RefHolder refNoHolder(const QString &ref, const QDate &day, QString *error, qint64 heldBillId)
+{
     const QString iso = db::isoDate(day);
+    QString err;
     if (foundOrUnread(QStringLiteral("SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? AND %1 LIMIT 1")
                           .arg(QLatin1String(NOT_OF_HELD_BILL_SQL)),
-                      {ref, iso, heldBillId}, error))
-        return true;
+                      {ref, iso, heldBillId}, &err)) {
+        if (error && !err.isEmpty())
+            *error = err;
+        return err.isEmpty() ? RefHolder::Bill : RefHolder::Unread;
+    }
     // A descriptive or histopathology report saved under the reference that
     // day is another visit's unless it is the held bill's own: of one of its
     // tests, dated from its day as stored on, before a later bill under the
     // reference carries that test (the reports that go where the bill goes).
     qint64 number = 0;
     if (!parseBillNo(ref, &number))
-        return false;
+        return RefHolder::None;
     for (const char *table : {"PERG_DT", "PERH_DT"}) {
         if (foundOrUnread(QStringLiteral("SELECT 1 FROM %1 r WHERE r.REF_NO = ? AND r.REC_DT = ? AND NOT EXISTS "
                                          "(SELECT 1 FROM DSALE h WHERE h.rowid = ? AND CAST(h.DREF AS INTEGER) = ? "
@@ -122,10 +143,13 @@ bool refNoTaken(const QString &ref, const QDate &day, QString *error, qint64 hel
                                          "AND s.BILL_DT > h.BILL_DT AND s.BILL_DT <= r.REC_DT AND s.BILL_NO <> "
                                          "h.BILL_NO)) LIMIT 1")
                               .arg(QLatin1String(table)),
-                          {number, iso, heldBillId, number}, error))
-            return true;
+                          {number, iso, heldBillId, number}, &err)) {
+            if (error && !err.isEmpty())
+                *error = err;
+            return err.isEmpty() ? RefHolder::Report : RefHolder::Unread;
+        }
     }
-    return false;
+    return RefHolder::None;
 }
 
 bool uhidTaken(const QString &uhid, QString *error, qint64 heldBillId)

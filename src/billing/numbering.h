@@ -17,8 +17,9 @@ struct NextNumbers {
 
 // BILLGEON: the next bill and reference numbers for the bill date typed in
 // TXTRDT ("dd/MM/yyyy"). With D_REF_DT 1 or more reference numbers restart
-// every day; a bill date that is not a date then gives reference 1.
-// The first form reads D_REF_DT from the loaded settings.
+// every day; a bill date that is not a date then starts from reference 1.
+// The reference proposed is nextFreeRefNo's, one the reference box's check
+// accepts. The first form reads D_REF_DT from the loaded settings.
 NextNumbers BILLGEON(const QString &billDateText);
 NextNumbers BILLGEON(const QString &billDateText, int D_REF_DT);
 
@@ -38,9 +39,14 @@ inline constexpr const char *HIGHEST_BILL_NO_SQL =
 
 // The next free bill number and the next reference number of a date, read
 // inside an open transaction of the data database (used by SAVE). A failed
-// read sets `error` (left untouched otherwise).
+// read sets `error` (left untouched otherwise). nextRefNo is one more than
+// the highest DREF of SALES; nextFreeRefNo goes on from there to the first
+// one refNoTaken finds free on the day the bill is saved under
+// (savedBillDay): what the bill screens propose and what a proposed
+// reference found taken at the save gives way to.
 qint64 nextFreeBillNo(QString *error = nullptr);
 qint64 nextRefNo(const QString &billDateText, int D_REF_DT, QString *error = nullptr);
+qint64 nextFreeRefNo(const QString &billDateText, int D_REF_DT, QString *error = nullptr, qint64 heldBillId = 0);
 
 // TXTREF_LostFocus check: true when SALES holds a row with this DREF (compared
 // exactly as typed) on the bill date, or a descriptive or histopathology
@@ -52,6 +58,11 @@ qint64 nextRefNo(const QString &billDateText, int D_REF_DT, QString *error = nul
 bool refNoTaken(const QString &ref, const QString &billDateText, QString *error = nullptr, qint64 heldBillId = 0);
 inline const QString REF_NO_TAKEN = QStringLiteral("REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO");
 bool refNoTaken(const QString &ref, const QDate &day, QString *error = nullptr, qint64 heldBillId = 0);
+// What holds the reference on the day, as refNoTaken reads it: another
+// bill's line, or (no bill holding it) a report of another visit. Unread:
+// the read failed (`error` set).
+enum class RefHolder { None, Bill, Report, Unread };
+RefHolder refNoHolder(const QString &ref, const QDate &day, QString *error = nullptr, qint64 heldBillId = 0);
 
 // TXTUHID_LostFocus check: true when the UHID is already stored in SALES.DUHID,
 // the held bill's rows left out. A read that failed gives true and sets

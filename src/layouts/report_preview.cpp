@@ -229,6 +229,9 @@ void ReportPreview::printReport()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // Asked again as the report goes out: the dialog may have stood open long.
+    if (m_printCheck && !m_printCheck())
+        return;
     // The same check as every other print: the queue must take the job.
     const bool toQueue = printer.outputFormat() == QPrinter::NativeFormat;
     const QString chosen = printer.printerName();

@@ -23,8 +23,9 @@ public:
 
     const Report &report() const { return *m_report; }
     int pageCount() const;
-    // Asked before each print from this window: false prints nothing (the
-    // check told the operator why).
+    // Asked before each print from this window, and again once its print
+    // dialog is answered: false prints nothing (the check told the operator
+    // why).
     void setPrintCheck(std::function<bool()> check) { m_printCheck = std::move(check); }
 
 public slots:

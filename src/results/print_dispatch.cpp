@@ -7,6 +7,7 @@
 #include "results/range_check.h"
 #include "results/result_save.h"
 #include "results/result_tables.h"
+#include "results/visitload/visit_load.h"
 
 #include <algorithm>
 
@@ -163,51 +164,59 @@ bool writePrintTable(const rpt::RowSet &rows, QString *error)
     return t.commit(error);
 }
 
-std::optional<bool> visitCancelled(qint64 refNo, const QDate &billDate, QString *error)
+VisitBillNow visitBillNow(const LoadedVisit &visit, QString *error)
 {
     QString err;
-    const QVariant n = db::scalar(db::File::Data,
-                                  QStringLiteral("SELECT COUNT(*) FROM SALES WHERE DREF = ? AND BILL_DT = ? AND ")
-                                      + billing::billCancelledSql(),
-                                  {QString::number(refNo), db::isoDate(billDate), billing::CANCELLED_MARK}, &err);
-    if (!err.isEmpty()) {
-        if (error)
+    if (!visitBillStands(visit.billNo, visit.refNo, visit.billDate, &err, visit.billId)) {
+        if (!err.isEmpty()) {
             *error = err;
-        return std::nullopt;
+            return VisitBillNow::Failed;
+        }
+        return VisitBillNow::Moved;
     }
-    return n.toLongLong() > 0;
+    const std::optional<bool> cancelled = billing::billCancelled(visit.billNo, &err);
+    if (!cancelled) {
+        *error = err;
+        return VisitBillNow::Failed;
+    }
+    return *cancelled ? VisitBillNow::Cancelled : VisitBillNow::Stands;
 }
 
-bool markPrinted(const QStringList &codes, qint64 refNo, const QDate &billDate, QString *error, bool *cancelled)
+QString visitBillRefusal(VisitBillNow now, const QString &error, VisitAct act)
 {
-    if (cancelled)
-        *cancelled = false;
+    switch (now) {
+    case VisitBillNow::Stands:
+        return {};
+    case VisitBillNow::Moved:
+        return visitMovedMessage(act);
+    case VisitBillNow::Cancelled:
+        return visitload::CANCELLED_MESSAGE;
+    case VisitBillNow::Failed:
+        break;
+    }
+    return QStringLiteral("ERROR ") + error;
+}
+
+VisitBillNow markPrinted(const QStringList &codes, const LoadedVisit &visit, QString *error)
+{
     if (codes.isEmpty())
-        return true;
+        return VisitBillNow::Stands;
     db::Transaction t(db::File::Data);
     if (!t.ok()) {
         *error = t.error();
-        return false;
+        return VisitBillNow::Failed;
     }
-    // The bill as it stands under the write lock: one cancelled meanwhile
-    // keeps its mark.
-    const std::optional<bool> gone = visitCancelled(refNo, billDate, error);
-    if (!gone)
-        return false;
-    if (*gone) {
-        if (cancelled)
-            *cancelled = true;
-        return false;
-    }
-    const QString mark = QStringLiteral("UPDATE SALES SET RPT_REM = ? WHERE TS_CODE = ? AND DREF = ? AND BILL_DT = ? "
-                                        "AND NOT ")
-                         + billing::billCancelledSql();
+    // The bill as it stands under the write lock: one moved, deleted or
+    // cancelled meanwhile keeps its lines as they are, and so does any other
+    // bill under the reference.
+    const VisitBillNow now = visitBillNow(visit, error);
+    if (now != VisitBillNow::Stands)
+        return now;
     for (const QString &code : codes)
-        if (!db::exec(db::File::Data, mark,
-                      {PRINTED_MARK, code, QString::number(refNo), db::isoDate(billDate), billing::CANCELLED_MARK},
-                      error))
-            return false;
-    return t.commit(error);
+        if (!db::exec(db::File::Data, QStringLiteral("UPDATE SALES SET RPT_REM = ? WHERE BILL_NO = ? AND TS_CODE = ?"),
+                      {PRINTED_MARK, visit.billNo, code}, error))
+            return VisitBillNow::Failed;
+    return t.commit(error) ? VisitBillNow::Stands : VisitBillNow::Failed;
 }
 
 QString okRunReportName(const RouteSettings &s)

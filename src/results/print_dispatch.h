@@ -5,6 +5,7 @@
 // print-database route is chosen, and the printed tests' bill lines are
 // marked once the output went out.
 #include "layouts/report.h"
+#include "results/result_tables.h"
 
 #include <QDate>
 #include <QString>
@@ -69,16 +70,24 @@ PrintRows buildPrintRows(const PrintRowsInput &in);
 // transaction.
 bool writePrintTable(const rpt::RowSet &rows, QString *error);
 
-// Whether the bill of the visit (reference number and bill date) is
-// cancelled as stored now; nothing, with `error`, when it cannot be read.
-std::optional<bool> visitCancelled(qint64 refNo, const QDate &billDate, QString *error);
+// The bill of a visit as stored now, for a print of the visit: it still
+// stands under the number, reference and day the visit was loaded with, as
+// the same bill (visitBillStands), and is not cancelled
+// (billing::billCancelled), or why not. Failed: it could not be read
+// (`error` says why).
+enum class VisitBillNow { Stands, Moved, Cancelled, Failed };
+VisitBillNow visitBillNow(const LoadedVisit &visit, QString *error);
+// What the operator is told of a visit's bill that does not stand for `act`
+// (empty for Stands): visitMovedMessage(act), the cancelled bill's message,
+// or "ERROR " and `error`.
+QString visitBillRefusal(VisitBillNow now, const QString &error, VisitAct act);
 
-// Marks the bill lines of the visit (reference number and bill date) whose
-// test code is one of `codes`, in one transaction that first finds the bill
-// still standing: a cancelled bill's lines are never marked (false, with
-// `*cancelled` set and nothing written).
-bool markPrinted(const QStringList &codes, qint64 refNo, const QDate &billDate, QString *error,
-                 bool *cancelled = nullptr);
+// Marks printed the lines of the visit's bill (by its number) whose test
+// code is one of `codes`, in one transaction that first finds the bill still
+// standing as loaded and not cancelled (visitBillNow under the write lock).
+// Anything else writes nothing and returns its state (Failed, with `error`,
+// when a read or a write failed). No code: nothing is asked or written.
+VisitBillNow markPrinted(const QStringList &codes, const LoadedVisit &visit, QString *error);
 
 // ---- the print-database route
 struct RouteSettings {

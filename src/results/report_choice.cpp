@@ -97,26 +97,25 @@ rpt::PrintOutcome printNamedReport(const QString &reportName, bool plainPaper, c
     return rpt::sendOut(std::move(rep), false, s.d_kot_printer, NOT_PRINTED);
 }
 
-// The visit's bill still stands: one cancelled since the visit was loaded
-// is refused as its load refuses it.
-bool billStands(qint64 refNo, const QDate &billDate)
+// Whether the visit's bill still stands as loaded and is not cancelled;
+// told why in the words of `act` when not.
+bool visitBillStandsUncancelled(const results::LoadedVisit &visit, results::VisitAct act)
 {
     QString error;
-    const std::optional<bool> cancelled = results::visitCancelled(refNo, billDate, &error);
-    if (!cancelled) {
-        msg(NOT_PRINTED + QStringLiteral("ERROR ") + error);
-        return false;
-    }
-    if (*cancelled) {
-        msg(visitload::CANCELLED_MESSAGE);
-        return false;
-    }
-    return true;
+    const results::VisitBillNow now = results::visitBillNow(visit, &error);
+    if (now == results::VisitBillNow::Stands)
+        return true;
+    const QString why = results::visitBillRefusal(now, error, act);
+    msg(now == results::VisitBillNow::Failed ? NOT_PRINTED + why : why);
+    return false;
 }
 
 } // namespace
 
-bool FRMRP::billStillStands() const { return billStands(visit.refNo, visit.billDate); }
+bool FRMRP::visitBillStandsUncancelled(results::VisitAct act) const
+{
+    return ::visitBillStandsUncancelled(visit, act);
+}
 
 void FRMRP::wirePrintDispatch()
 {
@@ -170,7 +169,7 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     // A value refused in the open editor stops the run: nothing prints.
     if (!commitEditor())
         return rpt::PrintOutcome::Nothing;
-    if (!billStillStands())
+    if (!visitBillStandsUncancelled(results::VisitAct::Print))
         return rpt::PrintOutcome::Nothing;
     if (descriptive)
         RPT_DES_P = true;
@@ -260,17 +259,18 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
                         : nullptr;
     if (visit.loaded()) {
         const QStringList codes = built.printedCodes;
-        const qint64 refNo = visit.refNo;
-        const QDate billDate = visit.billDate;
-        auto mark = [codes, refNo, billDate] {
+        const results::LoadedVisit printed = visit;
+        auto mark = [codes, printed] {
             QString why;
-            bool cancelled = false;
-            if (!results::markPrinted(codes, refNo, billDate, &why, &cancelled))
-                msg(cancelled ? visitload::CANCELLED_MESSAGE : QStringLiteral("ERROR ") + why);
+            const results::VisitBillNow now = results::markPrinted(codes, printed, &why);
+            if (now != results::VisitBillNow::Stands)
+                msg(results::visitBillRefusal(now, why, results::VisitAct::MarkPrinted));
         };
         if (preview) {
-            // A bill cancelled while the preview is open is not printed from it.
-            preview->setPrintCheck([refNo, billDate] { return billStands(refNo, billDate); });
+            // A bill moved, deleted or cancelled while the preview is open is
+            // not printed from it.
+            preview->setPrintCheck(
+                [printed] { return ::visitBillStandsUncancelled(printed, results::VisitAct::Print); });
             connect(preview, &rpt::ReportPreview::printed, preview, mark);
         }
         else if (outcome == rpt::PrintOutcome::Done)

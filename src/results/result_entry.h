@@ -14,6 +14,7 @@
 #include "results/calculations.h"
 #include "results/report_context.h"
 #include "results/result_save.h"
+#include "results/result_tables.h"
 
 #include <QDate>
 #include <array>
@@ -31,19 +32,6 @@ class QTextEdit;
 namespace results {
 
 class ReportDoctorPick;
-
-// The visit on the screen, as its load found it. The saves use these values,
-// never the text of the boxes; NEXT ends the visit.
-struct LoadedVisit {
-    qint64 refNo = 0;
-    qint64 billNo = 0;
-    QDate billDate;
-    QString card;           // card / UHID text
-    qint64 dues = 0;        // T_DUE_AMT_BL
-    QString CTM;            // billing time of the visit
-    bool loaded() const { return refNo > 0 && billNo > 0 && billDate.isValid(); }
-};
-
 } // namespace results
 
 class FRMRP : public Screen {
@@ -82,9 +70,11 @@ public:
     // derived lines worked out again where their inputs changed; false when
     // refused or failed (the operator was told).
     bool saveForPrint(bool preview);
-    // The visit's bill still stands as stored now: a bill cancelled since
-    // the load is refused as the load refuses it (told; false).
-    bool billStillStands() const;
+    // The visit's bill still stands under the number, reference and day it
+    // was loaded with and is not cancelled, as stored now; else the operator
+    // is told why in the words of `act` (a cancelled bill as the load
+    // refuses it) and it is false.
+    bool visitBillStandsUncancelled(results::VisitAct act) const;
     void printPreview() { printPreparation(true); }
     void nextVisit();           // NEXT
     void quit();

@@ -133,6 +133,7 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
     s.visit.refNo = v.identity.refNo.value_or(0);
     s.visit.billNo = v.identity.billNo;
     s.visit.billDate = v.identity.billDate;
+    s.visit.billId = v.identity.billId;
     s.visit.card = v.identity.card;
     s.visit.dues = h.dues;
     s.visit.CTM = h.CTM;

@@ -168,7 +168,8 @@ bool FRMRP::SAVEP()
         notes << line;
     notes << QString::number(visit.refNo) << visit.billNo;
     QString error;
-    if (!results::replaceSavedResults(visit.refNo, visit.billNo, rows, notes, &error, visit.billDate)) {
+    if (!results::replaceSavedResults(visit.refNo, visit.billNo, rows, notes, &error, visit.billDate,
+                                      visit.billId)) {
         msg(error == results::VISIT_MOVED ? error : QStringLiteral("ERROR ") + error);
         return false;
     }
@@ -191,8 +192,9 @@ bool FRMRP::saveForPrint(bool preview)
         msg(why);
         return false;
     }
-    // Nothing of a bill cancelled since the load is saved or printed.
-    if (!billStillStands())
+    // Nothing of a bill moved, deleted or cancelled since the load is saved
+    // or printed.
+    if (!visitBillStandsUncancelled(results::VisitAct::Save))
         return false;
     // No derived line is saved worked out from an input the page no longer
     // shows (the patient's age and sex included), and no differential that

@@ -153,14 +153,15 @@ bool applyGroupPrintNames(rpt::RowSet &rows, QString *error)
 }
 
 bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariantList> &perRows,
-                         const QVariantList &notesRow, QString *error, const std::optional<QDate> &billDay)
+                         const QVariantList &notesRow, QString *error, const std::optional<QDate> &billDay,
+                         qint64 billId)
 {
     db::Transaction t(db::File::Data);
     if (!t.ok()) {
         *error = t.error();
         return false;
     }
-    if (billDay && !visitBillStands(billNo, refNo, *billDay, error)) {
+    if (billDay && !visitBillStands(billNo, refNo, *billDay, error, billId)) {
         if (error->isEmpty())
             *error = VISIT_MOVED;
         return false;
@@ -181,13 +182,15 @@ bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariant
     return t.commit(error);
 }
 
-bool visitBillStands(qint64 billNo, qint64 refNo, const QDate &billDay, QString *error)
+bool visitBillStands(qint64 billNo, qint64 refNo, const QDate &billDay, QString *error, qint64 billId)
 {
     QString err;
-    const QVariant stands = db::scalar(db::File::Data,
-                                       QStringLiteral("SELECT 1 FROM SALES WHERE BILL_NO = ? AND "
-                                                      "CAST(DREF AS INTEGER) = ? AND BILL_DT = ? LIMIT 1"),
-                                       {billNo, refNo, db::isoDate(billDay)}, &err);
+    const QVariant stands =
+        db::scalar(db::File::Data,
+                   QStringLiteral("SELECT 1 FROM SALES WHERE BILL_NO = ? AND CAST(DREF AS INTEGER) = ? AND BILL_DT = ? "
+                                  "AND (? = 0 OR EXISTS (SELECT 1 FROM DSALE WHERE DSALE.rowid = ? AND "
+                                  "DSALE.BILL_NO = SALES.BILL_NO)) LIMIT 1"),
+                   {billNo, refNo, db::isoDate(billDay), billId, billId}, &err);
     if (error)
         *error = err;
     return err.isEmpty() && stands.isValid();

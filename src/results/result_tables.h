@@ -31,21 +31,59 @@ bool writeWorkingRows(rpt::RowSet &rows, bool markHeadings, QString *error);
 // of that group. All or nothing.
 bool applyGroupPrintNames(rpt::RowSet &rows, QString *error);
 
+// The visit on the result screen, as its load found it. The saves and the
+// print use these values, never the text of the boxes; NEXT ends the visit.
+struct LoadedVisit {
+    qint64 refNo = 0;
+    qint64 billNo = 0;
+    QDate billDate;
+    qint64 billId = 0;      // the bill's identity (its DSALE row id); 0: not known
+    QString card;           // card / UHID text
+    qint64 dues = 0;        // T_DUE_AMT_BL
+    QString CTM;            // billing time of the visit
+    bool loaded() const { return refNo > 0 && billNo > 0 && billDate.isValid(); }
+};
+
 // Replaces the saved results of the visit (reference number and bill number):
 // its PER_DT and DNOTE_PER rows are deleted and `perRows` (31 values each) and
 // the notes row (12 values; none when empty) inserted. All or nothing. With
 // `billDay`, the visit's bill must still stand under that number, reference
-// and day (else VISIT_MOVED, nothing saved): results saved under a reference
-// the bill gave up meanwhile would be nobody's.
+// and day (and, with `billId`, be that bill; else VISIT_MOVED, nothing
+// saved): results saved under a reference the bill gave up meanwhile, or
+// under the number and reference a deleted bill left to the next patient's,
+// would be nobody's or another patient's.
 bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariantList> &perRows,
                          const QVariantList &notesRow, QString *error,
-                         const std::optional<QDate> &billDay = std::nullopt);
+                         const std::optional<QDate> &billDay = std::nullopt, qint64 billId = 0);
 // Whether bill `billNo` still stands under reference `refNo` (as a number) on
-// `billDay`, as the visit was loaded; read inside the caller's write
-// transaction. False with `error` set when the read failed.
-bool visitBillStands(qint64 billNo, qint64 refNo, const QDate &billDay, QString *error);
-inline const QString VISIT_MOVED = QStringLiteral("THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, "
-                                                  "BILL NO OR DATE) OR DELETED: NOTHING IS SAVED. LOAD THE VISIT AGAIN");
+// `billDay`, as the visit was loaded; with `billId` (the identity the load
+// read), also that it is the same bill, not one billed since under the
+// number and reference of a bill deleted meanwhile. Read inside the
+// caller's write transaction. False with `error` set when the read failed.
+bool visitBillStands(qint64 billNo, qint64 refNo, const QDate &billDay, QString *error, qint64 billId = 0);
+// What a screen holding a visit tells when the visit's bill no longer stands
+// as loaded, in the words of the act refused: a save stores nothing, a print
+// prints nothing, and a report that went out before the bill was seen moved
+// marks no bill line.
+enum class VisitAct { Save, Print, MarkPrinted };
+inline QString visitMovedMessage(VisitAct act)
+{
+    QString told = QStringLiteral("THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) "
+                                  "OR DELETED: ");
+    switch (act) {
+    case VisitAct::Save:
+        told += QStringLiteral("NOTHING IS SAVED");
+        break;
+    case VisitAct::Print:
+        told += QStringLiteral("NOTHING IS PRINTED");
+        break;
+    case VisitAct::MarkPrinted:
+        told += QStringLiteral("NO BILL LINE IS MARKED PRINTED");
+        break;
+    }
+    return told + QStringLiteral(". LOAD THE VISIT AGAIN");
+}
+inline const QString VISIT_MOVED = visitMovedMessage(VisitAct::Save);
 
 // ---- word lists
 // The words of a list in word order (rows without a word left out).

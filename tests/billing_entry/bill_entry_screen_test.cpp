@@ -1,3 +1,4 @@
+#include "billing/bill_edit_store.h"
 #include "billing/bill_entry.h"
 #include "billing/bill_save.h"
 #include "layouts/output.h"
@@ -469,6 +470,79 @@ TEST_F(BillEntryScreen, LeavingTheReferenceNumberChecksIt)
     ASSERT_FALSE(responder.messages.isEmpty());
     EXPECT_EQ(responder.messages.last(), "REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO");
     EXPECT_EQ(focused(), s->TXTREF);
+}
+
+// The day's last bill deleted while a report saved under its reference is
+// kept: the reference the screen proposes is one its Enter accepts, and the
+// next bill is saved under it without a word, with references restarting
+// every day or running on over the days.
+TEST_F(BillEntryScreen, ProposesAReferenceItsCheckAccepts)
+{
+    const struct {
+        const char *what;
+        QStringList reports;   // rows saved under a reference today
+        int D_REF_DT;
+        const char *proposed;
+    } cases[] = {
+        {"a descriptive report under the deleted bill's reference",
+         {"INSERT INTO PERG_DT (REF_NO, REC_DT, P_NAME, PAD, S_CODE, TEST_V) VALUES (2, ?, 'GOPAL IYER', 'FNAC', 1, "
+          "'BENIGN')"},
+         1, "3"},
+        {"a histopathology report under it, references running on over the days",
+         {"INSERT INTO PERH_DT (REF_NO, REC_DT, P_NAME, PAD, S_CODE, TEST_V) VALUES (2, ?, 'GOPAL IYER', "
+          "'HISTOPATH', 1, 'LUMP')"},
+         0, "3"},
+        {"reports under it and under the next reference",
+         {"INSERT INTO PERG_DT (REF_NO, REC_DT, P_NAME, PAD, S_CODE, TEST_V) VALUES (2, ?, 'GOPAL IYER', 'FNAC', 1, "
+          "'BENIGN')",
+          "INSERT INTO PERH_DT (REF_NO, REC_DT, P_NAME, PAD, S_CODE, TEST_V) VALUES (3, ?, 'OLD PATIENT', "
+          "'HISTOPATH', 1, 'LUMP')"},
+         1, "4"},
+    };
+    const QString today = db::isoDate(QDate::currentDate());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *table : {"SALES", "DSALE", "PERG_DT", "PERH_DT"})
+            ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("DELETE FROM %1").arg(table)));
+        settings().D_REF_DT = c.D_REF_DT;
+        FRMBILL *s = open();
+        for (const char *name : {"SITA", "GOPAL IYER"}) {
+            s->txtname->setText(name);
+            s->TXTSAMP->setText("GENERAL");
+            typeText(s->grid->MF2, "h");
+            pressEnter(s->grid->TEXT2);
+            responder.answer({false});   // PRINT BILL: No
+            s->Command3->click();
+            flushEvents();
+        }
+        ASSERT_EQ(storedRows("SELECT DREF FROM DSALE WHERE NAME = 'GOPAL IYER'"), QStringList{"2"});
+        for (const QString &sql : c.reports)
+            ASSERT_TRUE(db::exec(db::File::Data, sql, {today})) << sql.toStdString();
+        QString why;
+        ASSERT_EQ(deleteBill(loadBillByNumber(2).bill, &why), 1) << why.toStdString();
+        s->closeScreen();
+        flushEvents();
+
+        responder.clear();
+        s = open();
+        EXPECT_EQ(s->TXTREF->text(), QString::fromLatin1(c.proposed));
+        s->TXTREF->setFocus();
+        pressEnter(s->TXTREF);
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(focused(), s->txtmob);
+        s->txtname->setText("RAVI");
+        s->TXTSAMP->setText("GENERAL");
+        typeText(s->grid->MF2, "h");
+        pressEnter(s->grid->TEXT2);
+        responder.answer({false});   // PRINT BILL: No
+        s->Command3->click();
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(storedRows("SELECT DREF FROM DSALE WHERE NAME = 'RAVI'"), QStringList{c.proposed});
+        s->closeScreen();
+        flushEvents();
+    }
 }
 
 // QUIT acts as soon as it takes the focus, by Tab or by the mouse, and on a

@@ -364,3 +364,53 @@ TEST_F(BillingTest, RenumberedSaveThatFailsGivesItsNumbersBack)
 }
 
 } // namespace
+
+namespace {
+
+// A proposed number found held at the save gives way to the next free one,
+// and the operator is told what held it: a bill saved from another counter,
+// or a report of another visit kept under the reference.
+TEST_F(BillingTest, APassedOnSaveSaysWhatHeldTheNumbers)
+{
+    const struct {
+        const char *what;
+        const char *otherRef;   // another counter's bill saved first under this reference; none when empty
+        QStringList reports;    // saved under reference 1 today
+        const char *told;
+    } cases[] = {
+        {"another counter's bill", "1", {},
+         "BILL NO 1 / REF NO 1 WAS SAVED FROM ANOTHER COUNTER. THIS BILL IS SAVED AS BILL NO 2, REF NO 2"},
+        {"a descriptive report", "", {"INSERT INTO PERG_DT (REF_NO, REC_DT, P_NAME, PAD, S_CODE, TEST_V) "
+                                      "VALUES (1, ?, 'GOPAL IYER', 'FNAC', 1, 'BENIGN')"},
+         "REF NO 1 HOLDS A SAVED REPORT OF ANOTHER VISIT. THIS BILL IS SAVED AS BILL NO 1, REF NO 2"},
+        {"another counter's bill number and a histopathology report", "5",
+         {"INSERT INTO PERH_DT (REF_NO, REC_DT, P_NAME, PAD, S_CODE, TEST_V) "
+          "VALUES (1, ?, 'GOPAL IYER', 'HISTOPATH', 1, 'LUMP')"},
+         "BILL NO 1 WAS SAVED FROM ANOTHER COUNTER AND REF NO 1 HOLDS A SAVED REPORT OF ANOTHER VISIT. THIS BILL "
+         "IS SAVED AS BILL NO 2, REF NO 6"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *table : {"SALES", "DSALE", "PERG_DT", "PERH_DT"})
+            ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("DELETE FROM %1").arg(table)));
+        BillDraft mine = newBill("MINE");
+        ASSERT_EQ(mine.txtkot, "1");
+        ASSERT_EQ(mine.TXTREF, "1");
+        if (*c.otherRef) {
+            BillDraft other = newBill("OTHER");
+            other.TXTREF = c.otherRef;
+            ASSERT_EQ(SAVE(other).status, SaveStatus::Saved);
+        }
+        for (const QString &sql : c.reports)
+            ASSERT_TRUE(db::exec(db::File::Data, sql, {db::isoDate(QDate::currentDate())})) << sql.toStdString();
+        responder.clear();
+        const SaveResult r = SAVE(mine);
+        ASSERT_EQ(r.status, SaveStatus::Saved) << r.error.toStdString();
+        EXPECT_TRUE(r.renumbered);
+        EXPECT_EQ(responder.messages, QStringList{QString::fromLatin1(c.told)});
+        EXPECT_EQ(storedRows("SELECT BILL_NO || '/' || DREF FROM DSALE WHERE NAME = 'MINE'"),
+                  QStringList{QString::number(r.billNo) + "/" + mine.TXTREF});
+    }
+}
+
+} // namespace

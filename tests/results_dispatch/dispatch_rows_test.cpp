@@ -201,6 +201,16 @@ protected:
                              {bill, day, code, ref}, &err))
             << err.toStdString();
     }
+    // The visit of bill `billNo` as its load found it.
+    static LoadedVisit visit(qint64 billNo, qint64 refNo, const QDate &day, qint64 billId = 0)
+    {
+        LoadedVisit v;
+        v.billNo = billNo;
+        v.refNo = refNo;
+        v.billDate = day;
+        v.billId = billId;
+        return v;
+    }
     QStringList marks()
     {
         QStringList out;
@@ -218,11 +228,74 @@ TEST_F(PrintedMarks, OnlyTheVisitsOwnLinesOfThePrintedCodesAreMarked)
     line(2, "2024-03-06", "12", "1");      // same reference, next day
     line(3, "2024-03-06", "13", "1234");
     line(2, "2024-03-06", "12", "1234");
+    line(4, "2024-03-06", "12", "1");      // another bill under the reference that day
     QString err;
-    ASSERT_TRUE(markPrinted({"1", "1234"}, 12, QDate(2024, 3, 6), &err)) << err.toStdString();
-    EXPECT_EQ(marks(), (QStringList{"1/1", "1/6", "1/234", "2/1 printed", "3/1234", "2/1234 printed"}));
-    ASSERT_TRUE(markPrinted({}, 12, QDate(2024, 3, 5), &err));
+    ASSERT_EQ(markPrinted({"1", "1234"}, visit(2, 12, QDate(2024, 3, 6)), &err), VisitBillNow::Stands)
+        << err.toStdString();
+    EXPECT_EQ(marks(), (QStringList{"1/1", "1/6", "1/234", "2/1 printed", "3/1234", "2/1234 printed", "4/1"}));
+    ASSERT_EQ(markPrinted({}, visit(1, 12, QDate(2024, 3, 5)), &err), VisitBillNow::Stands);
     EXPECT_EQ(marks()[0], "1/1");
+}
+
+// The lines are marked only while the visit's bill stands under the number,
+// reference and day the visit was loaded with, and is not cancelled: a bill
+// changed or deleted on another counter, and the bill billed next under the
+// reference it gave up, keep their lines as they are.
+TEST_F(PrintedMarks, MarkedOnlyWhileTheVisitsBillStandsAsLoaded)
+{
+    const struct {
+        const char *what;
+        QStringList changed;   // SQL changing bill 1 (reference 12, 5 March) meanwhile
+        VisitBillNow now;
+        const char *told;
+    } cases[] = {
+        {"as loaded", {}, VisitBillNow::Stands, ""},
+        {"its reference moved, another bill under it",
+         {"UPDATE SALES SET DREF = '71' WHERE BILL_NO = 1",
+          "INSERT INTO SALES (BILL_NO, BILL_DT, TS_CODE, DREF, RPT_REM) VALUES (2, '2024-03-05', '1', '12', ' ')"},
+         VisitBillNow::Moved,
+         "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR DELETED: NO BILL "
+         "LINE IS MARKED PRINTED. LOAD THE VISIT AGAIN"},
+        {"renumbered", {"UPDATE SALES SET BILL_NO = 90 WHERE BILL_NO = 1"}, VisitBillNow::Moved,
+         "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR DELETED: NO BILL "
+         "LINE IS MARKED PRINTED. LOAD THE VISIT AGAIN"},
+        {"moved to the next day", {"UPDATE SALES SET BILL_DT = '2024-03-06' WHERE BILL_NO = 1"}, VisitBillNow::Moved,
+         "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR DELETED: NO BILL "
+         "LINE IS MARKED PRINTED. LOAD THE VISIT AGAIN"},
+        {"deleted, the next patient's bill given its number and reference",
+         {"DELETE FROM SALES WHERE BILL_NO = 1", "DELETE FROM DSALE WHERE BILL_NO = 1",
+          "INSERT INTO DSALE (rowid, BILL_NO, BILL_DT, DREF) VALUES (100, 1, '2024-03-05', '12')",
+          "INSERT INTO SALES (BILL_NO, BILL_DT, TS_CODE, DREF, RPT_REM) VALUES (1, '2024-03-05', '1', '12', ' ')"},
+         VisitBillNow::Moved,
+         "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR DELETED: NO BILL "
+         "LINE IS MARKED PRINTED. LOAD THE VISIT AGAIN"},
+        {"deleted", {"DELETE FROM SALES WHERE BILL_NO = 1"}, VisitBillNow::Moved,
+         "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR DELETED: NO BILL "
+         "LINE IS MARKED PRINTED. LOAD THE VISIT AGAIN"},
+        {"cancelled", {"UPDATE SALES SET RPT_REM = 'CANCELLED' WHERE BILL_NO = 1"}, VisitBillNow::Cancelled,
+         "THIS BILL IS CANCELLED , YOU CAN NOT PRINT REPORT"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SALES"));
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DSALE"));
+        line(1, "2024-03-05", "12", "1");
+        line(1, "2024-03-05", "12", "6");
+        line(3, "2024-03-05", "13", "1");
+        ASSERT_TRUE(db::exec(db::File::Data,
+                             "INSERT INTO DSALE (rowid, BILL_NO, BILL_DT, DREF) VALUES (7, 1, '2024-03-05', '12')"));
+        for (const QString &sql : c.changed)
+            ASSERT_TRUE(db::exec(db::File::Data, sql)) << sql.toStdString();
+        const QStringList before = marks();
+        QString err;
+        const VisitBillNow now = markPrinted({"1"}, visit(1, 12, QDate(2024, 3, 5), 7), &err);
+        EXPECT_EQ(now, c.now) << err.toStdString();
+        EXPECT_EQ(visitBillRefusal(now, err, VisitAct::MarkPrinted), QString::fromLatin1(c.told));
+        if (c.now == VisitBillNow::Stands)
+            EXPECT_EQ(marks(), (QStringList{"1/1 printed", "1/6", "3/1"}));
+        else
+            EXPECT_EQ(marks(), before);
+    }
 }
 
 // A cancelled bill's lines are never marked printed, whichever of its lines
@@ -252,15 +325,13 @@ TEST_F(PrintedMarks, ACancelledBillsLinesAreNeverMarked)
             ASSERT_TRUE(db::exec(db::File::Data, sql));
         const QStringList before = storedRows("SELECT BILL_NO, TS_CODE, RPT_REM FROM SALES ORDER BY rowid");
         QString err;
-        bool cancelled = false;
-        EXPECT_FALSE(markPrinted({"1", "6"}, 12, QDate(2024, 3, 5), &err, &cancelled));
-        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(markPrinted({"1", "6"}, visit(1, 12, QDate(2024, 3, 5)), &err), VisitBillNow::Cancelled);
         EXPECT_EQ(storedRows("SELECT BILL_NO, TS_CODE, RPT_REM FROM SALES ORDER BY rowid"), before);
-        EXPECT_EQ(visitCancelled(12, QDate(2024, 3, 5), &err), std::optional<bool>(true));
+        EXPECT_EQ(visitBillNow(visit(1, 12, QDate(2024, 3, 5)), &err), VisitBillNow::Cancelled);
         // The other visit's bill still stands and is marked.
-        EXPECT_EQ(visitCancelled(13, QDate(2024, 3, 5), &err), std::optional<bool>(false));
-        EXPECT_TRUE(markPrinted({"1"}, 13, QDate(2024, 3, 5), &err, &cancelled)) << err.toStdString();
-        EXPECT_FALSE(cancelled);
+        EXPECT_EQ(visitBillNow(visit(2, 13, QDate(2024, 3, 5)), &err), VisitBillNow::Stands);
+        EXPECT_EQ(markPrinted({"1"}, visit(2, 13, QDate(2024, 3, 5)), &err), VisitBillNow::Stands)
+            << err.toStdString();
         EXPECT_EQ(marks().last(), "2/1 printed");
     }
 }

@@ -88,6 +88,7 @@ LoadResult readVisit(const Request &request)
 
     Visit &visit = result.visit;
     fillHeader(lines.front(), request, visit);
+    visit.identity.billId = reader.billIdentity(visit.identity.billNo);
     detail::walkLines(reader, lines, request.trigger == Trigger::Reference, request.curTestName, visit);
     if (reader.failed()) {
         result.outcome = Outcome::Failed;

@@ -68,6 +68,7 @@ struct VisitIdentity {
     std::optional<qint64> refNo;   // DREF as a whole number (none when it is not one)
     qint64 billNo = 0;
     QDate billDate;
+    qint64 billId = 0;         // the bill's identity, its DSALE row id (0: the bill has no DSALE row)
     QString card;              // DUHID
 };
 

@@ -181,6 +181,12 @@ std::optional<NoteLines> Reader::defaultNotes(const QString &code)
     return *it;
 }
 
+qint64 Reader::billIdentity(qint64 billNo)
+{
+    const auto r = select(QStringLiteral("SELECT MIN(rowid) FROM DSALE WHERE BILL_NO = ?"), {billNo});
+    return r.empty() ? 0 : r.front().value(0).toLongLong();
+}
+
 std::optional<NoteLines> Reader::savedNotes(qint64 billNo)
 {
     const auto r = select(QStringLiteral("SELECT ") + NOTE_COLUMNS

@@ -68,6 +68,9 @@ public:
     PrintValue printValue(const QString &testName);
     // DNOTE of a test code; none when the test has no default notes.
     std::optional<NoteLines> defaultNotes(const QString &code);
+    // The identity of bill `billNo` (its DSALE row id); 0 when it has no
+    // DSALE row.
+    qint64 billIdentity(qint64 billNo);
     // DNOTE_PER of a bill; none when none were saved.
     std::optional<NoteLines> savedNotes(qint64 billNo);
 
