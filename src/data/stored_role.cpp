@@ -13,12 +13,21 @@ StoredRole storedRole(db::File f, const QString &userName)
         r.state = StoredRole::Found;
         return r;
     }
-    QString error;
-    const db::ReadWatch watch;
-    const auto found = db::rows(f, "SELECT P_TYPE FROM USM WHERE USER_NAME = ? ORDER BY rowid LIMIT 1", {userName},
-                                &error);
-    if (!error.isEmpty()) {
-        r.message = QStringLiteral("THE ROLE OF %1 COULD NOT BE CHECKED: %2").arg(userName, db::readFailure(f, watch, error));
+    QString failure;
+    std::vector<db::Row> found;
+    // Another counter's save holds the read up: it waits, and says so.
+    db::tryWhileHeld(
+        [&] {
+            QString error;
+            const db::ReadWatch watch;
+            found = db::rows(f, "SELECT P_TYPE FROM USM WHERE USER_NAME = ? ORDER BY rowid LIMIT 1", {userName},
+                             &error);
+            failure = error.isEmpty() ? QString() : db::readFailure(f, watch, error);
+            return error.isEmpty() ? db::Fault::None : watch.failed() ? watch.kind() : db::Fault::Other;
+        },
+        QStringLiteral("TO CHECK THE ROLE OF %1").arg(userName));
+    if (!failure.isEmpty()) {
+        r.message = QStringLiteral("THE ROLE OF %1 COULD NOT BE CHECKED: %2").arg(userName, failure);
         return r;
     }
     if (found.empty()) {

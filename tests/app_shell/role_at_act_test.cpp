@@ -14,6 +14,8 @@
 #include "billing/bill_entry.h"
 #include "billing/bill_modify.h"
 #include "common/flex_grid.h"
+#include "common/progress.h"
+#include "data/read_fault.h"
 #include "dues/dues_collection.h"
 #include "results/result_entry.h"
 #include "sales/sale_register.h"
@@ -26,6 +28,7 @@
 #include "stock/stock_register_screen.h"
 #include "support/held_lock.h"
 #include "support/http_recorder.h"
+#include "support/progress_watch.h"
 #include "support/saved_bill.h"
 #include "support/sms_gateway.h"
 #include "support/workbook_capture.h"
@@ -35,11 +38,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDate>
 #include <QFileInfo>
 #include <QListView>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -73,6 +78,7 @@ protected:
     void TearDown() override
     {
         db::setBusyWait(db::BUSY_WAIT_MS);
+        db::setWaitShown({});
         releaseWorkbooks();
         rpt::setPrintToPdfFolder({});
         ShellTest::TearDown();
@@ -601,3 +607,65 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
     }
 }
 
+// A gate held up by another counter's save says so while it waits: the wait
+// cursor at once, then the notice with CANCEL, the windows going on painting
+// meanwhile. Once the other counter is done the act goes on; a wait run out
+// or stopped is refused as before, and nothing is cleared.
+TEST_F(RoleAtActTest, AGateHeldUpByAnotherCounterShowsThatItWaits)
+{
+    enum class End { Released, RunOut, Cancelled };
+    const End ends[] = {End::Released, End::RunOut, End::Cancelled};
+    const QString notice =
+        "ANOTHER COUNTER IS USING THE DATA: WAITING UP TO 2 SECONDS FOR IT TO CHECK THE ROLE OF DESK1";
+    showWaitsOnScreen();
+    for (End end : ends) {
+        SCOPED_TRACE(int(end));
+        closeAll();
+        logInAs("SADM", USER);
+        onlyBill();
+        FRMCLEAN *s = openScreen<FRMCLEAN>();
+        s->Check2->setChecked(true);
+        responder.clear();
+        if (end == End::Released)
+            responder.answer({true});
+
+        db::setBusyWait(1500);
+        HeldLock lock(db::appDatabasePath(), HeldLock::Exclusive);
+        ASSERT_TRUE(lock.held());
+        ProgressWatch watch(end == End::Cancelled ? 1 : 0);
+        bool waitCursor = false;
+        int turns = 0;
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+                waitCursor = true;
+            // Another counter done while the notice is up.
+            if (end == End::Released && watch.seen() && ++turns == 2)
+                lock.release();
+        });
+        look.start();
+        s->Command2->click();
+        look.stop();
+        flushEvents();
+        lock.release();
+        db::setBusyWait(db::BUSY_WAIT_MS);
+
+        EXPECT_TRUE(watch.seen());
+        EXPECT_EQ(watch.label(), notice);
+        EXPECT_TRUE(waitCursor);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        if (end == End::Released) {
+            EXPECT_EQ(responder.messages, QStringList{"DATA IS CLEANED"});
+            EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), 0);
+            continue;
+        }
+        EXPECT_TRUE(responder.questions.isEmpty());
+        ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+        EXPECT_TRUE(responder.messages[0].startsWith("THE ROLE OF DESK1 COULD NOT BE CHECKED: THE DATA FILE "
+                                                     + db::appDatabasePath() + " IS IN USE BY ANOTHER COUNTER"))
+            << responder.messages[0].toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), 1);
+        EXPECT_TRUE(s->Check2->isChecked());
+    }
+}
