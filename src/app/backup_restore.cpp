@@ -36,8 +36,6 @@
 
 namespace {
 
-const QString SUADM = QStringLiteral("SUADM");
-
 QString canonicalPath(const QString &path)
 {
     const QFileInfo fi(path);
@@ -789,9 +787,9 @@ void FRMBCP::formLoad()
         TXTPI->setText(saved);
     else if (!error.isEmpty())
         msg(QStringLiteral("THE SAVED BACKUP LOCATION CANNOT BE READ: ") + error);
-    const bool suadm = loggedInRole().roleOrNone() == SUADM;
-    TXTPI->setEnabled(suadm);
-    Command2->setEnabled(suadm);
+    const bool opens = roleOpens(QStringLiteral("FRMBCP"), loggedInRole().roleOrNone());
+    TXTPI->setEnabled(opens);
+    Command2->setEnabled(opens);
     QPalette p = Command1->palette();
     p.setColor(QPalette::Button, FOCUS_COLOUR);
     Command1->setPalette(p);
@@ -800,6 +798,8 @@ void FRMBCP::formLoad()
 
 void FRMBCP::startBackup()
 {
+    if (!roleLetsThrough(QStringLiteral("FRMBCP")))
+        return;
     const QString target = txt::trimRight(TXTPI->text());
     QString error;
     if (!backupDatabase(db::appDatabasePath(), target, &error)) {
@@ -812,7 +812,7 @@ void FRMBCP::startBackup()
 
 void FRMBCP::saveLocation()
 {
-    if (!roleLetsThrough(loggedInRole(), roleIn({"SUADM"}), QStringLiteral("YOU ARE NOT AUTHORISED")))
+    if (!roleLetsThrough(QStringLiteral("FRMBCP")))
         return;
     QString error;
     if (!saveBackupLocation(TXTPI->text(), &error)) {
@@ -840,14 +840,14 @@ void FRMRCP::formLoad()
         msg(QStringLiteral("THE SAVED BACKUP LOCATION CANNOT BE READ: ") + error);
     else
         folderChosen(QDir::homePath());
-    const bool suadm = loggedInRole().roleOrNone() == SUADM;
-    TXTPI->setEnabled(suadm);
-    Command1->setEnabled(suadm);
+    const bool opens = roleOpens(QStringLiteral("FRMRCP"), loggedInRole().roleOrNone());
+    TXTPI->setEnabled(opens);
+    Command1->setEnabled(opens);
 }
 
 void FRMRCP::startRestoration()
 {
-    if (!roleLetsThrough(loggedInRole(), roleIn({"SUADM"}), QStringLiteral("YOU ARE NOT AUTHORISED")))
+    if (!roleLetsThrough(QStringLiteral("FRMRCP")))
         return;
     const QString source = txt::trimRight(TXTPI->text());
     // Every stored row is replaced by the copy's: asked first, No by default.

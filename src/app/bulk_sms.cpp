@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/numbers.h"
+#include "common/role_gate.h"
 #include "common/sms.h"
 #include "common/ui.h"
 #include "data/db.h"
@@ -90,6 +91,8 @@ void FRMSMS::formActivate() { placeWindowTwips(this, 200, 100, 20500, 9000); }
 
 void FRMSMS::SEND()
 {
+    if (!roleLetsThrough(QStringLiteral("FRMSMS")))
+        return;
     if (sms::messageIsEmpty(TXT_MSG->text())) {
         msg(sms::EMPTY_MESSAGE);
         TXT_MSG->setFocus();

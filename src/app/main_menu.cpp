@@ -52,7 +52,7 @@ Opener bulkSmsScreen() { return opener<FRMSMS>(); }
 } // namespace
 
 bool utilityAllowed(const QString &role) { return opensUtilities(role); }
-bool bulkSmsAllowed(const QString &role) { return role == QLatin1String("SADM"); }
+bool bulkSmsAllowed(const QString &role) { return roleOpens(QStringLiteral("FRMSMS"), role); }
 bool reportButtonShown(int D_RPT_BTN) { return D_RPT_BTN >= 1; }
 
 FRMI::FRMI()
@@ -169,7 +169,7 @@ void FRMI::Command2_Click()
 
 void FRMI::CMDUT_Click()
 {
-    if (!roleLetsThrough(loggedInRole(), utilityAllowed, QStringLiteral("YOU ARE NOT AUTHORISED")))
+    if (!roleLetsThrough(QStringLiteral("FRMUT")))
         return;
     closeMenuAndOpen(this, utilitiesListScreen());
 }
@@ -196,7 +196,7 @@ void FRMI::Command6_Click()
 
 void FRMI::Command7_Click()
 {
-    if (!roleLetsThrough(loggedInRole(), bulkSmsAllowed, QStringLiteral("YOU ARE NOT AUTHORISED")))
+    if (!roleLetsThrough(QStringLiteral("FRMSMS")))
         return;
     closeMenuAndOpen(this, bulkSmsScreen());
 }

@@ -16,15 +16,12 @@
 #include "settings/super_admin.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStyleFactory>
 #include <QTimer>
 
-#include <algorithm>
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -84,23 +81,12 @@ void startUpChecks()
 bool readableAtStart(QString *error, db::Fault *kind)
 {
     const QStringList tables{QStringLiteral("USM"), QStringLiteral("RPTSS")};
-    const int wait = db::busyWait();
-    db::setBusyWait(std::min(wait, 250));
-    QElapsedTimer waited;
-    waited.start();
-    std::unique_ptr<ProgressRun> notice;
     bool readable = false;
-    for (;;) {
+    db::tryWhileHeld([&] {
+        *kind = db::Fault::None;
         readable = db::checkReadable(db::File::App, tables, error, kind);
-        if (readable || *kind != db::Fault::Busy || waited.elapsed() >= wait)
-            break;
-        if (!notice)
-            notice = std::make_unique<ProgressRun>(
-                QStringLiteral("ANOTHER COUNTER IS USING THE DATA: WAITING UP TO %1 SECONDS FOR IT").arg((wait + 999) / 1000));
-        if (!notice->step(waited.elapsed(), wait))
-            break;   // CANCEL: told as busy at once
-    }
-    db::setBusyWait(wait);
+        return readable ? db::Fault::None : *kind;
+    });
     return readable;
 }
 
@@ -131,6 +117,8 @@ void openStartScreen(const QStringList &arguments)
 {
     // Damage met later, at a save, names the backup as the start does.
     tellDamageWithTheBackup();
+    // A read held up by another counter says so while it waits.
+    showWaitsOnScreen();
     // A damaged or missing application database is named at once, not met
     // later as "User Not Found": before the settings screen reads it, and
     // right after the login window is up (which takes no keys until then).

@@ -1,6 +1,7 @@
 #include "app/user_master.h"
 
 #include "common/dialogs.h"
+#include "common/role_gate.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/passwords.h"
@@ -336,6 +337,8 @@ QLineEdit *FRMADM::box(const QString &name) const { return findChild<QLineEdit *
 
 void FRMADM::identification()
 {
+    if (!roleLetsThrough(QStringLiteral("FRMADM")))
+        return;
     const IdentifyResult r = identifyUser(Text1->text(), TEXT2->text());
     if (r.outcome != IdentifyOutcome::Verified) {
         msg(r.message);
@@ -349,6 +352,8 @@ void FRMADM::identification()
 
 void FRMADM::SAVE()
 {
+    if (!roleLetsThrough(QStringLiteral("FRMADM")))
+        return;
     const UserSaveResult r = saveUserMaster(Option1->isChecked(), texts());
     if (!r.ok) {
         msg(r.message);

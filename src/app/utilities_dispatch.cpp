@@ -44,48 +44,47 @@ namespace {
 enum class Setting { None, DataClear, Configuration, Backup };
 
 // The utilities list's dispatch, in the order its rows are tried. A row
-// without a target closes the list and opens nothing.
+// without a target closes the list and opens nothing. A row that checks the
+// role asks the rule of the screen it opens (roleRule), the rule every act
+// of that screen asks again.
 struct DispatchRow {
     const char *name;
     const char *otherName;     // a second name for the same row
     Setting setting;           // checked first; off ends the choice silently
-    const char *role;          // then the exact role, when one is needed
-    const char *refusal;       // refused role: this message, or nothing
+    bool roleChecked;          // then the role, by the rule of the screen opened
     const char *target;        // the screen opened
     const char *typedTarget;   // the screen a typed key opens for `name`
 };
 
-constexpr const char *REFUSED = "YOU ARE NOT AUTHORISED";
-
 const DispatchRow DISPATCH[] = {
-    {"BILL EDIT/MODIFY", "BILL CANCILLATION", Setting::None, "SADM", REFUSED, "FRMBILLed", "FRMBILLE"},
-    {"HISTOPATH", nullptr, Setting::None, nullptr, nullptr, nullptr, nullptr},
-    {"DUES COLLECTION", nullptr, Setting::None, "SADM", REFUSED, "FRMDUECOL", nullptr},
-    {"BILL DELETE", nullptr, Setting::None, nullptr, nullptr, "FRMBILLD", nullptr},
-    {"UTILITY", nullptr, Setting::None, nullptr, nullptr, "FRMUT", nullptr},
-    {"EXIT", nullptr, Setting::None, nullptr, nullptr, "FRMI", nullptr},
-    {"DOCTOR DETAILS", nullptr, Setting::None, nullptr, nullptr, "FRMDRE", nullptr},
-    {"PATHOLOGIST DETAILS", nullptr, Setting::None, nullptr, nullptr, "FRMDR", nullptr},
-    {"USER CHECK LIST", nullptr, Setting::None, nullptr, nullptr, "FRMRPL", nullptr},
-    {"ADD TEST NAME", nullptr, Setting::None, nullptr, nullptr, "FRMTADD", nullptr},
-    {"PRODUCT MASTER", nullptr, Setting::None, nullptr, nullptr, "FRMRMA", nullptr},
-    {"FORMULATION", nullptr, Setting::None, nullptr, nullptr, "FRMNM", nullptr},
-    {"PURCHASE", nullptr, Setting::None, nullptr, nullptr, "FRMPUR", nullptr},
-    {"STOCK", nullptr, Setting::None, nullptr, nullptr, "FRMSTOCK", nullptr},
-    {"DUES LIST", nullptr, Setting::None, nullptr, nullptr, "FRMDULIST", nullptr},
-    {"CANCEL BILL", nullptr, Setting::None, "SADM", REFUSED, "rm", nullptr},
-    {"SALE REGISTER", nullptr, Setting::None, "SADM", " YOU ARE NOT AUTHORISED", "FRMSLR", nullptr},
-    {"USER MASTER", nullptr, Setting::None, "SADM", nullptr, "FRMADM", nullptr},
-    {"DELETE RECORDS", nullptr, Setting::None, nullptr, nullptr, "FRMDELREC", nullptr},
-    {"COLLECTION CENTER", nullptr, Setting::None, nullptr, nullptr, "frmuna", nullptr},
-    {"SPECI MEN", nullptr, Setting::None, nullptr, nullptr, "FRMSPD", nullptr},
-    {"GENDER ADD", nullptr, Setting::None, nullptr, nullptr, "FRM_GNAD", nullptr},
-    {"TEST GROUP ADD", nullptr, Setting::None, nullptr, nullptr, nullptr, nullptr},
-    {"PRINTER SETUP", nullptr, Setting::None, "SUADM", REFUSED, "FRMPRINTER", nullptr},
-    {"DATA CLEAR", nullptr, Setting::DataClear, "SADM", REFUSED, "FRMCLEAN", nullptr},
-    {"CONFIGURATION", nullptr, Setting::Configuration, "SUADM", REFUSED, "FRM_CONFO", nullptr},
-    {"BACKUP DATA", nullptr, Setting::Backup, "SUADM", REFUSED, "FRMBCP", nullptr},
-    {"RESTORE DATA", nullptr, Setting::Backup, "SUADM", REFUSED, "FRMRCP", nullptr},
+    {"BILL EDIT/MODIFY", "BILL CANCILLATION", Setting::None, true, "FRMBILLed", "FRMBILLE"},
+    {"HISTOPATH", nullptr, Setting::None, false, nullptr, nullptr},
+    {"DUES COLLECTION", nullptr, Setting::None, true, "FRMDUECOL", nullptr},
+    {"BILL DELETE", nullptr, Setting::None, false, "FRMBILLD", nullptr},
+    {"UTILITY", nullptr, Setting::None, false, "FRMUT", nullptr},
+    {"EXIT", nullptr, Setting::None, false, "FRMI", nullptr},
+    {"DOCTOR DETAILS", nullptr, Setting::None, false, "FRMDRE", nullptr},
+    {"PATHOLOGIST DETAILS", nullptr, Setting::None, false, "FRMDR", nullptr},
+    {"USER CHECK LIST", nullptr, Setting::None, false, "FRMRPL", nullptr},
+    {"ADD TEST NAME", nullptr, Setting::None, false, "FRMTADD", nullptr},
+    {"PRODUCT MASTER", nullptr, Setting::None, false, "FRMRMA", nullptr},
+    {"FORMULATION", nullptr, Setting::None, false, "FRMNM", nullptr},
+    {"PURCHASE", nullptr, Setting::None, false, "FRMPUR", nullptr},
+    {"STOCK", nullptr, Setting::None, false, "FRMSTOCK", nullptr},
+    {"DUES LIST", nullptr, Setting::None, false, "FRMDULIST", nullptr},
+    {"CANCEL BILL", nullptr, Setting::None, true, "rm", nullptr},
+    {"SALE REGISTER", nullptr, Setting::None, true, "FRMSLR", nullptr},
+    {"USER MASTER", nullptr, Setting::None, true, "FRMADM", nullptr},
+    {"DELETE RECORDS", nullptr, Setting::None, false, "FRMDELREC", nullptr},
+    {"COLLECTION CENTER", nullptr, Setting::None, false, "frmuna", nullptr},
+    {"SPECI MEN", nullptr, Setting::None, false, "FRMSPD", nullptr},
+    {"GENDER ADD", nullptr, Setting::None, false, "FRM_GNAD", nullptr},
+    {"TEST GROUP ADD", nullptr, Setting::None, false, nullptr, nullptr},
+    {"PRINTER SETUP", nullptr, Setting::None, true, "FRMPRINTER", nullptr},
+    {"DATA CLEAR", nullptr, Setting::DataClear, true, "FRMCLEAN", nullptr},
+    {"CONFIGURATION", nullptr, Setting::Configuration, true, "FRM_CONFO", nullptr},
+    {"BACKUP DATA", nullptr, Setting::Backup, true, "FRMBCP", nullptr},
+    {"RESTORE DATA", nullptr, Setting::Backup, true, "FRMRCP", nullptr},
 };
 
 // Every other name: the test editor on that test.
@@ -184,7 +183,9 @@ UtilityDecision decideUtility(const QString &name, const UtilityContext &ctx, Ch
             continue;
         if (!settingOn(row.setting, ctx))
             return d;
-        if (row.role) {
+        const char *target = (via == ChoiceVia::TypedKey && first && row.typedTarget) ? row.typedTarget : row.target;
+        const RoleRule *rule = row.roleChecked ? roleRule(QString::fromLatin1(target)) : nullptr;
+        if (rule) {
             StoredRole who;
             who.state = StoredRole::Found;
             who.role = ctx.role;
@@ -196,15 +197,14 @@ UtilityDecision decideUtility(const QString &name, const UtilityContext &ctx, Ch
                 d.message = who.message;
                 return d;
             }
-            if (who.role != QLatin1String(row.role)) {
-                if (row.refusal) {
+            if (!rule->allowed(who.role)) {
+                if (!rule->refusal.isEmpty()) {
                     d.kind = UtilityDecision::Refuse;
-                    d.message = QString::fromLatin1(row.refusal);
+                    d.message = rule->refusal;
                 }
                 return d;
             }
         }
-        const char *target = (via == ChoiceVia::TypedKey && first && row.typedTarget) ? row.typedTarget : row.target;
         if (target) {
             d.kind = UtilityDecision::Open;
             d.target = QString::fromLatin1(target);

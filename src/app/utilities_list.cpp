@@ -40,16 +40,19 @@ std::vector<ListEntry> utilityEntries(const UtilityContext &ctx, const std::vect
                              " -TEST GROUP ADD", "U-USER MASTER", "3-USER CHECK LIST", "A-ADD TEST NAME",
                              "2-SALE REGISTER", "  PURCHASE", "  PRODUCT MASTER"})
         add(line);
-    const bool suadm = ctx.role == QLatin1String("SUADM");
-    if (suadm)
+    // Listed for the role the screen behind the entry opens for.
+    const auto opens = [&ctx](const char *screen) { return roleOpens(QString::fromLatin1(screen), ctx.role); };
+    if (opens("FRMPRINTER"))
         add("6-PRINTER SETUP");
     if (dataClearOn(ctx.D_FRM_CL_SHOW))
         add("4-DATA CLEAR");
-    if (suadm && ctx.D_CNFG_SHOW >= 1)
+    if (opens("FRM_CONFO") && ctx.D_CNFG_SHOW >= 1)
         add("5-CONFIGURATION");
-    if (suadm && ctx.D_BCP_SHOW >= 1) {
-        add("6-BACKUP DATA");
-        add("7-RESTORE DATA");
+    if (ctx.D_BCP_SHOW >= 1) {
+        if (opens("FRMBCP"))
+            add("6-BACKUP DATA");
+        if (opens("FRMRCP"))
+            add("7-RESTORE DATA");
     }
     return out;
 }

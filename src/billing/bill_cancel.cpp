@@ -4,6 +4,7 @@
 #include "billing/bill_print.h"
 #include "billing/numbering.h"
 #include "common/dialogs.h"
+#include "common/role_gate.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -115,6 +116,8 @@ void rm::printCommand(PrintCommand command, bool)
 
 void rm::PRT()
 {
+    if (!roleLetsThrough(profile.formName))
+        return;
     if (!hasBill())
         return;   // nothing found: nothing to show
     const QVariant remark = db::scalar(db::File::Data, "SELECT RPT_REM FROM SALES WHERE BILL_NO = ? ORDER BY SL LIMIT 1",

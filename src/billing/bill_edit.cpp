@@ -3,6 +3,7 @@
 #include "billing/bill_as_loaded.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
+#include "common/role_gate.h"
 #include "data/process_values.h"
 #include "data/settings.h"
 
@@ -153,6 +154,8 @@ void FRMBILLed::showBill(const LoadResult &found, bool byUhid)
 
 void FRMBILLed::printCommand(PrintCommand command, bool quietDate)
 {
+    if (!roleLetsThrough(profile.formName))
+        return;
     if (!profile.entryAllowed) {
         msg(QStringLiteral("THE BILL CANNOT BE CHANGED HERE: THIS SCREEN ONLY CANCELS BILLS"));
         return;
@@ -213,6 +216,8 @@ void FRMBILLed::showStored(qint64 billNo)
 
 void FRMBILLed::CANCEL()
 {
+    if (!roleLetsThrough(profile.formName))
+        return;
     if (!hasBill()) {
         msg(QStringLiteral("CHECK BILL NO, DATE, NAME,TOTAL AMOUNT"));
         return;

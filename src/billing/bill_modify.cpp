@@ -3,6 +3,7 @@
 #include "billing/bill_print.h"
 #include "billing/numbering.h"
 #include "common/dialogs.h"
+#include "common/role_gate.h"
 #include "common/ui.h"
 #include "data/db.h"
 
@@ -91,6 +92,8 @@ void FRMBILLE::showBill(const LoadResult &found, bool byUhid)
 
 void FRMBILLE::printCommand(PrintCommand command, bool quietDate)
 {
+    if (!roleLetsThrough(profile.formName))
+        return;
     if (!openPrintCommand(quietDate))
         return;
     const SaveResult saved = replaceBill(draft, loaded);

@@ -1,5 +1,8 @@
 #include "common/progress.h"
 
+#include "data/read_fault.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -99,4 +102,32 @@ bool ProgressRun::step(qint64 done, qint64 total)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     return !m_cancelled;
+}
+
+namespace {
+
+// The wait cursor and the dialog of one held-up read.
+class HeldUpRead {
+public:
+    explicit HeldUpRead(const QString &notice) : m_run(notice)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~HeldUpRead() { QApplication::restoreOverrideCursor(); }
+    HeldUpRead(const HeldUpRead &) = delete;
+    HeldUpRead &operator=(const HeldUpRead &) = delete;
+    bool step(qint64 waited, qint64 limit) { return m_run.step(waited, limit); }
+
+private:
+    ProgressRun m_run;
+};
+
+} // namespace
+
+void showWaitsOnScreen()
+{
+    db::setWaitShown([](const QString &notice) -> db::WaitStep {
+        auto read = std::make_shared<HeldUpRead>(notice);
+        return [read](qint64 waited, qint64 limit) { return read->step(waited, limit); };
+    });
 }

@@ -56,3 +56,8 @@ private:
     qint64 m_lastPump = -1;
     bool m_cancelled = false;
 };
+
+// A read held up by another counter (db::tryWhileHeld) shows the wait: the
+// wait cursor at once, then, once it has waited a moment, a ProgressRun
+// with the notice and CANCEL, which stops the wait.
+void showWaitsOnScreen();

@@ -14,3 +14,13 @@ bool roleLetsThrough(const StoredRole &who, const RoleTest &allowed, const QStri
         msg(refusal);
     return false;
 }
+
+bool roleLetsThrough(const QString &door)
+{
+    const RoleRule *rule = roleRule(door);
+    if (!rule)
+        return true;
+    // An act refused says why, even behind a silent entry.
+    const QString refusal = rule->refusal.isEmpty() ? QStringLiteral("YOU ARE NOT AUTHORISED") : rule->refusal;
+    return roleLetsThrough(loggedInRole(), rule->allowed, refusal);
+}

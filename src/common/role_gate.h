@@ -9,3 +9,9 @@
 // not is told `refusal` (nothing when it is empty); a user no longer in USM,
 // or a role that could not be read, is told so.
 bool roleLetsThrough(const StoredRole &who, const RoleTest &allowed, const QString &refusal);
+
+// The gate of an act behind `door` (roleRule): the logged-in user's role as
+// stored now, by the rule the door's entry asks. True when no rule guards
+// the door. A role the door is not for is told the entry's refusal, or,
+// where the entry refuses without a word, "YOU ARE NOT AUTHORISED".
+bool roleLetsThrough(const QString &door);

@@ -1,5 +1,7 @@
 #include "data/read_fault.h"
 
+#include <QElapsedTimer>
+
 #include <sqlite3.h>
 
 namespace db {
@@ -32,7 +34,7 @@ namespace {
 ReadWatch *g_watch = nullptr;
 } // namespace
 
-ReadWatch::ReadWatch() : m_outer(g_watch) { g_watch = this; }
+ReadWatch::ReadWatch(Scope scope) : m_outer(g_watch), m_own(scope == Own) { g_watch = this; }
 
 ReadWatch::~ReadWatch() { g_watch = m_outer; }
 
@@ -43,6 +45,8 @@ void ReadWatch::met(Fault kind, const QString &error)
             w->m_kind = kind;
             w->m_error = error;
         }
+        if (w->m_own)
+            break;
     }
 }
 
@@ -53,6 +57,68 @@ QString readFailure(File f, const ReadWatch &watch, const QString &error)
     if (watch.failed())
         return watch.error();
     return isOpen(f) ? unreadableFile(f, error) : error;
+}
+
+namespace {
+
+std::function<WaitStep(const QString &)> &waitShown()
+{
+    static std::function<WaitStep(const QString &)> show;
+    return show;
+}
+
+// How long one try waits for the lock.
+constexpr int TRY_WAIT_MS = 250;
+
+bool anyTransactionOpen()
+{
+    for (File f : {File::App, File::Data, File::Print, File::Old}) {
+        if (inTransaction(f))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void setWaitShown(std::function<WaitStep(const QString &notice)> show) { waitShown() = std::move(show); }
+
+Fault tryWhileHeld(const std::function<Fault()> &attempt, const QString &purpose)
+{
+    const int wait = busyWait();
+    if (wait <= TRY_WAIT_MS || anyTransactionOpen())
+        return attempt();
+    QElapsedTimer waited;
+    waited.start();
+    WaitStep shown;
+    Fault kind = Fault::None, watched = Fault::None;
+    QString watchedError;
+    for (;;) {
+        {
+            ReadWatch own(ReadWatch::Own);
+            setBusyWait(TRY_WAIT_MS);
+            kind = attempt();
+            setBusyWait(wait);
+            watched = own.kind();
+            watchedError = own.error();
+        }
+        if (kind != Fault::Busy || waited.elapsed() >= wait)
+            break;
+        if (!shown) {
+            QString notice =
+                QStringLiteral("ANOTHER COUNTER IS USING THE DATA: WAITING UP TO %1 SECONDS FOR IT").arg((wait + 999) / 1000);
+            if (!purpose.isEmpty())
+                notice += QLatin1Char(' ') + purpose;
+            shown = waitShown() ? waitShown()(notice) : WaitStep();
+            if (!shown)
+                shown = [](qint64, qint64) { return true; };
+        }
+        if (!shown(waited.elapsed(), wait))
+            break;   // stopped by the operator: told as held up at once
+    }
+    if (watched != Fault::None)
+        ReadWatch::met(watched, watchedError);
+    return kind;
 }
 
 } // namespace db

@@ -3,6 +3,8 @@
 // over the reads of one piece of work (a screen's load).
 #include "data/db.h"
 
+#include <functional>
+
 namespace db {
 
 // Another counter's lock, a file or folder that cannot be written (a journal
@@ -25,7 +27,10 @@ bool checkReadable(File f, const QStringList &tables, QString *error, Fault *kin
 // follow inside it fail at once with it rather than wait again.
 class ReadWatch {
 public:
-    ReadWatch();
+    // Own: a fault met inside is this watch's alone, not told to the watches
+    // around it (a read that is tried again).
+    enum Scope { Shared, Own };
+    explicit ReadWatch(Scope scope = Shared);
     ~ReadWatch();
     ReadWatch(const ReadWatch &) = delete;
     ReadWatch &operator=(const ReadWatch &) = delete;
@@ -38,6 +43,7 @@ public:
 
 private:
     ReadWatch *m_outer = nullptr;
+    bool m_own = false;
     Fault m_kind = Fault::None;
     QString m_error;
 };
@@ -46,5 +52,21 @@ private:
 // (busy, unwritable, disk, damaged), else the statement's error with the file
 // named.
 QString readFailure(File f, const ReadWatch &watch, const QString &error);
+
+// What the operator sees while a read waits for another counter: made as
+// the wait begins, with the notice to show; each step is told how long the
+// read has waited of how long it waits at most, and gives false when the
+// operator stops the wait. With none set a wait goes unseen.
+using WaitStep = std::function<bool(qint64 waited, qint64 limit)>;
+void setWaitShown(std::function<WaitStep(const QString &notice)> show);
+
+// `attempt` (a read, giving the fault it met) tried again in short waits
+// while another counter holds the data (Fault::Busy), for as long as a
+// statement waits for a lock, the wait shown from the first time it is held
+// up ("ANOTHER COUNTER IS USING THE DATA: WAITING UP TO N SECONDS FOR IT",
+// then `purpose`). Between the tries no statement runs, so the windows
+// paint. The watches around are told the last try's fault only. Inside a
+// transaction the read is tried once, as any statement. The last fault.
+Fault tryWhileHeld(const std::function<Fault()> &attempt, const QString &purpose = {});
 
 } // namespace db

@@ -3,6 +3,8 @@
 #include "data/process_values.h"
 #include "data/read_fault.h"
 
+#include <QHash>
+
 StoredRole storedRole(db::File f, const QString &userName)
 {
     StoredRole r;
@@ -11,12 +13,21 @@ StoredRole storedRole(db::File f, const QString &userName)
         r.state = StoredRole::Found;
         return r;
     }
-    QString error;
-    const db::ReadWatch watch;
-    const auto found = db::rows(f, "SELECT P_TYPE FROM USM WHERE USER_NAME = ? ORDER BY rowid LIMIT 1", {userName},
-                                &error);
-    if (!error.isEmpty()) {
-        r.message = QStringLiteral("THE ROLE OF %1 COULD NOT BE CHECKED: %2").arg(userName, db::readFailure(f, watch, error));
+    QString failure;
+    std::vector<db::Row> found;
+    // Another counter's save holds the read up: it waits, and says so.
+    db::tryWhileHeld(
+        [&] {
+            QString error;
+            const db::ReadWatch watch;
+            found = db::rows(f, "SELECT P_TYPE FROM USM WHERE USER_NAME = ? ORDER BY rowid LIMIT 1", {userName},
+                             &error);
+            failure = error.isEmpty() ? QString() : db::readFailure(f, watch, error);
+            return error.isEmpty() ? db::Fault::None : watch.failed() ? watch.kind() : db::Fault::Other;
+        },
+        QStringLiteral("TO CHECK THE ROLE OF %1").arg(userName));
+    if (!failure.isEmpty()) {
+        r.message = QStringLiteral("THE ROLE OF %1 COULD NOT BE CHECKED: %2").arg(userName, failure);
         return r;
     }
     if (found.empty()) {
@@ -41,8 +52,37 @@ RoleTest roleIn(std::initializer_list<const char *> roles)
     return [allowed](const QString &role) { return allowed.contains(role, Qt::CaseSensitive); };
 }
 
-bool opensUtilities(const QString &role)
+bool opensUtilities(const QString &role) { return roleOpens(QStringLiteral("FRMUT"), role); }
+
+const RoleRule *roleRule(const QString &door)
 {
-    static const RoleTest allowed = roleIn({"ADM", "SADM", "SUADM"});
-    return allowed(role);
+    const QString refused = QStringLiteral("YOU ARE NOT AUTHORISED");
+    static const QHash<QString, RoleRule> rules{
+        // the main menu's UTILITY and BULK SMS
+        {QStringLiteral("FRMUT"), {roleIn({"ADM", "SADM", "SUADM"}), refused}},
+        {QStringLiteral("FRMSMS"), {roleIn({"SADM"}), refused}},
+        // the utilities list's entries
+        {QStringLiteral("FRMBILLed"), {roleIn({"SADM"}), refused}},
+        {QStringLiteral("FRMBILLE"), {roleIn({"SADM"}), refused}},
+        {QStringLiteral("rm"), {roleIn({"SADM"}), refused}},
+        {QStringLiteral("FRMDUECOL"), {roleIn({"SADM"}), refused}},
+        {QStringLiteral("FRMSLR"), {roleIn({"SADM"}), QStringLiteral(" YOU ARE NOT AUTHORISED")}},
+        {QStringLiteral("FRMADM"), {roleIn({"SADM"}), QString()}},
+        {QStringLiteral("FRMCLEAN"), {roleIn({"SADM"}), refused}},
+        {QStringLiteral("FRMPRINTER"), {roleIn({"SUADM"}), refused}},
+        {QStringLiteral("FRM_CONFO"), {roleIn({"SUADM"}), refused}},
+        {QStringLiteral("FRMBCP"), {roleIn({"SUADM"}), refused}},
+        {QStringLiteral("FRMRCP"), {roleIn({"SUADM"}), refused}},
+        // acts a role opens on screens every role opens
+        {QStringLiteral("FRMRPL DELETE"), {roleIn({"SADM", "SUADM"}), refused}},
+        {QStringLiteral("FRMSTOCK CLEAR DATA"), {roleIn({"SADM"}), refused}},
+    };
+    const auto it = rules.constFind(door);
+    return it == rules.cend() ? nullptr : &it.value();
+}
+
+bool roleOpens(const QString &door, const QString &role)
+{
+    const RoleRule *rule = roleRule(door);
+    return !rule || rule->allowed(role);
 }

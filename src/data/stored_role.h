@@ -39,3 +39,19 @@ using RoleTest = std::function<bool(const QString &role)>;
 RoleTest roleIn(std::initializer_list<const char *> roles);
 // The roles the utilities list is opened for: "ADM", "SADM", "SUADM".
 bool opensUtilities(const QString &role);
+
+// A door a role opens: the roles it is for, and what a role it is not for is
+// told at the entry ("": nothing).
+struct RoleRule {
+    RoleTest allowed;
+    QString refusal;
+};
+
+// The doors a role opens, each written once: the entry that opens a screen
+// (the main menu, the utilities list) and every act behind it ask the same
+// rule. A door is a screen by its form name ("FRMCLEAN"), or an act a role
+// opens on a screen every role opens ("FRMRPL DELETE"). Null for a door
+// every role opens.
+const RoleRule *roleRule(const QString &door);
+// True when `door` has no rule or its rule lets `role` through.
+bool roleOpens(const QString &door, const QString &role);

@@ -3,6 +3,7 @@
 #include "billing/bill_arithmetic.h"
 #include "billing/bill_as_loaded.h"
 #include "common/dialogs.h"
+#include "common/role_gate.h"
 #include "common/numbers.h"
 #include "common/ui.h"
 #include "data/db.h"
@@ -205,6 +206,8 @@ void FRMDUECOL::printCommand(PrintCommand, bool)
 
 void FRMDUECOL::SAVE()
 {
+    if (!roleLetsThrough(profile.formName))
+        return;
     const dues::CollectResult r = dues::collectDue(loaded, TXTAMT->text(), TXTRECDT->text());
     if (r.status != dues::CollectStatus::Saved) {
         msg(r.message);
@@ -226,6 +229,8 @@ void FRMDUECOL::SAVE()
 
 void FRMDUECOL::PRINT_RECEIPT(bool preview)
 {
+    if (!roleLetsThrough(profile.formName))
+        return;
     if (!hasBill()) {
         msg(QStringLiteral("CHECK BILL NO, DATE, NAME,TOTAL AMOUNT"));
         return;

@@ -5,6 +5,7 @@
 
 #include "common/dialogs.h"
 #include "common/quick_date.h"
+#include "common/role_gate.h"
 #include "common/type_ahead.h"
 #include "common/ui.h"
 #include "data/process_values.h"
@@ -386,6 +387,9 @@ bool FRMSLR::testListKey(QKeyEvent *e)
 
 void FRMSLR::testLookUp(const QString &name, bool tryTyped)
 {
+    // The item's order slip is printed: asked as the register's other prints.
+    if (!roleLetsThrough(QStringLiteral("FRMSLR")))
+        return;
     auto &st = pickState();
     TEXTA->setText(QStringLiteral("BNMK"));
     QString error;

@@ -6,6 +6,7 @@
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
 #include "common/quick_date.h"
+#include "common/role_gate.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -27,11 +28,14 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 
+#include <functional>
+
 namespace {
 
 const QColor ORANGE_FACE(255, 192, 128);
 const QColor GREY_FACE(224, 224, 224);
 constexpr int GRID_ROWS = sales::SaleListing::GRID_ROWS;
+const QString REGISTER_DOOR = QStringLiteral("FRMSLR");
 
 QFont sansBold(double points)
 {
@@ -140,36 +144,43 @@ void FRMSLR::buildControls()
     Command11 = button("Command11", QStringLiteral("PROFIT &&    LOSS"), 12480, 7800, 2655);
 
     connect(Command2, &QPushButton::clicked, this, [this] { quit(); });
-    connect(Command5, &QPushButton::clicked, this, [this] {
+    // Every workbook, print and clearing asks the role the register opens for.
+    const auto act = [](std::function<void()> work) {
+        return [work = std::move(work)] {
+            if (roleLetsThrough(REGISTER_DOOR))
+                work();
+        };
+    };
+    connect(Command5, &QPushButton::clicked, this, act([this] {
         if (!takeDateRange(TXTDT1, TXTDT2))
             return;
         writeWorkbook(QStringLiteral("WRITING THE BILL WISE WORKBOOK"), [this](const ProgressFn &progress) {
             sales::BILL_WISE_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTUSER->text(), nullptr, progress);
         });
-    });
-    connect(CMD_BL_IT, &QPushButton::clicked, this, [this] {
+    }));
+    connect(CMD_BL_IT, &QPushButton::clicked, this, act([this] {
         if (!takeDateRange(TXTDT1, TXTDT2))
             return;
         writeWorkbook(QStringLiteral("WRITING THE BILL AND ITEM WORKBOOK"), [this](const ProgressFn &progress) {
             sales::BILL_ITEM_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(), nullptr,
                                    progress);
         });
-    });
-    connect(Command7, &QPushButton::clicked, this, [] { sales::CLEAR_EXCEL_SHEET(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { clearData(); });
-    connect(Command8, &QPushButton::clicked, this, [this] {
+    }));
+    connect(Command7, &QPushButton::clicked, this, act([] { sales::CLEAR_EXCEL_SHEET(); }));
+    connect(Command4, &QPushButton::clicked, this, act([this] { clearData(); }));
+    connect(Command8, &QPushButton::clicked, this, act([this] {
         if (takeDateRange(TXTDT1, TXTDT2))
             sales::ITCAL(TXTDT1->text(), TXTDT2->text());
-    });
-    connect(Command9, &QPushButton::clicked, this, [this] {
+    }));
+    connect(Command9, &QPushButton::clicked, this, act([this] {
         if (takeDateRange(TXTDT1, TXTDT2))
             sales::ITCAL_D(TXTDT1->text(), TXTDT2->text(), TEXT2->text());
-    });
+    }));
     connect(Command10, &QPushButton::clicked, this, [this] {
         Frame2->show();
         TEXT2->setFocus();
     });
-    connect(Command6, &QPushButton::clicked, this, [this] {
+    connect(Command6, &QPushButton::clicked, this, act([this] {
         if (!takeDateRange(TXTDT1, TXTDT2))
             return;
         if (Option4->isChecked()) {
@@ -183,19 +194,19 @@ void FRMSLR::buildControls()
                                sales::pickState().SLR_CUT_PER, nullptr, progress);
             });
         }
-    });
-    connect(Command1, &QPushButton::clicked, this, [this] {
+    }));
+    connect(Command1, &QPushButton::clicked, this, act([this] {
         if (takeDateRange(TXTDT1, TXTDT2))
             sales::PURCHASE_BY_BILL(TXTDT1->text(), TXTDT2->text());
-    });
-    connect(Command3, &QPushButton::clicked, this, [this] {
+    }));
+    connect(Command3, &QPushButton::clicked, this, act([this] {
         if (takeDateRange(TXTDT1, TXTDT2))
             sales::PURCHASE_BY_ITEM(TXTDT1->text(), TXTDT2->text());
-    });
-    connect(Command11, &QPushButton::clicked, this, [this] {
+    }));
+    connect(Command11, &QPushButton::clicked, this, act([this] {
         if (takeDateRange(TXTDT1, TXTDT2))
             sales::PROFIT_AND_LOSS(TXTDT1->text(), TXTDT2->text());
-    });
+    }));
 
     for (QWidget *w : std::initializer_list<QWidget *>{TXTDT1, TXTDT2, TXTINV, TXT_SALES_PER, DLIST, TEXT2, List1,
                                                        list3})

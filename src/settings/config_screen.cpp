@@ -1,6 +1,7 @@
 #include "settings/config_screen.h"
 
 #include "common/dialogs.h"
+#include "common/role_gate.h"
 #include "common/ui.h"
 #include "data/process_values.h"
 #include "data/settings.h"
@@ -235,6 +236,8 @@ void FRM_CONFO::tint(QLineEdit *e, bool red) { setFocusTint(e, red); }
 
 bool FRM_CONFO::Command7_Click()
 {
+    if (!roleLetsThrough(QStringLiteral("FRM_CONFO")))
+        return false;
     pv().CONN_OPEN = true;
     BoxTexts texts;
     for (const ConfigBox &b : configBoxes())

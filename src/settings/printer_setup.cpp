@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/printers.h"
+#include "common/role_gate.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -132,6 +133,8 @@ void FRMPRINTER::listEnter()
 
 bool FRMPRINTER::Command1_Click()
 {
+    if (!roleLetsThrough(QStringLiteral("FRMPRINTER")))
+        return false;
     QString error;
     const bool ok = savePrinterNames(m_kot->text(), m_bill->text(), &error);
     pv().CONN_OPEN = true;

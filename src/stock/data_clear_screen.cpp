@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/quick_date.h"
+#include "common/role_gate.h"
 #include "common/ui.h"
 #include "stock/data_clear.h"
 
@@ -53,6 +54,8 @@ void FRMCLEAN::showDates(bool dateWise)
 
 void FRMCLEAN::clearData()
 {
+    if (!roleLetsThrough(QStringLiteral("FRMCLEAN")))
+        return;
     ClearChoice c;
     c.doctors = Check1->isChecked();
     c.bills = Check2->isChecked();

@@ -26,6 +26,8 @@ using namespace stock;
 namespace {
 const QColor PINK(255, 192, 203);
 const QColor LIGHT_YELLOW(255, 255, 192);
+// Clearing the bills: an act a role opens on a screen every role opens.
+const QString CLEAR_DOOR = QStringLiteral("FRMSTOCK CLEAR DATA");
 
 QString registerDate(const QDate &d) { return d.toString(QStringLiteral("dd-MMM-yyyy")); }
 } // namespace
@@ -147,7 +149,7 @@ void FRMSTOCK::showUnlocked(bool on)
     lblvat->setVisible(on);
     TXTVAT->setVisible(on);
     // Clearing the bills is for the super administrator, while the panel is open.
-    Command4->setVisible(on && loggedInRole().roleOrNone() == QLatin1String("SADM"));
+    Command4->setVisible(on && roleOpens(CLEAR_DOOR, loggedInRole().roleOrNone()));
 }
 
 void FRMSTOCK::openPanel()
@@ -188,7 +190,7 @@ void FRMSTOCK::UPDATE()
 
 void FRMSTOCK::clearSalesData()
 {
-    if (!roleLetsThrough(loggedInRole(), roleIn({"SADM"}), QStringLiteral("YOU ARE NOT AUTHORISED")))
+    if (!roleLetsThrough(CLEAR_DOOR))
         return;
     if (!askDefaultNo(QStringLiteral("DELETION CONFIRMED")))
         return;

@@ -46,7 +46,8 @@ void paintBox(QLineEdit *box, const QColor &colour)
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 // Deleting a report or a whole bill, for the SADM and SUADM roles.
-const RoleTest deleteAllowed = roleIn({"SADM", "SUADM"});
+// The deletes a role opens on the list every role opens.
+const QString DELETE_DOOR = QStringLiteral("FRMRPL DELETE");
 
 } // namespace
 
@@ -149,7 +150,7 @@ void FRMRPL::formLoad()
             MF3->setColWidthTwips(c, widths[c]);
         MF3->widenToHeadings();
     }
-    Command2->setVisible(deleteAllowed(loggedInRole().roleOrNone()));
+    Command2->setVisible(roleOpens(DELETE_DOOR, loggedInRole().roleOrNone()));
     MF3->closeEditor(false);
     Command1->setFocus();
 }
@@ -438,7 +439,7 @@ void FRMRPL::reopen(int gridRow)
 
 void FRMRPL::ROWDEL(int gridRow)
 {
-    if (!roleLetsThrough(loggedInRole(), deleteAllowed, QStringLiteral("YOU ARE NOT AUTHORISED")))
+    if (!roleLetsThrough(DELETE_DOOR))
         return;
     const ListRow *row = listedRow(gridRow);
     if (!row || row->source == ListSource::Bill)
@@ -460,7 +461,7 @@ void FRMRPL::ROWDEL(int gridRow)
 
 void FRMRPL::deleteBill()
 {
-    if (!roleLetsThrough(loggedInRole(), deleteAllowed, QStringLiteral("YOU ARE NOT AUTHORISED")))
+    if (!roleLetsThrough(DELETE_DOOR))
         return;
     // A number that cannot be a bill is refused before anything is asked.
     qint64 billNo = 0;

@@ -17,6 +17,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
+        logInAs("SADM");   // the role bulk messages are for
         ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SALES"));
         for (const auto &[name, mobile] : {std::pair<QString, QString>{"RAVI", "9876543210"}, {"ASHA", "9123456789"}})
             ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO SALES (WT_NAME, DMBN) VALUES (?, ?)", {name, mobile}));

@@ -115,6 +115,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
+        logInAs("SADM");   // the role bulk messages are for
         ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM SALES"));
         sale("RAVI", "9876543210");
         sale("RAVI AGAIN", "9876543210");

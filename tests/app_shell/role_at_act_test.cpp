@@ -12,7 +12,10 @@
 #include "billing/bill_cancel.h"
 #include "billing/bill_edit.h"
 #include "billing/bill_entry.h"
+#include "billing/bill_modify.h"
 #include "common/flex_grid.h"
+#include "common/progress.h"
+#include "data/read_fault.h"
 #include "dues/dues_collection.h"
 #include "results/result_entry.h"
 #include "sales/sale_register.h"
@@ -24,11 +27,25 @@
 #include "stock/data_clear_screen.h"
 #include "stock/stock_register_screen.h"
 #include "support/held_lock.h"
+#include "support/http_recorder.h"
+#include "support/progress_watch.h"
+#include "support/saved_bill.h"
+#include "support/sms_gateway.h"
+#include "support/workbook_capture.h"
+#include "layouts/output.h"
+#include "sales/sale_register.h"
 #include "textreports/report_list.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
 #include <QDate>
+#include <QFileInfo>
+#include <QListView>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include <functional>
@@ -37,12 +54,19 @@ namespace {
 
 const QString USER = QStringLiteral("DESK1");
 
+qint64 count(const QString &sql) { return db::scalar(db::File::Data, sql).toLongLong(); }
+
 class RoleAtActTest : public ShellTest {
 protected:
     void SetUp() override
     {
         ShellTest::SetUp();
         ASSERT_TRUE(m_backups.isValid());
+        ASSERT_TRUE(m_printed.isValid());
+        ASSERT_TRUE(m_books.isValid());
+        // Prints land as PDF files, workbooks in a folder of the test's own.
+        rpt::setPrintToPdfFolder(m_printed.path());
+        captureWorkbooks(m_books.path(), &m_opened);
         linkScreens();
         ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_FRM_CL_SHOW = '1', D_CNFG_SHOW = 1, D_BCP_SHOW = 1"));
         ASSERT_TRUE(db::exec(db::File::Data, "UPDATE RPT SET DPASS = ?", {hashPassword("pw")}));
@@ -54,6 +78,9 @@ protected:
     void TearDown() override
     {
         db::setBusyWait(db::BUSY_WAIT_MS);
+        db::setWaitShown({});
+        releaseWorkbooks();
+        rpt::setPrintToPdfFolder({});
         ShellTest::TearDown();
     }
     static void storeRole(const QString &role)
@@ -61,8 +88,90 @@ protected:
         ASSERT_TRUE(db::exec(db::File::App, "UPDATE USM SET P_TYPE = ? WHERE USER_NAME = ?", {role, USER}));
     }
     QString backupPath() const { return QDir(m_backups.path()).filePath("VARNODB.db"); }
+    QString copyPath() const { return QDir(m_backups.path()).filePath("COPY.db"); }
+    // A bill of today, the only one on file; its number.
+    static qint64 onlyBill()
+    {
+        for (const char *table : {"SALES", "DSALE", "RECEIVE"})
+            EXPECT_TRUE(db::exec(db::File::Data, QStringLiteral("DELETE FROM %1").arg(table)));
+        return saveTodaysBill("ROLE TEST").billNo;
+    }
+    static QString today() { return QDate::currentDate().toString("dd/MM/yyyy"); }
+    // A screen that finds a bill by its date and reference, on the only bill.
+    template <class S> static void onOnlyBill()
+    {
+        const qint64 billNo = onlyBill();
+        S *s = openScreen<S>();
+        s->TXTRDT->setText(today());
+        s->TXTREF->setFocus();
+        s->TXTREF->setText(QString::number(billNo));
+        pressEnter(s->TXTREF);
+        flushEvents();
+        ASSERT_TRUE(s->hasBill());
+    }
+    static QString storedName() { return db::text(db::scalar(db::File::Data, "SELECT WT_NAME FROM SALES LIMIT 1")); }
+    static bool cancelled() { return count("SELECT COUNT(*) FROM SALES WHERE RPT_REM = 'CANCELLED'") > 0; }
+    // The sale register open on today, with the only bill on file.
+    void registerOnToday()
+    {
+        onlyBill();
+        // The bill's test in the catalogue, and a purchase of today.
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM BNMK"));
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO BNMK (TEST_NAME, PRICE) VALUES ('COMPLETE BLOOD COUNT', 250)"));
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM PUR"));
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO PUR (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, AMOUNT) "
+                                             "VALUES (1, ?, 'MEDI SUPPLY', 1, 'REAGENT A', 120)",
+                             {db::isoDate(QDate::currentDate())}));
+        m_opened.clear();
+        m_prints = rpt::printedPdfFiles().size();
+        m_previews = previews();
+        FRMSLR *s = openScreen<FRMSLR>();
+        s->TXTDT1->setText(today());
+        s->TXTDT2->setText(today());
+        s->TXTINV->setText("Dr. ASHA");
+    }
+    std::function<bool()> workbookWritten() const
+    {
+        return [this] { return !m_opened.isEmpty(); };
+    }
+    std::function<bool()> printed() const
+    {
+        return [this] { return rpt::printedPdfFiles().size() > m_prints; };
+    }
+    // Report previews open (the sale register's order slips show one).
+    static int previews()
+    {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += w->isVisible() && QByteArray(w->metaObject()->className()).endsWith("ReportPreview");
+        return n;
+    }
+    std::function<bool()> previewed() const
+    {
+        return [this] { return previews() > m_previews; };
+    }
+    // What a box of an open screen holds; nothing when the screen closed.
+    template <class S> static QString boxText(const char *box)
+    {
+        S *s = screens().find<S>();
+        return s ? child<QLineEdit>(s, box)->text() : QStringLiteral("(THE SCREEN CLOSED)");
+    }
+    template <class S> static bool ticked(const char *box)
+    {
+        S *s = screens().find<S>();
+        return s && child<QCheckBox>(s, box)->isChecked();
+    }
+    template <class S> std::function<void()> click(const char *button) const
+    {
+        return [button] { child<QPushButton>(screens().find<S>(), button)->click(); };
+    }
 
-    QTemporaryDir m_backups;
+    QTemporaryDir m_backups, m_printed, m_books;
+    QStringList m_opened;   // workbooks written
+    qsizetype m_prints = 0;   // PDF files printed before the act
+    int m_previews = 0;       // previews open before the act
+    HttpRecorder m_gateway;
+    std::size_t m_posts = 0;   // posts the gateway had before the act
 };
 
 // The utilities list open, a line then chosen with Enter.
@@ -97,8 +206,6 @@ std::function<void()> openMainMenu()
         flushEvents();
     };
 }
-qint64 count(const QString &sql) { return db::scalar(db::File::Data, sql).toLongLong(); }
-
 } // namespace
 
 TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
@@ -114,6 +221,7 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
         std::function<void()> prepare;
         std::function<void()> act;
         std::function<bool()> done;
+        std::function<bool()> kept = {};   // a refused act leaves what was typed on the screen
     };
     const Gate gates[] = {
         {"main menu UTILITY", Whose::LoggedIn, "SADM", "    ", "YOU ARE NOT AUTHORISED", "", openMainMenu(),
@@ -206,6 +314,192 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
          },
          [] { screens().find<FRMSTOCK>()->Command4->click(); },
          [] { return count("SELECT COUNT(*) FROM DSALE WHERE BILL_NO = 8") == 0; }},
+        {"utilities list: bill modify by its typed key", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED", "",
+         [] {
+             ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM TNMK WHERE TEST_NAME = 'BILL EDIT/MODIFY'"));
+             ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY) "
+                                                  "VALUES ('BILL EDIT/MODIFY', 92, '1')"));
+             screens().show<FRMUT>();
+             flushEvents();
+         },
+         [] {
+             auto *list = child<QListWidget>(screens().find<FRMUT>(), "List1");
+             typeText(list, "1");
+             flushEvents();
+         },
+         isOpen<FRMBILLE>()},
+        {"data clear: CLEAR DATA", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED",
+         "THIS WILL DELETE:\nSALES - all bill lines\nDSALE - all bills\nRECEIVE - all collections of dues\n"
+         "PUR - all purchase lines\nDPUR - all purchase bills\nSCHEEMR - all raw materials\n\nCLEAR THE DATA?",
+         [] {
+             onlyBill();
+             openScreen<FRMCLEAN>()->Check2->setChecked(true);
+         },
+         [] { screens().find<FRMCLEAN>()->Command2->click(); },
+         [] { return count("SELECT COUNT(*) FROM DSALE") == 0 && count("SELECT COUNT(*) FROM SALES") == 0; },
+         [] { return ticked<FRMCLEAN>("Check2"); }},
+        {"backup: START BACKUP", Whose::LoggedIn, "SUADM", "ADM", "YOU ARE NOT AUTHORISED", "",
+         [this] {
+             QFile::remove(copyPath());
+             child<QLineEdit>(openScreen<FRMBCP>(), "TXTPI")->setText(copyPath());
+         },
+         click<FRMBCP>("Command1"), [this] { return QFileInfo(copyPath()).isFile(); },
+         [this] { return boxText<FRMBCP>("TXTPI") == copyPath(); }},
+        {"configuration: UPDATE", Whose::LoggedIn, "SUADM", "SADM", "YOU ARE NOT AUTHORISED", "",
+         [] {
+             ASSERT_TRUE(db::exec(db::File::Data, "UPDATE RPTSS SET D_COMP_NAME = 'CITY LAB'"));
+             child<QLineEdit>(openScreen<FRM_CONFO>(), "TXT_COMP_NAME")->setText("ROLE TEST LAB");
+         },
+         click<FRM_CONFO>("Command7"),
+         [] { return db::text(db::scalar(db::File::Data, "SELECT D_COMP_NAME FROM RPTSS")) == "ROLE TEST LAB"; },
+         [] { return boxText<FRM_CONFO>("TXT_COMP_NAME") == "ROLE TEST LAB"; }},
+        {"printer setup: SAVE", Whose::LoggedIn, "SUADM", "SADM", "YOU ARE NOT AUTHORISED", "",
+         [] {
+             ASSERT_TRUE(db::exec(db::File::Data, "UPDATE RPTSS SET D_KOT_PRINTER = 'OLD PRINTER'"));
+             child<QLineEdit>(openScreen<FRMPRINTER>(), "TXT_KOT")->setText("ROLE TEST PRINTER");
+         },
+         click<FRMPRINTER>("Command1"),
+         [] { return db::text(db::scalar(db::File::Data, "SELECT D_KOT_PRINTER FROM RPTSS")) == "ROLE TEST PRINTER"; },
+         [] { return boxText<FRMPRINTER>("TXT_KOT") == "ROLE TEST PRINTER"; }},
+        {"user master: a user identified", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED", "",
+         [this] {
+             ASSERT_TRUE(db::exec(db::File::App, "DELETE FROM USM WHERE USER_NAME = 'BOSS'"));
+             addUser("BOSS", "boss", "SADM");
+             pv().ADM_USER_NAME.clear();
+             FRMADM *s = openScreen<FRMADM>();
+             child<QLineEdit>(s, "Text1")->setText("BOSS");
+             child<QLineEdit>(s, "TEXT2")->setText("boss");
+         },
+         [] { pressEnter(child<QLineEdit>(screens().find<FRMADM>(), "TEXT2")); },
+         [] { return pv().ADM_USER_NAME == "BOSS"; }},
+        {"user master: SAVE", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED", "",
+         [this] {
+             ASSERT_TRUE(db::exec(db::File::App, "DELETE FROM USM WHERE USER_NAME IN ('BOSS', 'NEWCLERK')"));
+             addUser("BOSS", "boss", "SADM");
+             FRMADM *s = openScreen<FRMADM>();
+             child<QLineEdit>(s, "Text1")->setText("BOSS");
+             child<QLineEdit>(s, "TEXT2")->setText("boss");
+             pressEnter(child<QLineEdit>(s, "TEXT2"));
+             child<QRadioButton>(s, "Option1")->setChecked(true);
+             child<QLineEdit>(s, "Text5")->setText("NEWCLERK");
+             child<QLineEdit>(s, "Text3")->setText("clerk1");
+             child<QLineEdit>(s, "Text4")->setText("clerk1");
+         },
+         click<FRMADM>("Command1"),
+         [] { return count("SELECT COUNT(*) FROM USM WHERE USER_NAME = 'NEWCLERK'") == 1; },
+         [] { return boxText<FRMADM>("Text5") == "NEWCLERK"; }},
+        {"bulk SMS: SEND", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED", "",
+         [this] {
+             onlyBill();
+             ASSERT_TRUE(setSmsGateway(m_gateway.baseUrl(), "123456ABCDEFGHIJKL0123abcd"));
+             m_gateway.reply(200, "3763646c");
+             m_posts = m_gateway.requests().size();
+             FRMSMS *s = openScreen<FRMSMS>();
+             QAbstractItemModel *numbers = child<QListView>(s, "List1")->model();
+             ASSERT_EQ(numbers->rowCount(), 1);
+             numbers->setData(numbers->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+             child<QLineEdit>(s, "TXT_MSG")->setText("ROLE TEST");
+         },
+         click<FRMSMS>("Command1"), [this] { return m_gateway.requests().size() > m_posts; },
+         [] { return boxText<FRMSMS>("TXT_MSG") == "ROLE TEST"; }},
+        {"bill edit: the bill saved (PRINT PREVIEW)", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED",
+         "PRINT BILL",
+         [] {
+             settings().D_EDFM = 1;
+             onOnlyBill<FRMBILLed>();
+             screens().find<FRMBILLed>()->txtname->setText("ROLE TEST EDITED");
+         },
+         click<FRMBILLed>("Command6"), [] { return storedName() == "ROLE TEST EDITED"; },
+         [] { return boxText<FRMBILLed>("txtname") == "ROLE TEST EDITED"; }},
+        {"bill edit: CANCEL", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED",
+         "ARE YOU SURE TO CANCEL THIS BILL",
+         [] {
+             settings().D_EDFM = 1;
+             onOnlyBill<FRMBILLed>();
+         },
+         click<FRMBILLed>("CMDDEL"), [] { return cancelled(); }},
+        {"bill modify: the bill saved (PRINT)", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED", "",
+         [] {
+             onOnlyBill<FRMBILLE>();
+             screens().find<FRMBILLE>()->txtname->setText("ROLE TEST MODIFIED");
+         },
+         click<FRMBILLE>("Command3"), [] { return storedName() == "ROLE TEST MODIFIED"; },
+         [] { return boxText<FRMBILLE>("txtname") == "ROLE TEST MODIFIED"; }},
+        {"cancel bill: CANCEL", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED", "CANCELLATION CONFIRMED",
+         [] {
+             const qint64 billNo = onlyBill();
+             rm *s = openScreen<rm>();
+             s->txtkot->setFocus();
+             typeText(s->txtkot, QString::number(billNo));
+             pressEnter(s->txtkot);
+             flushEvents();
+             ASSERT_TRUE(s->hasBill());
+         },
+         click<rm>("Command3"), [] { return cancelled(); }},
+        {"cancel bill: PRINT PREVIEW", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED", "",
+         [this] {
+             const qint64 billNo = onlyBill();
+             rm *s = openScreen<rm>();
+             s->txtkot->setFocus();
+             typeText(s->txtkot, QString::number(billNo));
+             pressEnter(s->txtkot);
+             flushEvents();
+             ASSERT_TRUE(s->hasBill());
+             m_prints = rpt::printedPdfFiles().size();
+         },
+         click<rm>("Command6"), printed()},
+        {"dues collection: SAVE", Whose::LoggedIn, "SADM", "SUADM", "YOU ARE NOT AUTHORISED", "",
+         [] {
+             onOnlyBill<FRMDUECOL>();
+             FRMDUECOL *s = screens().find<FRMDUECOL>();
+             s->TXTAMT->setText("40");
+             s->TXTRECDT->setDate(QDate::currentDate());
+         },
+         [] { screens().find<FRMDUECOL>()->CMDSAVE->click(); },
+         [] { return count("SELECT COUNT(*) FROM RECEIVE") == 1; },
+         [] { return boxText<FRMDUECOL>("TXTAMT") == "40"; }},
+        {"dues collection: PRINT RECEIPT", Whose::LoggedIn, "SADM", "SUADM", "YOU ARE NOT AUTHORISED", "",
+         [this] {
+             onOnlyBill<FRMDUECOL>();
+             FRMDUECOL *s = screens().find<FRMDUECOL>();
+             s->TXTAMT->setText("40");
+             s->TXTRECDT->setDate(QDate::currentDate());
+             s->CMDSAVE->click();
+             flushEvents();
+             ASSERT_EQ(count("SELECT COUNT(*) FROM RECEIVE"), 1);
+             m_prints = rpt::printedPdfFiles().size();
+         },
+         [] { screens().find<FRMDUECOL>()->CMDPRINT->click(); }, printed()},
+        {"sale register: BILL WISE IN EXCEL", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
+         [this] { registerOnToday(); }, click<FRMSLR>("Command5"), workbookWritten()},
+        {"sale register: BILL & ITEM IN EXCEL", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
+         [this] { registerOnToday(); }, click<FRMSLR>("CMD_BL_IT"), workbookWritten()},
+        {"sale register: DOCTOR/COMPANY", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
+         [this] { registerOnToday(); }, click<FRMSLR>("Command6"), workbookWritten()},
+        {"sale register: BILL WISE PURCHASE/EXPENSE", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
+         [this] { registerOnToday(); }, click<FRMSLR>("Command1"), workbookWritten()},
+        {"sale register: ITEM WISE PURCHASE/EXPENSE", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
+         [this] { registerOnToday(); }, click<FRMSLR>("Command3"), workbookWritten()},
+        {"sale register: PROFIT & LOSS", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
+         [this] { registerOnToday(); }, click<FRMSLR>("Command11"), workbookWritten()},
+        {"sale register: CLEAR EXCEL SHEET", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
+         [this] { registerOnToday(); }, click<FRMSLR>("Command7"), workbookWritten()},
+        {"sale register: ORDER SLIP SUMMERY", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
+         [this] { registerOnToday(); }, click<FRMSLR>("Command8"), previewed()},
+        {"sale register: ORDER SLIP DETAILS", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
+         [this] { registerOnToday(); }, click<FRMSLR>("Command9"), previewed()},
+        {"sale register: an item's order slip", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
+         [this] {
+             registerOnToday();
+             FRMSLR *s = screens().find<FRMSLR>();
+             s->Command10->click();
+             s->List1->setCurrentRow(0);
+             s->List1->setFocus();
+         },
+         [] { pressEnter(screens().find<FRMSLR>()->List1); }, previewed()},
+        {"sale register: CLEAR DATA", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED",
+         "ARE YOU SURE TO CLEAR DATA", [this] { registerOnToday(); }, click<FRMSLR>("Command4"),
+         [] { return count("SELECT COUNT(*) FROM SALES") == 0; }},
         {"new bill: the bill number unlocked by Up", Whose::LoggedIn, "ADM", "SADM", "", "",
          [] { openScreen<FRMBILL>(); },
          [] {
@@ -284,11 +578,14 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
             const QString said = responder.messages.join('|');
             if (change == Change::Raised) {
                 EXPECT_TRUE(g.done()) << said.toStdString();
-                EXPECT_EQ(responder.questions, g.question.isEmpty() ? QStringList{} : QStringList{g.question});
+                EXPECT_EQ(responder.questions, g.question.isEmpty() ? QStringList{} : QStringList{g.question})
+                    << responder.questions.join('|').toUtf8().toPercentEncoding(" |:?-").toStdString();
                 EXPECT_FALSE(said.contains("AUTHORISED", Qt::CaseInsensitive)) << said.toStdString();
                 continue;
             }
             EXPECT_FALSE(g.done());
+            if (g.kept)
+                EXPECT_TRUE(g.kept());
             EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
             switch (change) {
             case Change::Lowered:
@@ -307,5 +604,68 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
                 break;
             }
         }
+    }
+}
+
+// A gate held up by another counter's save says so while it waits: the wait
+// cursor at once, then the notice with CANCEL, the windows going on painting
+// meanwhile. Once the other counter is done the act goes on; a wait run out
+// or stopped is refused as before, and nothing is cleared.
+TEST_F(RoleAtActTest, AGateHeldUpByAnotherCounterShowsThatItWaits)
+{
+    enum class End { Released, RunOut, Cancelled };
+    const End ends[] = {End::Released, End::RunOut, End::Cancelled};
+    const QString notice =
+        "ANOTHER COUNTER IS USING THE DATA: WAITING UP TO 2 SECONDS FOR IT TO CHECK THE ROLE OF DESK1";
+    showWaitsOnScreen();
+    for (End end : ends) {
+        SCOPED_TRACE(int(end));
+        closeAll();
+        logInAs("SADM", USER);
+        onlyBill();
+        FRMCLEAN *s = openScreen<FRMCLEAN>();
+        s->Check2->setChecked(true);
+        responder.clear();
+        if (end == End::Released)
+            responder.answer({true});
+
+        db::setBusyWait(1500);
+        HeldLock lock(db::appDatabasePath(), HeldLock::Exclusive);
+        ASSERT_TRUE(lock.held());
+        ProgressWatch watch(end == End::Cancelled ? 1 : 0);
+        bool waitCursor = false;
+        int turns = 0;
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+                waitCursor = true;
+            // Another counter done while the notice is up.
+            if (end == End::Released && watch.seen() && ++turns == 2)
+                lock.release();
+        });
+        look.start();
+        s->Command2->click();
+        look.stop();
+        flushEvents();
+        lock.release();
+        db::setBusyWait(db::BUSY_WAIT_MS);
+
+        EXPECT_TRUE(watch.seen());
+        EXPECT_EQ(watch.label(), notice);
+        EXPECT_TRUE(waitCursor);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        if (end == End::Released) {
+            EXPECT_EQ(responder.messages, QStringList{"DATA IS CLEANED"});
+            EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), 0);
+            continue;
+        }
+        EXPECT_TRUE(responder.questions.isEmpty());
+        ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+        EXPECT_TRUE(responder.messages[0].startsWith("THE ROLE OF DESK1 COULD NOT BE CHECKED: THE DATA FILE "
+                                                     + db::appDatabasePath() + " IS IN USE BY ANOTHER COUNTER"))
+            << responder.messages[0].toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), 1);
+        EXPECT_TRUE(s->Check2->isChecked());
     }
 }

@@ -19,6 +19,8 @@ protected:
         if (HasFatalFailure())
             return;
         setSetting("D_EDFM", 1);
+        // The other counter's user edits bills as his role lets him.
+        storedAs("SADM", "COUNTER B");
     }
 
     // Bill 1 of RAVI KUMAR: CBC 250 and ESR 100, 12.50 off, charge 50, 300

@@ -445,6 +445,7 @@ TEST_F(DuesTest, CollectionAfterACorrectionOrAReprintElsewhere)
         ASSERT_EQ(s->LBL_DUE_NOW->text(), "290.00");
         if (c.name) {
             const QString hereUser = pv().CUR_USER_NAME;
+            storedAs("SADM", "COUNTER B");   // who edits bills on the other counter
             pv().CUR_USER_NAME = "COUNTER B";
             FRMBILLed *b = loaded<FRMBILLed>("1");
             ASSERT_TRUE(b->hasBill());

@@ -222,8 +222,9 @@ TEST_F(StoredBillPrinter, BillPrinterChosenOnPrinterSetupPrintsTheBillAfterThePr
     // The bill prints at once, without its preview or a slip, from the stored settings.
     ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_BILL_PP = 0, D_BILL_IMG = 0, D_REQ_P = 0"));
 
-    // PRINTER SETUP: Shift+Tab to BILL, Space, Tab back to the list, Enter on
-    // the printer, Tab to SAVE and Enter.
+    // PRINTER SETUP, by the super administrator: Shift+Tab to BILL, Space,
+    // Tab back to the list, Enter on the printer, Tab to SAVE and Enter.
+    logInAs("SUADM", "SYSADMIN");
     FRMPRINTER *setup = openScreen<FRMPRINTER>();
     auto *list = setup->findChild<QListWidget *>("List2");
     ASSERT_EQ(focused(), list);
@@ -251,6 +252,7 @@ TEST_F(StoredBillPrinter, BillPrinterChosenOnPrinterSetupPrintsTheBillAfterThePr
     ASSERT_TRUE(loadSettings().rowFound);
     ASSERT_EQ(printers::current(), "");
 
+    logInAs("SADM", "ADMIN");
     responder.clear();
     const int before = queue->waitForOutput(0).size();
     FRMBILL *s = billOnScreen("MEERA NAIR");

@@ -21,6 +21,7 @@ protected:
     {
         AppFolderTest::SetUp();
         resetSettings();
+        logInAs("SUADM");   // the role the configuration is for
     }
 
     FRM_CONFO *open() { return openScreen<FRM_CONFO>(); }

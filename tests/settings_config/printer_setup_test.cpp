@@ -21,6 +21,7 @@ protected:
     {
         AppFolderTest::SetUp();
         resetSettings();
+        logInAs("SUADM");   // the role printer setup is for
         printers::useFixedPrinters(QStringList{"Laser A", "Thermal B"}, "Thermal B");
     }
     void TearDown() override

@@ -18,6 +18,7 @@ protected:
     {
         AppFolderTest::SetUp();
         resetSettings();
+        logInAs("SUADM");   // the role the configuration is for
     }
 };
 

@@ -17,6 +17,7 @@ protected:
     void SetUp() override
     {
         AppFolderTest::SetUp();
+        logInAs("SADM");   // the role data clear is for
         ASSERT_TRUE(db::exec(File::Data, "INSERT INTO SALES (BILL_NO, BILL_DT) VALUES (1, '2026-02-28'), "
                                          "(2, '2026-03-10')"));
         ASSERT_TRUE(db::exec(File::Data, "INSERT INTO PUR (BILL_NO, ITEM) VALUES (1, 'GLOVES')"));

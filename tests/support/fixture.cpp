@@ -37,6 +37,8 @@ void storeUser(db::File f, const QString &name, const QString &role)
 
 } // namespace
 
+void storedAs(const QString &role, const QString &name) { storeUser(db::File::App, name, role); }
+
 void logInAs(const QString &role, const QString &name)
 {
     storeUser(db::File::App, name, role);

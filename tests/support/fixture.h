@@ -37,6 +37,10 @@ protected:
 // with that role in the application database's USM (added when missing,
 // password "secret") and copied into CUR_USER_NAME and CUR_USER_TYPE.
 void logInAs(const QString &role, const QString &name = QStringLiteral("DESK1"));
+// The user `name` stored with `role` in the application database's USM
+// (added when missing), as the user of another counter: nobody here is
+// logged in as him.
+void storedAs(const QString &role, const QString &name);
 // The user `name` verified on the user master with `role`, as that screen
 // leaves him: stored with that role in the data database's USM (added when
 // missing) and copied into ADM_USER_NAME and ADM_USER_TYPE.
