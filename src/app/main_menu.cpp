@@ -158,12 +158,18 @@ void FRMI::Command2_Click()
     if (Command2->isHidden())
         return;
     Opener open = resultEntryScreen();
-    if (settings().D_RPT_SINGLE >= 1 && ask("DESCRIPTIVE REPORT"))
+    const bool launcher = settings().D_RPT_SINGLE >= 1 && ask("DESCRIPTIVE REPORT");
+    if (launcher)
         open = descriptiveLauncherScreen();
     if (!open) {
         msg(NOT_AVAILABLE);
         return;
     }
+    // The result screen opened from here is handed no test: what a launcher
+    // or the report list picked last served another screen. One already open
+    // only comes forward with its own.
+    if (!launcher && !screens().isOpen<FRMRP>())
+        pv().CUR_TEST_NAME.clear();
     open();
 }
 

@@ -25,6 +25,16 @@ void selectEntry(QListWidget *list, int i)
         list->setCurrentRow(i);
 }
 
+// A DNMK row of SN, DR_NAME, CPER as the pickers take it.
+DoctorRow doctorRow(const db::Row &r)
+{
+    DoctorRow d;
+    d.name = txt::trimRight(db::text(r[1]));
+    const QString title = txt::trimRight(db::text(r[0]));
+    d.fullName = title.isEmpty() ? d.name : title + QLatin1Char(' ') + d.name;
+    d.cper = num::toInt16(r[2]).value_or(0);
+    return d;
+}
 
 } // namespace
 
@@ -34,13 +44,27 @@ std::optional<DoctorRow> findDoctor(const QString &name)
                                {name});
     if (rows.empty())
         return std::nullopt;
-    const auto &r = rows.front();
-    DoctorRow d;
-    d.name = txt::trimRight(db::text(r[1]));
-    const QString title = txt::trimRight(db::text(r[0]));
-    d.fullName = title.isEmpty() ? d.name : title + QLatin1Char(' ') + d.name;
-    d.cper = num::toInt16(r[2]).value_or(0);
-    return d;
+    return doctorRow(rows.front());
+}
+
+std::optional<DoctorRow> doctorOfText(const QString &text)
+{
+    const QString wanted = txt::trimRight(text);
+    if (wanted.trimmed().isEmpty())
+        return std::nullopt;
+    const auto rows = db::rows(db::File::Data,
+                               QStringLiteral("SELECT SN, DR_NAME, CPER FROM DNMK WHERE RTRIM(DR_NAME) = ? "
+                                              "OR RTRIM(SN) || ' ' || RTRIM(DR_NAME) = ? ORDER BY DR_NAME"),
+                               {wanted, wanted});
+    std::optional<DoctorRow> byName;
+    for (const db::Row &r : rows) {
+        const DoctorRow d = doctorRow(r);
+        if (d.fullName == wanted)
+            return d;
+        if (!byName && d.name == wanted)
+            byName = d;
+    }
+    return byName;
 }
 
 QStringList doctorListEntries()

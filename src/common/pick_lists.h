@@ -30,6 +30,11 @@ struct DoctorRow {
 // "SELECT ... FROM DNMK WHERE DR_NAME = ?": the first row, or nothing (also
 // when the query cannot run).
 std::optional<DoctorRow> findDoctor(const QString &name);
+// The DNMK row a doctor text names: its title and name (DoctorRow::fullName,
+// as a bill or a report stores its doctor), else its name alone; nothing for
+// any other text (" SELF", a doctor no longer listed) or when the query
+// cannot run.
+std::optional<DoctorRow> doctorOfText(const QString &text);
 // " SELF" and every DNMK name (trailing blanks cut) in name order.
 QStringList doctorListEntries();
 

@@ -74,6 +74,30 @@ void ReportDoctorPick::showDoctorText()
     m_settingText = false;
 }
 
+void ReportDoctorPick::takeLoadedDoctor(const QString &doctorText, const QString &savedPick)
+{
+    DR_TEXT = doctorText;
+    const int first = m_options.selfEntry ? 1 : 0;
+    const QStringList names = entries();
+    if (!savedPick.trimmed().isEmpty()) {
+        PICK_DR_NAME = savedPick;
+    } else if (const auto row = doctorOfText(doctorText)) {
+        PICK_DR_NAME = row->name;
+    } else if (m_options.entrySetsUnknownName && names.indexOf(doctorText) >= 0) {
+        PICK_DR_NAME = doctorText;   // " SELF"
+    } else {
+        PICK_DR_NAME.clear();
+    }
+    // No entry of another visit's pick stays current.
+    int at = PICK_DR_NAME.isEmpty() ? -1 : names.indexOf(PICK_DR_NAME, first);
+    if (at < 0)
+        at = names.indexOf(doctorText);
+    m_selecting = true;
+    m_list->setCurrentRow(at);
+    m_selecting = false;
+    showDoctorText();
+}
+
 void ReportDoctorPick::showList()
 {
     m_list->show();

@@ -46,6 +46,10 @@ public:
     // Enter in the investigation box: brings in a quick-added doctor, or
     // opens the list on PICK_DR_NAME.
     void enterFromInvestigation();
+    // A visit loaded: the doctor it carries becomes the box's text and the
+    // pick (the name it was saved with, else the doctor the text names), and
+    // the list stands on him, so that Enter through the header keeps him.
+    void takeLoadedDoctor(const QString &doctorText, const QString &savedPick = QString());
     // The box shows DR_TEXT.
     void showDoctorText();
     // Another box that searches the list: the focus there keeps it shown.

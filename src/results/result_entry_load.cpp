@@ -148,10 +148,9 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
     p.CUR_PAT_NAME = h.txtname;
     p.CUR_PAT_AGE = h.txtage;
     p.CUR_PAT_UNIT_SEX = h.txtyfm;
-    s.doctorPick->DR_TEXT = h.TXTDR;
-    // The visit's own pick: the one its results were saved with, none yet.
-    s.doctorPick->PICK_DR_NAME = h.pickedDoctor.value_or(QString());
-    s.TXTDR->setText(h.TXTDR);
+    // The visit's own doctor; its pick the one its results were saved with,
+    // else the bill's doctor.
+    s.doctorPick->takeLoadedDoctor(h.TXTDR, h.pickedDoctor.value_or(QString()));
     s.TXTINV->setText(h.TXTINV);
     s.TXTCARD->setText(h.TXTCARD);
     s.txtmob->setText(h.txtmob);

@@ -317,8 +317,7 @@ void FRMGN::loadVisit(bool fromReportList)
         txtname->setText(bill->name);
         txtage->setText(bill->age);
         txtyfm->setText(bill->unitSex);
-        doctorPick->DR_TEXT = bill->doctor;
-        doctorPick->showDoctorText();
+        doctorPick->takeLoadedDoctor(bill->doctor);
     }
     MF2->hide();
     m_loaded.take(refText, dateText, bill ? bill->billNo : 0, bill ? bill->billDate : QDate());
@@ -344,10 +343,8 @@ void FRMGN::showSaved(const SavedDescReport &saved)
     txtage->setText(saved.age);
     txtyfm->setText(saved.unitSex);
     TXTSPECI->setText(saved.specimen);
-    doctorPick->DR_TEXT = saved.doctor;
-    doctorPick->showDoctorText();
+    doctorPick->takeLoadedDoctor(saved.doctor, saved.pickedDoctor);
     TXTINV->setText(saved.inv);
-    doctorPick->PICK_DR_NAME = saved.pickedDoctor;
     FlexGrid::Batch batch(MF3);
     for (const SavedLine &l : saved.lines) {
         if (l.row < 1)

@@ -293,8 +293,7 @@ void FRMHIST::loadVisit(bool fromReportList)
     if (bill) {
         txtname->setText(bill->name);
         txtage->setText((bill->age.trimmed() + QLatin1Char(' ') + bill->unitSex.trimmed()).trimmed());
-        doctorPick->DR_TEXT = bill->doctor;
-        doctorPick->showDoctorText();
+        doctorPick->takeLoadedDoctor(bill->doctor);
     }
     if (stored)
         showSaved(*stored);
@@ -325,9 +324,7 @@ void FRMHIST::showSaved(const StoredHistReport &stored)
     txtage->setText(h.age);
     TXTSPECI->setText(h.specimen);
     TXTINV->setText(h.inv);
-    doctorPick->DR_TEXT = h.doctor;
-    doctorPick->showDoctorText();
-    doctorPick->PICK_DR_NAME = h.pickedDoctor;
+    doctorPick->takeLoadedDoctor(h.doctor, h.pickedDoctor);
 
     std::map<int, QString> byCode;
     for (const HistRow &row : stored.rows)

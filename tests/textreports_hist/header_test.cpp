@@ -170,6 +170,44 @@ TEST_F(HistHeader, DoctorPick)
     EXPECT_EQ(pick->PICK_DR_NAME, "NOBODY");
 }
 
+// The doctor a visit's bill carries, as the desk stored it: the list opens
+// on him and Enter there keeps him, whatever doctor was picked on the
+// screen before the visit loaded.
+TEST_F(HistHeader, LoadedVisitsDoctorIsTheListsPick)
+{
+    const struct {
+        const char *billed;   // SALES.DR_NAME
+        const char *entry;    // the list's entry Enter in the investigation box opens on
+        const char *kept;     // the doctor box after Enter in the list
+    } cases[] = {
+        {"Dr. O'NEIL", "O'NEIL", "Dr. O'NEIL"},   // title and name; stored with trailing blanks
+        {"MOHAN", "MOHAN", "Dr. MOHAN"},          // the name alone
+        {" SELF", " SELF", " SELF"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.billed);
+        exec("UPDATE SALES SET DR_NAME = ?", {c.billed});
+        FRMHIST *s = open();
+        s->TXTINV->setFocus();
+        pressEnter(s->TXTINV);
+        ASSERT_TRUE(chooseLine(s->DLIST, "ANAND RAO"));
+        ASSERT_EQ(s->TXTDR->text(), "Dr. ANAND RAO");
+        s->TXTREF->setText("45");
+        s->TXTRDT->setText(QDate(QDate::currentDate().year(), 1, 1).toString("dd/MM/yyyy"));
+        s->loadVisit();
+        ASSERT_EQ(s->txtname->text(), "MEERA D'SOUZA") << responder.messages.join('|').toStdString();
+        EXPECT_EQ(s->TXTDR->text(), c.billed);
+        s->TXTINV->setFocus();
+        pressEnter(s->TXTINV);
+        ASSERT_EQ(focused(), s->DLIST);
+        EXPECT_EQ(s->DLIST->currentItem()->text(), c.entry);
+        pressEnter(s->DLIST);
+        EXPECT_EQ(s->TXTDR->text(), c.kept);
+        s->closeScreen();
+        flushEvents();
+    }
+}
+
 TEST_F(HistHeader, QuickAddFromTheListForEveryUser)
 {
     pv().ADM_USER_TYPE.clear();

@@ -1,0 +1,241 @@
+// A visit loaded on a report screen keeps the doctor it was billed with
+// through the screen's keys: Enter through the header and in the doctor list
+// leaves him in the doctor box, in every stored line and on the page, also
+// when another visit's doctor was picked on the same screen before.
+#include "common/flex_grid.h"
+#include "data/settings.h"
+#include "results/report_doctor_pick.h"
+#include "support/bill_by_keys.h"
+#include "support/pdf_fixture.h"
+#include "support/program_fixture.h"
+#include "support/render_pdf.h"
+#include "support/report_visits.h"
+#include "support/result_screen.h"
+#include "textreports/descriptive_screen.h"
+#include "textreports/hist_screen.h"
+
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+const QString SHARMA = QStringLiteral("Dr. A. K. SHARMA");
+
+class LoadedDoctor : public AdminPdfTest {
+protected:
+    void SetUp() override
+    {
+        AdminPdfTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        adminAtResults();
+        Settings &s = settings();
+        s.D_RPT_TY_RNTM = 0;
+        s.D_DUE_RPT = 1;
+        s.D_PRINT_MOD = "D";
+        s.D_END_RPT = 1;
+        s.D_PATH_DET = 1;
+        s.D_DR_ED = 1;   // REPORT's investigation box picks doctors too
+        exec("DELETE FROM DNMK");
+        exec("INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('A. K. SHARMA', 'Dr.', 20)");
+        exec("INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('ANAND RAO', 'Dr.', 10)");
+        addHistopathDepartment();
+        // Mrs. ASHA NAIR with Dr. ANAND RAO, Mr. GOPAL IYER with Dr. A. K.
+        // SHARMA, both billed at the desk for HAEMOGLOBIN, FNAC and HISTOPATH.
+        m_asha = billByKeys(responder, {.title = "Mrs. ",
+                                        .name = "ASHA NAIR",
+                                        .age = "45",
+                                        .unit = "Yrs./F",
+                                        .tests = {"HAEMOGLOBIN", "FNAC"},
+                                        .doctor = "anand"});
+        m_gopal = billByKeys(responder, {.title = "Mr. ",
+                                         .name = "GOPAL IYER",
+                                         .age = "60",
+                                         .unit = "Yrs./M",
+                                         .tests = {"HAEMOGLOBIN", "FNAC"},
+                                         .doctor = "sharma"});
+        billHistopathToo(m_asha);
+        billHistopathToo(m_gopal);
+        // The added line carries the bill's investigation list as its others do.
+        exec("UPDATE SALES SET DINV = (SELECT MAX(o.DINV) FROM SALES o WHERE o.BILL_NO = SALES.BILL_NO) "
+             "WHERE T_CODE = 950");
+        ASSERT_EQ(storedRows("SELECT DISTINCT DR_NAME FROM SALES WHERE DREF = '" + m_gopal + "'"),
+                  QStringList{SHARMA});
+        responder.clear();
+    }
+    void TearDown() override
+    {
+        closeProgramWindows();
+        AdminPdfTest::TearDown();
+    }
+    static void exec(const char *sql, const QVariantList &values = {})
+    {
+        QString error;
+        ASSERT_TRUE(db::exec(db::File::Data, QString::fromUtf8(sql), values, &error)) << error.toStdString();
+    }
+
+    // Enter on whatever has the focus, once per step: the focus after each.
+    static void walk(QWidget *screen, const QStringList &steps)
+    {
+        for (const QString &expected : steps) {
+            enterOnFocus();
+            flushEvents();
+            QWidget *f = focused();
+            ASSERT_TRUE(f && screen->isAncestorOf(f)) << "after Enter, expected " << expected.toStdString();
+            ASSERT_EQ(f->objectName(), expected);
+        }
+    }
+
+    // Screen S opened as REPORT hands it the visit of `ref` for `test`.
+    template <class S> S *openHandedOver(const QString &test, const QString &ref)
+    {
+        pv().CUR_TEST_NAME = test;
+        pv().PICK_REF_NO = ref;
+        S *s = openScreen<S>();
+        flushEvents();
+        return s;
+    }
+
+    // The histopathology header walked by Enter from the reference box, the
+    // specimen typed, to the doctor list it opens.
+    static void walkHistHeader(FRMHIST *h)
+    {
+        h->TXTREF->setFocus();
+        walk(h, {"TXTRDT", "txtname", "txtage", "TXTSPECI"});
+        typeText(h->TXTSPECI, "GALL BLADDER");
+        walk(h, {"TXTINV", "DLIST"});
+    }
+    // The descriptive header walked by Enter from the title box to the
+    // doctor list it opens.
+    static void walkDescriptiveHeader(FRMGN *d)
+    {
+        d->txtmr->setFocus();
+        walk(d, {"txtname", "txtage", "List2", "txtyfm", "TXTSPECI", "TXTINV", "DLIST"});
+    }
+
+    QString m_asha, m_gopal;
+};
+
+} // namespace
+
+// Mr. GOPAL IYER's visit, billed with Dr. A. K. SHARMA, on each screen whose
+// doctor box its load fills; the header walked by Enter, Enter in the doctor
+// list, the report saved and printed. Each screen also after Mrs. ASHA
+// NAIR's visit was loaded there and her Dr. ANAND RAO picked from the list.
+TEST_F(LoadedDoctor, EnterThroughTheHeaderKeepsTheBilledDoctor)
+{
+    enum class On { Histopathology, Descriptive, Report };
+    const struct Case {
+        const char *name;
+        On screen;
+        bool anotherVisitFirst;
+        const char *stored;   // the doctor of every line saved for the visit
+    } cases[] = {
+        {"histopathology", On::Histopathology, false, "SELECT DISTINCT DR_NAME FROM PERH_DT WHERE REF_NO = ?"},
+        {"histopathology, after another visit's pick", On::Histopathology, true,
+         "SELECT DISTINCT DR_NAME FROM PERH_DT WHERE REF_NO = ?"},
+        {"descriptive", On::Descriptive, false, "SELECT DISTINCT DR_NAME FROM PERG_DT WHERE REF_NO = ?"},
+        {"descriptive, after another visit's pick", On::Descriptive, true,
+         "SELECT DISTINCT DR_NAME FROM PERG_DT WHERE REF_NO = ?"},
+        {"REPORT, after another visit's pick", On::Report, true,
+         "SELECT DISTINCT DR_NAME FROM PER_DT WHERE REF_NO = ?"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *table : {"PERH_DT", "PERG_DT", "PER_DT"})
+            exec(QStringLiteral("DELETE FROM %1").arg(table).toUtf8().constData());
+        responder.clear();
+        const int printedBefore = int(rpt::printedPdfFiles().size());
+        QString referredBy;   // the page's caption before the doctor
+
+        if (c.screen == On::Histopathology) {
+            referredBy = "Refered by";
+            FRMHIST *h = openHandedOver<FRMHIST>("HISTOPATH", c.anotherVisitFirst ? m_asha : m_gopal);
+            if (c.anotherVisitFirst) {
+                ASSERT_EQ(h->txtname->text(), "ASHA NAIR") << responder.messages.join('|').toStdString();
+                walkHistHeader(h);
+                ASSERT_TRUE(chooseLine(h->DLIST, "ANAND RAO"));
+                ASSERT_EQ(h->TXTDR->text(), "Dr. ANAND RAO");
+                h->Command5->click();   // CHANGE: the reference box
+                h->TXTREF->clear();
+                typeText(h->TXTREF, m_gopal);
+            }
+            walkHistHeader(h);
+            EXPECT_EQ(h->txtname->text(), "GOPAL IYER") << responder.messages.join('|').toStdString();
+            EXPECT_EQ(h->DLIST->currentItem() ? h->DLIST->currentItem()->text() : QString(), "A. K. SHARMA");
+            pressEnter(h->DLIST);
+            EXPECT_EQ(h->TXTDR->text(), SHARMA);
+            h->Command2->click();   // SAVE
+            flushEvents();
+            h->Command1->click();   // PRINT
+        } else if (c.screen == On::Descriptive) {
+            referredBy = "Referred by";
+            FRMGN *d = openHandedOver<FRMGN>("FNAC", c.anotherVisitFirst ? m_asha : m_gopal);
+            if (c.anotherVisitFirst) {
+                ASSERT_EQ(d->txtname->text(), "ASHA NAIR") << responder.messages.join('|').toStdString();
+                walkDescriptiveHeader(d);
+                ASSERT_TRUE(chooseLine(d->DLIST, "ANAND RAO"));
+                ASSERT_EQ(d->TXTDR->text(), "Dr. ANAND RAO");
+                typeVisitReference(d, m_gopal);
+            }
+            ASSERT_EQ(d->txtname->text(), "GOPAL IYER") << responder.messages.join('|').toStdString();
+            walkDescriptiveHeader(d);
+            EXPECT_EQ(d->DLIST->currentItem() ? d->DLIST->currentItem()->text() : QString(), "A. K. SHARMA");
+            pressEnter(d->DLIST);
+            EXPECT_EQ(d->TXTDR->text(), SHARMA);
+            typeCell(d->MF3, 1, 2, "Right neck");
+            typeCell(d->MF3, 5, 1, "END");
+            d->MF3->setFocus();
+            pressF(d->MF3, 10);
+            d->Command2->setFocus();
+            pressEnter(d->Command2);   // SAVE
+            flushEvents();
+            d->Command1->click();   // PRINT
+        } else {
+            referredBy = "Referred by";
+            FRMRP *s = loadVisitByRef(responder, m_asha, QDate::currentDate());
+            s->TXTDR->setFocus();
+            typeText(s->TXTDR, "a");   // the list's entry after the first
+            ASSERT_EQ(focused(), s->DLIST);
+            pressEnter(s->DLIST);
+            ASSERT_EQ(s->TXTDR->text(), "Dr. ANAND RAO");
+            typeReference(s, m_gopal);
+            ASSERT_TRUE(s->visit.loaded()) << responder.messages.join('|').toStdString();
+            ASSERT_EQ(s->TXTDR->text(), SHARMA);
+            // Collection date, the investigation box (a doctor box here),
+            // Down to the doctor box, Enter: the grid.
+            s->txtcdt->setFocus();
+            walk(s, {"TXTINV", "TXTINV"});
+            pressKey(s->TXTINV, Qt::Key_Down);
+            ASSERT_EQ(focused(), s->TXTDR);
+            walk(s, {"MF3"});
+            EXPECT_EQ(s->TXTDR->text(), SHARMA);
+            s->MF3->setCurrentCell(resultRow(s->MF3, "NHB"), 3);
+            s->MF3->setFocus();
+            typeIntoFocus("12.5");
+            enterOnFocus();
+            s->MF3->setFocus();
+            pressF(s->MF3, 10);
+            flushEvents();
+            ASSERT_TRUE(s->Frame1->isVisible());
+            for (int i = 0; i < s->RLIST->count(); ++i)
+                s->RLIST->item(i)->setCheckState(Qt::Checked);
+            s->RLIST->setFocus();
+            pressEnter(s->RLIST);
+        }
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(storedRows(QString(c.stored).replace("?", m_gopal)), QStringList{SHARMA});
+        ASSERT_EQ(int(rpt::printedPdfFiles().size()), printedBefore + 1);
+        const QString page = pdfText(rpt::printedPdfFiles().last(), true).all().simplified();
+        EXPECT_TRUE(page.contains("GOPAL IYER")) << page.toStdString();
+        EXPECT_TRUE(page.contains(QRegularExpression(referredBy + " (: )?" + QRegularExpression::escape(SHARMA))))
+            << page.toStdString();
+        EXPECT_FALSE(page.contains("SELF")) << page.toStdString();
+        EXPECT_FALSE(page.contains("ANAND")) << page.toStdString();
+        closeScreens();
+        flushEvents();
+    }
+}
