@@ -225,16 +225,19 @@ std::optional<BillLine> findBillLine(qint64 refNo, const QString &testCode, cons
     const qint64 code = testCode.trimmed().toLongLong(&isNumber);
     if (!isNumber || !date.isValid())
         return std::nullopt;
+    // The expression is the index's own (SALES_DREF_NUM_TEST), so that the
+    // look-up is one search of it.
     const auto rows = db::rows(db::File::Data,
-                               QStringLiteral("SELECT WT_NAME, AGE, SEX, DR_NAME, BILL_DT, BILL_NO FROM SALES "
-                                              "WHERE T_CODE = ? AND CAST(DREF AS INTEGER) = ? AND BILL_DT <= ? "
-                                              "ORDER BY BILL_DT DESC LIMIT 1"),
-                               {code, refNo, db::isoDate(date)}, error);
+                               QStringLiteral("SELECT WT_NAME, AGE, SEX, DR_NAME, BILL_DT, BILL_NO, "
+                                              "(SELECT rowid FROM DSALE WHERE DSALE.BILL_NO = SALES.BILL_NO LIMIT 1) "
+                                              "FROM SALES WHERE CAST(DREF AS INTEGER) + 0 = ? AND T_CODE = ? "
+                                              "AND BILL_DT <= ? ORDER BY BILL_DT DESC LIMIT 1"),
+                               {refNo, code, db::isoDate(date)}, error);
     if (rows.empty())
         return std::nullopt;
     const db::Row &r = rows.front();
     return BillLine{db::text(r[0]), db::text(r[1]), db::text(r[2]), db::text(r[3]),
-                    db::fromIsoDate(db::text(r[4])), r[5].toLongLong()};
+                    db::fromIsoDate(db::text(r[4])), r[5].toLongLong(), r[6].toLongLong()};
 }
 
 std::optional<SavedDescReport> loadDescReport(qint64 refNo, const QString &testName, const QDate &date,
