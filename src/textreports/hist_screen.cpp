@@ -446,6 +446,8 @@ void FRMHIST::next()
     TXTREF->clear();
     m_shown.reset();
     m_loaded.clear();
+    // The visit is no longer held: none is handed on.
+    pv().PICK_REF_NO.clear();
     markUntouched();
     txtname->setCursorPosition(0);
     txtname->setFocus();
