@@ -212,9 +212,9 @@ void FRMGN::formLoad()
     MF3->closeEditor(false);
     TXTRDT->setFocus();
     // Opened with a reference: that visit, from the report list its report
-    // of that day.
+    // of that day. The cursor stays in the date box, where the keys begin.
     if (!TXTREF->text().trimmed().isEmpty())
-        loadVisit(p.FROM_RPT_LIST);
+        loadVisit(p.FROM_RPT_LIST ? VisitRoad::ReportList : VisitRoad::HandedOver);
     markUntouched();
 }
 
@@ -289,7 +289,7 @@ DescReport FRMGN::currentReport() const
     return r;
 }
 
-void FRMGN::loadVisit(bool fromReportList)
+void FRMGN::loadVisit(VisitRoad road)
 {
     setFocusTint(TXTREF, false);
     const QString refText = TXTREF->text();
@@ -311,8 +311,12 @@ void FRMGN::loadVisit(bool fromReportList)
         msg(QStringLiteral("ERROR ") + error);
         return;
     }
-    if (!visitFound(bill.has_value(), saved.has_value(), fromReportList))
+    if (!visitFound(bill.has_value(), saved.has_value(), road)) {
+        // A visit handed over without this test: the screen stays as a fresh one.
+        if (road == VisitRoad::HandedOver)
+            TXTREF->clear();
         return;
+    }
     if (bill) {
         txtname->setText(bill->name);
         txtage->setText(bill->age);
@@ -328,7 +332,8 @@ void FRMGN::loadVisit(bool fromReportList)
     MF3->setCurrentCell(1, 2);
     if (saved) {
         showSaved(*saved);
-        MF3->setFocus();
+        if (road == VisitRoad::Typed)
+            MF3->setFocus();
     }
     markUntouched();
 }

@@ -51,9 +51,11 @@ public:
     bool holdsUnsavedWork() const;
 
     // ---- procedures
-    // Leaving TXTREF; opened from the report list (`fromReportList`) a saved
-    // report shows even when its bill line is gone.
-    void loadVisit(bool fromReportList = false);
+    // The visit of TXTREF and TXTRDT: leaving TXTREF (`Typed`), or as the
+    // screen opens on a reference handed over. From the report list a saved
+    // report shows even when its bill line is gone; a visit handed over that
+    // does not carry the test leaves the screen empty, with nothing told.
+    void loadVisit(textreports::VisitRoad road = textreports::VisitRoad::Typed);
     void datamf2();            // the day's bills of TXTRDT
     bool saveReport(bool refusalStops);   // SAVE and SAVEP; false: nothing may print
     void print();              // PRINT

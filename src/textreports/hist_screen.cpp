@@ -194,9 +194,14 @@ void FRMHIST::formLoad()
     TXTRDTW->hide();
     doctorPick->PICK_ACCEPTED = false;
     if (!TXTREF->text().trimmed().isEmpty())
-        loadVisit(p.FROM_RPT_LIST);
+        loadVisit(p.FROM_RPT_LIST ? VisitRoad::ReportList : VisitRoad::HandedOver);
     markUntouched();
-    TXTREF->setFocus();
+    // The cursor where the keys go on: the date after a reference handed
+    // over, else the reference.
+    if (TXTREF->text().trimmed().isEmpty())
+        TXTREF->setFocus();
+    else
+        TXTRDT->setFocus();
 }
 
 void FRMHIST::formActivate() { placeScreen(1, 1, 16000, 12000); }
@@ -268,7 +273,7 @@ void FRMHIST::loadLines()
     }
 }
 
-void FRMHIST::loadVisit(bool fromReportList)
+void FRMHIST::loadVisit(VisitRoad road)
 {
     const QString refText = TXTREF->text();
     const QString dateText = TXTRDT->text();
@@ -288,8 +293,12 @@ void FRMHIST::loadVisit(bool fromReportList)
         msg(QStringLiteral("ERROR ") + error);
         return;
     }
-    if (!visitFound(bill.has_value(), stored.has_value(), fromReportList))
+    if (!visitFound(bill.has_value(), stored.has_value(), road)) {
+        // A visit handed over without this department: the screen stays as a fresh one.
+        if (road == VisitRoad::HandedOver)
+            TXTREF->clear();
         return;
+    }
     if (bill) {
         txtname->setText(bill->name);
         txtage->setText((bill->age.trimmed() + QLatin1Char(' ') + bill->unitSex.trimmed()).trimmed());

@@ -51,10 +51,12 @@ public:
     // True when the screen holds a report typed since it opened, loaded a
     // visit or saved.
     bool holdsUnsavedWork() const;
-    // The visit of the reference and reporting date the boxes show (leaving
-    // the reference box, a date taken); `fromReportList`: a saved report
-    // reopens even when its bill line is gone.
-    void loadVisit(bool fromReportList = false);
+    // The visit of the reference and reporting date the boxes show: leaving
+    // the reference box or a date taken (`Typed`), or as the screen opens on
+    // a reference handed over. From the report list a saved report reopens
+    // even when its bill line is gone; a visit handed over that does not
+    // carry the department leaves the screen empty, with nothing told.
+    void loadVisit(textreports::VisitRoad road = textreports::VisitRoad::Typed);
     // SAVE: true when the report was stored.
     bool SAVEP();
     void print();          // PRINT

@@ -32,11 +32,12 @@ bool LoadedReportVisit::is(const QString &refText, const QString &dateText) cons
     return m_loaded && refText == m_ref && dateText == m_date;
 }
 
-bool visitFound(bool billLine, bool savedReport, bool fromReportList)
+bool visitFound(bool billLine, bool savedReport, VisitRoad road)
 {
-    if (billLine || (fromReportList && savedReport))
+    if (billLine || (road == VisitRoad::ReportList && savedReport))
         return true;
-    msg(TEST_NOT_FOUND);
+    if (road != VisitRoad::HandedOver)
+        msg(TEST_NOT_FOUND);
     return false;
 }
 

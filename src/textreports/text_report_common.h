@@ -49,10 +49,17 @@ private:
     bool m_loaded = false;
 };
 
+// How a text-report screen comes to load a visit: the operator leaves the
+// reference box (or takes a date), or the screen opens on the visit handed
+// over by another screen or by a row of the report list.
+enum class VisitRoad { Typed, HandedOver, ReportList };
+
 // Whether a text-report screen shows the visit its load found: a bill line of
 // its test, or a saved report reopened from the report list (whose bill may
-// be gone). Otherwise TEST_NOT_FOUND is told and false returned.
-bool visitFound(bool billLine, bool savedReport, bool fromReportList);
+// be gone). Otherwise false, with TEST_NOT_FOUND told for a reference the
+// operator left or a row he picked; a screen handed another screen's visit
+// without its test opens empty, with nothing told.
+bool visitFound(bool billLine, bool savedReport, VisitRoad road);
 
 // Why a report typed under `refText` and `dateText` may not be saved or
 // printed when it may otherwise be: TEST_NOT_FOUND unless they are the
