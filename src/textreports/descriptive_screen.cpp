@@ -294,19 +294,26 @@ void FRMGN::loadVisit(VisitRoad road)
     setFocusTint(TXTREF, false);
     const QString refText = TXTREF->text();
     const QString dateText = TXTRDT->text();
-    // The visit on the screen already: typed findings stay.
-    if (m_loaded.is(refText, dateText))
+    const bool again = m_loaded.is(refText, dateText);
+    // A report reopened without its bill has none to take again.
+    if (again && m_loaded.billNo() == 0)
         return;
     const auto ref = descRefNumber(refText);
     const QDate date = TXTRDT->date();
     QString error;
     std::optional<BillLine> bill;
-    std::optional<SavedDescReport> saved;
-    if (ref && date.isValid()) {
+    if (ref && date.isValid())
         bill = findBillLine(*ref, T_CODE->text(), date, &error);
-        if (error.isEmpty())
-            saved = loadDescReport(*ref, context.testName, date, &error);
+    // The visit on the screen already, its bill perhaps numbered anew on
+    // another counter: the bill is taken as it stands, the typed report stays.
+    if (again && bill && m_loaded.takeAgain(bill->billNo, bill->billDate, bill->billId)) {
+        m_untouched.billNo = m_loaded.billNo();
+        m_untouched.billDay = m_loaded.billDay();
+        return;
     }
+    std::optional<SavedDescReport> saved;
+    if (ref && date.isValid() && error.isEmpty())
+        saved = loadDescReport(*ref, context.testName, date, &error);
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
         return;
@@ -325,7 +332,8 @@ void FRMGN::loadVisit(VisitRoad road)
         doctorPick->showDoctorText();
     }
     MF2->hide();
-    m_loaded.take(refText, dateText, bill ? bill->billNo : 0, bill ? bill->billDate : QDate());
+    m_loaded.take(refText, dateText, bill ? bill->billNo : 0, bill ? bill->billDate : QDate(),
+                  bill ? bill->billId : 0);
     // The visit this screen holds is handed to the report screens opened next.
     pv().PICK_REF_NO = refText;
     // The cursor on the first line's finding, ready for it.

@@ -55,6 +55,8 @@ public:
     // screen opens on a reference handed over. From the report list a saved
     // report shows even when its bill line is gone; a visit handed over that
     // does not carry the test leaves the screen empty, with nothing told.
+    // Left again on the visit loaded, its bill is taken as it stands now and
+    // what was typed stays.
     void loadVisit(textreports::VisitRoad road = textreports::VisitRoad::Typed);
     void datamf2();            // the day's bills of TXTRDT
     bool saveReport(bool refusalStops);   // SAVE and SAVEP; false: nothing may print
@@ -114,7 +116,7 @@ private:
     void markUntouched();
 
     // The visit the header was loaded for: leaving TXTREF again on the same
-    // reference and date loads nothing, so typed findings stay.
+    // reference and date takes its bill again, and typed findings stay.
     textreports::LoadedReportVisit m_loaded;
     textreports::DescReport m_untouched;
     bool m_leaving = false;

@@ -277,8 +277,9 @@ void FRMHIST::loadVisit(VisitRoad road)
 {
     const QString refText = TXTREF->text();
     const QString dateText = TXTRDT->text();
-    // The visit on the screen already: what was typed stays.
-    if (m_loaded.is(refText, dateText))
+    const bool again = m_loaded.is(refText, dateText);
+    // A report reopened without its bill has none to take again.
+    if (again && m_loaded.billNo() == 0)
         return;
     const auto ref = refNumber(refText);
     const QDate date = reportDate(dateText);
@@ -286,6 +287,17 @@ void FRMHIST::loadVisit(VisitRoad road)
         return;   // the save says what is missing
     QString error;
     const auto bill = findBillLine(*ref, m_testCode, date, &error);
+    // The visit on the screen already, its bill perhaps numbered anew on
+    // another counter: the bill is taken as it stands, the typed report stays.
+    if (error.isEmpty() && again && bill && m_loaded.takeAgain(bill->billNo, bill->billDate, bill->billId)) {
+        m_untouched.billNo = m_loaded.billNo();
+        m_untouched.billDay = m_loaded.billDay();
+        if (m_shown) {
+            m_shown->billNo = m_loaded.billNo();
+            m_shown->billDay = m_loaded.billDay();
+        }
+        return;
+    }
     std::optional<StoredHistReport> stored;
     if (error.isEmpty())
         stored = loadHistReport(*ref, date, context.testName, &error);
@@ -307,7 +319,8 @@ void FRMHIST::loadVisit(VisitRoad road)
     }
     if (stored)
         showSaved(*stored);
-    m_loaded.take(TXTREF->text(), TXTRDT->text(), bill ? bill->billNo : 0, bill ? bill->billDate : QDate());
+    m_loaded.take(TXTREF->text(), TXTRDT->text(), bill ? bill->billNo : 0, bill ? bill->billDate : QDate(),
+                  bill ? bill->billId : 0);
     // The visit this screen holds is handed to the report screens opened next.
     pv().PICK_REF_NO = TXTREF->text();
     markUntouched();

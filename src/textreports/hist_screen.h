@@ -55,7 +55,9 @@ public:
     // the reference box or a date taken (`Typed`), or as the screen opens on
     // a reference handed over. From the report list a saved report reopens
     // even when its bill line is gone; a visit handed over that does not
-    // carry the department leaves the screen empty, with nothing told.
+    // carry the department leaves the screen empty, with nothing told. Left
+    // again on the visit loaded, its bill is taken as it stands now and what
+    // was typed stays.
     void loadVisit(textreports::VisitRoad road = textreports::VisitRoad::Typed);
     // SAVE: true when the report was stored.
     bool SAVEP();

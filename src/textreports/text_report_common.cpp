@@ -16,16 +16,31 @@
 
 namespace textreports {
 
-void LoadedReportVisit::take(const QString &refText, const QString &dateText, qint64 billNo, const QDate &billDay)
+void LoadedReportVisit::take(const QString &refText, const QString &dateText, qint64 billNo, const QDate &billDay,
+                             qint64 billId)
 {
     m_ref = refText;
     m_date = dateText;
     m_billNo = billNo;
     m_billDay = billDay;
+    m_billId = billId;
     m_loaded = true;
 }
 
 void LoadedReportVisit::clear() { *this = {}; }
+
+bool LoadedReportVisit::takeAgain(qint64 billNo, const QDate &billDay, qint64 billId)
+{
+    if (!m_loaded)
+        return false;
+    if (billNo == m_billNo && billDay == m_billDay)
+        return true;
+    if (m_billId == 0 || billId != m_billId)
+        return false;
+    m_billNo = billNo;
+    m_billDay = billDay;
+    return true;
+}
 
 bool LoadedReportVisit::is(const QString &refText, const QString &dateText) const
 {

@@ -33,19 +33,28 @@ inline const QString TEST_NOT_FOUND = QStringLiteral("TEST NOT FOUND FOR THIS ID
 class LoadedReportVisit {
 public:
     // `billNo` and `billDay`: the visit's bill as the load found it (0: a
-    // report reopened without its bill).
-    void take(const QString &refText, const QString &dateText, qint64 billNo, const QDate &billDay);
+    // report reopened without its bill); `billId` its identity, the row id of
+    // its DSALE row, which a new number keeps (0: none).
+    void take(const QString &refText, const QString &dateText, qint64 billNo, const QDate &billDay,
+              qint64 billId = 0);
     void clear();
     bool loaded() const { return m_loaded; }
     // True when the boxes show this visit's reference and date.
     bool is(const QString &refText, const QString &dateText) const;
     qint64 billNo() const { return m_billNo; }
     QDate billDay() const { return m_billDay; }
+    qint64 billId() const { return m_billId; }
+    // The bill found again under the loaded reference and date: true when it
+    // is the loaded visit's own, as loaded or under the new number or day
+    // another counter gave it (its identity kept), which it then holds;
+    // false for another bill.
+    bool takeAgain(qint64 billNo, const QDate &billDay, qint64 billId);
 
 private:
     QString m_ref, m_date;
     qint64 m_billNo = 0;
     QDate m_billDay;
+    qint64 m_billId = 0;
     bool m_loaded = false;
 };
 
