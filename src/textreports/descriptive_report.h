@@ -104,6 +104,10 @@ struct BillLine {
     qint64 billId = 0;   // the bill's identity (its DSALE row id), 0 when it has none
 };
 std::optional<BillLine> findBillLine(qint64 refNo, const QString &testCode, const QDate &date, QString *error);
+// The line of a test on the bill of identity `billId` as it stands now,
+// while that bill still carries reference `refNo`: nothing when it was
+// deleted, went to another reference or no longer bills the test.
+std::optional<BillLine> findBillLineOfBill(qint64 billId, qint64 refNo, const QString &testCode, QString *error);
 
 // A saved report read back from PERG_DT.
 struct SavedLine {

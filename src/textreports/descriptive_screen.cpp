@@ -294,26 +294,25 @@ void FRMGN::loadVisit(VisitRoad road)
     setFocusTint(TXTREF, false);
     const QString refText = TXTREF->text();
     const QString dateText = TXTRDT->text();
-    const bool again = m_loaded.is(refText, dateText);
-    // A report reopened without its bill has none to take again.
-    if (again && m_loaded.billNo() == 0)
-        return;
     const auto ref = descRefNumber(refText);
+    // The visit on the screen already: the typed report stays, under its
+    // bill as it stands now.
+    if (m_loaded.is(refText, dateText)) {
+        if (takeBillAgain(m_loaded, ref, T_CODE->text())) {
+            m_untouched.billNo = m_loaded.billNo();
+            m_untouched.billDay = m_loaded.billDay();
+        }
+        return;
+    }
     const QDate date = TXTRDT->date();
     QString error;
     std::optional<BillLine> bill;
-    if (ref && date.isValid())
-        bill = findBillLine(*ref, T_CODE->text(), date, &error);
-    // The visit on the screen already, its bill perhaps numbered anew on
-    // another counter: the bill is taken as it stands, the typed report stays.
-    if (again && bill && m_loaded.takeAgain(bill->billNo, bill->billDate, bill->billId)) {
-        m_untouched.billNo = m_loaded.billNo();
-        m_untouched.billDay = m_loaded.billDay();
-        return;
-    }
     std::optional<SavedDescReport> saved;
-    if (ref && date.isValid() && error.isEmpty())
-        saved = loadDescReport(*ref, context.testName, date, &error);
+    if (ref && date.isValid()) {
+        bill = findBillLine(*ref, T_CODE->text(), date, &error);
+        if (error.isEmpty())
+            saved = loadDescReport(*ref, context.testName, date, &error);
+    }
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
         return;

@@ -277,27 +277,25 @@ void FRMHIST::loadVisit(VisitRoad road)
 {
     const QString refText = TXTREF->text();
     const QString dateText = TXTRDT->text();
-    const bool again = m_loaded.is(refText, dateText);
-    // A report reopened without its bill has none to take again.
-    if (again && m_loaded.billNo() == 0)
-        return;
     const auto ref = refNumber(refText);
+    // The visit on the screen already: what was typed stays, under its bill
+    // as it stands now.
+    if (m_loaded.is(refText, dateText)) {
+        if (takeBillAgain(m_loaded, ref, m_testCode)) {
+            m_untouched.billNo = m_loaded.billNo();
+            m_untouched.billDay = m_loaded.billDay();
+            if (m_shown) {
+                m_shown->billNo = m_loaded.billNo();
+                m_shown->billDay = m_loaded.billDay();
+            }
+        }
+        return;
+    }
     const QDate date = reportDate(dateText);
     if (!ref || !date.isValid())
         return;   // the save says what is missing
     QString error;
     const auto bill = findBillLine(*ref, m_testCode, date, &error);
-    // The visit on the screen already, its bill perhaps numbered anew on
-    // another counter: the bill is taken as it stands, the typed report stays.
-    if (error.isEmpty() && again && bill && m_loaded.takeAgain(bill->billNo, bill->billDate, bill->billId)) {
-        m_untouched.billNo = m_loaded.billNo();
-        m_untouched.billDay = m_loaded.billDay();
-        if (m_shown) {
-            m_shown->billNo = m_loaded.billNo();
-            m_shown->billDay = m_loaded.billDay();
-        }
-        return;
-    }
     std::optional<StoredHistReport> stored;
     if (error.isEmpty())
         stored = loadHistReport(*ref, date, context.testName, &error);

@@ -5,6 +5,7 @@
 #include "common/screens.h"
 #include "common/ui.h"
 #include "data/process_values.h"
+#include "textreports/descriptive_report.h"
 #include "textreports/report_doctor_pick.h"
 
 #include <QEvent>
@@ -29,17 +30,10 @@ void LoadedReportVisit::take(const QString &refText, const QString &dateText, qi
 
 void LoadedReportVisit::clear() { *this = {}; }
 
-bool LoadedReportVisit::takeAgain(qint64 billNo, const QDate &billDay, qint64 billId)
+void LoadedReportVisit::retake(qint64 billNo, const QDate &billDay)
 {
-    if (!m_loaded)
-        return false;
-    if (billNo == m_billNo && billDay == m_billDay)
-        return true;
-    if (m_billId == 0 || billId != m_billId)
-        return false;
     m_billNo = billNo;
     m_billDay = billDay;
-    return true;
 }
 
 bool LoadedReportVisit::is(const QString &refText, const QString &dateText) const
@@ -54,6 +48,24 @@ bool visitFound(bool billLine, bool savedReport, VisitRoad road)
     if (road != VisitRoad::HandedOver)
         msg(TEST_NOT_FOUND);
     return false;
+}
+
+bool takeBillAgain(LoadedReportVisit &visit, std::optional<qint64> refNo, const QString &testCode)
+{
+    if (visit.billId() == 0)
+        return false;
+    QString error;
+    const auto now = refNo ? findBillLineOfBill(visit.billId(), *refNo, testCode, &error) : std::nullopt;
+    if (!error.isEmpty()) {
+        msg(QStringLiteral("ERROR ") + error);
+        return false;
+    }
+    if (!now) {
+        msg(TEST_NOT_FOUND);
+        return false;
+    }
+    visit.retake(now->billNo, now->billDate);
+    return true;
 }
 
 QString unloadedVisitRefusal(const LoadedReportVisit &visit, const QString &refText, const QString &dateText)

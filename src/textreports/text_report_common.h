@@ -44,11 +44,9 @@ public:
     qint64 billNo() const { return m_billNo; }
     QDate billDay() const { return m_billDay; }
     qint64 billId() const { return m_billId; }
-    // The bill found again under the loaded reference and date: true when it
-    // is the loaded visit's own, as loaded or under the new number or day
-    // another counter gave it (its identity kept), which it then holds;
-    // false for another bill.
-    bool takeAgain(qint64 billNo, const QDate &billDay, qint64 billId);
+    // The loaded visit's bill found again by its identity: its number and
+    // day as they stand now (another counter may have given it new ones).
+    void retake(qint64 billNo, const QDate &billDay);
 
 private:
     QString m_ref, m_date;
@@ -69,6 +67,13 @@ enum class VisitRoad { Typed, HandedOver, ReportList };
 // operator left or a row he picked; a screen handed another screen's visit
 // without its test opens empty, with nothing told.
 bool visitFound(bool billLine, bool savedReport, VisitRoad road);
+
+// Leaving the reference box again on the visit loaded: its own bill, found
+// by its identity, is taken as it stands now (another counter may have given
+// it a new number or day), never another bill under that reference. False
+// when there is none to take: the visit has no bill identity (nothing is
+// told), or its bill no longer carries test `testCode` under `refNo` (told).
+bool takeBillAgain(LoadedReportVisit &visit, std::optional<qint64> refNo, const QString &testCode);
 
 // Why a report typed under `refText` and `dateText` may not be saved or
 // printed when it may otherwise be: TEST_NOT_FOUND unless they are the

@@ -4,6 +4,7 @@
 // it stands now, keeps the report typed and lets it be saved.
 #include "billing_edit/two_counters_fixture.h"
 
+#include "billing/bill_modify.h"
 #include "support/bill_by_keys.h"
 #include "support/report_visits.h"
 #include "support/result_screen.h"
@@ -41,6 +42,39 @@ protected:
         e->closeScreen();
         flushEvents();
         ASSERT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE BILL_NO = ? AND DREF = ?", {number.toLongLong(), ref}), 1);
+    }
+
+    // A reference typed over the one shown on a bill screen, the box left by Tab.
+    static void typeNewReference(BillScreen *s, const QString &ref)
+    {
+        s->TXTREF->setFocus();
+        s->TXTREF->selectAll();
+        typeText(s->TXTREF, ref);
+        pressKey(s->TXTREF, Qt::Key_Tab);
+        flushEvents();
+    }
+
+    // The desk gives bill `ref` the reference `newRef` on bill modify, and
+    // bills Mr. SECOND PATIENT under `ref` for `tests`.
+    void referenceGivenToAnotherPatient(const QString &ref, const QString &newRef, const QStringList &tests)
+    {
+        auto *m = openScreen<FRMBILLE>();
+        findBill(m, ref, QDate::currentDate().toString("dd/MM/yyyy"));
+        ASSERT_TRUE(m->hasBill());
+        typeNewReference(m, newRef);
+        printBy([m] { m->Command3->click(); }, true);
+        ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        m->closeScreen();
+        flushEvents();
+        FRMBILL *s = openScreen<FRMBILL>();
+        typePatient(s, {"Mr. ", "SECOND PATIENT", "40", "Yrs./M", {}, {}, "GENERAL", {}});
+        typeNewReference(s, ref);
+        typeTests(s, tests);
+        printBy([s] { s->Command3->click(); }, true);
+        ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        s->closeScreen();
+        flushEvents();
+        ASSERT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE DREF = ? AND NAME = 'SECOND PATIENT'", {ref}), 1);
     }
 };
 
@@ -120,6 +154,93 @@ TEST_F(ReloadAfterRenumber, SameReferenceLeftAgainTakesTheNewNumberAndKeepsTheRe
                             .arg(c.table),
                         {ref.toLongLong(), db::isoDate(QDate::currentDate()), c.test, c.typed}),
                   1);
+        screen->closeScreen();
+        flushEvents();
+    }
+}
+
+// The visit's reference given to another patient meanwhile: leaving the old
+// reference again is told "TEST NOT FOUND FOR THIS ID" and takes nothing of
+// the other patient; the visit's new reference loads it and the typed report
+// saves there.
+TEST_F(ReloadAfterRenumber, OldReferenceLeftAgainNeverTakesAnotherPatientsBill)
+{
+    const struct Case {
+        const char *screen, *test, *table, *typed;
+    } cases[] = {
+        {"descriptive", "FNAC", "PERG_DT", "BENIGN CYST"},
+        {"histopathology", "HISTOPATH", "PERH_DT", "Lump for 2 months"},
+    };
+    const char *newRefs[] = {"48", "47"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.screen);
+        const bool hist = QString(c.screen) == "histopathology";
+        const QString ref = billByKeys(responder, {.title = "Mrs. ", .name = "MEENA RAO", .age = "35",
+                                                   .unit = "Yrs./F", .tests = {"HAEMOGLOBIN", c.test}});
+        responder.clear();
+        pv().CUR_TEST_NAME = c.test;
+        pv().PICK_REF_NO.clear();
+        Screen *screen;
+        QLineEdit *refBox, *name;
+        QPushButton *save;
+        std::function<QString()> typed;
+        if (hist) {
+            FRMHIST *h = openScreen<FRMHIST>();
+            typeVisitReference(h, ref);
+            enterHistopathologyHeader(h, "BREAST LUMP");
+            h->Text1->setFocus();
+            h->Text1->selectAll();
+            typeText(h->Text1, c.typed);
+            screen = h, refBox = h->TXTREF, name = h->txtname, save = h->Command2;
+            typed = [h] { return h->Text1->text(); };
+        } else {
+            FRMGN *d = openScreen<FRMGN>();
+            typeVisitReference(d, ref);
+            typeCell(d->MF3, 1, 2, c.typed);
+            screen = d, refBox = d->TXTREF, name = d->txtname, save = d->Command2;
+            typed = [d] { return d->MF3->textMatrix(1, 2); };
+        }
+        ASSERT_EQ(name->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
+
+        referenceGivenToAnotherPatient(ref, newRefs[i], {"HAEMOGLOBIN", c.test});
+
+        present(screen);
+        responder.clear();
+        refBox->setFocus();
+        pressEnter(refBox);
+        flushEvents();
+        EXPECT_EQ(responder.messages, QStringList{"TEST NOT FOUND FOR THIS ID"});
+        EXPECT_EQ(name->text(), "MEENA RAO");
+        EXPECT_EQ(typed(), c.typed);
+        responder.clear();
+        save->setFocus();
+        pressEnter(save);
+        flushEvents();
+        EXPECT_EQ(responder.messages, QStringList{VISIT_MOVED_TOLD});
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.table)), 0);
+
+        // Her new reference: her visit, the report typed saved under it.
+        responder.clear();
+        refBox->setFocus();
+        refBox->clear();
+        typeText(refBox, newRefs[i]);
+        pressEnter(refBox);
+        flushEvents();
+        EXPECT_EQ(name->text(), "MEENA RAO");
+        EXPECT_EQ(typed(), c.typed);
+        save->setFocus();
+        pressEnter(save);
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND P_NAME = 'MEENA RAO' "
+                                       "AND TEST_V = ?")
+                            .arg(c.table),
+                        {QString(newRefs[i]).toLongLong(), c.typed}),
+                  1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ?").arg(c.table),
+                        {ref.toLongLong()}),
+                  0);
         screen->closeScreen();
         flushEvents();
     }
