@@ -214,7 +214,8 @@ void FRMGN::formLoad()
     // Opened with a reference: that visit, from the report list its report
     // of that day. The cursor stays in the date box, where the keys begin.
     if (!TXTREF->text().trimmed().isEmpty())
-        loadVisit(p.FROM_RPT_LIST ? VisitRoad::ReportList : VisitRoad::HandedOver);
+        loadVisit(p.FROM_RPT_LIST ? VisitRoad::ReportList : VisitRoad::HandedOver,
+                  p.FROM_RPT_LIST ? QDate() : p.PICK_REF_DT);
     markUntouched();
 }
 
@@ -289,7 +290,7 @@ DescReport FRMGN::currentReport() const
     return r;
 }
 
-void FRMGN::loadVisit(VisitRoad road)
+void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
 {
     setFocusTint(TXTREF, false);
     const QString refText = TXTREF->text();
@@ -310,6 +311,10 @@ void FRMGN::loadVisit(VisitRoad road)
     std::optional<SavedDescReport> saved;
     if (ref && date.isValid()) {
         bill = findBillLine(*ref, T_CODE->text(), date, &error);
+        // A visit handed over with its day: only that visit, never another
+        // one its reference had on another day.
+        if (bill && billDay.isValid() && bill->billDate != billDay)
+            bill.reset();
         if (error.isEmpty())
             saved = loadDescReport(*ref, context.testName, date, &error);
     }
@@ -335,6 +340,7 @@ void FRMGN::loadVisit(VisitRoad road)
                   bill ? bill->billId : 0);
     // The visit this screen holds is handed to the report screens opened next.
     pv().PICK_REF_NO = refText;
+    pv().PICK_REF_DT = m_loaded.billDay();
     // The cursor on the first line's finding, ready for it.
     MF3->setCurrentCell(1, 2);
     if (saved) {
@@ -478,6 +484,7 @@ void FRMGN::next()
 {
     NE();
     pv().PICK_REF_NO.clear();
+    pv().PICK_REF_DT = {};
     doctorPick->DR_TEXT.clear();
     TXTREF->clear();
     txtname->clear();

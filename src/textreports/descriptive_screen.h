@@ -57,7 +57,10 @@ public:
     // does not carry the test leaves the screen empty, with nothing told.
     // Left again on the visit loaded, its bill is taken as it stands now and
     // what was typed stays.
-    void loadVisit(textreports::VisitRoad road = textreports::VisitRoad::Typed);
+    // `billDay`: the bill day of a visit handed over with its day; the
+    // reference's bill found for the reporting date loads only when it is
+    // that visit.
+    void loadVisit(textreports::VisitRoad road = textreports::VisitRoad::Typed, const QDate &billDay = {});
     void datamf2();            // the day's bills of TXTRDT
     bool saveReport(bool refusalStops);   // SAVE and SAVEP; false: nothing may print
     void print();              // PRINT

@@ -194,7 +194,8 @@ void FRMHIST::formLoad()
     TXTRDTW->hide();
     doctorPick->PICK_ACCEPTED = false;
     if (!TXTREF->text().trimmed().isEmpty())
-        loadVisit(p.FROM_RPT_LIST ? VisitRoad::ReportList : VisitRoad::HandedOver);
+        loadVisit(p.FROM_RPT_LIST ? VisitRoad::ReportList : VisitRoad::HandedOver,
+                  p.FROM_RPT_LIST ? QDate() : p.PICK_REF_DT);
     markUntouched();
     // The cursor where the keys go on: the date after a reference handed
     // over, else the reference.
@@ -273,7 +274,7 @@ void FRMHIST::loadLines()
     }
 }
 
-void FRMHIST::loadVisit(VisitRoad road)
+void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
 {
     const QString refText = TXTREF->text();
     const QString dateText = TXTRDT->text();
@@ -295,7 +296,11 @@ void FRMHIST::loadVisit(VisitRoad road)
     if (!ref || !date.isValid())
         return;   // the save says what is missing
     QString error;
-    const auto bill = findBillLine(*ref, m_testCode, date, &error);
+    auto bill = findBillLine(*ref, m_testCode, date, &error);
+    // A visit handed over with its day: only that visit, never another one
+    // its reference had on another day.
+    if (bill && billDay.isValid() && bill->billDate != billDay)
+        bill.reset();
     std::optional<StoredHistReport> stored;
     if (error.isEmpty())
         stored = loadHistReport(*ref, date, context.testName, &error);
@@ -321,6 +326,7 @@ void FRMHIST::loadVisit(VisitRoad road)
                   bill ? bill->billId : 0);
     // The visit this screen holds is handed to the report screens opened next.
     pv().PICK_REF_NO = TXTREF->text();
+    pv().PICK_REF_DT = m_loaded.billDay();
     markUntouched();
 }
 
@@ -468,6 +474,7 @@ void FRMHIST::next()
     m_loaded.clear();
     // The visit is no longer held: none is handed on.
     pv().PICK_REF_NO.clear();
+    pv().PICK_REF_DT = {};
     markUntouched();
     txtname->setCursorPosition(0);
     txtname->setFocus();

@@ -58,7 +58,10 @@ public:
     // carry the department leaves the screen empty, with nothing told. Left
     // again on the visit loaded, its bill is taken as it stands now and what
     // was typed stays.
-    void loadVisit(textreports::VisitRoad road = textreports::VisitRoad::Typed);
+    // `billDay`: the bill day of a visit handed over with its day; the
+    // reference's bill found for the reporting date loads only when it is
+    // that visit.
+    void loadVisit(textreports::VisitRoad road = textreports::VisitRoad::Typed, const QDate &billDay = {});
     // SAVE: true when the report was stored.
     bool SAVEP();
     void print();          // PRINT

@@ -45,6 +45,14 @@ protected:
         leela = billByKeys(responder, {.title = "Mrs. ", .name = "LEELA MENON", .age = "38", .unit = "Yrs./F",
                                        .tests = {"HAEMOGLOBIN"}});
         responder.clear();
+        // References restart each day: a week ago Mr. OLD PATIENT was billed
+        // FNAC and HISTOPATH under LEELA's reference.
+        for (const QString &test : {QStringLiteral("FNAC"), QStringLiteral("HISTOPATH")})
+            ASSERT_TRUE(db::exec(db::File::Data,
+                                 "INSERT INTO SALES (BILL_NO, BILL_DT, DREF, T_CODE, WT_NAME, AGE, SEX, ITEM) "
+                                 "SELECT 500, ?, ?, T_CODE, 'OLD PATIENT', '70', 'Yrs./M', TEST_NAME FROM TNMK "
+                                 "WHERE TEST_NAME = ?",
+                                 {db::isoDate(QDate::currentDate().addDays(-7)), leela, test}));
         openMainWindow();
         flushEvents();
     }
@@ -184,11 +192,12 @@ protected:
 } // namespace
 
 // REPORT holds a visit; the launcher's FNAC or HISTOPATH opens its screen.
-// On a visit without the test: no message, nothing loaded, the screen as a
-// fresh one (the descriptive cursor in its date box, the histopathology one
-// in its reference box, where a fresh one starts). On a visit with the test
-// and a saved report: the visit and its report, the cursor in the date box.
-// A reference without the test typed and left is still told.
+// On a visit without the test (its reference billed the test to another
+// patient a week ago): no message, nothing loaded, the screen as a fresh one
+// (the descriptive cursor in its date box, the histopathology one in its
+// reference box, where a fresh one starts). On a visit with the test and a
+// saved report: the visit and its report, the cursor in the date box. A
+// reference with no visit of the test typed and left is still told.
 TEST_F(HandedVisit, ScreenOpensOnReportsVisitOrFreshWithoutAWord)
 {
     const struct Case {
@@ -215,7 +224,7 @@ TEST_F(HandedVisit, ScreenOpensOnReportsVisitOrFreshWithoutAWord)
                 EXPECT_EQ(s.cursorAt, c.hist ? s.refBox : s.date);
                 // The operator's own reference without the test is told.
                 auto *ref = static_cast<QLineEdit *>(s.refBox);
-                typeVisitReferenceOn(ref, leela);
+                typeVisitReferenceOn(ref, "99");
                 EXPECT_EQ(responder.messages, QStringList{"TEST NOT FOUND FOR THIS ID"});
             }
             closeScreens();
