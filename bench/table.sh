@@ -19,7 +19,7 @@ TEN=$3
 RUNS=${4:-9}
 SCREEN=$5
 HERE=$(dirname "$0")
-PROGRAMS="bench_frontdesk bench_results bench_bill_edit bench_reportlist bench_sales bench_dues_list bench_stock"
+PROGRAMS="bench_frontdesk bench_results bench_bill_edit bench_reportlist bench_textreports bench_sales bench_dues_list bench_stock"
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
 

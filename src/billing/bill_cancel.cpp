@@ -99,8 +99,9 @@ void rm::lookUp()
         msg(QStringLiteral("BILL/REG. NO NOT FOUND"));
         return;
     }
+    // The bill stays this screen's own (`loaded`): its number is no visit to
+    // hand to the report screens.
     showBill(found, false);
-    pv().PICK_REF_NO = QString::number(found.bill.BILL_NO);
     pv().CUR_PAT_NAME = found.bill.WT_NAME;
     grid->List1->setEnabled(false);
     Command6->setFocus();

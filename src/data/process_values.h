@@ -1,6 +1,7 @@
 #pragma once
 // Values shared by every screen for the whole run: who is logged in and what one
 // screen leaves for the next one it opens.
+#include <QDate>
 #include <QString>
 #include <array>
 
@@ -14,6 +15,7 @@ struct ProcessValues {
     bool CONN_OPEN = false;
     QString CUR_TEST_NAME;
     QString PICK_REF_NO;
+    QDate PICK_REF_DT;   // the bill day of the visit PICK_REF_NO names; none when not known
     QString PICK_KEY2;
     QString PICK_RPT_TYPE;
     bool FROM_RPT_LIST = false;

@@ -413,6 +413,9 @@ CREATE INDEX IF NOT EXISTS SALES_DMBN_NAME ON SALES (DMBN, WT_NAME);
 -- bill number needs; a second index on CAST(BILL_NO AS INTEGER) is not kept.
 DROP INDEX IF EXISTS SALES_BILL_NO_NUM;
 CREATE INDEX IF NOT EXISTS SALES_DREF_NUM ON SALES (CAST(DREF AS INTEGER) + 0);
+-- The text-report screens find a visit's line of their test by reference
+-- and date: one search, whatever the years of bills.
+CREATE INDEX IF NOT EXISTS SALES_DREF_NUM_TEST ON SALES (CAST(DREF AS INTEGER) + 0, T_CODE, BILL_DT);
 CREATE INDEX IF NOT EXISTS SALES_DUHID_TRIM ON SALES (TRIM(DUHID));
 -- The UHID check reads TRIM(DUHID) only; a plain DUHID index is never used.
 DROP INDEX IF EXISTS SALES_DUHID;

@@ -187,6 +187,7 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
     // The visit this screen holds is handed on to the screens opened next.
     p.CUR_TEST_NAME = v.curTestName;
     p.PICK_REF_NO = s.TXTREF->text();
+    p.PICK_REF_DT = v.identity.billDate;
     s.keepWorkedCalculations();   // saved derived lines follow their inputs and the header
     s.doctorPick->DR_MATCH_TEXT.clear();
     s.txtname->setEnabled(settings().D_NM_ED >= 1);
@@ -261,6 +262,7 @@ bool FRMRP::loadVisit(bool byCard)
         // No visit held: none is handed on.
         clearVisit();
         pv().PICK_REF_NO.clear();
+        pv().PICK_REF_DT = {};
         if (r.outcome == visitload::Outcome::Cancelled) {
             context.notes = {};
             msg(visitload::CANCELLED_MESSAGE);

@@ -306,6 +306,7 @@ void FRMRP::nextVisit()
     // is no longer handed on.
     visit = {};
     pv().PICK_REF_NO.clear();
+    pv().PICK_REF_DT = {};
     workingRows = {};
     RLIST->clear();
     TXTREF->clear();

@@ -219,22 +219,49 @@ DescSaved SAVEP(const DescReport &r, QString *message)
     return DescSaved::Saved;
 }
 
+namespace {
+
+// The first row of a look-up of a bill line, its columns as BillLine has them.
+std::optional<BillLine> firstBillLine(const QString &sql, const QVariantList &values, QString *error)
+{
+    const auto rows = db::rows(db::File::Data, sql, values, error);
+    if (rows.empty())
+        return std::nullopt;
+    const db::Row &r = rows.front();
+    return BillLine{db::text(r[0]), db::text(r[1]), db::text(r[2]), db::text(r[3]),
+                    db::fromIsoDate(db::text(r[4])), r[5].toLongLong(), r[6].toLongLong()};
+}
+
+const QString BILL_LINE_COLUMNS = QStringLiteral(
+    "SELECT WT_NAME, AGE, SEX, DR_NAME, BILL_DT, BILL_NO, "
+    "(SELECT rowid FROM DSALE WHERE DSALE.BILL_NO = SALES.BILL_NO LIMIT 1) FROM SALES ");
+
+} // namespace
+
 std::optional<BillLine> findBillLine(qint64 refNo, const QString &testCode, const QDate &date, QString *error)
 {
     bool isNumber = false;
     const qint64 code = testCode.trimmed().toLongLong(&isNumber);
     if (!isNumber || !date.isValid())
         return std::nullopt;
-    const auto rows = db::rows(db::File::Data,
-                               QStringLiteral("SELECT WT_NAME, AGE, SEX, DR_NAME, BILL_DT, BILL_NO FROM SALES "
-                                              "WHERE T_CODE = ? AND CAST(DREF AS INTEGER) = ? AND BILL_DT <= ? "
+    // The expression is the index's own (SALES_DREF_NUM_TEST), so that the
+    // look-up is one search of it.
+    return firstBillLine(BILL_LINE_COLUMNS
+                             + QStringLiteral("WHERE CAST(DREF AS INTEGER) + 0 = ? AND T_CODE = ? AND BILL_DT <= ? "
                                               "ORDER BY BILL_DT DESC LIMIT 1"),
-                               {code, refNo, db::isoDate(date)}, error);
-    if (rows.empty())
+                         {refNo, code, db::isoDate(date)}, error);
+}
+
+std::optional<BillLine> findBillLineOfBill(qint64 billId, qint64 refNo, const QString &testCode, QString *error)
+{
+    bool isNumber = false;
+    const qint64 code = testCode.trimmed().toLongLong(&isNumber);
+    if (!isNumber || billId <= 0)
         return std::nullopt;
-    const db::Row &r = rows.front();
-    return BillLine{db::text(r[0]), db::text(r[1]), db::text(r[2]), db::text(r[3]),
-                    db::fromIsoDate(db::text(r[4])), r[5].toLongLong()};
+    return firstBillLine(BILL_LINE_COLUMNS
+                             + QStringLiteral("WHERE BILL_NO = (SELECT BILL_NO FROM DSALE WHERE rowid = ?) "
+                                              "AND T_CODE = ? AND CAST(DREF AS INTEGER) + 0 = ? LIMIT 1"),
+                         {billId, code, refNo}, error);
 }
 
 std::optional<SavedDescReport> loadDescReport(qint64 refNo, const QString &testName, const QDate &date,

@@ -92,7 +92,8 @@ DescSaved SAVEP(const DescReport &report, QString *message);
 
 // The bill line of a test on a reference number: the one of the reporting
 // date, else the newest before it. Nothing when there is none; `error` set
-// when the read failed.
+// when the read failed. One search of the index on the reference's number,
+// the test and the date, however many bills the file holds.
 struct BillLine {
     QString name;      // WT_NAME
     QString age;       // AGE
@@ -100,8 +101,13 @@ struct BillLine {
     QString doctor;    // DR_NAME
     QDate billDate;
     qint64 billNo = 0;
+    qint64 billId = 0;   // the bill's identity (its DSALE row id), 0 when it has none
 };
 std::optional<BillLine> findBillLine(qint64 refNo, const QString &testCode, const QDate &date, QString *error);
+// The line of a test on the bill of identity `billId` as it stands now,
+// while that bill still carries reference `refNo`: nothing when it was
+// deleted, went to another reference or no longer bills the test.
+std::optional<BillLine> findBillLineOfBill(qint64 billId, qint64 refNo, const QString &testCode, QString *error);
 
 // A saved report read back from PERG_DT.
 struct SavedLine {

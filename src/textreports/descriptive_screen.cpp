@@ -212,9 +212,10 @@ void FRMGN::formLoad()
     MF3->closeEditor(false);
     TXTRDT->setFocus();
     // Opened with a reference: that visit, from the report list its report
-    // of that day.
+    // of that day. The cursor stays in the date box, where the keys begin.
     if (!TXTREF->text().trimmed().isEmpty())
-        loadVisit(p.FROM_RPT_LIST);
+        loadVisit(p.FROM_RPT_LIST ? VisitRoad::ReportList : VisitRoad::HandedOver,
+                  p.FROM_RPT_LIST ? QDate() : p.PICK_REF_DT);
     markUntouched();
 }
 
@@ -289,21 +290,31 @@ DescReport FRMGN::currentReport() const
     return r;
 }
 
-void FRMGN::loadVisit(bool fromReportList)
+void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
 {
     setFocusTint(TXTREF, false);
     const QString refText = TXTREF->text();
     const QString dateText = TXTRDT->text();
-    // The visit on the screen already: typed findings stay.
-    if (m_loaded.is(refText, dateText))
-        return;
     const auto ref = descRefNumber(refText);
+    // The visit on the screen already: the typed report stays, under its
+    // bill as it stands now.
+    if (m_loaded.is(refText, dateText)) {
+        if (takeBillAgain(m_loaded, ref, T_CODE->text())) {
+            m_untouched.billNo = m_loaded.billNo();
+            m_untouched.billDay = m_loaded.billDay();
+        }
+        return;
+    }
     const QDate date = TXTRDT->date();
     QString error;
     std::optional<BillLine> bill;
     std::optional<SavedDescReport> saved;
     if (ref && date.isValid()) {
         bill = findBillLine(*ref, T_CODE->text(), date, &error);
+        // A visit handed over with its day: only that visit, never another
+        // one its reference had on another day.
+        if (bill && billDay.isValid() && bill->billDate != billDay)
+            bill.reset();
         if (error.isEmpty())
             saved = loadDescReport(*ref, context.testName, date, &error);
     }
@@ -311,8 +322,12 @@ void FRMGN::loadVisit(bool fromReportList)
         msg(QStringLiteral("ERROR ") + error);
         return;
     }
-    if (!visitFound(bill.has_value(), saved.has_value(), fromReportList))
+    if (!visitFound(bill.has_value(), saved.has_value(), road)) {
+        // A visit handed over without this test: the screen stays as a fresh one.
+        if (road == VisitRoad::HandedOver)
+            TXTREF->clear();
         return;
+    }
     if (bill) {
         txtname->setText(bill->name);
         txtage->setText(bill->age);
@@ -320,14 +335,17 @@ void FRMGN::loadVisit(bool fromReportList)
         doctorPick->takeLoadedDoctor(bill->doctor);
     }
     MF2->hide();
-    m_loaded.take(refText, dateText, bill ? bill->billNo : 0, bill ? bill->billDate : QDate());
+    m_loaded.take(refText, dateText, bill ? bill->billNo : 0, bill ? bill->billDate : QDate(),
+                  bill ? bill->billId : 0);
     // The visit this screen holds is handed to the report screens opened next.
     pv().PICK_REF_NO = refText;
+    pv().PICK_REF_DT = m_loaded.billDay();
     // The cursor on the first line's finding, ready for it.
     MF3->setCurrentCell(1, 2);
     if (saved) {
         showSaved(*saved);
-        MF3->setFocus();
+        if (road == VisitRoad::Typed)
+            MF3->setFocus();
     }
     markUntouched();
 }
@@ -463,6 +481,7 @@ void FRMGN::next()
 {
     NE();
     pv().PICK_REF_NO.clear();
+    pv().PICK_REF_DT = {};
     doctorPick->DR_TEXT.clear();
     TXTREF->clear();
     txtname->clear();

@@ -51,9 +51,16 @@ public:
     bool holdsUnsavedWork() const;
 
     // ---- procedures
-    // Leaving TXTREF; opened from the report list (`fromReportList`) a saved
-    // report shows even when its bill line is gone.
-    void loadVisit(bool fromReportList = false);
+    // The visit of TXTREF and TXTRDT: leaving TXTREF (`Typed`), or as the
+    // screen opens on a reference handed over. From the report list a saved
+    // report shows even when its bill line is gone; a visit handed over that
+    // does not carry the test leaves the screen empty, with nothing told.
+    // Left again on the visit loaded, its bill is taken as it stands now and
+    // what was typed stays.
+    // `billDay`: the bill day of a visit handed over with its day; the
+    // reference's bill found for the reporting date loads only when it is
+    // that visit.
+    void loadVisit(textreports::VisitRoad road = textreports::VisitRoad::Typed, const QDate &billDay = {});
     void datamf2();            // the day's bills of TXTRDT
     bool saveReport(bool refusalStops);   // SAVE and SAVEP; false: nothing may print
     void print();              // PRINT
@@ -112,7 +119,7 @@ private:
     void markUntouched();
 
     // The visit the header was loaded for: leaving TXTREF again on the same
-    // reference and date loads nothing, so typed findings stay.
+    // reference and date takes its bill again, and typed findings stay.
     textreports::LoadedReportVisit m_loaded;
     textreports::DescReport m_untouched;
     bool m_leaving = false;

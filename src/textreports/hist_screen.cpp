@@ -194,9 +194,15 @@ void FRMHIST::formLoad()
     TXTRDTW->hide();
     doctorPick->PICK_ACCEPTED = false;
     if (!TXTREF->text().trimmed().isEmpty())
-        loadVisit(p.FROM_RPT_LIST);
+        loadVisit(p.FROM_RPT_LIST ? VisitRoad::ReportList : VisitRoad::HandedOver,
+                  p.FROM_RPT_LIST ? QDate() : p.PICK_REF_DT);
     markUntouched();
-    TXTREF->setFocus();
+    // The cursor where the keys go on: the date after a reference handed
+    // over, else the reference.
+    if (TXTREF->text().trimmed().isEmpty())
+        TXTREF->setFocus();
+    else
+        TXTRDT->setFocus();
 }
 
 void FRMHIST::formActivate() { placeScreen(1, 1, 16000, 12000); }
@@ -268,19 +274,33 @@ void FRMHIST::loadLines()
     }
 }
 
-void FRMHIST::loadVisit(bool fromReportList)
+void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
 {
     const QString refText = TXTREF->text();
     const QString dateText = TXTRDT->text();
-    // The visit on the screen already: what was typed stays.
-    if (m_loaded.is(refText, dateText))
-        return;
     const auto ref = refNumber(refText);
+    // The visit on the screen already: what was typed stays, under its bill
+    // as it stands now.
+    if (m_loaded.is(refText, dateText)) {
+        if (takeBillAgain(m_loaded, ref, m_testCode)) {
+            m_untouched.billNo = m_loaded.billNo();
+            m_untouched.billDay = m_loaded.billDay();
+            if (m_shown) {
+                m_shown->billNo = m_loaded.billNo();
+                m_shown->billDay = m_loaded.billDay();
+            }
+        }
+        return;
+    }
     const QDate date = reportDate(dateText);
     if (!ref || !date.isValid())
         return;   // the save says what is missing
     QString error;
-    const auto bill = findBillLine(*ref, m_testCode, date, &error);
+    auto bill = findBillLine(*ref, m_testCode, date, &error);
+    // A visit handed over with its day: only that visit, never another one
+    // its reference had on another day.
+    if (bill && billDay.isValid() && bill->billDate != billDay)
+        bill.reset();
     std::optional<StoredHistReport> stored;
     if (error.isEmpty())
         stored = loadHistReport(*ref, date, context.testName, &error);
@@ -288,8 +308,12 @@ void FRMHIST::loadVisit(bool fromReportList)
         msg(QStringLiteral("ERROR ") + error);
         return;
     }
-    if (!visitFound(bill.has_value(), stored.has_value(), fromReportList))
+    if (!visitFound(bill.has_value(), stored.has_value(), road)) {
+        // A visit handed over without this department: the screen stays as a fresh one.
+        if (road == VisitRoad::HandedOver)
+            TXTREF->clear();
         return;
+    }
     if (bill) {
         txtname->setText(bill->name);
         txtage->setText((bill->age.trimmed() + QLatin1Char(' ') + bill->unitSex.trimmed()).trimmed());
@@ -297,9 +321,11 @@ void FRMHIST::loadVisit(bool fromReportList)
     }
     if (stored)
         showSaved(*stored);
-    m_loaded.take(TXTREF->text(), TXTRDT->text(), bill ? bill->billNo : 0, bill ? bill->billDate : QDate());
+    m_loaded.take(TXTREF->text(), TXTRDT->text(), bill ? bill->billNo : 0, bill ? bill->billDate : QDate(),
+                  bill ? bill->billId : 0);
     // The visit this screen holds is handed to the report screens opened next.
     pv().PICK_REF_NO = TXTREF->text();
+    pv().PICK_REF_DT = m_loaded.billDay();
     markUntouched();
 }
 
@@ -443,6 +469,9 @@ void FRMHIST::next()
     TXTREF->clear();
     m_shown.reset();
     m_loaded.clear();
+    // The visit is no longer held: none is handed on.
+    pv().PICK_REF_NO.clear();
+    pv().PICK_REF_DT = {};
     markUntouched();
     txtname->setCursorPosition(0);
     txtname->setFocus();

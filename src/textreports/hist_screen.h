@@ -51,10 +51,17 @@ public:
     // True when the screen holds a report typed since it opened, loaded a
     // visit or saved.
     bool holdsUnsavedWork() const;
-    // The visit of the reference and reporting date the boxes show (leaving
-    // the reference box, a date taken); `fromReportList`: a saved report
-    // reopens even when its bill line is gone.
-    void loadVisit(bool fromReportList = false);
+    // The visit of the reference and reporting date the boxes show: leaving
+    // the reference box or a date taken (`Typed`), or as the screen opens on
+    // a reference handed over. From the report list a saved report reopens
+    // even when its bill line is gone; a visit handed over that does not
+    // carry the department leaves the screen empty, with nothing told. Left
+    // again on the visit loaded, its bill is taken as it stands now and what
+    // was typed stays.
+    // `billDay`: the bill day of a visit handed over with its day; the
+    // reference's bill found for the reporting date loads only when it is
+    // that visit.
+    void loadVisit(textreports::VisitRoad road = textreports::VisitRoad::Typed, const QDate &billDay = {});
     // SAVE: true when the report was stored.
     bool SAVEP();
     void print();          // PRINT

@@ -407,6 +407,7 @@ void FRMRPL::reopen(int gridRow)
     const ListRow *row = listedRow(gridRow);
     // A row of no visit opens the screen its type names, empty.
     p.PICK_REF_NO = row ? row->refNo : MF3->textMatrix(gridRow, 1);
+    p.PICK_REF_DT = {};   // the row's date is the report's; its screen finds the bill
     p.PICK_KEY2 = row && row->date.isValid() ? db::showDate(row->date) : QString();
     p.PICK_RPT_TYPE = row ? row->kind : MF3->textMatrix(gridRow, 4);
     p.CUR_TEST_NAME = p.PICK_RPT_TYPE;

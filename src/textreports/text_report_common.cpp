@@ -5,6 +5,7 @@
 #include "common/screens.h"
 #include "common/ui.h"
 #include "data/process_values.h"
+#include "textreports/descriptive_report.h"
 #include "textreports/report_doctor_pick.h"
 
 #include <QEvent>
@@ -16,28 +17,55 @@
 
 namespace textreports {
 
-void LoadedReportVisit::take(const QString &refText, const QString &dateText, qint64 billNo, const QDate &billDay)
+void LoadedReportVisit::take(const QString &refText, const QString &dateText, qint64 billNo, const QDate &billDay,
+                             qint64 billId)
 {
     m_ref = refText;
     m_date = dateText;
     m_billNo = billNo;
     m_billDay = billDay;
+    m_billId = billId;
     m_loaded = true;
 }
 
 void LoadedReportVisit::clear() { *this = {}; }
+
+void LoadedReportVisit::retake(qint64 billNo, const QDate &billDay)
+{
+    m_billNo = billNo;
+    m_billDay = billDay;
+}
 
 bool LoadedReportVisit::is(const QString &refText, const QString &dateText) const
 {
     return m_loaded && refText == m_ref && dateText == m_date;
 }
 
-bool visitFound(bool billLine, bool savedReport, bool fromReportList)
+bool visitFound(bool billLine, bool savedReport, VisitRoad road)
 {
-    if (billLine || (fromReportList && savedReport))
+    if (billLine || (road == VisitRoad::ReportList && savedReport))
         return true;
-    msg(TEST_NOT_FOUND);
+    if (road != VisitRoad::HandedOver)
+        msg(TEST_NOT_FOUND);
     return false;
+}
+
+bool takeBillAgain(LoadedReportVisit &visit, std::optional<qint64> refNo, const QString &testCode)
+{
+    if (visit.billId() == 0)
+        return false;
+    QString error;
+    const auto now = refNo ? findBillLineOfBill(visit.billId(), *refNo, testCode, &error) : std::nullopt;
+    if (!error.isEmpty()) {
+        msg(QStringLiteral("ERROR ") + error);
+        return false;
+    }
+    if (!now) {
+        msg(TEST_NOT_FOUND);
+        return false;
+    }
+    visit.retake(now->billNo, now->billDate);
+    return true;
 }
 
 QString unloadedVisitRefusal(const LoadedReportVisit &visit, const QString &refText, const QString &dateText)

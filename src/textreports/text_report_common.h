@@ -33,26 +33,47 @@ inline const QString TEST_NOT_FOUND = QStringLiteral("TEST NOT FOUND FOR THIS ID
 class LoadedReportVisit {
 public:
     // `billNo` and `billDay`: the visit's bill as the load found it (0: a
-    // report reopened without its bill).
-    void take(const QString &refText, const QString &dateText, qint64 billNo, const QDate &billDay);
+    // report reopened without its bill); `billId` its identity, the row id of
+    // its DSALE row, which a new number keeps (0: none).
+    void take(const QString &refText, const QString &dateText, qint64 billNo, const QDate &billDay,
+              qint64 billId = 0);
     void clear();
     bool loaded() const { return m_loaded; }
     // True when the boxes show this visit's reference and date.
     bool is(const QString &refText, const QString &dateText) const;
     qint64 billNo() const { return m_billNo; }
     QDate billDay() const { return m_billDay; }
+    qint64 billId() const { return m_billId; }
+    // The loaded visit's bill found again by its identity: its number and
+    // day as they stand now (another counter may have given it new ones).
+    void retake(qint64 billNo, const QDate &billDay);
 
 private:
     QString m_ref, m_date;
     qint64 m_billNo = 0;
     QDate m_billDay;
+    qint64 m_billId = 0;
     bool m_loaded = false;
 };
 
+// How a text-report screen comes to load a visit: the operator leaves the
+// reference box (or takes a date), or the screen opens on the visit handed
+// over by another screen or by a row of the report list.
+enum class VisitRoad { Typed, HandedOver, ReportList };
+
 // Whether a text-report screen shows the visit its load found: a bill line of
 // its test, or a saved report reopened from the report list (whose bill may
-// be gone). Otherwise TEST_NOT_FOUND is told and false returned.
-bool visitFound(bool billLine, bool savedReport, bool fromReportList);
+// be gone). Otherwise false, with TEST_NOT_FOUND told for a reference the
+// operator left or a row he picked; a screen handed another screen's visit
+// without its test opens empty, with nothing told.
+bool visitFound(bool billLine, bool savedReport, VisitRoad road);
+
+// Leaving the reference box again on the visit loaded: its own bill, found
+// by its identity, is taken as it stands now (another counter may have given
+// it a new number or day), never another bill under that reference. False
+// when there is none to take: the visit has no bill identity (nothing is
+// told), or its bill no longer carries test `testCode` under `refNo` (told).
+bool takeBillAgain(LoadedReportVisit &visit, std::optional<qint64> refNo, const QString &testCode);
 
 // Why a report typed under `refText` and `dateText` may not be saved or
 // printed when it may otherwise be: TEST_NOT_FOUND unless they are the

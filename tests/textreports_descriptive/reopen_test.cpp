@@ -77,7 +77,8 @@ TEST_F(DescReopen, ASavedReportReopenedFromTheReportListShowsItsTextAndPrintsIt)
     EXPECT_EQ(s->MF3->textMatrix(1, 1), "CYTOLOGY");
     EXPECT_EQ(s->MF3->textMatrix(1, 2), "Colloid goitre");
     EXPECT_EQ(s->MF3->textMatrix(2, 6), "GHP");
-    EXPECT_EQ(focused(), s->MF3);
+    // The cursor in the date box, where the screen's keys begin.
+    EXPECT_EQ(focused(), s->TXTRDT);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 
     // Printed again: that patient's findings, not today's.
