@@ -180,7 +180,7 @@ DescSaved SAVEP(const DescReport &r, QString *message)
     }
     if (r.billNo > 0) {
         QString error;
-        if (!results::visitBillStands(r.billNo, ref, r.billDay, &error)) {
+        if (!results::visitBillStands(r.billNo, ref, r.billDay, &error, r.billId)) {
             if (message)
                 *message = error.isEmpty() ? results::VISIT_MOVED : error;
             return error.isEmpty() ? DescSaved::VisitMoved : DescSaved::Failed;

@@ -46,10 +46,11 @@ struct DescReport {
     QString heading;        // Text1
     QString testName;       // CUR_TEST_NAME
     QString pickedDoctor;   // PICK_DR_NAME
-    // The bill of the visit loaded, as loaded; none (0) for a report
-    // reopened from the report list without its bill.
+    // The bill of the visit loaded, as loaded, and its identity; none (0)
+    // for a report reopened from the report list without its bill.
     qint64 billNo = 0;
     QDate billDay;
+    qint64 billId = 0;
     std::vector<DescLine> lines;   // grid lines 1..last
     // The signatories as the screen's opening read them (DOCTOR1, DOCTOR2).
     std::array<QString, 4> sig1;

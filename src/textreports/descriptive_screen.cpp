@@ -282,6 +282,7 @@ DescReport FRMGN::currentReport() const
     r.pickedDoctor = doctorPick->PICK_DR_NAME;
     r.billNo = m_loaded.billNo();
     r.billDay = m_loaded.billDay();
+    r.billId = m_loaded.billId();
     for (int row = 1; row < MF3->rows(); ++row)
         r.lines.push_back({MF3->textMatrix(row, 1), MF3->textMatrix(row, 2), MF3->textMatrix(row, 3),
                            MF3->textMatrix(row, 4), MF3->textMatrix(row, 5), MF3->textMatrix(row, 6)});

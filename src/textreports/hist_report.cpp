@@ -50,7 +50,7 @@ bool replaceRows(int table, const HistReport &report, const std::vector<HistRow>
         return false;
     }
     // Nothing is filed or printed under a reference its bill gave up meanwhile.
-    if (report.billNo > 0 && !results::visitBillStands(report.billNo, *ref, report.billDay, error)) {
+    if (report.billNo > 0 && !results::visitBillStands(report.billNo, *ref, report.billDay, error, report.billId)) {
         if (error && error->isEmpty())
             *error = results::VISIT_MOVED;
         return false;

@@ -32,10 +32,11 @@ struct HistReport {
     QString doctor;     // TXTDR
     QString testName;   // CUR_TEST_NAME
     QString pickedDoctor;   // PICK_DR_NAME
-    // The bill of the visit loaded, as loaded; none (0) for a report
-    // reopened from the report list without its bill.
+    // The bill of the visit loaded, as loaded, and its identity; none (0)
+    // for a report reopened from the report list without its bill.
     qint64 billNo = 0;
     QDate billDay;
+    qint64 billId = 0;
     std::array<QString, 3> narratives;   // Text1, Text5, Text3
     std::vector<HistLine> lines;         // grid lines 1..last
 

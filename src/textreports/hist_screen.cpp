@@ -397,6 +397,7 @@ HistReport FRMHIST::currentReport() const
     h.pickedDoctor = doctorPick->PICK_DR_NAME;
     h.billNo = m_loaded.billNo();
     h.billDay = m_loaded.billDay();
+    h.billId = m_loaded.billId();
     h.narratives = {Text1->text(), Text5->text(), Text3->text()};
     for (int r = 1; r < MF3->rows(); ++r)
         h.lines.push_back({MF3->textMatrix(r, TextResultGrid::DESCRIPTION),

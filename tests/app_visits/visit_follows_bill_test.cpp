@@ -797,43 +797,66 @@ TEST_F(VisitFollowsBill, ResultsOfAVisitWhoseBillMovedMeanwhileAreRefused)
 }
 
 // The descriptive and histopathology screens hold the visit while the desk
-// gives its bill another reference: their SAVE and PRINT are refused, and
-// nothing is filed or printed under the reference given up.
+// gives its bill another reference, or deletes it and bills the next patient
+// under its number and reference: their SAVE and PRINT are refused, and
+// nothing is filed or printed under the reference given up or on his visit.
 TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
 {
-    const QString ref = billByKeys(responder, MEENA);
-    pv().CUR_TEST_NAME = "FNAC";
-    FRMGN *d = openScreen<FRMGN>();
-    typeVisitReference(d, ref);
-    ASSERT_EQ(d->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
-    typeCell(d->MF3, 1, 2, "BENIGN CYST");
-    pv().CUR_TEST_NAME = "HISTOPATH";
-    FRMHIST *h = openScreen<FRMHIST>();
-    typeVisitReference(h, ref);
-    ASSERT_EQ(h->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
-    enterHistopathologyHeader(h, "BREAST LUMP");
-    h->Text1->setFocus();
-    h->Text1->selectAll();
-    typeText(h->Text1, "Lump for 2 months");
-
-    giveReferenceOnModify(ref, "48");
-
-    const int printed = int(rpt::printedPdfFiles().size());
-    const std::pair<Screen *, QPushButton *> presses[] = {
-        {d, d->Command2}, {d, d->Command1}, {h, h->Command2}, {h, h->Command1}};   // SAVE, PRINT
-    for (const auto &[screen, button] : presses) {
-        SCOPED_TRACE(screen->objectName().toStdString() + " " + button->text().toStdString());
-        present(screen);
+    enum class Change { Reference, DeletedAndBilledAgain };
+    for (const Change change : {Change::Reference, Change::DeletedAndBilledAgain}) {
+        SCOPED_TRACE(change == Change::Reference ? "reference 48" : "deleted, the next patient under her number");
         responder.clear();
-        button->setFocus();
-        pressEnter(button);
+        const QString ref = billByKeys(responder, MEENA);
+        const qint64 billNo = count("SELECT BILL_NO FROM DSALE WHERE DREF = ? AND NAME = 'MEENA RAO'", {ref});
+        pv().CUR_TEST_NAME = "FNAC";
+        FRMGN *d = openScreen<FRMGN>();
+        typeVisitReference(d, ref);
+        ASSERT_EQ(d->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
+        typeCell(d->MF3, 1, 2, "BENIGN CYST");
+        pv().CUR_TEST_NAME = "HISTOPATH";
+        FRMHIST *h = openScreen<FRMHIST>();
+        typeVisitReference(h, ref);
+        ASSERT_EQ(h->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
+        enterHistopathologyHeader(h, "BREAST LUMP");
+        h->Text1->setFocus();
+        h->Text1->selectAll();
+        typeText(h->Text1, "Lump for 2 months");
+
+        if (change == Change::Reference) {
+            giveReferenceOnModify(ref, "48");
+        } else {
+            {
+                OtherConnection o = other();
+                for (const char *sql : {"DELETE FROM SALES WHERE BILL_NO = ?", "DELETE FROM DSALE WHERE BILL_NO = ?"}) {
+                    QSqlQuery q(o.db());
+                    q.prepare(sql);
+                    q.addBindValue(billNo);
+                    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+                }
+            }
+            billSecondPatientUnder(ref);
+            ASSERT_EQ(count("SELECT BILL_NO FROM DSALE WHERE DREF = ? AND NAME = 'SECOND PATIENT'", {ref}), billNo);
+        }
+
+        const int printed = int(rpt::printedPdfFiles().size());
+        const std::pair<Screen *, QPushButton *> presses[] = {
+            {d, d->Command2}, {d, d->Command1}, {h, h->Command2}, {h, h->Command1}};   // SAVE, PRINT
+        for (const auto &[screen, button] : presses) {
+            SCOPED_TRACE(screen->objectName().toStdString() + " " + button->text().toStdString());
+            present(screen);
+            responder.clear();
+            button->setFocus();
+            pressEnter(button);
+            flushEvents();
+            EXPECT_EQ(responder.messages, QStringList{VISIT_MOVED_TOLD});
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PERG_DT"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PERH_DT"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TEMPH_DT"), 0);
+        EXPECT_EQ(int(rpt::printedPdfFiles().size()), printed);
+        closeScreens();
         flushEvents();
-        EXPECT_EQ(responder.messages, QStringList{VISIT_MOVED_TOLD});
     }
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PERG_DT"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PERH_DT"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TEMPH_DT"), 0);
-    EXPECT_EQ(int(rpt::printedPdfFiles().size()), printed);
 }
 
 // The sale workbooks name a collection by its bill's reference as it
