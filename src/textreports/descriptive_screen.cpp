@@ -460,7 +460,9 @@ void FRMGN::printPreview()
     const DescReport report = currentReport();
     const rpt::RowSet rows = buildPrintRows(report, settings().D_END_RPT);
     if (previewsOnLayout(settings().D_PRINT_MOD)) {
-        PRT1(report, rows, true);
+        const auto outcome = PRT1(report, rows, true);
+        printPreviewWhileBillStands(outcome, report.billNo, descRefNumber(report.refNo), report.billDay,
+                                    report.billId);
         Command1->setFocus();
     } else {
         printThroughPrintDatabase(report, rows);

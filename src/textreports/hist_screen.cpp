@@ -437,7 +437,9 @@ void FRMHIST::printPreview()
     const bool unchanged = m_shown && *m_shown == currentReport();
     if (unchanged || SAVEP()) {
         const HistReport report = currentReport();
-        printHistReport(report, TXTRP->text(), buildHistRows(report), true);
+        const auto outcome = printHistReport(report, TXTRP->text(), buildHistRows(report), true);
+        printPreviewWhileBillStands(outcome, report.billNo, typedRefNumber(report.refNo), report.billDay,
+                                    report.billId);
     }
     Command1->setFocus();
 }

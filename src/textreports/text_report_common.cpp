@@ -5,6 +5,9 @@
 #include "common/screens.h"
 #include "common/ui.h"
 #include "data/process_values.h"
+#include "layouts/output.h"
+#include "layouts/report_preview.h"
+#include "results/result_tables.h"
 #include "textreports/descriptive_report.h"
 #include "textreports/report_doctor_pick.h"
 
@@ -66,6 +69,24 @@ bool takeBillAgain(LoadedReportVisit &visit, std::optional<qint64> refNo, const 
     }
     visit.retake(now->billNo, now->billDate);
     return true;
+}
+
+void printPreviewWhileBillStands(rpt::PrintOutcome outcome, qint64 billNo, std::optional<qint64> refNo, const QDate &billDay,
+                                 qint64 billId)
+{
+    if (outcome != rpt::PrintOutcome::Done || billNo <= 0 || !refNo)
+        return;
+    auto *preview = qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow());
+    if (!preview)
+        return;
+    const qint64 ref = *refNo;
+    preview->setPrintCheck([billNo, ref, billDay, billId] {
+        QString error;
+        if (results::visitBillStands(billNo, ref, billDay, &error, billId))
+            return true;
+        msg(error.isEmpty() ? results::visitMovedMessage(results::VisitAct::Print) : QStringLiteral("ERROR ") + error);
+        return false;
+    });
 }
 
 QString unloadedVisitRefusal(const LoadedReportVisit &visit, const QString &refText, const QString &dateText)

@@ -20,6 +20,9 @@ class Screen;
 namespace results {
 class ReportDoctorPick;
 }
+namespace rpt {
+enum class PrintOutcome;
+}
 
 namespace textreports {
 
@@ -74,6 +77,13 @@ bool visitFound(bool billLine, bool savedReport, VisitRoad road);
 // when there is none to take: the visit has no bill identity (nothing is
 // told), or its bill no longer carries test `testCode` under `refNo` (told).
 bool takeBillAgain(LoadedReportVisit &visit, std::optional<qint64> refNo, const QString &testCode);
+
+// The preview window a text report's PRINT PREVIEW opened (`outcome` of its
+// sendOut) prints only while the visit's bill stands as loaded: bill
+// `billNo` under reference `refNo` on `billDay`, the bill `billId`. A report
+// without its bill (billNo 0) prints as it stands.
+void printPreviewWhileBillStands(rpt::PrintOutcome outcome, qint64 billNo, std::optional<qint64> refNo, const QDate &billDay,
+                                 qint64 billId);
 
 // Why a report typed under `refText` and `dateText` may not be saved or
 // printed when it may otherwise be: TEST_NOT_FOUND unless they are the

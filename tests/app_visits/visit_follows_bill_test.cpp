@@ -11,7 +11,10 @@
 #include "dues/record_purge.h"
 #include "results/result_entry.h"
 #include "sales/sales_workbooks.h"
+#include "common/printers.h"
+#include "layouts/report_preview.h"
 #include "support/bill_by_keys.h"
+#include "support/print_dialog.h"
 #include "support/report_visits.h"
 #include "support/result_screen.h"
 #include "support/workbook_capture.h"
@@ -857,6 +860,70 @@ TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
         closeScreens();
         flushEvents();
     }
+}
+
+// Their PRINT PREVIEW opened while the bill stood: Print in the preview
+// prints while it stands, and once the desk gave the bill another reference
+// it prints nothing and says why.
+TEST_F(VisitFollowsBill, TextReportPreviewsPrintOnlyWhileTheVisitsBillStands)
+{
+    const QString ref = billByKeys(responder, MEENA);
+    pv().CUR_TEST_NAME = "FNAC";
+    FRMGN *d = openScreen<FRMGN>();
+    typeVisitReference(d, ref);
+    ASSERT_EQ(d->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
+    typeCell(d->MF3, 1, 2, "BENIGN CYST");
+    pv().CUR_TEST_NAME = "HISTOPATH";
+    FRMHIST *h = openScreen<FRMHIST>();
+    typeVisitReference(h, ref);
+    ASSERT_EQ(h->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
+    enterHistopathologyHeader(h, "BREAST LUMP");
+    h->Text1->setFocus();
+    h->Text1->selectAll();
+    typeText(h->Text1, "Lump for 2 months");
+
+    const QString pdfFolder = rpt::printToPdfFolder();
+    rpt::setPrintToPdfFolder(QString());   // the previews stay open
+    std::vector<QPointer<rpt::ReportPreview>> previews;
+    for (const auto &[screen, button] : {std::pair<Screen *, QPushButton *>{d, d->Command6}, {h, h->Command6}}) {
+        present(screen);
+        responder.clear();
+        button->setFocus();
+        pressEnter(button);
+        flushEvents();
+        ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        previews.emplace_back(qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow()));
+        ASSERT_TRUE(previews.back());
+    }
+    printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    for (const auto &preview : previews) {
+        present(preview.data());
+        const PrintDialogAnswer printing([&](int n) { return out.filePath(QString("standing-%1.pdf").arg(n)); });
+        responder.clear();
+        preview->findChild<QPushButton *>("PRINT")->click();
+        flushEvents();
+        EXPECT_EQ(printing.dialogs(), 1);
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    }
+
+    giveReferenceOnModify(ref, "48");
+    for (const auto &preview : previews) {
+        present(preview.data());
+        const NoModalDialog noDialog;
+        responder.clear();
+        preview->findChild<QPushButton *>("PRINT")->click();
+        flushEvents();
+        EXPECT_TRUE(noDialog.opened.isEmpty());
+        EXPECT_EQ(responder.messages,
+                  QStringList{"THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR "
+                              "DELETED: NOTHING IS PRINTED. LOAD THE VISIT AGAIN"});
+        preview->close();
+    }
+    flushEvents();
+    printers::useFixedPrinters(std::nullopt);
+    rpt::setPrintToPdfFolder(pdfFolder);
 }
 
 // The sale workbooks name a collection by its bill's reference as it
