@@ -267,6 +267,25 @@ protected:
         ASSERT_EQ(textreports::SAVEP(d, &why), textreports::DescSaved::Saved) << why.toStdString();
     }
 
+    // MEENA RAO's FNAC finding and histopathology history typed on the
+    // descriptive and histopathology screens, her visit `ref` loaded on each.
+    void typeMeenasReports(const QString &ref, FRMGN **d, FRMHIST **h)
+    {
+        pv().CUR_TEST_NAME = "FNAC";
+        *d = openScreen<FRMGN>();
+        typeVisitReference(*d, ref);
+        ASSERT_EQ((*d)->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
+        typeCell((*d)->MF3, 1, 2, "BENIGN CYST");
+        pv().CUR_TEST_NAME = "HISTOPATH";
+        *h = openScreen<FRMHIST>();
+        typeVisitReference(*h, ref);
+        ASSERT_EQ((*h)->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
+        enterHistopathologyHeader(*h, "BREAST LUMP");
+        (*h)->Text1->setFocus();
+        (*h)->Text1->selectAll();
+        typeText((*h)->Text1, "Lump for 2 months");
+    }
+
     // The next patient billed under `ref` on the new-bill screen.
     void billSecondPatientUnder(const QString &ref)
     {
@@ -811,19 +830,9 @@ TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
         responder.clear();
         const QString ref = billByKeys(responder, MEENA);
         const qint64 billNo = count("SELECT BILL_NO FROM DSALE WHERE DREF = ? AND NAME = 'MEENA RAO'", {ref});
-        pv().CUR_TEST_NAME = "FNAC";
-        FRMGN *d = openScreen<FRMGN>();
-        typeVisitReference(d, ref);
-        ASSERT_EQ(d->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
-        typeCell(d->MF3, 1, 2, "BENIGN CYST");
-        pv().CUR_TEST_NAME = "HISTOPATH";
-        FRMHIST *h = openScreen<FRMHIST>();
-        typeVisitReference(h, ref);
-        ASSERT_EQ(h->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
-        enterHistopathologyHeader(h, "BREAST LUMP");
-        h->Text1->setFocus();
-        h->Text1->selectAll();
-        typeText(h->Text1, "Lump for 2 months");
+        FRMGN *d = nullptr;
+        FRMHIST *h = nullptr;
+        ASSERT_NO_FATAL_FAILURE(typeMeenasReports(ref, &d, &h));
 
         if (change == Change::Reference) {
             giveReferenceOnModify(ref, "48");
@@ -868,19 +877,9 @@ TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
 TEST_F(VisitFollowsBill, TextReportPreviewsPrintOnlyWhileTheVisitsBillStands)
 {
     const QString ref = billByKeys(responder, MEENA);
-    pv().CUR_TEST_NAME = "FNAC";
-    FRMGN *d = openScreen<FRMGN>();
-    typeVisitReference(d, ref);
-    ASSERT_EQ(d->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
-    typeCell(d->MF3, 1, 2, "BENIGN CYST");
-    pv().CUR_TEST_NAME = "HISTOPATH";
-    FRMHIST *h = openScreen<FRMHIST>();
-    typeVisitReference(h, ref);
-    ASSERT_EQ(h->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
-    enterHistopathologyHeader(h, "BREAST LUMP");
-    h->Text1->setFocus();
-    h->Text1->selectAll();
-    typeText(h->Text1, "Lump for 2 months");
+FRMGN *d = nullptr;
+    FRMHIST *h = nullptr;
+    ASSERT_NO_FATAL_FAILURE(typeMeenasReports(ref, &d, &h));
 
     const QString pdfFolder = rpt::printToPdfFolder();
     rpt::setPrintToPdfFolder(QString());   // the previews stay open
