@@ -1,5 +1,7 @@
-// PRINT PREVIEW of the histopathology screen by keys: an Enter held down on
-// it previews once, printing nothing.
+// PRINT and PRINT PREVIEW of the histopathology screen by keys: Enter on
+// PRINT goes on to SAVE and prints nothing, so the Enter that follows a
+// preview does not print the report again; and an Enter held down on PRINT
+// PREVIEW previews once, printing nothing.
 #include "hist_fixture.h"
 #include "common/printers.h"
 #include "layouts/report_preview.h"
@@ -45,6 +47,41 @@ protected:
 };
 
 } // namespace
+
+TEST_F(HistPrintKeys, EnterOnPrintGoesToSaveAndPrintsNothing)
+{
+    FRMHIST *s = loadedVisit();
+    s->MF3->setFocus();
+    pressF(s->MF3, 10);   // PRESS F10 TO GO IN PRINT MODE
+    ASSERT_EQ(focused(), s->Command1);
+
+    pressEnter(s->Command1);
+    flushEvents();
+    EXPECT_EQ(focused(), s->Command2);
+    EXPECT_EQ(pdfs().size(), 0);
+    EXPECT_EQ(printRows(), 0);
+
+    // Space on PRINT prints it once and goes on to SAVE.
+    s->Command1->setFocus();
+    pressKey(s->Command1, Qt::Key_Space);
+    flushEvents();
+    EXPECT_EQ(focused(), s->Command2);
+    EXPECT_EQ(pdfs().size(), 1);
+    EXPECT_GT(printRows(), 0);
+
+    // PRINT PREVIEW leaves the focus on PRINT; the next Enter goes on to
+    // SAVE without printing a second copy.
+    s->Command6->setFocus();
+    pressEnter(s->Command6);
+    flushEvents();
+    ASSERT_EQ(pdfs().size(), 2);   // the preview, written as a file here
+    ASSERT_EQ(focused(), s->Command1);
+    pressEnter(s->Command1);
+    flushEvents();
+    EXPECT_EQ(focused(), s->Command2);
+    EXPECT_EQ(pdfs().size(), 2);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
 
 TEST_F(HistPrintKeys, AHeldEnterOnPrintPreviewOnlyPreviews)
 {
