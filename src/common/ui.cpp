@@ -167,7 +167,8 @@ void enableFocusTint(QWidget *screen, bool buttonsToo)
 
 namespace {
 
-// Sees a key press only after the focused widget and its screen let it pass
+// Drops the repeats of an Enter held down, before any widget sees them; else
+// sees a key press only after the focused widget and its screen let it pass
 // on to the window.
 class EnterPressesButtons : public QObject {
 public:
@@ -176,11 +177,22 @@ public:
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override
     {
-        if (e->type() != QEvent::KeyPress)
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
             return false;
-        const int key = static_cast<QKeyEvent *>(e)->key();
+        const auto *k = static_cast<QKeyEvent *>(e);
+        const int key = k->key();
         if (!isEnterKey(key))
             return false;
+        if (e->type() == QEvent::KeyRelease) {
+            m_releasedAt = k->timestamp();
+            return false;
+        }
+        // One Enter is one act: a held key's repeats would press the button
+        // the act moved the focus to, or answer the question it asked. The
+        // keyboard repeats a held key as a release and a press of the same
+        // moment, which the platform does not always mark as a repeat.
+        if (k->isAutoRepeat() || (k->timestamp() != 0 && k->timestamp() == m_releasedAt))
+            return true;
         auto *w = qobject_cast<QWidget *>(obj);
         auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
         if (!w || !w->isWindow() || !button || button == w || button->window() != w)
@@ -190,6 +202,9 @@ protected:
         button->click();
         return true;
     }
+
+private:
+    quint64 m_releasedAt = 0;   // the time of the last Enter released
 };
 
 } // namespace

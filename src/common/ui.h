@@ -71,7 +71,8 @@ void setBackground(QWidget *w, const QColor &c);
 // Enter on a focused button presses it, as on every screen of the program,
 // unless the screen handled the key itself; the focused button shows a frame
 // (a child named FOCUS_MARKER_NAME) so the operator sees which one it is.
-// Installed once per application.
+// An Enter held down acts once: its repeats reach no widget, dialog or
+// message box. Installed once per application.
 void installEnterPressesButtons();
 inline constexpr const char *FOCUS_MARKER_NAME = "vl_focusMarker";
 extern const QColor FOCUS_MARKER_COLOUR;

@@ -363,7 +363,7 @@ bool FRMRPBR::eventFilter(QObject *obj, QEvent *e)
         return Screen::eventFilter(obj, e);
     auto *k = static_cast<QKeyEvent *>(e);
     if (auto *button = qobject_cast<QPushButton *>(obj))
-        return reportButtonKey(button, k, Command1, Command2, Command4, true);
+        return reportButtonKey(button, k, Command1, Command2, Command4);
     if (obj == TXTRDT)
         return dateKey(k);
     if (obj == TXTDR)

@@ -87,7 +87,7 @@ bool FRMHIST::eventFilter(QObject *obj, QEvent *e)
         return Screen::eventFilter(obj, e);
     auto *k = static_cast<QKeyEvent *>(e);
     if (auto *button = qobject_cast<QPushButton *>(obj))
-        return textreports::reportButtonKey(button, k, Command1, Command2, Command4, false);
+        return textreports::reportButtonKey(button, k, Command1, Command2, Command4);
     if (obj == TXTRDT)
         return dateKey(k);
     if (obj == TXTDR)

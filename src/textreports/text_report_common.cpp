@@ -245,8 +245,7 @@ bool receivedDateKey(QKeyEvent *k, QLineEdit *ref, QLineEdit *date, QuickDateBox
     return true;
 }
 
-bool reportButtonKey(QPushButton *button, QKeyEvent *k, QPushButton *print, QPushButton *save, QPushButton *quit,
-                     bool printMovesToSave)
+bool reportButtonKey(QPushButton *button, QKeyEvent *k, QPushButton *print, QPushButton *save, QPushButton *quit)
 {
     const QString t = k->text();
     const bool quitKey = t == QLatin1String("q") || t == QLatin1String("Q");
@@ -256,7 +255,7 @@ bool reportButtonKey(QPushButton *button, QKeyEvent *k, QPushButton *print, QPus
     }
     if (!isEnterKey(k))
         return false;
-    if (button == print && printMovesToSave)
+    if (button == print)
         save->setFocus();
     else
         button->click();

@@ -131,9 +131,9 @@ bool quitOnFocus(QWidget *screen, QObject *obj, QEvent *e, QObject *quitButton, 
 bool receivedDateKey(QKeyEvent *k, QLineEdit *ref, QLineEdit *date, QuickDateBox *typedDate, QLineEdit *name,
                      const QString &testName, bool nameFromStart);
 
-// Keys on the report screen's buttons: Q on PRINT or SAVE moves to QUIT; Enter presses the button,
-// except that on PRINT it moves to SAVE when printMovesToSave. True when the key was used.
-bool reportButtonKey(QPushButton *button, QKeyEvent *k, QPushButton *print, QPushButton *save, QPushButton *quit,
-                     bool printMovesToSave);
+// Keys on the report screen's buttons: Q on PRINT or SAVE moves to QUIT; Enter on PRINT moves to
+// SAVE and prints nothing (Space or a click prints); Enter on any other button presses it. True
+// when the key was used.
+bool reportButtonKey(QPushButton *button, QKeyEvent *k, QPushButton *print, QPushButton *save, QPushButton *quit);
 
 } // namespace textreports

@@ -851,14 +851,22 @@ TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
         }
 
         const int printed = int(rpt::printedPdfFiles().size());
-        const std::pair<Screen *, QPushButton *> presses[] = {
-            {d, d->Command2}, {d, d->Command1}, {h, h->Command2}, {h, h->Command1}};   // SAVE, PRINT
-        for (const auto &[screen, button] : presses) {
+        // SAVE and PRINT by the key that presses each (Enter on the
+        // histopathology PRINT only goes on to SAVE).
+        const struct {
+            Screen *screen;
+            QPushButton *button;
+            int key;
+        } presses[] = {{d, d->Command2, Qt::Key_Return},
+                       {d, d->Command1, Qt::Key_Return},
+                       {h, h->Command2, Qt::Key_Return},
+                       {h, h->Command1, Qt::Key_Space}};
+        for (const auto &[screen, button, key] : presses) {
             SCOPED_TRACE(screen->objectName().toStdString() + " " + button->text().toStdString());
             present(screen);
             responder.clear();
             button->setFocus();
-            pressEnter(button);
+            pressKey(button, key);
             flushEvents();
             EXPECT_EQ(responder.messages, QStringList{VISIT_MOVED_TOLD});
         }
@@ -877,7 +885,7 @@ TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
 TEST_F(VisitFollowsBill, TextReportPreviewsPrintOnlyWhileTheVisitsBillStands)
 {
     const QString ref = billByKeys(responder, MEENA);
-FRMGN *d = nullptr;
+    FRMGN *d = nullptr;
     FRMHIST *h = nullptr;
     ASSERT_NO_FATAL_FAILURE(typeMeenasReports(ref, &d, &h));
 

@@ -30,15 +30,24 @@ void typeText(QWidget *w, const QString &text)
     }
 }
 
+namespace {
+
+QString keyText(int key)
+{
+    if (key == Qt::Key_Return)
+        return "\r";
+    if (key == Qt::Key_Escape)
+        return QString(QChar(27));
+    if (key == Qt::Key_Tab)
+        return "\t";
+    return {};
+}
+
+} // namespace
+
 void pressKey(QWidget *w, int key, Qt::KeyboardModifiers mods)
 {
-    QString text;
-    if (key == Qt::Key_Return)
-        text = "\r";
-    else if (key == Qt::Key_Escape)
-        text = QString(QChar(27));
-    else if (key == Qt::Key_Tab)
-        text = "\t";
+    const QString text = keyText(key);
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QCoreApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
@@ -58,6 +67,28 @@ void enterOnFocus()
 {
     pressEnter(focused());
     flushEvents();
+}
+
+void holdKeyOnFocus(int key, int repeats, bool marked)
+{
+    const QString text = keyText(key);
+    auto send = [&](QEvent::Type type, quint64 at, bool repeat) {
+        QWidget *w = focused();
+        if (!w)
+            return;
+        QKeyEvent k(type, key, Qt::NoModifier, text, repeat);
+        k.setTimestamp(at);
+        QCoreApplication::sendEvent(w, &k);
+        flushEvents();
+    };
+    quint64 at = 1000;
+    send(QEvent::KeyPress, at, false);
+    at += 500;   // the keyboard's delay before it repeats
+    for (int i = 0; i < repeats; ++i, at += 40) {
+        send(QEvent::KeyRelease, at, marked);
+        send(QEvent::KeyPress, at, marked);
+    }
+    send(QEvent::KeyRelease, at + 20, false);
 }
 
 void typeCell(FlexGrid *grid, int row, int col, const QString &text)

@@ -24,6 +24,12 @@ QWidget *focused();
 void typeIntoFocus(const QString &text);
 // Enter on whatever has the focus, then lets the events run.
 void enterOnFocus();
+// A key held down on whatever has the focus: its press, then `repeats`
+// repeats as the keyboard sends them (a release and a press of the same
+// moment, marked as repeats unless `marked` is false, as the platform does
+// not always tell them), each to whatever has the focus by then, then its
+// release; the events run after each.
+void holdKeyOnFocus(int key, int repeats, bool marked = true);
 // Types `text` into a grid cell as the operator does: the first key opens
 // the cell's editor, the rest go into it, Enter ends it.
 void typeCell(FlexGrid *grid, int row, int col, const QString &text);
