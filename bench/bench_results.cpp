@@ -9,7 +9,6 @@
 #include "app/main_window.h"
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
-#include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
@@ -23,10 +22,9 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QStyleFactory>
 #include <QTextStream>
-#include <QWindow>
 
+#include "bench_program.h"
 #include "bench_timing.h"
 
 #include <algorithm>
@@ -104,19 +102,6 @@ double openResultScreenByKey()
     return ms;
 }
 
-// The program as the operator has it before the result screen: its style,
-// the main window up with the main menu, painted.
-void openMainWindowAsTheProgramDoes()
-{
-    if (QStyle *fusion = QStyleFactory::create("Fusion"))
-        QApplication::setStyle(fusion);
-    installEnterPressesButtons();
-    FRMMAIN *main = openMainWindow();
-    bench::untilPainted(main, [main] { return main->windowHandle() && main->windowHandle()->isExposed(); });
-    (void)main->grab();
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -136,7 +121,7 @@ int main(int argc, char **argv)
     // The result screen opened from the main menu by the operator's key and
     // painted: the first time in the program, then again.
     {
-        openMainWindowAsTheProgramDoes();
+        bench::openMainWindowAsTheProgramDoes();
         // From the key on the main menu's REPORT to the screen painted.
         const double firstByKey = openResultScreenByKey();
         std::vector<double> times;

@@ -14,7 +14,6 @@
 #include "app/main_window.h"
 #include "common/dialogs.h"
 #include "common/screens.h"
-#include "common/ui.h"
 #include "data/app_folder.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -27,11 +26,10 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QWindow>
 
+#include "bench_program.h"
 #include "bench_timing.h"
 
 #include <algorithm>
@@ -272,17 +270,6 @@ QString planOf(const QString &sql, const QVariantList &binds)
     return steps.join(QStringLiteral("; "));
 }
 
-void openMainWindowAsTheProgramDoes()
-{
-    if (QStyle *fusion = QStyleFactory::create("Fusion"))
-        QApplication::setStyle(fusion);
-    installEnterPressesButtons();
-    FRMMAIN *main = openMainWindow();
-    bench::untilPainted(main, [main] { return main->windowHandle() && main->windowHandle()->isExposed(); });
-    (void)main->grab();
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -305,7 +292,7 @@ int main(int argc, char **argv)
     if (with.ref.isEmpty() || without.ref.isEmpty() || never.ref.isEmpty())
         QTextStream(stderr) << "bench_textreports: a kind of visit is missing here; its lines are left out\n";
 
-    openMainWindowAsTheProgramDoes();
+    bench::openMainWindowAsTheProgramDoes();
 
     // The plans of the look-ups on this folder: a visit's line by reference,
     // test and reporting date, and the bill of the visit on the screen found

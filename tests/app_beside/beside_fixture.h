@@ -13,9 +13,7 @@
 #include "support/bill_by_keys.h"
 #include "support/fixture.h"
 #include "support/keys.h"
-#include "support/pdf_fixture.h"
-#include "support/result_screen.h"
-#include "support/report_visits.h"
+#include "support/report_bench_fixture.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -42,36 +40,21 @@ inline void typeNextPatient(FRMBILL *b)
     flushEvents();
 }
 
-class BesideTest : public AdminPdfTest {
+class BesideTest : public ReportBenchTest {
 protected:
     void SetUp() override
     {
-        AdminPdfTest::SetUp();
+        ReportBenchTest::SetUp();
         if (HasFatalFailure())
             return;
-        adminAtResults();
-        Settings &s = settings();
-        s.D_END_RPT = 1;
-        s.D_PATH_DET = 1;
-        s.D_PRINT_MOD = "D";
-        s.D_RPT_TY_RNTM = 0;
-        s.D_BL_CL = 0;
-        s.D_DUE_RPT = 1;
-        exec("DELETE FROM DNMK");
-        exec("INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('A. K. SHARMA', 'Dr.', 20)");
-        exec("INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('ANAND RAO', 'Dr.', 10)");
+        descriptiveReports();
+        settings().D_BL_CL = 0;
+        twoDoctors();
         exec("UPDATE DOCTOR1 SET FIELD1 = 'Dr. FIRST', FIELD2 = 'MD PATH'");
         exec("UPDATE DOCTOR2 SET FIELD1 = 'Dr. SECOND'");
-        addHistopathDepartment();
         exec("INSERT INTO TNMK (TEST_NAME, T_CODE, DV, PV) VALUES ('BLOOD PICTURE', 951, 'PERIPHERAL SMEAR', ' ')");
         exec("INSERT INTO TSDT (TEST_NAME, T_CODE, DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, F_TYPE, S_TYPE) "
              "VALUES ('BLOOD PICTURE', 1, 'RBC', 'Normocytic', '', ' ', ' ', ' ')");
-    }
-
-    static void exec(const char *sql, const QVariantList &values = {})
-    {
-        QString error;
-        ASSERT_TRUE(db::exec(db::File::Data, QString::fromUtf8(sql), values, &error)) << error.toStdString();
     }
 
     // Mrs. MEENA RAO's visit billed at the desk by keys; its reference.

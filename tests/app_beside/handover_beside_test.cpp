@@ -171,15 +171,7 @@ protected:
         present(s);
         responder.clear();
         const qsizetype printedBefore = rpt::printedPdfFiles().size();
-        s->MF3->setFocus();
-        pressF(s->MF3, 10);
-        flushEvents();
-        ASSERT_TRUE(s->Frame1->isVisible()) << responder.messages.join('|').toStdString();
-        for (int i = 0; i < s->RLIST->count(); ++i)
-            s->RLIST->item(i)->setCheckState(Qt::Checked);
-        s->RLIST->setFocus();
-        pressEnter(s->RLIST);
-        flushEvents();
+        ASSERT_NO_FATAL_FAILURE(printEveryTestByF10(responder, s));
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         EXPECT_EQ(pads("SELECT DISTINCT PAD FROM PER_DT WHERE REF_NO = ?"), QStringList{"HAEMOGLOBIN"});
         ASSERT_EQ(rpt::printedPdfFiles().size(), printedBefore + 1);

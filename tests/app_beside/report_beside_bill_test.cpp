@@ -144,17 +144,6 @@ protected:
         typeNextPatient(b);
     }
 
-    // Every test ticked and Enter in the list (DESCRIPTIVE, the one button shown).
-    static void printTicked(FRMRP *s)
-    {
-        ASSERT_TRUE(s->Frame1->isVisible());
-        for (int i = 0; i < s->RLIST->count(); ++i)
-            s->RLIST->item(i)->setCheckState(Qt::Checked);
-        s->RLIST->setFocus();
-        pressEnter(s->RLIST);
-        flushEvents();
-    }
-
     // The stored rows of the visit: PAD, DR_PICK, S_NAME (title), L_AGE.
     QStringList stored() const
     {
@@ -235,7 +224,7 @@ TEST_F(ReportRoadsBesideBill, EveryRoadPrintsAndSavesTheVisitAsReportShowsIt)
             report->Command6->click();
             flushEvents();
         }
-        printTicked(report);
+        printEveryTestTicked(responder, report);   // DESCRIPTIVE, the one button shown
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         QString pdf;
         if (r.road == Road::PreviewWindowPrint) {
@@ -305,7 +294,7 @@ TEST_F(ReportRoadsBesideBill, PrintPreviewStaysAPreviewAfterTheDescriptiveScreen
     printers::useFixedPrinters(QStringList{});
     present(report);
     responder.clear();
-    printTicked(report);
+    printEveryTestTicked(responder, report);   // DESCRIPTIVE, the one button shown
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     auto *preview = qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow());
     ASSERT_TRUE(preview);
@@ -333,7 +322,7 @@ TEST_F(ReportRoadsBesideBill, EmptiedDoctorBoxTakesNoDoctorOfTheBill)
     report->MF3->setFocus();
     flushEvents();
     key(Qt::Key_F10);
-    printTicked(report);
+    printEveryTestTicked(responder, report);   // DESCRIPTIVE, the one button shown
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     ASSERT_FALSE(rpt::printedPdfFiles().isEmpty());
     const QString page = pdfText(rpt::printedPdfFiles().last(), true).all();

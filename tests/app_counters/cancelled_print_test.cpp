@@ -165,10 +165,6 @@ TEST_F(CancelledPrint, AReportOfABillCancelledOnAnotherCounterIsRefusedAndTheBil
         typeValue(s->MF3, resultRow(s->MF3, "NHB"), "14");
         responder.clear();
 
-        auto tickAll = [s] {
-            for (int i = 0; i < s->RLIST->count(); ++i)
-                s->RLIST->item(i)->setCheckState(Qt::Checked);
-        };
         const QStringList refused{visitload::CANCELLED_MESSAGE};
         switch (road.when) {
         case BeforeF10:
@@ -179,38 +175,18 @@ TEST_F(CancelledPrint, AReportOfABillCancelledOnAnotherCounterIsRefusedAndTheBil
             EXPECT_NE(focused(), s->RLIST);   // the print choice is not offered
             break;
         case ChoiceOpen:
-            s->MF3->setFocus();
-            key(Qt::Key_F10);
-            ASSERT_EQ(focused(), s->RLIST) << responder.messages.join('|').toStdString();
-            tickAll();
+            ASSERT_NO_FATAL_FAILURE(choiceByF10(s, everyTest));
             cancelElsewhere(billNo, road.keepAmounts);
             key(Qt::Key_Return);
             EXPECT_EQ(responder.messages, refused);
             break;
         case PreviewOpen: {
-            s->MF3->setFocus();
-            key(Qt::Key_F11);   // to PRINT PREVIEW
-            key(Qt::Key_Return);
-            ASSERT_EQ(focused(), s->RLIST) << responder.messages.join('|').toStdString();
-            tickAll();
-            s->CMD_R_C->setFocus();
-            key(Qt::Key_Space);
-            auto *preview = qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow());
+            rpt::ReportPreview *preview = previewByF11(s, everyTest);
             ASSERT_TRUE(preview);
-            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
             cancelElsewhere(billNo, road.keepAmounts);
             auto *print = preview->findChild<QPushButton *>("PRINT");
             ASSERT_TRUE(print);
-            {
-                // A printer to print on: a print that got past the check
-                // would open its dialog, which fails the test at once.
-                printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
-                const NoModalDialog noDialog;
-                print->click();
-                flushEvents();
-                printers::useFixedPrinters(std::nullopt);
-                EXPECT_TRUE(noDialog.opened.isEmpty());
-            }
+            printRefusedBeforeAnyDialog(print);
             EXPECT_EQ(responder.messages, refused);
             // A print from the window that went out all the same marks nothing.
             responder.clear();
@@ -222,10 +198,7 @@ TEST_F(CancelledPrint, AReportOfABillCancelledOnAnotherCounterIsRefusedAndTheBil
         }
         case GoingOut:
             FRMRP::afterPrintTableWritten = [billNo, &road] { cancelElsewhere(billNo, road.keepAmounts); };
-            s->MF3->setFocus();
-            key(Qt::Key_F10);
-            ASSERT_EQ(focused(), s->RLIST) << responder.messages.join('|').toStdString();
-            tickAll();
+            ASSERT_NO_FATAL_FAILURE(choiceByF10(s, everyTest));
             key(Qt::Key_Return);
             FRMRP::afterPrintTableWritten = nullptr;
             EXPECT_EQ(int(rpt::printedPdfFiles().size()), printedBefore + 1);   // it went out before the cancel was seen

@@ -65,16 +65,13 @@ protected:
     // `ref` typed over the one proposed.
     void billRaviUnder(const QString &ref)
     {
-        FRMBILL *b = openScreen<FRMBILL>();
-        typePatient(b, {"Mr. ", "RAVI SHAH", "40", "Yrs./M", "9876500040", {}, "GENERAL", {}});
-        b->TXTREF->setText(ref);
-        typeTests(b, {"HAEMOGLOBIN"});
-        responder.answer({false});   // PRINT BILL: No
-        b->Command3->click();
-        flushEvents();
-        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        b->closeScreen();
-        flushEvents();
+        billByKeys(responder, {.title = "Mr. ",
+                               .name = "RAVI SHAH",
+                               .age = "40",
+                               .unit = "Yrs./M",
+                               .mobile = "9876500040",
+                               .tests = {"HAEMOGLOBIN"},
+                               .ref = ref});
         ASSERT_EQ(storedRows("SELECT DISTINCT DREF FROM SALES WHERE WT_NAME = 'RAVI SHAH'"), QStringList{ref});
     }
 
@@ -105,27 +102,7 @@ protected:
         return s;
     }
 
-    // F11 to PRINT PREVIEW, Enter, HAEMOGLOBIN ticked, DESCRIPTIVE: her
-    // preview open.
-    rpt::ReportPreview *previewHaemoglobin(FRMRP *s)
-    {
-        s->MF3->setFocus();
-        key(Qt::Key_F11);
-        key(Qt::Key_Return);
-        EXPECT_EQ(focused(), s->RLIST) << responder.messages.join('|').toStdString();
-        tickHaemoglobin(s);
-        s->CMD_R_C->setFocus();
-        key(Qt::Key_Space);
-        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        return qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow());
-    }
-
-    static void tickHaemoglobin(FRMRP *s)
-    {
-        for (int i = 0; i < s->RLIST->count(); ++i)
-            s->RLIST->item(i)->setCheckState(s->RLIST->item(i)->text().startsWith("HAEMOGLOBIN") ? Qt::Checked
-                                                                                               : Qt::Unchecked);
-    }
+    static bool haemoglobin(const QString &line) { return line.startsWith("HAEMOGLOBIN"); }
 };
 
 } // namespace
@@ -190,10 +167,7 @@ TEST_F(MovedPrint, AReportOfAVisitWhoseBillMovedIsNotPrintedAndMarksNoLine)
             told = {NOTHING_SAVED};
             break;
         case ChoiceOpen:
-            s->MF3->setFocus();
-            key(Qt::Key_F10);
-            ASSERT_EQ(focused(), s->RLIST) << responder.messages.join('|').toStdString();
-            tickHaemoglobin(s);
+            ASSERT_NO_FATAL_FAILURE(choiceByF10(s, haemoglobin));
             deskChanges();
             present(s);
             s->RLIST->setFocus();
@@ -202,23 +176,14 @@ TEST_F(MovedPrint, AReportOfAVisitWhoseBillMovedIsNotPrintedAndMarksNoLine)
             told = {NOTHING_PRINTED};
             break;
         case PreviewOpen: {
-            rpt::ReportPreview *preview = previewHaemoglobin(s);
+            rpt::ReportPreview *preview = previewByF11(s, haemoglobin);
             ASSERT_TRUE(preview);
             deskChanges();
             present(preview);
             auto *print = preview->findChild<QPushButton *>("PRINT");
             ASSERT_TRUE(print);
             responder.clear();
-            {
-                // A printer to print on: a print that got past the check
-                // would open its dialog, which fails the test at once.
-                printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
-                const NoModalDialog noDialog;
-                print->click();
-                flushEvents();
-                printers::useFixedPrinters(std::nullopt);
-                EXPECT_TRUE(noDialog.opened.isEmpty());
-            }
+            printRefusedBeforeAnyDialog(print);
             EXPECT_EQ(responder.messages, QStringList{NOTHING_PRINTED});
             // A print from the window that went out all the same marks nothing.
             responder.clear();
@@ -229,7 +194,7 @@ TEST_F(MovedPrint, AReportOfAVisitWhoseBillMovedIsNotPrintedAndMarksNoLine)
             break;
         }
         case DialogOpen: {
-            rpt::ReportPreview *preview = previewHaemoglobin(s);
+            rpt::ReportPreview *preview = previewByF11(s, haemoglobin);
             ASSERT_TRUE(preview);
             present(preview);
             printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
@@ -256,10 +221,7 @@ TEST_F(MovedPrint, AReportOfAVisitWhoseBillMovedIsNotPrintedAndMarksNoLine)
         }
         case GoingOut:
             FRMRP::afterPrintTableWritten = [billNo, &road] { changeElsewhere(billNo, road.change); };
-            s->MF3->setFocus();
-            key(Qt::Key_F10);
-            ASSERT_EQ(focused(), s->RLIST) << responder.messages.join('|').toStdString();
-            tickHaemoglobin(s);
+            ASSERT_NO_FATAL_FAILURE(choiceByF10(s, haemoglobin));
             responder.clear();
             key(Qt::Key_Return);
             FRMRP::afterPrintTableWritten = nullptr;
@@ -295,7 +257,7 @@ TEST_F(MovedPrint, APreviewWhoseBillStandsPrintsAndMarksItsOwnBillsLinesOnly)
     rpt::setPrintToPdfFolder(QString());   // the preview stays open
     FRMRP *s = meenaOnReport();
     const qint64 billNo = s->visit.billNo;
-    rpt::ReportPreview *preview = previewHaemoglobin(s);
+    rpt::ReportPreview *preview = previewByF11(s, haemoglobin);
     ASSERT_TRUE(preview);
 
     billRaviUnder("2");

@@ -2,54 +2,28 @@
 // the descriptive or histopathology screen opened from the main menu takes
 // REPORT's visit as it opens: the patient block on the screen, in the stored
 // lines and on the page is that visit's, never what BILL typed.
-#include "app/descriptive_launcher.h"
-#include "app/main_menu.h"
+#include "handover_fixture.h"
+
 #include "app/main_window.h"
 #include "billing/bill_entry.h"
 #include "billing/bill_grid.h"
-#include "common/flex_grid.h"
-#include "data/settings.h"
 #include "support/bill_by_keys.h"
-#include "support/pdf_fixture.h"
 #include "support/render_pdf.h"
-#include "support/report_visits.h"
-#include "support/result_screen.h"
-#include "support/program_fixture.h"
-#include "textreports/descriptive_screen.h"
-#include "textreports/hist_screen.h"
 
-#include <QListWidget>
 #include <QPushButton>
 
 namespace {
 
-class HandOverBesideBill : public AdminPdfTest {
+class HandOverBesideBill : public SeededHandOverTest {
 protected:
     void SetUp() override
     {
-        AdminPdfTest::SetUp();
+        SeededHandOverTest::SetUp();
         if (HasFatalFailure())
             return;
-        adminAtResults();
-        // REPORT asks "DESCRIPTIVE REPORT"; the main menu reads the settings again as it opens.
-        ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_RPT_SINGLE = 1, D_RPT_BTN = 1, D_END_RPT = 1, "
-                                             "D_PATH_DET = 1, D_PRINT_MOD = 'D', D_RPT_TY_RNTM = 0"));
-        loadSettings();
-        exec("DELETE FROM DNMK");
-        exec("INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('A. K. SHARMA', 'Dr.', 20)");
-        exec("INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('ANAND RAO', 'Dr.', 10)");
-        addHistopathDepartment();
-        exec("UPDATE TNMK SET AKEY = 'H', RPT_TYPE = 'Descriptive' WHERE TEST_NAME = 'HISTOPATH'");
-    }
-    void TearDown() override
-    {
-        closeProgramWindows();
-        AdminPdfTest::TearDown();
-    }
-    static void exec(const char *sql, const QVariantList &values = {})
-    {
-        QString error;
-        ASSERT_TRUE(db::exec(db::File::Data, QString::fromUtf8(sql), values, &error)) << error.toStdString();
+        storeReportSettings(", D_END_RPT = 1, D_PATH_DET = 1, D_RPT_TY_RNTM = 0");
+        twoDoctors();
+        histopathOnLauncher();
     }
 
     // Mrs. ASHA NAIR, 45, billed at the desk by keys with Dr. A. K. SHARMA
@@ -98,22 +72,8 @@ TEST_F(HandOverBesideBill, ScreenOpenedFromTheMainMenuTakesReportsVisitNotBillsT
     flushEvents();
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.screen) + (c.next ? ", after NEXT" : ""));
-        FRMI *menu = screens().find<FRMI>();
-        if (!menu) {
-            showMainMenu();
-            flushEvents();
-            menu = screens().find<FRMI>();
-        }
-        ASSERT_TRUE(menu);
-        responder.answer({false});   // DESCRIPTIVE REPORT: No, the result screen
-        menu->Command2_Click();
-        flushEvents();
+        ASSERT_NO_FATAL_FAILURE(reportHolds(ref));
         FRMRP *report = screens().find<FRMRP>();
-        ASSERT_TRUE(report);
-        present(report);
-        report->TXTRDT->setDate(QDate::currentDate());
-        typeReference(report, ref);
-        ASSERT_TRUE(report->visit.loaded()) << responder.messages.join('|').toStdString();
         ASSERT_EQ(report->txtage->text(), "45");
         if (c.next) {
             report->Command3->setFocus();
@@ -130,15 +90,7 @@ TEST_F(HandOverBesideBill, ScreenOpenedFromTheMainMenuTakesReportsVisitNotBillsT
         ASSERT_EQ(desk->TXTINV->text(), "Dr. ANAND RAO");
 
         responder.clear();
-        responder.answer({true});   // DESCRIPTIVE REPORT: Yes, the launcher
-        present(menu);
-        menu->Command2_Click();
-        flushEvents();
-        FRMRP_D *launcher = screens().find<FRMRP_D>();
-        ASSERT_TRUE(launcher);
-        present(launcher);
-        auto *list = child<QListWidget>(launcher, "List1");
-        ASSERT_TRUE(chooseLine(list, c.line));
+        ASSERT_NO_FATAL_FAILURE(launcherOpens(c.line));
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 
         if (c.next) {
@@ -161,13 +113,7 @@ TEST_F(HandOverBesideBill, ScreenOpenedFromTheMainMenuTakesReportsVisitNotBillsT
             EXPECT_EQ(d->txtage->text(), "45");
             EXPECT_EQ(d->txtyfm->text(), "Yrs./F");
             EXPECT_EQ(d->TXTDR->text(), "Dr. A. K. SHARMA");
-            typeCell(d->MF3, 1, 2, "Right neck");
-            typeCell(d->MF3, 5, 1, "END");
-            d->MF3->setFocus();
-            pressF(d->MF3, 10);
-            d->Command2->setFocus();
-            pressEnter(d->Command2);   // SAVE
-            flushEvents();
+            saveFinding(d, "Right neck");
             EXPECT_EQ(storedRows(QString(c.stored).replace("?", ref)),
                       QStringList{"ASHA NAIR|45|Yrs./F|Dr. A. K. SHARMA"});
             d->Command1->click();   // PRINT

@@ -2,41 +2,33 @@
 // REPORT holds a visit: they open on REPORT's visit when it carries their
 // test, and as fresh screens, with nothing told, when it does not; another
 // screen's own number (the cancel-bill look-up) is never the visit they take.
-#include "app/descriptive_launcher.h"
-#include "app/main_menu.h"
+#include "handover_fixture.h"
+
 #include "app/main_window.h"
 #include "billing/bill_cancel.h"
-#include "common/flex_grid.h"
-#include "data/settings.h"
 #include "support/bill_by_keys.h"
-#include "support/pdf_fixture.h"
-#include "support/program_fixture.h"
-#include "support/report_visits.h"
-#include "support/result_screen.h"
 #include "textreports/descriptive_report.h"
-#include "textreports/descriptive_screen.h"
 #include "textreports/hist_report.h"
-#include "textreports/hist_screen.h"
 
-#include <QListWidget>
 #include <QPushButton>
 
 namespace {
 
-class HandedVisit : public AdminPdfTest {
+// Each screen and its line on the descriptive launcher.
+const struct ScreenAsked {
+    const char *screen, *line;
+    bool hist;
+} SCREENS_ASKED[] = {{"descriptive", "Z-FNAC", false}, {"histopathology", "H-HISTOPATH", true}};
+
+class HandedVisit : public SeededHandOverTest {
 protected:
     void SetUp() override
     {
-        AdminPdfTest::SetUp();
+        SeededHandOverTest::SetUp();
         if (HasFatalFailure())
             return;
-        adminAtResults();
-        // REPORT asks "DESCRIPTIVE REPORT"; the main menu reads the settings again as it opens.
-        ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_RPT_SINGLE = 1, D_RPT_BTN = 1, D_PRINT_MOD = 'D'"));
-        loadSettings();
-        addHistopathDepartment();
-        ASSERT_TRUE(db::exec(db::File::Data,
-                             "UPDATE TNMK SET AKEY = 'H', RPT_TYPE = 'Descriptive' WHERE TEST_NAME = 'HISTOPATH'"));
+        storeReportSettings();
+        histopathOnLauncher();
         // Mrs. ASHA NAIR billed FNAC and HISTOPATH, her reports saved today;
         // Mr. KIRAN RAO billed FNAC and HISTOPATH; Mrs. LEELA MENON billed
         // HAEMOGLOBIN only.
@@ -48,18 +40,11 @@ protected:
         // References restart each day: a week ago Mr. OLD PATIENT was billed
         // FNAC and HISTOPATH under LEELA's reference.
         for (const QString &test : {QStringLiteral("FNAC"), QStringLiteral("HISTOPATH")})
-            ASSERT_TRUE(db::exec(db::File::Data,
-                                 "INSERT INTO SALES (BILL_NO, BILL_DT, DREF, T_CODE, WT_NAME, AGE, SEX, ITEM) "
-                                 "SELECT 500, ?, ?, T_CODE, 'OLD PATIENT', '70', 'Yrs./M', TEST_NAME FROM TNMK "
-                                 "WHERE TEST_NAME = ?",
-                                 {db::isoDate(QDate::currentDate().addDays(-7)), leela, test}));
+            exec("INSERT INTO SALES (BILL_NO, BILL_DT, DREF, T_CODE, WT_NAME, AGE, SEX, ITEM) "
+                 "SELECT 500, ?, ?, T_CODE, 'OLD PATIENT', '70', 'Yrs./M', TEST_NAME FROM TNMK WHERE TEST_NAME = ?",
+                 {db::isoDate(QDate::currentDate().addDays(-7)), leela, test});
         openMainWindow();
         flushEvents();
-    }
-    void TearDown() override
-    {
-        closeProgramWindows();
-        AdminPdfTest::TearDown();
     }
 
     QString billWithReports(const QString &name, const QString &age, bool reports)
@@ -88,48 +73,6 @@ protected:
         EXPECT_EQ(textreports::SAVEP(h, QTime::currentTime(), &why), textreports::SaveOutcome::Saved)
             << why.toStdString();
         return ref;
-    }
-
-    FRMI *mainMenu()
-    {
-        if (!screens().find<FRMI>()) {
-            showMainMenu();
-            flushEvents();
-        }
-        return screens().find<FRMI>();
-    }
-
-    // The main menu's REPORT, No: the result screen, on the visit of `ref`.
-    void reportHolds(const QString &ref)
-    {
-        FRMI *menu = mainMenu();
-        ASSERT_TRUE(menu);
-        responder.answer({false});   // DESCRIPTIVE REPORT: No, the result screen
-        menu->Command2_Click();
-        flushEvents();
-        FRMRP *report = screens().find<FRMRP>();
-        ASSERT_TRUE(report);
-        present(report);
-        report->TXTRDT->setDate(QDate::currentDate());
-        typeReference(report, ref);
-        ASSERT_TRUE(report->visit.loaded()) << responder.messages.join('|').toStdString();
-        responder.clear();
-    }
-
-    // The main menu's REPORT, Yes, and the launcher's line of the test.
-    void launcherOpens(const char *line)
-    {
-        FRMI *menu = mainMenu();
-        ASSERT_TRUE(menu);
-        responder.answer({true});   // DESCRIPTIVE REPORT: Yes, the launcher
-        present(menu);
-        menu->Command2_Click();
-        flushEvents();
-        FRMRP_D *launcher = screens().find<FRMRP_D>();
-        ASSERT_TRUE(launcher);
-        present(launcher);
-        ASSERT_TRUE(chooseLine(child<QListWidget>(launcher, "List1"), line));
-        flushEvents();
     }
 
     // The cancel-bill screen's look-up of bill `billNo`, the bill left uncancelled.
@@ -200,11 +143,7 @@ protected:
 // reference with no visit of the test typed and left is still told.
 TEST_F(HandedVisit, ScreenOpensOnReportsVisitOrFreshWithoutAWord)
 {
-    const struct Case {
-        const char *screen, *line;
-        bool hist;
-    } screensAsked[] = {{"descriptive", "Z-FNAC", false}, {"histopathology", "H-HISTOPATH", true}};
-    for (const Case &c : screensAsked) {
+    for (const ScreenAsked &c : SCREENS_ASKED) {
         for (const bool carriesTest : {false, true}) {
             SCOPED_TRACE(std::string(c.screen) + (carriesTest ? ", ASHA NAIR" : ", LEELA MENON"));
             reportHolds(carriesTest ? asha : leela);
@@ -240,13 +179,9 @@ TEST_F(HandedVisit, ScreenOpensOnReportsVisitOrFreshWithoutAWord)
 // looked up.
 TEST_F(HandedVisit, CancelBillLookUpIsNoVisitHandedOver)
 {
-    const struct Case {
-        const char *screen, *line;
-        bool hist;
-    } screensAsked[] = {{"descriptive", "Z-FNAC", false}, {"histopathology", "H-HISTOPATH", true}};
     const qint64 kiranBill = billNoOf(kiran);
     ASSERT_GT(kiranBill, 0);
-    for (const Case &c : screensAsked) {
+    for (const ScreenAsked &c : SCREENS_ASKED) {
         for (const bool carriesTest : {false, true}) {
             SCOPED_TRACE(std::string(c.screen) + (carriesTest ? ", ASHA NAIR" : ", LEELA MENON"));
             reportHolds(carriesTest ? asha : leela);
@@ -270,17 +205,13 @@ TEST_F(HandedVisit, NextEndsTheHandOver)
 {
     for (const bool hist : {false, true}) {
         SCOPED_TRACE(hist ? "histopathology" : "descriptive");
-        pv().PICK_REF_NO.clear();
-        pv().CUR_TEST_NAME = hist ? "HISTOPATH" : "FNAC";
         QPushButton *next = nullptr;
         if (hist) {
-            FRMHIST *h = openScreen<FRMHIST>();
-            typeVisitReference(h, kiran);
+            FRMHIST *h = openAndLoad<FRMHIST>("HISTOPATH", kiran);
             ASSERT_EQ(h->txtname->text(), "KIRAN RAO") << responder.messages.join('|').toStdString();
             next = h->Command3;
         } else {
-            FRMGN *d = openScreen<FRMGN>();
-            typeVisitReference(d, kiran);
+            FRMGN *d = openAndLoad<FRMGN>("FNAC", kiran);
             ASSERT_EQ(d->txtname->text(), "KIRAN RAO") << responder.messages.join('|').toStdString();
             next = d->Command3;
         }

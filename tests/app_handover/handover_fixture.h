@@ -1,9 +1,12 @@
 #pragma once
 // The descriptive and histopathology screens asked for another test or
-// visit by the roads that open them. A catalogue of four descriptive tests
-// (FNAC, USG ABDOMEN, GENERAL and the department HISTOPATH); Mrs. ASHA NAIR
-// (reference 5) billed FNAC and HISTOPATH, Mr. GOPAL IYER (reference 9)
-// billed USG ABDOMEN, GENERAL and HISTOPATH, both today.
+// visit by the roads that open them.
+// HandOverTest: a catalogue of four descriptive tests (FNAC, USG ABDOMEN,
+// GENERAL and the department HISTOPATH); Mrs. ASHA NAIR (reference 5) billed
+// FNAC and HISTOPATH, Mr. GOPAL IYER (reference 9) billed USG ABDOMEN,
+// GENERAL and HISTOPATH, both today.
+// SeededHandOverTest: the seeded catalogue and the department HISTOPATH,
+// the administrator at the bench, the roads of the main menu's REPORT.
 #include "app/descriptive_launcher.h"
 #include "app/main_menu.h"
 #include "app/older_launcher.h"
@@ -11,6 +14,9 @@
 #include "common/flex_grid.h"
 #include "data/settings.h"
 #include "layouts/output.h"
+#include "results/result_entry.h"
+#include "support/report_bench_fixture.h"
+#include "support/result_screen.h"
 #include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 #include "textreports/open_report_screen.h"
@@ -19,6 +25,18 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <functional>
+
+// The line of a launcher's list that ends in "-" and `test`, by Enter.
+inline void enterOnLine(QListWidget *list, const QString &test)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().endsWith(QLatin1Char('-') + test))
+            list->setCurrentRow(i);
+    ASSERT_TRUE(list->currentItem() && list->currentItem()->text().endsWith(QLatin1Char('-') + test));
+    list->setFocus();
+    pressEnter(list);
+    flushEvents();
+}
 
 class HandOverTest : public ShellTest {
 protected:
@@ -73,30 +91,89 @@ protected:
         ASSERT_TRUE(db::exec(f, sql, values, &error)) << error.toStdString();
     }
 
-    // Screen S opened for `test` with nothing handed over, the visit of
-    // `ref` typed into its reference box and loaded as the box is left.
-    template <class S> S *openOn(const QString &test, const QString &ref)
-    {
-        pv().CUR_TEST_NAME = test;
-        pv().PICK_REF_NO.clear();
-        S *s = openScreen<S>();
-        s->TXTREF->setFocus();
-        typeText(s->TXTREF, ref);
-        pressEnter(s->TXTREF);
-        flushEvents();
-        return s;
-    }
-
-    // The launcher's line of `test` chosen by Enter.
-    static void enterOnLine(QListWidget *list, const QString &test)
-    {
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->text().endsWith(QLatin1Char('-') + test))
-                list->setCurrentRow(i);
-        ASSERT_TRUE(list->currentItem() && list->currentItem()->text().endsWith(QLatin1Char('-') + test));
-        pressEnter(list);
-        flushEvents();
-    }
-
     QTemporaryDir m_pdf;
+};
+
+class SeededHandOverTest : public ReportBenchTest {
+protected:
+    void TearDown() override
+    {
+        closeProgramWindows();
+        ReportBenchTest::TearDown();
+    }
+
+    // The settings stored, as the main menu reads them again as it opens:
+    // REPORT asks "DESCRIPTIVE REPORT", reports print DESCRIPTIVE, and the
+    // assignments `more` (", D_END_RPT = 1" ...).
+    static void storeReportSettings(const QString &more = {})
+    {
+        QString error;
+        ASSERT_TRUE(db::exec(db::File::App,
+                             "UPDATE RPTSS SET D_RPT_SINGLE = 1, D_RPT_BTN = 1, D_PRINT_MOD = 'D'" + more, {},
+                             &error))
+            << error.toStdString();
+        loadSettings();
+    }
+    // The department HISTOPATH on the descriptive launcher's list, "H-HISTOPATH".
+    static void histopathOnLauncher()
+    {
+        exec("UPDATE TNMK SET AKEY = 'H', RPT_TYPE = 'Descriptive' WHERE TEST_NAME = 'HISTOPATH'");
+    }
+
+    // `finding` typed on the descriptive screen's first line and END on its
+    // fifth, F10 in the grid and SAVE by Enter.
+    static void saveFinding(FRMGN *d, const QString &finding)
+    {
+        typeCell(d->MF3, 1, 2, finding);
+        typeCell(d->MF3, 5, 1, "END");
+        d->MF3->setFocus();
+        pressF(d->MF3, 10);
+        d->Command2->setFocus();
+        pressEnter(d->Command2);   // SAVE
+        flushEvents();
+    }
+
+    // The main menu, shown again when a screen closed it.
+    static FRMI *mainMenu()
+    {
+        if (!screens().find<FRMI>()) {
+            showMainMenu();
+            flushEvents();
+        }
+        FRMI *menu = screens().find<FRMI>();
+        if (menu)
+            present(menu);
+        return menu;
+    }
+    // The main menu's REPORT, the answer to "DESCRIPTIVE REPORT" given.
+    void menuReport(bool descriptive)
+    {
+        FRMI *menu = mainMenu();
+        ASSERT_TRUE(menu);
+        responder.answer({descriptive});
+        menu->Command2_Click();
+        flushEvents();
+    }
+    // The main menu's REPORT, No: the result screen, on the visit of `ref`.
+    void reportHolds(const QString &ref)
+    {
+        menuReport(false);
+        FRMRP *report = screens().find<FRMRP>();
+        ASSERT_TRUE(report);
+        present(report);
+        report->TXTRDT->setDate(QDate::currentDate());
+        typeReference(report, ref);
+        ASSERT_TRUE(report->visit.loaded()) << responder.messages.join('|').toStdString();
+        responder.clear();
+    }
+    // The main menu's REPORT, Yes, and the launcher's line `line` chosen.
+    void launcherOpens(const char *line)
+    {
+        menuReport(true);
+        FRMRP_D *launcher = screens().find<FRMRP_D>();
+        ASSERT_TRUE(launcher);
+        present(launcher);
+        ASSERT_TRUE(chooseLine(child<QListWidget>(launcher, "List1"), line));
+        flushEvents();
+    }
 };

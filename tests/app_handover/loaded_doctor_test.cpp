@@ -2,20 +2,13 @@
 // through the screen's keys: Enter through the header and in the doctor list
 // leaves him in the doctor box, in every stored line and on the page, also
 // when another visit's doctor was picked on the same screen before.
-#include "common/flex_grid.h"
-#include "data/settings.h"
+#include "handover_fixture.h"
+
 #include "results/report_doctor_pick.h"
 #include "support/bill_by_keys.h"
-#include "support/pdf_fixture.h"
-#include "support/program_fixture.h"
 #include "support/render_pdf.h"
-#include "support/report_visits.h"
-#include "support/result_screen.h"
-#include "textreports/descriptive_screen.h"
-#include "textreports/hist_screen.h"
 
 #include <QGroupBox>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -23,25 +16,16 @@ namespace {
 
 const QString SHARMA = QStringLiteral("Dr. A. K. SHARMA");
 
-class LoadedDoctor : public AdminPdfTest {
+class LoadedDoctor : public SeededHandOverTest {
 protected:
     void SetUp() override
     {
-        AdminPdfTest::SetUp();
+        SeededHandOverTest::SetUp();
         if (HasFatalFailure())
             return;
-        adminAtResults();
-        Settings &s = settings();
-        s.D_RPT_TY_RNTM = 0;
-        s.D_DUE_RPT = 1;
-        s.D_PRINT_MOD = "D";
-        s.D_END_RPT = 1;
-        s.D_PATH_DET = 1;
-        s.D_DR_ED = 1;   // REPORT's investigation box picks doctors too
-        exec("DELETE FROM DNMK");
-        exec("INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('A. K. SHARMA', 'Dr.', 20)");
-        exec("INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('ANAND RAO', 'Dr.', 10)");
-        addHistopathDepartment();
+        descriptiveReports();
+        settings().D_DR_ED = 1;   // REPORT's investigation box picks doctors too
+        twoDoctors();
         // Mrs. ASHA NAIR with Dr. ANAND RAO, Mr. GOPAL IYER with Dr. A. K.
         // SHARMA, both billed at the desk for HAEMOGLOBIN, FNAC and HISTOPATH.
         m_asha = billByKeys(responder, {.title = "Mrs. ",
@@ -65,17 +49,6 @@ protected:
                   QStringList{SHARMA});
         responder.clear();
     }
-    void TearDown() override
-    {
-        closeProgramWindows();
-        AdminPdfTest::TearDown();
-    }
-    static void exec(const char *sql, const QVariantList &values = {})
-    {
-        QString error;
-        ASSERT_TRUE(db::exec(db::File::Data, QString::fromUtf8(sql), values, &error)) << error.toStdString();
-    }
-
     // Enter on whatever has the focus, once per step: the focus after each.
     static void walk(QWidget *screen, const QStringList &steps)
     {
@@ -145,7 +118,7 @@ TEST_F(LoadedDoctor, EnterThroughTheHeaderKeepsTheBilledDoctor)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         for (const char *table : {"PERH_DT", "PERG_DT", "PER_DT"})
-            exec(QStringLiteral("DELETE FROM %1").arg(table).toUtf8().constData());
+            exec(QStringLiteral("DELETE FROM %1").arg(table));
         responder.clear();
         const int printedBefore = int(rpt::printedPdfFiles().size());
         QString referredBy;   // the page's caption before the doctor
@@ -185,13 +158,7 @@ TEST_F(LoadedDoctor, EnterThroughTheHeaderKeepsTheBilledDoctor)
             EXPECT_EQ(d->DLIST->currentItem() ? d->DLIST->currentItem()->text() : QString(), "A. K. SHARMA");
             pressEnter(d->DLIST);
             EXPECT_EQ(d->TXTDR->text(), SHARMA);
-            typeCell(d->MF3, 1, 2, "Right neck");
-            typeCell(d->MF3, 5, 1, "END");
-            d->MF3->setFocus();
-            pressF(d->MF3, 10);
-            d->Command2->setFocus();
-            pressEnter(d->Command2);   // SAVE
-            flushEvents();
+            saveFinding(d, "Right neck");
             d->Command1->click();   // PRINT
         } else {
             referredBy = "Referred by";
@@ -212,18 +179,8 @@ TEST_F(LoadedDoctor, EnterThroughTheHeaderKeepsTheBilledDoctor)
             ASSERT_EQ(focused(), s->TXTDR);
             walk(s, {"MF3"});
             EXPECT_EQ(s->TXTDR->text(), SHARMA);
-            s->MF3->setCurrentCell(resultRow(s->MF3, "NHB"), 3);
-            s->MF3->setFocus();
-            typeIntoFocus("12.5");
-            enterOnFocus();
-            s->MF3->setFocus();
-            pressF(s->MF3, 10);
-            flushEvents();
-            ASSERT_TRUE(s->Frame1->isVisible());
-            for (int i = 0; i < s->RLIST->count(); ++i)
-                s->RLIST->item(i)->setCheckState(Qt::Checked);
-            s->RLIST->setFocus();
-            pressEnter(s->RLIST);
+            typeResult(s, "NHB", "12.5");
+            ASSERT_NO_FATAL_FAILURE(printEveryTestByF10(responder, s));
         }
         flushEvents();
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();

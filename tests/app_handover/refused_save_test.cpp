@@ -44,8 +44,8 @@ TEST_F(RefusedSave, ReferenceNotLoadedOrRefusedSavesAndPrintsNothing)
                 QWidget *s;
                 if (loadRefused) {
                     // Mrs. ASHA NAIR loaded, then another reference typed and left.
-                    s = hist ? static_cast<QWidget *>(openOn<FRMHIST>(sc.test, "5"))
-                             : static_cast<QWidget *>(openOn<FRMGN>(sc.test, "5"));
+                    s = hist ? static_cast<QWidget *>(openAndLoad<FRMHIST>(sc.test, "5"))
+                             : static_cast<QWidget *>(openAndLoad<FRMGN>(sc.test, "5"));
                     auto *ref = child<QLineEdit>(s, "TXTREF");
                     ref->setFocus();
                     ref->selectAll();

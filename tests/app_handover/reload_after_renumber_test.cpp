@@ -18,6 +18,16 @@ namespace {
 const QString VISIT_MOVED_TOLD = "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR "
                                  "DATE) OR DELETED: NOTHING IS SAVED. LOAD THE VISIT AGAIN";
 
+// Each screen: its test, the table of its reports, the report typed, and
+// the new number and the new reference the desk gives her bill (below those
+// given since, so that none is the next one proposed).
+const struct Case {
+    const char *screen, *test, *table, *typed, *newNumber, *newRef;
+} CASES[] = {
+    {"descriptive", "FNAC", "PERG_DT", "BENIGN CYST", "88", "48"},
+    {"histopathology", "HISTOPATH", "PERH_DT", "Lump for 2 months", "87", "47"},
+};
+
 class ReloadAfterRenumber : public TwoCounters {
 protected:
     void SetUp() override
@@ -30,6 +40,61 @@ protected:
         addHistopathDepartment();
         ASSERT_TRUE(addListTest({"HISTOPATH", "HP01", 1000, 900, 800, "950", "1", "Single", 950, 2,
                                  "HISTOPATHOLOGY", "HIS", "4", "HP", "IN SIDE"}));
+    }
+
+    // What a test holds of the screen open on her visit.
+    struct OnScreen {
+        QString ref;   // her reference
+        Screen *screen = nullptr;
+        QLineEdit *refBox = nullptr, *name = nullptr;
+        QPushButton *save = nullptr;
+        std::function<QString()> typed;    // the report typed, as the screen shows it
+        std::function<qint64()> billNo;    // the bill of the visit it holds
+    };
+
+    // Mrs. MEENA RAO billed HAEMOGLOBIN and the test of `c` at the desk, her
+    // visit loaded on the screen of `c` and the report of `c` typed.
+    void meenaTyped(const Case &c, OnScreen *on)
+    {
+        const bool hist = QString(c.screen) == "histopathology";
+        const QString ref = billByKeys(responder, {.title = "Mrs. ", .name = "MEENA RAO", .age = "35", .unit = "Yrs./F",
+                                      .tests = {"HAEMOGLOBIN", c.test}});
+        if (hist)
+            ASSERT_EQ(count("SELECT COUNT(*) FROM SALES WHERE DREF = ? AND T_CODE = 950", {ref}), 1);
+        responder.clear();
+        if (hist) {
+            FRMHIST *h = openAndLoad<FRMHIST>(c.test, ref);
+            ASSERT_EQ(h->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
+            enterHistopathologyHeader(h, "BREAST LUMP");
+            h->Text1->setFocus();
+            h->Text1->selectAll();
+            typeText(h->Text1, c.typed);
+            *on = {ref, h, h->TXTREF, h->txtname, h->Command2, [h] { return h->Text1->text(); },
+                   [h] { return h->currentReport().billNo; }};
+        } else {
+            FRMGN *d = openAndLoad<FRMGN>(c.test, ref);
+            ASSERT_EQ(d->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
+            typeCell(d->MF3, 1, 2, c.typed);
+            *on = {ref, d, d->TXTREF, d->txtname, d->Command2, [d] { return d->MF3->textMatrix(1, 2); },
+                   [d] { return d->currentReport().billNo; }};
+        }
+    }
+
+    // Enter on `w` with the focus: SAVE pressed, or the reference box left.
+    static void enterOn(QWidget *w)
+    {
+        w->setFocus();
+        pressEnter(w);
+        flushEvents();
+    }
+
+    // SAVE by Enter refused: the visit's bill moved, nothing stored.
+    void saveRefused(const Case &c, const OnScreen &on)
+    {
+        responder.clear();
+        enterOn(on.save);
+        EXPECT_EQ(responder.messages, QStringList{VISIT_MOVED_TOLD});
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.table)), 0);
     }
 
     // The desk gives bill `ref` the number `number` on bill edit.
@@ -82,79 +147,30 @@ protected:
 
 TEST_F(ReloadAfterRenumber, SameReferenceLeftAgainTakesTheNewNumberAndKeepsTheReport)
 {
-    const struct Case {
-        const char *screen, *test, *table, *typed;
-    } cases[] = {
-        {"descriptive", "FNAC", "PERG_DT", "BENIGN CYST"},
-        {"histopathology", "HISTOPATH", "PERH_DT", "Lump for 2 months"},
-    };
-    // New numbers below those given since, so that none is the next one proposed.
-    const char *numbers[] = {"88", "87"};
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const Case &c = cases[i];
+    for (const Case &c : CASES) {
         SCOPED_TRACE(c.screen);
-        const bool hist = QString(c.screen) == "histopathology";
-        const QString ref = billByKeys(responder, {.title = "Mrs. ", .name = "MEENA RAO", .age = "35",
-                                                   .unit = "Yrs./F", .tests = {"HAEMOGLOBIN", c.test}});
-        if (hist)
-            ASSERT_EQ(count("SELECT COUNT(*) FROM SALES WHERE DREF = ? AND T_CODE = 950", {ref}), 1);
-        responder.clear();
-        pv().CUR_TEST_NAME = c.test;
-        pv().PICK_REF_NO.clear();
+        OnScreen on;
+        ASSERT_NO_FATAL_FAILURE(meenaTyped(c, &on));
 
-        Screen *screen;
-        QLineEdit *refBox;
-        QPushButton *save;
-        std::function<QString()> typed;
-        if (hist) {
-            FRMHIST *h = openScreen<FRMHIST>();
-            typeVisitReference(h, ref);
-            ASSERT_EQ(h->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
-            enterHistopathologyHeader(h, "BREAST LUMP");
-            h->Text1->setFocus();
-            h->Text1->selectAll();
-            typeText(h->Text1, c.typed);
-            screen = h, refBox = h->TXTREF, save = h->Command2;
-            typed = [h] { return h->Text1->text(); };
-        } else {
-            FRMGN *d = openScreen<FRMGN>();
-            typeVisitReference(d, ref);
-            ASSERT_EQ(d->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
-            typeCell(d->MF3, 1, 2, c.typed);
-            screen = d, refBox = d->TXTREF, save = d->Command2;
-            typed = [d] { return d->MF3->textMatrix(1, 2); };
-        }
+        renumberOnBillEdit(on.ref, c.newNumber);
 
-        renumberOnBillEdit(ref, numbers[i]);
-
-        present(screen);
-        responder.clear();
-        save->setFocus();
-        pressEnter(save);
-        flushEvents();
-        EXPECT_EQ(responder.messages, QStringList{VISIT_MOVED_TOLD});
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.table)), 0);
+        present(on.screen);
+        saveRefused(c, on);
 
         // As told: the reference box left again on the same reference.
         responder.clear();
-        refBox->setFocus();
-        pressEnter(refBox);
-        flushEvents();
+        enterOn(on.refBox);
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        EXPECT_EQ(typed(), c.typed);
-        EXPECT_EQ(hist ? static_cast<FRMHIST *>(screen)->currentReport().billNo
-                       : static_cast<FRMGN *>(screen)->currentReport().billNo,
-                  QString(numbers[i]).toLongLong());
-        save->setFocus();
-        pressEnter(save);
-        flushEvents();
+        EXPECT_EQ(on.typed(), c.typed);
+        EXPECT_EQ(on.billNo(), QString(c.newNumber).toLongLong());
+        enterOn(on.save);
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND REC_DT = ? AND PAD = ? "
                                        "AND P_NAME = 'MEENA RAO' AND TEST_V = ?")
                             .arg(c.table),
-                        {ref.toLongLong(), db::isoDate(QDate::currentDate()), c.test, c.typed}),
+                        {on.ref.toLongLong(), db::isoDate(QDate::currentDate()), c.test, c.typed}),
                   1);
-        screen->closeScreen();
+        on.screen->closeScreen();
         flushEvents();
     }
 }
@@ -165,83 +181,42 @@ TEST_F(ReloadAfterRenumber, SameReferenceLeftAgainTakesTheNewNumberAndKeepsTheRe
 // saves there.
 TEST_F(ReloadAfterRenumber, OldReferenceLeftAgainNeverTakesAnotherPatientsBill)
 {
-    const struct Case {
-        const char *screen, *test, *table, *typed;
-    } cases[] = {
-        {"descriptive", "FNAC", "PERG_DT", "BENIGN CYST"},
-        {"histopathology", "HISTOPATH", "PERH_DT", "Lump for 2 months"},
-    };
-    const char *newRefs[] = {"48", "47"};
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const Case &c = cases[i];
+    for (const Case &c : CASES) {
         SCOPED_TRACE(c.screen);
-        const bool hist = QString(c.screen) == "histopathology";
-        const QString ref = billByKeys(responder, {.title = "Mrs. ", .name = "MEENA RAO", .age = "35",
-                                                   .unit = "Yrs./F", .tests = {"HAEMOGLOBIN", c.test}});
-        responder.clear();
-        pv().CUR_TEST_NAME = c.test;
-        pv().PICK_REF_NO.clear();
-        Screen *screen;
-        QLineEdit *refBox, *name;
-        QPushButton *save;
-        std::function<QString()> typed;
-        if (hist) {
-            FRMHIST *h = openScreen<FRMHIST>();
-            typeVisitReference(h, ref);
-            enterHistopathologyHeader(h, "BREAST LUMP");
-            h->Text1->setFocus();
-            h->Text1->selectAll();
-            typeText(h->Text1, c.typed);
-            screen = h, refBox = h->TXTREF, name = h->txtname, save = h->Command2;
-            typed = [h] { return h->Text1->text(); };
-        } else {
-            FRMGN *d = openScreen<FRMGN>();
-            typeVisitReference(d, ref);
-            typeCell(d->MF3, 1, 2, c.typed);
-            screen = d, refBox = d->TXTREF, name = d->txtname, save = d->Command2;
-            typed = [d] { return d->MF3->textMatrix(1, 2); };
-        }
-        ASSERT_EQ(name->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
+        OnScreen on;
+        ASSERT_NO_FATAL_FAILURE(meenaTyped(c, &on));
+        ASSERT_EQ(on.name->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
 
-        referenceGivenToAnotherPatient(ref, newRefs[i], {"HAEMOGLOBIN", c.test});
+        referenceGivenToAnotherPatient(on.ref, c.newRef, {"HAEMOGLOBIN", c.test});
 
-        present(screen);
+        present(on.screen);
         responder.clear();
-        refBox->setFocus();
-        pressEnter(refBox);
-        flushEvents();
+        enterOn(on.refBox);
         EXPECT_EQ(responder.messages, QStringList{"TEST NOT FOUND FOR THIS ID"});
-        EXPECT_EQ(name->text(), "MEENA RAO");
-        EXPECT_EQ(typed(), c.typed);
-        responder.clear();
-        save->setFocus();
-        pressEnter(save);
-        flushEvents();
-        EXPECT_EQ(responder.messages, QStringList{VISIT_MOVED_TOLD});
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.table)), 0);
+        EXPECT_EQ(on.name->text(), "MEENA RAO");
+        EXPECT_EQ(on.typed(), c.typed);
+        saveRefused(c, on);
 
         // Her new reference: her visit, the report typed saved under it.
         responder.clear();
-        refBox->setFocus();
-        refBox->clear();
-        typeText(refBox, newRefs[i]);
-        pressEnter(refBox);
+        on.refBox->setFocus();
+        on.refBox->clear();
+        typeText(on.refBox, c.newRef);
+        pressEnter(on.refBox);
         flushEvents();
-        EXPECT_EQ(name->text(), "MEENA RAO");
-        EXPECT_EQ(typed(), c.typed);
-        save->setFocus();
-        pressEnter(save);
-        flushEvents();
+        EXPECT_EQ(on.name->text(), "MEENA RAO");
+        EXPECT_EQ(on.typed(), c.typed);
+        enterOn(on.save);
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND P_NAME = 'MEENA RAO' "
                                        "AND TEST_V = ?")
                             .arg(c.table),
-                        {QString(newRefs[i]).toLongLong(), c.typed}),
+                        {QString(c.newRef).toLongLong(), c.typed}),
                   1);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ?").arg(c.table),
-                        {ref.toLongLong()}),
+                        {on.ref.toLongLong()}),
                   0);
-        screen->closeScreen();
+        on.screen->closeScreen();
         flushEvents();
     }
 }

@@ -4,41 +4,25 @@
 // is stored under its own test, prints on the general layout and is reopened
 // on REPORT by the report list. The older launcher still hands REPORT the
 // test it picks.
-#include "app/descriptive_launcher.h"
-#include "app/main_menu.h"
+#include "handover_fixture.h"
+
 #include "app/main_window.h"
-#include "app/older_launcher.h"
-#include "common/flex_grid.h"
-#include "data/settings.h"
 #include "support/bill_by_keys.h"
-#include "support/pdf_fixture.h"
-#include "support/program_fixture.h"
-#include "support/report_visits.h"
-#include "support/result_screen.h"
-#include "textreports/report_list.h"
 
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QListWidget>
 #include <QPushButton>
 
 namespace {
 
-class ReportFromMenu : public AdminPdfTest {
+class ReportFromMenu : public SeededHandOverTest {
 protected:
     void SetUp() override
     {
-        AdminPdfTest::SetUp();
+        SeededHandOverTest::SetUp();
         if (HasFatalFailure())
             return;
-        adminAtResults();
-        // REPORT asks "DESCRIPTIVE REPORT"; the main menu reads the settings again as it opens.
-        ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_RPT_SINGLE = 1, D_RPT_BTN = 1, D_END_RPT = 1, "
-                                             "D_PATH_DET = 1, D_PRINT_MOD = 'D', D_RPT_TY_RNTM = 0, D_DUE_RPT = 1, "
-                                             "D_FT_SZ = 10"));
-        loadSettings();
-        addHistopathDepartment();
-        exec("UPDATE TNMK SET AKEY = 'H', RPT_TYPE = 'Descriptive' WHERE TEST_NAME = 'HISTOPATH'");
+        storeReportSettings(", D_END_RPT = 1, D_PATH_DET = 1, D_RPT_TY_RNTM = 0, D_DUE_RPT = 1, D_FT_SZ = 10");
+        histopathOnLauncher();
         // A descriptive test named as the culture department.
         exec("INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY, DV, PV, RPT_TYPE) "
              "VALUES ('CULTURE', 960, 'C', 'CULTURE AND SENSITIVITY', 'CULTURE REPORT', 'Descriptive')");
@@ -50,49 +34,6 @@ protected:
                                        .tests = {"HAEMOGLOBIN"}});
         billHistopathToo(m_ref);
         responder.clear();
-    }
-    void TearDown() override
-    {
-        closeProgramWindows();
-        AdminPdfTest::TearDown();
-    }
-    static void exec(const char *sql)
-    {
-        QString error;
-        ASSERT_TRUE(db::exec(db::File::Data, QString::fromUtf8(sql), {}, &error)) << error.toStdString();
-    }
-
-    // The main menu, shown again when a screen closed it.
-    static FRMI *mainMenu()
-    {
-        if (!screens().find<FRMI>()) {
-            showMainMenu();
-            flushEvents();
-        }
-        FRMI *menu = screens().find<FRMI>();
-        if (menu)
-            present(menu);
-        return menu;
-    }
-    // The main menu's REPORT, the answer to "DESCRIPTIVE REPORT" given.
-    void menuReport(bool descriptive)
-    {
-        FRMI *menu = mainMenu();
-        ASSERT_TRUE(menu);
-        responder.answer({descriptive});
-        menu->Command2_Click();
-        flushEvents();
-    }
-    // The line of the launcher's list that ends in "-" and `test`, by Enter.
-    static void enterOnLine(QListWidget *list, const QString &test)
-    {
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->text().endsWith(QLatin1Char('-') + test))
-                list->setCurrentRow(i);
-        ASSERT_TRUE(list->currentItem() && list->currentItem()->text().endsWith(QLatin1Char('-') + test));
-        list->setFocus();
-        pressEnter(list);
-        flushEvents();
     }
     // The descriptions NEXT lays out, down to its "END".
     static QStringList nextLines(FRMRP *s)
@@ -156,20 +97,9 @@ TEST_F(ReportFromMenu, RoadsToReportAndTheTestTheyHandIt)
         s->TXTRDT->setDate(QDate::currentDate());
         typeReference(s, m_ref);
         ASSERT_TRUE(s->visit.loaded()) << responder.messages.join('|').toStdString();
-        s->MF3->setCurrentCell(resultRow(s->MF3, "NHB"), 3);
-        s->MF3->setFocus();
-        typeIntoFocus("12.5");
-        enterOnFocus();
+        typeResult(s, "NHB", "12.5");
         const int printedBefore = int(rpt::printedPdfFiles().size());
-        s->MF3->setFocus();
-        pressF(s->MF3, 10);
-        flushEvents();
-        ASSERT_TRUE(s->Frame1->isVisible());
-        for (int i = 0; i < s->RLIST->count(); ++i)
-            s->RLIST->item(i)->setCheckState(Qt::Checked);
-        s->RLIST->setFocus();
-        pressEnter(s->RLIST);
-        flushEvents();
+        ASSERT_NO_FATAL_FAILURE(printEveryTestByF10(responder, s));
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         EXPECT_EQ(storedRows("SELECT DISTINCT PAD FROM PER_DT WHERE REF_NO = " + m_ref), QStringList{"HAEMOGLOBIN"});
         ASSERT_EQ(int(rpt::printedPdfFiles().size()), printedBefore + 1);

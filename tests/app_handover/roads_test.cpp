@@ -128,8 +128,8 @@ TEST_F(HandOverRoads, EveryRoadPutsTheOpenScreenOnTheTestAndVisitAskedFor)
             const QString title = hist ? sc.title : descriptive.at(test).first;
             const QString firstLine = hist ? sc.firstLine : descriptive.at(test).second;
 
-            Screen *before = hist ? static_cast<Screen *>(openOn<FRMHIST>(sc.firstTest, "5"))
-                                  : static_cast<Screen *>(openOn<FRMGN>(sc.firstTest, "5"));
+            Screen *before = hist ? static_cast<Screen *>(openAndLoad<FRMHIST>(sc.firstTest, "5"))
+                                  : static_cast<Screen *>(openAndLoad<FRMGN>(sc.firstTest, "5"));
             ASSERT_EQ(child<QLineEdit>(before, "txtname")->text(), "ASHA NAIR")
                 << responder.messages.join('|').toStdString();
             pv().PICK_REF_NO = "9";   // REPORT beside holds GOPAL's visit
@@ -197,13 +197,13 @@ TEST_F(HandOverRoads, UnsavedReportIsDroppedOnlyOnTheOperatorsWord)
         const bool hist = QString(c.screen) == "histopathology";
         Screen *before;
         if (hist) {
-            FRMHIST *h = openOn<FRMHIST>(c.firstTest, "5");
+            FRMHIST *h = openAndLoad<FRMHIST>(c.firstTest, "5");
             h->Text1->setFocus();
             h->Text1->selectAll();
             typeText(h->Text1, "Typed, not saved");
             before = h;
         } else {
-            FRMGN *d = openOn<FRMGN>(c.firstTest, "5");
+            FRMGN *d = openAndLoad<FRMGN>(c.firstTest, "5");
             typeCell(d->MF3, 1, 2, "Typed, not saved");
             before = d;
         }

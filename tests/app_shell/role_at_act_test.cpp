@@ -130,6 +130,37 @@ protected:
         s->TXTDT2->setText(today());
         s->TXTINV->setText("Dr. ASHA");
     }
+    // The cancel-bill screen's look-up of the only bill.
+    static void cancelScreenOnOnlyBill()
+    {
+        const qint64 billNo = onlyBill();
+        rm *s = openScreen<rm>();
+        s->txtkot->setFocus();
+        typeText(s->txtkot, QString::number(billNo));
+        pressEnter(s->txtkot);
+        flushEvents();
+        ASSERT_TRUE(s->hasBill());
+    }
+    // The dues collection on the only bill, 40 collected today typed.
+    static FRMDUECOL *collectionTyped()
+    {
+        onOnlyBill<FRMDUECOL>();
+        FRMDUECOL *s = screens().find<FRMDUECOL>();
+        s->TXTAMT->setText("40");
+        s->TXTRECDT->setDate(QDate::currentDate());
+        return s;
+    }
+    // The user master with BOSS, a super-administrator, typed and his
+    // password; no NEWCLERK on file.
+    FRMADM *bossTyped()
+    {
+        EXPECT_TRUE(db::exec(db::File::App, "DELETE FROM USM WHERE USER_NAME IN ('BOSS', 'NEWCLERK')"));
+        addUser("BOSS", "boss", "SADM");
+        FRMADM *s = openScreen<FRMADM>();
+        child<QLineEdit>(s, "Text1")->setText("BOSS");
+        child<QLineEdit>(s, "TEXT2")->setText("boss");
+        return s;
+    }
     std::function<bool()> workbookWritten() const
     {
         return [this] { return !m_opened.isEmpty(); };
@@ -222,6 +253,12 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
         std::function<void()> act;
         std::function<bool()> done;
         std::function<bool()> kept = {};   // a refused act leaves what was typed on the screen
+    };
+    // A button of the sale register open on today: SADM's, refused to ADM.
+    const auto registerAct = [this](const char *name, const char *button, std::function<bool()> done,
+                                    const QString &question = {}) {
+        return Gate{name, Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", question,
+                    [this] { registerOnToday(); }, click<FRMSLR>(button), std::move(done)};
     };
     const Gate gates[] = {
         {"main menu UTILITY", Whose::LoggedIn, "SADM", "    ", "YOU ARE NOT AUTHORISED", "", openMainMenu(),
@@ -363,22 +400,14 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
          [] { return boxText<FRMPRINTER>("TXT_KOT") == "ROLE TEST PRINTER"; }},
         {"user master: a user identified", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED", "",
          [this] {
-             ASSERT_TRUE(db::exec(db::File::App, "DELETE FROM USM WHERE USER_NAME = 'BOSS'"));
-             addUser("BOSS", "boss", "SADM");
              pv().ADM_USER_NAME.clear();
-             FRMADM *s = openScreen<FRMADM>();
-             child<QLineEdit>(s, "Text1")->setText("BOSS");
-             child<QLineEdit>(s, "TEXT2")->setText("boss");
+             bossTyped();
          },
          [] { pressEnter(child<QLineEdit>(screens().find<FRMADM>(), "TEXT2")); },
          [] { return pv().ADM_USER_NAME == "BOSS"; }},
         {"user master: SAVE", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED", "",
          [this] {
-             ASSERT_TRUE(db::exec(db::File::App, "DELETE FROM USM WHERE USER_NAME IN ('BOSS', 'NEWCLERK')"));
-             addUser("BOSS", "boss", "SADM");
-             FRMADM *s = openScreen<FRMADM>();
-             child<QLineEdit>(s, "Text1")->setText("BOSS");
-             child<QLineEdit>(s, "TEXT2")->setText("boss");
+             FRMADM *s = bossTyped();
              pressEnter(child<QLineEdit>(s, "TEXT2"));
              child<QRadioButton>(s, "Option1")->setChecked(true);
              child<QLineEdit>(s, "Text5")->setText("NEWCLERK");
@@ -426,68 +455,35 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
          click<FRMBILLE>("Command3"), [] { return storedName() == "ROLE TEST MODIFIED"; },
          [] { return boxText<FRMBILLE>("txtname") == "ROLE TEST MODIFIED"; }},
         {"cancel bill: CANCEL", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED", "CANCELLATION CONFIRMED",
-         [] {
-             const qint64 billNo = onlyBill();
-             rm *s = openScreen<rm>();
-             s->txtkot->setFocus();
-             typeText(s->txtkot, QString::number(billNo));
-             pressEnter(s->txtkot);
-             flushEvents();
-             ASSERT_TRUE(s->hasBill());
-         },
-         click<rm>("Command3"), [] { return cancelled(); }},
+         [] { cancelScreenOnOnlyBill(); }, click<rm>("Command3"), [] { return cancelled(); }},
         {"cancel bill: PRINT PREVIEW", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED", "",
          [this] {
-             const qint64 billNo = onlyBill();
-             rm *s = openScreen<rm>();
-             s->txtkot->setFocus();
-             typeText(s->txtkot, QString::number(billNo));
-             pressEnter(s->txtkot);
-             flushEvents();
-             ASSERT_TRUE(s->hasBill());
+             cancelScreenOnOnlyBill();
              m_prints = rpt::printedPdfFiles().size();
          },
          click<rm>("Command6"), printed()},
         {"dues collection: SAVE", Whose::LoggedIn, "SADM", "SUADM", "YOU ARE NOT AUTHORISED", "",
-         [] {
-             onOnlyBill<FRMDUECOL>();
-             FRMDUECOL *s = screens().find<FRMDUECOL>();
-             s->TXTAMT->setText("40");
-             s->TXTRECDT->setDate(QDate::currentDate());
-         },
-         [] { screens().find<FRMDUECOL>()->CMDSAVE->click(); },
+         [] { collectionTyped(); }, [] { screens().find<FRMDUECOL>()->CMDSAVE->click(); },
          [] { return count("SELECT COUNT(*) FROM RECEIVE") == 1; },
          [] { return boxText<FRMDUECOL>("TXTAMT") == "40"; }},
         {"dues collection: PRINT RECEIPT", Whose::LoggedIn, "SADM", "SUADM", "YOU ARE NOT AUTHORISED", "",
          [this] {
-             onOnlyBill<FRMDUECOL>();
-             FRMDUECOL *s = screens().find<FRMDUECOL>();
-             s->TXTAMT->setText("40");
-             s->TXTRECDT->setDate(QDate::currentDate());
+             FRMDUECOL *s = collectionTyped();
              s->CMDSAVE->click();
              flushEvents();
              ASSERT_EQ(count("SELECT COUNT(*) FROM RECEIVE"), 1);
              m_prints = rpt::printedPdfFiles().size();
          },
          [] { screens().find<FRMDUECOL>()->CMDPRINT->click(); }, printed()},
-        {"sale register: BILL WISE IN EXCEL", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
-         [this] { registerOnToday(); }, click<FRMSLR>("Command5"), workbookWritten()},
-        {"sale register: BILL & ITEM IN EXCEL", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
-         [this] { registerOnToday(); }, click<FRMSLR>("CMD_BL_IT"), workbookWritten()},
-        {"sale register: DOCTOR/COMPANY", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
-         [this] { registerOnToday(); }, click<FRMSLR>("Command6"), workbookWritten()},
-        {"sale register: BILL WISE PURCHASE/EXPENSE", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
-         [this] { registerOnToday(); }, click<FRMSLR>("Command1"), workbookWritten()},
-        {"sale register: ITEM WISE PURCHASE/EXPENSE", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
-         [this] { registerOnToday(); }, click<FRMSLR>("Command3"), workbookWritten()},
-        {"sale register: PROFIT & LOSS", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
-         [this] { registerOnToday(); }, click<FRMSLR>("Command11"), workbookWritten()},
-        {"sale register: CLEAR EXCEL SHEET", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
-         [this] { registerOnToday(); }, click<FRMSLR>("Command7"), workbookWritten()},
-        {"sale register: ORDER SLIP SUMMERY", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
-         [this] { registerOnToday(); }, click<FRMSLR>("Command8"), previewed()},
-        {"sale register: ORDER SLIP DETAILS", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
-         [this] { registerOnToday(); }, click<FRMSLR>("Command9"), previewed()},
+        registerAct("sale register: BILL WISE IN EXCEL", "Command5", workbookWritten()),
+        registerAct("sale register: BILL & ITEM IN EXCEL", "CMD_BL_IT", workbookWritten()),
+        registerAct("sale register: DOCTOR/COMPANY", "Command6", workbookWritten()),
+        registerAct("sale register: BILL WISE PURCHASE/EXPENSE", "Command1", workbookWritten()),
+        registerAct("sale register: ITEM WISE PURCHASE/EXPENSE", "Command3", workbookWritten()),
+        registerAct("sale register: PROFIT & LOSS", "Command11", workbookWritten()),
+        registerAct("sale register: CLEAR EXCEL SHEET", "Command7", workbookWritten()),
+        registerAct("sale register: ORDER SLIP SUMMERY", "Command8", previewed()),
+        registerAct("sale register: ORDER SLIP DETAILS", "Command9", previewed()),
         {"sale register: an item's order slip", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
          [this] {
              registerOnToday();
@@ -497,9 +493,8 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
              s->List1->setFocus();
          },
          [] { pressEnter(screens().find<FRMSLR>()->List1); }, previewed()},
-        {"sale register: CLEAR DATA", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED",
-         "ARE YOU SURE TO CLEAR DATA", [this] { registerOnToday(); }, click<FRMSLR>("Command4"),
-         [] { return count("SELECT COUNT(*) FROM SALES") == 0; }},
+        registerAct("sale register: CLEAR DATA", "Command4", [] { return count("SELECT COUNT(*) FROM SALES") == 0; },
+                    "ARE YOU SURE TO CLEAR DATA"),
         {"new bill: the bill number unlocked by Up", Whose::LoggedIn, "ADM", "SADM", "", "",
          [] { openScreen<FRMBILL>(); },
          [] {

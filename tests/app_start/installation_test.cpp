@@ -1,5 +1,7 @@
 // A new installation: varnolab-initdb makes the two users that reach every
 // screen, and the start-up option opens the super-administrator settings.
+#include "initdb_fixture.h"
+
 #include "app/bulk_sms.h"
 #include "app/login.h"
 #include "app/main_menu.h"
@@ -27,44 +29,8 @@
 
 namespace {
 
-class InstallationTest : public ::testing::Test {
+class InstallationTest : public InitdbFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        resetProcessValues();
-        resetSettings();
-        resetProgramEnded();
-        setDialogResponder(&responder);
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < 2; ++i) {
-            screens().closeAll();
-            flushEvents();
-        }
-        closeProgramWindows();
-        setDialogResponder(nullptr);
-        db::closeAll();
-        for (const char *v : {"VARNOLAB_ADMIN_PASSWORD", "VARNOLAB_SUADM_PASSWORD", "VARNOLAB_SADM_PASSWORD",
-                              "VARNOLAB_USER_PASSWORD"})
-            qunsetenv(v);
-        resetSettings();
-        resetProgramEnded();
-    }
-
-    int initdb(const QStringList &args, QString *printed = nullptr)
-    {
-        QString outText, errText;
-        QTextStream out(&outText), err(&errText);
-        const int rc = runInitdb(args, out, err);
-        out.flush();
-        err.flush();
-        if (printed)
-            *printed = outText + errText;
-        return rc;
-    }
-
     // Closes the screens and the main window, as before the next sign-in.
     void closeProgram()
     {
@@ -85,9 +51,6 @@ protected:
         flushEvents();
         return screens().find<FRMI>() != nullptr;
     }
-
-    QTemporaryDir m_dir;
-    ScriptedResponder responder;
 };
 
 } // namespace

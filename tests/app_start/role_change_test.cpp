@@ -1,6 +1,8 @@
 // A user's role changed by varnolab-initdb from another program on the same
 // folder while his screens are open: the data-clear screen he opened before
 // the change goes by his role as stored at CLEAR DATA, typed by keys.
+#include "initdb_fixture.h"
+
 #include "app/login.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
@@ -26,39 +28,24 @@
 
 namespace {
 
-class RoleChangeTest : public ::testing::Test {
+class RoleChangeTest : public InitdbFolderTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        resetProcessValues();
-        resetSettings();
-        resetProgramEnded();
-        setDialogResponder(&responder);
+        InitdbFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
         qputenv("VARNOLAB_ADMIN_PASSWORD", "front-desk-1");
         qputenv("VARNOLAB_SUADM_PASSWORD", "back-office-2");
         qputenv("VARNOLAB_SADM_PASSWORD", "settings-3");
         qputenv("VARNOLAB_USER_PASSWORD", "desk-4");
-        QString outText;
-        QTextStream out(&outText), err(&outText);
-        ASSERT_EQ(runInitdb({m_dir.path()}, out, err), 0);
-        ASSERT_EQ(runInitdb({m_dir.path(), "--user", "DESK", "--role", "SADM"}, out, err), 0);
+        ASSERT_EQ(initdb({m_dir.path()}), 0);
+        ASSERT_EQ(initdb({m_dir.path(), "--user", "DESK", "--role", "SADM"}), 0);
         db::setAppFolder(m_dir.path());
         ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_FRM_CL_SHOW = '1'"));
         loadSettings();
         saveTodaysBill("RAVI KUMAR");
         saveTodaysBill("ASHA RANI");
-    }
-    void TearDown() override
-    {
-        closeProgramWindows();
-        setDialogResponder(nullptr);
-        db::closeAll();
-        for (const char *v : {"VARNOLAB_ADMIN_PASSWORD", "VARNOLAB_SUADM_PASSWORD", "VARNOLAB_SADM_PASSWORD",
-                              "VARNOLAB_USER_PASSWORD"})
-            qunsetenv(v);
-        resetSettings();
-        resetProgramEnded();
     }
     static qint64 count(const char *table)
     {
@@ -76,9 +63,6 @@ protected:
             flushEvents();
         }
     }
-
-    QTemporaryDir m_dir;
-    ScriptedResponder responder;
 };
 
 } // namespace
@@ -96,12 +80,10 @@ TEST_F(RoleChangeTest, DataClearLeftOpenGoesByTheRoleStoredAtClearData)
     for (const Change &c : changes) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         closeProgramWindows();
-        QString outText;
-        QTextStream out(&outText), err(&outText);
         if (db::scalar(db::File::App, "SELECT COUNT(*) FROM USM WHERE USER_NAME = 'DESK'").toInt() == 0)
-            ASSERT_EQ(runInitdb({m_dir.path(), "--user", "DESK", "--role", "SADM"}, out, err), 0);
+            ASSERT_EQ(initdb({m_dir.path(), "--user", "DESK", "--role", "SADM"}), 0);
         else
-            ASSERT_EQ(runInitdb({m_dir.path(), "--remove-user", "DESK", "--user", "DESK", "--role", "SADM"}, out, err), 0);
+            ASSERT_EQ(initdb({m_dir.path(), "--remove-user", "DESK", "--user", "DESK", "--role", "SADM"}), 0);
         db::setAppFolder(m_dir.path());
 
         // DESK logs in, opens UTILITY, 4 and ticks BILL.

@@ -54,6 +54,19 @@ protected:
 
     FRMBILL *open() { return openScreen<FRMBILL>(); }
 
+    // A bill of `name` for the test the letter `key` picks on the grid (c:
+    // CBC, h: HAEMOGRAM), saved by PRINT with PRINT BILL answered No.
+    void saveBillOf(FRMBILL *s, const char *name, const char *key)
+    {
+        s->txtname->setText(name);
+        s->TXTSAMP->setText("GENERAL");
+        typeText(s->grid->MF2, key);
+        pressEnter(s->grid->TEXT2);
+        responder.answer({false});   // PRINT BILL: No
+        s->Command3->click();
+        flushEvents();
+    }
+
     static QStringList gridRow(FRMBILL *s, int r, int last = 4)
     {
         QStringList out;
@@ -506,15 +519,8 @@ TEST_F(BillEntryScreen, ProposesAReferenceItsCheckAccepts)
             ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("DELETE FROM %1").arg(table)));
         settings().D_REF_DT = c.D_REF_DT;
         FRMBILL *s = open();
-        for (const char *name : {"SITA", "GOPAL IYER"}) {
-            s->txtname->setText(name);
-            s->TXTSAMP->setText("GENERAL");
-            typeText(s->grid->MF2, "h");
-            pressEnter(s->grid->TEXT2);
-            responder.answer({false});   // PRINT BILL: No
-            s->Command3->click();
-            flushEvents();
-        }
+        for (const char *name : {"SITA", "GOPAL IYER"})
+            saveBillOf(s, name, "h");
         ASSERT_EQ(storedRows("SELECT DREF FROM DSALE WHERE NAME = 'GOPAL IYER'"), QStringList{"2"});
         for (const QString &sql : c.reports)
             ASSERT_TRUE(db::exec(db::File::Data, sql, {today})) << sql.toStdString();
@@ -531,13 +537,7 @@ TEST_F(BillEntryScreen, ProposesAReferenceItsCheckAccepts)
         flushEvents();
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         EXPECT_EQ(focused(), s->txtmob);
-        s->txtname->setText("RAVI");
-        s->TXTSAMP->setText("GENERAL");
-        typeText(s->grid->MF2, "h");
-        pressEnter(s->grid->TEXT2);
-        responder.answer({false});   // PRINT BILL: No
-        s->Command3->click();
-        flushEvents();
+        saveBillOf(s, "RAVI", "h");
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         EXPECT_EQ(storedRows("SELECT DREF FROM DSALE WHERE NAME = 'RAVI'"), QStringList{c.proposed});
         s->closeScreen();
@@ -777,13 +777,7 @@ TEST_F(BillEntryScreen, NextBillStartsWithoutTheLastPatient)
     EXPECT_EQ(s->TXTRDT->text(), date);
 
     // The next patient, typed without a title, is stored without one.
-    s->txtname->setText("RAVI");
-    s->TXTSAMP->setText("GENERAL");
-    typeText(s->grid->MF2, "c");
-    pressEnter(s->grid->TEXT2);
-    responder.answer({false});
-    s->Command3->click();
-    flushEvents();
+    saveBillOf(s, "RAVI", "c");
     EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT S_NAME FROM SALES WHERE BILL_NO = 2")).trimmed(), "");
     EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT SEX FROM SALES WHERE BILL_NO = 2")).trimmed(), "");
 }

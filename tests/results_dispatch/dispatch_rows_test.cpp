@@ -243,6 +243,8 @@ TEST_F(PrintedMarks, OnlyTheVisitsOwnLinesOfThePrintedCodesAreMarked)
 // reference it gave up, keep their lines as they are.
 TEST_F(PrintedMarks, MarkedOnlyWhileTheVisitsBillStandsAsLoaded)
 {
+    const char *NOTHING_MARKED = "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) "
+                                 "OR DELETED: NO BILL LINE IS MARKED PRINTED. LOAD THE VISIT AGAIN";
     const struct {
         const char *what;
         QStringList changed;   // SQL changing bill 1 (reference 12, 5 March) meanwhile
@@ -253,25 +255,16 @@ TEST_F(PrintedMarks, MarkedOnlyWhileTheVisitsBillStandsAsLoaded)
         {"its reference moved, another bill under it",
          {"UPDATE SALES SET DREF = '71' WHERE BILL_NO = 1",
           "INSERT INTO SALES (BILL_NO, BILL_DT, TS_CODE, DREF, RPT_REM) VALUES (2, '2024-03-05', '1', '12', ' ')"},
-         VisitBillNow::Moved,
-         "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR DELETED: NO BILL "
-         "LINE IS MARKED PRINTED. LOAD THE VISIT AGAIN"},
-        {"renumbered", {"UPDATE SALES SET BILL_NO = 90 WHERE BILL_NO = 1"}, VisitBillNow::Moved,
-         "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR DELETED: NO BILL "
-         "LINE IS MARKED PRINTED. LOAD THE VISIT AGAIN"},
+         VisitBillNow::Moved, NOTHING_MARKED},
+        {"renumbered", {"UPDATE SALES SET BILL_NO = 90 WHERE BILL_NO = 1"}, VisitBillNow::Moved, NOTHING_MARKED},
         {"moved to the next day", {"UPDATE SALES SET BILL_DT = '2024-03-06' WHERE BILL_NO = 1"}, VisitBillNow::Moved,
-         "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR DELETED: NO BILL "
-         "LINE IS MARKED PRINTED. LOAD THE VISIT AGAIN"},
+         NOTHING_MARKED},
         {"deleted, the next patient's bill given its number and reference",
          {"DELETE FROM SALES WHERE BILL_NO = 1", "DELETE FROM DSALE WHERE BILL_NO = 1",
           "INSERT INTO DSALE (rowid, BILL_NO, BILL_DT, DREF) VALUES (100, 1, '2024-03-05', '12')",
           "INSERT INTO SALES (BILL_NO, BILL_DT, TS_CODE, DREF, RPT_REM) VALUES (1, '2024-03-05', '1', '12', ' ')"},
-         VisitBillNow::Moved,
-         "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR DELETED: NO BILL "
-         "LINE IS MARKED PRINTED. LOAD THE VISIT AGAIN"},
-        {"deleted", {"DELETE FROM SALES WHERE BILL_NO = 1"}, VisitBillNow::Moved,
-         "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR DELETED: NO BILL "
-         "LINE IS MARKED PRINTED. LOAD THE VISIT AGAIN"},
+         VisitBillNow::Moved, NOTHING_MARKED},
+        {"deleted", {"DELETE FROM SALES WHERE BILL_NO = 1"}, VisitBillNow::Moved, NOTHING_MARKED},
         {"cancelled", {"UPDATE SALES SET RPT_REM = 'CANCELLED' WHERE BILL_NO = 1"}, VisitBillNow::Cancelled,
          "THIS BILL IS CANCELLED , YOU CAN NOT PRINT REPORT"},
     };

@@ -2,6 +2,7 @@
 // The result screen in a main window over a stand-in main menu, with visits
 // billed and loaded by keys.
 #include "common/flex_grid.h"
+#include "common/printers.h"
 #include "common/screens.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -15,6 +16,7 @@
 #include "support/fixture.h"
 #include "support/grid_keys.h"
 #include "support/keys.h"
+#include "support/print_dialog.h"
 #include "support/result_screen.h"
 
 #include <QApplication>
@@ -29,6 +31,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <functional>
+#include <optional>
 #include <vector>
 
 // One catalogue line of a test: description, range, unit, line code.
@@ -137,10 +141,56 @@ protected:
         flushEvents();
         key(Qt::Key_F10);
         ASSERT_TRUE(s->Frame1->isVisible()) << responder.messages.join('|').toStdString();
-        for (int i = 0; i < s->RLIST->count(); ++i)
-            s->RLIST->item(i)->setCheckState(Qt::Checked);
+        tick(s, everyTest);
         s->CMD_R_C->setFocus();
         key(Qt::Key_Space);
+    }
+
+    // The lines of the print choice that `ticked` picks ticked, the others not.
+    using Pick = std::function<bool(const QString &line)>;
+    static bool everyTest(const QString &) { return true; }
+    static void tick(FRMRP *s, const Pick &ticked)
+    {
+        for (int i = 0; i < s->RLIST->count(); ++i)
+            s->RLIST->item(i)->setCheckState(ticked(s->RLIST->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+    }
+
+    // F10 on the grid: the print choice open, its list with the focus, the
+    // lines `ticked` picks ticked.
+    void choiceByF10(FRMRP *s, const Pick &ticked)
+    {
+        s->MF3->setFocus();
+        key(Qt::Key_F10);
+        ASSERT_EQ(focused(), s->RLIST) << responder.messages.join('|').toStdString();
+        tick(s, ticked);
+    }
+
+    // F11 to PRINT PREVIEW, Enter, the lines `ticked` picks ticked,
+    // DESCRIPTIVE: the preview it opened, nothing told.
+    rpt::ReportPreview *previewByF11(FRMRP *s, const Pick &ticked)
+    {
+        s->MF3->setFocus();
+        key(Qt::Key_F11);
+        key(Qt::Key_Return);
+        EXPECT_EQ(focused(), s->RLIST) << responder.messages.join('|').toStdString();
+        tick(s, ticked);
+        s->CMD_R_C->setFocus();
+        key(Qt::Key_Space);
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        return qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow());
+    }
+
+    // PRINT in a preview whose print must be refused before any dialog, with a
+    // printer to print on: a print that got past the check would open its
+    // dialog, which fails the test at once.
+    static void printRefusedBeforeAnyDialog(QPushButton *print)
+    {
+        printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
+        const NoModalDialog noDialog;
+        print->click();
+        flushEvents();
+        printers::useFixedPrinters(std::nullopt);
+        EXPECT_TRUE(noDialog.opened.isEmpty());
     }
 
     // The result screen opened, the visit typed into REF NO and loaded.

@@ -23,6 +23,7 @@ struct KeyedBill {
     QString centre = QStringLiteral("GENERAL");
     QStringList tests;
     QString doctor;   // typed in Doctor Name and taken with Enter; none when empty
+    QString ref;      // put over the reference proposed; left alone when empty
 };
 
 // Fills the patient's boxes of an open bill screen and picks the doctor.
@@ -37,6 +38,8 @@ inline void typePatient(FRMBILL *s, const KeyedBill &b)
     if (!b.uhid.isEmpty())
         s->TXTUHID->setText(b.uhid);
     s->TXTSAMP->setText(b.centre);
+    if (!b.ref.isEmpty())
+        s->TXTREF->setText(b.ref);
     if (!b.doctor.isEmpty()) {
         s->TXTINV->setFocus();
         typeText(s->TXTINV, b.doctor);
@@ -84,7 +87,7 @@ inline QString billByKeys(ScriptedResponder &responder, const KeyedBill &b,
                           const std::function<void(FlexGrid *)> &typed = {})
 {
     FRMBILL *s = openScreen<FRMBILL>();
-    const QString ref = s->TXTREF->text();
+    const QString ref = b.ref.isEmpty() ? s->TXTREF->text() : b.ref;
     typePatient(s, b);
     typeTests(s, b.tests);
     if (typed)

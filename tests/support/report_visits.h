@@ -2,6 +2,8 @@
 // Visits on the text-report screens: the department HISTOPATH in the
 // catalogue and on a bill, and a visit loaded by typing its reference.
 #include "data/db.h"
+#include "data/process_values.h"
+#include "support/fixture.h"
 #include "support/keys.h"
 #include "textreports/hist_screen.h"
 
@@ -43,6 +45,17 @@ template <class S> void typeVisitReference(S *s, const QString &ref)
     typeText(s->TXTREF, ref);
     pressEnter(s->TXTREF);
     flushEvents();
+}
+
+// Screen S opened for `test` with no visit handed over, and the visit of
+// `ref` typed into its reference box and loaded as the box is left.
+template <class S> S *openAndLoad(const QString &test, const QString &ref)
+{
+    pv().CUR_TEST_NAME = test;
+    pv().PICK_REF_NO.clear();
+    S *s = openScreen<S>();
+    typeVisitReference(s, ref);
+    return s;
 }
 
 // Enter through the histopathology header the visit filled (date, name,

@@ -9,6 +9,8 @@
 #include "support/keys.h"
 
 #include <QDate>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -38,6 +40,36 @@ inline void typeReference(FRMRP *s, const QString &ref)
     typeText(s->TXTREF, ref);
     pressEnter(s->TXTREF);
     flushEvents();
+}
+
+// `value` typed on the result line of `code`, with Enter.
+inline void typeResult(FRMRP *s, const QString &code, const QString &value)
+{
+    s->MF3->setCurrentCell(resultRow(s->MF3, code), 3);
+    s->MF3->setFocus();
+    typeIntoFocus(value);
+    enterOnFocus();
+}
+
+// The print choice open (F10 or F11 pressed): every test ticked and Enter in
+// the list.
+inline void printEveryTestTicked(const ScriptedResponder &responder, FRMRP *s)
+{
+    ASSERT_TRUE(s->Frame1->isVisible()) << responder.messages.join('|').toStdString();
+    for (int i = 0; i < s->RLIST->count(); ++i)
+        s->RLIST->item(i)->setCheckState(Qt::Checked);
+    s->RLIST->setFocus();
+    pressEnter(s->RLIST);
+    flushEvents();
+}
+
+// F10 (PRINT) on the grid, every test ticked and Enter in the list.
+inline void printEveryTestByF10(const ScriptedResponder &responder, FRMRP *s)
+{
+    s->MF3->setFocus();
+    pressF(s->MF3, 10);
+    flushEvents();
+    printEveryTestTicked(responder, s);
 }
 
 // Opens the result screen, puts `billDate` in its date box and types `ref`
