@@ -2,7 +2,7 @@
 // number (reference and day kept): the save is refused with "LOAD THE VISIT
 // AGAIN", and leaving the same reference again, as told, takes the bill as
 // it stands now, keeps the report typed and lets it be saved.
-#include "billing_edit/two_counters_fixture.h"
+#include "support/visit_counters.h"
 
 #include "billing/bill_modify.h"
 #include "support/bill_by_keys.h"
@@ -28,20 +28,8 @@ const struct Case {
     {"histopathology", "HISTOPATH", "PERH_DT", "Lump for 2 months", "87", "47"},
 };
 
-class ReloadAfterRenumber : public TwoCounters {
+class ReloadAfterRenumber : public VisitCounters {
 protected:
-    void SetUp() override
-    {
-        TwoCounters::SetUp();
-        if (HasFatalFailure())
-            return;
-        adminAtResults();
-        setSetting("D_BILL_PP", 0);   // a print goes straight out
-        addHistopathDepartment();
-        ASSERT_TRUE(addListTest({"HISTOPATH", "HP01", 1000, 900, 800, "950", "1", "Single", 950, 2,
-                                 "HISTOPATHOLOGY", "HIS", "4", "HP", "IN SIDE"}));
-    }
-
     // What a test holds of the screen open on her visit.
     struct OnScreen {
         QString ref;   // her reference

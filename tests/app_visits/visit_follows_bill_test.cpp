@@ -3,7 +3,7 @@
 // modify, bill edit), its saved results, descriptive and histopathology
 // reports, notes and collections go with it, and the reference it gave up
 // carries nothing of that patient to the next one billed under it.
-#include "billing_edit/two_counters_fixture.h"
+#include "support/visit_counters.h"
 
 #include "billing/bill_as_loaded.h"
 #include "billing/bill_entry.h"
@@ -33,25 +33,20 @@ namespace {
 const QString VISIT_MOVED_TOLD = "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR "
                                  "DATE) OR DELETED: NOTHING IS SAVED. LOAD THE VISIT AGAIN";
 
-class VisitFollowsBill : public TwoCounters {
+class VisitFollowsBill : public VisitCounters {
 protected:
     void SetUp() override
     {
-        TwoCounters::SetUp();
+        VisitCounters::SetUp();
         if (HasFatalFailure())
             return;
-        adminAtResults();
-        setSetting("D_BILL_PP", 0);   // a print goes straight out
-        addHistopathDepartment();
-        ASSERT_TRUE(addListTest({"HISTOPATH", "HP01", 1000, 900, 800, "950", "1", "Single", 950, 2,
-                                 "HISTOPATHOLOGY", "HIS", "4", "HP", "IN SIDE"}));
         ASSERT_TRUE(m_books.isValid());
         captureWorkbooks(m_books.path(), &opened);
     }
     void TearDown() override
     {
         releaseWorkbooks();
-        TwoCounters::TearDown();
+        VisitCounters::TearDown();
     }
 
     static inline const KeyedBill MEENA{"Mrs. ", "MEENA RAO", "35", "Yrs./F", {}, {}, "GENERAL",

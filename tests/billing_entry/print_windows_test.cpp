@@ -14,6 +14,7 @@
 #include "support/keys.h"
 #include "support/print_dialog.h"
 #include "support/render_pdf.h"
+#include "support/previews.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,9 +37,7 @@ class BillWindows : public AdminFolderTest {
 protected:
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<rpt::ReportPreview *>(w))
-                w->close();
+        closePreviews();
         flushEvents();
         printers::useFixedPrinters(std::nullopt);
         AdminFolderTest::TearDown();
@@ -53,14 +52,6 @@ protected:
         return s;
     }
 
-    static QList<rpt::ReportPreview *> shownPreviews()
-    {
-        QList<rpt::ReportPreview *> out;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<rpt::ReportPreview *>(w); p && p->isVisible())
-                out << p;
-        return out;
-    }
     static rpt::ReportPreview *shownPreview(const QString &layout)
     {
         for (rpt::ReportPreview *p : shownPreviews())
@@ -133,7 +124,7 @@ TEST_F(BillWindows, SlipsOnEachPreviewInFrontInTurnThenTheScreen)
     flushEvents();
     pressOnFocused(Qt::Key_Escape);
     EXPECT_TRUE(bill.isNull());
-    EXPECT_TRUE(shownPreviews().isEmpty());
+    EXPECT_TRUE(shownPreviews().empty());
     EXPECT_EQ(QApplication::activeWindow(), s);
     EXPECT_EQ(focused(), s->TXTRDT);
     EXPECT_NE(s->TXTREF->text(), ref);

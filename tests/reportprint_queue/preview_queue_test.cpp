@@ -15,6 +15,7 @@
 #include "support/fixture.h"
 #include "support/print_dialog.h"
 #include "support/print_queue.h"
+#include "support/previews.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -42,9 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<rpt::ReportPreview *>(w))
-                w->close();
+        closePreviews();
         flushEvents();
         pv().PREVIEW_FLAG = false;
         AdminFolderTest::TearDown();

@@ -6,6 +6,7 @@
 #include "sales/sale_register.h"
 #include "support/keys.h"
 #include "support/render_pdf.h"
+#include "support/previews.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -34,10 +35,7 @@ protected:
     void TearDown() override
     {
         FRMSLR::showUtilities = {};
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<rpt::ReportPreview *>(w))
-                w->close();
-        }
+        closePreviews();
         SalesTest::TearDown();
     }
     static void typeDate(MaskedDateBox *box, const QString &digits)
@@ -51,15 +49,6 @@ protected:
         QStringList out;
         for (int i = 0; i < l->count(); ++i)
             out << l->item(i)->text();
-        return out;
-    }
-    static std::vector<rpt::ReportPreview *> previews()
-    {
-        std::vector<rpt::ReportPreview *> out;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *p = qobject_cast<rpt::ReportPreview *>(w); p && p->isVisible())
-                out.push_back(p);
-        }
         return out;
     }
     // 6100 bills of one line on 02/05/2024: more than the grid's first rows.
@@ -288,7 +277,7 @@ TEST_F(SaleRegisterScreenTest, ItemWiseOrderSlipOfATestShowsEveryLineSold)
     typeText(s->TEXT2, "lip");
     pressEnter(s->TEXT2);
     EXPECT_EQ(s->TEXT2->text(), "LIPID PROFILE");
-    const auto shown = previews();
+    const auto shown = shownPreviews();
     ASSERT_EQ(shown.size(), 1u);
     // The fixture's LIPID PROFILE lines of 1 to 3 April (one cancelled) and the eleven.
     EXPECT_EQ(shown[0]->report().rows().size(), 1 + 1 + 3 + 11 + 1);
@@ -311,13 +300,13 @@ TEST_F(SaleRegisterScreenTest, TestPickerRunsTheDetailsAndTheSummaryButtonShowsI
     pressEnter(s->TEXT2);
     EXPECT_EQ(s->TEXT2->text(), "GLUCOSE");
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-    auto shown = previews();
+    auto shown = shownPreviews();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->report().name(), "RPTITEMD");
     EXPECT_EQ(shown[0]->report().rows().size(), 7);   // heading, dashes, four lines, dashes
 
     s->Command8->click();
-    shown = previews();
+    shown = shownPreviews();
     ASSERT_EQ(shown.size(), 2u);
     bool summary = false;
     for (auto *p : shown)
@@ -375,7 +364,7 @@ TEST_F(SaleRegisterScreenTest, AfterTheListingATestsDetailsPrintAndNoFrameCovers
     EXPECT_EQ(s->List1->currentItem()->text(), "LIPID PROFILE");
     pressEnter(s->TEXT2);
     EXPECT_EQ(s->TEXT2->text(), "LIPID PROFILE");
-    const auto shown = previews();
+    const auto shown = shownPreviews();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->report().name(), "RPTITEMD");
     const PdfText pdf = renderPdfText(shown[0]->report());

@@ -9,6 +9,7 @@
 #include "support/fixture.h"
 #include "support/keys.h"
 #include "support/render_pdf.h"
+#include "support/previews.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -190,8 +191,8 @@ TEST_F(StockScreen, theRegisterPreviewsAreAPageWide)
         flushEvents();
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         rpt::ReportPreview *preview = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<rpt::ReportPreview *>(w); p && p->isVisible() && p->objectName() == report)
+        for (rpt::ReportPreview *p : shownPreviews())
+            if (p->objectName() == report)
                 preview = p;
         ASSERT_NE(preview, nullptr);
         const int screenWide = preview->screen()->availableGeometry().width();

@@ -4,6 +4,7 @@
 #include "desc_fixture.h"
 #include "layouts/report_preview.h"
 #include "support/render_pdf.h"
+#include "support/previews.h"
 
 #include <QApplication>
 #include <tuple>
@@ -15,21 +16,8 @@ protected:
     void TearDown() override
     {
         closePreviews();
-        DescTest::TearDown();
-    }
-    static std::vector<rpt::ReportPreview *> previews()
-    {
-        std::vector<rpt::ReportPreview *> out;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<rpt::ReportPreview *>(w); p && p->isVisible())
-                out.push_back(p);
-        return out;
-    }
-    static void closePreviews()
-    {
-        for (rpt::ReportPreview *p : previews())
-            p->close();
         flushEvents();
+        DescTest::TearDown();
     }
     FRMGN *withReport()
     {
@@ -78,15 +66,16 @@ TEST_F(DescRoute, PreviewOrPrintByModePaperAndBackground)
                 flushEvents();
                 if (QString(mode) == "D") {
                     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-                    ASSERT_EQ(previews().size(), 1u);
-                    EXPECT_EQ(previews()[0]->report().name(), "RPTGN");
+                    ASSERT_EQ(shownPreviews().size(), 1u);
+                    EXPECT_EQ(shownPreviews()[0]->report().name(), "RPTGN");
                 } else {
-                    EXPECT_TRUE(previews().empty());
+                    EXPECT_TRUE(shownPreviews().empty());
                     ASSERT_EQ(responder.messages.size(), 1);
                     EXPECT_TRUE(responder.messages[0].startsWith("REPORT IS NOT PRINTED. ERROR "));
                     EXPECT_TRUE(responder.messages[0].contains("NO SUCH PRINTER"));
                 }
                 closePreviews();
+                flushEvents();
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "common/printers.h"
 #include "layouts/report_preview.h"
 #include "support/print_dialog.h"
+#include "support/previews.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -16,9 +17,7 @@ class HistPrintKeys : public HistScreenTest {
 protected:
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<rpt::ReportPreview *>(w))
-                w->close();
+        closePreviews();
         flushEvents();
         printers::useFixedPrinters(std::nullopt);
         HistScreenTest::TearDown();
