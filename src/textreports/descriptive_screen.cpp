@@ -298,8 +298,9 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
     const QString dateText = TXTRDT->text();
     const auto ref = descRefNumber(refText);
     // The visit on the screen already: the typed report stays, under its
-    // bill as it stands now.
+    // bill as it stands now, and the findings come back from the day's bills.
     if (m_loaded.is(refText, dateText)) {
+        MF2->hide();
         if (takeBillAgain(m_loaded, ref, T_CODE->text())) {
             m_untouched.billNo = m_loaded.billNo();
             m_untouched.billDay = m_loaded.billDay();

@@ -56,6 +56,18 @@ TEST_F(DescTest, OperatorWritesPrintsAndReloadsAReport)
     EXPECT_EQ(s->TXTDR->text(), "Dr. ANAND RAO");
     EXPECT_FALSE(s->MF2->isVisible());
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    // Back by the date to the same visit's reference and on: the day's bills
+    // the date showed give way to the findings again.
+    s->TXTRDT->setFocus();
+    pressKey(s->TXTRDT, Qt::Key_Up);
+    flushEvents();
+    EXPECT_EQ(focused(), s->TXTREF);
+    EXPECT_TRUE(s->MF2->isVisible());
+    pressEnter(s->TXTREF);
+    flushEvents();
+    EXPECT_EQ(s->txtname->text(), "RAVI D'SOUZA");
+    EXPECT_FALSE(s->MF2->isVisible());
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 
     // The title: its list, Mr.; the unit stays, only the sex marker follows.
     s->txtmr->setFocus();
