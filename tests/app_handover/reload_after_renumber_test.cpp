@@ -97,16 +97,6 @@ protected:
         ASSERT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE BILL_NO = ? AND DREF = ?", {number.toLongLong(), ref}), 1);
     }
 
-    // A reference typed over the one shown on a bill screen, the box left by Tab.
-    static void typeNewReference(BillScreen *s, const QString &ref)
-    {
-        s->TXTREF->setFocus();
-        s->TXTREF->selectAll();
-        typeText(s->TXTREF, ref);
-        pressKey(s->TXTREF, Qt::Key_Tab);
-        flushEvents();
-    }
-
     // The desk gives bill `ref` the reference `newRef` on bill modify, and
     // bills Mr. SECOND PATIENT under `ref` for `tests`.
     void referenceGivenToAnotherPatient(const QString &ref, const QString &newRef, const QStringList &tests)

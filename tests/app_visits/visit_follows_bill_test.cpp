@@ -190,16 +190,6 @@ protected:
         flushEvents();
     }
 
-    // A new reference typed over the one shown, and the box left by Tab.
-    static void typeNewReference(BillScreen *s, const QString &ref)
-    {
-        s->TXTREF->setFocus();
-        s->TXTREF->selectAll();
-        typeText(s->TXTREF, ref);
-        pressKey(s->TXTREF, Qt::Key_Tab);
-        flushEvents();
-    }
-
     // The desk gives bill `ref` of `day` (today when none) the reference
     // `newRef` (kept when empty) and the day `newDay` (kept when none) on
     // bill modify, and saves it.

@@ -148,3 +148,13 @@ inline void typeBillNumber(BillScreen *s, const QString &number)
     typeText(s->txtkot, number);
     pressEnter(s->txtkot);
 }
+
+// A new reference typed over the one shown on a bill screen, the box left by Tab.
+inline void typeNewReference(BillScreen *s, const QString &ref)
+{
+    s->TXTREF->setFocus();
+    s->TXTREF->selectAll();
+    typeText(s->TXTREF, ref);
+    pressKey(s->TXTREF, Qt::Key_Tab);
+    flushEvents();
+}
