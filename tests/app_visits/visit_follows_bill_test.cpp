@@ -52,13 +52,13 @@ protected:
     static inline const KeyedBill MEENA{"Mrs. ", "MEENA RAO", "35", "Yrs./F", {}, {}, "GENERAL",
                                         {"HAEMOGLOBIN", "FNAC", "HISTOPATH"}};
 
-    // MEENA RAO typed on the new-bill screen; PRINT finds no printer: the
-    // bill is saved and stays on the screen.
-    FRMBILL *meenaKept()
+    // MEENA RAO typed on the new-bill screen (with the tests of `bill`);
+    // PRINT finds no printer: the bill is saved and stays on the screen.
+    FRMBILL *meenaKept(const KeyedBill &bill = MEENA)
     {
         FRMBILL *s = openScreen<FRMBILL>();
-        typePatient(s, MEENA);
-        typeTests(s, MEENA.tests);
+        typePatient(s, bill);
+        typeTests(s, bill.tests);
         printBy([s] { s->Command3->click(); }, false);
         EXPECT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"});
         return s;
@@ -583,19 +583,30 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
     // another visit's report holds on that day refuses it, whether the box is
     // left or PRINT pressed; its own reports (one of its day, one dated the
     // new day, after its own) and a report of another day do not hold it. A
-    // report of a later bill under the reference is that bill's. A new bill
-    // is not refused a reference whose report is of another day.
-    enum Holder { OtherBill, LeftReport, OwnReport, OwnReportOfTheNewDay, LaterBillsReport, ReportOfAnotherDay };
+    // report of a later bill under the reference is that bill's, and one of
+    // the new day of a test her bill lacks another visit's. A new bill is not
+    // refused a reference whose report is of another day.
+    enum Holder {
+        OtherBill,
+        LeftReport,
+        OwnReport,
+        OwnReportOfTheNewDay,
+        LaterBillsReport,
+        ReportOfATestItLacks,
+        ReportOfAnotherDay
+    };
     const char *holderNames[] = {"another bill",
                                  "a report left",
                                  "its own report",
                                  "its own report of the new day",
                                  "a later bill's report",
+                                 "a report of the new day of a test it lacks",
                                  "a report of another day"};
     const struct {
         const char *road;   // kept, modify, edit; new: a bill typed afresh today
         Holder holder;
         bool refused;
+        const char *lacks = nullptr;   // a test of MEENA's her bill goes without: the report's test
     } cases[] = {
         {"edit", OtherBill, true},
         {"modify", OtherBill, true},
@@ -609,6 +620,9 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
         {"modify", OwnReportOfTheNewDay, false},
         {"kept", OwnReportOfTheNewDay, false},
         {"modify", LaterBillsReport, true},
+        {"modify", ReportOfATestItLacks, true, "FNAC"},
+        {"kept", ReportOfATestItLacks, true, "HISTOPATH"},
+        {"edit", ReportOfATestItLacks, true, "HISTOPATH"},
         {"modify", ReportOfAnotherDay, false},
         {"new", ReportOfAnotherDay, false},
     };
@@ -623,18 +637,22 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
         const bool isNew = QLatin1String(c.road) == QLatin1String("new");
         // Each case its own day, apart from the others'; after the bill's
         // day where a report of its window is to be there.
-        const bool later = c.holder == OwnReportOfTheNewDay || c.holder == LaterBillsReport;
+        const bool later =
+            c.holder == OwnReportOfTheNewDay || c.holder == LaterBillsReport || c.holder == ReportOfATestItLacks;
         const QDate target = isNew ? billedOn : billedOn.addDays((later ? 1 : -1) * (10 + 2 * int(i)));
         responder.clear();
+        KeyedBill her = MEENA;
+        if (c.lacks)
+            her.tests.removeAll(QString::fromLatin1(c.lacks));
         BillScreen *b = nullptr;
         QString held;
         if (QLatin1String(c.road) == QLatin1String("kept")) {
-            b = meenaKept();
+            b = meenaKept(her);
             held = b->TXTREF->text();
         } else if (isNew) {
             held = QString::number(60 + i);
         } else {
-            held = billByKeys(responder, MEENA);
+            held = billByKeys(responder, her);
         }
         const QString targetIso = db::isoDate(target);
         switch (c.holder) {
@@ -661,6 +679,13 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
                              target.addDays(-1), held),
                       0);
             saveFnac(held, target, "LATER PATIENT", "LATER FINDING");
+            break;
+        case ReportOfATestItLacks:
+            ASSERT_TRUE(db::exec(db::File::Data,
+                                 QStringLiteral("INSERT INTO %1 (REF_NO, REC_DT, P_NAME, PAD, S_CODE, TEST_V) "
+                                                "VALUES (?, ?, 'OTHER PATIENT', ?, 1, 'OTHER FINDING')")
+                                     .arg(QLatin1String(c.lacks) == QLatin1String("FNAC") ? "PERG_DT" : "PERH_DT"),
+                                 {held.toLongLong(), targetIso, QString::fromLatin1(c.lacks)}));
             break;
         case ReportOfAnotherDay:
             ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO PERG_DT (REF_NO, REC_DT, P_NAME, PAD, S_CODE, TEST_V) "
