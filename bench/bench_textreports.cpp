@@ -18,6 +18,7 @@
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "textreports/descriptive_report.h"
 #include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 #include "textreports/open_report_screen.h"
@@ -108,11 +109,7 @@ void openingStatements(const HandedVisit &v, qint64 code, const char *savedTable
     bare(QStringLiteral("SELECT FIELD1, FIELD2, FIELD3, FIELD4 FROM DOCTOR1"));
     bare(QStringLiteral("SELECT FIELD1, FIELD2, FIELD3, FIELD4 FROM DOCTOR2"));
     bare(QStringLiteral("SELECT D_PRINT_FL FROM RPTSS"));
-    bare(QStringLiteral("SELECT WT_NAME, AGE, SEX, DR_NAME, BILL_DT, BILL_NO, "
-                        "(SELECT rowid FROM DSALE WHERE DSALE.BILL_NO = SALES.BILL_NO LIMIT 1) FROM SALES "
-                        "WHERE CAST(DREF AS INTEGER) + 0 = ? AND T_CODE = ? AND BILL_DT <= ? "
-                        "ORDER BY BILL_DT DESC LIMIT 1"),
-         {v.ref.toLongLong(), code, today});
+    bare(textreports::billLineByReferenceSql(), {v.ref.toLongLong(), code, today});
     bare(QStringLiteral("SELECT * FROM %1 WHERE REF_NO = ? AND PAD = ? AND REC_DT = ? ORDER BY S_CODE")
              .arg(QLatin1String(savedTable)),
          {v.ref.toLongLong(), TEST, today});
@@ -298,22 +295,11 @@ int main(int argc, char **argv)
     // test and reporting date, and the bill of the visit on the screen found
     // again by its identity.
     const QString today = db::isoDate(QDate::currentDate());
-    const QString columns = QStringLiteral("SELECT WT_NAME, BILL_NO FROM SALES ");
-    const QString linePlan = planOf(columns + QStringLiteral("WHERE CAST(DREF AS INTEGER) + 0 = ? AND T_CODE = ? "
-                                                             "AND BILL_DT <= ? ORDER BY BILL_DT DESC LIMIT 1"),
-                                    {never.ref.toLongLong(), code, today});
-    const QString againPlan =
-        planOf(columns + QStringLiteral("WHERE BILL_NO = (SELECT BILL_NO FROM DSALE WHERE rowid = ?) AND T_CODE = ? "
-                                        "AND CAST(DREF AS INTEGER) + 0 = ? LIMIT 1"),
-               {qint64(1), code, with.ref.toLongLong()});
+    const QString linePlan = planOf(textreports::billLineByReferenceSql(), {never.ref.toLongLong(), code, today});
+    const QString againPlan = planOf(textreports::billLineOfBillSql(), {qint64(1), code, with.ref.toLongLong()});
     // A reference typed that no bill of the test carries, looked up alone.
     const double typedNone = bench::medianMs(
-        [&] {
-            bare(columns + QStringLiteral("WHERE CAST(DREF AS INTEGER) + 0 = ? AND T_CODE = ? AND BILL_DT <= ? "
-                                          "ORDER BY BILL_DT DESC LIMIT 1"),
-                 {qint64(999999), code, today});
-        },
-        g_runs);
+        [&] { bare(textreports::billLineByReferenceSql(), {qint64(999999), code, today}); }, g_runs);
 
     // The folder and the new one by turns, half the runs each time, so that
     // caches warmed by the one serve the other alike.

@@ -238,18 +238,31 @@ const QString BILL_LINE_COLUMNS = QStringLiteral(
 
 } // namespace
 
+const QString &billLineByReferenceSql()
+{
+    // The expression is the index's own (SALES_DREF_NUM_TEST), so that the
+    // look-up is one search of it.
+    static const QString sql = BILL_LINE_COLUMNS
+                               + QStringLiteral("WHERE CAST(DREF AS INTEGER) + 0 = ? AND T_CODE = ? AND BILL_DT <= ? "
+                                                "ORDER BY BILL_DT DESC LIMIT 1");
+    return sql;
+}
+
+const QString &billLineOfBillSql()
+{
+    static const QString sql = BILL_LINE_COLUMNS
+                               + QStringLiteral("WHERE BILL_NO = (SELECT BILL_NO FROM DSALE WHERE rowid = ?) "
+                                                "AND T_CODE = ? AND CAST(DREF AS INTEGER) + 0 = ? LIMIT 1");
+    return sql;
+}
+
 std::optional<BillLine> findBillLine(qint64 refNo, const QString &testCode, const QDate &date, QString *error)
 {
     bool isNumber = false;
     const qint64 code = testCode.trimmed().toLongLong(&isNumber);
     if (!isNumber || !date.isValid())
         return std::nullopt;
-    // The expression is the index's own (SALES_DREF_NUM_TEST), so that the
-    // look-up is one search of it.
-    return firstBillLine(BILL_LINE_COLUMNS
-                             + QStringLiteral("WHERE CAST(DREF AS INTEGER) + 0 = ? AND T_CODE = ? AND BILL_DT <= ? "
-                                              "ORDER BY BILL_DT DESC LIMIT 1"),
-                         {refNo, code, db::isoDate(date)}, error);
+    return firstBillLine(billLineByReferenceSql(), {refNo, code, db::isoDate(date)}, error);
 }
 
 std::optional<BillLine> findBillLineOfBill(qint64 billId, qint64 refNo, const QString &testCode, QString *error)
@@ -258,10 +271,7 @@ std::optional<BillLine> findBillLineOfBill(qint64 billId, qint64 refNo, const QS
     const qint64 code = testCode.trimmed().toLongLong(&isNumber);
     if (!isNumber || billId <= 0)
         return std::nullopt;
-    return firstBillLine(BILL_LINE_COLUMNS
-                             + QStringLiteral("WHERE BILL_NO = (SELECT BILL_NO FROM DSALE WHERE rowid = ?) "
-                                              "AND T_CODE = ? AND CAST(DREF AS INTEGER) + 0 = ? LIMIT 1"),
-                         {billId, code, refNo}, error);
+    return firstBillLine(billLineOfBillSql(), {billId, code, refNo}, error);
 }
 
 std::optional<SavedDescReport> loadDescReport(qint64 refNo, const QString &testName, const QDate &date,

@@ -109,6 +109,11 @@ std::optional<BillLine> findBillLine(qint64 refNo, const QString &testCode, cons
 // while that bill still carries reference `refNo`: nothing when it was
 // deleted, went to another reference or no longer bills the test.
 std::optional<BillLine> findBillLineOfBill(qint64 billId, qint64 refNo, const QString &testCode, QString *error);
+// Their statements: findBillLine's binds the reference's number, the test's
+// code and the ISO date; findBillLineOfBill's the bill's identity, the
+// test's code and the reference's number.
+const QString &billLineByReferenceSql();
+const QString &billLineOfBillSql();
 
 // A saved report read back from PERG_DT.
 struct SavedLine {

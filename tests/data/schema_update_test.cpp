@@ -24,12 +24,14 @@ protected:
         return rowsInFile(path, "SELECT name FROM sqlite_master WHERE type IN ('table', 'index') ORDER BY name");
     }
     // Makes the folder look like one made before PERG_DT, GN_MAST, the UHID
-    // index and the older dues table's bill-number index were added, while the bill-number CAST indexes were kept.
+    // index, the older dues table's bill-number index and the index of a
+    // visit's bill line by reference and test were added, while the
+    // bill-number CAST indexes were kept.
     // `extra` is done to it as well.
     void makeOlder(const char *extra = nullptr)
     {
         for (const char *sql : {"DROP TABLE PERG_DT", "DROP TABLE GN_MAST", "DROP INDEX SALES_DUHID_TRIM",
-                                "DROP INDEX DUES_REC_BILL_NO",
+                                "DROP INDEX DUES_REC_BILL_NO", "DROP INDEX SALES_DREF_NUM_TEST",
                                 "CREATE INDEX SALES_BILL_NO_NUM ON SALES (CAST(BILL_NO AS INTEGER))",
                                 "CREATE INDEX DSALE_BILL_NO_NUM ON DSALE (CAST(BILL_NO AS INTEGER))",
                                 "CREATE INDEX SALES_DUHID ON SALES (DUHID)",
@@ -56,7 +58,8 @@ TEST_F(SchemaUpdate, OlderFolderGainsWhatWasAddedOnOpen)
     ASSERT_TRUE(db::conn(db::File::App, &error).isOpen()) << error.toStdString();
     const QStringList now = objects(app);
     for (const char *added :
-         {"PERG_DT", "PERG_DT_KEY", "PERG_DT_NAME_DT", "GN_MAST", "SALES_DUHID_TRIM", "DUES_REC_BILL_NO"})
+         {"PERG_DT", "PERG_DT_KEY", "PERG_DT_NAME_DT", "GN_MAST", "SALES_DUHID_TRIM", "DUES_REC_BILL_NO",
+          "SALES_DREF_NUM_TEST"})
         EXPECT_TRUE(now.contains(added)) << added;
     for (const char *dropped : {"SALES_BILL_NO_NUM", "DSALE_BILL_NO_NUM", "SALES_DUHID"})
         EXPECT_FALSE(now.contains(dropped)) << dropped;
