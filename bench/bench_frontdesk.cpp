@@ -48,6 +48,41 @@ void report(const QString &name, double action, double bare, const QString &note
 
 void bare(const QString &sql, const QVariantList &binds = {}) { bench::countRows(sql, binds); }
 
+// The statements refNoHolder runs for a reference on a day (ISO), in its
+// order, up to the first that finds a row; whether one did.
+bool refHeldBare(const QString &ref, const QString &iso, qint64 heldBillId = 0)
+{
+    const QStringList &statements = billing::refNoHolderStatements();
+    if (bench::countRows(statements[0], {ref, iso, heldBillId}) > 0)
+        return true;
+    const qint64 number = ref.toLongLong();
+    for (qsizetype i = 1; i < statements.size(); ++i) {
+        if (bench::countRows(statements[i], {number, iso, heldBillId, number}) > 0)
+            return true;
+    }
+    return false;
+}
+
+// The statements BILLGEON runs for a day (ISO): the highest bill number and
+// reference, then each reference from the next one until one is free; the
+// numbers proposed.
+billing::NextNumbers proposalBare(const QString &iso, int refDt)
+{
+    billing::NextNumbers n;
+    auto highest = [](QSqlQuery q) {
+        const qint64 v = q.next() && !q.value(0).isNull() ? q.value(0).toLongLong() : 0;
+        q.finish();
+        return v;
+    };
+    n.billNo = highest(db::run(db::File::Data, billing::HIGHEST_BILL_NO_SQL)) + 1;
+    n.refNo = highest(refDt >= 1 ? db::run(db::File::Data, billing::HIGHEST_REF_NO_OF_DAY_SQL, {iso})
+                                 : db::run(db::File::Data, billing::HIGHEST_REF_NO_SQL))
+              + 1;
+    while (refHeldBare(QString::number(n.refNo), iso))
+        ++n.refNo;
+    return n;
+}
+
 void flush()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -183,11 +218,7 @@ int main(int argc, char **argv)
             bare("SELECT TEST_NAME FROM TNMK ORDER BY T_CODE");
             bare("SELECT TEST_NAME FROM BNMK ORDER BY TEST_NAME");
             bare("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME");
-            bare(billing::HIGHEST_BILL_NO_SQL);
-            if (settings().D_REF_DT >= 1)
-                bare("SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES WHERE BILL_DT = ?", {todayIso});
-            else
-                bare("SELECT MAX(CAST(DREF AS INTEGER) + 0) FROM SALES");
+            proposalBare(todayIso, settings().D_REF_DT);
         });
         report("opening bill entry (screen shown)", action, bareTime);
     }
@@ -199,13 +230,7 @@ int main(int argc, char **argv)
     const QString busyDay = db::showDate(db::fromIsoDate(busyIso));
     for (int refDt : {0, 1}) {
         const double action = medianMs([&] { billing::BILLGEON(busyDay, refDt); });
-        const double bareTime = medianMs([&] {
-            bare(billing::HIGHEST_BILL_NO_SQL);
-            if (refDt)
-                bare("SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES WHERE BILL_DT = ?", {busyIso});
-            else
-                bare("SELECT MAX(CAST(DREF AS INTEGER) + 0) FROM SALES");
-        });
+        const double bareTime = medianMs([&] { proposalBare(busyIso, refDt); });
         report(QStringLiteral("BILLGEON with D_REF_DT %1 (%2 lines that day)")
                    .arg(refDt ? "on" : "off")
                    .arg(busiest.empty() ? 0 : db::number(busiest[0][1])),
@@ -229,15 +254,12 @@ int main(int argc, char **argv)
         for (int i = 0; i < line.size(); ++i)
             marks += i ? ",?" : "?";
         auto bareSave = [&] {
-            QSqlQuery max = db::run(db::File::Data, billing::HIGHEST_BILL_NO_SQL);
-            const qint64 billNo = max.next() ? max.value(0).toLongLong() + 1 : 1;
-            max.finish();
-            bare("SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES WHERE BILL_DT = ?", {todayIso});
+            const billing::NextNumbers next = proposalBare(todayIso, settings().D_REF_DT);
+            const qint64 billNo = next.billNo;
             db::Transaction t(db::File::Data);
             bare("SELECT 1 FROM SALES WHERE BILL_NO = ? UNION ALL SELECT 1 FROM DSALE WHERE BILL_NO = ? LIMIT 1",
                  {billNo, billNo});
-            bare("SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? AND BILL_NO <> ? LIMIT 1",
-                 {sample.TXTREF, todayIso, billNo});
+            refHeldBare(QString::number(next.refNo), todayIso);
             QVariantList row = line;
             row[0] = billNo;
             for (int i = 0; i < 6; ++i)
@@ -258,9 +280,7 @@ int main(int argc, char **argv)
         const QDate date = sample.empty() ? QDate::currentDate() : db::fromIsoDate(db::text(sample[0][1]));
         const QString uhid = sample.empty() ? "0" : db::text(sample[0][2]);
         double action = medianMs([&] { billing::refNoTaken(ref, date.toString("dd/MM/yyyy")); });
-        double bareTime = medianMs([&] {
-            bare("SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? LIMIT 1", {ref, db::isoDate(date)});
-        });
+        double bareTime = medianMs([&] { refHeldBare(ref, db::isoDate(date)); });
         report("reference number taken that day", action, bareTime);
         action = medianMs([&] { billing::uhidTaken(uhid); });
         bareTime = medianMs([&] { bare("SELECT 1 FROM SALES WHERE TRIM(DUHID) = ? LIMIT 1", {uhid.trimmed()}); });

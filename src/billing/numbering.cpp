@@ -47,13 +47,12 @@ qint64 nextRefNo(const QString &billDateText, int D_REF_DT, QString *error)
     QVariant v;
     if (D_REF_DT < 1) {
         // "+ 0" drops DREF's collation so that the expression index serves the maximum.
-        v = db::scalar(db::File::Data, "SELECT MAX(CAST(DREF AS INTEGER) + 0) FROM SALES", {}, error);
+        v = db::scalar(db::File::Data, QString::fromLatin1(HIGHEST_REF_NO_SQL), {}, error);
     } else {
         const QDate d = billDate(billDateText);
         if (!d.isValid())
             return 1;
-        v = db::scalar(db::File::Data, "SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES WHERE BILL_DT = ?",
-                       {db::isoDate(d)}, error);
+        v = db::scalar(db::File::Data, QString::fromLatin1(HIGHEST_REF_NO_OF_DAY_SQL), {db::isoDate(d)}, error);
     }
     const qint64 highest = v.isNull() ? 0 : v.toLongLong();
     return highest < 0 ? 1 : highest + 1;
@@ -116,34 +115,44 @@ bool refNoTaken(const QString &ref, const QDate &day, QString *error, qint64 hel
     return refNoHolder(ref, day, error, heldBillId) != RefHolder::None;
 }
 
-RefHolder refNoHolder(const QString &ref, const QDate &day, QString *error, qint64 heldBillId)
+const QStringList &refNoHolderStatements()
 {
-    const QString iso = db::isoDate(day);
-    QString err;
-    if (foundOrUnread(QStringLiteral("SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? AND %1 LIMIT 1")
-                          .arg(QLatin1String(NOT_OF_HELD_BILL_SQL)),
-                      {ref, iso, heldBillId}, &err)) {
-        if (error && !err.isEmpty())
-            *error = err;
-        return err.isEmpty() ? RefHolder::Bill : RefHolder::Unread;
-    }
     // A descriptive or histopathology report saved under the reference that
     // day is another visit's unless it is the held bill's own: of one of its
     // tests, dated from its day as stored on, before a later bill under the
     // reference carries that test (the reports that go where the bill goes).
+    static const QStringList statements = [] {
+        QStringList out{QStringLiteral("SELECT 1 FROM SALES WHERE DREF = ? AND BILL_DT = ? AND %1 LIMIT 1")
+                            .arg(QLatin1String(NOT_OF_HELD_BILL_SQL))};
+        for (const char *table : {"PERG_DT", "PERH_DT"})
+            out << QStringLiteral("SELECT 1 FROM %1 r WHERE r.REF_NO = ? AND r.REC_DT = ? AND NOT EXISTS "
+                                  "(SELECT 1 FROM DSALE h WHERE h.rowid = ? AND CAST(h.DREF AS INTEGER) = ? "
+                                  "AND h.BILL_DT <= r.REC_DT AND EXISTS (SELECT 1 FROM SALES hs WHERE "
+                                  "hs.BILL_NO = h.BILL_NO AND hs.ITEM = r.PAD) AND NOT EXISTS (SELECT 1 FROM "
+                                  "SALES s WHERE CAST(s.DREF AS INTEGER) + 0 = r.REF_NO AND s.ITEM = r.PAD "
+                                  "AND s.BILL_DT > h.BILL_DT AND s.BILL_DT <= r.REC_DT AND s.BILL_NO <> "
+                                  "h.BILL_NO)) LIMIT 1")
+                       .arg(QLatin1String(table));
+        return out;
+    }();
+    return statements;
+}
+
+RefHolder refNoHolder(const QString &ref, const QDate &day, QString *error, qint64 heldBillId)
+{
+    const QStringList &statements = refNoHolderStatements();
+    const QString iso = db::isoDate(day);
+    QString err;
+    if (foundOrUnread(statements[0], {ref, iso, heldBillId}, &err)) {
+        if (error && !err.isEmpty())
+            *error = err;
+        return err.isEmpty() ? RefHolder::Bill : RefHolder::Unread;
+    }
     qint64 number = 0;
     if (!parseBillNo(ref, &number))
         return RefHolder::None;
-    for (const char *table : {"PERG_DT", "PERH_DT"}) {
-        if (foundOrUnread(QStringLiteral("SELECT 1 FROM %1 r WHERE r.REF_NO = ? AND r.REC_DT = ? AND NOT EXISTS "
-                                         "(SELECT 1 FROM DSALE h WHERE h.rowid = ? AND CAST(h.DREF AS INTEGER) = ? "
-                                         "AND h.BILL_DT <= r.REC_DT AND EXISTS (SELECT 1 FROM SALES hs WHERE "
-                                         "hs.BILL_NO = h.BILL_NO AND hs.ITEM = r.PAD) AND NOT EXISTS (SELECT 1 FROM "
-                                         "SALES s WHERE CAST(s.DREF AS INTEGER) + 0 = r.REF_NO AND s.ITEM = r.PAD "
-                                         "AND s.BILL_DT > h.BILL_DT AND s.BILL_DT <= r.REC_DT AND s.BILL_NO <> "
-                                         "h.BILL_NO)) LIMIT 1")
-                              .arg(QLatin1String(table)),
-                          {number, iso, heldBillId, number}, &err)) {
+    for (qsizetype i = 1; i < statements.size(); ++i) {
+        if (foundOrUnread(statements[i], {number, iso, heldBillId, number}, &err)) {
             if (error && !err.isEmpty())
                 *error = err;
             return err.isEmpty() ? RefHolder::Report : RefHolder::Unread;

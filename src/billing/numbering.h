@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 
 #include <QString>
+#include <QStringList>
 #include <QDate>
 #include <QTime>
 #include <QtGlobal>
@@ -63,6 +64,18 @@ bool refNoTaken(const QString &ref, const QDate &day, QString *error = nullptr, 
 // the read failed (`error` set).
 enum class RefHolder { None, Bill, Report, Unread };
 RefHolder refNoHolder(const QString &ref, const QDate &day, QString *error = nullptr, qint64 heldBillId = 0);
+// Its statements, in the order it runs them until one finds a row: another
+// bill's line (binds the reference as typed, the ISO day and the held
+// bill's identity), then a descriptive and a histopathology report of
+// another visit (binds the reference's number, the ISO day, the held bill's
+// identity and the number again; run only for a reference that is a number).
+const QStringList &refNoHolderStatements();
+
+// nextRefNo's statement: over all bills (D_REF_DT below 1), or of one day
+// (binds the ISO day).
+inline constexpr const char *HIGHEST_REF_NO_SQL = "SELECT MAX(CAST(DREF AS INTEGER) + 0) FROM SALES";
+inline constexpr const char *HIGHEST_REF_NO_OF_DAY_SQL =
+    "SELECT MAX(CAST(DREF AS INTEGER)) FROM SALES WHERE BILL_DT = ?";
 
 // TXTUHID_LostFocus check: true when the UHID is already stored in SALES.DUHID,
 // the held bill's rows left out. A read that failed gives true and sets
