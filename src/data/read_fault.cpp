@@ -83,8 +83,10 @@ bool anyTransactionOpen()
 
 void setWaitShown(std::function<WaitStep(const QString &notice)> show) { waitShown() = std::move(show); }
 
-Fault tryWhileHeld(const std::function<Fault()> &attempt, const QString &purpose)
+Fault tryWhileHeld(const std::function<Fault()> &attempt, const QString &purpose, bool *stopped)
 {
+    if (stopped)
+        *stopped = false;
     const int wait = busyWait();
     if (wait <= TRY_WAIT_MS || anyTransactionOpen())
         return attempt();
@@ -113,8 +115,11 @@ Fault tryWhileHeld(const std::function<Fault()> &attempt, const QString &purpose
             if (!shown)
                 shown = [](qint64, qint64) { return true; };
         }
-        if (!shown(waited.elapsed(), wait))
+        if (!shown(waited.elapsed(), wait)) {
+            if (stopped)
+                *stopped = true;
             break;   // stopped by the operator: told as held up at once
+        }
     }
     if (watched != Fault::None)
         ReadWatch::met(watched, watchedError);

@@ -66,7 +66,8 @@ void setWaitShown(std::function<WaitStep(const QString &notice)> show);
 // up ("ANOTHER COUNTER IS USING THE DATA: WAITING UP TO N SECONDS FOR IT",
 // then `purpose`). Between the tries no statement runs, so the windows
 // paint. The watches around are told the last try's fault only. Inside a
-// transaction the read is tried once, as any statement. The last fault.
-Fault tryWhileHeld(const std::function<Fault()> &attempt, const QString &purpose = {});
+// transaction the read is tried once, as any statement. The last fault;
+// `stopped`, when given, tells whether CANCEL ended the wait.
+Fault tryWhileHeld(const std::function<Fault()> &attempt, const QString &purpose = {}, bool *stopped = nullptr);
 
 } // namespace db

@@ -15,6 +15,7 @@ StoredRole storedRole(db::File f, const QString &userName)
     }
     QString failure;
     std::vector<db::Row> found;
+    bool cancelled = false;
     // Another counter's save holds the read up: it waits, and says so.
     db::tryWhileHeld(
         [&] {
@@ -25,7 +26,13 @@ StoredRole storedRole(db::File f, const QString &userName)
             failure = error.isEmpty() ? QString() : db::readFailure(f, watch, error);
             return error.isEmpty() ? db::Fault::None : watch.failed() ? watch.kind() : db::Fault::Other;
         },
-        QStringLiteral("TO CHECK THE ROLE OF %1").arg(userName));
+        QStringLiteral("TO CHECK THE ROLE OF %1").arg(userName), &cancelled);
+    if (cancelled && !failure.isEmpty()) {
+        r.message = QStringLiteral("THE ROLE OF %1 COULD NOT BE CHECKED: THE WAIT FOR ANOTHER COUNTER USING THE DATA "
+                                   "WAS CANCELLED. NOTHING IS CHANGED")
+                        .arg(userName);
+        return r;
+    }
     if (!failure.isEmpty()) {
         r.message = QStringLiteral("THE ROLE OF %1 COULD NOT BE CHECKED: %2").arg(userName, failure);
         return r;

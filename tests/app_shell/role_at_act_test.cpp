@@ -657,8 +657,11 @@ TEST_F(RoleAtActTest, AGateHeldUpByAnotherCounterShowsThatItWaits)
         }
         EXPECT_TRUE(responder.questions.isEmpty());
         ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
-        EXPECT_TRUE(responder.messages[0].startsWith("THE ROLE OF DESK1 COULD NOT BE CHECKED: THE DATA FILE "
-                                                     + db::appDatabasePath() + " IS IN USE BY ANOTHER COUNTER"))
+        EXPECT_TRUE(responder.messages[0].startsWith(end == End::Cancelled
+                                                         ? QString("THE ROLE OF DESK1 COULD NOT BE CHECKED: THE WAIT "
+                                                                   "FOR ANOTHER COUNTER USING THE DATA WAS CANCELLED")
+                                                         : "THE ROLE OF DESK1 COULD NOT BE CHECKED: THE DATA FILE "
+                                                               + db::appDatabasePath() + " IS IN USE BY ANOTHER COUNTER"))
             << responder.messages[0].toStdString();
         EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), 1);
         EXPECT_TRUE(s->Check2->isChecked());

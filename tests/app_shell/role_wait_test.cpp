@@ -74,9 +74,13 @@ TEST_F(RoleWait, CancelEndsTheWaitWhereTheRunOutWaitsItsLimit)
             EXPECT_GE(ms, LIMIT_MS) << "the wait ended before its limit";
         EXPECT_TRUE(responder.questions.isEmpty());
         ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
-        EXPECT_TRUE(responder.messages[0].startsWith("THE ROLE OF DESK1 COULD NOT BE CHECKED: THE DATA FILE "
-                                                     + db::appDatabasePath() + " IS IN USE BY ANOTHER COUNTER"))
-            << responder.messages[0].toStdString();
+        if (end == End::Cancelled)
+            EXPECT_EQ(responder.messages[0], "THE ROLE OF DESK1 COULD NOT BE CHECKED: THE WAIT FOR ANOTHER COUNTER "
+                                             "USING THE DATA WAS CANCELLED. NOTHING IS CHANGED");
+        else
+            EXPECT_TRUE(responder.messages[0].startsWith("THE ROLE OF DESK1 COULD NOT BE CHECKED: THE DATA FILE "
+                                                         + db::appDatabasePath() + " IS IN USE BY ANOTHER COUNTER"))
+                << responder.messages[0].toStdString();
         EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), bills);
         EXPECT_TRUE(s->Check2->isChecked());
     }
