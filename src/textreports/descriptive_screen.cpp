@@ -349,9 +349,11 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
         if (road == VisitRoad::Typed)
             MF3->setFocus();
     }
-    // The visit's doctor is the one its bill carries now; a report reopened
-    // without its bill keeps the one it was saved with.
-    doctorPick->takeLoadedDoctor(bill ? bill->doctor : saved->doctor);
+    // The visit's doctor is the one its bill carries now; a report saved
+    // for a bill without a doctor (SELF), or reopened without its bill,
+    // keeps the one it was saved with.
+    const bool billNamesDoctor = bill && !bill->doctor.trimmed().isEmpty();
+    doctorPick->takeLoadedDoctor(billNamesDoctor || !saved ? bill->doctor : saved->doctor);
     markUntouched();
 }
 

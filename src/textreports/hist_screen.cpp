@@ -322,9 +322,11 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
     }
     if (stored)
         showSaved(*stored);
-    // The visit's doctor is the one its bill carries now; a report reopened
-    // without its bill keeps the one it was saved with.
-    doctorPick->takeLoadedDoctor(bill ? bill->doctor : stored->header.doctor);
+    // The visit's doctor is the one its bill carries now; a report saved
+    // for a bill without a doctor (SELF), or reopened without its bill,
+    // keeps the one it was saved with.
+    const bool billNamesDoctor = bill && !bill->doctor.trimmed().isEmpty();
+    doctorPick->takeLoadedDoctor(billNamesDoctor || !stored ? bill->doctor : stored->header.doctor);
     if (stored)
         m_shown = currentReport();
     m_loaded.take(TXTREF->text(), TXTRDT->text(), bill ? bill->billNo : 0, bill ? bill->billDate : QDate(),

@@ -32,6 +32,8 @@ namespace {
 // What a report screen says of a visit whose bill moved since it was loaded.
 const QString VISIT_MOVED_TOLD = "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR "
                                  "DATE) OR DELETED: NOTHING IS SAVED. LOAD THE VISIT AGAIN";
+const QString VISIT_MOVED_PRINT_TOLD = "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR "
+                                       "DATE) OR DELETED: NOTHING IS PRINTED. LOAD THE VISIT AGAIN";
 
 class VisitFollowsBill : public VisitCounters {
 protected:
@@ -806,7 +808,8 @@ TEST_F(VisitFollowsBill, ResultsOfAVisitWhoseBillMovedMeanwhileAreRefused)
 // The descriptive and histopathology screens hold the visit while the desk
 // gives its bill another reference, or deletes it and bills the next patient
 // under its number and reference: their SAVE and PRINT are refused, and
-// nothing is filed or printed under the reference given up or on his visit.
+// nothing is filed or printed under the reference given up or on his visit;
+// each refusal says so in the words of the act refused.
 TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
 {
     enum class Change { Reference, DeletedAndBilledAgain };
@@ -842,18 +845,19 @@ TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
             Screen *screen;
             QPushButton *button;
             int key;
-        } presses[] = {{d, d->Command2, Qt::Key_Return},
-                       {d, d->Command1, Qt::Key_Return},
-                       {h, h->Command2, Qt::Key_Return},
-                       {h, h->Command1, Qt::Key_Space}};
-        for (const auto &[screen, button, key] : presses) {
+            const QString &told;
+        } presses[] = {{d, d->Command2, Qt::Key_Return, VISIT_MOVED_TOLD},
+                       {d, d->Command1, Qt::Key_Return, VISIT_MOVED_PRINT_TOLD},
+                       {h, h->Command2, Qt::Key_Return, VISIT_MOVED_TOLD},
+                       {h, h->Command1, Qt::Key_Space, VISIT_MOVED_PRINT_TOLD}};
+        for (const auto &[screen, button, key, told] : presses) {
             SCOPED_TRACE(screen->objectName().toStdString() + " " + button->text().toStdString());
             present(screen);
             responder.clear();
             button->setFocus();
             pressKey(button, key);
             flushEvents();
-            EXPECT_EQ(responder.messages, QStringList{VISIT_MOVED_TOLD});
+            EXPECT_EQ(responder.messages, QStringList{told});
         }
         EXPECT_EQ(count("SELECT COUNT(*) FROM PERG_DT"), 0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM PERH_DT"), 0);
