@@ -869,57 +869,75 @@ TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
 }
 
 // Their PRINT PREVIEW opened while the bill stood: Print in the preview
-// prints while it stands, and once the desk gave the bill another reference
-// it prints nothing and says why.
+// prints while it stands, and once the desk gave the bill another reference,
+// or cancelled it, it prints nothing and says why.
 TEST_F(VisitFollowsBill, TextReportPreviewsPrintOnlyWhileTheVisitsBillStands)
 {
-    const QString ref = billByKeys(responder, MEENA);
-    FRMGN *d = nullptr;
-    FRMHIST *h = nullptr;
-    ASSERT_NO_FATAL_FAILURE(typeMeenasReports(ref, &d, &h));
+    const struct {
+        const char *name;
+        bool cancel;
+        const char *told;
+    } changes[] = {
+        {"another reference", false,
+         "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR DELETED: NOTHING IS "
+         "PRINTED. LOAD THE VISIT AGAIN"},
+        {"cancelled", true, "THIS BILL IS CANCELLED , YOU CAN NOT PRINT REPORT"},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.name);
+        responder.clear();
+        const QString ref = billByKeys(responder, MEENA);
+        FRMGN *d = nullptr;
+        FRMHIST *h = nullptr;
+        ASSERT_NO_FATAL_FAILURE(typeMeenasReports(ref, &d, &h));
 
-    const QString pdfFolder = rpt::printToPdfFolder();
-    rpt::setPrintToPdfFolder(QString());   // the previews stay open
-    std::vector<QPointer<rpt::ReportPreview>> previews;
-    for (const auto &[screen, button] : {std::pair<Screen *, QPushButton *>{d, d->Command6}, {h, h->Command6}}) {
-        present(screen);
-        responder.clear();
-        button->setFocus();
-        pressEnter(button);
-        flushEvents();
-        ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        previews.emplace_back(qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow()));
-        ASSERT_TRUE(previews.back());
-    }
-    printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
-    QTemporaryDir out;
-    ASSERT_TRUE(out.isValid());
-    for (const auto &preview : previews) {
-        present(preview.data());
-        const PrintDialogAnswer printing([&](int n) { return out.filePath(QString("standing-%1.pdf").arg(n)); });
-        responder.clear();
-        preview->findChild<QPushButton *>("PRINT")->click();
-        flushEvents();
-        EXPECT_EQ(printing.dialogs(), 1);
-        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-    }
+        const QString pdfFolder = rpt::printToPdfFolder();
+        rpt::setPrintToPdfFolder(QString());   // the previews stay open
+        std::vector<QPointer<rpt::ReportPreview>> previews;
+        for (const auto &[screen, button] :
+             {std::pair<Screen *, QPushButton *>{d, d->Command6}, {h, h->Command6}}) {
+            present(screen);
+            responder.clear();
+            button->setFocus();
+            pressEnter(button);
+            flushEvents();
+            ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            previews.emplace_back(qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow()));
+            ASSERT_TRUE(previews.back());
+        }
+        printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        for (const auto &preview : previews) {
+            present(preview.data());
+            const PrintDialogAnswer printing([&](int n) { return out.filePath(QString("standing-%1.pdf").arg(n)); });
+            responder.clear();
+            preview->findChild<QPushButton *>("PRINT")->click();
+            flushEvents();
+            EXPECT_EQ(printing.dialogs(), 1);
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        }
 
-    giveReferenceOnModify(ref, "48");
-    for (const auto &preview : previews) {
-        present(preview.data());
-        const NoModalDialog noDialog;
-        responder.clear();
-        preview->findChild<QPushButton *>("PRINT")->click();
+        if (change.cancel)
+            ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET RPT_REM = 'CANCELLED' WHERE DREF = ?", {ref}));
+        else
+            giveReferenceOnModify(ref, "48");
+        for (const auto &preview : previews) {
+            present(preview.data());
+            const NoModalDialog noDialog;
+            responder.clear();
+            preview->findChild<QPushButton *>("PRINT")->click();
+            flushEvents();
+            EXPECT_TRUE(noDialog.opened.isEmpty());
+            EXPECT_EQ(responder.messages, QStringList{change.told});
+            preview->close();
+        }
         flushEvents();
-        EXPECT_TRUE(noDialog.opened.isEmpty());
-        EXPECT_EQ(responder.messages,
-                  QStringList{"THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR "
-                              "DELETED: NOTHING IS PRINTED. LOAD THE VISIT AGAIN"});
-        preview->close();
+        printers::useFixedPrinters(std::nullopt);
+        rpt::setPrintToPdfFolder(pdfFolder);
+        closeScreens();
+        flushEvents();
     }
-    flushEvents();
-    printers::useFixedPrinters(std::nullopt);
-    rpt::setPrintToPdfFolder(pdfFolder);
 }
 
 // The sale workbooks name a collection by its bill's reference as it
