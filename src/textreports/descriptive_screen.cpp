@@ -349,11 +349,9 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
         if (road == VisitRoad::Typed)
             MF3->setFocus();
     }
-    // The visit's doctor is the one its bill carries now; a report saved
-    // for a bill without a doctor (SELF), or reopened without its bill,
-    // keeps the one it was saved with.
-    const bool billNamesDoctor = bill && !bill->doctor.trimmed().isEmpty();
-    doctorPick->takeLoadedDoctor(billNamesDoctor || !saved ? bill->doctor : saved->doctor);
+    // The visit's doctor: its bill's as the bill stands now.
+    doctorPick->takeLoadedDoctor(loadedDoctor(bill ? std::optional<QString>(bill->doctor) : std::nullopt,
+                                              saved ? std::optional<QString>(saved->doctor) : std::nullopt));
     markUntouched();
 }
 

@@ -322,11 +322,9 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
     }
     if (stored)
         showSaved(*stored);
-    // The visit's doctor is the one its bill carries now; a report saved
-    // for a bill without a doctor (SELF), or reopened without its bill,
-    // keeps the one it was saved with.
-    const bool billNamesDoctor = bill && !bill->doctor.trimmed().isEmpty();
-    doctorPick->takeLoadedDoctor(billNamesDoctor || !stored ? bill->doctor : stored->header.doctor);
+    // The visit's doctor: its bill's as the bill stands now.
+    doctorPick->takeLoadedDoctor(loadedDoctor(bill ? std::optional<QString>(bill->doctor) : std::nullopt,
+                                              stored ? std::optional<QString>(stored->header.doctor) : std::nullopt));
     if (stored)
         m_shown = currentReport();
     m_loaded.take(TXTREF->text(), TXTRDT->text(), bill ? bill->billNo : 0, bill ? bill->billDate : QDate(),

@@ -72,6 +72,15 @@ bool takeBillAgain(LoadedReportVisit &visit, std::optional<qint64> refNo, const 
     return true;
 }
 
+QString loadedDoctor(const std::optional<QString> &billDoctor, const std::optional<QString> &savedDoctor)
+{
+    const bool billNamesDoctor = billDoctor && !billDoctor->trimmed().isEmpty()
+                                 && billDoctor->trimmed() != QLatin1String("SELF");
+    if (billNamesDoctor || !savedDoctor)
+        return billDoctor.value_or(QString());
+    return *savedDoctor;
+}
+
 QString billRefusal(qint64 billNo, qint64 refNo, const QDate &billDay, qint64 billId, results::VisitAct act,
                     bool *failed)
 {

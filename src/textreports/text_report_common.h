@@ -79,6 +79,12 @@ bool visitFound(bool billLine, bool savedReport, VisitRoad road);
 // told), or its bill no longer carries test `testCode` under `refNo` (told).
 bool takeBillAgain(LoadedReportVisit &visit, std::optional<qint64> refNo, const QString &testCode);
 
+// The doctor a text report's load takes: the one its bill carries now
+// (`billDoctor`), unless the bill names none (empty or SELF) and a report was
+// saved for the visit (`savedDoctor`, its doctor), or there is no bill (a
+// report reopened without it): then the report's own.
+QString loadedDoctor(const std::optional<QString> &billDoctor, const std::optional<QString> &savedDoctor);
+
 // Whether the visit's bill (bill `billNo` under reference `refNo` on
 // `billDay`, the bill `billId`) lets `act` go, asked as REPORT asks it
 // (results::visitBillNow): it stands as loaded and is not cancelled. Empty

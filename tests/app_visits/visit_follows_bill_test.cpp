@@ -713,6 +713,45 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
     }
 }
 
+// PRINT clicked while the cursor is still in the reference box, on a new
+// bill and on a bill kept after a failed print, under a reference another
+// bill holds on the bill's day: the refusal is told once.
+TEST_F(VisitFollowsBill, PrintClickedFromAHeldReferenceTellsItOnce)
+{
+    const QDate day = QDate::currentDate().addDays(-3);
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept bill" : "new bill");
+        responder.clear();
+        FRMBILL *b = kept ? meenaKept() : openScreen<FRMBILL>();
+        if (!kept) {
+            typePatient(b, MEENA);
+            typeTests(b, MEENA.tests);
+        }
+        const QString held = kept ? b->TXTREF->text() : QStringLiteral("70");
+        BillDraft other = newBill("OTHER PATIENT");
+        other.TXTRDT = day.toString("dd/MM/yyyy");
+        other.TXTREF = held;
+        ASSERT_EQ(billing::SAVE(other).status, SaveStatus::Saved);
+        typeNewDay(b, day);
+        if (!kept) {
+            b->TXTREF->setFocus();
+            b->TXTREF->selectAll();
+            typeText(b->TXTREF, held);
+        }
+        ASSERT_EQ(focused(), b->TXTREF);
+        printBy(
+            [b] {
+                b->Command3->setFocus(Qt::MouseFocusReason);   // the click's press
+                b->Command3->click();
+            },
+            true);
+        EXPECT_EQ(responder.messages, QStringList{REF_NO_TAKEN});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE BILL_DT = ? AND NAME = 'MEENA RAO'", {db::isoDate(day)}), 0);
+        b->closeScreen();
+        flushEvents();
+    }
+}
+
 // Results an earlier version left under a reference whose bill it moved
 // elsewhere are that bill's: the next patient billed under the reference
 // sees nothing of them on REPORT, and his own result, saved, is what his
