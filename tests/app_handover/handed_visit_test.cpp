@@ -55,24 +55,7 @@ protected:
         billHistopathToo(ref);
         if (!reports)
             return ref;
-        textreports::DescReport d;
-        d.refNo = ref;
-        d.recDate = QDate::currentDate().toString("dd/MM/yyyy");
-        d.name = name;
-        d.age = age;
-        d.testName = "FNAC";
-        d.lines = {{"SITE OF ASPIRATION", "RIGHT NECK", "", "", "", ""}};
-        QString why;
-        EXPECT_EQ(textreports::SAVEP(d, &why), textreports::DescSaved::Saved) << why.toStdString();
-        textreports::HistReport h;
-        h.refNo = ref;
-        h.recDate = d.recDate;
-        h.name = name;
-        h.specimen = "BREAST LUMP";
-        h.testName = "HISTOPATH";
-        h.narratives[0] = "LUMP FOR 2 MONTHS";
-        EXPECT_EQ(textreports::SAVEP(h, QTime::currentTime(), &why), textreports::SaveOutcome::Saved)
-            << why.toStdString();
+        saveReports(ref, QDate::currentDate(), name, age, "RIGHT NECK", "BREAST LUMP", "LUMP FOR 2 MONTHS");
         return ref;
     }
 
@@ -130,50 +113,29 @@ protected:
         return s;
     }
 
-    // Mr. OLD PATIENT's FNAC and histopathology reports of a week ago,
-    // saved under LEELA's reference.
-    void oldPatientsReports()
+    // An FNAC report (its first finding `finding`) and a histopathology one
+    // (`specimen`, `history`) saved under `ref` on `day` for `name`.
+    static void saveReports(const QString &ref, const QDate &day, const QString &name, const QString &age,
+                            const QString &finding, const QString &specimen, const QString &history)
     {
-        const QString weekAgo = QDate::currentDate().addDays(-7).toString("dd/MM/yyyy");
         textreports::DescReport d;
-        d.refNo = leela;
-        d.recDate = weekAgo;
-        d.name = "OLD PATIENT";
-        d.age = "70";
+        d.refNo = ref;
+        d.recDate = day.toString("dd/MM/yyyy");
+        d.name = name;
+        d.age = age;
         d.testName = "FNAC";
-        d.lines = {{"SITE OF ASPIRATION", "LEFT AXILLA", "", "", "", ""}};
+        d.lines = {{"SITE OF ASPIRATION", finding, "", "", "", ""}};
         QString why;
-        ASSERT_EQ(textreports::SAVEP(d, &why), textreports::DescSaved::Saved) << why.toStdString();
+        EXPECT_EQ(textreports::SAVEP(d, &why), textreports::DescSaved::Saved) << why.toStdString();
         textreports::HistReport h;
-        h.refNo = leela;
-        h.recDate = weekAgo;
-        h.name = "OLD PATIENT";
-        h.specimen = "SKIN";
+        h.refNo = ref;
+        h.recDate = d.recDate;
+        h.name = name;
+        h.specimen = specimen;
         h.testName = "HISTOPATH";
-        h.narratives[0] = "NODULE FOR A YEAR";
-        ASSERT_EQ(textreports::SAVEP(h, QTime::currentTime(), &why), textreports::SaveOutcome::Saved)
+        h.narratives[0] = history;
+        EXPECT_EQ(textreports::SAVEP(h, QTime::currentTime(), &why), textreports::SaveOutcome::Saved)
             << why.toStdString();
-    }
-
-    // The report list searched for Mr. OLD PATIENT and Enter on his report of
-    // `kind`: its screen opens on him, of his day.
-    void reportListReopens(const QString &kind)
-    {
-        FRMRPL *list = openScreen<FRMRPL>();
-        list->TXTN->setFocus();
-        typeText(list->TXTN, "OLD PATIENT");
-        pressEnter(list->TXTN);
-        flushEvents();
-        int row = -1;
-        for (int r = 1; r < list->MF3->rows() && row < 0; ++r)
-            if (const textreports::ListRow *l = list->listedRow(r))
-                if (l->source != textreports::ListSource::Bill && l->kind == kind)
-                    row = r;
-        ASSERT_GT(row, 0);
-        list->MF3->setFocus();
-        list->MF3->setCurrentCell(row, 1);
-        pressEnter(list->MF3);
-        flushEvents();
     }
 
     QString asha, kiran, leela;
@@ -279,9 +241,11 @@ TEST_F(HandedVisit, NextEndsTheHandOver)
 // empty and silent: never on the report list's patient and day.
 TEST_F(HandedVisit, TheReportListsRowIsTakenByTheScreenItOpensOnly)
 {
-    oldPatientsReports();
+    // Mr. OLD PATIENT's reports of a week ago, under LEELA's reference.
+    saveReports(leela, QDate::currentDate().addDays(-7), "OLD PATIENT", "70", "LEFT AXILLA", "SKIN",
+                "NODULE FOR A YEAR");
     enum class Step { Load, Descriptive, Next };
-    enum class Road { MainMenu, Launcher };
+    enum class Road { MainMenu, Launcher, OlderLauncher };
     const struct Case {
         const char *name;
         bool listOpensHist;   // the list's row: his histopathology report, else his FNAC
@@ -296,6 +260,8 @@ TEST_F(HandedVisit, TheReportListsRowIsTakenByTheScreenItOpensOnly)
         {"list opens FNAC; REPORT loads ASHA, DESCRIPTIVE; the launcher", false, Step::Descriptive, Road::Launcher,
          true},
         {"list opens FNAC; REPORT loads ASHA, NEXT; the launcher", false, Step::Next, Road::Launcher, true},
+        {"list opens FNAC; REPORT loads LEELA; the older launcher", false, Step::Load, Road::OlderLauncher, false},
+        {"list opens FNAC; REPORT loads ASHA; the older launcher", false, Step::Load, Road::OlderLauncher, true},
         {"list opens HISTOPATH; REPORT loads LEELA; main menu REPORT, the launcher", true, Step::Load, Road::MainMenu,
          false},
         {"list opens HISTOPATH; REPORT loads ASHA; the launcher", true, Step::Load, Road::Launcher, true},
@@ -306,7 +272,8 @@ TEST_F(HandedVisit, TheReportListsRowIsTakenByTheScreenItOpensOnly)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         reportHolds(leela);
-        reportListReopens(c.listOpensHist ? "HISTOPATH" : "FNAC");
+        // The report list searched for Mr. OLD PATIENT and Enter on his report.
+        reopenReportFromList(&FRMRPL::TXTN, "OLD PATIENT", c.listOpensHist ? "HISTOPATH" : "FNAC");
         const Shown opened = shown(c.listOpensHist);
         ASSERT_EQ(opened.name, "OLD PATIENT") << responder.messages.join('|').toStdString();
 
@@ -337,6 +304,8 @@ TEST_F(HandedVisit, TheReportListsRowIsTakenByTheScreenItOpensOnly)
         const char *line = hist ? "H-HISTOPATH" : "Z-FNAC";
         if (c.road == Road::MainMenu) {
             launcherOpens(line);
+        } else if (c.road == Road::OlderLauncher) {
+            enterOnLine(child<QListWidget>(openScreen<Form1>(), "List1"), "HISTOPATH");
         } else {
             FRMRP_D *launcher = openScreen<FRMRP_D>();
             ASSERT_TRUE(chooseLine(child<QListWidget>(launcher, "List1"), line));
@@ -351,7 +320,8 @@ TEST_F(HandedVisit, TheReportListsRowIsTakenByTheScreenItOpensOnly)
         EXPECT_NE(s.name, "OLD PATIENT");
         const QString day = hist ? screens().find<FRMHIST>()->TXTRDT->text() : screens().find<FRMGN>()->TXTRDT->text();
         EXPECT_NE(day, weekAgo.toString("dd/MM/yyyy"));
-        if (onAsha)
+        // (the older launcher stays under the screen it opens, its list active here)
+        if (onAsha && c.road != Road::OlderLauncher)
             EXPECT_EQ(s.cursorAt, s.date);
         // The screen the list opened is still on its own visit.
         EXPECT_EQ(shown(c.listOpensHist).name, "OLD PATIENT");
