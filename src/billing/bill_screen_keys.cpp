@@ -17,6 +17,7 @@
 
 #include "settings/doctor_quick_add.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimer>
@@ -502,7 +503,10 @@ bool BillScreen::eventFilter(QObject *obj, QEvent *e)
             keepHeldUnit();   // left by Up, Esc, Tab or a click: the unit stays
         else if ((obj == txtdisp || obj == TXTCOL_CH || obj == txtpay) && byOperator && profile.moneyAllowed)
             refreshMoneyLater();
-        else if (obj == TXTREF && byOperator)
+        // A click on PRINT or PRINT PREVIEW: the command checks the reference
+        // as it saves, and tells a refusal once.
+        else if (obj == TXTREF && byOperator && QApplication::focusWidget() != Command3
+                 && QApplication::focusWidget() != Command6)
             QTimer::singleShot(0, this, [this] {
                 if (!m_closing)
                     referenceChecked();

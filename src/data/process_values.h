@@ -14,11 +14,15 @@ struct ProcessValues {
     QString ADM_USER_TYPE;
     bool CONN_OPEN = false;
     QString CUR_TEST_NAME;
+    // The visit handed to the report screen opened next. Written whole by
+    // the road that hands it (handOverVisit, handOverReportRow), read by the
+    // screen it opens as it opens (takeHandOver): a later hand-over replaces
+    // an earlier one, reference, day and road together.
     QString PICK_REF_NO;
-    QDate PICK_REF_DT;   // the bill day of the visit PICK_REF_NO names; none when not known
-    QString PICK_KEY2;
+    QDate PICK_REF_DT;     // the bill day of the visit PICK_REF_NO names; none when not known
+    QString PICK_KEY2;     // the report list's row: its day
     QString PICK_RPT_TYPE;
-    bool FROM_RPT_LIST = false;
+    bool FROM_RPT_LIST = false;   // the hand-over came by the report list and is not taken yet
     QString CUR_PAT_NAME;
     QString CUR_PAT_AGE;
     QString CUR_PAT_TITLE;      // title box of the bill screen
@@ -63,6 +67,27 @@ struct ProcessValues {
     // Text report screens.
     QString SIG2_NAME;       // second signatory's name (DOCTOR2 FIELD1)
     bool DR_FOUND = false;   // the last search of a doctor list found PICK_DR_NAME
+
+    // What a road hands the report screen opened next.
+    struct HandOver {
+        QString refNo;
+        QDate billDay;                // the visit's bill day; none when not known
+        bool fromReportList = false;  // a row of the report list, of day `rowDay`
+        QString rowDay;
+    };
+    // A screen that holds a visit hands it on: its reference and bill day
+    // (both empty: none). Any earlier hand-over, the report list's
+    // included, ends here.
+    void handOverVisit(const QString &refNo, const QDate &billDay);
+    // The report list's reopen hands its row: the reference and the row's
+    // day; the screen it opens finds the bill.
+    void handOverReportRow(const QString &refNo, const QString &rowDay);
+    HandOver handOver() const;
+    void restoreHandOver(const HandOver &h);
+    // Read by the screen a road opens, as it opens. The report list's row is
+    // taken by the screen it opens and handed to no other: that screen hands
+    // the visit on by its own load. A screen's hand-over stays for the next.
+    HandOver takeHandOver();
 
     // NOTE_LINE1..NOTE_LINE10 by index 1..10.
     QString &noteLine(int n);

@@ -40,7 +40,10 @@ ReportDoctorPick::ReportDoctorPick(QLineEdit *box, QListWidget *list, const Doct
     connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
         // Moving through the list by hand takes its entry; a selection made
         // by the pick itself does not.
-        if (!m_options.pickSetsName || !m_list->isVisible() || m_selecting)
+        if (m_selecting)
+            return;
+        m_keepOnEnter = false;
+        if (!m_options.pickSetsName || !m_list->isVisible())
             return;
         PICK_DR_NAME = row >= 0 && m_list->item(row) ? m_list->item(row)->text() : QString();
     });
@@ -50,7 +53,11 @@ bool ReportDoctorPick::load()
 {
     QString error;
     const auto rows = db::rows(db::File::Data, QStringLiteral("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME"), {}, &error);
+    if (!error.isEmpty() && m_list->count() > 0)
+        return false;
+    m_selecting = true;
     m_list->clear();
+    m_selecting = false;
     if (m_options.selfEntry)
         m_list->addItem(QStringLiteral(" SELF"));
     for (const db::Row &r : rows) {
@@ -74,14 +81,14 @@ void ReportDoctorPick::showDoctorText()
     m_settingText = false;
 }
 
-void ReportDoctorPick::takeLoadedDoctor(const QString &doctorText, const QString &savedPick)
+void ReportDoctorPick::takeLoadedDoctor(const QString &doctorText)
 {
+    // The list as it stands now: a doctor added since the screen opened is on it.
+    load();
     DR_TEXT = doctorText;
     const int first = m_options.selfEntry ? 1 : 0;
     const QStringList names = entries();
-    if (!savedPick.trimmed().isEmpty()) {
-        PICK_DR_NAME = savedPick;
-    } else if (const auto row = doctorOfText(doctorText)) {
+    if (const auto row = doctorOfText(doctorText)) {
         PICK_DR_NAME = row->name;
     } else if (m_options.entrySetsUnknownName && names.indexOf(doctorText) >= 0) {
         PICK_DR_NAME = doctorText;   // " SELF"
@@ -92,6 +99,8 @@ void ReportDoctorPick::takeLoadedDoctor(const QString &doctorText, const QString
     int at = PICK_DR_NAME.isEmpty() ? -1 : names.indexOf(PICK_DR_NAME, first);
     if (at < 0)
         at = names.indexOf(doctorText);
+    m_unlistedDoctor = at < 0 && !doctorText.trimmed().isEmpty() ? doctorText : QString();
+    m_keepOnEnter = false;
     m_selecting = true;
     m_list->setCurrentRow(at);
     m_selecting = false;
@@ -136,6 +145,16 @@ void ReportDoctorPick::enterFromInvestigation()
     }
     if (p.DR_FOUND)
         return;   // nothing but " SELF" and an earlier search found its doctor
+    if (!m_unlistedDoctor.isEmpty() && DR_TEXT == m_unlistedDoctor) {
+        // The loaded doctor is on no entry: none is current, and Enter keeps him.
+        m_selecting = true;
+        m_list->setCurrentRow(-1);
+        m_list->setFocus();
+        m_list->setCurrentRow(-1);
+        m_selecting = false;
+        m_keepOnEnter = true;
+        return;
+    }
     select(0);
     m_list->setFocus();
 }
@@ -164,6 +183,15 @@ void ReportDoctorPick::lookUpTyped()
 
 void ReportDoctorPick::pickFromList()
 {
+    if (m_keepOnEnter) {
+        // Nothing picked: the loaded doctor stays.
+        m_keepOnEnter = false;
+        m_list->hide();
+        showDoctorText();
+        if (onChosen)
+            onChosen();
+        return;
+    }
     if (QListWidgetItem *item = m_list->currentItem())
         DR_TEXT = item->text();
     if (const auto row = findDoctor(DR_TEXT)) {

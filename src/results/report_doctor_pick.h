@@ -41,15 +41,19 @@ public:
                      QObject *parent = nullptr);
 
     // Fills the list from DNMK (trailing blanks cut, name order). A read
-    // that fails leaves the names out and returns false.
+    // that fails leaves the list as it was (" SELF" alone on an empty one)
+    // and returns false.
     bool load();
     // Enter in the investigation box: brings in a quick-added doctor, or
     // opens the list on PICK_DR_NAME.
     void enterFromInvestigation();
-    // A visit loaded: the doctor it carries becomes the box's text and the
-    // pick (the name it was saved with, else the doctor the text names), and
-    // the list stands on him, so that Enter through the header keeps him.
-    void takeLoadedDoctor(const QString &doctorText, const QString &savedPick = QString());
+    // A visit loaded: the doctor it carries (its bill's, as the bill stands
+    // now) becomes the box's text and the pick, and the list, read again,
+    // stands on him, so that Enter through the header keeps him. A doctor
+    // the list cannot show (renamed or removed since the bill) stays too:
+    // Enter in the list opened on him keeps him, unless the operator moves
+    // to another entry first.
+    void takeLoadedDoctor(const QString &doctorText);
     // The box shows DR_TEXT.
     void showDoctorText();
     // Another box that searches the list: the focus there keeps it shown.
@@ -91,6 +95,8 @@ private:
     QList<QPointer<QWidget>> m_keepFor;
     bool m_settingText = false;
     bool m_selecting = false;
+    QString m_unlistedDoctor;    // the loaded doctor when the list cannot show him
+    bool m_keepOnEnter = false;  // the list opened on him without an entry: Enter keeps him
 };
 
 } // namespace results

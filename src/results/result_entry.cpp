@@ -267,7 +267,9 @@ void FRMRP::formLoad()
     // The header shows a loaded visit or nothing: an opening starts empty;
     // the report list hands over the reference number of the visit to load.
     clearVisit();
-    TXTREF->setText(p.FROM_RPT_LIST ? p.PICK_REF_NO : QString());
+    const ProcessValues::HandOver handed = p.takeHandOver();
+    m_fromReportList = handed.fromReportList;
+    TXTREF->setText(handed.fromReportList ? handed.refNo : QString());
     p.OVERTYPE_FLAG = true;
     fillList(List1, {" ", "Mr. ", "Mrs. ", "Miss ", "Mohd. ", "Baby ", "Master "});
     fillList(List2, QStringList{QStringLiteral(" ")} + patient::ageUnits());
@@ -348,8 +350,8 @@ void FRMRP::formLoad()
     TXT_MSG->setPlainText(QStringLiteral("TYPE YOUR MESSAGE"));
     TXTRDT->setFocus();
     // Reopened from the report list: that visit's day, and the visit loaded.
-    if (p.FROM_RPT_LIST) {
-        const QDate day = QDate::fromString(p.PICK_KEY2, QStringLiteral("dd/MM/yyyy"));
+    if (handed.fromReportList) {
+        const QDate day = QDate::fromString(handed.rowDay, QStringLiteral("dd/MM/yyyy"));
         if (day.isValid())
             TXTRDT->setDate(day);
         if (!TXTREF->text().trimmed().isEmpty() && day.isValid())
@@ -458,11 +460,9 @@ bool FRMRP::ES_CALL2()
 
 void FRMRP::quit()
 {
-    auto &p = pv();
     MF3->closeEditor(false);   // nothing is saved on the way out
-    if (p.FROM_RPT_LIST && closeReportList)
+    if (m_fromReportList && closeReportList)
         closeReportList();
-    p.FROM_RPT_LIST = false;
     closeScreen();
 }
 

@@ -263,6 +263,7 @@ private:
 
     bool m_pickerOpen = false;
     bool m_refusalTold = false;   // a refused editor value was told for this action
+    bool m_fromReportList = false;   // opened on a row of the report list: QUIT closes the list
     int m_refusedRow = -1;        // the line whose value the open editor holds refused
     std::vector<results::WorkedCalculation> m_worked;
 };

@@ -148,9 +148,8 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
     p.CUR_PAT_NAME = h.txtname;
     p.CUR_PAT_AGE = h.txtage;
     p.CUR_PAT_UNIT_SEX = h.txtyfm;
-    // The visit's own doctor; its pick the one its results were saved with,
-    // else the bill's doctor.
-    s.doctorPick->takeLoadedDoctor(h.TXTDR, h.pickedDoctor.value_or(QString()));
+    // The visit's own doctor: its bill's, as the bill stands now.
+    s.doctorPick->takeLoadedDoctor(h.TXTDR);
     s.TXTINV->setText(h.TXTINV);
     s.TXTCARD->setText(h.TXTCARD);
     s.txtmob->setText(h.txtmob);
@@ -186,8 +185,7 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
     s.context.testName = v.curTestName;
     // The visit this screen holds is handed on to the screens opened next.
     p.CUR_TEST_NAME = v.curTestName;
-    p.PICK_REF_NO = s.TXTREF->text();
-    p.PICK_REF_DT = v.identity.billDate;
+    p.handOverVisit(s.TXTREF->text(), v.identity.billDate);
     s.keepWorkedCalculations();   // saved derived lines follow their inputs and the header
     s.doctorPick->DR_MATCH_TEXT.clear();
     s.txtname->setEnabled(settings().D_NM_ED >= 1);
@@ -261,8 +259,7 @@ bool FRMRP::loadVisit(bool byCard)
     if (r.outcome == visitload::Outcome::NotFound || r.outcome == visitload::Outcome::Cancelled) {
         // No visit held: none is handed on.
         clearVisit();
-        pv().PICK_REF_NO.clear();
-        pv().PICK_REF_DT = {};
+        pv().handOverVisit(QString(), QDate());
         if (r.outcome == visitload::Outcome::Cancelled) {
             context.notes = {};
             msg(visitload::CANCELLED_MESSAGE);

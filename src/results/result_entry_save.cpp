@@ -305,8 +305,7 @@ void FRMRP::nextVisit()
     // The loaded visit ends here: no later save or print carries it, and it
     // is no longer handed on.
     visit = {};
-    pv().PICK_REF_NO.clear();
-    pv().PICK_REF_DT = {};
+    pv().handOverVisit(QString(), QDate());
     workingRows = {};
     RLIST->clear();
     TXTREF->clear();

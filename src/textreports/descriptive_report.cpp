@@ -162,7 +162,7 @@ bool SAVE(const rpt::RowSet &rows, QString *error)
     return tx.commit(error);
 }
 
-DescSaved SAVEP(const DescReport &r, QString *message)
+DescSaved SAVEP(const DescReport &r, QString *message, results::VisitAct act)
 {
     const QString refusal = saveRefusal(r);
     if (!refusal.isEmpty()) {
@@ -179,11 +179,12 @@ DescSaved SAVEP(const DescReport &r, QString *message)
         return DescSaved::Failed;
     }
     if (r.billNo > 0) {
-        QString error;
-        if (!results::visitBillStands(r.billNo, ref, r.billDay, &error, r.billId)) {
+        bool failed = false;
+        const QString why = billRefusal(r.billNo, ref, r.billDay, r.billId, act, &failed);
+        if (failed || !why.isEmpty()) {
             if (message)
-                *message = error.isEmpty() ? results::VISIT_MOVED : error;
-            return error.isEmpty() ? DescSaved::VisitMoved : DescSaved::Failed;
+                *message = why;
+            return failed ? DescSaved::Failed : DescSaved::VisitMoved;
         }
     }
     if (!db::exec(db::File::Data, QStringLiteral("DELETE FROM PERG_DT WHERE REF_NO = ? AND PAD = ? AND REC_DT = ?"),

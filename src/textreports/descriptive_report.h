@@ -7,6 +7,7 @@
 // the test (PAD) and the reporting date. Saving replaces exactly that key's
 // rows, all or nothing.
 #include "layouts/report.h"
+#include "results/result_tables.h"
 
 #include <QDate>
 #include <QString>
@@ -86,10 +87,11 @@ QDate descDate(const QString &text);   // dd/MM/yyyy, d/M/yyyy or yyyy-MM-dd
 bool SAVE(const rpt::RowSet &rows, QString *error);
 
 // SAVEP: the report's rows in PERG_DT replaced, all or nothing. VisitMoved:
-// the visit's bill no longer stands as it was loaded (results::VISIT_MOVED
-// in `message`); nothing is stored, and nothing is to be printed.
+// the visit's bill no longer stands as it was loaded, or was cancelled
+// (`message` tells it in the words of `act`, the save or the print it is
+// made for); nothing is stored, and nothing is to be printed.
 enum class DescSaved { Saved, Refused, VisitMoved, Failed };
-DescSaved SAVEP(const DescReport &report, QString *message);
+DescSaved SAVEP(const DescReport &report, QString *message, results::VisitAct act = results::VisitAct::Save);
 
 // The bill line of a test on a reference number: the one of the reporting
 // date, else the newest before it. Nothing when there is none; `error` set

@@ -184,15 +184,17 @@ void FRMGN::buildControls()
 void FRMGN::formLoad()
 {
     ProcessValues &p = pv();
+    const ProcessValues::HandOver handed = p.takeHandOver();
+    m_fromReportList = handed.fromReportList;
     QDate date = QDate::currentDate();
-    if (p.FROM_RPT_LIST) {
-        const QDate reportDate = descDate(p.PICK_KEY2);
+    if (handed.fromReportList) {
+        const QDate reportDate = descDate(handed.rowDay);
         if (reportDate.isValid())
             date = reportDate;
     }
     TXTRDT->setDate(date);
     // The reference handed over; the patient block comes from its visit.
-    TXTREF->setText(p.PICK_REF_NO);
+    TXTREF->setText(handed.refNo);
     p.OVERTYPE_FLAG = true;
     p.WORD_PICKED = false;
     context.takeTestName();
@@ -214,8 +216,7 @@ void FRMGN::formLoad()
     // Opened with a reference: that visit, from the report list its report
     // of that day. The cursor stays in the date box, where the keys begin.
     if (!TXTREF->text().trimmed().isEmpty())
-        loadVisit(p.FROM_RPT_LIST ? VisitRoad::ReportList : VisitRoad::HandedOver,
-                  p.FROM_RPT_LIST ? QDate() : p.PICK_REF_DT);
+        loadVisit(handed.fromReportList ? VisitRoad::ReportList : VisitRoad::HandedOver, handed.billDay);
     markUntouched();
 }
 
@@ -304,6 +305,7 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
         if (takeBillAgain(m_loaded, ref, T_CODE->text())) {
             m_untouched.billNo = m_loaded.billNo();
             m_untouched.billDay = m_loaded.billDay();
+            pv().handOverVisit(refText, m_loaded.billDay());
         }
         return;
     }
@@ -334,14 +336,12 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
         txtname->setText(bill->name);
         txtage->setText(bill->age);
         txtyfm->setText(bill->unitSex);
-        doctorPick->takeLoadedDoctor(bill->doctor);
     }
     MF2->hide();
     m_loaded.take(refText, dateText, bill ? bill->billNo : 0, bill ? bill->billDate : QDate(),
                   bill ? bill->billId : 0);
     // The visit this screen holds is handed to the report screens opened next.
-    pv().PICK_REF_NO = refText;
-    pv().PICK_REF_DT = m_loaded.billDay();
+    pv().handOverVisit(refText, m_loaded.billDay());
     // The cursor on the first line's finding, ready for it.
     MF3->setCurrentCell(1, 2);
     if (saved) {
@@ -349,6 +349,9 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
         if (road == VisitRoad::Typed)
             MF3->setFocus();
     }
+    // The visit's doctor: its bill's as the bill stands now.
+    doctorPick->takeLoadedDoctor(loadedDoctor(bill ? std::optional<QString>(bill->doctor) : std::nullopt,
+                                              saved ? std::optional<QString>(saved->doctor) : std::nullopt));
     markUntouched();
 }
 
@@ -363,7 +366,6 @@ void FRMGN::showSaved(const SavedDescReport &saved)
     txtage->setText(saved.age);
     txtyfm->setText(saved.unitSex);
     TXTSPECI->setText(saved.specimen);
-    doctorPick->takeLoadedDoctor(saved.doctor, saved.pickedDoctor);
     TXTINV->setText(saved.inv);
     FlexGrid::Batch batch(MF3);
     for (const SavedLine &l : saved.lines) {
@@ -404,7 +406,7 @@ void FRMGN::applyBlankDefaults()
             b->setText(QStringLiteral(" "));
 }
 
-bool FRMGN::saveReport(bool refusalStops)
+bool FRMGN::saveReport(bool refusalStops, results::VisitAct act)
 {
     commitEditor();   // the finding on the screen is the one saved
     applyBlankDefaults();
@@ -424,7 +426,7 @@ bool FRMGN::saveReport(bool refusalStops)
         return false;
     }
     QString message;
-    switch (SAVEP(report, &message)) {
+    switch (SAVEP(report, &message, act)) {
     case DescSaved::Saved:
         markUntouched();
         return true;
@@ -445,7 +447,7 @@ bool FRMGN::saveReport(bool refusalStops)
 void FRMGN::print()
 {
     // The choice between print and preview is this screen's own.
-    if (saveReport(false)) {
+    if (saveReport(false, results::VisitAct::Print)) {
         const DescReport report = currentReport();
         PRT1(report, buildPrintRows(report, settings().D_END_RPT), false);
     }
@@ -454,7 +456,7 @@ void FRMGN::print()
 
 void FRMGN::printPreview()
 {
-    if (!saveReport(false)) {
+    if (!saveReport(false, results::VisitAct::Print)) {
         Command1->setFocus();
         return;
     }
@@ -484,8 +486,7 @@ void FRMGN::NE()
 void FRMGN::next()
 {
     NE();
-    pv().PICK_REF_NO.clear();
-    pv().PICK_REF_DT = {};
+    pv().handOverVisit(QString(), QDate());
     doctorPick->DR_TEXT.clear();
     TXTREF->clear();
     txtname->clear();
@@ -512,5 +513,5 @@ bool FRMGN::ES_CALL2()
 
 void FRMGN::leave()
 {
-    leaveReportScreen(this, m_leaving, closeReportList, closeUtilities, showMainMenu);
+    leaveReportScreen(this, m_leaving, m_fromReportList, closeReportList, closeUtilities, showMainMenu);
 }

@@ -7,8 +7,8 @@
 //
 // Opened for CUR_TEST_NAME (a descriptive test or "GENERAL"), which it keeps
 // as its own with the signatories its opening read. Opened with a reference
-// handed over (PICK_REF_NO) it loads that visit as it opens; from the report
-// list (FROM_RPT_LIST) on the report's date, PICK_KEY2. The patient block
+// handed over (pv().takeHandOver()) it loads that visit as it opens; from the
+// report list on the report's date. The patient block
 // comes from the visit's bill or its saved report only, and a report is
 // saved and printed only under the visit loaded.
 #include "common/screens.h"
@@ -62,7 +62,8 @@ public:
     // that visit.
     void loadVisit(textreports::VisitRoad road = textreports::VisitRoad::Typed, const QDate &billDay = {});
     void datamf2();            // the day's bills of TXTRDT
-    bool saveReport(bool refusalStops);   // SAVE and SAVEP; false: nothing may print
+    // SAVE and SAVEP, for a save or for the print `act`; false: nothing may print.
+    bool saveReport(bool refusalStops, results::VisitAct act = results::VisitAct::Save);
     void print();              // PRINT
     void printPreview();       // PRINT PREVIEW
     void NE();
@@ -123,5 +124,6 @@ private:
     textreports::LoadedReportVisit m_loaded;
     textreports::DescReport m_untouched;
     bool m_leaving = false;
+    bool m_fromReportList = false;   // opened on a row of the report list: leaving closes the list
     bool m_gridStarted = false;
 };

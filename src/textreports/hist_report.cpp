@@ -33,8 +33,10 @@ const char *const INSERT_SQL[] = {
 
 // Replaces the rows of the report's key in table 0 (PERH_DT) or 1 (TEMPH_DT).
 bool replaceRows(int table, const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
-                 QString *error)
+                 QString *error, bool *refused)
 {
+    if (refused)
+        *refused = false;
     const auto ref = refNumber(report.refNo);
     const QDate date = reportDate(report.recDate);
     if (!ref || !date.isValid()) {
@@ -49,11 +51,19 @@ bool replaceRows(int table, const HistReport &report, const std::vector<HistRow>
             *error = tx.error();
         return false;
     }
-    // Nothing is filed or printed under a reference its bill gave up meanwhile.
-    if (report.billNo > 0 && !results::visitBillStands(report.billNo, *ref, report.billDay, error, report.billId)) {
-        if (error && error->isEmpty())
-            *error = results::VISIT_MOVED;
-        return false;
+    // Nothing is filed or printed under a reference its bill gave up
+    // meanwhile, nor for a bill cancelled.
+    if (report.billNo > 0) {
+        bool failed = false;
+        const QString why = billRefusal(report.billNo, *ref, report.billDay, report.billId,
+                                        table == 0 ? results::VisitAct::Save : results::VisitAct::Print, &failed);
+        if (failed || !why.isEmpty()) {
+            if (error)
+                *error = why;
+            if (refused)
+                *refused = !failed;
+            return false;
+        }
     }
     if (!db::exec(db::File::Data, QString::fromLatin1(DELETE_SQL[table]), {*ref, iso, report.testName}, error))
         return false;
@@ -131,15 +141,15 @@ QString refusalOf(const HistReport &report)
 }
 
 bool saveHistReport(const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
-                    QString *error)
+                    QString *error, bool *refused)
 {
-    return replaceRows(0, report, rows, time, error);
+    return replaceRows(0, report, rows, time, error, refused);
 }
 
 bool writePrintRows(const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
-                    QString *error)
+                    QString *error, bool *refused)
 {
-    return replaceRows(1, report, rows, time, error);
+    return replaceRows(1, report, rows, time, error, refused);
 }
 
 SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message)
@@ -151,9 +161,10 @@ SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message)
         return SaveOutcome::Refused;
     }
     const QString time = trimRight(report.narratives[0]).isEmpty() ? QString() : db::isoTime(now);
-    if (saveHistReport(report, buildHistRows(report), time, message))
+    bool refused = false;
+    if (saveHistReport(report, buildHistRows(report), time, message, &refused))
         return SaveOutcome::Saved;
-    return message && *message == results::VISIT_MOVED ? SaveOutcome::Refused : SaveOutcome::Failed;
+    return refused ? SaveOutcome::Refused : SaveOutcome::Failed;
 }
 
 std::optional<StoredHistReport> loadHistReport(qint64 refNo, const QDate &date, const QString &testName,

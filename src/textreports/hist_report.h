@@ -67,12 +67,15 @@ QDate reportDate(const QString &text);   // dd/MM/yyyy or yyyy-MM-dd
 
 // Replaces the stored rows of the report's key in PERH_DT with `rows`, in
 // one transaction. `time` goes into S_TIME (empty when the first narrative
-// box has no text). On failure nothing changed and `error` says why.
+// box has no text). On failure nothing changed and `error` says why;
+// `refused` is set when the visit's bill does not let the report be saved
+// (moved or cancelled since the load: `error` holds what the operator is told).
 bool saveHistReport(const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
-                    QString *error);
-// The same into TEMPH_DT (the rows of that key replaced).
+                    QString *error, bool *refused = nullptr);
+// The same into TEMPH_DT (the rows of that key replaced), for a print: a
+// refusal in the print's words.
 bool writePrintRows(const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
-                    QString *error);
+                    QString *error, bool *refused = nullptr);
 
 // The save of a report: refused with the refusal's message (nothing
 // deleted), or its lines built and stored in place of the report's earlier

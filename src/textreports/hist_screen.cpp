@@ -173,10 +173,12 @@ void FRMHIST::formLoad()
     context.takeTestName();
     doctorPick->PICK_ACCEPTED = false;
     // The reference handed over; the patient block comes from its visit.
-    TXTREF->setText(p.PICK_REF_NO);
+    const ProcessValues::HandOver handed = p.takeHandOver();
+    m_fromReportList = handed.fromReportList;
+    TXTREF->setText(handed.refNo);
     QDate date = p.RDT_PREFILL ? QDate::currentDate() : QDate();
-    if (p.FROM_RPT_LIST && reportDate(p.PICK_KEY2).isValid())
-        date = reportDate(p.PICK_KEY2);
+    if (handed.fromReportList && reportDate(handed.rowDay).isValid())
+        date = reportDate(handed.rowDay);
     TXTRDT->setText(date.isValid() ? db::showDate(date) : QString());
     TXTSPECI->setText(specimenFor(context.testName));
     Text1->setText(QStringLiteral("SHORT HISTORY & CLINICAL FINDINGS"));
@@ -194,8 +196,7 @@ void FRMHIST::formLoad()
     TXTRDTW->hide();
     doctorPick->PICK_ACCEPTED = false;
     if (!TXTREF->text().trimmed().isEmpty())
-        loadVisit(p.FROM_RPT_LIST ? VisitRoad::ReportList : VisitRoad::HandedOver,
-                  p.FROM_RPT_LIST ? QDate() : p.PICK_REF_DT);
+        loadVisit(handed.fromReportList ? VisitRoad::ReportList : VisitRoad::HandedOver, handed.billDay);
     markUntouched();
     // The cursor where the keys go on: the date after a reference handed
     // over, else the reference.
@@ -289,6 +290,7 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
                 m_shown->billNo = m_loaded.billNo();
                 m_shown->billDay = m_loaded.billDay();
             }
+            pv().handOverVisit(refText, m_loaded.billDay());
         }
         return;
     }
@@ -317,15 +319,18 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
     if (bill) {
         txtname->setText(bill->name);
         txtage->setText((bill->age.trimmed() + QLatin1Char(' ') + bill->unitSex.trimmed()).trimmed());
-        doctorPick->takeLoadedDoctor(bill->doctor);
     }
     if (stored)
         showSaved(*stored);
+    // The visit's doctor: its bill's as the bill stands now.
+    doctorPick->takeLoadedDoctor(loadedDoctor(bill ? std::optional<QString>(bill->doctor) : std::nullopt,
+                                              stored ? std::optional<QString>(stored->header.doctor) : std::nullopt));
+    if (stored)
+        m_shown = currentReport();
     m_loaded.take(TXTREF->text(), TXTRDT->text(), bill ? bill->billNo : 0, bill ? bill->billDate : QDate(),
                   bill ? bill->billId : 0);
     // The visit this screen holds is handed to the report screens opened next.
-    pv().PICK_REF_NO = TXTREF->text();
-    pv().PICK_REF_DT = m_loaded.billDay();
+    pv().handOverVisit(TXTREF->text(), m_loaded.billDay());
     markUntouched();
 }
 
@@ -350,7 +355,6 @@ void FRMHIST::showSaved(const StoredHistReport &stored)
     txtage->setText(h.age);
     TXTSPECI->setText(h.specimen);
     TXTINV->setText(h.inv);
-    doctorPick->takeLoadedDoctor(h.doctor, h.pickedDoctor);
 
     std::map<int, QString> byCode;
     for (const HistRow &row : stored.rows)
@@ -380,7 +384,6 @@ void FRMHIST::showSaved(const StoredHistReport &stored)
         if (written)
             MF3->setTextMatrix(r, TextResultGrid::VALUE, it == byCode.end() ? QString() : it->second);
     }
-    m_shown = currentReport();
 }
 
 HistReport FRMHIST::currentReport() const
@@ -458,8 +461,9 @@ void FRMHIST::print()
     const QString time =
         report.narratives[0].trimmed().isEmpty() ? QString() : db::isoTime(QTime::currentTime());
     QString error;
-    if (!writePrintRows(report, rows, time, &error))
-        msg(error == results::VISIT_MOVED ? error : QStringLiteral("ERROR ") + error);
+    bool refused = false;
+    if (!writePrintRows(report, rows, time, &error, &refused))
+        msg(refused ? error : QStringLiteral("ERROR ") + error);
     else
         printHistReport(report, TXTRP->text(), rows, false);
     Command2->setFocus();
@@ -473,8 +477,7 @@ void FRMHIST::next()
     m_shown.reset();
     m_loaded.clear();
     // The visit is no longer held: none is handed on.
-    pv().PICK_REF_NO.clear();
-    pv().PICK_REF_DT = {};
+    pv().handOverVisit(QString(), QDate());
     markUntouched();
     txtname->setCursorPosition(0);
     txtname->setFocus();
@@ -486,5 +489,5 @@ void FRMHIST::quit() { leave(); }
 
 void FRMHIST::leave()
 {
-    leaveReportScreen(this, m_leaving, closeReportList, closeUtilities, showMainMenu);
+    leaveReportScreen(this, m_leaving, m_fromReportList, closeReportList, closeUtilities, showMainMenu);
 }

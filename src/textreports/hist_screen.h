@@ -8,9 +8,9 @@
 // Opened for CUR_TEST_NAME, which it keeps as its own. The reference and
 // reporting date load their visit: its bill line of the department's test for
 // the patient block, and its saved report when there is one. Opened with a
-// reference handed over (PICK_REF_NO) it loads that visit as it opens, from
-// the report list (FROM_RPT_LIST) on the date in PICK_KEY2. A report is saved
-// and printed only under the visit loaded.
+// visit handed over (pv().takeHandOver()) it loads that visit as it opens,
+// from the report list on the row's day. A report is saved and printed only
+// under the visit loaded.
 #include "common/screens.h"
 #include "results/report_context.h"
 #include "textreports/hist_report.h"
@@ -123,4 +123,5 @@ private:
     textreports::HistReport m_untouched;   // as opened, loaded or saved last
     QString m_testCode;                    // the department's T_CODE
     bool m_leaving = false;
+    bool m_fromReportList = false;   // opened on a row of the report list: leaving closes the list
 };

@@ -405,14 +405,13 @@ void FRMRPL::reopen(int gridRow)
 {
     ProcessValues &p = pv();
     const ListRow *row = listedRow(gridRow);
-    // A row of no visit opens the screen its type names, empty.
-    p.PICK_REF_NO = row ? row->refNo : MF3->textMatrix(gridRow, 1);
-    p.PICK_REF_DT = {};   // the row's date is the report's; its screen finds the bill
-    p.PICK_KEY2 = row && row->date.isValid() ? db::showDate(row->date) : QString();
+    const ProcessValues::HandOver before = p.handOver();
+    // A row of no visit opens the screen its type names, empty. The row's
+    // date is the report's; its screen finds the bill.
+    p.handOverReportRow(row ? row->refNo : MF3->textMatrix(gridRow, 1),
+                        row && row->date.isValid() ? db::showDate(row->date) : QString());
     p.PICK_RPT_TYPE = row ? row->kind : MF3->textMatrix(gridRow, 4);
     p.CUR_TEST_NAME = p.PICK_RPT_TYPE;
-    const bool wasFromList = p.FROM_RPT_LIST;
-    p.FROM_RPT_LIST = true;
     ListSource source = row ? row->source : ListSource::Bill;
     if (source == ListSource::Bill) {
         if (p.PICK_RPT_TYPE == QLatin1String("HISTOPATH"))
@@ -433,9 +432,9 @@ void FRMRPL::reopen(int gridRow)
         break;
     default: openAfresh<FRMRP>(); break;
     }
-    // The report kept on the screen was not opened from the list.
-    if (opened == Opened::Kept)
-        p.FROM_RPT_LIST = wasFromList;
+    // The report kept on the screen took nothing: what was handed before stands.
+    if (opened != Opened::Afresh)
+        p.restoreHandOver(before);
 }
 
 void FRMRPL::ROWDEL(int gridRow)

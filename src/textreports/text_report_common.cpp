@@ -7,6 +7,7 @@
 #include "data/process_values.h"
 #include "layouts/output.h"
 #include "layouts/report_preview.h"
+#include "results/print_dispatch.h"
 #include "results/result_tables.h"
 #include "textreports/descriptive_report.h"
 #include "textreports/report_doctor_pick.h"
@@ -71,6 +72,31 @@ bool takeBillAgain(LoadedReportVisit &visit, std::optional<qint64> refNo, const 
     return true;
 }
 
+QString loadedDoctor(const std::optional<QString> &billDoctor, const std::optional<QString> &savedDoctor)
+{
+    const bool billNamesDoctor = billDoctor && !billDoctor->trimmed().isEmpty()
+                                 && billDoctor->trimmed() != QLatin1String("SELF");
+    if (billNamesDoctor || !savedDoctor)
+        return billDoctor.value_or(QString());
+    return *savedDoctor;
+}
+
+QString billRefusal(qint64 billNo, qint64 refNo, const QDate &billDay, qint64 billId, results::VisitAct act,
+                    bool *failed)
+{
+    results::LoadedVisit visit;
+    visit.billNo = billNo;
+    visit.refNo = refNo;
+    visit.billDate = billDay;
+    visit.billId = billId;
+    QString error;
+    const results::VisitBillNow now = results::visitBillNow(visit, &error);
+    *failed = now == results::VisitBillNow::Failed;
+    if (*failed)
+        return error;
+    return results::visitBillRefusal(now, error, act);
+}
+
 void printPreviewWhileBillStands(rpt::PrintOutcome outcome, qint64 billNo, std::optional<qint64> refNo, const QDate &billDay,
                                  qint64 billId)
 {
@@ -81,10 +107,11 @@ void printPreviewWhileBillStands(rpt::PrintOutcome outcome, qint64 billNo, std::
         return;
     const qint64 ref = *refNo;
     preview->setPrintCheck([billNo, ref, billDay, billId] {
-        QString error;
-        if (results::visitBillStands(billNo, ref, billDay, &error, billId))
+        bool failed = false;
+        const QString why = billRefusal(billNo, ref, billDay, billId, results::VisitAct::Print, &failed);
+        if (why.isEmpty() && !failed)
             return true;
-        msg(error.isEmpty() ? results::visitMovedMessage(results::VisitAct::Print) : QStringLiteral("ERROR ") + error);
+        msg(failed ? QStringLiteral("ERROR ") + why : why);
         return false;
     });
 }
@@ -114,20 +141,18 @@ QString refDateNameRefusal(const QString &refNo, const QString &recDate, const Q
     return {};
 }
 
-void leaveReportScreen(Screen *screen, bool &leaving, const std::function<void()> &closeReportList,
+void leaveReportScreen(Screen *screen, bool &leaving, bool fromReportList, const std::function<void()> &closeReportList,
                        const std::function<void()> &closeUtilities, const std::function<void()> &showMainMenu)
 {
     if (leaving)
         return;
     leaving = true;
-    ProcessValues &p = pv();
-    if (p.FROM_RPT_LIST) {
+    if (fromReportList) {
         if (closeReportList)
             closeReportList();
         if (closeUtilities)
             closeUtilities();
     }
-    p.FROM_RPT_LIST = false;
     screen->closeScreen();
     if (showMainMenu)
         showMainMenu();

@@ -19,6 +19,7 @@ class Screen;
 
 namespace results {
 class ReportDoctorPick;
+enum class VisitAct;
 }
 namespace rpt {
 enum class PrintOutcome;
@@ -78,8 +79,23 @@ bool visitFound(bool billLine, bool savedReport, VisitRoad road);
 // told), or its bill no longer carries test `testCode` under `refNo` (told).
 bool takeBillAgain(LoadedReportVisit &visit, std::optional<qint64> refNo, const QString &testCode);
 
+// The doctor a text report's load takes: the one its bill carries now
+// (`billDoctor`), unless the bill names none (empty or SELF) and a report was
+// saved for the visit (`savedDoctor`, its doctor), or there is no bill (a
+// report reopened without it): then the report's own.
+QString loadedDoctor(const std::optional<QString> &billDoctor, const std::optional<QString> &savedDoctor);
+
+// Whether the visit's bill (bill `billNo` under reference `refNo` on
+// `billDay`, the bill `billId`) lets `act` go, asked as REPORT asks it
+// (results::visitBillNow): it stands as loaded and is not cancelled. Empty
+// when it does; else what the operator is told, in the words of `act`
+// (results::visitBillRefusal), or, with `failed` set, why it could not be read.
+QString billRefusal(qint64 billNo, qint64 refNo, const QDate &billDay, qint64 billId, results::VisitAct act,
+                    bool *failed);
+
 // The preview window a text report's PRINT PREVIEW opened (`outcome` of its
-// sendOut) prints only while the visit's bill stands as loaded: bill
+// sendOut) prints only while the visit's bill stands as loaded and is not
+// cancelled (billRefusal): bill
 // `billNo` under reference `refNo` on `billDay`, the bill `billId`. A report
 // without its bill (billNo 0) prints as it stands.
 void printPreviewWhileBillStands(rpt::PrintOutcome outcome, qint64 billNo, std::optional<qint64> refNo, const QDate &billDay,
@@ -98,9 +114,9 @@ QDate typedReportDate(const QString &text);
 // Why a report with this reference, date and name may not be saved; empty when it may.
 QString refDateNameRefusal(const QString &refNo, const QString &recDate, const QString &name);
 
-// Leaves a report screen once: when it was opened from the report list, closes the list and the
-// utilities too; then closes the screen and shows the main menu.
-void leaveReportScreen(Screen *screen, bool &leaving, const std::function<void()> &closeReportList,
+// Leaves a report screen once: when it was opened from the report list (`fromReportList`), closes
+// the list and the utilities too; then closes the screen and shows the main menu.
+void leaveReportScreen(Screen *screen, bool &leaving, bool fromReportList, const std::function<void()> &closeReportList,
                        const std::function<void()> &closeUtilities, const std::function<void()> &showMainMenu);
 
 // In overtype mode a typed character replaces the one at the cursor instead of pushing it on.

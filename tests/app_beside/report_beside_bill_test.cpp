@@ -247,8 +247,11 @@ TEST_F(ReportRoadsBesideBill, EveryRoadPrintsAndSavesTheVisitAsReportShowsIt)
         EXPECT_TRUE(page.contains("Dr. MEERA IYER")) << page.toStdString();
         EXPECT_FALSE(page.contains("Mr. MEENA")) << page.toStdString();
 
-        // Stored under the visit's own test, its own doctor pick, title and sex.
-        EXPECT_EQ(stored(), QStringList{"HAEMOGLOBIN|K MENON|Mrs. |Yrs./F"});
+        // Stored under the visit's own test, its own doctor pick, title and
+        // sex. Loaded again from the report list, the visit's doctor is its
+        // bill's (none), not the one picked for the earlier print.
+        const QString pick = r.road == Road::ReportList ? "" : "K MENON";
+        EXPECT_EQ(stored(), QStringList{"HAEMOGLOBIN|" + pick + "|Mrs. |Yrs./F"});
     }
     EXPECT_EQ(printing.dialogs(), 1);
 }

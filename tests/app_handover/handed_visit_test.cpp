@@ -9,6 +9,7 @@
 #include "support/bill_by_keys.h"
 #include "textreports/descriptive_report.h"
 #include "textreports/hist_report.h"
+#include "textreports/report_list.h"
 
 #include <QPushButton>
 
@@ -54,24 +55,7 @@ protected:
         billHistopathToo(ref);
         if (!reports)
             return ref;
-        textreports::DescReport d;
-        d.refNo = ref;
-        d.recDate = QDate::currentDate().toString("dd/MM/yyyy");
-        d.name = name;
-        d.age = age;
-        d.testName = "FNAC";
-        d.lines = {{"SITE OF ASPIRATION", "RIGHT NECK", "", "", "", ""}};
-        QString why;
-        EXPECT_EQ(textreports::SAVEP(d, &why), textreports::DescSaved::Saved) << why.toStdString();
-        textreports::HistReport h;
-        h.refNo = ref;
-        h.recDate = d.recDate;
-        h.name = name;
-        h.specimen = "BREAST LUMP";
-        h.testName = "HISTOPATH";
-        h.narratives[0] = "LUMP FOR 2 MONTHS";
-        EXPECT_EQ(textreports::SAVEP(h, QTime::currentTime(), &why), textreports::SaveOutcome::Saved)
-            << why.toStdString();
+        saveReports(ref, QDate::currentDate(), name, age, "RIGHT NECK", "BREAST LUMP", "LUMP FOR 2 MONTHS");
         return ref;
     }
 
@@ -127,6 +111,31 @@ protected:
             s = {d->TXTREF->text(), d->txtname->text(), d->MF3->textMatrix(1, 2), focused(), d->TXTRDT, d->TXTREF};
         }
         return s;
+    }
+
+    // An FNAC report (its first finding `finding`) and a histopathology one
+    // (`specimen`, `history`) saved under `ref` on `day` for `name`.
+    static void saveReports(const QString &ref, const QDate &day, const QString &name, const QString &age,
+                            const QString &finding, const QString &specimen, const QString &history)
+    {
+        textreports::DescReport d;
+        d.refNo = ref;
+        d.recDate = day.toString("dd/MM/yyyy");
+        d.name = name;
+        d.age = age;
+        d.testName = "FNAC";
+        d.lines = {{"SITE OF ASPIRATION", finding, "", "", "", ""}};
+        QString why;
+        EXPECT_EQ(textreports::SAVEP(d, &why), textreports::DescSaved::Saved) << why.toStdString();
+        textreports::HistReport h;
+        h.refNo = ref;
+        h.recDate = d.recDate;
+        h.name = name;
+        h.specimen = specimen;
+        h.testName = "HISTOPATH";
+        h.narratives[0] = history;
+        EXPECT_EQ(textreports::SAVEP(h, QTime::currentTime(), &why), textreports::SaveOutcome::Saved)
+            << why.toStdString();
     }
 
     QString asha, kiran, leela;
@@ -221,5 +230,145 @@ TEST_F(HandedVisit, NextEndsTheHandOver)
         EXPECT_EQ(pv().PICK_REF_NO, "");
         closeScreens();
         flushEvents();
+    }
+}
+
+// A screen the report list opened on Mr. OLD PATIENT's report of a week ago
+// (under LEELA's reference) is left open; REPORT then loads a visit of today
+// (LEELA's, without the test the other screen asks for, or ASHA's, with it),
+// and perhaps prints it by DESCRIPTIVE or ends it by NEXT; a road opens the
+// other text screen. It opens on the visit REPORT holds, of its day, or
+// empty and silent: never on the report list's patient and day.
+TEST_F(HandedVisit, TheReportListsRowIsTakenByTheScreenItOpensOnly)
+{
+    // Mr. OLD PATIENT's reports of a week ago, under LEELA's reference.
+    saveReports(leela, QDate::currentDate().addDays(-7), "OLD PATIENT", "70", "LEFT AXILLA", "SKIN",
+                "NODULE FOR A YEAR");
+    enum class Step { Load, Descriptive, Next };
+    enum class Road { MainMenu, Launcher, OlderLauncher };
+    const struct Case {
+        const char *name;
+        bool listOpensHist;   // the list's row: his histopathology report, else his FNAC
+        Step step;
+        Road road;
+        bool holdsAsha;       // else LEELA
+    } cases[] = {
+        {"list opens FNAC; REPORT loads LEELA; main menu REPORT, the launcher", false, Step::Load, Road::MainMenu, false},
+        {"list opens FNAC; REPORT loads ASHA; main menu REPORT, the launcher", false, Step::Load, Road::MainMenu, true},
+        {"list opens FNAC; REPORT loads LEELA; the launcher", false, Step::Load, Road::Launcher, false},
+        {"list opens FNAC; REPORT loads ASHA; the launcher", false, Step::Load, Road::Launcher, true},
+        {"list opens FNAC; REPORT loads ASHA, DESCRIPTIVE; the launcher", false, Step::Descriptive, Road::Launcher,
+         true},
+        {"list opens FNAC; REPORT loads ASHA, NEXT; the launcher", false, Step::Next, Road::Launcher, true},
+        {"list opens FNAC; REPORT loads LEELA; the older launcher", false, Step::Load, Road::OlderLauncher, false},
+        {"list opens FNAC; REPORT loads ASHA; the older launcher", false, Step::Load, Road::OlderLauncher, true},
+        {"list opens HISTOPATH; REPORT loads LEELA; main menu REPORT, the launcher", true, Step::Load, Road::MainMenu,
+         false},
+        {"list opens HISTOPATH; REPORT loads ASHA; the launcher", true, Step::Load, Road::Launcher, true},
+        {"list opens HISTOPATH; REPORT loads ASHA, NEXT; main menu REPORT, the launcher", true, Step::Next,
+         Road::MainMenu, true},
+    };
+    const QDate weekAgo = QDate::currentDate().addDays(-7);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reportHolds(leela);
+        // The report list searched for Mr. OLD PATIENT and Enter on his report.
+        reopenReportFromList(&FRMRPL::TXTN, "OLD PATIENT", c.listOpensHist ? "HISTOPATH" : "FNAC");
+        const Shown opened = shown(c.listOpensHist);
+        ASSERT_EQ(opened.name, "OLD PATIENT") << responder.messages.join('|').toStdString();
+
+        // Back to REPORT, the screen the list opened left open.
+        FRMRP *report = screens().find<FRMRP>();
+        ASSERT_TRUE(report);
+        present(report);
+        report->TXTRDT->setDate(QDate::currentDate());
+        typeReference(report, c.holdsAsha ? asha : leela);
+        ASSERT_TRUE(report->visit.loaded()) << responder.messages.join('|').toStdString();
+        if (c.step == Step::Descriptive) {
+            report->MF3->setFocus();
+            pressF(report->MF3, 10);
+            flushEvents();
+            ASSERT_TRUE(report->Frame1->isVisible()) << responder.messages.join('|').toStdString();
+            for (int i = 0; i < report->RLIST->count(); ++i)
+                report->RLIST->item(i)->setCheckState(Qt::Checked);
+            report->CMD_R_C->click();
+            flushEvents();
+        } else if (c.step == Step::Next) {
+            report->Command3->click();
+            flushEvents();
+        }
+        responder.clear();
+
+        // The road opens the other text screen.
+        const bool hist = !c.listOpensHist;
+        const char *line = hist ? "H-HISTOPATH" : "Z-FNAC";
+        if (c.road == Road::MainMenu) {
+            launcherOpens(line);
+        } else if (c.road == Road::OlderLauncher) {
+            enterOnLine(child<QListWidget>(openScreen<Form1>(), "List1"), "HISTOPATH");
+        } else {
+            FRMRP_D *launcher = openScreen<FRMRP_D>();
+            ASSERT_TRUE(chooseLine(child<QListWidget>(launcher, "List1"), line));
+            flushEvents();
+        }
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        const Shown s = shown(hist);
+        ASSERT_TRUE(s.date);
+        const bool onAsha = c.holdsAsha && c.step != Step::Next;
+        EXPECT_EQ(s.ref, onAsha ? asha : QString());
+        EXPECT_EQ(s.name, onAsha ? "ASHA NAIR" : "");
+        EXPECT_NE(s.name, "OLD PATIENT");
+        const QString day = hist ? screens().find<FRMHIST>()->TXTRDT->text() : screens().find<FRMGN>()->TXTRDT->text();
+        EXPECT_NE(day, weekAgo.toString("dd/MM/yyyy"));
+        // (the older launcher stays under the screen it opens, its list active here)
+        if (onAsha && c.road != Road::OlderLauncher)
+            EXPECT_EQ(s.cursorAt, s.date);
+        // The screen the list opened is still on its own visit.
+        EXPECT_EQ(shown(c.listOpensHist).name, "OLD PATIENT");
+        closeScreens();
+        flushEvents();
+        responder.clear();
+    }
+}
+
+// A text screen holding a visit of a week ago (its date typed) hands it on
+// with its day: the other text screen, opened from the launcher on today's
+// date, finds today's patient under the reference, not that visit, and
+// opens empty and silent.
+TEST_F(HandedVisit, ATextScreensVisitIsHandedWithItsDay)
+{
+    // Today Mr. RAVI billed FNAC and HISTOPATH under OLD PATIENT's
+    // reference of a week ago.
+    for (const QString &test : {QStringLiteral("FNAC"), QStringLiteral("HISTOPATH")})
+        exec("INSERT INTO SALES (BILL_NO, BILL_DT, DREF, T_CODE, WT_NAME, AGE, SEX, ITEM) "
+             "SELECT 501, ?, ?, T_CODE, 'RAVI SHANKAR', '33', 'Yrs./M', TEST_NAME FROM TNMK WHERE TEST_NAME = ?",
+             {db::isoDate(QDate::currentDate()), leela, test});
+    const QString weekAgo = QDate::currentDate().addDays(-7).toString("dd/MM/yyyy");
+    for (const bool fromHist : {false, true}) {
+        SCOPED_TRACE(fromHist ? "from the histopathology screen" : "from the descriptive screen");
+        launcherOpens(fromHist ? "H-HISTOPATH" : "Z-FNAC");
+        if (fromHist) {
+            FRMHIST *h = screens().find<FRMHIST>();
+            ASSERT_TRUE(h);
+            h->TXTRDT->setText(weekAgo);
+            typeVisitReference(h, leela);
+            ASSERT_EQ(h->txtname->text(), "OLD PATIENT") << responder.messages.join('|').toStdString();
+        } else {
+            FRMGN *d = screens().find<FRMGN>();
+            ASSERT_TRUE(d);
+            d->TXTRDT->setText(weekAgo);
+            typeVisitReference(d, leela);
+            ASSERT_EQ(d->txtname->text(), "OLD PATIENT") << responder.messages.join('|').toStdString();
+        }
+        responder.clear();
+        launcherOpens(fromHist ? "Z-FNAC" : "H-HISTOPATH");
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        const Shown s = shown(!fromHist);
+        ASSERT_TRUE(s.date);
+        EXPECT_EQ(s.ref, "");
+        EXPECT_EQ(s.name, "");
+        closeScreens();
+        flushEvents();
+        responder.clear();
     }
 }

@@ -196,3 +196,153 @@ TEST_F(LoadedDoctor, EnterThroughTheHeaderKeepsTheBilledDoctor)
         flushEvents();
     }
 }
+
+// The visit's doctor is its bill's as the bill stands now, whatever the
+// screen's doctor list held when it opened and whatever an earlier save
+// picked: each screen opened first, then the doctor added (as BILL's F3 adds
+// one) and billed, or the bill's doctor renamed or removed on the doctor
+// list, or corrected on the bill after the visit's report was saved. The
+// visit loaded by its reference, the header walked by Enter, Enter in the
+// doctor list, the report saved and printed.
+TEST_F(LoadedDoctor, StoredAndPrintedDoctorIsTheBillsAsItStandsNow)
+{
+    enum class On { Histopathology, Descriptive, Report };
+    enum class Change { QuickAdded, Renamed, Removed, CorrectedOnTheBill };
+    const struct Screen {
+        const char *name;
+        On on;
+        const char *table, *referredBy;
+    } screensAsked[] = {
+        {"histopathology", On::Histopathology, "PERH_DT", "Refered by"},
+        {"descriptive", On::Descriptive, "PERG_DT", "Referred by"},
+        {"REPORT", On::Report, "PER_DT", "Referred by"},
+    };
+    const struct {
+        const char *name;
+        Change change;
+    } changes[] = {
+        {"doctor added after the screen opened", Change::QuickAdded},
+        {"doctor renamed after the bill", Change::Renamed},
+        {"doctor removed after the bill", Change::Removed},
+        {"doctor corrected on the bill after the report was saved", Change::CorrectedOnTheBill},
+    };
+    QWidget *open = nullptr;
+    // The screen opened with no visit handed over.
+    auto openEmpty = [&](On on) {
+        pv().handOverVisit(QString(), QDate());
+        if (on == On::Histopathology) {
+            pv().CUR_TEST_NAME = "HISTOPATH";
+            open = openScreen<FRMHIST>();
+        } else if (on == On::Descriptive) {
+            pv().CUR_TEST_NAME = "FNAC";
+            open = openScreen<FRMGN>();
+        } else {
+            open = openScreen<FRMRP>();
+            static_cast<FRMRP *>(open)->TXTRDT->setDate(QDate::currentDate());
+        }
+        flushEvents();
+    };
+    // The visit of `ref` loaded by keys, walked by Enter to the doctor list
+    // and Enter there, saved and printed: what the doctor box shows then.
+    auto reportVisit = [&](On on, const QString &ref) -> QString {
+        present(open);
+        if (on == On::Histopathology) {
+            auto *h = static_cast<FRMHIST *>(open);
+            typeVisitReference(h, ref);
+            walkHistHeader(h);
+            pressEnter(h->DLIST);
+            h->Command2->click();   // SAVE
+            flushEvents();
+            h->Command1->click();   // PRINT
+            return h->TXTDR->text();
+        }
+        if (on == On::Descriptive) {
+            auto *d = static_cast<FRMGN *>(open);
+            typeVisitReference(d, ref);
+            walkDescriptiveHeader(d);
+            pressEnter(d->DLIST);
+            saveFinding(d, "Right neck");
+            d->Command1->click();   // PRINT
+            return d->TXTDR->text();
+        }
+        auto *s = static_cast<FRMRP *>(open);
+        typeReference(s, ref);
+        // Collection date, the investigation box (a doctor box here), Down to
+        // the doctor box, Enter: the grid.
+        s->txtcdt->setFocus();
+        walk(s, {"TXTINV", "TXTINV"});
+        pressKey(s->TXTINV, Qt::Key_Down);
+        walk(s, {"MF3"});
+        typeResult(s, "NHB", "12.5");
+        printEveryTestByF10(responder, s);
+        return s->TXTDR->text();
+    };
+    auto closeOpen = [&] {
+        closeScreens();
+        flushEvents();
+        open = nullptr;
+    };
+
+    for (const Screen &sc : screensAsked) {
+        for (const auto &c : changes) {
+            SCOPED_TRACE(std::string(sc.name) + ", " + c.name);
+            for (const char *table : {"PERH_DT", "PERG_DT", "PER_DT"})
+                exec(QStringLiteral("DELETE FROM %1").arg(table));
+            twoDoctors();
+            exec("UPDATE SALES SET DR_NAME = ? WHERE DREF = ?", {SHARMA, m_gopal});
+            responder.clear();
+            QString ref = m_gopal;
+            QString billed = SHARMA;
+            if (c.change == Change::CorrectedOnTheBill) {
+                openEmpty(sc.on);
+                EXPECT_EQ(reportVisit(sc.on, ref), SHARMA);
+                closeOpen();
+                // Bill modify corrects the doctor: every line of the bill.
+                billed = "Dr. ANAND RAO";
+                exec("UPDATE SALES SET DR_NAME = ? WHERE DREF = ?", {billed, ref});
+                responder.clear();
+            }
+            const int printedBefore = int(rpt::printedPdfFiles().size());
+            openEmpty(sc.on);
+            switch (c.change) {
+            case Change::QuickAdded:
+                exec("INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('R. MEHTA', 'Dr.', 10)");
+                ref = billByKeys(responder, {.title = "Mr. ",
+                                             .name = "VIJAY NAIR",
+                                             .age = "52",
+                                             .unit = "Yrs./M",
+                                             .tests = {"HAEMOGLOBIN", "FNAC"},
+                                             .doctor = "mehta"});
+                billHistopathToo(ref);
+                exec("UPDATE SALES SET DINV = (SELECT MAX(o.DINV) FROM SALES o WHERE o.BILL_NO = SALES.BILL_NO) "
+                     "WHERE T_CODE = 950");
+                billed = "Dr. R. MEHTA";
+                ASSERT_EQ(storedRows("SELECT DISTINCT DR_NAME FROM SALES WHERE DREF = '" + ref + "'"),
+                          QStringList{billed});
+                responder.clear();
+                break;
+            case Change::Renamed:
+                exec("UPDATE DNMK SET DR_NAME = 'ASHOK KUMAR SHARMA' WHERE DR_NAME = 'A. K. SHARMA'");
+                break;
+            case Change::Removed:
+                exec("DELETE FROM DNMK WHERE DR_NAME = 'A. K. SHARMA'");
+                break;
+            case Change::CorrectedOnTheBill:
+                break;
+            }
+            EXPECT_EQ(reportVisit(sc.on, ref), billed);
+            flushEvents();
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            EXPECT_EQ(storedRows(QStringLiteral("SELECT DISTINCT DR_NAME FROM %1 WHERE REF_NO = %2")
+                                     .arg(sc.table, ref)),
+                      QStringList{billed});
+            ASSERT_EQ(int(rpt::printedPdfFiles().size()), printedBefore + 1);
+            const QString page = pdfText(rpt::printedPdfFiles().last(), true).all().simplified();
+            EXPECT_TRUE(page.contains(
+                QRegularExpression(QString(sc.referredBy) + " (: )?" + QRegularExpression::escape(billed))))
+                << page.toStdString();
+            EXPECT_FALSE(page.contains("SELF")) << page.toStdString();
+            closeOpen();
+        }
+    }
+}

@@ -43,24 +43,7 @@ protected:
         enterOnLine(child<QListWidget>(launcher, "List1"), test);
     }
     // The report list's row of the report of `test` saved for reference 9.
-    void reportList(const QString &test)
-    {
-        FRMRPL *list = openScreen<FRMRPL>();
-        list->TXTREF->setFocus();
-        typeText(list->TXTREF, "9");
-        pressEnter(list->TXTREF);
-        flushEvents();
-        int row = -1;
-        for (int r = 1; r < list->MF3->rows() && row < 0; ++r)
-            if (const textreports::ListRow *l = list->listedRow(r))
-                if (l->source != textreports::ListSource::Bill && l->kind == test)
-                    row = r;
-        ASSERT_GT(row, 0);
-        list->MF3->setFocus();
-        list->MF3->setCurrentCell(row, 1);
-        pressEnter(list->MF3);
-        flushEvents();
-    }
+    void reportList(const QString &test) { reopenReportFromList(&FRMRPL::TXTREF, "9", test); }
 
     static std::vector<Road> roads()
     {

@@ -32,6 +32,8 @@ namespace {
 // What a report screen says of a visit whose bill moved since it was loaded.
 const QString VISIT_MOVED_TOLD = "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR "
                                  "DATE) OR DELETED: NOTHING IS SAVED. LOAD THE VISIT AGAIN";
+const QString VISIT_MOVED_PRINT_TOLD = "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR "
+                                       "DATE) OR DELETED: NOTHING IS PRINTED. LOAD THE VISIT AGAIN";
 
 class VisitFollowsBill : public VisitCounters {
 protected:
@@ -736,6 +738,45 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
     }
 }
 
+// PRINT clicked while the cursor is still in the reference box, on a new
+// bill and on a bill kept after a failed print, under a reference another
+// bill holds on the bill's day: the refusal is told once.
+TEST_F(VisitFollowsBill, PrintClickedFromAHeldReferenceTellsItOnce)
+{
+    const QDate day = QDate::currentDate().addDays(-3);
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept bill" : "new bill");
+        responder.clear();
+        FRMBILL *b = kept ? meenaKept() : openScreen<FRMBILL>();
+        if (!kept) {
+            typePatient(b, MEENA);
+            typeTests(b, MEENA.tests);
+        }
+        const QString held = kept ? b->TXTREF->text() : QStringLiteral("70");
+        BillDraft other = newBill("OTHER PATIENT");
+        other.TXTRDT = day.toString("dd/MM/yyyy");
+        other.TXTREF = held;
+        ASSERT_EQ(billing::SAVE(other).status, SaveStatus::Saved);
+        typeNewDay(b, day);
+        if (!kept) {
+            b->TXTREF->setFocus();
+            b->TXTREF->selectAll();
+            typeText(b->TXTREF, held);
+        }
+        ASSERT_EQ(focused(), b->TXTREF);
+        printBy(
+            [b] {
+                b->Command3->setFocus(Qt::MouseFocusReason);   // the click's press
+                b->Command3->click();
+            },
+            true);
+        EXPECT_EQ(responder.messages, QStringList{REF_NO_TAKEN});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE BILL_DT = ? AND NAME = 'MEENA RAO'", {db::isoDate(day)}), 0);
+        b->closeScreen();
+        flushEvents();
+    }
+}
+
 // Results an earlier version left under a reference whose bill it moved
 // elsewhere are that bill's: the next patient billed under the reference
 // sees nothing of them on REPORT, and his own result, saved, is what his
@@ -831,7 +872,8 @@ TEST_F(VisitFollowsBill, ResultsOfAVisitWhoseBillMovedMeanwhileAreRefused)
 // The descriptive and histopathology screens hold the visit while the desk
 // gives its bill another reference, or deletes it and bills the next patient
 // under its number and reference: their SAVE and PRINT are refused, and
-// nothing is filed or printed under the reference given up or on his visit.
+// nothing is filed or printed under the reference given up or on his visit;
+// each refusal says so in the words of the act refused.
 TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
 {
     enum class Change { Reference, DeletedAndBilledAgain };
@@ -867,18 +909,19 @@ TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
             Screen *screen;
             QPushButton *button;
             int key;
-        } presses[] = {{d, d->Command2, Qt::Key_Return},
-                       {d, d->Command1, Qt::Key_Return},
-                       {h, h->Command2, Qt::Key_Return},
-                       {h, h->Command1, Qt::Key_Space}};
-        for (const auto &[screen, button, key] : presses) {
+            const QString &told;
+        } presses[] = {{d, d->Command2, Qt::Key_Return, VISIT_MOVED_TOLD},
+                       {d, d->Command1, Qt::Key_Return, VISIT_MOVED_PRINT_TOLD},
+                       {h, h->Command2, Qt::Key_Return, VISIT_MOVED_TOLD},
+                       {h, h->Command1, Qt::Key_Space, VISIT_MOVED_PRINT_TOLD}};
+        for (const auto &[screen, button, key, told] : presses) {
             SCOPED_TRACE(screen->objectName().toStdString() + " " + button->text().toStdString());
             present(screen);
             responder.clear();
             button->setFocus();
             pressKey(button, key);
             flushEvents();
-            EXPECT_EQ(responder.messages, QStringList{VISIT_MOVED_TOLD});
+            EXPECT_EQ(responder.messages, QStringList{told});
         }
         EXPECT_EQ(count("SELECT COUNT(*) FROM PERG_DT"), 0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM PERH_DT"), 0);
@@ -890,57 +933,75 @@ TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
 }
 
 // Their PRINT PREVIEW opened while the bill stood: Print in the preview
-// prints while it stands, and once the desk gave the bill another reference
-// it prints nothing and says why.
+// prints while it stands, and once the desk gave the bill another reference,
+// or cancelled it, it prints nothing and says why.
 TEST_F(VisitFollowsBill, TextReportPreviewsPrintOnlyWhileTheVisitsBillStands)
 {
-    const QString ref = billByKeys(responder, MEENA);
-    FRMGN *d = nullptr;
-    FRMHIST *h = nullptr;
-    ASSERT_NO_FATAL_FAILURE(typeMeenasReports(ref, &d, &h));
+    const struct {
+        const char *name;
+        bool cancel;
+        const char *told;
+    } changes[] = {
+        {"another reference", false,
+         "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR DELETED: NOTHING IS "
+         "PRINTED. LOAD THE VISIT AGAIN"},
+        {"cancelled", true, "THIS BILL IS CANCELLED , YOU CAN NOT PRINT REPORT"},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.name);
+        responder.clear();
+        const QString ref = billByKeys(responder, MEENA);
+        FRMGN *d = nullptr;
+        FRMHIST *h = nullptr;
+        ASSERT_NO_FATAL_FAILURE(typeMeenasReports(ref, &d, &h));
 
-    const QString pdfFolder = rpt::printToPdfFolder();
-    rpt::setPrintToPdfFolder(QString());   // the previews stay open
-    std::vector<QPointer<rpt::ReportPreview>> previews;
-    for (const auto &[screen, button] : {std::pair<Screen *, QPushButton *>{d, d->Command6}, {h, h->Command6}}) {
-        present(screen);
-        responder.clear();
-        button->setFocus();
-        pressEnter(button);
-        flushEvents();
-        ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        previews.emplace_back(qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow()));
-        ASSERT_TRUE(previews.back());
-    }
-    printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
-    QTemporaryDir out;
-    ASSERT_TRUE(out.isValid());
-    for (const auto &preview : previews) {
-        present(preview.data());
-        const PrintDialogAnswer printing([&](int n) { return out.filePath(QString("standing-%1.pdf").arg(n)); });
-        responder.clear();
-        preview->findChild<QPushButton *>("PRINT")->click();
-        flushEvents();
-        EXPECT_EQ(printing.dialogs(), 1);
-        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-    }
+        const QString pdfFolder = rpt::printToPdfFolder();
+        rpt::setPrintToPdfFolder(QString());   // the previews stay open
+        std::vector<QPointer<rpt::ReportPreview>> previews;
+        for (const auto &[screen, button] :
+             {std::pair<Screen *, QPushButton *>{d, d->Command6}, {h, h->Command6}}) {
+            present(screen);
+            responder.clear();
+            button->setFocus();
+            pressEnter(button);
+            flushEvents();
+            ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            previews.emplace_back(qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow()));
+            ASSERT_TRUE(previews.back());
+        }
+        printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        for (const auto &preview : previews) {
+            present(preview.data());
+            const PrintDialogAnswer printing([&](int n) { return out.filePath(QString("standing-%1.pdf").arg(n)); });
+            responder.clear();
+            preview->findChild<QPushButton *>("PRINT")->click();
+            flushEvents();
+            EXPECT_EQ(printing.dialogs(), 1);
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        }
 
-    giveReferenceOnModify(ref, "48");
-    for (const auto &preview : previews) {
-        present(preview.data());
-        const NoModalDialog noDialog;
-        responder.clear();
-        preview->findChild<QPushButton *>("PRINT")->click();
+        if (change.cancel)
+            ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET RPT_REM = 'CANCELLED' WHERE DREF = ?", {ref}));
+        else
+            giveReferenceOnModify(ref, "48");
+        for (const auto &preview : previews) {
+            present(preview.data());
+            const NoModalDialog noDialog;
+            responder.clear();
+            preview->findChild<QPushButton *>("PRINT")->click();
+            flushEvents();
+            EXPECT_TRUE(noDialog.opened.isEmpty());
+            EXPECT_EQ(responder.messages, QStringList{change.told});
+            preview->close();
+        }
         flushEvents();
-        EXPECT_TRUE(noDialog.opened.isEmpty());
-        EXPECT_EQ(responder.messages,
-                  QStringList{"THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR "
-                              "DELETED: NOTHING IS PRINTED. LOAD THE VISIT AGAIN"});
-        preview->close();
+        printers::useFixedPrinters(std::nullopt);
+        rpt::setPrintToPdfFolder(pdfFolder);
+        closeScreens();
+        flushEvents();
     }
-    flushEvents();
-    printers::useFixedPrinters(std::nullopt);
-    rpt::setPrintToPdfFolder(pdfFolder);
 }
 
 // The sale workbooks name a collection by its bill's reference as it

@@ -91,7 +91,6 @@ struct Header {
     QString TXT_MSG;
     qint64 dues = 0;           // DUE_AMT rounded, a half to even
     std::optional<QString> TXTSPECI;   // from saved results; none: the box keeps its text
-    std::optional<QString> pickedDoctor;   // DR_PICK of the saved results; none when none are saved
 };
 
 using NoteLines = std::array<QString, 10>;

@@ -201,15 +201,12 @@ void Reader::readSavedResults(std::optional<qint64> refNo, const QDate &day, qin
 {
     m_savedLines.clear();
     m_savedHeaders.clear();
-    m_savedPick.reset();
     if (!refNo || !day.isValid())
         return;
     const auto rows = select(QStringLiteral("SELECT TS_CODE, T_CODE, TEST_V, DMETHOD, D_BL_YN, SPECI, S_NAME, AGE, "
-                                            "L_AGE, DR_PICK FROM PER_DT WHERE REF_NO = ? AND REC_DT = ? "
+                                            "L_AGE FROM PER_DT WHERE REF_NO = ? AND REC_DT = ? "
                                             "AND BILL_NO = ?"),
                              {*refNo, db::isoDate(day), billNo});
-    if (!rows.empty())
-        m_savedPick = cellText(rows.front().value(9));
     // The first row of each key stands, as a look-up of its own would find it.
     for (const QVariantList &r : rows) {
         const QString code = cellText(r.value(0)).toUpper();

@@ -80,9 +80,6 @@ public:
     void readSavedResults(std::optional<qint64> refNo, const QDate &day, qint64 billNo);
     const SavedLine *savedLine(const QString &testCode, double tCode) const;
     const SavedHeader *savedHeader(const QString &testCode) const;
-    // The doctor picked when the results were saved (DR_PICK of the first
-    // saved row); none when none are saved.
-    std::optional<QString> savedPick() const { return m_savedPick; }
 
 private:
     std::vector<QVariantList> select(const QString &sql, const QVariantList &binds);
@@ -96,7 +93,6 @@ private:
     QHash<QString, std::optional<NoteLines>> m_defaultNotes;
     std::map<std::pair<QString, double>, SavedLine> m_savedLines;
     QHash<QString, SavedHeader> m_savedHeaders;
-    std::optional<QString> m_savedPick;
 };
 
 } // namespace visitload::detail
