@@ -24,6 +24,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -284,8 +285,6 @@ CopyOutcome onlineCopy(const QString &from, const QString &to, int waitMs, const
     if (rc != SQLITE_OK)
         return fail(CopyFault::Target, rc, message(dst, rc));
     sqlite3_extended_result_codes(dst, 1);
-    // A fresh file, put on its disk once whole (syncToDisk).
-    sqlite3_exec(dst, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     // The read transaction the whole copy is taken under.
     sqlite3_exec(src, "BEGIN", nullptr, nullptr, nullptr);
     rc = whileLocked(
@@ -298,24 +297,38 @@ CopyOutcome onlineCopy(const QString &from, const QString &to, int waitMs, const
     sqlite3_backup *backup = sqlite3_backup_init(dst, "main", src, "main");
     if (!backup)
         return fail(faultOf(sqlite3_extended_errcode(dst)), sqlite3_extended_errcode(dst), message(dst, 0));
-    bool cancelled = false;
-    rc = whileLocked(
+    // The pages go aside, a step at a time; this thread shows how far they
+    // are and keeps the windows painting.
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> done{0}, total{0};
+    const bool whole = waitAside(
         [&] {
-            int step = SQLITE_OK;
-            while (step == SQLITE_OK) {
-                step = sqlite3_backup_step(backup, PAGES_PER_STEP);
-                const int total = sqlite3_backup_pagecount(backup);
-                if (step == SQLITE_OK && !goOn(progress, total - sqlite3_backup_remaining(backup), total)) {
-                    cancelled = true;
-                    return SQLITE_INTERRUPT;
+            QElapsedTimer held;   // how long another program has held the file
+            held.start();
+            while (!stop) {
+                rc = sqlite3_backup_step(backup, PAGES_PER_STEP);
+                total = sqlite3_backup_pagecount(backup);
+                done = total - sqlite3_backup_remaining(backup);
+                if (rc == SQLITE_OK) {
+                    held.restart();
+                } else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+                    if (held.elapsed() >= waitMs)
+                        return;
+                    sqlite3_sleep(50);
+                } else {
+                    return;
                 }
             }
-            return step;
         },
-        waitMs, progress);
+        [&](qint64, qint64) {
+            // Through the pages (the last step writes the file): not known how long.
+            const qint64 of = total, at = done;
+            return goOn(progress, at, at < of ? of : 0);
+        },
+        0, [&stop] { stop = true; });
     sqlite3_backup_finish(backup);
     sqlite3_exec(src, "COMMIT", nullptr, nullptr, nullptr);
-    if (cancelled || rc == SQLITE_INTERRUPT)
+    if (!whole)
         return fail(CopyFault::Cancelled, SQLITE_INTERRUPT, {});
     if (rc != SQLITE_DONE)
         return fail(faultOf(rc), rc,
