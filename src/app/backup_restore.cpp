@@ -3,6 +3,7 @@
 #include "app/folder_paths.h"
 #include "common/dialogs.h"
 #include "common/file_sync.h"
+#include "common/progress.h"
 #include "common/role_gate.h"
 #include "common/text.h"
 #include "common/ui.h"
@@ -23,6 +24,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -154,6 +156,7 @@ struct CopyPlace {
     QString whenFull;
     QString whenRefused;
     QString whenFailed;
+    QString cancelled;     // said when the operator cancelled the copy
 };
 
 QString writeFault(const CopyPlace &place, const QString &folder, WriteFault fault)
@@ -203,7 +206,7 @@ QString lockedMessage(const QString &path, int waitMs)
 }
 
 // How a copy failed: on the file read, on the copy written, or on a lock.
-enum class CopyFault { None, Locked, Source, Target };
+enum class CopyFault { None, Locked, Source, Target, Cancelled };
 struct CopyOutcome {
     CopyFault fault = CopyFault::None;
     int code = SQLITE_OK;
@@ -234,9 +237,34 @@ QString sourceFault(int code)
     return QStringLiteral("CANNOT BE OPENED");
 }
 
+// Pages copied a step: a step is short, so the windows paint between steps.
+constexpr int PAGES_PER_STEP = 256;
+
+// Waits for the lock another program holds while `attempt` gives SQLITE_BUSY
+// or SQLITE_LOCKED, at most `waitMs`, the wait reported to `progress`. The
+// last code of `attempt`; SQLITE_INTERRUPT when the operator cancelled.
+int whileLocked(const std::function<int()> &attempt, int waitMs, const ProgressFn &progress)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const int rc = attempt();
+        if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+            return rc;
+        if (waited.elapsed() >= waitMs)
+            return rc;
+        if (!goOn(progress, 0, 0))
+            return SQLITE_INTERRUPT;
+        sqlite3_sleep(50);
+    }
+}
+
 // SQLite's online backup of the database at `from` into the file `to`,
-// waiting at most `waitMs` for a lock another program holds.
-CopyOutcome onlineCopy(const QString &from, const QString &to, int waitMs)
+// waiting at most `waitMs` for a lock another program holds. The copy goes
+// in steps reported to `progress`, which may cancel it; the file is read
+// under one read transaction from the first step to the last, so the copy is
+// the database as it stood at one moment, whatever other programs write.
+CopyOutcome onlineCopy(const QString &from, const QString &to, int waitMs, const ProgressFn &progress)
 {
     sqlite3 *src = nullptr;
     sqlite3 *dst = nullptr;
@@ -257,24 +285,54 @@ CopyOutcome onlineCopy(const QString &from, const QString &to, int waitMs)
     if (rc != SQLITE_OK)
         return fail(CopyFault::Target, rc, message(dst, rc));
     sqlite3_extended_result_codes(dst, 1);
+    // The read transaction the whole copy is taken under.
+    sqlite3_exec(src, "BEGIN", nullptr, nullptr, nullptr);
+    rc = whileLocked(
+        [src] { return sqlite3_exec(src, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr); }, waitMs,
+        progress);
+    if (rc == SQLITE_INTERRUPT)
+        return fail(CopyFault::Cancelled, rc, {});
+    if (rc != SQLITE_OK)
+        return fail(faultOf(rc), rc, faultOf(rc) == CopyFault::Locked ? lockedMessage(from, waitMs) : message(src, rc));
     sqlite3_backup *backup = sqlite3_backup_init(dst, "main", src, "main");
     if (!backup)
         return fail(faultOf(sqlite3_extended_errcode(dst)), sqlite3_extended_errcode(dst), message(dst, 0));
-    QElapsedTimer waited;
-    waited.start();
-    do {
-        rc = sqlite3_backup_step(backup, -1);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            if (waited.elapsed() >= waitMs)
-                break;
-            sqlite3_sleep(50);
-        }
-    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    // The pages go aside, a step at a time; this thread shows how far they
+    // are and keeps the windows painting.
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> done{0}, total{0};
+    const bool whole = waitAside(
+        [&] {
+            QElapsedTimer held;   // how long another program has held the file
+            held.start();
+            while (!stop) {
+                rc = sqlite3_backup_step(backup, PAGES_PER_STEP);
+                total = sqlite3_backup_pagecount(backup);
+                done = total - sqlite3_backup_remaining(backup);
+                if (rc == SQLITE_OK) {
+                    held.restart();
+                } else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+                    if (held.elapsed() >= waitMs)
+                        return;
+                    sqlite3_sleep(50);
+                } else {
+                    return;
+                }
+            }
+        },
+        [&](qint64, qint64) {
+            // Through the pages (the last step writes the file): not known how long.
+            const qint64 of = total, at = done;
+            return goOn(progress, at, at < of ? of : 0);
+        },
+        0, [&stop] { stop = true; });
     sqlite3_backup_finish(backup);
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        return fail(CopyFault::Locked, rc, lockedMessage(from, waitMs));
+    sqlite3_exec(src, "COMMIT", nullptr, nullptr, nullptr);
+    if (!whole)
+        return fail(CopyFault::Cancelled, SQLITE_INTERRUPT, {});
     if (rc != SQLITE_DONE)
-        return fail(faultOf(rc), rc, QString::fromUtf8(sqlite3_errstr(rc)));
+        return fail(faultOf(rc), rc,
+                    faultOf(rc) == CopyFault::Locked ? lockedMessage(from, waitMs) : QString::fromUtf8(sqlite3_errstr(rc)));
     const int closed = sqlite3_close(dst);
     dst = nullptr;
     sqlite3_close(src);
@@ -288,7 +346,8 @@ CopyOutcome onlineCopy(const QString &from, const QString &to, int waitMs)
 // inside it while it is replaced. Waits at most `waitMs`.
 class ExclusiveLock {
 public:
-    ExclusiveLock(const QString &path, int waitMs)
+    // The wait is reported to `progress`; a cancel there ends it (cancelled()).
+    ExclusiveLock(const QString &path, int waitMs, const ProgressFn &progress)
     {
         if (!QFileInfo::exists(path)) {
             m_ok = true;
@@ -296,8 +355,11 @@ public:
         }
         if (sqlite3_open_v2(path.toUtf8().constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             return;
-        sqlite3_busy_timeout(m_handle, waitMs);
-        m_ok = sqlite3_exec(m_handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_busy_timeout(m_handle, 0);
+        const int rc = whileLocked(
+            [this] { return sqlite3_exec(m_handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr); }, waitMs, progress);
+        m_ok = rc == SQLITE_OK;
+        m_cancelled = rc == SQLITE_INTERRUPT;
     }
     ~ExclusiveLock()
     {
@@ -308,10 +370,12 @@ public:
         }
     }
     bool ok() const { return m_ok; }
+    bool cancelled() const { return m_cancelled; }
 
 private:
     sqlite3 *m_handle = nullptr;
     bool m_ok = false;
+    bool m_cancelled = false;
 };
 
 // Renames `from` over `to` in one step, its data on the disk first, with
@@ -334,22 +398,33 @@ bool replaceFile(const QString &from, const QString &to, QString *error, const Q
 // Copies the database at `source` into `copy`, a fresh file in `folder`; on a
 // failure says why in `why`. Faults of the source itself are worded by `sourceFault`.
 bool copyInto(const TemporaryCopy &copy, const QString &source, const CopyPlace &place, const QString &folder,
-              int lockWaitMs, const std::function<QString(const CopyOutcome &)> &sourceFault, QString *why)
+              int lockWaitMs, const std::function<QString(const CopyOutcome &)> &sourceFault, QString *why,
+              const ProgressFn &progress)
 {
     if (!copy.made()) {
         *why = errnoFault(place, folder, copy.error());
         return false;
     }
-    const CopyOutcome copied = onlineCopy(source, copy.path(), lockWaitMs);
+    const CopyOutcome copied = onlineCopy(source, copy.path(), lockWaitMs, progress);
     switch (copied.fault) {
     case CopyFault::None: {
         // On its disk before it takes a name: a power cut leaves it whole.
+        // The disk takes its time; the windows paint meanwhile.
         int err = 0;
-        if (syncToDisk(copy.path(), &err))
+        bool synced = false;
+        const bool waited = waitAside([&] { synced = syncToDisk(copy.path(), &err); }, progress, 0, [] {});
+        if (!waited) {
+            *why = place.cancelled;
+            return false;
+        }
+        if (synced)
             return true;
         *why = errnoFault(place, folder, err);
         return false;
     }
+    case CopyFault::Cancelled:
+        *why = place.cancelled;
+        break;
     case CopyFault::Locked:
         *why = copied.text;
         break;
@@ -466,7 +541,8 @@ QString restorePathInFolder(const QString &folder)
     return QDir::toNativeSeparators(newest.absoluteFilePath());
 }
 
-bool backupDatabase(const QString &source, const QString &target, QString *error, int lockWaitMs)
+bool backupDatabase(const QString &source, const QString &target, QString *error, int lockWaitMs,
+                    const ProgressFn &progress)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -489,14 +565,16 @@ bool backupDatabase(const QString &source, const QString &target, QString *error
     const CopyPlace place{QStringLiteral("THE FOLDER"), QStringLiteral("NO BACKUP IS TAKEN"),
                           QStringLiteral("FREE SOME SPACE THERE OR CHOOSE ANOTHER FOLDER"),
                           QStringLiteral("CHOOSE A FOLDER THAT CAN BE WRITTEN"),
-                          QStringLiteral("CHOOSE ANOTHER FOLDER, AND HAVE THAT DISK CHECKED")};
+                          QStringLiteral("CHOOSE ANOTHER FOLDER, AND HAVE THAT DISK CHECKED"),
+                          QStringLiteral("THE BACKUP IS CANCELLED: NO BACKUP IS TAKEN, AND A BACKUP ALREADY THERE IS "
+                                         "KEPT AS IT WAS")};
     TemporaryCopy copy(target);
     QString why;
     const auto unreadable = [&source](const CopyOutcome &copied) {
         return QStringLiteral("THE DATA FILE %1 %2: NO BACKUP IS TAKEN, AND A BACKUP ALREADY THERE IS KEPT AS IT WAS")
             .arg(QDir::toNativeSeparators(source), sourceFault(copied.code));
     };
-    if (!copyInto(copy, source, place, to.absolutePath(), lockWaitMs, unreadable, &why))
+    if (!copyInto(copy, source, place, to.absolutePath(), lockWaitMs, unreadable, &why, progress))
         return fail(why);
     // The copy is read by whoever reads the data file (a restore by copy).
     if (!replaceFile(copy.path(), target, &why, source))
@@ -507,7 +585,8 @@ bool backupDatabase(const QString &source, const QString &target, QString *error
 
 QStringList expectedTables() { return {"USM", "RPT", "RPTSS", "COMPD"}; }
 
-bool checkDatabaseFile(const QString &path, QString *error, const QString &shownAs)
+bool checkDatabaseFile(const QString &path, QString *error, const QString &shownAs, const ProgressFn &progress,
+                       bool *cancelled)
 {
     const QString named = QDir::toNativeSeparators(shownAs.isEmpty() ? path : shownAs);
     auto fail = [error, &named](const QString &what) {
@@ -525,7 +604,17 @@ bool checkDatabaseFile(const QString &path, QString *error, const QString &shown
     if (sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) {
         problem = sourceFault(sqlite3_errcode(handle));
     } else {
-        const int rc = sqlite3_step(st);
+        // A big file takes its time: the check goes aside while the windows paint.
+        int rc = SQLITE_OK;
+        const bool checked = waitAside([&] { rc = sqlite3_step(st); }, progress, 0,
+                                       [handle] { sqlite3_interrupt(handle); });
+        if (!checked) {
+            sqlite3_finalize(st);
+            sqlite3_close(handle);
+            if (cancelled)
+                *cancelled = true;
+            return fail(QStringLiteral("IS NOT CHECKED"));
+        }
         const bool sound = rc == SQLITE_ROW
                            && qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "ok") == 0;
         if (!sound)
@@ -551,7 +640,7 @@ bool checkDatabaseFile(const QString &path, QString *error, const QString &shown
     return problem.isEmpty() || fail(problem);
 }
 
-bool restoreDatabase(const QString &source, QString *error, int lockWaitMs)
+bool restoreDatabase(const QString &source, QString *error, int lockWaitMs, const ProgressFn &progress)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -584,7 +673,8 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs)
     const CopyPlace place{QStringLiteral("THE APPLICATION FOLDER"), QStringLiteral("NOTHING IS REPLACED"),
                           QStringLiteral("FREE SOME SPACE ON IT, THEN RESTORE AGAIN"),
                           QStringLiteral("ALLOW WRITING THERE, THEN RESTORE AGAIN"),
-                          QStringLiteral("HAVE THAT DISK CHECKED, THEN RESTORE AGAIN")};
+                          QStringLiteral("HAVE THAT DISK CHECKED, THEN RESTORE AGAIN"),
+                          QStringLiteral("THE RESTORATION IS CANCELLED: NOTHING IS REPLACED")};
     TemporaryCopy copy(target);
     QString why;
     // Only what the chosen file itself is to blame for.
@@ -592,16 +682,17 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs)
         return QStringLiteral("THE FILE %1 %2: NOTHING IS REPLACED")
             .arg(QDir::toNativeSeparators(source), sourceFault(copied.code));
     };
-    if (!copyInto(copy, source, place, folder, lockWaitMs, unusable, &why))
+    if (!copyInto(copy, source, place, folder, lockWaitMs, unusable, &why, progress))
         return fail(why);
-    if (!checkDatabaseFile(copy.path(), &why, source))
-        return fail(why + QStringLiteral(": NOTHING IS REPLACED"));
+    bool cancelled = false;
+    if (!checkDatabaseFile(copy.path(), &why, source, progress, &cancelled))
+        return fail(cancelled ? place.cancelled : why + QStringLiteral(": NOTHING IS REPLACED"));
     bool swapped = false;
     {
         // Another program inside the database would go on writing to the old file.
-        ExclusiveLock lock(target, lockWaitMs);
+        ExclusiveLock lock(target, lockWaitMs, progress);
         if (!lock.ok()) {
-            why = lockedMessage(target, lockWaitMs);
+            why = lock.cancelled() ? place.cancelled : lockedMessage(target, lockWaitMs);
         } else {
             for (const char *suffix : JOURNALS)
                 QFile::remove(target + QLatin1String(suffix));
@@ -613,6 +704,8 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs)
     alone.reset();
     if (!swapped)
         return fail(why);   // nothing changed: the connections reopen on their next use
+    // A connection opened while the windows painted names the old file.
+    db::closeAll();
 
     // Reopen, add any table newer than the copy, reload the settings.
     QString openError;
@@ -802,8 +895,14 @@ void FRMBCP::startBackup()
         return;
     const QString target = txt::trimRight(TXTPI->text());
     QString error;
-    if (!backupDatabase(db::appDatabasePath(), target, &error)) {
-        msg(QStringLiteral("DATA BACKUP FAILED: ") + error);
+    bool taken = false, cancelled = false;
+    {
+        ProgressRun run(QStringLiteral("TAKING THE BACKUP"), this);
+        taken = backupDatabase(db::appDatabasePath(), target, &error, LOCK_WAIT_MS, run.callback());
+        cancelled = run.cancelled();
+    }
+    if (!taken) {
+        msg(cancelled ? error : QStringLiteral("DATA BACKUP FAILED: ") + error);
         return;
     }
     msg(QStringLiteral("DATA BACKUP TAKEN SUCCESSFULLY"));
@@ -855,8 +954,14 @@ void FRMRCP::startRestoration()
     if (QFileInfo(source).isFile() && !askDefaultNo(restoreQuestion(source)))
         return;
     QString error;
-    if (!restoreDatabase(source, &error)) {
-        msg(QStringLiteral("DATA RESTORATION FAILED: ") + error);
+    bool restored = false, cancelled = false;
+    {
+        ProgressRun run(QStringLiteral("RESTORING THE DATA"), this);
+        restored = restoreDatabase(source, &error, LOCK_WAIT_MS, run.callback());
+        cancelled = run.cancelled();
+    }
+    if (!restored) {
+        msg(cancelled ? error : QStringLiteral("DATA RESTORATION FAILED: ") + error);
         return;
     }
     msg(QStringLiteral("DATA RESTORED SUCCESSFULLY"));

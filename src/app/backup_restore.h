@@ -3,6 +3,7 @@
 // The backup is SQLite's online backup (safe while the program has the file
 // open); a restore checks the chosen copy before it replaces the file, with
 // the program's connections closed and reopened.
+#include "common/progress.h"
 #include "common/screens.h"
 
 #include <QString>
@@ -29,8 +30,9 @@ QString restorePathInFolder(const QString &folder);
 // A lock another program holds is waited for at most `lockWaitMs`, then the
 // copy is refused with a message.
 inline constexpr int LOCK_WAIT_MS = 10000;
+// The copy goes in steps reported to `progress`, which may cancel it.
 bool backupDatabase(const QString &source, const QString &target, QString *error,
-                    int lockWaitMs = LOCK_WAIT_MS);
+                    int lockWaitMs = LOCK_WAIT_MS, const ProgressFn &progress = {});
 
 // The temporary file a copy is written into before it takes the target's
 // name, made beside the target. While it lives it is marked as being written
@@ -71,13 +73,18 @@ QStringList expectedTables();
 // True when `path` is an SQLite database that passes the integrity check and
 // holds the expected tables. `error` names the file as `shownAs` (the file
 // the operator chose, when `path` is a copy of it).
-bool checkDatabaseFile(const QString &path, QString *error, const QString &shownAs = {});
+// The check is reported to `progress`; a cancel there sets `cancelled`.
+bool checkDatabaseFile(const QString &path, QString *error, const QString &shownAs = {},
+                       const ProgressFn &progress = {}, bool *cancelled = nullptr);
 
 // Replaces the application database with the copy at `source`: checks it,
 // closes the connections, swaps the file atomically, reopens and reloads the
 // settings. Refused while the program has the file open elsewhere. A failure
 // leaves the application database unchanged.
-bool restoreDatabase(const QString &source, QString *error, int lockWaitMs = LOCK_WAIT_MS);
+// Each wait is reported to `progress`, which may cancel the restore while
+// nothing is replaced yet.
+bool restoreDatabase(const QString &source, QString *error, int lockWaitMs = LOCK_WAIT_MS,
+                     const ProgressFn &progress = {});
 
 // What the operator is told when the data file is damaged: the file, and how
 // the last backup is put in its place by hand (the program cannot start on it).

@@ -130,7 +130,7 @@ void FRMSMS::SEND()
     // the focus leaves SEND for the number list, where Enter sends nothing.
     List1->setFocus();
     if (!r.ok) {
-        msg(QStringLiteral("ERROR ") + r.reason);
+        msg(r.cancelled ? r.reason : QStringLiteral("ERROR ") + r.reason);
         return;
     }
     msg(QStringLiteral(" MESSAGE SEND SUCCESSFULLY"));

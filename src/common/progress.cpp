@@ -9,6 +9,10 @@
 #include <QProgressDialog>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -102,6 +106,42 @@ bool ProgressRun::step(qint64 done, qint64 total)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     return !m_cancelled;
+}
+
+bool waitAside(const std::function<void()> &work, const ProgressFn &progress, qint64 limitMs,
+               const std::function<void()> &stop)
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread aside([&] {
+        work();
+        std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_all();
+    });
+    QElapsedTimer waited;
+    waited.start();
+    bool stopped = false;
+    std::unique_lock lock(mutex);
+    while (!done) {
+        // Reported at a short beat, so the dialog shows in time and the
+        // windows paint; never as through before the work has returned.
+        ended.wait_for(lock, std::chrono::milliseconds(10));
+        if (done)
+            break;
+        lock.unlock();
+        const qint64 now = waited.elapsed();
+        const bool goes = goOn(progress, limitMs > 0 ? std::min(now, limitMs - 1) : now, limitMs);
+        if (!goes && !stopped) {
+            stopped = true;
+            stop();
+        }
+        lock.lock();
+    }
+    lock.unlock();
+    aside.join();
+    return !stopped;
 }
 
 namespace {

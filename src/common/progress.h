@@ -57,6 +57,14 @@ private:
     bool m_cancelled = false;
 };
 
+// Runs `work` on a thread of its own while this thread reports the time
+// waited (of `limitMs`; 0: not known) to `progress`, which keeps the windows
+// painting. When `progress` gives false, `stop` is called once and the wait
+// goes on until `work` has returned: it must return soon after `stop`.
+// False when the wait was stopped.
+bool waitAside(const std::function<void()> &work, const ProgressFn &progress, qint64 limitMs,
+               const std::function<void()> &stop);
+
 // A read held up by another counter (db::tryWhileHeld) shows the wait: the
 // wait cursor at once, then, once it has waited a moment, a ProgressRun
 // with the notice and CANCEL, which stops the wait.

@@ -1,13 +1,19 @@
 #include "common/sms.h"
 
+#include "common/progress.h"
 #include "data/db.h"
 #include "data/lazy_library.h"
+
+#include <QApplication>
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
 
 #include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
 
 namespace sms {
 
@@ -213,6 +219,26 @@ const Curl &curlApi()
     });
 }
 
+namespace {
+
+// What the transfer aside learns, read by the waiting thread once it ends.
+struct Transfer {
+    std::atomic<bool> stop{false};
+    std::atomic<curl_off_t> uploaded{0};
+    curl_off_t bodySize = 0;
+};
+
+int watchTransfer(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow)
+{
+    auto *t = static_cast<Transfer *>(user);
+    t->uploaded = ulnow;
+    return t->stop ? 1 : 0;   // non-zero ends the transfer
+}
+
+bool gui() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
+
+} // namespace
+
 Result postForm(const QString &address, const QByteArray &body, const QString &secret, Timeouts timeouts)
 {
     const Curl &api = curlApi();
@@ -225,6 +251,8 @@ Result postForm(const QString &address, const QByteArray &body, const QString &s
     const QByteArray url = address.toUtf8();
     QByteArray answer;
     char errorText[CURL_ERROR_SIZE] = {0};
+    Transfer transfer;
+    transfer.bodySize = body.size();
     curl_slist *headers = api.slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
     // A long number list goes at once, without waiting for a "100 Continue".
     headers = api.slist_append(headers, "Expect:");
@@ -240,12 +268,35 @@ Result postForm(const QString &address, const QByteArray &body, const QString &s
     api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     api.easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
     api.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    const CURLcode code = api.easy_perform(curl);
+    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watchTransfer);
+    api.easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    CURLcode code = CURLE_OK;
+    const auto perform = [&] { code = api.easy_perform(curl); };
+    if (gui()) {
+        // The post goes aside; the windows paint and the wait is shown with
+        // CANCEL, which ends the transfer.
+        ProgressRun run(QStringLiteral("SENDING THE MESSAGE TO THE SMS GATEWAY: WAITING FOR ITS ANSWER"));
+        const long limit = std::max(timeouts.totalSeconds, 0L) * 1000;
+        waitAside(perform, run.callback(), limit, [&transfer] { transfer.stop = true; });
+    } else {
+        perform();
+    }
     if (code == CURLE_OK)
         api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.httpStatus);
     api.slist_free_all(headers);
     api.easy_cleanup(curl);
 
+    if (code == CURLE_ABORTED_BY_CALLBACK && transfer.stop) {
+        r.cancelled = true;
+        // Whether the gateway has the message depends on how far the post went.
+        r.reason = transfer.uploaded >= transfer.bodySize
+                       ? QStringLiteral("SENDING IS CANCELLED BEFORE THE SMS GATEWAY ANSWERED: THE MESSAGE WAS "
+                                        "POSTED AND MAY STILL BE SENT BY THE GATEWAY; LOOK AT THE GATEWAY'S REPORT "
+                                        "BEFORE SENDING IT AGAIN")
+                       : QStringLiteral("SENDING IS CANCELLED: THE MESSAGE IS NOT SENT");
+        return r;
+    }
     if (code != CURLE_OK) {
         const QString detail = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(api.easy_strerror(code));
         r.reason = scrub(detail, secret);

@@ -61,6 +61,7 @@ QByteArray numbersFormBody(const QString &key, QByteArrayView mobiles, const QSt
 
 struct Result {
     bool ok = false;      // HTTP 2xx and a reply that is not an error
+    bool cancelled = false;   // the operator ended the wait (reason says what became of the message)
     QString reason;       // why not, when !ok (never holds the key)
     long httpStatus = 0;  // 0 when no answer came
     QString reply;        // the gateway's answer text
@@ -71,7 +72,9 @@ struct Timeouts {
     long totalSeconds = 30;
 };
 
-// One synchronous POST of a form body (application/x-www-form-urlencoded).
+// One POST of a form body (application/x-www-form-urlencoded). In the
+// program the post goes aside while the windows paint and, after a moment,
+// the wait is shown with CANCEL, which ends it (Result::cancelled).
 // `secret` is scrubbed from any reason text.
 Result postForm(const QString &address, const QByteArray &body, const QString &secret = {},
                    Timeouts timeouts = {});

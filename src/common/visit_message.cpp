@@ -28,7 +28,7 @@ bool SMS_SEND(const QString &txtmob, const QString &message)
     }
     const Result r = SMS_SEND(gateway, QStringLiteral("91") + mobile, message, settings().DMSDR);
     if (!r.ok) {
-        msg(QStringLiteral("ERROR ") + r.reason);
+        msg(r.cancelled ? r.reason : QStringLiteral("ERROR ") + r.reason);
         return false;
     }
     msg(QStringLiteral(" MESSAGE SEND SUCCESSFULLY"));

@@ -38,15 +38,11 @@ PurgeResult purgeRecords(const QDate &from, const QDate &to)
                           QStringLiteral("DELETE FROM %1 WHERE BILL_NO IN (").arg(QLatin1String(results)) + bills + ")",
                           twice, &err);
     }
-    // Descriptive and histopathology reports carry the visit's date, not its
-    // bill number: those dated in the range go, whether or not their bill is
-    // still there.
-    for (const char *reports : {"PERG_DT", "PERH_DT"}) {
-        if (ok && has(reports))
-            ok = db::exec(db::File::Data,
-                          QStringLiteral("DELETE FROM %1 WHERE REC_DT BETWEEN ? AND ?").arg(QLatin1String(reports)),
-                          range, &err);
-    }
+    // Descriptive reports carry the visit's date, not its bill number: those
+    // dated in the range go, as the data clear takes them. Histopathology
+    // reports stay: only the next save of their reference replaces them.
+    if (ok && has("PERG_DT"))
+        ok = db::exec(db::File::Data, "DELETE FROM PERG_DT WHERE REC_DT BETWEEN ? AND ?", range, &err);
     // Collections carry their bill's date: those of a bill deleted earlier go too.
     ok = ok
          && db::exec(db::File::Data,
@@ -64,6 +60,13 @@ PurgeResult purgeRecords(const QDate &from, const QDate &to)
     r.ok = true;
     r.bills = n.toInt();
     return r;
+}
+
+QString purgeQuestion(const QDate &from, const QDate &to)
+{
+    return QStringLiteral("DELETE THE BILLS FROM %1 TO %2 WITH THEIR SAVED RESULTS, REPORT NOTES AND COLLECTIONS OF "
+                          "DUES, AND THE SAVED DESCRIPTIVE REPORTS OF THOSE DATES? THE HISTOPATHOLOGY REPORTS ARE KEPT")
+        .arg(db::showDate(from), db::showDate(to));
 }
 
 } // namespace dues
@@ -103,8 +106,7 @@ void FRMDELREC::deleteRecords()
     if (!range)
         return;
     const QDate from = range->from, to = range->to;
-    if (!askDefaultNo(QStringLiteral("DELETE ALL BILLS, RESULTS AND COLLECTIONS FROM %1 TO %2")
-                 .arg(db::showDate(from), db::showDate(to))))
+    if (!askDefaultNo(dues::purgeQuestion(from, to)))
         return;
     pv().RPT_FROM_DT = db::showDate(from);
     pv().RPT_TO_DT = db::showDate(to);

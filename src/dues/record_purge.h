@@ -1,7 +1,7 @@
 #pragma once
 // FRMDELREC: record purge. Every bill dated within two dates goes, with its
-// saved results and notes, its collections and the range's dues bills, in
-// one transaction.
+// saved results and notes, its collections, the range's dues bills and
+// descriptive reports, in one transaction.
 #include "common/quick_date.h"
 #include "common/screens.h"
 
@@ -18,10 +18,13 @@ struct PurgeResult {
 };
 
 // Deletes the bills dated from `from` to `to` (both included): SALES, DSALE,
-// their PER_DT and DNOTE_PER rows, the descriptive and histopathology reports
-// (PERG_DT, PERH_DT) dated in the range, their RECEIVE rows and those of any
-// bill dated in the range, and the DUES_REC rows dated in the range.
+// their PER_DT and DNOTE_PER rows, the descriptive reports (PERG_DT) dated in
+// the range, their RECEIVE rows and those of any bill dated in the range, and
+// the DUES_REC rows dated in the range. Histopathology reports (PERH_DT) stay.
 PurgeResult purgeRecords(const QDate &from, const QDate &to);
+
+// The question DELETE asks: what goes, and what stays.
+QString purgeQuestion(const QDate &from, const QDate &to);
 
 } // namespace dues
 

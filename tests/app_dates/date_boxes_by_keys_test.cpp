@@ -329,6 +329,8 @@ TEST_F(DateBoxesByKeys, RecordPurgeTakesTheRangeTyped)
     s->Command1->click();
     flushEvents();
     ASSERT_EQ(responder.questions.size(), 1);
-    EXPECT_EQ(responder.questions[0], "DELETE ALL BILLS, RESULTS AND COLLECTIONS FROM 01/11/2026 TO 30/11/2026");
+    EXPECT_EQ(responder.questions[0], "DELETE THE BILLS FROM 01/11/2026 TO 30/11/2026 WITH THEIR SAVED RESULTS, REPORT NOTES AND "
+                                      "COLLECTIONS OF DUES, AND THE SAVED DESCRIPTIVE REPORTS OF THOSE DATES? THE "
+                                      "HISTOPATHOLOGY REPORTS ARE KEPT");
     EXPECT_EQ(bills(), "1,4");
 }

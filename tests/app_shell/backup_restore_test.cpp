@@ -2,6 +2,7 @@
 #include "app/backup_restore.h"
 #include "app/utilities_list.h"
 #include "shell_fixture.h"
+#include "support/progress_watch.h"
 #include "support/small_disk.h"
 
 #include <QCryptographicHash>
@@ -66,6 +67,84 @@ TEST_F(BackupRestoreTest, BackupThenRestoreBringsTheRowsAndSettingsBack)
     EXPECT_EQ(settings().D_EDFM, 1);
     EXPECT_TRUE(verifyPassword(db::text(db::scalar(db::File::App, "SELECT PASS FROM USM WHERE USER_NAME = 'ADMIN'")),
                                PASSWORD));
+}
+
+namespace {
+
+// What one table holds in the file at `path`, read apart from the program.
+QString sqliteAnswer(const QString &path, const QString &sql)
+{
+    sqlite3 *h = nullptr;
+    QString out;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return out;
+}
+
+} // namespace
+
+// A data file of a few hundred MB: the backup shows its progress while the
+// windows paint, CANCEL takes no backup and leaves nothing behind, and the
+// copy taken is whole; the restore from it shows its wait too.
+TEST_F(BackupRestoreTest, BigFileShowsTheProgressAndTheCopyIsWhole)
+{
+    ASSERT_TRUE(db::exec(db::File::App, "CREATE TABLE BIG (N INTEGER, PIC BLOB)"));
+    ASSERT_TRUE(db::exec(db::File::App, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                        "INSERT INTO BIG SELECT i, zeroblob(1000000) FROM n"));
+    db::closeAll();
+    ASSERT_GT(QFileInfo(db::appDatabasePath()).size(), 200'000'000);
+    const auto leftovers = [this] {
+        return QDir(m_target.path()).entryList({".varnolab-copy-*"}, QDir::Files | QDir::Hidden).size();
+    };
+    {
+        ProgressWatch watch(3);
+        takeBackup();
+        EXPECT_TRUE(watch.seen());
+        EXPECT_TRUE(watch.cancelled());
+    }
+    EXPECT_EQ(responder.messages, QStringList{"THE BACKUP IS CANCELLED: NO BACKUP IS TAKEN, AND A BACKUP ALREADY "
+                                              "THERE IS KEPT AS IT WAS"});
+    EXPECT_FALSE(QFile::exists(backupPath()));
+    EXPECT_EQ(leftovers(), 0);
+
+    responder.clear();
+    {
+        ProgressWatch watch;
+        takeBackup();
+        EXPECT_TRUE(watch.seen());
+        EXPECT_EQ(watch.label(), "TAKING THE BACKUP");
+        EXPECT_GT(watch.turns(), 10);   // the loop turned all through the copy
+    }
+    ASSERT_EQ(responder.messages, QStringList({"DATA BACKUP TAKEN SUCCESSFULLY"}));
+    EXPECT_EQ(leftovers(), 0);
+    EXPECT_EQ(sqliteAnswer(backupPath(), "PRAGMA integrity_check"), "ok");
+    const QString tables = "SELECT GROUP_CONCAT(name) FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
+                           "ORDER BY name)";
+    const QString names = sqliteAnswer(db::appDatabasePath(), tables);
+    ASSERT_TRUE(names.contains("BIG"));
+    EXPECT_EQ(sqliteAnswer(backupPath(), tables), names);
+    for (const QString &table : names.split(',')) {
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table);
+        EXPECT_EQ(sqliteAnswer(backupPath(), count), sqliteAnswer(db::appDatabasePath(), count)) << table.toStdString();
+    }
+
+    ASSERT_TRUE(db::exec(db::File::App, "DELETE FROM BIG WHERE N > 100"));
+    db::closeAll();
+    responder.clear();
+    {
+        ProgressWatch watch;
+        restoreFrom(backupPath());
+        EXPECT_TRUE(watch.seen());
+        EXPECT_EQ(watch.label(), "RESTORING THE DATA");
+    }
+    EXPECT_EQ(responder.messages, QStringList({"DATA RESTORED SUCCESSFULLY"}));
+    EXPECT_EQ(db::scalar(db::File::App, "SELECT COUNT(*) FROM BIG").toInt(), 200);
 }
 
 TEST_F(BackupRestoreTest, RestoreAsksFirstAndEnterKeepsTheData)

@@ -2,11 +2,14 @@
 #include "app/bulk_sms.h"
 #include "common/sms.h"
 #include "shell_fixture.h"
+#include "common/visit_message.h"
 #include "support/http_recorder.h"
+#include "support/progress_watch.h"
 #include "support/sms_gateway.h"
 
 #include <QLineEdit>
 #include <QListView>
+#include <functional>
 #include <memory>
 #include <QPushButton>
 #include <QUrl>
@@ -289,6 +292,70 @@ TEST_F(BulkSmsTest, UnreachableOrUnsetGatewayIsAnError)
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_TRUE(responder.messages[0].startsWith("ERROR ")) << responder.messages[0].toStdString();
     EXPECT_NE(responder.messages[0], " MESSAGE SEND SUCCESSFULLY");
+}
+
+namespace {
+
+// Counts the events of one kind a widget receives.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject *watched, QEvent::Type type, int *count) : m_watched(watched), m_type(type), m_count(count)
+    {
+        watched->installEventFilter(this);
+    }
+    ~EventCounter() override { m_watched->removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QObject *m_watched;
+    QEvent::Type m_type;
+    int *m_count;
+};
+
+} // namespace
+
+// A gateway that takes the post and never answers: the wait is shown with
+// CANCEL while the windows paint, CANCEL ends it, the message was posted
+// once and is told as cancelled, not as sent. BULK SMS SEND and a bill's SEND.
+TEST_F(BulkSmsTest, GatewayThatNeverAnswersShowsTheWaitAndCancelEndsIt)
+{
+    gateway.neverAnswer();
+    FRMSMS *s = open();
+    tick(2);
+    const std::pair<const char *, std::function<void()>> roads[] = {
+        {"BULK SMS SEND", [&] { send(s, "Camp on Sunday"); }},
+        {"a bill's SEND", [] { sms::SMS_SEND("9876543210", "Hi RAVI, CBC RS. 388.00"); }},
+    };
+    size_t posts = 0;
+    for (const auto &[road, sendIt] : roads) {
+        SCOPED_TRACE(road);
+        responder.clear();
+        // Paints of the screen beneath while the wait goes on.
+        int paints = 0;
+        EventCounter painted(s, QEvent::Paint, &paints);
+        ProgressWatch watch;
+        watch.cancelWhen([&] {
+            s->update();
+            return gateway.requests().size() > posts && paints > 0;
+        });
+        sendIt();
+        flushEvents();
+        EXPECT_TRUE(watch.seen());
+        EXPECT_EQ(watch.label(), "SENDING THE MESSAGE TO THE SMS GATEWAY: WAITING FOR ITS ANSWER");
+        EXPECT_TRUE(watch.cancelled());
+        EXPECT_GT(paints, 0);
+        ASSERT_EQ(gateway.requests().size(), ++posts);
+        EXPECT_EQ(responder.messages,
+                  QStringList{"SENDING IS CANCELLED BEFORE THE SMS GATEWAY ANSWERED: THE MESSAGE WAS POSTED AND MAY "
+                              "STILL BE SENT BY THE GATEWAY; LOOK AT THE GATEWAY'S REPORT BEFORE SENDING IT AGAIN"});
+        for (const QString &m : responder.messages)
+            EXPECT_FALSE(m.contains(KEY));
+    }
 }
 
 TEST_F(BulkSmsTest, SelectAllInvertsTheTicks)

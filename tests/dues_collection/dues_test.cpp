@@ -245,9 +245,11 @@ TEST_F(DuesTest, PurgeDeletesOnlyTheRange)
 
 } // namespace
 
-// Descriptive and histopathology reports and a collection of a bill deleted
-// earlier, dated in the range, go with the range; the next day's stay.
-TEST_F(DuesTest, PurgeTakesEveryKindOfResultAndOrphanCollections)
+// A bill of the range goes with its lines, results, collections and the
+// range's descriptive reports; its histopathology report stays (only the next
+// save of its reference replaces it), as does everything of the next day. A
+// collection of a bill deleted earlier, dated in the range, goes too.
+TEST_F(DuesTest, PurgeTakesEveryKindOfResultAndKeepsHistopathologyReports)
 {
     const QDate today = QDate::currentDate();
     const QDate inRange = today.addDays(-3), nextDay = today.addDays(-1);
@@ -259,6 +261,11 @@ TEST_F(DuesTest, PurgeTakesEveryKindOfResultAndOrphanCollections)
                                  QStringLiteral("INSERT INTO %1 (REF_NO, REC_DT, PAD, TEST_V) VALUES (?, ?, 'X', 'Y')")
                                      .arg(QLatin1String(table)),
                                  {ref, db::isoDate(day)}));
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO PER_DT (REF_NO, REC_DT, BILL_NO, TEST_V) VALUES (?,?,?,?)",
+                             {ref, db::isoDate(day), ref, "12"}));
+        ASSERT_TRUE(db::exec(db::File::Data,
+                             "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) VALUES (?,?,?,?,?,?)",
+                             {ref, QString::number(ref), db::isoDate(today), db::isoDate(day), "P", 10}));
         // A collection of a bill no longer stored (deleted earlier).
         ASSERT_TRUE(db::exec(db::File::Data,
                              "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) VALUES (?,?,?,?,?,?)",
@@ -267,10 +274,13 @@ TEST_F(DuesTest, PurgeTakesEveryKindOfResultAndOrphanCollections)
     const dues::PurgeResult r = dues::purgeRecords(inRange.addDays(-1), inRange.addDays(1));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.bills, 1);
+    EXPECT_EQ(storedRows("SELECT REF_NO, REC_DT FROM PERH_DT ORDER BY REF_NO"),
+              QStringList({"1|" + db::isoDate(inRange), "2|" + db::isoDate(nextDay)}));
     EXPECT_EQ(storedRows("SELECT REF_NO, REC_DT FROM PERG_DT"), QStringList{"2|" + db::isoDate(nextDay)});
-    EXPECT_EQ(storedRows("SELECT REF_NO, REC_DT FROM PERH_DT"), QStringList{"2|" + db::isoDate(nextDay)});
-    EXPECT_EQ(storedRows("SELECT DREC_NO FROM RECEIVE ORDER BY DREC_NO"), QStringList{"902"});
+    EXPECT_EQ(storedRows("SELECT DISTINCT BILL_NO FROM PER_DT"), QStringList{"2"});
+    EXPECT_EQ(storedRows("SELECT DREC_NO FROM RECEIVE ORDER BY DREC_NO"), QStringList({"2", "902"}));
     EXPECT_EQ(storedRows("SELECT DISTINCT BILL_NO FROM SALES"), QStringList{"2"});
+    EXPECT_EQ(storedRows("SELECT BILL_NO FROM DSALE"), QStringList{"2"});
 }
 
 // Two counters collect on one bill: the second one's amount is checked

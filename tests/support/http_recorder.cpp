@@ -17,6 +17,7 @@ struct HttpRecorder::Impl : QThread {
     std::vector<Request> requests;
     int status = 200;
     QByteArray body = "OK";
+    bool silent = false;
 
     void run() override
     {
@@ -73,11 +74,18 @@ struct HttpRecorder::Impl : QThread {
         r.body = data.mid(headerEnd + 4, length);
         int code;
         QByteArray answer;
+        bool hold;
         {
             std::lock_guard lock(mutex);
             requests.push_back(r);
             code = status;
             answer = body;
+            hold = silent;
+        }
+        if (hold) {
+            while (!stop && socket->state() == QAbstractSocket::ConnectedState)
+                socket->waitForReadyRead(50);
+            return;
         }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(code) + " X\r\nContent-Type: text/plain\r\n"
                          + "Content-Length: " + QByteArray::number(answer.size())
@@ -111,6 +119,12 @@ void HttpRecorder::reply(int status, const QByteArray &body)
     std::lock_guard lock(d->mutex);
     d->status = status;
     d->body = body;
+}
+
+void HttpRecorder::neverAnswer()
+{
+    std::lock_guard lock(d->mutex);
+    d->silent = true;
 }
 
 std::vector<HttpRecorder::Request> HttpRecorder::requests() const

@@ -30,6 +30,9 @@ public:
 
     // The answer to every later request.
     void reply(int status, const QByteArray &body);
+    // Later requests are recorded and never answered: the connection stays
+    // open until the client leaves it.
+    void neverAnswer();
     std::vector<Request> requests() const;
 
     // "a=1&b=2" split into its fields in order (values left encoded).

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+
 class ProgressWatch {
 public:
     // `cancelAt`: the turn at which CANCEL is pressed (0: never).
@@ -31,6 +33,9 @@ public:
     }
     ProgressWatch(const ProgressWatch &) = delete;
     ProgressWatch &operator=(const ProgressWatch &) = delete;
+
+    // CANCEL is pressed at the first turn at which `when` holds.
+    void cancelWhen(std::function<bool()> when) { m_cancelWhen = std::move(when); }
 
     bool seen() const { return m_seen; }          // the dialog was up and modal
     QString label() const { return m_label; }     // what it said
@@ -57,7 +62,8 @@ private:
             m_seen = d->isModal();
             m_label = d->labelText();
         }
-        if (m_cancelAt > 0 && m_turns == m_cancelAt && !m_cancelled) {
+        const bool due = (m_cancelAt > 0 && m_turns == m_cancelAt) || (m_cancelWhen && m_cancelWhen());
+        if (due && !m_cancelled) {
             QPushButton *cancel = d->findChild<QPushButton *>();
             if (cancel) {
                 cancel->setFocus();
@@ -69,6 +75,7 @@ private:
 
     QTimer m_timer;
     int m_cancelAt;
+    std::function<bool()> m_cancelWhen;
     int m_turns = 0;
     bool m_seen = false;
     bool m_cancelled = false;
