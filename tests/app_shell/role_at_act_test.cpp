@@ -689,9 +689,9 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
                           {Change::Removed, {}, "removed"},
                           {Change::Raised, {}, "raised"},
                           {Change::Unreadable, {}, "role unreadable"},
-                          {Change::LoweredWhileOpen, {}, "lowered while its question is open"},
-                          {Change::RemovedWhileOpen, {}, "removed while its question is open"},
-                          {Change::RaisedWhileOpen, {}, "raised while its question is open"}};
+                          {Change::LoweredWhileOpen, {}, "lowered while its question or print dialog is open"},
+                          {Change::RemovedWhileOpen, {}, "removed while its question or print dialog is open"},
+                          {Change::RaisedWhileOpen, {}, "raised while its question or print dialog is open"}};
     for (const Gate &g : gates) {
         const QStringList forRoles = g.openFor.isEmpty() ? QStringList{g.passes} : g.openFor;
         const bool paused = !g.question.isEmpty() || g.inPreview;
