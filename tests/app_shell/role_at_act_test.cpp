@@ -158,6 +158,16 @@ protected:
         s->TXTDT2->setText(today());
         s->TXTINV->setText("Dr. ASHA");
     }
+    // The sale register on today, its item's order slip chosen: the first
+    // test of its list, waiting for Enter.
+    void itemSlipChosen()
+    {
+        registerOnToday();
+        FRMSLR *s = screens().find<FRMSLR>();
+        s->Command10->click();
+        s->List1->setCurrentRow(0);
+        s->List1->setFocus();
+    }
     // The cancel-bill screen's look-up of the only bill.
     static void cancelScreenOnOnlyBill()
     {
@@ -345,6 +355,16 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
         return Gate{name, Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", question,
                     [this] { registerOnToday(); }, click<FRMSLR>(button), std::move(done)};
     };
+    // Print in an order slip's preview the sale register opened.
+    const auto slipPrint = [&](const char *name, std::function<void()> registerOpen, std::function<void()> slip) {
+        return previewPrint(name, "ADM",
+                            [this, registerOpen, slip] {
+                                registerOpen();
+                                previewBy(slip);
+                            },
+                            " YOU ARE NOT AUTHORISED");
+    };
+    const auto slipChosen = [] { pressEnter(screens().find<FRMSLR>()->List1); };
     const std::vector<Gate> gates = {
         openFor({"main menu UTILITY", Whose::LoggedIn, "SADM", "    ", "YOU ARE NOT AUTHORISED", "", openMainMenu(),
                  pressMenuButton("CMDUT"), isOpen<FRMUT>()},
@@ -581,14 +601,7 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
         registerAct("sale register: ORDER SLIP SUMMERY", "Command8", previewed()),
         registerAct("sale register: ORDER SLIP DETAILS", "Command9", previewed()),
         {"sale register: an item's order slip", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
-         [this] {
-             registerOnToday();
-             FRMSLR *s = screens().find<FRMSLR>();
-             s->Command10->click();
-             s->List1->setCurrentRow(0);
-             s->List1->setFocus();
-         },
-         [] { pressEnter(screens().find<FRMSLR>()->List1); }, previewed()},
+         [this] { itemSlipChosen(); }, slipChosen, previewed()},
         previewPrint("bill edit: Print in its preview", "ADM",
                      [this] {
                          settings().D_EDFM = 1;
@@ -613,28 +626,11 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
                          ASSERT_EQ(count("SELECT COUNT(*) FROM RECEIVE"), 1);
                          previewBy([] { screens().find<FRMDUECOL>()->CMDPREVIEW->click(); });
                      }),
-        previewPrint("sale register: Print in the ORDER SLIP SUMMERY preview", "ADM",
-                     [this] {
-                         registerOnToday();
-                         previewBy(click<FRMSLR>("Command8"));
-                     },
-                     " YOU ARE NOT AUTHORISED"),
-        previewPrint("sale register: Print in the ORDER SLIP DETAILS preview", "ADM",
-                     [this] {
-                         registerOnToday();
-                         previewBy(click<FRMSLR>("Command9"));
-                     },
-                     " YOU ARE NOT AUTHORISED"),
-        previewPrint("sale register: Print in an item's order slip preview", "ADM",
-                     [this] {
-                         registerOnToday();
-                         FRMSLR *s = screens().find<FRMSLR>();
-                         s->Command10->click();
-                         s->List1->setCurrentRow(0);
-                         s->List1->setFocus();
-                         previewBy([] { pressEnter(screens().find<FRMSLR>()->List1); });
-                     },
-                     " YOU ARE NOT AUTHORISED"),
+        slipPrint("sale register: Print in the ORDER SLIP SUMMERY preview", [this] { registerOnToday(); },
+                  click<FRMSLR>("Command8")),
+        slipPrint("sale register: Print in the ORDER SLIP DETAILS preview", [this] { registerOnToday(); },
+                  click<FRMSLR>("Command9")),
+        slipPrint("sale register: Print in an item's order slip preview", [this] { itemSlipChosen(); }, slipChosen),
         registerAct("sale register: CLEAR DATA", "Command4", [] { return count("SELECT COUNT(*) FROM SALES") == 0; },
                     "ARE YOU SURE TO CLEAR DATA"),
         {"new bill: the bill number unlocked by Up", Whose::LoggedIn, "ADM", "SADM", "", "",
