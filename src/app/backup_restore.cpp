@@ -951,7 +951,7 @@ void FRMRCP::startRestoration()
     const QString source = txt::trimRight(TXTPI->text());
     // Every stored row is replaced by the copy's: asked first, No by default.
     // A path that names no file is refused below without a question.
-    if (QFileInfo(source).isFile() && !askDefaultNo(restoreQuestion(source)))
+    if (QFileInfo(source).isFile() && !askThenRoleLetsThrough(QStringLiteral("FRMRCP"), restoreQuestion(source)))
         return;
     QString error;
     bool restored = false, cancelled = false;

@@ -15,6 +15,7 @@
 #include "dues/dues_list_template.h"
 #include "settings/super_admin.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -189,4 +190,13 @@ void endOnDamagedData()
 }
 
 bool programEnded() { return g_ended; }
-void resetProgramEnded() { g_ended = false; }
+void resetProgramEnded()
+{
+    if (!g_ended)
+        return;
+    g_ended = false;
+    // The exit asked of the event loop is taken back: a dialog of the new run
+    // waits for its answer instead of ending at once.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}

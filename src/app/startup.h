@@ -19,5 +19,5 @@ void endProgram(int exitCode = 0);
 void endOnDamagedData();
 // True once the run was ended (CANCEL at the login, QUIT on the main menu).
 bool programEnded();
-// Tests start a new run in the same process.
+// Tests start a new run in the same process (the event loop no longer told to end).
 void resetProgramEnded();

@@ -5,6 +5,7 @@
 #include "billing/numbering.h"
 #include "common/dialogs.h"
 #include "common/role_gate.h"
+#include "layouts/report_preview.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -119,6 +120,8 @@ void rm::PRT()
 {
     if (!roleLetsThrough(profile.formName))
         return;
+    // A preview it opens asks the role again at its Print.
+    const rpt::PreviewsAskRole previews(profile.formName);
     if (!hasBill())
         return;   // nothing found: nothing to show
     const QVariant remark = db::scalar(db::File::Data, "SELECT RPT_REM FROM SALES WHERE BILL_NO = ? ORDER BY SL LIMIT 1",

@@ -4,6 +4,7 @@
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "common/role_gate.h"
+#include "layouts/report_preview.h"
 #include "data/process_values.h"
 #include "data/settings.h"
 
@@ -156,6 +157,8 @@ void FRMBILLed::printCommand(PrintCommand command, bool quietDate)
 {
     if (!roleLetsThrough(profile.formName))
         return;
+    // A preview it opens asks the role again at its Print.
+    const rpt::PreviewsAskRole previews(profile.formName);
     if (!profile.entryAllowed) {
         msg(QStringLiteral("THE BILL CANNOT BE CHANGED HERE: THIS SCREEN ONLY CANCELS BILLS"));
         return;
@@ -168,6 +171,7 @@ void FRMBILLed::printCommand(PrintCommand command, bool quietDate)
     options.onlineReport = false;
     options.imageLetterhead = false;
     options.offerSlips = false;
+    options.door = profile.formName;
     grid->MF2->setEnabled(false);
     const CommandResult r = runPrintCommand(command, draft, options);
     afterSave(r.save, r.clearScreen);
@@ -226,7 +230,7 @@ void FRMBILLed::CANCEL()
         msg(QStringLiteral("THIS BILL IS CANCELLED"));
         return;
     }
-    if (!askDefaultNo(cancelQuestion))
+    if (!askThenRoleLetsThrough(profile.formName, cancelQuestion))
         return;
     QString error;
     bool elsewhere = false;

@@ -4,6 +4,7 @@
 #include "billing/numbering.h"
 #include "common/dialogs.h"
 #include "common/role_gate.h"
+#include "layouts/report_preview.h"
 #include "common/ui.h"
 #include "data/db.h"
 
@@ -94,6 +95,8 @@ void FRMBILLE::printCommand(PrintCommand command, bool quietDate)
 {
     if (!roleLetsThrough(profile.formName))
         return;
+    // A preview it opens asks the role again at its Print.
+    const rpt::PreviewsAskRole previews(profile.formName);
     if (!openPrintCommand(quietDate))
         return;
     const SaveResult saved = replaceBill(draft, loaded);

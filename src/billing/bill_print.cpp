@@ -7,6 +7,7 @@
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "common/printers.h"
+#include "common/role_gate.h"
 #include "common/text.h"
 #include "data/db.h"
 #include "data/settings.h"
@@ -397,7 +398,12 @@ CommandResult runPrintCommand(PrintCommand command, BillDraft &draft, const Prin
         else if (o == PrintOutcome::Failed)
             r.printFailed = true;
     };
-    if (ask(QStringLiteral("PRINT BILL"))) {
+    // The Yes is the print: the role is asked as stored then. A print refused
+    // keeps the saved bill on the screen, as a failed one does.
+    const bool printBill = ask(QStringLiteral("PRINT BILL"));
+    if (printBill && !roleLetsThrough(options.door))
+        r.printFailed = true;
+    else if (printBill) {
         if (command == PrintCommand::Print)
             note(s.D_BILL_IMG < 1 || !options.imageLetterhead ? PRT(draft) : PRTBL(draft));
         else if (command == PrintCommand::Preview && s.D_BILL_NETWORK >= 1)

@@ -93,6 +93,9 @@ struct PrintOptions {
     bool onlineReport = true;     // QR_GEN after the save
     bool imageLetterhead = true;  // PRINT: RPTBILL2 when D_BILL_IMG is 1 or more
     bool offerSlips = true;       // PRINT: the requisition slips by D_REQ_P
+    // The guarded screen's door: its role is asked again once "PRINT BILL" is
+    // answered Yes (empty: a screen every role opens).
+    QString door;
 };
 
 CommandResult runPrintCommand(PrintCommand command, BillDraft &draft, const PrintOptions &options = {});

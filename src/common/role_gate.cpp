@@ -15,6 +15,12 @@ bool roleLetsThrough(const StoredRole &who, const RoleTest &allowed, const QStri
     return false;
 }
 
+bool askThenRoleLetsThrough(const QString &door, const QString &question, bool defaultYes)
+{
+    const bool yes = defaultYes ? ask(question) : askDefaultNo(question);
+    return yes && roleLetsThrough(door);
+}
+
 bool roleLetsThrough(const QString &door)
 {
     const RoleRule *rule = roleRule(door);

@@ -15,3 +15,10 @@ bool roleLetsThrough(const StoredRole &who, const RoleTest &allowed, const QStri
 // the door. A role the door is not for is told the entry's refusal, or,
 // where the entry refuses without a word, "YOU ARE NOT AUTHORISED".
 bool roleLetsThrough(const QString &door);
+
+// A question standing between a guarded button and its change: the answer is
+// the act, so the role is asked again once Yes is taken (a user lowered or
+// removed while the question stood open is refused). True when Yes was
+// taken and the door still lets the user through. Enter answers No unless
+// `defaultYes`.
+bool askThenRoleLetsThrough(const QString &door, const QString &question, bool defaultYes = false);

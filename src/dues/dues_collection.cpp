@@ -4,6 +4,7 @@
 #include "billing/bill_as_loaded.h"
 #include "common/dialogs.h"
 #include "common/role_gate.h"
+#include "layouts/report_preview.h"
 #include "common/numbers.h"
 #include "common/ui.h"
 #include "data/db.h"
@@ -231,6 +232,8 @@ void FRMDUECOL::PRINT_RECEIPT(bool preview)
 {
     if (!roleLetsThrough(profile.formName))
         return;
+    // A preview it opens asks the role again at its Print.
+    const rpt::PreviewsAskRole previews(profile.formName);
     if (!hasBill()) {
         msg(QStringLiteral("CHECK BILL NO, DATE, NAME,TOTAL AMOUNT"));
         return;

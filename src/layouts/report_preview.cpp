@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/printers.h"
+#include "common/role_gate.h"
 #include "layouts/output.h"
 #include "layouts/report_paint.h"
 
@@ -47,6 +48,13 @@ std::vector<AfterPreviews> &afterPreviews()
 {
     static std::vector<AfterPreviews> waiting;
     return waiting;
+}
+
+// The checks every preview opened now is given, oldest first.
+std::vector<std::function<bool()>> &checksForNewPreviews()
+{
+    static std::vector<std::function<bool()>> checks;
+    return checks;
 }
 
 void forgetClosed()
@@ -202,7 +210,7 @@ void ReportPreview::keyPressEvent(QKeyEvent *event)
 
 void ReportPreview::printReport()
 {
-    if (m_printCheck && !m_printCheck())
+    if (!printChecksPass())
         return;
     // A printer named for this output is the one: gone or refusing, it is told
     // by name as on the direct road, and no other printer takes its place.
@@ -230,7 +238,7 @@ void ReportPreview::printReport()
     if (dialog.exec() != QDialog::Accepted)
         return;
     // Asked again as the report goes out: the dialog may have stood open long.
-    if (m_printCheck && !m_printCheck())
+    if (!printChecksPass())
         return;
     // The same check as every other print: the queue must take the job.
     const bool toQueue = printer.outputFormat() == QPrinter::NativeFormat;
@@ -255,11 +263,30 @@ void ReportPreview::printReport()
     emit printed();
 }
 
+bool ReportPreview::printChecksPass() const
+{
+    return std::all_of(m_printChecks.begin(), m_printChecks.end(), [](const auto &check) { return check(); });
+}
+
+PreviewsCheckAtPrint::PreviewsCheckAtPrint(std::function<bool()> check)
+{
+    checksForNewPreviews().push_back(std::move(check));
+}
+
+PreviewsCheckAtPrint::~PreviewsCheckAtPrint() { checksForNewPreviews().pop_back(); }
+
+PreviewsAskRole::PreviewsAskRole(const QString &door)
+    : PreviewsCheckAtPrint([door] { return roleLetsThrough(door); })
+{
+}
+
 QWidget *showPreview(std::unique_ptr<Report> report, const QString &printerName, const QString &failureHeading)
 {
     if (!report)
         return nullptr;
     auto *w = new ReportPreview(std::move(report), printerName, nullptr, failureHeading);
+    for (const auto &check : checksForNewPreviews())
+        w->addPrintCheck(check);
     forgetClosed();
     openPreviews().append(w);
     w->show();

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QScrollArea;
@@ -23,10 +24,10 @@ public:
 
     const Report &report() const { return *m_report; }
     int pageCount() const;
-    // Asked before each print from this window, and again once its print
-    // dialog is answered: false prints nothing (the check told the operator
-    // why).
-    void setPrintCheck(std::function<bool()> check) { m_printCheck = std::move(check); }
+    // Asked, each after the one given before it, before each print from this
+    // window and again once its print dialog is answered: the first false
+    // prints nothing (that check told the operator why).
+    void addPrintCheck(std::function<bool()> check) { m_printChecks.push_back(std::move(check)); }
 
 public slots:
     void printReport();
@@ -41,6 +42,7 @@ protected:
 
 private:
     void leaveOpenPreviews();
+    bool printChecksPass() const;
 
 private:
     std::unique_ptr<Report> m_report;
@@ -48,7 +50,24 @@ private:
     QString m_failureHeading;
     QScrollArea *m_scroll = nullptr;
     QLabel *m_pages = nullptr;
-    std::function<bool()> m_printCheck;
+    std::vector<std::function<bool()>> m_printChecks;
+};
+
+// While one lives, every preview window opened gets `check` among its print
+// checks: the act that opened the window is asked again at the window's Print.
+class PreviewsCheckAtPrint {
+public:
+    explicit PreviewsCheckAtPrint(std::function<bool()> check);
+    ~PreviewsCheckAtPrint();
+    PreviewsCheckAtPrint(const PreviewsCheckAtPrint &) = delete;
+    PreviewsCheckAtPrint &operator=(const PreviewsCheckAtPrint &) = delete;
+};
+
+// While one lives, every preview window opened asks the role the door opens
+// for (roleLetsThrough(door)) at its Print, as the screen's own buttons do.
+class PreviewsAskRole : public PreviewsCheckAtPrint {
+public:
+    explicit PreviewsAskRole(const QString &door);
 };
 
 } // namespace rpt

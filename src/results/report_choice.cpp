@@ -269,7 +269,7 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
         if (preview) {
             // A bill moved, deleted or cancelled while the preview is open is
             // not printed from it.
-            preview->setPrintCheck(
+            preview->addPrintCheck(
                 [printed] { return ::visitBillStandsUncancelled(printed, results::VisitAct::Print); });
             connect(preview, &rpt::ReportPreview::printed, preview, mark);
         }

@@ -6,6 +6,7 @@
 #include "common/dialogs.h"
 #include "common/quick_date.h"
 #include "common/role_gate.h"
+#include "layouts/report_preview.h"
 #include "common/type_ahead.h"
 #include "common/ui.h"
 #include "data/process_values.h"
@@ -390,6 +391,7 @@ void FRMSLR::testLookUp(const QString &name, bool tryTyped)
     // The item's order slip is printed: asked as the register's other prints.
     if (!roleLetsThrough(QStringLiteral("FRMSLR")))
         return;
+    const rpt::PreviewsAskRole previews(QStringLiteral("FRMSLR"));
     auto &st = pickState();
     TEXTA->setText(QStringLiteral("BNMK"));
     QString error;

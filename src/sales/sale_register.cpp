@@ -7,6 +7,7 @@
 #include "common/flex_grid.h"
 #include "common/quick_date.h"
 #include "common/role_gate.h"
+#include "layouts/report_preview.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -147,8 +148,11 @@ void FRMSLR::buildControls()
     // Every workbook, print and clearing asks the role the register opens for.
     const auto act = [](std::function<void()> work) {
         return [work = std::move(work)] {
-            if (roleLetsThrough(REGISTER_DOOR))
-                work();
+            if (!roleLetsThrough(REGISTER_DOOR))
+                return;
+            // An order slip's preview asks the role again at its Print.
+            const rpt::PreviewsAskRole previews(REGISTER_DOOR);
+            work();
         };
     };
     connect(Command5, &QPushButton::clicked, this, act([this] {
@@ -306,7 +310,7 @@ void FRMSLR::quit()
 
 void FRMSLR::clearData()
 {
-    if (!askDefaultNo(QStringLiteral("ARE YOU SURE TO CLEAR DATA")))
+    if (!askThenRoleLetsThrough(REGISTER_DOOR, QStringLiteral("ARE YOU SURE TO CLEAR DATA")))
         return;
     db::Transaction t(db::File::Data);
     QString error;

@@ -74,7 +74,7 @@ void FRMCLEAN::clearData()
         msg(QStringLiteral("DATA NOT CLEANED. ") + why);
         return;
     }
-    if (!askDefaultNo(clearQuestion(plan)))
+    if (!askThenRoleLetsThrough(QStringLiteral("FRMCLEAN"), clearQuestion(plan)))
         return;
     if (!stock::clearData(c, &why)) {
         msg(QStringLiteral("DATA NOT CLEANED. ") + why);

@@ -192,7 +192,7 @@ void FRMSTOCK::clearSalesData()
 {
     if (!roleLetsThrough(CLEAR_DOOR))
         return;
-    if (!askDefaultNo(QStringLiteral("DELETION CONFIRMED")))
+    if (!askThenRoleLetsThrough(CLEAR_DOOR, QStringLiteral("DELETION CONFIRMED")))
         return;
     QString why;
     if (clearSales(&why))

@@ -446,7 +446,7 @@ void FRMRPL::ROWDEL(int gridRow)
         return;
     // The question lets the listing go on: keep the row itself.
     const ListRow shown = *row;
-    if (!askDefaultNo(QStringLiteral("ARE YOU SURE TO DELETE ")))
+    if (!askThenRoleLetsThrough(DELETE_DOOR, QStringLiteral("ARE YOU SURE TO DELETE ")))
         return;
     QString error;
     const int removed = deleteListedReport(shown, &error);
@@ -471,7 +471,7 @@ void FRMRPL::deleteBill()
         TXTKOT->setFocus();
         return;
     }
-    if (!askDefaultNo(QStringLiteral("ARE YOU SURE TO DELETE ")))
+    if (!askThenRoleLetsThrough(DELETE_DOOR, QStringLiteral("ARE YOU SURE TO DELETE ")))
         return;
     outcome = deleteBillData(billNo);
     // Rows of the bill may be gone: nothing more of the earlier listing.

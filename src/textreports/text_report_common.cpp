@@ -106,7 +106,7 @@ void printPreviewWhileBillStands(rpt::PrintOutcome outcome, qint64 billNo, std::
     if (!preview)
         return;
     const qint64 ref = *refNo;
-    preview->setPrintCheck([billNo, ref, billDay, billId] {
+    preview->addPrintCheck([billNo, ref, billDay, billId] {
         bool failed = false;
         const QString why = billRefusal(billNo, ref, billDay, billId, results::VisitAct::Print, &failed);
         if (why.isEmpty() && !failed)

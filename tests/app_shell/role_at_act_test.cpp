@@ -9,6 +9,7 @@
 #include "app/screen_links.h"
 #include "app/user_master.h"
 #include "app/utilities_list.h"
+#include "common/printers.h"
 #include "billing/bill_cancel.h"
 #include "billing/bill_edit.h"
 #include "billing/bill_entry.h"
@@ -28,6 +29,8 @@
 #include "stock/stock_register_screen.h"
 #include "support/held_lock.h"
 #include "support/http_recorder.h"
+#include "support/previews.h"
+#include "support/print_dialog.h"
 #include "support/progress_watch.h"
 #include "support/saved_bill.h"
 #include "support/sms_gateway.h"
@@ -54,6 +57,27 @@ namespace {
 
 const QString USER = QStringLiteral("DESK1");
 
+// Answers as `answers` does; as a question stands open, what another counter
+// does meanwhile (`whileOpen`) runs first.
+class QuestionStandsOpen : public DialogResponder {
+public:
+    QuestionStandsOpen(ScriptedResponder &answers, std::function<void()> whileOpen)
+        : m_answers(answers), m_whileOpen(std::move(whileOpen))
+    {
+    }
+    void message(const QString &text) override { m_answers.message(text); }
+    bool question(const QString &text) override { return questionWithDefault(text, true); }
+    bool questionWithDefault(const QString &text, bool defaultYes) override
+    {
+        m_whileOpen();
+        return m_answers.questionWithDefault(text, defaultYes);
+    }
+
+private:
+    ScriptedResponder &m_answers;
+    std::function<void()> m_whileOpen;
+};
+
 qint64 count(const QString &sql) { return db::scalar(db::File::Data, sql).toLongLong(); }
 
 class RoleAtActTest : public ShellTest {
@@ -74,9 +98,13 @@ protected:
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY, RPT_TYPE) "
                                              "VALUES ('UTILITY', 90, 'U', 'Descriptive')"));
         loadSettings();
+        setDialogResponder(&m_questions);
     }
     void TearDown() override
     {
+        setDialogResponder(&responder);
+        printers::useFixedPrinters(std::nullopt);
+        closePreviews();
         db::setBusyWait(db::BUSY_WAIT_MS);
         db::setWaitShown({});
         releaseWorkbooks();
@@ -129,6 +157,16 @@ protected:
         s->TXTDT1->setText(today());
         s->TXTDT2->setText(today());
         s->TXTINV->setText("Dr. ASHA");
+    }
+    // The sale register on today, its item's order slip chosen: the first
+    // test of its list, waiting for Enter.
+    void itemSlipChosen()
+    {
+        registerOnToday();
+        FRMSLR *s = screens().find<FRMSLR>();
+        s->Command10->click();
+        s->List1->setCurrentRow(0);
+        s->List1->setFocus();
     }
     // The cancel-bill screen's look-up of the only bill.
     static void cancelScreenOnOnlyBill()
@@ -197,7 +235,49 @@ protected:
         return [button] { child<QPushButton>(screens().find<S>(), button)->click(); };
     }
 
+    // What another counter does while the act's question or print dialog
+    // stands open (once).
+    void whileOpen()
+    {
+        if (auto change = std::exchange(m_whileOpen, {}))
+            change();
+    }
+    // A preview the screen's button opened, the page not printed yet.
+    void previewBy(const std::function<void()> &button)
+    {
+        rpt::setPrintToPdfFolder({});   // the preview window opens
+        settings().d_kot_printer = settings().d_bill_printer = QStringLiteral("Front Desk");
+        closePreviews();
+        flushEvents();
+        QFile::remove(m_printedPage);
+        button();
+        flushEvents();
+        ASSERT_FALSE(shownPreviews().empty()) << responder.messages.join('|').toStdString();
+        responder.clear();
+    }
+    // Print in the preview last opened, the print dialog answered by printing
+    // to a file.
+    void printInPreview()
+    {
+        const auto shown = shownPreviews();
+        ASSERT_FALSE(shown.empty());
+        printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
+        const PrintDialogAnswer printing([this](int) {
+            whileOpen();
+            return m_printedPage;
+        });
+        shown.back()->findChild<QPushButton *>("PRINT")->click();
+        flushEvents();
+        printers::useFixedPrinters(std::nullopt);
+        m_printDialogs = printing.dialogs();
+    }
+    bool pagePrinted() const { return QFileInfo(m_printedPage).size() > 0; }
+
     QTemporaryDir m_backups, m_printed, m_books;
+    std::function<void()> m_whileOpen;
+    QuestionStandsOpen m_questions{responder, [this] { whileOpen(); }};
+    QString m_printedPage = QDir(m_printed.path()).filePath("PREVIEW-PRINTED.pdf");
+    int m_printDialogs = 0;   // print dialogs answered by the act
     QStringList m_opened;   // workbooks written
     qsizetype m_prints = 0;   // PDF files printed before the act
     int m_previews = 0;       // previews open before the act
@@ -253,6 +333,21 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
         std::function<void()> act;
         std::function<bool()> done;
         std::function<bool()> kept = {};   // a refused act leaves what was typed on the screen
+        QStringList openFor = {};          // every role the act is for (empty: `passes` alone)
+        std::function<bool()> yesDoes = {};   // what the question's Yes does, when not `done`
+        bool inPreview = false;            // Print in a preview the screen opened
+    };
+    const auto openFor = [](Gate g, const QStringList &roles) {
+        g.openFor = roles;
+        return g;
+    };
+    // Print in the preview a guarded screen's button opened: the screen's role.
+    const auto previewPrint = [this](const char *name, const char *lowered, std::function<void()> prepare,
+                                     const char *refusal = "YOU ARE NOT AUTHORISED") {
+        Gate g{name, Whose::LoggedIn, "SADM", lowered, refusal, "", std::move(prepare),
+               [this] { printInPreview(); }, [this] { return pagePrinted(); }};
+        g.inPreview = true;
+        return g;
     };
     // A button of the sale register open on today: SADM's, refused to ADM.
     const auto registerAct = [this](const char *name, const char *button, std::function<bool()> done,
@@ -260,14 +355,27 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
         return Gate{name, Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", question,
                     [this] { registerOnToday(); }, click<FRMSLR>(button), std::move(done)};
     };
-    const Gate gates[] = {
-        {"main menu UTILITY", Whose::LoggedIn, "SADM", "    ", "YOU ARE NOT AUTHORISED", "", openMainMenu(),
-         pressMenuButton("CMDUT"), isOpen<FRMUT>()},
+    // Print in an order slip's preview the sale register opened.
+    const auto slipPrint = [&](const char *name, std::function<void()> registerOpen, std::function<void()> slip) {
+        return previewPrint(name, "ADM",
+                            [this, registerOpen, slip] {
+                                registerOpen();
+                                previewBy(slip);
+                            },
+                            " YOU ARE NOT AUTHORISED");
+    };
+    const auto slipChosen = [] { pressEnter(screens().find<FRMSLR>()->List1); };
+    const std::vector<Gate> gates = {
+        openFor({"main menu UTILITY", Whose::LoggedIn, "SADM", "    ", "YOU ARE NOT AUTHORISED", "", openMainMenu(),
+                 pressMenuButton("CMDUT"), isOpen<FRMUT>()},
+                {"ADM", "SADM", "SUADM"}),
         {"main menu BULK SMS", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED", "", openMainMenu(),
          pressMenuButton("Command7"), isOpen<FRMSMS>()},
-        {"descriptive launcher UTILITY", Whose::LoggedIn, "ADM", "    ", "You  are not Authorised", "",
-         [] { openScreen<FRMRP_D>(); },
-         [] { chooseLine(child<QListWidget>(screens().find<FRMRP_D>(), "List1"), "U-UTILITY"); }, isOpen<FRMUT>()},
+        openFor({"descriptive launcher UTILITY", Whose::LoggedIn, "ADM", "    ", "You  are not Authorised", "",
+                 [] { openScreen<FRMRP_D>(); },
+                 [] { chooseLine(child<QListWidget>(screens().find<FRMRP_D>(), "List1"), "U-UTILITY"); },
+                 isOpen<FRMUT>()},
+                {"ADM", "SADM", "SUADM"}),
         {"bill edit", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED", "", openUtilities(),
          choose("  BILL EDIT/MODIFY"), isOpen<FRMBILLed>()},
         {"dues collection", Whose::LoggedIn, "SADM", "SUADM", "YOU ARE NOT AUTHORISED", "", openUtilities(),
@@ -309,7 +417,7 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
          },
          [] { child<QPushButton>(screens().find<FRMRCP>(), "Command1")->click(); },
          [] { return count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'AFTER BACKUP'") == 0; }},
-        {"report list: delete a report", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED",
+        openFor({"report list: delete a report", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED",
          "ARE YOU SURE TO DELETE ",
          [] {
              ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM PERG_DT"));
@@ -331,7 +439,8 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
          },
          [] { pressF(screens().find<FRMRPL>()->MF3, 9); },
          [] { return count("SELECT COUNT(*) FROM PERG_DT WHERE P_NAME = 'ROLE TEST'") == 0; }},
-        {"report list: delete a whole bill", Whose::LoggedIn, "SUADM", "ADM", "YOU ARE NOT AUTHORISED",
+                {"SADM", "SUADM"}),
+        openFor({"report list: delete a whole bill", Whose::LoggedIn, "SUADM", "ADM", "YOU ARE NOT AUTHORISED",
          "ARE YOU SURE TO DELETE ",
          [] {
              ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DSALE (BILL_NO, NAME) VALUES (7, 'ROLE TEST')"));
@@ -340,6 +449,7 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
          },
          [] { screens().find<FRMRPL>()->Command2->click(); },
          [] { return count("SELECT COUNT(*) FROM DSALE WHERE BILL_NO = 7") == 0; }},
+                {"SADM", "SUADM"}),
         {"stock registers: clear the bills", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED",
          "DELETION CONFIRMED",
          [] {
@@ -431,15 +541,21 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
          },
          click<FRMSMS>("Command1"), [this] { return m_gateway.requests().size() > m_posts; },
          [] { return boxText<FRMSMS>("TXT_MSG") == "ROLE TEST"; }},
-        {"bill edit: the bill saved (PRINT PREVIEW)", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED",
-         "PRINT BILL",
-         [] {
-             settings().D_EDFM = 1;
-             onOnlyBill<FRMBILLed>();
-             screens().find<FRMBILLed>()->txtname->setText("ROLE TEST EDITED");
-         },
-         click<FRMBILLed>("Command6"), [] { return storedName() == "ROLE TEST EDITED"; },
-         [] { return boxText<FRMBILLed>("txtname") == "ROLE TEST EDITED"; }},
+        [&] {
+            // Saved before PRINT BILL is asked: its Yes prints.
+            Gate g{"bill edit: the bill saved (PRINT PREVIEW)", Whose::LoggedIn, "SADM", "ADM",
+                   "YOU ARE NOT AUTHORISED", "PRINT BILL",
+                   [this] {
+                       settings().D_EDFM = 1;
+                       onOnlyBill<FRMBILLed>();
+                       screens().find<FRMBILLed>()->txtname->setText("ROLE TEST EDITED");
+                       m_prints = rpt::printedPdfFiles().size();
+                   },
+                   click<FRMBILLed>("Command6"), [] { return storedName() == "ROLE TEST EDITED"; },
+                   [] { return boxText<FRMBILLed>("txtname") == "ROLE TEST EDITED"; }};
+            g.yesDoes = printed();
+            return g;
+        }(),
         {"bill edit: CANCEL", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED",
          "ARE YOU SURE TO CANCEL THIS BILL",
          [] {
@@ -485,14 +601,36 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
         registerAct("sale register: ORDER SLIP SUMMERY", "Command8", previewed()),
         registerAct("sale register: ORDER SLIP DETAILS", "Command9", previewed()),
         {"sale register: an item's order slip", Whose::LoggedIn, "SADM", "ADM", " YOU ARE NOT AUTHORISED", "",
-         [this] {
-             registerOnToday();
-             FRMSLR *s = screens().find<FRMSLR>();
-             s->Command10->click();
-             s->List1->setCurrentRow(0);
-             s->List1->setFocus();
-         },
-         [] { pressEnter(screens().find<FRMSLR>()->List1); }, previewed()},
+         [this] { itemSlipChosen(); }, slipChosen, previewed()},
+        previewPrint("bill edit: Print in its preview", "ADM",
+                     [this] {
+                         settings().D_EDFM = 1;
+                         onOnlyBill<FRMBILLed>();
+                         responder.answer({true});   // PRINT BILL
+                         previewBy(click<FRMBILLed>("Command6"));
+                     }),
+        previewPrint("bill modify: Print in its preview", "ADM",
+                     [this] {
+                         onOnlyBill<FRMBILLE>();
+                         previewBy(click<FRMBILLE>("Command6"));
+                     }),
+        previewPrint("cancel bill: Print in its preview", "ADM",
+                     [this] {
+                         cancelScreenOnOnlyBill();
+                         previewBy(click<rm>("Command6"));
+                     }),
+        previewPrint("dues collection: Print in the receipt's preview", "SUADM",
+                     [this] {
+                         collectionTyped()->CMDSAVE->click();
+                         flushEvents();
+                         ASSERT_EQ(count("SELECT COUNT(*) FROM RECEIVE"), 1);
+                         previewBy([] { screens().find<FRMDUECOL>()->CMDPREVIEW->click(); });
+                     }),
+        slipPrint("sale register: Print in the ORDER SLIP SUMMERY preview", [this] { registerOnToday(); },
+                  click<FRMSLR>("Command8")),
+        slipPrint("sale register: Print in the ORDER SLIP DETAILS preview", [this] { registerOnToday(); },
+                  click<FRMSLR>("Command9")),
+        slipPrint("sale register: Print in an item's order slip preview", [this] { itemSlipChosen(); }, slipChosen),
         registerAct("sale register: CLEAR DATA", "Command4", [] { return count("SELECT COUNT(*) FROM SALES") == 0; },
                     "ARE YOU SURE TO CLEAR DATA"),
         {"new bill: the bill number unlocked by Up", Whose::LoggedIn, "ADM", "SADM", "", "",
@@ -527,66 +665,115 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
          isOpen<FRMDA>()},
     };
 
-    enum class Change { Lowered, Removed, Raised, Unreadable };
-    const std::pair<Change, const char *> changes[] = {
-        {Change::Lowered, "lowered"}, {Change::Removed, "removed"}, {Change::Raised, "raised"},
-        {Change::Unreadable, "role unreadable"}};
+    // Each act tried with each role stored when it is done, the roles it is
+    // for written here (a blank or a lower-case role is no role); a user
+    // removed, raised (the login's copy lowered), or unreadable; and, where a
+    // question or a print dialog stands between the button and the change,
+    // the role changed while it stands open.
+    enum class Change { Role, Removed, Raised, Unreadable, LoweredWhileOpen, RemovedWhileOpen, RaisedWhileOpen };
+    struct Case {
+        Change change;
+        QString role;   // Change::Role: the role stored
+        const char *name;
+    };
+    const Case cases[] = {{Change::Role, "ADM", "ADM"},
+                          {Change::Role, "SUADM", "SUADM"},
+                          {Change::Role, "SADM", "SADM"},
+                          {Change::Role, "    ", "four blanks"},
+                          {Change::Role, "", "no role"},
+                          {Change::Role, "sadm", "sadm"},
+                          {Change::Removed, {}, "removed"},
+                          {Change::Raised, {}, "raised"},
+                          {Change::Unreadable, {}, "role unreadable"},
+                          {Change::LoweredWhileOpen, {}, "lowered while its question or print dialog is open"},
+                          {Change::RemovedWhileOpen, {}, "removed while its question or print dialog is open"},
+                          {Change::RaisedWhileOpen, {}, "raised while its question or print dialog is open"}};
     for (const Gate &g : gates) {
-        for (const auto &[change, changeName] : changes) {
-            SCOPED_TRACE(std::string(g.name) + ", " + changeName);
+        const QStringList forRoles = g.openFor.isEmpty() ? QStringList{g.passes} : g.openFor;
+        const bool paused = !g.question.isEmpty() || g.inPreview;
+        for (const Case &c : cases) {
+            const bool whileOpen = c.change == Change::LoweredWhileOpen || c.change == Change::RemovedWhileOpen
+                                   || c.change == Change::RaisedWhileOpen;
+            if (whileOpen && !paused)
+                continue;
+            SCOPED_TRACE(std::string(g.name) + ", " + c.name);
             closeAll();
+            closePreviews();
+            rpt::setPrintToPdfFolder(m_printed.path());
             responder.clear();
+            m_whileOpen = {};
+            m_printDialogs = 0;
             // The login leaves its copy of the role; the other counter changes the stored one.
-            const QString atLogin = QString::fromLatin1(change == Change::Raised ? g.lowered : g.passes);
+            const QString atLogin = QString::fromLatin1(c.change == Change::Raised ? g.lowered : g.passes);
             logInAs(atLogin, USER);
             if (g.whose == Whose::Verified) {
                 pv().ADM_USER_NAME = USER;
                 pv().ADM_USER_TYPE = atLogin;
             }
-            if (change == Change::Raised)
+            if (c.change == Change::Raised)
                 storeRole(g.passes);
             g.prepare();
             if (HasFatalFailure())
                 return;
             responder.clear();
             std::unique_ptr<HeldLock> lock;
-            switch (change) {
-            case Change::Lowered: storeRole(g.lowered); break;
+            const bool lets = c.change == Change::Role ? forRoles.contains(c.role)
+                                                       : c.change == Change::Raised || c.change == Change::RaisedWhileOpen;
+            switch (c.change) {
+            case Change::Role: storeRole(c.role); break;
             case Change::Removed:
                 ASSERT_TRUE(db::exec(db::File::App, "DELETE FROM USM WHERE USER_NAME = ?", {USER}));
                 break;
-            case Change::Raised:
-                if (!g.question.isEmpty())
-                    responder.answer({true});
-                break;
+            case Change::Raised: break;
             case Change::Unreadable:
                 db::setBusyWait(200);
                 lock = std::make_unique<HeldLock>(db::appDatabasePath(), HeldLock::Exclusive);
                 ASSERT_TRUE(lock->held());
                 break;
+            case Change::LoweredWhileOpen: m_whileOpen = [&g] { storeRole(g.lowered); }; break;
+            case Change::RemovedWhileOpen:
+                m_whileOpen = [] { db::exec(db::File::App, "DELETE FROM USM WHERE USER_NAME = ?", {USER}); };
+                break;
+            case Change::RaisedWhileOpen:
+                // Raised on another counter: the stored role counts, not the login's copy.
+                m_whileOpen = [&g] {
+                    pv().CUR_USER_TYPE = QString::fromLatin1(g.lowered);
+                    storeRole(g.passes);
+                };
+                break;
             }
+            if (!g.question.isEmpty() && (lets || whileOpen))
+                responder.answer({true});
             g.act();
             flushEvents();
             lock.reset();
             db::setBusyWait(db::BUSY_WAIT_MS);
 
             const QString said = responder.messages.join('|');
-            if (change == Change::Raised) {
-                EXPECT_TRUE(g.done()) << said.toStdString();
-                EXPECT_EQ(responder.questions, g.question.isEmpty() ? QStringList{} : QStringList{g.question})
-                    << responder.questions.join('|').toUtf8().toPercentEncoding(" |:?-").toStdString();
+            const QStringList asked = g.question.isEmpty() || !(lets || whileOpen) ? QStringList{}
+                                                                                  : QStringList{g.question};
+            EXPECT_EQ(responder.questions, asked)
+                << responder.questions.join('|').toUtf8().toPercentEncoding(" |:?-").toStdString();
+            if (g.inPreview)
+                EXPECT_EQ(m_printDialogs, lets || whileOpen ? 1 : 0);
+            // What the Yes (or the print dialog answered) does.
+            const auto &yesDoes = whileOpen && g.yesDoes ? g.yesDoes : g.done;
+            if (lets) {
+                EXPECT_TRUE(yesDoes()) << said.toStdString();
                 EXPECT_FALSE(said.contains("AUTHORISED", Qt::CaseInsensitive)) << said.toStdString();
+                EXPECT_FALSE(said.contains("NO LONGER A USER")) << said.toStdString();
                 continue;
             }
-            EXPECT_FALSE(g.done());
+            EXPECT_FALSE(yesDoes());
             if (g.kept)
                 EXPECT_TRUE(g.kept());
-            EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
-            switch (change) {
-            case Change::Lowered:
+            switch (c.change) {
+            case Change::Role:
+            case Change::LoweredWhileOpen:
                 EXPECT_EQ(responder.messages, *g.refusal ? QStringList{g.refusal} : QStringList{});
                 break;
             case Change::Removed:
+            case Change::RemovedWhileOpen:
                 EXPECT_EQ(responder.messages, QStringList{"User Not Found: DESK1 IS NO LONGER A USER"});
                 break;
             default:
@@ -600,6 +787,7 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
             }
         }
     }
+    closePreviews();
 }
 
 // A gate held up by another counter's save says so while it waits: the wait
