@@ -1,5 +1,5 @@
 // A text-report screen holds a visit while the desk gives its bill a new
-// number (reference and day kept): the save is refused with "LOAD THE VISIT
+// number (reference and day kept) or a new day: the save is refused with "LOAD THE VISIT
 // AGAIN", and leaving the same reference again, as told, takes the bill as
 // it stands now, keeps the report typed and lets it be saved.
 #include "support/visit_counters.h"
@@ -194,6 +194,41 @@ TEST_F(ReloadAfterRenumber, OldReferenceLeftAgainNeverTakesAnotherPatientsBill)
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ?").arg(c.table),
                         {on.ref.toLongLong()}),
                   0);
+        on.screen->closeScreen();
+        flushEvents();
+    }
+}
+
+// The desk gives her bill the day before: leaving the reference again takes
+// the bill as it stands and hands the visit on with its new day, so a screen
+// opened next never looks for her under today's reference.
+TEST_F(ReloadAfterRenumber, ReDatedBillLeftAgainIsHandedOnWithItsNewDay)
+{
+    const QDate today = QDate::currentDate(), yesterday = today.addDays(-1);
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.screen);
+        OnScreen on;
+        ASSERT_NO_FATAL_FAILURE(meenaTyped(c, &on));
+        ASSERT_EQ(pv().PICK_REF_DT, today);
+
+        auto *m = openScreen<FRMBILLE>();
+        findBill(m, on.ref, today.toString("dd/MM/yyyy"));
+        ASSERT_TRUE(m->hasBill());
+        typeNewDay(m, yesterday);
+        printBy([m] { m->Command3->click(); }, true);
+        ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        m->closeScreen();
+        flushEvents();
+        ASSERT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE DREF = ? AND BILL_DT = ?", {on.ref, db::isoDate(yesterday)}),
+                  1);
+
+        present(on.screen);
+        responder.clear();
+        enterOn(on.refBox);
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(on.typed(), c.typed);
+        EXPECT_EQ(pv().PICK_REF_NO, on.ref);
+        EXPECT_EQ(pv().PICK_REF_DT, yesterday);
         on.screen->closeScreen();
         flushEvents();
     }

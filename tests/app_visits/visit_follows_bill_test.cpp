@@ -158,16 +158,6 @@ protected:
                      {n, d, n, d, n, d, billNo, d, billNo, d});
     }
 
-    // A new bill date typed over the one shown, and Enter.
-    static void typeNewDay(BillScreen *s, const QDate &day)
-    {
-        s->TXTRDT->setFocus();
-        typeText(s->TXTRDT, day.toString("ddMMyyyy"));
-        pressEnter(s->TXTRDT);
-        flushEvents();
-        ASSERT_EQ(s->TXTRDT->text(), day.toString("dd/MM/yyyy"));
-    }
-
     // The descriptive and histopathology screens on the visit of `ref` and
     // `day`: MEENA RAO's FNAC and histopathology reports as saved.
     void expectTextReportsOf(const QString &ref, const QDate &day)

@@ -158,3 +158,13 @@ inline void typeNewReference(BillScreen *s, const QString &ref)
     pressKey(s->TXTREF, Qt::Key_Tab);
     flushEvents();
 }
+
+// A new bill date typed over the one shown on a bill screen, and Enter.
+inline void typeNewDay(BillScreen *s, const QDate &day)
+{
+    s->TXTRDT->setFocus();
+    typeText(s->TXTRDT, day.toString("ddMMyyyy"));
+    pressEnter(s->TXTRDT);
+    flushEvents();
+    ASSERT_EQ(s->TXTRDT->text(), day.toString("dd/MM/yyyy"));
+}
