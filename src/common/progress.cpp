@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QProgressDialog>
 #include <QWidget>
 #include <algorithm>
@@ -60,6 +61,10 @@ void ProgressRun::show()
     m_dialog->setObjectName(QStringLiteral("PROGRESS"));
     m_dialog->setWindowTitle(window && !window->windowTitle().isEmpty() ? window->windowTitle()
                                                                          : QStringLiteral("VARNOLAB"));
+    // Wide enough for its caption beside the title bar's buttons.
+    m_dialog->setMinimumWidth(
+        std::max(m_dialog->sizeHint().width(),
+                 m_dialog->fontMetrics().horizontalAdvance(m_dialog->windowTitle()) + 160));
     // Nothing else takes a key or a click while the work runs.
     m_dialog->setWindowModality(Qt::ApplicationModal);
     m_dialog->setAutoReset(false);
