@@ -18,6 +18,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -234,9 +235,16 @@ inline void pressKey(QWidget *target, int key, const QString &text = {})
         x.flush(x.display);
         QElapsedTimer waited;
         waited.start();
-        while (!arrival.released && waited.elapsed() < 600000)
+        QTimer wake;   // the wait looks at the clock even when no event comes
+        wake.start(100);
+        while (!arrival.released && waited.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        return;
+        if (arrival.released)
+            return;
+        // The window manager kept the key from the window: said, and the key
+        // given to the program directly, so the run goes on.
+        QTextStream(stderr) << "bench: the key typed through the X server did not reach " << target->objectName()
+                            << "; given directly\n";
     }
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(target, &press);
