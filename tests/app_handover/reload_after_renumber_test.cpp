@@ -97,18 +97,24 @@ protected:
         ASSERT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE BILL_NO = ? AND DREF = ?", {number.toLongLong(), ref}), 1);
     }
 
-    // The desk gives bill `ref` the reference `newRef` on bill modify, and
-    // bills Mr. SECOND PATIENT under `ref` for `tests`.
-    void referenceGivenToAnotherPatient(const QString &ref, const QString &newRef, const QStringList &tests)
+    // Today's bill `ref` changed by `change` on bill modify and saved.
+    void savedOnBillModify(const QString &ref, const std::function<void(FRMBILLE *)> &change)
     {
         auto *m = openScreen<FRMBILLE>();
         findBill(m, ref, QDate::currentDate().toString("dd/MM/yyyy"));
         ASSERT_TRUE(m->hasBill());
-        typeNewReference(m, newRef);
+        change(m);
         printBy([m] { m->Command3->click(); }, true);
         ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         m->closeScreen();
         flushEvents();
+    }
+
+    // The desk gives bill `ref` the reference `newRef` on bill modify, and
+    // bills Mr. SECOND PATIENT under `ref` for `tests`.
+    void referenceGivenToAnotherPatient(const QString &ref, const QString &newRef, const QStringList &tests)
+    {
+        ASSERT_NO_FATAL_FAILURE(savedOnBillModify(ref, [&newRef](FRMBILLE *m) { typeNewReference(m, newRef); }));
         FRMBILL *s = openScreen<FRMBILL>();
         typePatient(s, {"Mr. ", "SECOND PATIENT", "40", "Yrs./M", {}, {}, "GENERAL", {}});
         typeNewReference(s, ref);
@@ -211,14 +217,7 @@ TEST_F(ReloadAfterRenumber, ReDatedBillLeftAgainIsHandedOnWithItsNewDay)
         ASSERT_NO_FATAL_FAILURE(meenaTyped(c, &on));
         ASSERT_EQ(pv().PICK_REF_DT, today);
 
-        auto *m = openScreen<FRMBILLE>();
-        findBill(m, on.ref, today.toString("dd/MM/yyyy"));
-        ASSERT_TRUE(m->hasBill());
-        typeNewDay(m, yesterday);
-        printBy([m] { m->Command3->click(); }, true);
-        ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        m->closeScreen();
-        flushEvents();
+        ASSERT_NO_FATAL_FAILURE(savedOnBillModify(on.ref, [&](FRMBILLE *m) { typeNewDay(m, yesterday); }));
         ASSERT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE DREF = ? AND BILL_DT = ?", {on.ref, db::isoDate(yesterday)}),
                   1);
 
