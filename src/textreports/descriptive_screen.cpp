@@ -299,13 +299,20 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
     const QString dateText = TXTRDT->text();
     const auto ref = descRefNumber(refText);
     // The visit on the screen already: the typed report stays, under its
-    // bill as it stands now, and the findings come back from the day's bills.
+    // bill and the bill's header as they stand now, and the findings come
+    // back from the day's bills.
     if (m_loaded.is(refText, dateText)) {
         MF2->hide();
-        if (takeBillAgain(m_loaded, ref, T_CODE->text())) {
-            m_untouched.billNo = m_loaded.billNo();
-            m_untouched.billDay = m_loaded.billDay();
-            pv().handOverVisit(refText, m_loaded.billDay());
+        const bool untouched = currentReport() == m_untouched;
+        if (takeHeldVisitAgain(m_loaded, refText, ref, T_CODE->text(), doctorPick, [this](const BillLine &bill) {
+                showBillPatient(bill);
+            })) {
+            if (untouched) {
+                markUntouched();
+            } else {
+                m_untouched.billNo = m_loaded.billNo();
+                m_untouched.billDay = m_loaded.billDay();
+            }
         }
         return;
     }
@@ -332,11 +339,8 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
             TXTREF->clear();
         return;
     }
-    if (bill) {
-        txtname->setText(bill->name);
-        txtage->setText(bill->age);
-        txtyfm->setText(bill->unitSex);
-    }
+    if (bill)
+        showBillPatient(*bill);
     MF2->hide();
     m_loaded.take(refText, dateText, bill ? bill->billNo : 0, bill ? bill->billDate : QDate(),
                   bill ? bill->billId : 0);
@@ -353,6 +357,13 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
     doctorPick->takeLoadedDoctor(loadedDoctor(bill ? std::optional<QString>(bill->doctor) : std::nullopt,
                                               saved ? std::optional<QString>(saved->doctor) : std::nullopt));
     markUntouched();
+}
+
+void FRMGN::showBillPatient(const BillLine &bill)
+{
+    txtname->setText(bill.name);
+    txtage->setText(bill.age);
+    txtyfm->setText(bill.unitSex);
 }
 
 void FRMGN::markUntouched() { m_untouched = currentReport(); }

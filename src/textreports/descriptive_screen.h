@@ -118,6 +118,8 @@ private:
 
     // The report as it stood when the screen opened, loaded a visit or saved.
     void markUntouched();
+    // The patient block of a visit from its bill line.
+    void showBillPatient(const textreports::BillLine &bill);
 
     // The visit the header was loaded for: leaving TXTREF again on the same
     // reference and date takes its bill again, and typed findings stay.

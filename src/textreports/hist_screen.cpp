@@ -281,16 +281,23 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
     const QString dateText = TXTRDT->text();
     const auto ref = refNumber(refText);
     // The visit on the screen already: what was typed stays, under its bill
-    // as it stands now.
+    // and the bill's header as they stand now.
     if (m_loaded.is(refText, dateText)) {
-        if (takeBillAgain(m_loaded, ref, m_testCode)) {
-            m_untouched.billNo = m_loaded.billNo();
-            m_untouched.billDay = m_loaded.billDay();
+        const bool untouched = currentReport() == m_untouched;
+        if (takeHeldVisitAgain(m_loaded, refText, ref, m_testCode, doctorPick,
+                               [this](const BillLine &bill) { showBillPatient(bill); })) {
+            if (untouched) {
+                markUntouched();
+            } else {
+                m_untouched.billNo = m_loaded.billNo();
+                m_untouched.billDay = m_loaded.billDay();
+            }
+            // The report as stored differs from a header the bill changed:
+            // only its bill's number and day follow.
             if (m_shown) {
                 m_shown->billNo = m_loaded.billNo();
                 m_shown->billDay = m_loaded.billDay();
             }
-            pv().handOverVisit(refText, m_loaded.billDay());
         }
         return;
     }
@@ -316,10 +323,8 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
             TXTREF->clear();
         return;
     }
-    if (bill) {
-        txtname->setText(bill->name);
-        txtage->setText((bill->age.trimmed() + QLatin1Char(' ') + bill->unitSex.trimmed()).trimmed());
-    }
+    if (bill)
+        showBillPatient(*bill);
     if (stored)
         showSaved(*stored);
     // The visit's doctor: its bill's as the bill stands now.
@@ -332,6 +337,12 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
     // The visit this screen holds is handed to the report screens opened next.
     pv().handOverVisit(TXTREF->text(), m_loaded.billDay());
     markUntouched();
+}
+
+void FRMHIST::showBillPatient(const BillLine &bill)
+{
+    txtname->setText(bill.name);
+    txtage->setText((bill.age.trimmed() + QLatin1Char(' ') + bill.unitSex.trimmed()).trimmed());
 }
 
 void FRMHIST::markUntouched() { m_untouched = currentReport(); }

@@ -117,6 +117,8 @@ private:
     // The refusal of a save or print of the report on the screen; empty when it may go.
     QString refusal() const;
     void markUntouched();
+    // The patient block of a visit from its bill line.
+    void showBillPatient(const textreports::BillLine &bill);
 
     std::optional<textreports::HistReport> m_shown;   // a reopened report as loaded
     textreports::LoadedReportVisit m_loaded;

@@ -54,7 +54,9 @@ bool visitFound(bool billLine, bool savedReport, VisitRoad road)
     return false;
 }
 
-bool takeBillAgain(LoadedReportVisit &visit, std::optional<qint64> refNo, const QString &testCode)
+bool takeHeldVisitAgain(LoadedReportVisit &visit, const QString &refText, std::optional<qint64> refNo,
+                        const QString &testCode, results::ReportDoctorPick *doctorPick,
+                        const std::function<void(const BillLine &)> &showPatient)
 {
     if (visit.billId() == 0)
         return false;
@@ -69,6 +71,9 @@ bool takeBillAgain(LoadedReportVisit &visit, std::optional<qint64> refNo, const 
         return false;
     }
     visit.retake(now->billNo, now->billDate);
+    showPatient(*now);
+    doctorPick->takeLoadedDoctor(loadedDoctor(now->doctor, doctorPick->DR_TEXT));
+    pv().handOverVisit(refText, now->billDate);
     return true;
 }
 

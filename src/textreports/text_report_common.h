@@ -72,12 +72,21 @@ enum class VisitRoad { Typed, HandedOver, ReportList };
 // without its test opens empty, with nothing told.
 bool visitFound(bool billLine, bool savedReport, VisitRoad road);
 
-// Leaving the reference box again on the visit loaded: its own bill, found
-// by its identity, is taken as it stands now (another counter may have given
-// it a new number or day), never another bill under that reference. False
-// when there is none to take: the visit has no bill identity (nothing is
-// told), or its bill no longer carries test `testCode` under `refNo` (told).
-bool takeBillAgain(LoadedReportVisit &visit, std::optional<qint64> refNo, const QString &testCode);
+struct BillLine;
+
+// Leaving the reference box again on the visit loaded (`refText`, number
+// `refNo`): its own bill, found by its identity, is taken as it stands now
+// (another counter may have given it a new number or day, a new doctor,
+// name or age), never another bill under that reference. The patient block
+// (`showPatient`) and the doctor take the bill's header as the load of any
+// visit does; a bill that names no doctor (SELF) keeps the doctor on the
+// screen. What was typed in the report stays. The visit is handed on with
+// its bill's day. False when there is none to take: the visit has no bill
+// identity (nothing is told), or its bill no longer carries test `testCode`
+// under `refNo` (told).
+bool takeHeldVisitAgain(LoadedReportVisit &visit, const QString &refText, std::optional<qint64> refNo,
+                        const QString &testCode, results::ReportDoctorPick *doctorPick,
+                        const std::function<void(const BillLine &)> &showPatient);
 
 // The doctor a text report's load takes: the one its bill carries now
 // (`billDoctor`), unless the bill names none (empty or SELF) and a report was

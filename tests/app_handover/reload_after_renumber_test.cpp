@@ -6,12 +6,17 @@
 
 #include "billing/bill_modify.h"
 #include "support/bill_by_keys.h"
+#include "layouts/output.h"
+#include "support/previews.h"
+#include "support/render_pdf.h"
 #include "support/report_visits.h"
 #include "support/result_screen.h"
 #include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 
+#include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -38,15 +43,18 @@ protected:
         QPushButton *save = nullptr;
         std::function<QString()> typed;    // the report typed, as the screen shows it
         std::function<qint64()> billNo;    // the bill of the visit it holds
+        QLineEdit *doctor = nullptr;
+        QPushButton *print = nullptr;
     };
 
-    // Mrs. MEENA RAO billed HAEMOGLOBIN and the test of `c` at the desk, her
-    // visit loaded on the screen of `c` and the report of `c` typed.
-    void meenaTyped(const Case &c, OnScreen *on)
+    // Mrs. MEENA RAO billed HAEMOGLOBIN and the test of `c` at the desk (with
+    // `doctor` picked, when one is given), her visit loaded on the screen of
+    // `c` and the report of `c` typed.
+    void meenaTyped(const Case &c, OnScreen *on, const QString &doctor = {})
     {
         const bool hist = QString(c.screen) == "histopathology";
         const QString ref = billByKeys(responder, {.title = "Mrs. ", .name = "MEENA RAO", .age = "35", .unit = "Yrs./F",
-                                      .tests = {"HAEMOGLOBIN", c.test}});
+                                      .tests = {"HAEMOGLOBIN", c.test}, .doctor = doctor});
         if (hist)
             ASSERT_EQ(count("SELECT COUNT(*) FROM SALES WHERE DREF = ? AND T_CODE = 950", {ref}), 1);
         responder.clear();
@@ -58,13 +66,13 @@ protected:
             h->Text1->selectAll();
             typeText(h->Text1, c.typed);
             *on = {ref, h, h->TXTREF, h->txtname, h->Command2, [h] { return h->Text1->text(); },
-                   [h] { return h->currentReport().billNo; }};
+                   [h] { return h->currentReport().billNo; }, h->TXTDR, h->Command1};
         } else {
             FRMGN *d = openAndLoad<FRMGN>(c.test, ref);
             ASSERT_EQ(d->txtname->text(), "MEENA RAO") << responder.messages.join('|').toStdString();
             typeCell(d->MF3, 1, 2, c.typed);
             *on = {ref, d, d->TXTREF, d->txtname, d->Command2, [d] { return d->MF3->textMatrix(1, 2); },
-                   [d] { return d->currentReport().billNo; }};
+                   [d] { return d->currentReport().billNo; }, d->TXTDR, d->Command1};
         }
     }
 
@@ -230,5 +238,133 @@ TEST_F(ReloadAfterRenumber, ReDatedBillLeftAgainIsHandedOnWithItsNewDay)
         EXPECT_EQ(pv().PICK_REF_DT, yesterday);
         on.screen->closeScreen();
         flushEvents();
+    }
+}
+
+// Her bill corrected on bill modify (doctor, name or age) while her report,
+// typed and saved, stays on the screen: leaving the reference again takes the
+// bill's header as it stands, as the load of any visit does, and keeps the
+// report typed; walked by Enter through the header and the doctor list, the
+// save stores and the page prints the bill's header.
+TEST_F(ReloadAfterRenumber, HeldVisitLeftAgainTakesTheBillsHeaderAsItStands)
+{
+    const QString SHARMA = "Dr. A. K. SHARMA", BRAO = "Dr. B. RAO";
+    const struct Correction {
+        const char *what;
+        QLineEdit *FRMBILLE::*box;   // the box retyped on bill modify (none: nothing changed)
+        const char *typed;
+        QString doctor, name, age;   // the bill's header after it
+    } corrections[] = {
+        {"doctor corrected", &FRMBILLE::TXTINV, "b. rao", BRAO, "MEENA RAO", "35"},
+        {"name corrected", &FRMBILLE::txtname, "MEENA R. IYER", SHARMA, "MEENA R. IYER", "35"},
+        {"age corrected", &FRMBILLE::txtage, "53", SHARMA, "MEENA RAO", "53"},
+        {"nothing changed", nullptr, "", SHARMA, "MEENA RAO", "35"},
+    };
+    setSetting("D_PRINT_MOD", "D");
+    for (const Case &c : CASES) {
+        const bool hist = QString(c.screen) == "histopathology";
+        for (const Correction &k : corrections) {
+            SCOPED_TRACE(std::string(c.screen) + ", " + k.what);
+            for (const char *table : {"DNMK", "PERG_DT", "PERH_DT"})
+                ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("DELETE FROM %1").arg(table)));
+            for (const char *doctor : {"A. K. SHARMA", "B. RAO"})
+                ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES (?, 'Dr.', 10)",
+                                     {doctor}));
+            OnScreen on;
+            ASSERT_NO_FATAL_FAILURE(meenaTyped(c, &on, "sharma"));
+            ASSERT_EQ(on.doctor->text(), SHARMA);
+            enterOn(on.save);
+            ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND DR_NAME = ?").arg(c.table),
+                            {on.ref.toLongLong(), SHARMA}),
+                      count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.table)));
+
+            if (k.box) {
+                ASSERT_NO_FATAL_FAILURE(savedOnBillModify(on.ref, [&k](FRMBILLE *m) {
+                    QLineEdit *box = m->*k.box;
+                    box->setFocus();
+                    box->selectAll();
+                    typeText(box, k.typed);
+                    pressEnter(box);
+                    flushEvents();
+                }));
+                ASSERT_EQ(count("SELECT COUNT(*) FROM SALES WHERE DREF = ? AND DR_NAME = ? AND WT_NAME = ? AND AGE = ?",
+                                {on.ref, k.doctor, k.name, k.age}),
+                          2);
+            }
+
+            // Back on the open screen: the reference left again, the header
+            // walked by Enter to the doctor list and Enter there, SAVE, PRINT.
+            present(on.screen);
+            responder.clear();
+            enterOn(on.refBox);
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            EXPECT_EQ(on.doctor->text(), k.doctor);
+            EXPECT_EQ(on.name->text(), k.name);
+            EXPECT_EQ(on.typed(), c.typed);
+            const QString ageColumn = hist ? "L_AGE" : "AGE";
+            const QString age = hist ? k.age + " Yrs./F" : k.age;
+            const QString referredBy = hist ? "Refered by" : "Referred by";
+            const auto storedHeader = [&] {
+                return storedRows(QStringLiteral("SELECT DISTINCT DR_NAME || '|' || P_NAME || '|' || %1 FROM %2 "
+                                                 "WHERE REF_NO = %3")
+                                      .arg(ageColumn, c.table, on.ref));
+            };
+            const auto lastPageNamesTheBill = [&] {
+                const QString page = ::pdfText(rpt::printedPdfFiles().last(), true).all().simplified();
+                EXPECT_TRUE(page.contains(
+                    QRegularExpression(referredBy + " (: )?" + QRegularExpression::escape(k.doctor))))
+                    << page.toStdString();
+                EXPECT_TRUE(page.contains(k.name)) << page.toStdString();
+                EXPECT_TRUE(page.contains(age)) << page.toStdString();
+                EXPECT_TRUE(page.contains(c.typed)) << page.toStdString();
+            };
+            QListWidget *list = nullptr;
+            if (hist) {
+                auto *h = static_cast<FRMHIST *>(on.screen);
+                EXPECT_EQ(h->txtage->text(), age);
+                // PRINT PREVIEW of the report reloaded: a header the bill
+                // changed is stored before it is previewed.
+                const int previewedBefore = int(rpt::printedPdfFiles().size());
+                h->Command6->click();
+                flushEvents();
+                EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+                EXPECT_EQ(storedHeader(), QStringList{k.doctor + "|" + k.name + "|" + age});
+                ASSERT_EQ(int(rpt::printedPdfFiles().size()), previewedBefore + 1);
+                lastPageNamesTheBill();
+                closePreviews();
+                present(h);
+                for (QLineEdit *box : {h->TXTRDT, h->txtname, h->txtage, h->TXTSPECI, h->TXTINV})
+                    enterOn(box);
+                list = h->DLIST;
+            } else {
+                auto *d = static_cast<FRMGN *>(on.screen);
+                EXPECT_EQ(d->txtage->text(), k.age);
+                d->txtmr->setFocus();
+                for (int i = 0; i < 7 && focused() != d->DLIST; ++i) {
+                    enterOnFocus();
+                    flushEvents();
+                }
+                list = d->DLIST;
+            }
+            ASSERT_EQ(focused(), list);
+            pressEnter(list);
+            flushEvents();
+            EXPECT_EQ(on.doctor->text(), k.doctor);
+            const int printedBefore = int(rpt::printedPdfFiles().size());
+            enterOn(on.save);
+            on.print->click();
+            flushEvents();
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+
+            EXPECT_EQ(storedHeader(), QStringList{k.doctor + "|" + k.name + "|" + age});
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND TEST_V = ?").arg(c.table),
+                            {on.ref.toLongLong(), c.typed}),
+                      1);
+            ASSERT_EQ(int(rpt::printedPdfFiles().size()), printedBefore + 1);
+            lastPageNamesTheBill();
+            on.screen->closeScreen();
+            flushEvents();
+        }
     }
 }
