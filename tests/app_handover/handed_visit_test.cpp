@@ -236,15 +236,17 @@ TEST_F(HandedVisit, NextEndsTheHandOver)
 // A screen the report list opened on Mr. OLD PATIENT's report of a week ago
 // (under LEELA's reference) is left open; REPORT then loads a visit of today
 // (LEELA's, without the test the other screen asks for, or ASHA's, with it),
-// and perhaps prints it by DESCRIPTIVE or ends it by NEXT; a road opens the
-// other text screen. It opens on the visit REPORT holds, of its day, or
-// empty and silent: never on the report list's patient and day.
+// and perhaps prints it by DESCRIPTIVE or ends it by NEXT, or the list's
+// Enter on his row again is kept out by the report typed on that screen (No
+// to dropping it); a road opens the other text screen. It opens on the visit
+// REPORT holds, of its day, or empty and silent: never on the report list's
+// patient and day.
 TEST_F(HandedVisit, TheReportListsRowIsTakenByTheScreenItOpensOnly)
 {
     // Mr. OLD PATIENT's reports of a week ago, under LEELA's reference.
     saveReports(leela, QDate::currentDate().addDays(-7), "OLD PATIENT", "70", "LEFT AXILLA", "SKIN",
                 "NODULE FOR A YEAR");
-    enum class Step { Load, Descriptive, Next };
+    enum class Step { Load, Descriptive, Next, ListKeptOut };
     enum class Road { MainMenu, Launcher, OlderLauncher };
     const struct Case {
         const char *name;
@@ -267,6 +269,19 @@ TEST_F(HandedVisit, TheReportListsRowIsTakenByTheScreenItOpensOnly)
         {"list opens HISTOPATH; REPORT loads ASHA; the launcher", true, Step::Load, Road::Launcher, true},
         {"list opens HISTOPATH; REPORT loads ASHA, NEXT; main menu REPORT, the launcher", true, Step::Next,
          Road::MainMenu, true},
+        {"list opens HISTOPATH, typed; REPORT loads ASHA; the list's row kept out; the launcher", true,
+         Step::ListKeptOut, Road::Launcher, true},
+        {"list opens HISTOPATH, typed; REPORT loads LEELA; the list's row kept out; main menu REPORT, the launcher",
+         true, Step::ListKeptOut, Road::MainMenu, false},
+        {"list opens FNAC, typed; REPORT loads ASHA; the list's row kept out; main menu REPORT, the launcher", false,
+         Step::ListKeptOut, Road::MainMenu, true},
+        {"list opens FNAC, typed; REPORT loads LEELA; the list's row kept out; the launcher", false,
+         Step::ListKeptOut, Road::Launcher, false},
+    };
+    const QString typed = "Typed, not saved";
+    // What the screen the list opened holds: the text typed there.
+    auto typedThere = [&](bool hist) {
+        return hist ? screens().find<FRMHIST>()->Text1->text() : screens().find<FRMGN>()->MF3->textMatrix(1, 2);
     };
     const QDate weekAgo = QDate::currentDate().addDays(-7);
     for (const Case &c : cases) {
@@ -276,6 +291,18 @@ TEST_F(HandedVisit, TheReportListsRowIsTakenByTheScreenItOpensOnly)
         reopenReportFromList(&FRMRPL::TXTN, "OLD PATIENT", c.listOpensHist ? "HISTOPATH" : "FNAC");
         const Shown opened = shown(c.listOpensHist);
         ASSERT_EQ(opened.name, "OLD PATIENT") << responder.messages.join('|').toStdString();
+        if (c.step == Step::ListKeptOut) {
+            // A report typed there and not saved.
+            if (c.listOpensHist) {
+                FRMHIST *h = screens().find<FRMHIST>();
+                h->Text1->setFocus();
+                h->Text1->selectAll();
+                typeText(h->Text1, typed);
+            } else {
+                typeCell(screens().find<FRMGN>()->MF3, 1, 2, typed);
+            }
+            ASSERT_EQ(typedThere(c.listOpensHist), typed);
+        }
 
         // Back to REPORT, the screen the list opened left open.
         FRMRP *report = screens().find<FRMRP>();
@@ -296,6 +323,17 @@ TEST_F(HandedVisit, TheReportListsRowIsTakenByTheScreenItOpensOnly)
         } else if (c.step == Step::Next) {
             report->Command3->click();
             flushEvents();
+        } else if (c.step == Step::ListKeptOut) {
+            // The list again, Enter on his row: No to dropping the report typed.
+            FRMRPL *list = screens().find<FRMRPL>();
+            ASSERT_TRUE(list);
+            present(list);
+            responder.clear();
+            responder.answer({false});
+            enterOnListedReport(list, c.listOpensHist ? "HISTOPATH" : "FNAC");
+            EXPECT_EQ(responder.questions, QStringList{textreports::DROP_UNSAVED_REPORT});
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            EXPECT_EQ(typedThere(c.listOpensHist), typed);
         }
         responder.clear();
 
@@ -325,6 +363,8 @@ TEST_F(HandedVisit, TheReportListsRowIsTakenByTheScreenItOpensOnly)
             EXPECT_EQ(s.cursorAt, s.date);
         // The screen the list opened is still on its own visit.
         EXPECT_EQ(shown(c.listOpensHist).name, "OLD PATIENT");
+        if (c.step == Step::ListKeptOut)
+            EXPECT_EQ(typedThere(c.listOpensHist), typed);
         closeScreens();
         flushEvents();
         responder.clear();

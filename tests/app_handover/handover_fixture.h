@@ -38,15 +38,10 @@ inline void enterOnLine(QListWidget *list, const QString &test)
     flushEvents();
 }
 
-// The report list opened, `box` (its reference or name box) given `search`
-// with Enter, and Enter on the first report (not bill) row of `kind`.
-inline void reopenReportFromList(QLineEdit *FRMRPL::*box, const QString &search, const QString &kind)
+// Enter on the first report (not bill) row of `kind` the open report list
+// shows.
+inline void enterOnListedReport(FRMRPL *list, const QString &kind)
 {
-    FRMRPL *list = openScreen<FRMRPL>();
-    (list->*box)->setFocus();
-    typeText(list->*box, search);
-    pressEnter(list->*box);
-    flushEvents();
     int row = -1;
     for (int r = 1; r < list->MF3->rows() && row < 0; ++r)
         if (const textreports::ListRow *l = list->listedRow(r))
@@ -57,6 +52,18 @@ inline void reopenReportFromList(QLineEdit *FRMRPL::*box, const QString &search,
     list->MF3->setCurrentCell(row, 1);
     pressEnter(list->MF3);
     flushEvents();
+}
+
+// The report list opened, `box` (its reference or name box) given `search`
+// with Enter, and Enter on the first report (not bill) row of `kind`.
+inline void reopenReportFromList(QLineEdit *FRMRPL::*box, const QString &search, const QString &kind)
+{
+    FRMRPL *list = openScreen<FRMRPL>();
+    (list->*box)->setFocus();
+    typeText(list->*box, search);
+    pressEnter(list->*box);
+    flushEvents();
+    enterOnListedReport(list, kind);
 }
 
 class HandOverTest : public ShellTest {

@@ -4,6 +4,7 @@
 // when another visit's doctor was picked on the same screen before.
 #include "handover_fixture.h"
 
+#include "common/pick_lists.h"
 #include "results/report_doctor_pick.h"
 #include "support/bill_by_keys.h"
 #include "support/render_pdf.h"
@@ -86,6 +87,15 @@ protected:
     {
         d->txtmr->setFocus();
         walk(d, {"txtname", "txtage", "List2", "txtyfm", "TXTSPECI", "TXTINV", "DLIST"});
+    }
+    // The operator's Down keys in the doctor list until `entry` is current.
+    static void downTo(QListWidget *list, const QString &entry)
+    {
+        auto on = [&] { return list->currentItem() && list->currentItem()->text() == entry; };
+        for (int i = 0; i <= list->count() && !on(); ++i)
+            pressKey(list, Qt::Key_Down);
+        ASSERT_TRUE(on()) << "the list holds no \"" << entry.toStdString() << "\": "
+                          << listEntries(list).join('|').toStdString();
     }
 
     QString m_asha, m_gopal;
@@ -203,11 +213,22 @@ TEST_F(LoadedDoctor, EnterThroughTheHeaderKeepsTheBilledDoctor)
 // one) and billed, or the bill's doctor renamed or removed on the doctor
 // list, or corrected on the bill after the visit's report was saved. The
 // visit loaded by its reference, the header walked by Enter, Enter in the
-// doctor list, the report saved and printed.
+// doctor list, the report saved and printed. On the text screens also: a
+// SELF bill keeps the doctor its report was saved with; the operator's move
+// in the list to a doctor renamed or added since the screen opened stores
+// the one he moved to.
 TEST_F(LoadedDoctor, StoredAndPrintedDoctorIsTheBillsAsItStandsNow)
 {
     enum class On { Histopathology, Descriptive, Report };
-    enum class Change { QuickAdded, Renamed, Removed, CorrectedOnTheBill };
+    enum class Change {
+        QuickAdded,
+        Renamed,
+        Removed,
+        CorrectedOnTheBill,
+        SelfBillReportSaved,
+        RenamedNewNamePicked,
+        AddedThenPicked
+    };
     const struct Screen {
         const char *name;
         On on;
@@ -220,11 +241,15 @@ TEST_F(LoadedDoctor, StoredAndPrintedDoctorIsTheBillsAsItStandsNow)
     const struct {
         const char *name;
         Change change;
+        bool textScreensOnly = false;
     } changes[] = {
         {"doctor added after the screen opened", Change::QuickAdded},
         {"doctor renamed after the bill", Change::Renamed},
         {"doctor removed after the bill", Change::Removed},
         {"doctor corrected on the bill after the report was saved", Change::CorrectedOnTheBill},
+        {"SELF bill, its report saved with Dr. ANAND RAO, reopened", Change::SelfBillReportSaved, true},
+        {"doctor renamed after the bill, the new name picked in the list", Change::RenamedNewNamePicked, true},
+        {"doctor added after the screen opened, picked in the list", Change::AddedThenPicked, true},
     };
     QWidget *open = nullptr;
     // The screen opened with no visit handed over.
@@ -243,13 +268,16 @@ TEST_F(LoadedDoctor, StoredAndPrintedDoctorIsTheBillsAsItStandsNow)
         flushEvents();
     };
     // The visit of `ref` loaded by keys, walked by Enter to the doctor list
-    // and Enter there, saved and printed: what the doctor box shows then.
-    auto reportVisit = [&](On on, const QString &ref) -> QString {
+    // (on a text screen Down there to `pick` when one is given) and Enter
+    // there, saved and printed: what the doctor box shows then.
+    auto reportVisit = [&](On on, const QString &ref, const QString &pick = QString()) -> QString {
         present(open);
         if (on == On::Histopathology) {
             auto *h = static_cast<FRMHIST *>(open);
             typeVisitReference(h, ref);
             walkHistHeader(h);
+            if (!pick.isEmpty())
+                downTo(h->DLIST, pick);
             pressEnter(h->DLIST);
             h->Command2->click();   // SAVE
             flushEvents();
@@ -260,6 +288,8 @@ TEST_F(LoadedDoctor, StoredAndPrintedDoctorIsTheBillsAsItStandsNow)
             auto *d = static_cast<FRMGN *>(open);
             typeVisitReference(d, ref);
             walkDescriptiveHeader(d);
+            if (!pick.isEmpty())
+                downTo(d->DLIST, pick);
             pressEnter(d->DLIST);
             saveFinding(d, "Right neck");
             d->Command1->click();   // PRINT
@@ -285,6 +315,8 @@ TEST_F(LoadedDoctor, StoredAndPrintedDoctorIsTheBillsAsItStandsNow)
 
     for (const Screen &sc : screensAsked) {
         for (const auto &c : changes) {
+            if (c.textScreensOnly && sc.on == On::Report)
+                continue;
             SCOPED_TRACE(std::string(sc.name) + ", " + c.name);
             for (const char *table : {"PERH_DT", "PERG_DT", "PER_DT"})
                 exec(QStringLiteral("DELETE FROM %1").arg(table));
@@ -292,7 +324,20 @@ TEST_F(LoadedDoctor, StoredAndPrintedDoctorIsTheBillsAsItStandsNow)
             exec("UPDATE SALES SET DR_NAME = ? WHERE DREF = ?", {SHARMA, m_gopal});
             responder.clear();
             QString ref = m_gopal;
-            QString billed = SHARMA;
+            QString billed = SHARMA;   // the doctor stored and printed
+            QString pick;              // the list's entry the operator moves to
+            if (c.change == Change::SelfBillReportSaved) {
+                // Billed SELF; the bench saved the report with Dr. ANAND RAO.
+                exec("UPDATE SALES SET DR_NAME = ' SELF' WHERE DREF = ?", {ref});
+                openEmpty(sc.on);
+                EXPECT_EQ(reportVisit(sc.on, ref, "ANAND RAO"), "Dr. ANAND RAO");
+                closeOpen();
+                ASSERT_EQ(storedRows(QStringLiteral("SELECT DISTINCT DR_NAME FROM %1 WHERE REF_NO = %2")
+                                         .arg(sc.table, ref)),
+                          QStringList{"Dr. ANAND RAO"});
+                billed = "Dr. ANAND RAO";
+                responder.clear();
+            }
             if (c.change == Change::CorrectedOnTheBill) {
                 openEmpty(sc.on);
                 EXPECT_EQ(reportVisit(sc.on, ref), SHARMA);
@@ -327,10 +372,21 @@ TEST_F(LoadedDoctor, StoredAndPrintedDoctorIsTheBillsAsItStandsNow)
             case Change::Removed:
                 exec("DELETE FROM DNMK WHERE DR_NAME = 'A. K. SHARMA'");
                 break;
+            case Change::RenamedNewNamePicked:
+                exec("UPDATE DNMK SET DR_NAME = 'ASHOK KUMAR SHARMA' WHERE DR_NAME = 'A. K. SHARMA'");
+                pick = "ASHOK KUMAR SHARMA";
+                billed = "Dr. ASHOK KUMAR SHARMA";
+                break;
+            case Change::AddedThenPicked:
+                exec("INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('R. MEHTA', 'Dr.', 10)");
+                pick = "R. MEHTA";
+                billed = "Dr. R. MEHTA";
+                break;
             case Change::CorrectedOnTheBill:
+            case Change::SelfBillReportSaved:
                 break;
             }
-            EXPECT_EQ(reportVisit(sc.on, ref), billed);
+            EXPECT_EQ(reportVisit(sc.on, ref, pick), billed);
             flushEvents();
             EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
             EXPECT_EQ(storedRows(QStringLiteral("SELECT DISTINCT DR_NAME FROM %1 WHERE REF_NO = %2")

@@ -576,8 +576,10 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
     // left or PRINT pressed; its own reports (one of its day, one dated the
     // new day, after its own) and a report of another day do not hold it. A
     // report of a later bill under the reference is that bill's, and one of
-    // the new day of a test her bill lacks another visit's. A new bill is not
-    // refused a reference whose report is of another day.
+    // the new day of a test her bill lacks another visit's. Her own report of
+    // the new day stays hers when a later bill carries its test after that
+    // day. A new bill is not refused a reference whose report is of another
+    // day.
     enum Holder {
         OtherBill,
         LeftReport,
@@ -585,7 +587,8 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
         OwnReportOfTheNewDay,
         LaterBillsReport,
         ReportOfATestItLacks,
-        ReportOfAnotherDay
+        ReportOfAnotherDay,
+        OwnReportOfTheNewDayBeforeALaterBill
     };
     const char *holderNames[] = {"another bill",
                                  "a report left",
@@ -593,7 +596,8 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
                                  "its own report of the new day",
                                  "a later bill's report",
                                  "a report of the new day of a test it lacks",
-                                 "a report of another day"};
+                                 "a report of another day",
+                                 "its own report of the new day, a later bill of its test after that day"};
     const struct {
         const char *road;   // kept, modify, edit; new: a bill typed afresh today
         Holder holder;
@@ -617,6 +621,7 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
         {"edit", ReportOfATestItLacks, true, "HISTOPATH"},
         {"modify", ReportOfAnotherDay, false},
         {"new", ReportOfAnotherDay, false},
+        {"modify", OwnReportOfTheNewDayBeforeALaterBill, false},
     };
     const QDate billedOn = QDate::currentDate();
     // The reports left above hold today's references no longer.
@@ -629,8 +634,8 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
         const bool isNew = QLatin1String(c.road) == QLatin1String("new");
         // Each case its own day, apart from the others'; after the bill's
         // day where a report of its window is to be there.
-        const bool later =
-            c.holder == OwnReportOfTheNewDay || c.holder == LaterBillsReport || c.holder == ReportOfATestItLacks;
+        const bool later = c.holder == OwnReportOfTheNewDay || c.holder == LaterBillsReport
+                           || c.holder == ReportOfATestItLacks || c.holder == OwnReportOfTheNewDayBeforeALaterBill;
         const QDate target = isNew ? billedOn : billedOn.addDays((later ? 1 : -1) * (10 + 2 * int(i)));
         responder.clear();
         KeyedBill her = MEENA;
@@ -683,6 +688,12 @@ TEST_F(VisitFollowsBill, AReportLeftUnderAReferenceHoldsIt)
             ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO PERG_DT (REF_NO, REC_DT, P_NAME, PAD, S_CODE, TEST_V) "
                                                  "VALUES (?, ?, 'OLD PATIENT', 'FNAC', 1, 'OLD FINDING')",
                                  {held.toLongLong(), db::isoDate(target.addDays(-1))}));
+            break;
+        case OwnReportOfTheNewDayBeforeALaterBill:
+            saveFnac(held, target, "MEENA RAO", "BENIGN CYST");
+            ASSERT_GT(billOn({"Mr. ", "LATER PATIENT", "30", "Yrs./M", {}, {}, "GENERAL", {"FNAC"}},
+                             target.addDays(1), held),
+                      0);
             break;
         }
         if (isNew) {
