@@ -89,9 +89,8 @@ QString conflictText(const std::vector<QStringList> &base, const std::vector<QSt
     for (size_t k = 0; k < conflicts.size() && k < SHOWN; ++k) {
         const size_t i = size_t(conflicts[k]);
         const bool emptied = i >= gridValues.size() || !gridValues[i];
-        t += lineText(base[i])
-             + (emptied ? QStringLiteral("   (YOU DELETED IT)")
-                        : QStringLiteral("   (YOURS: %1)").arg(lineText(grid[i])))
+        t += lineText(base[i]) + QStringLiteral(" AS OPENED, ")
+             + (emptied ? QStringLiteral("DELETED BY YOU") : QStringLiteral("YOURS: %1").arg(lineText(grid[i])))
              + QLatin1Char('\n');
     }
     if (conflicts.size() > SHOWN)

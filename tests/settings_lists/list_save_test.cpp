@@ -152,7 +152,7 @@ TEST_F(ListSaveTest, DoctorsSaveKeepsWhatOthersWroteMeanwhile)
         // table as it stands with the operator's other change still on it.
         ASSERT_EQ(responder.messages.size(), 1);
         EXPECT_TRUE(responder.messages[0].startsWith(NOT_SAVED)) << responder.messages[0].toStdString();
-        EXPECT_TRUE(responder.messages[0].contains("Dr. B. RAO 5")) << responder.messages[0].toStdString();
+        EXPECT_TRUE(responder.messages[0].contains("Dr. B. RAO 5 AS OPENED")) << responder.messages[0].toStdString();
         EXPECT_EQ(storedRows("SELECT DISTINCT USER_NAME FROM DNMK"), QStringList{"DESK2"});
         ASSERT_TRUE(screens().isOpen<FRMDRE>());
         EXPECT_EQ(shown(g, 4), c.reshown);
@@ -214,7 +214,7 @@ TEST_F(ListSaveTest, GendersSaveKeepsWhatOthersWroteMeanwhile)
     save(s);
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_TRUE(responder.messages[0].startsWith(NOT_SAVED)) << responder.messages[0].toStdString();
-    EXPECT_TRUE(responder.messages[0].contains("D Dr. 7")) << responder.messages[0].toStdString();
+    EXPECT_TRUE(responder.messages[0].contains("D Dr. 7 AS OPENED, YOURS: D Dr. 10")) << responder.messages[0].toStdString();
     EXPECT_EQ(storedRows("SELECT GN_SL FROM GN_MAST WHERE GN_NAME = 'Dr.'"), QStringList{"9"});
     EXPECT_EQ(g->rowTexts(6).mid(1), (QStringList{"F", "Ms.", "8"}));
     EXPECT_EQ(g->rowTexts(7).mid(1), (QStringList{"D", "Dr.", "9"}));
