@@ -42,22 +42,17 @@ std::vector<QStringList> readDoctors(QString *error)
     return out;
 }
 
-bool doctorRowsFromGrid(const std::vector<QStringList> &grid, const QString &time,
-                        std::vector<QVariantList> *rows, QString *error, int *badRow, int *badCol)
+QString checkDoctors(const std::vector<QStringList> &grid, int *badRow, int *badCol)
 {
-    const ProcessValues &p = pv();
     const auto refuse = [&](size_t i, int col, const QString &why) {
-        if (error)
-            *error = why;
         if (badRow)
             *badRow = int(i) + 1;
         if (badCol)
             *badCol = col;
-        return false;
+        return why;
     };
     for (size_t i = 0; i < grid.size(); ++i) {
         const QStringList &cells = grid[i];
-        const QString title = cellOrBlank(cells, 0);
         const QString name = cellOrBlank(cells, 1);
         if (name == QLatin1String(" "))
             continue;   // an empty name cell: no doctor on this line
@@ -65,41 +60,49 @@ bool doctorRowsFromGrid(const std::vector<QStringList> &grid, const QString &tim
         if (name.trimmed().isEmpty())
             return refuse(i, 2, QStringLiteral("DOCTOR NAME IS BLANK IN LINE %1").arg(i + 1));
         const QString percentText = cells.size() > 2 ? cells[2] : QString();
-        double percent = 0;
-        if (!percentText.trimmed().isEmpty()) {
-            const auto single = num::toSingle(percentText);
-            if (!single)
-                return refuse(i, 3, QStringLiteral("CUT % IS NOT A NUMBER IN LINE %1").arg(i + 1));
-            // A percent of the bill: beyond 0 to 100 it is refused, never stored as inf.
-            QString why;
-            if (!num::boxNumber(percentText, num::PERCENT_BOX, &why))
-                return refuse(i, 3, QStringLiteral("CUT % IN LINE %1: %2").arg(i + 1).arg(why));
-            percent = QString::number(*single, 'g', 7).toDouble();
-        }
-        // The entered-by password column is always written empty.
-        rows->push_back({name, title, p.ADM_USER_NAME, QString(""), p.ADM_USER_TYPE, time, percent});
+        if (percentText.trimmed().isEmpty())
+            continue;
+        if (!num::toSingle(percentText))
+            return refuse(i, 3, QStringLiteral("CUT % IS NOT A NUMBER IN LINE %1").arg(i + 1));
+        // A percent of the bill: beyond 0 to 100 it is refused, never stored as inf.
+        QString why;
+        if (!num::boxNumber(percentText, num::PERCENT_BOX, &why))
+            return refuse(i, 3, QStringLiteral("CUT % IN LINE %1: %2").arg(i + 1).arg(why));
     }
-    return true;
+    return {};
 }
 
-bool saveDoctors(const std::vector<QStringList> &grid, QString *error, int *badRow, int *badCol)
+std::optional<QVariantList> doctorValues(const QStringList &cells)
 {
-    std::vector<QVariantList> rows;
-    if (!doctorRowsFromGrid(grid, timeOfDay(), &rows, error, badRow, badCol))
-        return false;
-    QString why;
-    if (!rewriteTable(db::File::Data, "DELETE FROM DNMK",
-                      "INSERT INTO DNMK (DR_NAME, SN, USER_NAME, USER_PASS, USER_TYPE, TIME, CPER) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                      rows, &why)) {
-        if (error)
-            *error = QStringLiteral("DOCTOR LIST NOT SAVED; THE LIST IS AS IT WAS\n") + why;
-        return false;
-    }
-    return true;
+    const QString title = cellOrBlank(cells, 0);
+    const QString name = cellOrBlank(cells, 1);
+    if (name == QLatin1String(" "))
+        return std::nullopt;
+    // The cut percent is single precision; an empty cell is 0.
+    const QString percentText = cells.size() > 2 ? cells[2] : QString();
+    const auto single = percentText.trimmed().isEmpty() ? std::nullopt : num::toSingle(percentText);
+    const double percent = single ? QString::number(*single, 'g', 7).toDouble() : 0.0;
+    return QVariantList{name, title, percent};
 }
 
-FRMDRE::FRMDRE() : LIST_GRID(doctorsSetup())
+ListTable doctorsTable()
+{
+    ListTable t;
+    t.table = QStringLiteral("DNMK");
+    t.columns = {"DR_NAME", "SN", "CPER", "USER_NAME", "USER_PASS", "USER_TYPE", "TIME"};
+    t.notSaved = QStringLiteral("DOCTOR LIST NOT SAVED; THE LIST IS AS IT WAS");
+    t.read = readDoctors;
+    t.check = checkDoctors;
+    t.values = doctorValues;
+    t.stamp = [] {
+        // The entered-by password column is always written empty.
+        const ProcessValues &p = pv();
+        return QVariantList{p.ADM_USER_NAME, QString(""), p.ADM_USER_TYPE, timeOfDay()};
+    };
+    return t;
+}
+
+FRMDRE::FRMDRE() : LIST_GRID(doctorsSetup(), doctorsTable())
 {
     setObjectName("FRMDRE");
 }

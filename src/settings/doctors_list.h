@@ -5,25 +5,21 @@
 
 // DNMK rows in name order as grid texts: SN, DR_NAME, CPER.
 std::vector<QStringList> readDoctors(QString *error);
-// The DNMK rows a save writes for grid rows (SN, DR_NAME, CPER texts): rows
-// without a name (an empty cell or one blank) are left out; an empty title is
-// " ", an empty percent 0. A name of more blanks only, or a percent that is
-// not a number, refuses the save
-// (`badRow` from 1, `badCol` the grid column refused).
-bool doctorRowsFromGrid(const std::vector<QStringList> &grid, const QString &time,
-                        std::vector<QVariantList> *rows, QString *error, int *badRow, int *badCol = nullptr);
-// Replaces DNMK with the grid's doctors in one transaction.
-bool saveDoctors(const std::vector<QStringList> &grid, QString *error, int *badRow, int *badCol = nullptr);
+// The refusal of a grid of doctors (SN, DR_NAME, CPER texts), naming the
+// line (`badRow` from 1, `badCol` the grid column): a name of more blanks
+// only, or a percent that is not a number from 0 to 100. Empty when it may be
+// saved.
+QString checkDoctors(const std::vector<QStringList> &grid, int *badRow = nullptr, int *badCol = nullptr);
+// The values a grid row is written with: DR_NAME, SN (" " when empty), CPER
+// (single precision, 0 when empty). Nothing for a row without a name (an
+// empty cell or one blank).
+std::optional<QVariantList> doctorValues(const QStringList &cells);
+// DNMK as the list editor keeps it; every row a save writes carries who
+// entered it (the password column empty) and the one time of that save.
+ListTable doctorsTable();
 
 class FRMDRE : public LIST_GRID {
     Q_OBJECT
 public:
     FRMDRE();
-
-protected:
-    std::vector<QStringList> readTable(QString *error) override { return readDoctors(error); }
-    bool writeTable(const std::vector<QStringList> &rows, QString *error, int *badRow) override
-    {
-        return saveDoctors(rows, error, badRow, &refusedColumn);
-    }
 };

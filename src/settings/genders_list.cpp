@@ -41,49 +41,44 @@ std::vector<QStringList> readGenders(QString *error)
     return out;
 }
 
-std::vector<QVariantList> genderRowsFromGrid(const std::vector<QStringList> &grid, QString *problem, int *badRow)
+QString checkGenders(const std::vector<QStringList> &grid, int *badRow, int *)
 {
-    std::vector<QVariantList> rows;
-    rows.reserve(grid.size());
     for (size_t i = 0; i < grid.size(); ++i) {
         const QStringList &cells = grid[i];
         // A line without a name is no gender (an emptied or never used line).
         if (cells.size() < 2 || cells[1].trimmed().isEmpty())
             continue;
-        const QString slText = cells.size() > 2 ? cells[2] : QString();
-        const QString why = num::leadingNumberProblem(slText, num::SINGLE_BOX);
+        const QString why = num::leadingNumberProblem(cells.size() > 2 ? cells[2] : QString(), num::SINGLE_BOX);
         if (!why.isEmpty()) {
-            if (problem)
-                *problem = QStringLiteral("SL NO IN LINE %1: %2").arg(i + 1).arg(why);
             if (badRow)
                 *badRow = int(i) + 1;
-            return {};
+            return QStringLiteral("SL NO IN LINE %1: %2").arg(i + 1).arg(why);
         }
-        const double sl = num::Val(slText);
-        rows.push_back({cellOrBlank(cells, 0), cellOrBlank(cells, 1), sl > 0 ? sl : 0.0});
     }
-    return rows;
+    return {};
 }
 
-bool saveGenders(const std::vector<QStringList> &grid, QString *error, int *badRow)
+std::optional<QVariantList> genderValues(const QStringList &cells)
 {
-    QString why;
-    const std::vector<QVariantList> rows = genderRowsFromGrid(grid, &why, badRow);
-    if (!why.isEmpty()) {
-        if (error)
-            *error = why;
-        return false;
-    }
-    if (!rewriteTable(db::File::Data, "DELETE FROM GN_MAST",
-                      "INSERT INTO GN_MAST (GN_CODE, GN_NAME, GN_SL) VALUES (?, ?, ?)", rows, &why)) {
-        if (error)
-            *error = QStringLiteral("GENDER LIST NOT SAVED; THE LIST IS AS IT WAS\n") + why;
-        return false;
-    }
-    return true;
+    if (cells.size() < 2 || cells[1].trimmed().isEmpty())
+        return std::nullopt;
+    const double sl = num::Val(cells.size() > 2 ? cells[2] : QString());
+    return QVariantList{cellOrBlank(cells, 0), cellOrBlank(cells, 1), sl > 0 ? sl : 0.0};
 }
 
-FRM_GNAD::FRM_GNAD() : LIST_GRID(gendersSetup())
+ListTable gendersTable()
+{
+    ListTable t;
+    t.table = QStringLiteral("GN_MAST");
+    t.columns = {"GN_CODE", "GN_NAME", "GN_SL"};
+    t.notSaved = QStringLiteral("GENDER LIST NOT SAVED; THE LIST IS AS IT WAS");
+    t.read = readGenders;
+    t.check = checkGenders;
+    t.values = genderValues;
+    return t;
+}
+
+FRM_GNAD::FRM_GNAD() : LIST_GRID(gendersSetup(), gendersTable())
 {
     setObjectName("FRM_GNAD");
 }

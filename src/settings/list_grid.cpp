@@ -4,6 +4,8 @@
 #include "common/flex_grid.h"
 #include "common/ui.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,37 +20,166 @@ ListScreenExits &listScreenExits()
     return exits;
 }
 
-bool rewriteTable(db::File file, const QString &deleteSql, const QString &insertSql,
-                  const std::vector<QVariantList> &rows, QString *error)
+ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<ListRow> &grid,
+                        const std::vector<ListRow> &current)
 {
-    db::Transaction tx(file);
-    if (!tx.ok()) {
-        if (error)
-            *error = tx.error();
-        return false;
+    ListMerge m;
+    m.replacedBy.assign(current.size(), -1);
+    std::vector<bool> taken(current.size(), false);
+    // Takes a row of the table now equal to `row` that nothing took yet.
+    const auto take = [&](const ListRow &row) {
+        if (!row)
+            return -1;
+        for (size_t j = 0; j < current.size(); ++j)
+            if (!taken[j] && current[j] == row) {
+                taken[j] = true;
+                return int(j);
+            }
+        return -1;
+    };
+    const auto gridRow = [&](size_t i) { return i < grid.size() ? grid[i] : ListRow(); };
+    const size_t rows = std::max(base.size(), grid.size());
+    const auto isNew = [&](size_t i) { return i >= base.size() || !base[i]; };
+
+    // The operator's changes, over the rows they were made on.
+    std::vector<size_t> lost;
+    for (size_t i = 0; i < base.size(); ++i) {
+        if (isNew(i) || gridRow(i) == base[i])
+            continue;
+        const int j = take(base[i]);
+        if (j >= 0)
+            m.replacedBy[size_t(j)] = int(i);
+        else
+            lost.push_back(i);
     }
-    QString why;
-    if (!db::exec(file, deleteSql, {}, &why)) {
-        if (error)
-            *error = why;
-        return false;
+    // The rows left as they were loaded keep what the table holds now.
+    for (size_t i = 0; i < base.size(); ++i)
+        if (!isNew(i) && gridRow(i) == base[i])
+            take(base[i]);
+    // A changed row another counter changed or deleted meanwhile: a conflict,
+    // unless the table holds the operator's version already.
+    for (size_t i : lost)
+        if (take(gridRow(i)) < 0)
+            m.conflicts.push_back(int(i));
+    // New rows, unless others added the very same meanwhile.
+    for (size_t i = 0; i < rows; ++i)
+        if (isNew(i) && gridRow(i) && take(gridRow(i)) < 0)
+            m.added.push_back(int(i));
+    return m;
+}
+
+namespace {
+
+// A row as the operator reads it: its cells, blanks aside.
+QString lineText(const QStringList &cells)
+{
+    QStringList parts;
+    for (const QString &c : cells)
+        if (!c.trimmed().isEmpty())
+            parts << c.trimmed();
+    return parts.join(QLatin1Char(' '));
+}
+
+QString conflictText(const std::vector<QStringList> &base, const std::vector<QStringList> &grid,
+                     const std::vector<ListRow> &gridValues, const std::vector<int> &conflicts)
+{
+    constexpr size_t SHOWN = 10;
+    QString t = QStringLiteral(
+        "THE LIST IS NOT SAVED: ANOTHER COUNTER CHANGED OR DELETED THESE LINES SINCE THIS LIST WAS OPENED:\n");
+    for (size_t k = 0; k < conflicts.size() && k < SHOWN; ++k) {
+        const size_t i = size_t(conflicts[k]);
+        const bool emptied = i >= gridValues.size() || !gridValues[i];
+        t += lineText(base[i]) + QStringLiteral(" AS OPENED, ")
+             + (emptied ? QStringLiteral("DELETED BY YOU") : QStringLiteral("YOURS: %1").arg(lineText(grid[i])))
+             + QLatin1Char('\n');
     }
-    QSqlQuery q(db::conn(file));
-    if (!q.prepare(insertSql)) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    for (const QVariantList &values : rows) {
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values[i]);
-        if (!q.exec()) {
-            if (error)
-                *error = q.lastError().text();
-            return false;   // the transaction rolls back
+    if (conflicts.size() > SHOWN)
+        t += QStringLiteral("AND %1 MORE\n").arg(conflicts.size() - SHOWN);
+    t += QStringLiteral("THE LIST NOW SHOWS WHAT IS STORED NOW, WITH YOUR OTHER CHANGES STILL ON IT AND NOT YET "
+                        "SAVED: TYPE AGAIN WHAT YOU WANT OF THE LINES NAMED ABOVE, THEN SAVE.");
+    return t;
+}
+
+} // namespace
+
+ListSaveResult saveListRows(const ListTable &t, const std::vector<QStringList> &base,
+                            const std::vector<QStringList> &grid)
+{
+    ListSaveResult out;
+    if (t.check) {
+        out.message = t.check(grid, &out.badRow, &out.badCol);
+        if (!out.message.isEmpty()) {
+            out.kind = ListSaveResult::Refused;
+            return out;
         }
     }
-    return tx.commit(error);
+    const auto failed = [&](const QString &why) {
+        out.kind = ListSaveResult::Failed;
+        out.message = t.notSaved + QLatin1Char('\n') + why;
+        return out;
+    };
+    const auto valuesOf = [&](const std::vector<QStringList> &rows) {
+        std::vector<ListRow> v;
+        v.reserve(rows.size());
+        for (const QStringList &cells : rows)
+            v.push_back(t.values(cells));
+        return v;
+    };
+
+    // The table is read and written under one write lock: nobody changes it
+    // between.
+    db::Transaction tx(t.file);
+    if (!tx.ok())
+        return failed(tx.error());
+    QString why;
+    std::vector<QStringList> now = t.read(&why);
+    if (!why.isEmpty())
+        return failed(why);
+    const std::vector<ListRow> gridValues = valuesOf(grid);
+    const std::vector<ListRow> nowValues = valuesOf(now);
+    const ListMerge m = mergeListRows(valuesOf(base), gridValues, nowValues);
+    const auto gridTexts = [&](int i) { return size_t(i) < grid.size() ? grid[size_t(i)] : QStringList(); };
+
+    if (!m.conflicts.empty()) {
+        out.kind = ListSaveResult::Conflict;
+        out.message = conflictText(base, grid, gridValues, m.conflicts);
+        for (size_t j = 0; j < now.size(); ++j)
+            out.rows.push_back(m.replacedBy[j] >= 0 ? gridTexts(m.replacedBy[j]) : now[j]);
+        for (int i : m.added)
+            out.rows.push_back(gridTexts(i));
+        out.base = std::move(now);
+        return out;   // rolled back: nothing written
+    }
+
+    std::vector<QVariantList> rows;
+    for (size_t j = 0; j < now.size(); ++j) {
+        const ListRow &v = m.replacedBy[j] >= 0 ? gridValues[size_t(m.replacedBy[j])] : nowValues[j];
+        if (v)
+            rows.push_back(*v);
+    }
+    for (int i : m.added)
+        rows.push_back(*gridValues[size_t(i)]);
+
+    const QVariantList stamp = t.stamp ? t.stamp() : QVariantList();
+    if (!db::exec(t.file, QStringLiteral("DELETE FROM ") + t.table, {}, &why))
+        return failed(why);
+    QStringList marks;
+    for (int i = 0; i < t.columns.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q(db::conn(t.file));
+    if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(t.table, t.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
+        return failed(db::errorText(q.lastError()));
+    for (const QVariantList &values : rows) {
+        const QVariantList all = values + stamp;
+        for (int i = 0; i < all.size(); ++i)
+            q.bindValue(i, all[i]);
+        if (!q.exec())
+            return failed(db::errorText(q.lastError()));   // rolled back
+    }
+    if (!tx.commit(&why))
+        return failed(why);
+    return out;
 }
 
 QString timeOfDay() { return db::isoTime(QTime::currentTime()); }
@@ -190,7 +321,8 @@ void ListGridKeys::editorKeyPress(int code, bool *handled)
     moveOn(cell.row, cell.col);
 }
 
-LIST_GRID::LIST_GRID(const ListGridSetup &setup, QWidget *parent) : Screen(parent), m_setup(setup)
+LIST_GRID::LIST_GRID(const ListGridSetup &setup, ListTable table, QWidget *parent)
+    : Screen(parent), m_setup(setup), m_table(std::move(table))
 {
     setWindowTitle(setup.title);
     setBackground(this, SCREEN_BACKGROUND);
@@ -231,25 +363,30 @@ LIST_GRID::LIST_GRID(const ListGridSetup &setup, QWidget *parent) : Screen(paren
     m_keys->screenKeyDown = [this](int key) { return MF3_KeyDown(key); };
 }
 
-void LIST_GRID::formLoad()
+void LIST_GRID::showRows(std::vector<QStringList> base, const std::vector<QStringList> &rows)
 {
-    QString error;
-    const std::vector<QStringList> table = readTable(&error);
-    const int n = int(table.size());
+    m_base = std::move(base);
+    const int n = int(rows.size());
     // A longer table than the grid's rows makes the grid longer: a save must
     // never drop rows it did not show.
     const int dataRows = std::max(m_setup.dataRows, n + 1);
-    {
-        FlexGrid::Batch batch(MF3);
-        MF3->setRows(dataRows + 1);
-        for (int r = 1; r <= dataRows; ++r)
-            MF3->setTextMatrix(r, 0, " " + QString::number(r));
-        MF3->setRowTexts(0, m_setup.headings, 1);
-        for (int r = 0; r < n; ++r)
-            MF3->setRowTexts(r + 1, table[size_t(r)].mid(0, m_setup.dataCols), 1);
-        if (m_setup.endMarker)
-            MF3->setTextMatrix(n + 1, m_setup.decidingCol, QStringLiteral("END"));
-    }
+    FlexGrid::Batch batch(MF3);
+    MF3->setRows(dataRows + 1);
+    MF3->clearRows(0, dataRows);
+    for (int r = 1; r <= dataRows; ++r)
+        MF3->setTextMatrix(r, 0, " " + QString::number(r));
+    MF3->setRowTexts(0, m_setup.headings, 1);
+    for (int r = 0; r < n; ++r)
+        MF3->setRowTexts(r + 1, rows[size_t(r)].mid(0, m_setup.dataCols), 1);
+    if (m_setup.endMarker)
+        MF3->setTextMatrix(n + 1, m_setup.decidingCol, QStringLiteral("END"));
+}
+
+void LIST_GRID::formLoad()
+{
+    QString error;
+    std::vector<QStringList> table = readTable(&error);
+    showRows(table, table);
     for (size_t c = 0; c < m_setup.widths.size(); ++c)
         if (m_setup.widths[c] >= 0)
             MF3->setColWidthTwips(int(c), m_setup.widths[c]);
@@ -296,42 +433,51 @@ std::vector<QStringList> LIST_GRID::gridRows() const
     return out;
 }
 
-bool LIST_GRID::writeTable(const std::vector<QStringList> &, QString *error, int *)
-{
-    if (error)
-        *error = QStringLiteral("THIS LIST IS NOT SAVED HERE");
-    return false;
-}
-
 bool LIST_GRID::SAVE()
 {
     if (m_closing)
         return false;
     if (MF3->editorOpen())
         MF3->closeEditor(false);
-    QString error;
-    int badRow = 0;
-    refusedColumn = 0;
-    if (!writeTable(gridRows(), &error, &badRow)) {
-        msg(error);
-        if (badRow > 0) {
-            const int c = refusedColumn > 0         ? refusedColumn
-                          : m_setup.refusedCol > 0 ? m_setup.refusedCol
-                                                   : std::max(MF3->col(), 1);
-            MF3->setCurrentCell(badRow, c);
-            MF3->setFocus();
-            // The refused text stands selected in the editor: what is typed
-            // next replaces it, and Enter stores it.
-            MF3->openEditor(MF3->textMatrix(badRow, c));
-            MF3->editor()->selectAll();
-        }
+    ListSaveResult result = saveListRows(m_table, m_base, gridRows());
+    switch (result.kind) {
+    case ListSaveResult::Saved:
+        m_closing = true;
+        closeScreen();
+        if (listScreenExits().showMainMenu)
+            listScreenExits().showMainMenu();
+        return true;
+    case ListSaveResult::Failed:
+        msg(result.message);
+        return false;
+    case ListSaveResult::Conflict: {
+        // The table as it stands, the operator's other changes still to save.
+        const int r = std::clamp(MF3->row(), 1, MF3->rows() - 1);
+        const int c = std::max(MF3->col(), 1);
+        showRows(std::move(result.base), result.rows);
+        const int row = std::min(r, MF3->rows() - 1);
+        MF3->setCurrentCell(row, c);
+        MF3->setCellBackColour(row, c, FOCUS_COLOUR);
+        MF3->setFocus();
+        msg(result.message);
         return false;
     }
-    m_closing = true;
-    closeScreen();
-    if (listScreenExits().showMainMenu)
-        listScreenExits().showMainMenu();
-    return true;
+    case ListSaveResult::Refused:
+        break;
+    }
+    msg(result.message);
+    if (result.badRow > 0) {
+        const int c = result.badCol > 0         ? result.badCol
+                      : m_setup.refusedCol > 0 ? m_setup.refusedCol
+                                               : std::max(MF3->col(), 1);
+        MF3->setCurrentCell(result.badRow, c);
+        MF3->setFocus();
+        // The refused text stands selected in the editor: what is typed
+        // next replaces it, and Enter stores it.
+        MF3->openEditor(MF3->textMatrix(result.badRow, c));
+        MF3->editor()->selectAll();
+    }
+    return false;
 }
 
 void LIST_GRID::quit()

@@ -2,9 +2,10 @@
 // LIST_GRID: the list editor of the screens that keep a short reference list in
 // one table. The grid MF3 holds the whole table; typing on a cell opens the
 // floating editor TEXT2 with the cell's text, Enter stores and moves on, F10
-// goes to SAVE, F9 empties a line, F6 a cell. SAVE rewrites the table from the
-// grid in one transaction and shows the main menu; QUIT writes nothing and
-// shows the utilities list.
+// goes to SAVE, F9 empties a line, F6 a cell. SAVE writes the operator's
+// changes over the table as it stands in one transaction (what other
+// counters wrote meanwhile is kept) and shows the main menu; QUIT writes
+// nothing and shows the utilities list.
 #include "common/screens.h"
 #include "data/db.h"
 
@@ -12,6 +13,7 @@
 #include <QRect>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class FlexGrid;
@@ -26,11 +28,62 @@ struct ListScreenExits {
 };
 ListScreenExits &listScreenExits();
 
-// Deletes every row of a table and inserts `rows`, all in one transaction:
-// on any failure nothing changes and `error` says why. The statements are
-// fixed texts of the calling screen; the values are bound.
-bool rewriteTable(db::File file, const QString &deleteSql, const QString &insertSql,
-                  const std::vector<QVariantList> &rows, QString *error);
+// How one list keeps its rows in its table, for the list editor's save.
+struct ListTable {
+    db::File file = db::File::Data;
+    QString table;                 // the table's name (a fixed text)
+    // The columns a row is written to: those of a row's values, then those
+    // of the save's stamp.
+    QStringList columns;
+    // The head of a failed save's message ("... NOT SAVED; THE LIST IS AS IT WAS").
+    QString notSaved;
+    // The table's rows in load order, each as the grid texts of columns 1.. .
+    std::function<std::vector<QStringList>(QString *error)> read;
+    // The refusal of a grid (its rows as gridRows() gives them), naming the
+    // line; empty when it may be saved. `badRow` from 1; `badCol` the grid
+    // column at fault (0: the screen's own).
+    std::function<QString(const std::vector<QStringList> &grid, int *badRow, int *badCol)> check;
+    // The values a row's texts are written with, the stamp aside: how two
+    // rows compare. Nothing when the row is not written.
+    std::function<std::optional<QVariantList>(const QStringList &cells)> values;
+    // What every row a save writes ends with (who entered it, when), taken
+    // once per save; none when not set.
+    std::function<QVariantList()> stamp;
+};
+
+using ListRow = std::optional<QVariantList>;
+
+// How a save lays the operator's changes over the table as it stands now.
+// `base`: the rows the screen read; grid row i was loaded from base row i
+// (a missing grid row counts as emptied), grid rows past the base are new.
+// A changed row replaces the row now equal to its base row; an emptied one
+// drops it. A new row is added unless others added the same meanwhile. A
+// changed row whose base row is no longer there (another counter changed or
+// deleted it) is a conflict, unless the table holds the operator's version.
+struct ListMerge {
+    std::vector<int> replacedBy;   // per current row: the grid row replacing it, -1 kept
+    std::vector<int> added;        // grid rows added after the current rows
+    std::vector<int> conflicts;    // grid rows in conflict
+};
+ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<ListRow> &grid,
+                        const std::vector<ListRow> &current);
+
+struct ListSaveResult {
+    enum Kind { Saved, Refused, Failed, Conflict } kind = Saved;
+    QString message;
+    int badRow = 0;   // Refused: the grid row (from 1) and column at fault
+    int badCol = 0;
+    // Conflict: the table as it stands (the new base) and what the grid
+    // shows now: those rows with the operator's other changes laid over
+    // them and his new rows after them.
+    std::vector<QStringList> base;
+    std::vector<QStringList> rows;
+};
+// Saves the grid's rows over the table in one write transaction: the table
+// as it stands, with what the operator changed since `base` was read.
+// Nothing is written on a refusal, a failure or a conflict.
+ListSaveResult saveListRows(const ListTable &t, const std::vector<QStringList> &base,
+                            const std::vector<QStringList> &grid);
 
 // The time of day written with the rows of one save.
 QString timeOfDay();
@@ -107,14 +160,18 @@ struct ListGridSetup {
 class LIST_GRID : public Screen {
     Q_OBJECT
 public:
-    explicit LIST_GRID(const ListGridSetup &setup, QWidget *parent = nullptr);
+    // A list with a save of its own (one that overrides SAVE and readTable)
+    // gives no table.
+    explicit LIST_GRID(const ListGridSetup &setup, ListTable table = {}, QWidget *parent = nullptr);
 
     void formLoad() override;
     void formActivate() override;
 
-    // The screen's save: true when the table was rewritten (the screen then
-    // closes); on failure the table is as it was and a message says why.
-    // A list with a save of its own overrides it; the SAVE button runs it.
+    // The screen's save: true when the table was written (the screen then
+    // closes). Refused, failed or in conflict with another counter's change,
+    // nothing is written and a message says why; after a conflict the grid
+    // shows the table as it stands with the operator's other changes still
+    // to save. The SAVE button runs it.
     virtual bool SAVE();
     void quit();
 
@@ -131,21 +188,18 @@ public:
 
 protected:
     // The table's rows in load order, each as the texts of columns 1.. .
-    virtual std::vector<QStringList> readTable(QString *error) = 0;
-    // Rewrites the table from the grid rows (see gridRows()). On refusal or
-    // failure returns false with a message; `badRow` may name the grid row
-    // (1..) at fault.
-    // A list that overrides SAVE need not give one.
-    virtual bool writeTable(const std::vector<QStringList> &rows, QString *error, int *badRow);
-    // The grid column a refusal of writeTable() names (0: the setup's one).
-    int refusedColumn = 0;
+    virtual std::vector<QStringList> readTable(QString *error) { return m_table.read(error); }
 
     bool eventFilter(QObject *obj, QEvent *e) override;
 
 private:
     bool MF3_KeyDown(int key);
+    // Shows `rows` from grid row 1 on, read from the table as `base`.
+    void showRows(std::vector<QStringList> base, const std::vector<QStringList> &rows);
 
     ListGridSetup m_setup;
+    ListTable m_table;
+    std::vector<QStringList> m_base;   // the table's rows as the grid was loaded from them
     ListGridKeys *m_keys = nullptr;
     bool m_closing = false;
 };

@@ -35,26 +35,26 @@ std::vector<QStringList> readSpecimens(QString *error)
     return out;
 }
 
-bool saveSpecimens(const std::vector<QStringList> &grid, QString *error)
+std::optional<QVariantList> specimenValues(const QStringList &cells)
 {
-    std::vector<QVariantList> rows;
-    for (const QStringList &cells : grid) {
-        const QString name = cells.isEmpty() ? QString() : cells[0];
-        if (name.isEmpty() || name == QLatin1String(" "))
-            continue;
-        rows.push_back({name});
-    }
-    QString why;
-    if (!rewriteTable(db::File::Data, "DELETE FROM DSPECIMAN", "INSERT INTO DSPECIMAN (DSP_NAME) VALUES (?)", rows,
-                      &why)) {
-        if (error)
-            *error = QStringLiteral("SPECIMEN LIST NOT SAVED; THE LIST IS AS IT WAS\n") + why;
-        return false;
-    }
-    return true;
+    const QString name = cells.isEmpty() ? QString() : cells[0];
+    if (name.isEmpty() || name == QLatin1String(" "))
+        return std::nullopt;
+    return QVariantList{name};
 }
 
-FRMSPD::FRMSPD() : LIST_GRID(specimensSetup())
+ListTable specimensTable()
+{
+    ListTable t;
+    t.table = QStringLiteral("DSPECIMAN");
+    t.columns = {"DSP_NAME"};
+    t.notSaved = QStringLiteral("SPECIMEN LIST NOT SAVED; THE LIST IS AS IT WAS");
+    t.read = readSpecimens;
+    t.values = specimenValues;
+    return t;
+}
+
+FRMSPD::FRMSPD() : LIST_GRID(specimensSetup(), specimensTable())
 {
     setObjectName("FRMSPD");
 }

@@ -1,0 +1,257 @@
+// The list editor's SAVE while other counters write the same table: what the
+// operator changed is written, what others added or changed since the list
+// was read is kept, and a line both changed is refused with nothing written.
+#include "common/flex_grid.h"
+#include "data/process_values.h"
+#include "list_support.h"
+#include "settings/doctor_quick_add.h"
+#include "settings/doctors_list.h"
+#include "settings/genders_list.h"
+#include "settings/specimens_list.h"
+#include "support/keys.h"
+#include "support/other_connection.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+
+namespace {
+
+const QString NOT_SAVED =
+    "THE LIST IS NOT SAVED: ANOTHER COUNTER CHANGED OR DELETED THESE LINES SINCE THIS LIST WAS OPENED:";
+
+class ListSaveTest : public ListScreenTest {
+protected:
+    // Another counter's statement, on a connection of its own.
+    void otherCounter(const QString &sql)
+    {
+        OtherConnection other(db::dataPath(), 5000);
+        ASSERT_TRUE(other.exec(sql)) << sql.toStdString();
+    }
+    // The current cell moved by arrow keys, as the operator does.
+    static void goTo(FlexGrid *g, int row, int col)
+    {
+        while (g->row() < row)
+            pressKey(g, Qt::Key_Down);
+        while (g->row() > row)
+            pressKey(g, Qt::Key_Up);
+        while (g->col() < col)
+            pressKey(g, Qt::Key_Right);
+        while (g->col() > col)
+            pressKey(g, Qt::Key_Left);
+    }
+    // The text typed on a cell and stored by Enter.
+    static void type(FlexGrid *g, int row, int col, const QString &text)
+    {
+        goTo(g, row, col);
+        typeText(g, text.left(1));
+        typeText(g->editor(), text.mid(1));
+        pressEnter(g->editor());
+    }
+    // F6 empties the cell, then the text is typed.
+    static void retype(FlexGrid *g, int row, int col, const QString &text)
+    {
+        goTo(g, row, col);
+        pressF(g, 6);
+        type(g, row, col, text);
+    }
+    // F10 and Space on SAVE.
+    static void save(LIST_GRID *s)
+    {
+        pressF(s->MF3, 10);
+        ASSERT_EQ(focused(), s->Command1);
+        pressKey(s->Command1, Qt::Key_Space);
+        flushEvents();
+    }
+    static QStringList shown(FlexGrid *g, int rows)
+    {
+        QStringList out;
+        for (int r = 1; r <= rows; ++r)
+            out << g->rowTexts(r).mid(1).join('|');
+        return out;
+    }
+    static QStringList doctors()
+    {
+        return storedRows("SELECT SN, DR_NAME, CPER FROM DNMK ORDER BY DR_NAME, CPER");
+    }
+};
+
+using Edit = std::function<void(FlexGrid *)>;
+
+struct DoctorCase {
+    const char *what;
+    Edit edit;
+    QStringList stored;      // DNMK after SAVE
+    QStringList reshown;     // refused: what the grid shows then (empty: saved)
+};
+
+// DNMK holds A. K. SHARMA 10 and B. RAO 5 when the list opens; then the
+// quick add on BILL adds R. MEHTA and another counter sets B. RAO's cut to 7.
+TEST_F(ListSaveTest, DoctorsSaveKeepsWhatOthersWroteMeanwhile)
+{
+    const DoctorCase cases[] = {
+        {"nothing changed", [](FlexGrid *) {},
+         {"Dr.|A. K. SHARMA|10", "Dr.|B. RAO|7", "Dr.|R. MEHTA|0"}, {}},
+        {"a percent edited", [](FlexGrid *g) { retype(g, 1, 3, "12"); },
+         {"Dr.|A. K. SHARMA|12", "Dr.|B. RAO|7", "Dr.|R. MEHTA|0"}, {}},
+        {"a row emptied with F9", [](FlexGrid *g) { goTo(g, 1, 2); pressF(g, 9); },
+         {"Dr.|B. RAO|7", "Dr.|R. MEHTA|0"}, {}},
+        {"a new row typed",
+         [](FlexGrid *g) {
+             retype(g, 3, 1, "Prof.");
+             retype(g, 3, 2, "C. NAIR");
+             retype(g, 3, 3, "4");
+         },
+         {"Dr.|A. K. SHARMA|10", "Dr.|B. RAO|7", "Prof.|C. NAIR|4", "Dr.|R. MEHTA|0"}, {}},
+        {"the same percent changed by both",
+         [](FlexGrid *g) {
+             retype(g, 1, 3, "12");
+             retype(g, 2, 3, "6");
+         },
+         {"Dr.|A. K. SHARMA|10", "Dr.|B. RAO|7", "Dr.|R. MEHTA|0"},
+         {"Dr.|A. K. SHARMA|12", "Dr.|B. RAO|7", "Dr.|R. MEHTA|0", "||"}},
+        {"a row emptied that another counter changed",
+         [](FlexGrid *g) {
+             retype(g, 1, 3, "12");
+             goTo(g, 2, 2);
+             pressF(g, 9);
+         },
+         {"Dr.|A. K. SHARMA|10", "Dr.|B. RAO|7", "Dr.|R. MEHTA|0"},
+         {"Dr.|A. K. SHARMA|12", "Dr.|B. RAO|7", "Dr.|R. MEHTA|0", "||"}},
+    };
+    for (const DoctorCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        closeScreens();
+        responder.clear();
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DNMK"));
+        for (const auto &[name, cper] : {std::pair{"A. K. SHARMA", 10}, {"B. RAO", 5}})
+            ASSERT_TRUE(db::exec(db::File::Data,
+                                 "INSERT INTO DNMK (DR_NAME, SN, USER_NAME, USER_PASS, USER_TYPE, TIME, CPER) "
+                                 "VALUES (?, 'Dr.', 'DESK2', '', 'USER', '09:00:00', ?)",
+                                 {name, cper}));
+        pv().ADM_USER_NAME = "DESK2";
+        FRMDRE *s = openScreen<FRMDRE>();
+        FlexGrid *g = s->MF3;
+        ASSERT_EQ(shown(g, 2), (QStringList{"Dr.|A. K. SHARMA|10", "Dr.|B. RAO|5"}));
+
+        ASSERT_EQ(quickAddDoctor("R. MEHTA", "Dr.").kind, QuickAddOutcome::Added);
+        otherCounter("UPDATE DNMK SET CPER = 7 WHERE DR_NAME = 'B. RAO'");
+
+        pv().ADM_USER_NAME = "DESK1";
+        c.edit(g);
+        save(s);
+        EXPECT_EQ(doctors(), c.stored);
+        if (c.reshown.isEmpty()) {
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            EXPECT_FALSE(screens().isOpen<FRMDRE>());
+            EXPECT_EQ(storedRows("SELECT DISTINCT USER_NAME FROM DNMK"), QStringList{"DESK1"});
+            continue;
+        }
+        // Refused: nothing written; the lines named; the grid shows the
+        // table as it stands with the operator's other change still on it.
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages[0].startsWith(NOT_SAVED)) << responder.messages[0].toStdString();
+        EXPECT_TRUE(responder.messages[0].contains("Dr. B. RAO 5 AS OPENED")) << responder.messages[0].toStdString();
+        EXPECT_EQ(storedRows("SELECT DISTINCT USER_NAME FROM DNMK"), QStringList{"DESK2"});
+        ASSERT_TRUE(screens().isOpen<FRMDRE>());
+        EXPECT_EQ(shown(g, 4), c.reshown);
+        // A second SAVE writes that change and keeps the others'.
+        responder.clear();
+        save(s);
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(doctors(), (QStringList{"Dr.|A. K. SHARMA|12", "Dr.|B. RAO|7", "Dr.|R. MEHTA|0"}));
+        EXPECT_FALSE(screens().isOpen<FRMDRE>());
+    }
+}
+
+// Specimens: another counter adds SPUTUM while the operator empties URINE and
+// types PUS.
+TEST_F(ListSaveTest, SpecimensSaveKeepsANameAddedMeanwhile)
+{
+    for (const char *name : {"URINE", "BLOOD"})
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DSPECIMAN VALUES (?)", {name}));
+    FRMSPD *s = openScreen<FRMSPD>();
+    FlexGrid *g = s->MF3;
+    ASSERT_EQ(shown(g, 2), (QStringList{"BLOOD", "URINE"}));
+    otherCounter("INSERT INTO DSPECIMAN VALUES ('SPUTUM')");
+    goTo(g, 2, 1);
+    pressF(g, 9);
+    retype(g, 3, 1, "PUS");
+    save(s);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(storedRows("SELECT DSP_NAME FROM DSPECIMAN ORDER BY DSP_NAME"),
+              (QStringList{"BLOOD", "PUS", "SPUTUM"}));
+}
+
+// Genders: another counter adds Ms. and moves Master to 40 while the operator
+// types a gender on the END row; then a name both changed is refused.
+TEST_F(ListSaveTest, GendersSaveKeepsWhatOthersWroteMeanwhile)
+{
+    FRM_GNAD *s = openScreen<FRM_GNAD>();
+    FlexGrid *g = s->MF3;
+    ASSERT_EQ(g->textMatrix(4, 2), "Master");
+    ASSERT_EQ(g->textMatrix(7, 2), "END");
+    otherCounter("INSERT INTO GN_MAST VALUES ('F', 'Ms.', 8)");
+    otherCounter("UPDATE GN_MAST SET GN_SL = 40 WHERE GN_NAME = 'Master'");
+    type(g, 7, 2, "Dr.");
+    type(g, 7, 3, "7");
+    type(g, 7, 1, "D");
+    EXPECT_EQ(g->textMatrix(8, 2), "END");
+    save(s);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    const QStringList after = {"M|Mr. |1",   "F|Mrs. |2", "F|Miss |3", "M|Md. |6",
+                               "D|Dr.|7",    "F|Ms.|8",   "M|Master|40"};
+    const QString query = "SELECT GN_CODE, GN_NAME, GN_SL FROM GN_MAST WHERE GN_SL <> 5 ORDER BY GN_SL";
+    EXPECT_EQ(storedRows(query), after);
+
+    // Both change Dr.'s number: refused, the table as it stands shown.
+    s = openScreen<FRM_GNAD>();
+    g = s->MF3;
+    ASSERT_EQ(g->textMatrix(6, 2), "Dr.");
+    otherCounter("UPDATE GN_MAST SET GN_SL = 9 WHERE GN_NAME = 'Dr.'");
+    retype(g, 6, 3, "10");
+    save(s);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith(NOT_SAVED)) << responder.messages[0].toStdString();
+    EXPECT_TRUE(responder.messages[0].contains("D Dr. 7 AS OPENED, YOURS: D Dr. 10")) << responder.messages[0].toStdString();
+    EXPECT_EQ(storedRows("SELECT GN_SL FROM GN_MAST WHERE GN_NAME = 'Dr.'"), QStringList{"9"});
+    EXPECT_EQ(g->rowTexts(6).mid(1), (QStringList{"F", "Ms.", "8"}));
+    EXPECT_EQ(g->rowTexts(7).mid(1), (QStringList{"D", "Dr.", "9"}));
+    EXPECT_EQ(g->textMatrix(9, 2), "END");
+}
+
+// How the operator's changes lie over the table as it stands, a row being
+// one value here.
+TEST(ListMergeTest, ChangesLaidOverTheTableAsItStands)
+{
+    const auto rows = [](std::initializer_list<const char *> names) {
+        std::vector<ListRow> out;
+        for (const char *n : names)
+            out.push_back(*n ? ListRow(QVariantList{QString(n)}) : ListRow());
+        return out;
+    };
+    struct Case {
+        const char *what;
+        std::vector<ListRow> base, grid, current;
+        std::vector<int> replacedBy, added, conflicts;
+    };
+    const Case cases[] = {
+        {"others added the same new row", rows({"A"}), rows({"A", "B"}), rows({"A", "B"}), {-1, -1}, {}, {}},
+        {"both made the same change", rows({"A"}), rows({"A2"}), rows({"A2"}), {-1}, {}, {}},
+        {"one of two equal rows changed, the other deleted elsewhere", rows({"A", "A"}), rows({"A", "A2"}),
+         rows({"A"}), {1}, {}, {}},
+        {"a row emptied that others changed", rows({"A", "B"}), rows({"", "B"}), rows({"A3", "B"}), {-1, -1}, {},
+         {0}},
+        {"a name typed on a row stored without one", rows({""}), rows({"C"}), rows({""}), {-1}, {0}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ListMerge m = mergeListRows(c.base, c.grid, c.current);
+        EXPECT_EQ(m.replacedBy, c.replacedBy);
+        EXPECT_EQ(m.added, c.added);
+        EXPECT_EQ(m.conflicts, c.conflicts);
+    }
+}
+
+} // namespace
