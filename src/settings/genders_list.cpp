@@ -37,7 +37,7 @@ std::vector<QStringList> readGenders(QString *error)
         db::rows(db::File::Data, "SELECT GN_CODE, GN_NAME, GN_SL FROM GN_MAST ORDER BY GN_SL", {}, error);
     out.reserve(rows.size());
     for (const db::Row &r : rows)
-        out.push_back({db::text(r[0]), db::text(r[1]), QString::number(db::number(r[2]))});
+        out.push_back({db::text(r[0]), db::text(r[1]), QString::number(db::number(r[2]), 'g', 15)});
     return out;
 }
 

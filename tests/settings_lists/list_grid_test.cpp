@@ -333,6 +333,21 @@ TEST_F(ListGridTest, GendersLoadInOrderWithTheEndRow)
     EXPECT_EQ(g->col(), 1);
 }
 
+// A number of more than six figures, or with a fraction, is shown whole and
+// saved back as it was.
+TEST_F(ListGridTest, GenderNumbersComeBackWholeAfterASave)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM GN_MAST"));
+    for (auto [code, name, sl] : {std::tuple{"Y", "TWIN", 2.5}, {"X", "OTHER", 1234567.0}})
+        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO GN_MAST VALUES (?, ?, ?)", {code, name, sl}));
+    FRM_GNAD *s = openScreen<FRM_GNAD>();
+    EXPECT_EQ(s->MF3->textMatrix(1, 3), "2.5");
+    EXPECT_EQ(s->MF3->textMatrix(2, 3), "1234567");
+    ASSERT_TRUE(s->SAVE());
+    EXPECT_EQ(storedRows("SELECT GN_NAME || '|' || GN_SL FROM GN_MAST ORDER BY GN_SL"),
+              (QStringList{"TWIN|2.5", "OTHER|1234567.0"}));
+}
+
 TEST_F(ListGridTest, GenderSaveStopsAtTheEndRow)
 {
     ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM GN_MAST"));   // no starter titles
