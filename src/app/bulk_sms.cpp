@@ -129,11 +129,9 @@ void FRMSMS::SEND()
     // Posted (or perhaps posted): a further Enter must not post it again, so
     // the focus leaves SEND for the number list, where Enter sends nothing.
     List1->setFocus();
-    if (!r.ok) {
-        msg(r.cancelled ? r.reason : QStringLiteral("ERROR ") + r.reason);
+    msg(sms::toldToOperator(r));
+    if (!r.ok)
         return;
-    }
-    msg(QStringLiteral(" MESSAGE SEND SUCCESSFULLY"));
     if (list.skipped > 0)
         msg(skipped);
 }

@@ -219,7 +219,28 @@ const Curl &curlApi()
     });
 }
 
+long &answerLimit()
+{
+    static long ms = 30000;
+    return ms;
+}
+
+long answerLimitMs() { return answerLimit(); }
+void setAnswerLimitMs(long ms) { answerLimit() = std::max(ms, 1L); }
+
+QString toldToOperator(const Result &r)
+{
+    if (r.ok)
+        return QStringLiteral(" MESSAGE SEND SUCCESSFULLY");
+    if (r.cancelled || r.postedUnanswered)
+        return r.reason;
+    return QStringLiteral("ERROR ") + r.reason;
+}
+
 namespace {
+
+const QString POSTED_MAY_BE_SENT = QStringLiteral(
+    "THE MESSAGE WAS POSTED AND MAY STILL BE SENT BY THE GATEWAY; LOOK AT THE GATEWAY'S REPORT BEFORE SENDING IT AGAIN");
 
 // What the transfer aside learns, read by the waiting thread once it ends.
 struct Transfer {
@@ -261,8 +282,8 @@ Result postForm(const QString &address, const QByteArray &body, const QString &s
     api.easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
     api.easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
     api.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeouts.connectSeconds);
-    api.easy_setopt(curl, CURLOPT_TIMEOUT, timeouts.totalSeconds);
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connectMs);
+    api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeouts.totalMs);
     api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     api.easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
@@ -277,24 +298,36 @@ Result postForm(const QString &address, const QByteArray &body, const QString &s
         // The post goes aside; the windows paint and the wait is shown with
         // CANCEL, which ends the transfer.
         ProgressRun run(QStringLiteral("SENDING THE MESSAGE TO THE SMS GATEWAY: WAITING FOR ITS ANSWER"));
-        const long limit = std::max(timeouts.totalSeconds, 0L) * 1000;
+        const long limit = std::max(timeouts.totalMs, 0L);
         waitAside(perform, run.callback(), limit, [&transfer] { transfer.stop = true; });
     } else {
         perform();
     }
     if (code == CURLE_OK)
         api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.httpStatus);
+    // Whether the gateway has the message depends on how far the post went.
+    curl_off_t sent = 0;
+    if (api.easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &sent) != CURLE_OK)
+        sent = 0;
+    const bool postedWhole = transfer.bodySize > 0 && std::max<curl_off_t>(sent, transfer.uploaded) >= transfer.bodySize;
     api.slist_free_all(headers);
     api.easy_cleanup(curl);
 
     if (code == CURLE_ABORTED_BY_CALLBACK && transfer.stop) {
         r.cancelled = true;
-        // Whether the gateway has the message depends on how far the post went.
-        r.reason = transfer.uploaded >= transfer.bodySize
-                       ? QStringLiteral("SENDING IS CANCELLED BEFORE THE SMS GATEWAY ANSWERED: THE MESSAGE WAS "
-                                        "POSTED AND MAY STILL BE SENT BY THE GATEWAY; LOOK AT THE GATEWAY'S REPORT "
-                                        "BEFORE SENDING IT AGAIN")
-                       : QStringLiteral("SENDING IS CANCELLED: THE MESSAGE IS NOT SENT");
+        r.reason = postedWhole ? QStringLiteral("SENDING IS CANCELLED BEFORE THE SMS GATEWAY ANSWERED: ") + POSTED_MAY_BE_SENT
+                               : QStringLiteral("SENDING IS CANCELLED: THE MESSAGE IS NOT SENT");
+        return r;
+    }
+    // The gateway holds the whole message and may act on it yet, though it
+    // gave no answer: posting it again could send it twice.
+    if (postedWhole && (code == CURLE_OPERATION_TIMEDOUT || code == CURLE_GOT_NOTHING)) {
+        r.postedUnanswered = true;
+        r.reason = (code == CURLE_GOT_NOTHING
+                        ? QStringLiteral("THE SMS GATEWAY CLOSED THE CONNECTION WITHOUT AN ANSWER: ")
+                        : QStringLiteral("THE SMS GATEWAY DID NOT ANSWER WITHIN %1 SECONDS: ")
+                              .arg(QString::number(std::max(timeouts.totalMs, 0L) / 1000.0, 'g', 6)))
+                   + POSTED_MAY_BE_SENT;
         return r;
     }
     if (code != CURLE_OK) {

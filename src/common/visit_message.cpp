@@ -27,12 +27,8 @@ bool SMS_SEND(const QString &txtmob, const QString &message)
         return false;
     }
     const Result r = SMS_SEND(gateway, QStringLiteral("91") + mobile, message, settings().DMSDR);
-    if (!r.ok) {
-        msg(r.cancelled ? r.reason : QStringLiteral("ERROR ") + r.reason);
-        return false;
-    }
-    msg(QStringLiteral(" MESSAGE SEND SUCCESSFULLY"));
-    return true;
+    msg(toldToOperator(r));
+    return r.ok;
 }
 
 } // namespace sms

@@ -7,8 +7,8 @@ namespace sms {
 // Sends `message` to "91" + the trimmed mobile number through the SMS
 // gateway. Refuses (with a message) an empty or blank message
 // (EMPTY_MESSAGE) and a mobile number that is not 10 digits.
-// Shows " MESSAGE SEND SUCCESSFULLY" only when the gateway reported success,
-// otherwise "ERROR " and the reason. Returns true when sent.
+// Tells the outcome as toldToOperator() does: " MESSAGE SEND SUCCESSFULLY"
+// only when the gateway reported success. Returns true when sent.
 bool SMS_SEND(const QString &txtmob, const QString &message);
 
 } // namespace sms

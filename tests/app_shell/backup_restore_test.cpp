@@ -2,6 +2,7 @@
 #include "app/backup_restore.h"
 #include "app/utilities_list.h"
 #include "shell_fixture.h"
+#include "support/failing_disk.h"
 #include "support/progress_watch.h"
 #include "support/small_disk.h"
 
@@ -15,9 +16,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -87,11 +92,74 @@ QString sqliteAnswer(const QString &path, const QString &sql)
     return out;
 }
 
+// The integrity check of the copy a restore makes, as its disk sees it: the
+// check's first read on its thread waits (ten seconds at most) until it is
+// let go, and each later read takes a millisecond, so that the check cannot
+// end on its own before a CANCEL pressed meanwhile reaches it.
+class HeldCheck {
+public:
+    HeldCheck()
+    {
+        Faults::s_main = std::this_thread::get_id();
+        Faults::s_opened = 0;
+        Faults::s_held = false;
+        Faults::s_letGo = false;
+        Faults::s_readsAfter = 0;
+    }
+    // True once the check is held at its first read, which it then lets go.
+    bool reachedAndLetGo()
+    {
+        if (!Faults::s_held)
+            return false;
+        Faults::s_letGo = true;
+        return true;
+    }
+    int readsAfterLetGo() const { return Faults::s_readsAfter; }
+
+private:
+    struct Faults {
+        static bool chosen(const char *name)
+        {
+            if (!name || !std::strstr(name, ".varnolab-copy-"))
+                return false;
+            const QByteArray file(name);
+            if (file.endsWith("-journal") || file.endsWith("-wal") || file.endsWith("-shm"))
+                return false;
+            return ++s_opened == 2;   // first the copy is written, then it is checked
+        }
+        static int read(sqlite3_int64)
+        {
+            if (std::this_thread::get_id() == s_main)
+                return SQLITE_OK;   // the check's statement made ready
+            if (!s_letGo) {
+                s_held = true;
+                QElapsedTimer waited;
+                waited.start();
+                while (!s_letGo && waited.elapsed() < 10000)
+                    QThread::msleep(2);
+                return SQLITE_OK;
+            }
+            ++s_readsAfter;
+            QThread::msleep(1);
+            return SQLITE_OK;
+        }
+        static int write() { return SQLITE_OK; }
+        static int sync() { return SQLITE_OK; }
+        static inline std::thread::id s_main;
+        static inline std::atomic<int> s_opened{0};
+        static inline std::atomic<bool> s_held{false}, s_letGo{false};
+        static inline std::atomic<int> s_readsAfter{0};
+    };
+    FailingDisk<Faults> m_disk{"vl_held_check"};
+};
+
 } // namespace
 
 // A data file of a few hundred MB: the backup shows its progress while the
-// windows paint, CANCEL takes no backup and leaves nothing behind, and the
-// copy taken is whole; the restore from it shows its wait too.
+// windows paint, its bar moving with the pages copied, CANCEL takes no backup
+// and leaves nothing behind, and the copy taken is whole; the restore from it
+// shows its wait too, and CANCEL during its check of the copy replaces
+// nothing.
 TEST_F(BackupRestoreTest, BigFileShowsTheProgressAndTheCopyIsWhole)
 {
     ASSERT_TRUE(db::exec(db::File::App, "CREATE TABLE BIG (N INTEGER, PIC BLOB)"));
@@ -120,6 +188,7 @@ TEST_F(BackupRestoreTest, BigFileShowsTheProgressAndTheCopyIsWhole)
         EXPECT_TRUE(watch.seen());
         EXPECT_EQ(watch.label(), "TAKING THE BACKUP");
         EXPECT_GT(watch.turns(), 10);   // the loop turned all through the copy
+        EXPECT_TRUE(watch.movedBetweenEnds());   // the bar went along with the pages copied
     }
     ASSERT_EQ(responder.messages, QStringList({"DATA BACKUP TAKEN SUCCESSFULLY"}));
     EXPECT_EQ(leftovers(), 0);
@@ -136,6 +205,23 @@ TEST_F(BackupRestoreTest, BigFileShowsTheProgressAndTheCopyIsWhole)
 
     ASSERT_TRUE(db::exec(db::File::App, "DELETE FROM BIG WHERE N > 100"));
     db::closeAll();
+    // CANCEL while the chosen copy is checked ends the restore as cancelled,
+    // not as a copy that failed its check, without waiting for the check.
+    responder.clear();
+    {
+        HeldCheck check;
+        ProgressWatch watch;
+        watch.cancelWhen([&check] { return check.reachedAndLetGo(); });
+        restoreFrom(backupPath());
+        EXPECT_TRUE(watch.cancelled());
+        EXPECT_LT(check.readsAfterLetGo(), sqliteAnswer(backupPath(), "PRAGMA page_count").toInt() / 2);
+    }
+    EXPECT_EQ(responder.messages, QStringList{"THE RESTORATION IS CANCELLED: NOTHING IS REPLACED"});
+    EXPECT_EQ(db::scalar(db::File::App, "SELECT COUNT(*) FROM BIG").toInt(), 100);
+    EXPECT_TRUE(QDir(QFileInfo(db::appDatabasePath()).absolutePath())
+                    .entryList({".varnolab-copy-*"}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+
     responder.clear();
     {
         ProgressWatch watch;

@@ -1,17 +1,20 @@
 // Bulk text messages and the SMS client, against a loopback gateway.
 #include "app/bulk_sms.h"
+#include "billing/bill_screen.h"
 #include "common/sms.h"
 #include "shell_fixture.h"
 #include "common/visit_message.h"
 #include "support/http_recorder.h"
 #include "support/progress_watch.h"
 #include "support/sms_gateway.h"
+#include "results/result_entry.h"
 
 #include <QLineEdit>
 #include <QListView>
 #include <functional>
 #include <memory>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QUrl>
 
 TEST(SmsClient, URLEncode)
@@ -96,6 +99,54 @@ TEST(SmsClient, KeyIsHiddenInEveryFormAReplyEchoes)
             EXPECT_FALSE(r.reason.contains(echo, Qt::CaseInsensitive)) << r.reason.toStdString();
             EXPECT_FALSE(r.reply.contains(echo, Qt::CaseInsensitive)) << r.reply.toStdString();
         }
+    }
+}
+
+// A post with no answer is told as posted only when it went out whole: a
+// gateway that read the whole post and never answers, or closed without an
+// answer; one that stopped reading half-way through a long body, or closed
+// with the body unread. Each is posted once.
+TEST(SmsClient, APostWithNoAnswerIsToldAsPostedOnlyWhenItWentOutWhole)
+{
+    const ShortAnswerLimit limit(1500);
+    const QByteArray body = "authkey=KEY123456&mobiles=919876543210&message=hi";
+    // Longer than what the connection holds on its way: it cannot go out
+    // whole unless it is read.
+    const QByteArray longBody = "authkey=KEY123456&mobiles=" + QByteArray(64 << 20, '9') + "&message=hi";
+    const QString posted = "THE MESSAGE WAS POSTED AND MAY STILL BE SENT BY THE GATEWAY; LOOK AT THE GATEWAY'S "
+                           "REPORT BEFORE SENDING IT AGAIN";
+    const struct {
+        const char *listener;
+        void (HttpRecorder::*mode)();
+        QByteArray body;
+        QString told;   // empty: "ERROR " and the reason
+    } cases[] = {
+        {"reads the whole post, never answers", &HttpRecorder::neverAnswer, body,
+         "THE SMS GATEWAY DID NOT ANSWER WITHIN 1.5 SECONDS: " + posted},
+        {"reads the whole post, closes without an answer", &HttpRecorder::closeWithoutAnswer, body,
+         "THE SMS GATEWAY CLOSED THE CONNECTION WITHOUT AN ANSWER: " + posted},
+        {"stops reading after the heading", &HttpRecorder::stopReadingAfterTheHeading, longBody, {}},
+        {"closes before the body", &HttpRecorder::closeBeforeTheBody, body, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.listener);
+        HttpRecorder gateway;
+        (gateway.*c.mode)();
+        const sms::Result r = sms::postForm(gateway.baseUrl() + "/api/sendhttp.php?", c.body, "KEY123456");
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.cancelled);
+        EXPECT_EQ(r.postedUnanswered, !c.told.isEmpty());
+        EXPECT_EQ(gateway.connections(), 1);
+        const QString told = sms::toldToOperator(r);
+        if (!c.told.isEmpty()) {
+            EXPECT_EQ(gateway.requests().size(), 1u);
+            EXPECT_EQ(told, c.told);
+        } else {
+            EXPECT_EQ(told, "ERROR " + r.reason);
+            EXPECT_FALSE(r.reason.trimmed().isEmpty());
+            EXPECT_FALSE(told.contains("POSTED")) << told.toStdString();
+        }
+        EXPECT_FALSE(told.contains("KEY123456"));
     }
 }
 
@@ -355,6 +406,58 @@ TEST_F(BulkSmsTest, GatewayThatNeverAnswersShowsTheWaitAndCancelEndsIt)
                               "STILL BE SENT BY THE GATEWAY; LOOK AT THE GATEWAY'S REPORT BEFORE SENDING IT AGAIN"});
         for (const QString &m : responder.messages)
             EXPECT_FALSE(m.contains(KEY));
+    }
+}
+
+// A gateway left to the send's limit, on every screen that sends. One that
+// read the whole post and never answers: the post went out once and the
+// operator is told it may still be sent; one that closed before the post was
+// whole: "ERROR " and the reason.
+TEST_F(BulkSmsTest, GatewayLeftToTheLimitIsToldAsPostedOnlyWhenThePostWentOutWhole)
+{
+    const ShortAnswerLimit limit(1500);
+    FRMSMS *s = open();
+    tick(2);
+    const auto pressSend = [](auto *screen) {
+        screen->txtmob->setText("9876543210");
+        screen->TXT_MSG->setPlainText("Hi RAVI, your report is ready");
+        screen->SEND->click();
+        flushEvents();
+    };
+    const std::pair<const char *, std::function<void()>> roads[] = {
+        {"BULK SMS SEND", [&] { send(s, "Camp on Sunday"); }},
+        {"BILL's SEND SMS", [&] { pressSend(openScreen<FRMBILL>()); }},
+        {"the result screen's SEND", [&] { pressSend(openScreen<FRMRP>()); }},
+    };
+    const QString posted = "THE SMS GATEWAY DID NOT ANSWER WITHIN 1.5 SECONDS: THE MESSAGE WAS POSTED AND MAY STILL "
+                           "BE SENT BY THE GATEWAY; LOOK AT THE GATEWAY'S REPORT BEFORE SENDING IT AGAIN";
+    for (const bool whole : {true, false}) {
+        HttpRecorder listener;
+        if (whole)
+            listener.neverAnswer();
+        else
+            listener.closeBeforeTheBody();
+        setGateway(listener.baseUrl(), KEY);
+        int sends = 0;
+        for (const auto &[road, sendIt] : roads) {
+            SCOPED_TRACE(std::string(road) + (whole ? ", the post read whole" : ", closed before the body"));
+            responder.clear();
+            sendIt();
+            ++sends;
+            EXPECT_EQ(listener.connections(), sends);   // posted once, never again
+            ASSERT_EQ(responder.messages.size(), 1);
+            const QString told = responder.messages.front();
+            if (whole) {
+                EXPECT_EQ(listener.requests().size(), size_t(sends));
+                EXPECT_EQ(told, posted);
+            } else {
+                EXPECT_TRUE(listener.requests().empty());
+                EXPECT_TRUE(told.startsWith("ERROR ")) << told.toStdString();
+                EXPECT_GT(told.trimmed().size(), QString("ERROR").size()) << "the reason is said";
+                EXPECT_FALSE(told.contains("POSTED")) << told.toStdString();
+            }
+            EXPECT_FALSE(told.contains(KEY));
+        }
     }
 }
 

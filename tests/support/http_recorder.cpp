@@ -9,6 +9,8 @@
 #include <future>
 #include <mutex>
 
+#include <poll.h>
+
 struct HttpRecorder::Impl : QThread {
     std::atomic<bool> stop{false};
     std::promise<quint16> portPromise;
@@ -17,7 +19,14 @@ struct HttpRecorder::Impl : QThread {
     std::vector<Request> requests;
     int status = 200;
     QByteArray body = "OK";
-    bool silent = false;
+    enum class Mode { Answer, Silent, Close, CloseAtHeading, StallAtHeading } mode = Mode::Answer;
+    int connections = 0;
+
+    Mode currentMode() const
+    {
+        std::lock_guard lock(mutex);
+        return mode;
+    }
 
     void run() override
     {
@@ -38,6 +47,13 @@ struct HttpRecorder::Impl : QThread {
 
     void serve(QTcpSocket *socket)
     {
+        {
+            std::lock_guard lock(mutex);
+            ++connections;
+        }
+        // The heading alone is taken from the connection, a byte at a time.
+        if (currentMode() == Mode::CloseAtHeading)
+            socket->setReadBufferSize(1);
         QByteArray data;
         int headerEnd = -1;
         qsizetype length = 0;
@@ -46,6 +62,17 @@ struct HttpRecorder::Impl : QThread {
             // piece of a long body again.
             if (headerEnd < 0)
                 headerEnd = data.indexOf("\r\n\r\n");
+            if (headerEnd >= 0 && currentMode() == Mode::CloseAtHeading) {
+                socket->abort();
+                return;
+            }
+            if (headerEnd >= 0 && currentMode() == Mode::StallAtHeading) {
+                // Nothing more is read; held until the client leaves.
+                pollfd p{int(socket->socketDescriptor()), POLLRDHUP, 0};
+                while (!stop && ::poll(&p, 1, 50) >= 0 && !(p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+                    p.revents = 0;
+                return;
+            }
             if (headerEnd >= 0) {
                 const QByteArray head = data.left(headerEnd).toLower();
                 const int at = head.indexOf("content-length:");
@@ -74,13 +101,20 @@ struct HttpRecorder::Impl : QThread {
         r.body = data.mid(headerEnd + 4, length);
         int code;
         QByteArray answer;
-        bool hold;
+        bool hold, close;
         {
             std::lock_guard lock(mutex);
             requests.push_back(r);
             code = status;
             answer = body;
-            hold = silent;
+            hold = mode == Mode::Silent;
+            close = mode == Mode::Close;
+        }
+        if (close) {
+            socket->disconnectFromHost();
+            if (socket->state() != QAbstractSocket::UnconnectedState)
+                socket->waitForDisconnected(2000);
+            return;
         }
         if (hold) {
             while (!stop && socket->state() == QAbstractSocket::ConnectedState)
@@ -124,7 +158,31 @@ void HttpRecorder::reply(int status, const QByteArray &body)
 void HttpRecorder::neverAnswer()
 {
     std::lock_guard lock(d->mutex);
-    d->silent = true;
+    d->mode = Impl::Mode::Silent;
+}
+
+void HttpRecorder::closeWithoutAnswer()
+{
+    std::lock_guard lock(d->mutex);
+    d->mode = Impl::Mode::Close;
+}
+
+void HttpRecorder::closeBeforeTheBody()
+{
+    std::lock_guard lock(d->mutex);
+    d->mode = Impl::Mode::CloseAtHeading;
+}
+
+void HttpRecorder::stopReadingAfterTheHeading()
+{
+    std::lock_guard lock(d->mutex);
+    d->mode = Impl::Mode::StallAtHeading;
+}
+
+int HttpRecorder::connections() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->connections;
 }
 
 std::vector<HttpRecorder::Request> HttpRecorder::requests() const

@@ -33,7 +33,19 @@ public:
     // Later requests are recorded and never answered: the connection stays
     // open until the client leaves it.
     void neverAnswer();
+    // Later requests are recorded and the connection is closed with no answer.
+    void closeWithoutAnswer();
+    // Later requests: the heading is read, then the connection is closed
+    // with the body unread; nothing is recorded.
+    void closeBeforeTheBody();
+    // Later requests: the heading is read and nothing more (a body bigger
+    // than the connection's buffers stops half-way), never answered, the
+    // connection held until the client leaves; nothing is recorded.
+    void stopReadingAfterTheHeading();
+    // The requests read whole.
     std::vector<Request> requests() const;
+    // The connections the client opened.
+    int connections() const;
 
     // "a=1&b=2" split into its fields in order (values left encoded).
     static std::vector<std::pair<QByteArray, QByteArray>> formFields(const QByteArray &body);

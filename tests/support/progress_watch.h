@@ -41,6 +41,8 @@ public:
     QString label() const { return m_label; }     // what it said
     bool cancelled() const { return m_cancelled; }
     int turns() const { return m_turns; }
+    // The bar stood somewhere between its two ends at a turn.
+    bool movedBetweenEnds() const { return m_between; }
 
 private:
     static QProgressDialog *shown()
@@ -58,6 +60,8 @@ private:
         if (!d)
             return;
         ++m_turns;
+        if (d->maximum() > d->minimum() && d->value() > d->minimum() && d->value() < d->maximum())
+            m_between = true;
         if (!m_seen) {
             m_seen = d->isModal();
             m_label = d->labelText();
@@ -79,5 +83,6 @@ private:
     int m_turns = 0;
     bool m_seen = false;
     bool m_cancelled = false;
+    bool m_between = false;
     QString m_label;
 };
