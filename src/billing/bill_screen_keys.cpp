@@ -143,11 +143,7 @@ void BillScreen::wire()
         TXT_MSG->clear();
         TXT_MSG->setFocus();
     });
-    connect(SEND, &QPushButton::clicked, this, [this] {
-        const QString message = TXT_MSG->toPlainText();
-        if (!SMS_SEND(txtmob->text(), message) && sms::messageIsEmpty(message))
-            TXT_MSG->setFocus();
-    });
+    connect(SEND, &QPushButton::clicked, this, [this] { sms::SEND_Click(txtmob, TXT_MSG); });
 
     connect(txtage, &QLineEdit::textChanged, this, [](const QString &t) { pv().CUR_PAT_AGE = t; });
     connect(txtyfm, &QLineEdit::textChanged, this, [this](const QString &t) {

@@ -4,6 +4,9 @@
 #include "common/sms.h"
 #include "data/settings.h"
 
+#include <QLineEdit>
+#include <QTextEdit>
+
 namespace sms {
 
 bool SMS_SEND(const QString &txtmob, const QString &message)
@@ -29,6 +32,12 @@ bool SMS_SEND(const QString &txtmob, const QString &message)
     const Result r = SMS_SEND(gateway, QStringLiteral("91") + mobile, message, settings().DMSDR);
     msg(toldToOperator(r));
     return r.ok;
+}
+
+void SEND_Click(QLineEdit *mobile, QTextEdit *message)
+{
+    SMS_SEND(mobile->text(), message->toPlainText());
+    message->setFocus();
 }
 
 } // namespace sms

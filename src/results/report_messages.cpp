@@ -37,9 +37,7 @@ bool mobileGiven(const QLineEdit *txtmob)
 
 void FRMRP::SEND_Click()
 {
-    const QString message = TXT_MSG->toPlainText();
-    if (!sms::SMS_SEND(txtmob->text(), message) && sms::messageIsEmpty(message))
-        TXT_MSG->setFocus();
+    sms::SEND_Click(txtmob, TXT_MSG);
 }
 
 void FRMRP::CMDEXTR_Click()

@@ -418,10 +418,15 @@ TEST_F(BulkSmsTest, GatewayLeftToTheLimitIsToldAsPostedOnlyWhenThePostWentOutWho
     const ShortAnswerLimit limit(1500);
     FRMSMS *s = open();
     tick(2);
-    const auto pressSend = [](auto *screen) {
+    QWidget *sentFrom = nullptr;   // the screen whose SEND SMS was pressed last, by Enter
+    QWidget *sendButton = nullptr;
+    const auto pressSend = [&](auto *screen) {
+        sentFrom = screen;
+        sendButton = screen->SEND;
         screen->txtmob->setText("9876543210");
         screen->TXT_MSG->setPlainText("Hi RAVI, your report is ready");
-        screen->SEND->click();
+        screen->SEND->setFocus();
+        enterOnFocus();
         flushEvents();
     };
     const std::pair<const char *, std::function<void()>> roads[] = {
@@ -457,6 +462,17 @@ TEST_F(BulkSmsTest, GatewayLeftToTheLimitIsToldAsPostedOnlyWhenThePostWentOutWho
                 EXPECT_FALSE(told.contains("POSTED")) << told.toStdString();
             }
             EXPECT_FALSE(told.contains(KEY));
+            if (road == std::string("BULK SMS SEND"))
+                continue;
+            // An Enter after what was told sends nothing again.
+            EXPECT_NE(sentFrom->focusWidget(), sendButton);
+            responder.clear();
+            present(sentFrom);
+            ASSERT_NE(focused(), nullptr);
+            enterOnFocus();
+            flushEvents();
+            EXPECT_EQ(listener.connections(), sends);
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         }
     }
 }
