@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QProgressDialog>
 #include <QWidget>
 #include <algorithm>
@@ -39,13 +41,74 @@ void ProgressRun::setShowAfterMs(int ms) { showAfter() = std::max(0, ms); }
 int ProgressRun::repaintEveryMs() { return repaintEvery(); }
 void ProgressRun::setRepaintEveryMs(int ms) { repaintEvery() = std::max(0, ms); }
 
+namespace {
+
+// Keys and clicks given while no notice showed are let go: none of them was
+// meant for the notice (the act's own key pressed again, a key for what the
+// screen shows next), so none answers it. Dropped while one lives.
+class InputLetGo : public QObject {
+public:
+    InputLetGo() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputLetGo() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// Esc and the window's close button on the notice are its CANCEL: they ask
+// for the cancel and never take the notice away while the work goes on.
+class CancelKeys : public QObject {
+public:
+    CancelKeys(QObject *parent, std::function<void()> asked) : QObject(parent), m_asked(std::move(asked)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
+            m_asked();
+            return true;
+        }
+        if (e->type() == QEvent::Close) {
+            e->ignore();
+            m_asked();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_asked;
+};
+
+} // namespace
+
 ProgressRun::ProgressRun(const QString &label, QWidget *parent)
     : m_label(label), m_parent(parent), m_started(std::make_unique<QElapsedTimer>())
 {
     m_started->start();
+    waitCursor(true);
 }
 
-ProgressRun::~ProgressRun() { delete m_dialog; }
+ProgressRun::~ProgressRun()
+{
+    delete m_dialog;
+    waitCursor(false);
+}
 
 ProgressFn ProgressRun::callback()
 {
@@ -54,8 +117,42 @@ ProgressFn ProgressRun::callback()
 
 bool ProgressRun::cancelled() const { return m_cancelled; }
 
+void ProgressRun::waitCursor(bool on)
+{
+    if (on == m_cursor || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    m_cursor = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void ProgressRun::setCancellable(bool on)
+{
+    m_cancellable = on;
+    if (m_dialog) {
+        if (auto *cancel = m_dialog->findChild<QPushButton *>())
+            cancel->setEnabled(m_cancellable && !m_cancelled);
+    }
+}
+
+void ProgressRun::cancelAsked()
+{
+    if (!m_cancellable || m_cancelled)
+        return;
+    m_cancelled = true;
+    // The notice stays until the work has stopped; CANCEL was taken.
+    setCancellable(m_cancellable);
+}
+
 void ProgressRun::show()
 {
+    // What was typed or clicked before the notice showed goes nowhere.
+    {
+        InputLetGo letGo;
+        QCoreApplication::processEvents();
+    }
     QWidget *window = m_parent ? m_parent->window() : nullptr;
     m_dialog = new QProgressDialog(m_label, QStringLiteral("CANCEL"), 0, STEPS, window);
     m_dialog->setObjectName(QStringLiteral("PROGRESS"));
@@ -70,27 +167,44 @@ void ProgressRun::show()
     m_dialog->setAutoReset(false);
     m_dialog->setAutoClose(false);
     m_dialog->setMinimumDuration(0);
-    QObject::connect(m_dialog, &QProgressDialog::canceled, m_dialog, [this] { m_cancelled = true; });
-    QObject::connect(m_dialog, &QDialog::rejected, m_dialog, [this] { m_cancelled = true; });
+    // CANCEL asks the work to stop; the notice stays up until it has.
+    QObject::disconnect(m_dialog, &QProgressDialog::canceled, m_dialog, &QProgressDialog::cancel);
+    QObject::connect(m_dialog, &QProgressDialog::canceled, m_dialog, [this] { cancelAsked(); });
+    QObject::connect(m_dialog, &QDialog::rejected, m_dialog, [this] { cancelAsked(); });
+    m_dialog->installEventFilter(new CancelKeys(m_dialog, [this] { cancelAsked(); }));
+    setCancellable(m_cancellable);
     m_dialog->setValue(0);
     m_dialog->show();
 }
 
+void ProgressRun::pump(bool answering)
+{
+    if (answering) {
+        // The dialog is modal: only it takes the operator's keys and clicks.
+        QCoreApplication::processEvents();
+        return;
+    }
+    // Painting only: a key or click waits until the work is done.
+    InputLetGo letGo;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 bool ProgressRun::step(qint64 done, qint64 total)
 {
-    if (m_cancelled)
-        return false;
-    // The work is through: the dialog makes way for what is said next.
+    // The work is through: the dialog and the cursor make way for what is
+    // said next.
     if (total > 0 && done >= total) {
         if (m_dialog && m_dialog->isVisible())
             m_dialog->hide();
-        return true;
+        waitCursor(false);
+        return !m_cancelled;
     }
+    waitCursor(true);
     const qint64 now = m_started->elapsed();
     const bool due = (!m_dialog && now >= showAfter()) || (m_dialog && !m_dialog->isVisible());
     const qint64 every = repaintEvery();
     if (!due && (m_lastPump >= 0 ? now - m_lastPump < every : now < every))
-        return true;
+        return !m_cancelled;
     if (!m_dialog && due)
         show();
     else if (due)
@@ -104,12 +218,9 @@ bool ProgressRun::step(qint64 done, qint64 total)
         } else if (m_dialog->maximum() != 0) {
             m_dialog->setRange(0, 0);   // how much is left is not known
         }
-        // The dialog is modal: only it takes the operator's keys and clicks.
-        QCoreApplication::processEvents();
-    } else {
-        // Painting only: a key or click waits until the work is done.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    // After a cancel too: the windows paint until the work has stopped.
+    pump(m_dialog != nullptr);
     return !m_cancelled;
 }
 
@@ -149,30 +260,29 @@ bool waitAside(const std::function<void()> &work, const ProgressFn &progress, qi
     return !stopped;
 }
 
-namespace {
-
-// The wait cursor and the dialog of one held-up read.
-class HeldUpRead {
-public:
-    explicit HeldUpRead(const QString &notice) : m_run(notice)
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~HeldUpRead() { QApplication::restoreOverrideCursor(); }
-    HeldUpRead(const HeldUpRead &) = delete;
-    HeldUpRead &operator=(const HeldUpRead &) = delete;
-    bool step(qint64 waited, qint64 limit) { return m_run.step(waited, limit); }
-
-private:
-    ProgressRun m_run;
-};
-
-} // namespace
-
 void showWaitsOnScreen()
 {
     db::setWaitShown([](const QString &notice) -> db::WaitStep {
-        auto read = std::make_shared<HeldUpRead>(notice);
-        return [read](qint64 waited, qint64 limit) { return read->step(waited, limit); };
+        // The wait cursor at once, the notice with CANCEL once it runs on.
+        auto run = std::make_shared<ProgressRun>(notice);
+        return [run](qint64 waited, qint64 limit) { return run->step(waited, limit); };
     });
+}
+
+bool dbWorkAside(ProgressRun &run, const std::function<void()> &work)
+{
+    db::Aside aside;
+    waitAside(
+        [&] {
+            db::Aside::Within within(aside);
+            work();
+        },
+        [&](qint64 done, qint64 total) {
+            // Once its commit began the work can no longer be stopped.
+            if (aside.committing())
+                run.setCancellable(false);
+            return run.step(done, total);
+        },
+        0, [&aside] { aside.stop(); });
+    return !aside.stopped();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Long work and the operator: the work runs in plain functions that say how
 // far they are through a callback; a screen hands them the callback of a
-// ProgressRun, which shows a progress dialog with a CANCEL button once the
-// work has run a moment, and keeps the windows painting while it goes on.
+// ProgressRun, which puts the wait cursor up at once, shows a progress
+// dialog with a CANCEL button once the work has run a moment, and keeps the
+// windows painting while it goes on. Work that is one long statement runs on
+// a thread of its own (dbWorkAside) while the run reports its wait.
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -26,7 +28,8 @@ inline bool goOn(const ProgressFn &progress, qint64 done, qint64 total)
 class ProgressRun {
 public:
     // `label` is what the dialog says is being done; the dialog is modal to
-    // `parent`'s window (to the application when none).
+    // `parent`'s window (to the application when none). The wait cursor is
+    // up from here until the work is through or the run ends.
     explicit ProgressRun(const QString &label, QWidget *parent = nullptr);
     ~ProgressRun();
     ProgressRun(const ProgressRun &) = delete;
@@ -34,9 +37,14 @@ public:
 
     // The callback to hand to the work; valid while this run lives.
     ProgressFn callback();
-    // One report of the work: false once the operator cancelled.
+    // One report of the work: false once the operator cancelled. The
+    // windows go on painting at every report, after a cancel too, until the
+    // work has stopped.
     bool step(qint64 done, qint64 total);
     bool cancelled() const;
+    // Whether CANCEL is offered (it is at first): a change whose commit
+    // began can no longer be stopped, and says so by a CANCEL greyed out.
+    void setCancellable(bool on);
     // The dialog, once shown (null before).
     QProgressDialog *dialog() const { return m_dialog; }
 
@@ -49,12 +57,17 @@ public:
 
 private:
     void show();
+    void cancelAsked();
+    void waitCursor(bool on);
+    void pump(bool answering);
     QString m_label;
     QWidget *m_parent = nullptr;
     QProgressDialog *m_dialog = nullptr;
     std::unique_ptr<QElapsedTimer> m_started;
     qint64 m_lastPump = -1;
     bool m_cancelled = false;
+    bool m_cancellable = true;
+    bool m_cursor = false;
 };
 
 // Runs `work` on a thread of its own while this thread reports the time
@@ -64,6 +77,15 @@ private:
 // False when the wait was stopped.
 bool waitAside(const std::function<void()> &work, const ProgressFn &progress, qint64 limitMs,
                const std::function<void()> &stop);
+
+// `work` (statements through db::, on connections of its own thread) run
+// on a thread of its own while `run` shows the wait and keeps the windows
+// painting. CANCEL stops it: its statement is interrupted, every statement
+// after is refused and a transaction it began is rolled back, until the
+// commit of its transaction begins; from then on CANCEL is no longer
+// offered and the work runs to its end. True when the work ran to its end
+// (whatever it found); false when CANCEL stopped it.
+bool dbWorkAside(ProgressRun &run, const std::function<void()> &work);
 
 // A read held up by another counter (db::tryWhileHeld) shows the wait: the
 // wait cursor at once, then, once it has waited a moment, a ProgressRun
