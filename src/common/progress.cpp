@@ -32,6 +32,12 @@ int &repaintEvery()
     return ms;
 }
 
+int &keysAfter()
+{
+    static int ms = 250;
+    return ms;
+}
+
 constexpr int STEPS = 1000;
 
 } // namespace
@@ -40,6 +46,8 @@ int ProgressRun::showAfterMs() { return showAfter(); }
 void ProgressRun::setShowAfterMs(int ms) { showAfter() = std::max(0, ms); }
 int ProgressRun::repaintEveryMs() { return repaintEvery(); }
 void ProgressRun::setRepaintEveryMs(int ms) { repaintEvery() = std::max(0, ms); }
+int ProgressRun::keysAfterMs() { return keysAfter(); }
+void ProgressRun::setKeysAfterMs(int ms) { keysAfter() = std::max(0, ms); }
 
 namespace {
 
@@ -71,14 +79,20 @@ protected:
 };
 
 // Esc and the window's close button on the notice are its CANCEL: they ask
-// for the cancel and never take the notice away while the work goes on.
+// for the cancel and never take the notice away while the work goes on. Its
+// first paint is told too.
 class CancelKeys : public QObject {
 public:
-    CancelKeys(QObject *parent, std::function<void()> asked) : QObject(parent), m_asked(std::move(asked)) {}
+    CancelKeys(QObject *parent, std::function<void()> asked, std::function<void()> painted)
+        : QObject(parent), m_asked(std::move(asked)), m_painted(std::move(painted))
+    {
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override
     {
+        if (e->type() == QEvent::Paint)
+            m_painted();
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
             m_asked();
             return true;
@@ -93,6 +107,7 @@ protected:
 
 private:
     std::function<void()> m_asked;
+    std::function<void()> m_painted;
 };
 
 } // namespace
@@ -101,11 +116,13 @@ ProgressRun::ProgressRun(const QString &label, QWidget *parent)
     : m_label(label), m_parent(parent), m_started(std::make_unique<QElapsedTimer>())
 {
     m_started->start();
+    // The window system shows it now, while the work begins.
     waitCursor(true);
 }
 
 ProgressRun::~ProgressRun()
 {
+    m_letGo.reset();
     delete m_dialog;
     waitCursor(false);
 }
@@ -148,10 +165,16 @@ void ProgressRun::cancelAsked()
 
 void ProgressRun::show()
 {
-    // What was typed or clicked before the notice showed goes nowhere.
-    {
-        InputLetGo letGo;
-        QCoreApplication::processEvents();
+    // What was typed or clicked before the notice showed, or while it came
+    // up, goes nowhere: it is let go until the notice has been seen a moment.
+    m_letGo = std::make_unique<InputLetGo>();
+    m_seen.reset();
+    QCoreApplication::processEvents();
+    if (keysAfter() == 0)
+        m_letGo.reset();
+    if (m_dialog) {
+        m_dialog->show();
+        return;
     }
     QWidget *window = m_parent ? m_parent->window() : nullptr;
     m_dialog = new QProgressDialog(m_label, QStringLiteral("CANCEL"), 0, STEPS, window);
@@ -171,7 +194,12 @@ void ProgressRun::show()
     QObject::disconnect(m_dialog, &QProgressDialog::canceled, m_dialog, &QProgressDialog::cancel);
     QObject::connect(m_dialog, &QProgressDialog::canceled, m_dialog, [this] { cancelAsked(); });
     QObject::connect(m_dialog, &QDialog::rejected, m_dialog, [this] { cancelAsked(); });
-    m_dialog->installEventFilter(new CancelKeys(m_dialog, [this] { cancelAsked(); }));
+    m_dialog->installEventFilter(new CancelKeys(m_dialog, [this] { cancelAsked(); }, [this] {
+        if (m_seen)
+            return;
+        m_seen = std::make_unique<QElapsedTimer>();
+        m_seen->start();
+    }));
     setCancellable(m_cancellable);
     m_dialog->setValue(0);
     m_dialog->show();
@@ -179,6 +207,8 @@ void ProgressRun::show()
 
 void ProgressRun::pump(bool answering)
 {
+    if (m_letGo && m_seen && m_seen->elapsed() >= keysAfter())
+        m_letGo.reset();
     if (answering) {
         // The dialog is modal: only it takes the operator's keys and clicks.
         QCoreApplication::processEvents();
@@ -197,18 +227,21 @@ bool ProgressRun::step(qint64 done, qint64 total)
         if (m_dialog && m_dialog->isVisible())
             m_dialog->hide();
         waitCursor(false);
+        // What is said next takes its keys.
+        m_letGo.reset();
+        // More work after it is a new wait: its notice shows once it runs on.
+        m_started->restart();
+        m_lastPump = -1;
         return !m_cancelled;
     }
     waitCursor(true);
     const qint64 now = m_started->elapsed();
-    const bool due = (!m_dialog && now >= showAfter()) || (m_dialog && !m_dialog->isVisible());
+    const bool due = (!m_dialog || !m_dialog->isVisible()) && now >= showAfter();
     const qint64 every = repaintEvery();
     if (!due && (m_lastPump >= 0 ? now - m_lastPump < every : now < every))
         return !m_cancelled;
-    if (!m_dialog && due)
+    if (due)
         show();
-    else if (due)
-        m_dialog->show();
     m_lastPump = now;
     if (m_dialog) {
         if (total > 0) {
@@ -224,13 +257,26 @@ bool ProgressRun::step(qint64 done, qint64 total)
     return !m_cancelled;
 }
 
+namespace {
+std::function<void()> &onWorkAside()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void setOnWorkAside(std::function<void()> hook) { onWorkAside() = std::move(hook); }
+
 bool waitAside(const std::function<void()> &work, const ProgressFn &progress, qint64 limitMs,
                const std::function<void()> &stop)
 {
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
+    const std::function<void()> hook = onWorkAside();
     std::thread aside([&] {
+        if (hook)
+            hook();
         work();
         std::lock_guard lock(mutex);
         done = true;

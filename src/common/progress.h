@@ -11,6 +11,7 @@
 #include <memory>
 
 class QElapsedTimer;
+class QObject;
 class QProgressDialog;
 class QWidget;
 
@@ -54,6 +55,11 @@ public:
     static void setShowAfterMs(int ms);
     static int repaintEveryMs();
     static void setRepaintEveryMs(int ms);
+    // How long the dialog is up on the screen before it takes a key or a
+    // click (tests: 0): what was pressed before the operator could see it
+    // was not meant for it.
+    static int keysAfterMs();
+    static void setKeysAfterMs(int ms);
 
 private:
     void show();
@@ -68,6 +74,9 @@ private:
     bool m_cancelled = false;
     bool m_cancellable = true;
     bool m_cursor = false;
+    // Keys and clicks go nowhere until the dialog has been seen a moment.
+    std::unique_ptr<QObject> m_letGo;
+    std::unique_ptr<QElapsedTimer> m_seen;   // since the dialog first painted
 };
 
 // Runs `work` on a thread of its own while this thread reports the time
@@ -77,6 +86,9 @@ private:
 // False when the wait was stopped.
 bool waitAside(const std::function<void()> &work, const ProgressFn &progress, qint64 limitMs,
                const std::function<void()> &stop);
+// Tests: called on the work's thread as each work aside begins, before the
+// work (to hold it there while they watch the windows). None in the program.
+void setOnWorkAside(std::function<void()> hook);
 
 // `work` (statements through db::, on connections of its own thread) run
 // on a thread of its own while `run` shows the wait and keeps the windows

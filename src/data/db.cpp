@@ -45,12 +45,6 @@ namespace {
 // The work aside this thread stands in (none on the window's thread).
 thread_local AsideState *t_aside = nullptr;
 
-std::function<void()> &asideOnEnter()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 bool asideStopped() { return t_aside && t_aside->phase == AsideState::Stopped; }
 
 // False when the work was stopped; else its commit begins.
@@ -91,6 +85,8 @@ struct State {
     QHash<QString, FileInUse *> inUse;
     // The files an open or a read found damaged, by path.
     QSet<QString> damaged;
+    // The files brought up to date as the window's thread opened them.
+    QSet<QString> upToDate;
 };
 
 State &state()
@@ -419,7 +415,13 @@ QSqlDatabase conn(File f, QString *error)
         lastOpenFault() = readFault;
         ReadWatch::met(readFault, unreadableFile(f, readFault, unusable));
     }
-    if (readFault != Fault::None || !bringUpToDate(database, f, &why, &code)) {
+    // A file is brought up to date as the window's thread opens it; work
+    // aside finds it so.
+    const bool broughtUp = [&] {
+        QMutexLocker lock(&state().shared);
+        return !onWindowThread() && state().upToDate.contains(path);
+    }();
+    if (readFault != Fault::None || (!broughtUp && !bringUpToDate(database, f, &why, &code))) {
         if (readFault == Fault::None && code != 0)
             lastOpenFault() = faultOf(code);
         if (error) {
@@ -439,6 +441,10 @@ QSqlDatabase conn(File f, QString *error)
         database.close();
         releaseInUse(path);
         return {};
+    }
+    if (onWindowThread()) {
+        QMutexLocker lock(&state().shared);
+        state().upToDate.insert(path);
     }
     adoptAsideHandle(name, handleOf(database));
     return database;
@@ -470,6 +476,7 @@ void closeAll()
     qDeleteAll(state().inUse);
     state().inUse.clear();
     state().damaged.clear();
+    state().upToDate.clear();
 }
 
 bool foundDamaged(File f)
@@ -1129,8 +1136,6 @@ Aside::Within::Within(Aside &aside) : m_aside(aside)
 {
     t_aside = aside.d.get();
     asideBusyWait() = aside.d->busyWaitMs;
-    if (asideOnEnter())
-        asideOnEnter()();
 }
 
 Aside::Within::~Within()
@@ -1140,8 +1145,6 @@ Aside::Within::~Within()
     t_aside = nullptr;
     asideBusyWait() = -1;
 }
-
-void Aside::setOnEnter(std::function<void()> hook) { asideOnEnter() = std::move(hook); }
 
 bool inTransaction(File f)
 {

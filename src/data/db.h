@@ -193,10 +193,6 @@ public:
         Aside &m_aside;
     };
 
-    // Called on the work's thread as the work enters, before its first
-    // statement (tests: to hold the work while they watch the windows).
-    static void setOnEnter(std::function<void()> hook);
-
 private:
     std::unique_ptr<AsideState> d;
 };
