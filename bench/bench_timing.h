@@ -299,22 +299,34 @@ inline void untilPainted(QWidget *window, const std::function<bool()> &done = {}
 }
 
 // What the operator sees of a wait, from the moment it is made (the key) to
-// stop(): when the event loop first turned with the wait cursor up (the
-// cursor reaches the window system as the loop turns), when a progress
-// notice (a QProgressDialog) first painted, and the longest stretch in which
-// the event loop did not turn (nothing could paint or answer). A timer that
-// fires at every turn of the loop does the watching.
+// stop(): when the wait cursor went up (told by cursorUp(), as a program
+// that sees the moment tells it; else when the event loop first turned with
+// it up), when
+// a progress notice (a QProgressDialog) first painted, and the longest
+// stretch in which the event loop did not turn (nothing could paint or
+// answer). A timer that fires at every turn of the loop does the watching.
 class WaitWatch : public QObject {
 public:
     WaitWatch()
     {
+        current() = this;
         m_clock.start();
         QCoreApplication::instance()->installEventFilter(this);
         m_turn.setInterval(0);
         QObject::connect(&m_turn, &QTimer::timeout, [this] { turned(); });
         m_turn.start();
     }
-    ~WaitWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    ~WaitWatch() override
+    {
+        current() = nullptr;
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+    // The cursor went up now.
+    static void cursorUp()
+    {
+        if (WaitWatch *w = current(); w && w->m_end < 0 && w->m_cursorAt < 0)
+            w->m_cursorAt = w->now();
+    }
     // The end of the wait; the figures are final after it.
     void stop()
     {
@@ -346,6 +358,11 @@ protected:
     }
 
 private:
+    static WaitWatch *&current()
+    {
+        static WaitWatch *watch = nullptr;
+        return watch;
+    }
     double now() const { return m_clock.nsecsElapsed() / 1e6; }
     void turned()
     {

@@ -8,7 +8,9 @@
 // painted, to the end (the act's message given, its preview or screen
 // painted, its workbook handed to the spreadsheet program), and the longest
 // stretch in which the event loop did not turn (nothing could paint or
-// answer). A wait over a second must show its sign within one.
+// answer). A wait over a second must show its sign within one. The wait
+// cursor's moment is taken as the program puts it up (the window system
+// shows it then, before the event loop turns).
 //
 // The reads take the last 365 days of the data (or its last full month);
 // each run of a delete takes another month (March, then the March a year
@@ -51,6 +53,19 @@
 #include <algorithm>
 #include <functional>
 #include <vector>
+
+#include <dlfcn.h>
+
+// The moment the program puts the wait cursor up: this stands in for Qt's
+// own, notes the moment and hands the cursor on to Qt.
+void QGuiApplication::setOverrideCursor(const QCursor &cursor)
+{
+    bench::WaitWatch::cursorUp();
+    using Real = void (*)(const QCursor &);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "_ZN15QGuiApplication17setOverrideCursorERK7QCursor"));
+    if (real)
+        real(cursor);
+}
 
 namespace {
 
@@ -249,6 +264,8 @@ int main(int argc, char **argv)
     timeAct({"sale register: ORDER SLIP SUMMERY, a year", register_(yearFrom, yearTo, &FRMSLR::Command8)});
     timeAct({"sale register: ORDER SLIP SUMMERY, ten years", register_(first, last, &FRMSLR::Command8)});
     timeAct({"sale register: ORDER SLIP DETAILS, a month", register_(monthFrom, monthTo, &FRMSLR::Command9)});
+    timeAct({"sale register: ORDER SLIP DETAILS, a year", register_(yearFrom, yearTo, &FRMSLR::Command9), Qt::Key_Space,
+             {}, {}, 1});
     timeAct({"sale register: ORDER SLIP DETAILS of one test, a year",
           register_(yearFrom, yearTo, &FRMSLR::Command9, busiestTest)});
     timeAct({"sale register: PROFIT & LOSS, a year", register_(yearFrom, yearTo, &FRMSLR::Command11), Qt::Key_Space,
