@@ -287,7 +287,15 @@ int main(int argc, char **argv)
     {
         QTemporaryDir pdf;
         rpt::setPrintToPdfFolder(pdf.path());
-        timeAct({"dues list: PRINT of a month", dues_(monthFrom, monthTo, "Command1"), Qt::Key_Space, {}, {}, 1});
+        // PRINT prints the list shown: the year's, listed first (untimed).
+        timeAct({"dues list: PRINT, a year", [&](int i) -> QWidget * {
+                     QWidget *list = dues_(yearFrom, yearTo, nullptr)(i);
+                     list->setFocus();
+                     bench::pressKey(list, Qt::Key_Return, QStringLiteral("\r"));
+                     bench::untilPainted(list->window());
+                     return list->window()->findChild<QWidget *>("Command1");
+                 },
+                 Qt::Key_Space, {}, {}, 1});
         rpt::setPrintToPdfFolder({});
     }
     screens().find<FRMDULIST>()->closeScreen();
