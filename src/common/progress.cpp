@@ -191,7 +191,8 @@ void ProgressRun::show()
     m_dialog->setAutoClose(false);
     m_dialog->setMinimumDuration(0);
     // CANCEL asks the work to stop; the notice stays up until it has.
-    QObject::disconnect(m_dialog, &QProgressDialog::canceled, m_dialog, &QProgressDialog::cancel);
+    // (its own connection is made by name)
+    QObject::disconnect(m_dialog, SIGNAL(canceled()), m_dialog, SLOT(cancel()));
     QObject::connect(m_dialog, &QProgressDialog::canceled, m_dialog, [this] { cancelAsked(); });
     QObject::connect(m_dialog, &QDialog::rejected, m_dialog, [this] { cancelAsked(); });
     m_dialog->installEventFilter(new CancelKeys(m_dialog, [this] { cancelAsked(); }, [this] {

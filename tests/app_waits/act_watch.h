@@ -52,6 +52,8 @@ public:
     int noticeTurns() const { return m_noticeTurns; }
     int cursorTurns() const { return m_cursorTurns; }
     int noticePaints() const { return m_paints; }
+    // How often a notice went away.
+    int noticeHides() const { return m_hides; }
     QString label() const { return m_label; }
     // Pieces of work aside held, and whether one waited in vain for the loop.
     int held() const { return m_held; }
@@ -74,6 +76,8 @@ protected:
         if (e->type() == QEvent::Paint && obj->isWidgetType()
             && qobject_cast<QProgressDialog *>(static_cast<QWidget *>(obj)->window()))
             ++m_paints;
+        if (e->type() == QEvent::Hide && qobject_cast<QProgressDialog *>(obj))
+            ++m_hides;
         return false;
     }
 
@@ -109,5 +113,6 @@ private:
     std::atomic<int> m_held{0};
     std::atomic<bool> m_inVain{false};
     int m_paints = 0;
+    int m_hides = 0;
     QString m_label;
 };

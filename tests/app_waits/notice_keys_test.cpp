@@ -156,6 +156,7 @@ TEST_F(NoticeKeys, AfterCancelTheWindowsPaintUntilTheWorkHasStopped)
             },
             run.callback(), 0, [&] { stopAsked = true; });
         EXPECT_TRUE(run.cancelled());
+        EXPECT_EQ(watch.noticeHides(), 0);   // never away, not even for a moment
     }
     EXPECT_FALSE(waited);
     EXPECT_TRUE(stopAsked);
