@@ -1,4 +1,4 @@
-// bench_waits DIR [RUNS]
+// bench_waits DIR [RUNS] [ACT]
 // Times every act that reads or writes a year's rows or more, on a copy of
 // the application folder DIR (made by generate_data; the acts that delete
 // work on the copy, so DIR is left as it was found), each from the
@@ -16,6 +16,7 @@
 // each run of a delete takes another month (March, then the March a year
 // before, ...). The deletes of every bill (the data clear's TOTAL, the stock
 // register's CLEAR DATA) run once, last. Median of RUNS (3 by default).
+// With ACT, only the acts whose name holds it are timed.
 #include "app/backup_restore.h"
 #include "app/older_launcher.h"
 #include "billing/bill_delete.h"
@@ -70,6 +71,7 @@ void QGuiApplication::setOverrideCursor(const QCursor &cursor)
 namespace {
 
 int g_runs = 3;
+QString g_only;
 ScriptedResponder *g_responder = nullptr;
 
 double median(std::vector<double> v)
@@ -108,6 +110,8 @@ struct Act {
 
 void timeAct(const Act &act)
 {
+    if (!g_only.isEmpty() && !act.name.contains(g_only, Qt::CaseInsensitive))
+        return;
     std::vector<double> cursor, notice, end, still;
     QStringList said;
     QString pages;
@@ -192,6 +196,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     bench::showOnlyErrors();
+    if (argc > 3)
+        g_only = QString::fromLocal8Bit(argv[3]);
     g_responder = bench::openAppFolder(argc, argv, "bench_waits", &g_runs, bench::Folder::Copy);
     if (!g_responder)
         return 2;
@@ -272,7 +278,8 @@ int main(int argc, char **argv)
           {}, clearOut});
     timeAct({"sale register: BILL WISE PURCHASE/EXPENSE, a year", register_(yearFrom, yearTo, &FRMSLR::Command1),
           Qt::Key_Space, {}, clearOut});
-    screens().find<FRMSLR>()->closeScreen();
+    if (auto *s = screens().find<FRMSLR>())
+        s->closeScreen();
 
     // ---- the dues list
     const auto dues_ = [&](const QDate &a, const QDate &b, const char *button) {
@@ -298,7 +305,8 @@ int main(int argc, char **argv)
                  Qt::Key_Space, {}, {}, 1});
         rpt::setPrintToPdfFolder({});
     }
-    screens().find<FRMDULIST>()->closeScreen();
+    if (auto *s = screens().find<FRMDULIST>())
+        s->closeScreen();
 
     // ---- the report list, the older launcher, bill delete
     timeAct({"report list: by reference 5, whole list", [&](int) -> QWidget * {
@@ -307,7 +315,8 @@ int main(int argc, char **argv)
               return s->TXTREF;
           },
           Qt::Key_Return, [] { return !screens().find<FRMRPL>()->moreToList(); }});
-    screens().find<FRMRPL>()->closeScreen();
+    if (auto *s = screens().find<FRMRPL>())
+        s->closeScreen();
     {
         Act launcher{"older launcher: opened", [](int) -> QWidget * {
                          if (auto *s = screens().find<Form1>())
@@ -334,7 +343,8 @@ int main(int argc, char **argv)
     };
     timeAct({"stock register: DISPLAY, bill-wise sale, a year", stock_(false)});
     timeAct({"stock register: DISPLAY, stock through formulation, a year", stock_(true)});
-    screens().find<FRMSTOCK>()->closeScreen();
+    if (auto *s = screens().find<FRMSTOCK>())
+        s->closeScreen();
 
     // ---- backup and restore of the copy
     QTemporaryDir beside(QFileInfo(db::appDatabasePath()).absolutePath() + QStringLiteral("/../varnolab-waits-XXXXXX"));
