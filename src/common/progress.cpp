@@ -40,6 +40,13 @@ int &keysAfter()
 
 constexpr int STEPS = 1000;
 
+// The runs alive now, oldest first.
+std::vector<ProgressRun *> &liveRuns()
+{
+    static std::vector<ProgressRun *> runs;
+    return runs;
+}
+
 } // namespace
 
 int ProgressRun::showAfterMs() { return showAfter(); }
@@ -116,12 +123,20 @@ ProgressRun::ProgressRun(const QString &label, QWidget *parent)
     : m_label(label), m_parent(parent), m_started(std::make_unique<QElapsedTimer>())
 {
     m_started->start();
+    liveRuns().push_back(this);
     // The window system shows it now, while the work begins.
     waitCursor(true);
 }
 
+void ProgressRun::makeWayForMessage()
+{
+    for (ProgressRun *run : liveRuns())
+        run->through();
+}
+
 ProgressRun::~ProgressRun()
 {
+    liveRuns().erase(std::remove(liveRuns().begin(), liveRuns().end(), this), liveRuns().end());
     m_letGo.reset();
     delete m_dialog;
     waitCursor(false);
@@ -220,19 +235,24 @@ void ProgressRun::pump(bool answering)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void ProgressRun::through()
+{
+    if (m_dialog && m_dialog->isVisible())
+        m_dialog->hide();
+    waitCursor(false);
+    // What is said next takes its keys.
+    m_letGo.reset();
+    // More work after it is a new wait: its notice shows once it runs on.
+    m_started->restart();
+    m_lastPump = -1;
+}
+
 bool ProgressRun::step(qint64 done, qint64 total)
 {
     // The work is through: the dialog and the cursor make way for what is
     // said next.
     if (total > 0 && done >= total) {
-        if (m_dialog && m_dialog->isVisible())
-            m_dialog->hide();
-        waitCursor(false);
-        // What is said next takes its keys.
-        m_letGo.reset();
-        // More work after it is a new wait: its notice shows once it runs on.
-        m_started->restart();
-        m_lastPump = -1;
+        through();
         return !m_cancelled;
     }
     waitCursor(true);

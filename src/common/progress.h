@@ -49,6 +49,11 @@ public:
     // The dialog, once shown (null before).
     QProgressDialog *dialog() const { return m_dialog; }
 
+    // A message or question is about to be shown: every run's notice and
+    // wait cursor make way for it, as when its work is through (they come
+    // back if the work goes on a while after).
+    static void makeWayForMessage();
+
     // How long the work runs before the dialog shows, and how often the
     // windows are repainted while it runs (tests: 0 and 0, every report).
     static int showAfterMs();
@@ -62,6 +67,7 @@ public:
     static void setKeysAfterMs(int ms);
 
 private:
+    void through();
     void show();
     void cancelAsked();
     void waitCursor(bool on);

@@ -165,3 +165,39 @@ TEST_F(NoticeKeys, AfterCancelTheWindowsPaintUntilTheWorkHasStopped)
     // The loop turned with the notice up after CANCEL, until the work returned.
     EXPECT_GE(turnsAfterStop.load(), 2 + 5);
 }
+
+// A message the work gives while its notice is up is not shown under the
+// wait cursor nor behind the notice; the notice comes back as the work goes on.
+TEST_F(NoticeKeys, AMessageMakesTheNoticeAndTheCursorGo)
+{
+    struct Seen : ScriptedResponder {
+        bool cursor = true, notice = true;
+        void message(const QString &text) override
+        {
+            cursor = QApplication::overrideCursor() != nullptr;
+            notice = ActWatch::notice() != nullptr;
+            ScriptedResponder::message(text);
+        }
+    } seen;
+    setDialogResponder(&seen);
+    QWidget screen;
+    screen.show();
+    present(&screen);
+    ActWatch watch;
+    bool back = false;
+    {
+        ProgressRun run(QStringLiteral("WORKING"), &screen);
+        for (int i = 0; i < 5; ++i)
+            run.step(i, 10);
+        ASSERT_NE(ActWatch::notice(), nullptr);
+        msg(QStringLiteral("SAID"));
+        for (int i = 5; i < 9; ++i)
+            run.step(i, 10);
+        back = ActWatch::notice() != nullptr && QApplication::overrideCursor() != nullptr;
+    }
+    setDialogResponder(&responder);
+    EXPECT_EQ(seen.messages, QStringList{"SAID"});
+    EXPECT_FALSE(seen.cursor);
+    EXPECT_FALSE(seen.notice);
+    EXPECT_TRUE(back);
+}
