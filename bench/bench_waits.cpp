@@ -300,7 +300,7 @@ int main(int argc, char **argv)
                      list->setFocus();
                      bench::pressKey(list, Qt::Key_Return, QStringLiteral("\r"));
                      bench::untilPainted(list->window());
-                     return list->window()->findChild<QWidget *>("Command1");
+                     return screens().find<FRMDULIST>()->findChild<QWidget *>("Command1");
                  },
                  Qt::Key_Space, {}, {}, 1});
         rpt::setPrintToPdfFolder({});
