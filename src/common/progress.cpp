@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,7 @@ int &repaintEvery()
     return ms;
 }
 
+// The notice takes keys once it has been painted this long.
 int &keysAfter()
 {
     static int ms = 250;
@@ -58,9 +60,10 @@ void ProgressRun::setKeysAfterMs(int ms) { keysAfter() = std::max(0, ms); }
 
 namespace {
 
-// Keys and clicks given while no notice showed are let go: none of them was
-// meant for the notice (the act's own key pressed again, a key for what the
-// screen shows next), so none answers it. Dropped while one lives.
+// Keys and clicks given before the notice showed or while it came up are let
+// go: none of them was meant for the notice (the act's own key pressed
+// again, a key for what the screen shows next), so none answers it. Dropped
+// while one lives.
 class InputLetGo : public QObject {
 public:
     InputLetGo() { QCoreApplication::instance()->installEventFilter(this); }
