@@ -40,27 +40,6 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The first paint of the progress notice, seen from the application.
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(const QElapsedTimer &clock) : m_clock(clock) { qApp->installEventFilter(this); }
-    ~FirstPaint() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject *obj, QEvent *e) override
-    {
-        if (m_at < 0 && e->type() == QEvent::Paint && obj->isWidgetType()) {
-            auto *w = static_cast<QWidget *>(obj);
-            if (qobject_cast<QProgressDialog *>(w->window()))
-                m_at = m_clock.nsecsElapsed() / 1e6;
-        }
-        return false;
-    }
-    double at() const { return m_at; }
-
-private:
-    const QElapsedTimer &m_clock;
-    double m_at = -1;
-};
-
 struct Run {
     double total = 0;
     double firstPaint = -1;
@@ -70,30 +49,18 @@ struct Run {
 Run startBackup(QWidget *screen, const QString &target)
 {
     QFile::remove(target);
-    QElapsedTimer clock;
-    clock.start();
-    FirstPaint painted(clock);
-    // The event loop's turns: a timer that fires at every turn.
-    double last = 0, longest = 0;
-    QTimer turn;
-    turn.setInterval(0);
-    QObject::connect(&turn, &QTimer::timeout, [&] {
-        const double now = clock.nsecsElapsed() / 1e6;
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    turn.start();
+    bench::WaitWatch watch;
     QString error;
     bool ok = false;
     {
         ProgressRun run(QStringLiteral("TAKING THE BACKUP"), screen);
         ok = backupDatabase(db::appDatabasePath(), target, &error, LOCK_WAIT_MS, run.callback());
     }
+    watch.stop();
     Run r;
-    r.total = clock.nsecsElapsed() / 1e6;
-    turn.stop();
-    r.longestStill = std::max(longest, r.total - last);
-    r.firstPaint = painted.at();
+    r.total = watch.end();
+    r.longestStill = watch.longestStill();
+    r.firstPaint = watch.noticeAt();
     if (!ok)
         QTextStream(stderr) << "backup failed: " << error << "\n";
     return r;

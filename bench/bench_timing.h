@@ -5,6 +5,7 @@
 #include "data/settings.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QElapsedTimer>
@@ -296,6 +297,91 @@ inline void untilPainted(QWidget *window, const std::function<bool()> &done = {}
     if (paints)
         *paints = count.count();
 }
+
+// What the operator sees of a wait, from the moment it is made (the key) to
+// stop(): when the wait cursor went up (told by cursorUp(), as a program
+// that sees the moment tells it; else when the event loop first turned with
+// it up), when
+// a progress notice (a QProgressDialog) first painted, and the longest
+// stretch in which the event loop did not turn (nothing could paint or
+// answer). A timer that fires at every turn of the loop does the watching.
+class WaitWatch : public QObject {
+public:
+    WaitWatch()
+    {
+        current() = this;
+        m_clock.start();
+        QCoreApplication::instance()->installEventFilter(this);
+        m_turn.setInterval(0);
+        QObject::connect(&m_turn, &QTimer::timeout, [this] { turned(); });
+        m_turn.start();
+    }
+    ~WaitWatch() override
+    {
+        current() = nullptr;
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+    // The cursor went up now.
+    static void cursorUp()
+    {
+        if (WaitWatch *w = current(); w && w->m_end < 0 && w->m_cursorAt < 0)
+            w->m_cursorAt = w->now();
+    }
+    // The end of the wait; the figures are final after it.
+    void stop()
+    {
+        if (m_end >= 0)
+            return;
+        m_end = now();
+        m_turn.stop();
+        m_longest = std::max(m_longest, m_end - m_last);
+    }
+    double end() const { return m_end; }
+    double cursorAt() const { return m_cursorAt; }     // -1: never up
+    double noticeAt() const { return m_noticeAt; }     // -1: never painted
+    double longestStill() const { return m_longest; }
+    // The first sign: the cursor or the notice, whichever came first.
+    double signAt() const
+    {
+        if (m_cursorAt < 0)
+            return m_noticeAt;
+        return m_noticeAt < 0 ? m_cursorAt : std::min(m_cursorAt, m_noticeAt);
+    }
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (m_end < 0 && m_noticeAt < 0 && e->type() == QEvent::Paint && obj->isWidgetType()
+            && static_cast<QWidget *>(obj)->window()->inherits("QProgressDialog"))
+            m_noticeAt = now();
+        return false;
+    }
+
+private:
+    static WaitWatch *&current()
+    {
+        static WaitWatch *watch = nullptr;
+        return watch;
+    }
+    double now() const { return m_clock.nsecsElapsed() / 1e6; }
+    void turned()
+    {
+        const double t = now();
+        m_longest = std::max(m_longest, t - m_last);
+        m_last = t;
+        if (m_cursorAt < 0 && QGuiApplication::overrideCursor()
+            && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor)
+            m_cursorAt = t;
+    }
+
+    QElapsedTimer m_clock;
+    QTimer m_turn;
+    double m_last = 0;
+    double m_longest = 0;
+    double m_end = -1;
+    double m_cursorAt = -1;
+    double m_noticeAt = -1;
+};
 
 // One line: the action's time beside its bare statement's, and their ratio.
 inline void report(const QString &name, double action, double bare, const QString &note = {}, int width = 44)

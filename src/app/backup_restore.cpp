@@ -361,12 +361,16 @@ public:
         m_ok = rc == SQLITE_OK;
         m_cancelled = rc == SQLITE_INTERRUPT;
     }
-    ~ExclusiveLock()
+    ~ExclusiveLock() { release(); }
+    // Lets the file go: the last hold on a file replaced meanwhile, whose
+    // disk may take seconds to free it.
+    void release()
     {
         if (m_handle) {
             if (m_ok)
                 sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(m_handle);
+            m_handle = nullptr;
         }
     }
     bool ok() const { return m_ok; }
@@ -393,6 +397,24 @@ bool replaceFile(const QString &from, const QString &to, QString *error, const Q
         return false;
     }
     return true;
+}
+
+// replaceFile on a thread of its own: the file it replaces may be gigabytes
+// that its disk takes its time to let go, and the windows paint meanwhile.
+// Once begun it runs to its end, whatever `progress` answers.
+// `then` runs aside after it.
+bool replaceAside(const QString &from, const QString &to, QString *error, const ProgressFn &progress,
+                  const QString &rightsOf = {}, const std::function<void()> &then = {})
+{
+    bool replaced = false;
+    waitAside(
+        [&] {
+            replaced = replaceFile(from, to, error, rightsOf);
+            if (then)
+                then();
+        },
+        progress, 0, [] {});
+    return replaced;
 }
 
 // Copies the database at `source` into `copy`, a fresh file in `folder`; on a
@@ -577,7 +599,7 @@ bool backupDatabase(const QString &source, const QString &target, QString *error
     if (!copyInto(copy, source, place, to.absolutePath(), lockWaitMs, unreadable, &why, progress))
         return fail(why);
     // The copy is read by whoever reads the data file (a restore by copy).
-    if (!replaceFile(copy.path(), target, &why, source))
+    if (!replaceAside(copy.path(), target, &why, progress, source))
         return fail(why);
     copy.kept();
     return true;
@@ -696,7 +718,8 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs, cons
         } else {
             for (const char *suffix : JOURNALS)
                 QFile::remove(target + QLatin1String(suffix));
-            swapped = replaceFile(copy.path(), target, &why);
+            // The old file goes with the lock, aside as well.
+            swapped = replaceAside(copy.path(), target, &why, progress, {}, [&lock] { lock.release(); });
             if (swapped)
                 copy.kept();
         }

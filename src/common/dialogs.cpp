@@ -1,4 +1,5 @@
 #include "common/dialogs.h"
+#include "common/progress.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -51,6 +52,8 @@ void msg(const QString &text)
 {
     if (g_quiet && g_quiet->quiet())
         return;
+    // No message shows under a wait cursor or behind a progress notice.
+    ProgressRun::makeWayForMessage();
     if (g_responder) {
         g_responder->message(text);
         return;
@@ -62,6 +65,7 @@ void msg(const QString &text)
 
 static bool question(const QString &text, bool defaultYes, bool accessKeys = true)
 {
+    ProgressRun::makeWayForMessage();
     if (g_responder)
         return g_responder->questionWithDefault(text, defaultYes);
     QWidget *owner = ownerWindow();

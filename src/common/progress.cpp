@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QProgressDialog>
 #include <QWidget>
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -30,7 +33,21 @@ int &repaintEvery()
     return ms;
 }
 
+// The notice takes keys once it has been painted this long.
+int &keysAfter()
+{
+    static int ms = 250;
+    return ms;
+}
+
 constexpr int STEPS = 1000;
+
+// The runs alive now, oldest first.
+std::vector<ProgressRun *> &liveRuns()
+{
+    static std::vector<ProgressRun *> runs;
+    return runs;
+}
 
 } // namespace
 
@@ -38,14 +55,95 @@ int ProgressRun::showAfterMs() { return showAfter(); }
 void ProgressRun::setShowAfterMs(int ms) { showAfter() = std::max(0, ms); }
 int ProgressRun::repaintEveryMs() { return repaintEvery(); }
 void ProgressRun::setRepaintEveryMs(int ms) { repaintEvery() = std::max(0, ms); }
+int ProgressRun::keysAfterMs() { return keysAfter(); }
+void ProgressRun::setKeysAfterMs(int ms) { keysAfter() = std::max(0, ms); }
+
+namespace {
+
+// Keys and clicks given before the notice showed or while it came up are let
+// go: none of them was meant for the notice (the act's own key pressed
+// again, a key for what the screen shows next), so none answers it. Dropped
+// while one lives.
+class InputLetGo : public QObject {
+public:
+    InputLetGo() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputLetGo() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// Esc and the window's close button on the notice are its CANCEL: they ask
+// for the cancel and never take the notice away while the work goes on. Its
+// first paint is told too.
+class CancelKeys : public QObject {
+public:
+    CancelKeys(QObject *parent, std::function<void()> asked, std::function<void()> painted)
+        : QObject(parent), m_asked(std::move(asked)), m_painted(std::move(painted))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            m_painted();
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
+            m_asked();
+            return true;
+        }
+        if (e->type() == QEvent::Close) {
+            e->ignore();
+            m_asked();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_asked;
+    std::function<void()> m_painted;
+};
+
+} // namespace
 
 ProgressRun::ProgressRun(const QString &label, QWidget *parent)
     : m_label(label), m_parent(parent), m_started(std::make_unique<QElapsedTimer>())
 {
     m_started->start();
+    liveRuns().push_back(this);
+    // The window system shows it now, while the work begins.
+    waitCursor(true);
 }
 
-ProgressRun::~ProgressRun() { delete m_dialog; }
+void ProgressRun::makeWayForMessage()
+{
+    for (ProgressRun *run : liveRuns())
+        run->through();
+}
+
+ProgressRun::~ProgressRun()
+{
+    liveRuns().erase(std::remove(liveRuns().begin(), liveRuns().end(), this), liveRuns().end());
+    m_letGo.reset();
+    delete m_dialog;
+    waitCursor(false);
+}
 
 ProgressFn ProgressRun::callback()
 {
@@ -54,8 +152,48 @@ ProgressFn ProgressRun::callback()
 
 bool ProgressRun::cancelled() const { return m_cancelled; }
 
+void ProgressRun::waitCursor(bool on)
+{
+    if (on == m_cursor || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    m_cursor = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void ProgressRun::setCancellable(bool on)
+{
+    m_cancellable = on;
+    if (m_dialog) {
+        if (auto *cancel = m_dialog->findChild<QPushButton *>())
+            cancel->setEnabled(m_cancellable && !m_cancelled);
+    }
+}
+
+void ProgressRun::cancelAsked()
+{
+    if (!m_cancellable || m_cancelled)
+        return;
+    m_cancelled = true;
+    // The notice stays until the work has stopped; CANCEL was taken.
+    setCancellable(m_cancellable);
+}
+
 void ProgressRun::show()
 {
+    // What was typed or clicked before the notice showed, or while it came
+    // up, goes nowhere: it is let go until the notice has been seen a moment.
+    m_letGo = std::make_unique<InputLetGo>();
+    m_seen.reset();
+    QCoreApplication::processEvents();
+    if (keysAfter() == 0)
+        m_letGo.reset();
+    if (m_dialog) {
+        m_dialog->show();
+        return;
+    }
     QWidget *window = m_parent ? m_parent->window() : nullptr;
     m_dialog = new QProgressDialog(m_label, QStringLiteral("CANCEL"), 0, STEPS, window);
     m_dialog->setObjectName(QStringLiteral("PROGRESS"));
@@ -70,31 +208,64 @@ void ProgressRun::show()
     m_dialog->setAutoReset(false);
     m_dialog->setAutoClose(false);
     m_dialog->setMinimumDuration(0);
-    QObject::connect(m_dialog, &QProgressDialog::canceled, m_dialog, [this] { m_cancelled = true; });
-    QObject::connect(m_dialog, &QDialog::rejected, m_dialog, [this] { m_cancelled = true; });
+    // CANCEL asks the work to stop; the notice stays up until it has.
+    // (its own connection is made by name)
+    QObject::disconnect(m_dialog, SIGNAL(canceled()), m_dialog, SLOT(cancel()));
+    QObject::connect(m_dialog, &QProgressDialog::canceled, m_dialog, [this] { cancelAsked(); });
+    QObject::connect(m_dialog, &QDialog::rejected, m_dialog, [this] { cancelAsked(); });
+    m_dialog->installEventFilter(new CancelKeys(m_dialog, [this] { cancelAsked(); }, [this] {
+        if (m_seen)
+            return;
+        m_seen = std::make_unique<QElapsedTimer>();
+        m_seen->start();
+    }));
+    setCancellable(m_cancellable);
     m_dialog->setValue(0);
     m_dialog->show();
 }
 
+void ProgressRun::pump(bool answering)
+{
+    if (m_letGo && m_seen && m_seen->elapsed() >= keysAfter())
+        m_letGo.reset();
+    if (answering) {
+        // The dialog is modal: only it takes the operator's keys and clicks.
+        QCoreApplication::processEvents();
+        return;
+    }
+    // Painting only: a key or click waits until the work is done.
+    InputLetGo letGo;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ProgressRun::through()
+{
+    if (m_dialog && m_dialog->isVisible())
+        m_dialog->hide();
+    waitCursor(false);
+    // What is said next takes its keys.
+    m_letGo.reset();
+    // More work after it is a new wait: its notice shows once it runs on.
+    m_started->restart();
+    m_lastPump = -1;
+}
+
 bool ProgressRun::step(qint64 done, qint64 total)
 {
-    if (m_cancelled)
-        return false;
-    // The work is through: the dialog makes way for what is said next.
+    // The work is through: the dialog and the cursor make way for what is
+    // said next.
     if (total > 0 && done >= total) {
-        if (m_dialog && m_dialog->isVisible())
-            m_dialog->hide();
-        return true;
+        through();
+        return !m_cancelled;
     }
+    waitCursor(true);
     const qint64 now = m_started->elapsed();
-    const bool due = (!m_dialog && now >= showAfter()) || (m_dialog && !m_dialog->isVisible());
+    const bool due = (!m_dialog || !m_dialog->isVisible()) && now >= showAfter();
     const qint64 every = repaintEvery();
     if (!due && (m_lastPump >= 0 ? now - m_lastPump < every : now < every))
-        return true;
-    if (!m_dialog && due)
+        return !m_cancelled;
+    if (due)
         show();
-    else if (due)
-        m_dialog->show();
     m_lastPump = now;
     if (m_dialog) {
         if (total > 0) {
@@ -104,14 +275,21 @@ bool ProgressRun::step(qint64 done, qint64 total)
         } else if (m_dialog->maximum() != 0) {
             m_dialog->setRange(0, 0);   // how much is left is not known
         }
-        // The dialog is modal: only it takes the operator's keys and clicks.
-        QCoreApplication::processEvents();
-    } else {
-        // Painting only: a key or click waits until the work is done.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    // After a cancel too: the windows paint until the work has stopped.
+    pump(m_dialog != nullptr);
     return !m_cancelled;
 }
+
+namespace {
+std::function<void()> &onWorkAside()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void setOnWorkAside(std::function<void()> hook) { onWorkAside() = std::move(hook); }
 
 bool waitAside(const std::function<void()> &work, const ProgressFn &progress, qint64 limitMs,
                const std::function<void()> &stop)
@@ -119,7 +297,10 @@ bool waitAside(const std::function<void()> &work, const ProgressFn &progress, qi
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
+    const std::function<void()> hook = onWorkAside();
     std::thread aside([&] {
+        if (hook)
+            hook();
         work();
         std::lock_guard lock(mutex);
         done = true;
@@ -149,30 +330,29 @@ bool waitAside(const std::function<void()> &work, const ProgressFn &progress, qi
     return !stopped;
 }
 
-namespace {
-
-// The wait cursor and the dialog of one held-up read.
-class HeldUpRead {
-public:
-    explicit HeldUpRead(const QString &notice) : m_run(notice)
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~HeldUpRead() { QApplication::restoreOverrideCursor(); }
-    HeldUpRead(const HeldUpRead &) = delete;
-    HeldUpRead &operator=(const HeldUpRead &) = delete;
-    bool step(qint64 waited, qint64 limit) { return m_run.step(waited, limit); }
-
-private:
-    ProgressRun m_run;
-};
-
-} // namespace
-
 void showWaitsOnScreen()
 {
     db::setWaitShown([](const QString &notice) -> db::WaitStep {
-        auto read = std::make_shared<HeldUpRead>(notice);
-        return [read](qint64 waited, qint64 limit) { return read->step(waited, limit); };
+        // The wait cursor at once, the notice with CANCEL once it runs on.
+        auto run = std::make_shared<ProgressRun>(notice);
+        return [run](qint64 waited, qint64 limit) { return run->step(waited, limit); };
     });
+}
+
+bool dbWorkAside(ProgressRun &run, const std::function<void()> &work)
+{
+    db::Aside aside;
+    waitAside(
+        [&] {
+            db::Aside::Within within(aside);
+            work();
+        },
+        [&](qint64 done, qint64 total) {
+            // Once its commit began the work can no longer be stopped.
+            if (aside.committing())
+                run.setCancellable(false);
+            return run.step(done, total);
+        },
+        0, [&aside] { aside.stop(); });
+    return !aside.stopped();
 }

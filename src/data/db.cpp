@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -17,6 +19,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,27 +29,104 @@
 static void initDataResources() { Q_INIT_RESOURCE(data); }
 
 namespace db {
+
+// One piece of work aside: whether it runs, was stopped or began its
+// commit, and the connections its thread opened, which stop() interrupts.
+struct AsideState {
+    enum Phase { Running, Stopped, Committing };
+    std::atomic<int> phase{Running};
+    int busyWaitMs = BUSY_WAIT_MS;
+    std::mutex mutex;
+    QHash<QString, sqlite3 *> handles;   // by connection name
+};
+
 namespace {
+
+// The work aside this thread stands in (none on the window's thread).
+thread_local AsideState *t_aside = nullptr;
+
+bool asideStopped() { return t_aside && t_aside->phase == AsideState::Stopped; }
+
+// False when the work was stopped; else its commit begins.
+bool asideMayCommit()
+{
+    if (!t_aside)
+        return true;
+    int running = AsideState::Running;
+    t_aside->phase.compare_exchange_strong(running, AsideState::Committing);
+    return t_aside->phase != AsideState::Stopped;
+}
+
+void adoptAsideHandle(const QString &name, sqlite3 *h)
+{
+    if (!t_aside || !h)
+        return;
+    std::lock_guard lock(t_aside->mutex);
+    t_aside->handles.insert(name, h);
+}
+
+void forgetAsideHandle(const QString &name)
+{
+    if (!t_aside)
+        return;
+    std::lock_guard lock(t_aside->mutex);
+    t_aside->handles.remove(name);
+}
 
 struct State {
     QString appFolder;
     QString dataPath;
     QString printPath;
-    QHash<QString, int> savepointDepth;
-    int savepointSerial = 0;
-    int busyWaitMs = BUSY_WAIT_MS;
+    // The window's thread's wait for another counter's lock.
+    std::atomic<int> busyWaitMs{BUSY_WAIT_MS};
+    // Guards the two below: work aside opens files too.
+    QMutex shared;
     // This program's mark on each database file it has open, by path.
     QHash<QString, FileInUse *> inUse;
     // The files an open or a read found damaged, by path.
     QSet<QString> damaged;
-    // What kept the last open that failed from reading its file.
-    Fault lastOpenFault = Fault::None;
+    // The files brought up to date as the window's thread opened them.
+    QSet<QString> upToDate;
 };
 
 State &state()
 {
     static State s;
     return s;
+}
+
+// Each thread has connections of its own: the window's thread, and each
+// piece of work aside. What belongs to a connection is kept by its thread.
+QHash<QString, int> &savepointDepth()
+{
+    static thread_local QHash<QString, int> depth;
+    return depth;
+}
+
+// What kept the last open that failed from reading its file.
+Fault &lastOpenFault()
+{
+    static thread_local Fault fault = Fault::None;
+    return fault;
+}
+
+// The busy wait of work aside (-1 on the window's thread).
+int &asideBusyWait()
+{
+    static thread_local int ms = -1;
+    return ms;
+}
+
+bool onWindowThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+void noteDamaged(const QString &path)
+{
+    QMutexLocker lock(&state().shared);
+    state().damaged.insert(path);
 }
 
 QString canonical(const QString &path)
@@ -66,7 +147,7 @@ QString pathOf(File f)
     return {};
 }
 
-const char *connectionName(File f)
+const char *baseName(File f)
 {
     switch (f) {
     case File::App: return "vl_app";
@@ -75,6 +156,15 @@ const char *connectionName(File f)
     case File::Old: return "vl_old";
     }
     return "vl_app";
+}
+
+// Work aside names its connections after its thread.
+QString connectionName(File f)
+{
+    const QString base = QLatin1String(baseName(f));
+    if (onWindowThread())
+        return base;
+    return base + QStringLiteral("@%1").arg(quintptr(QThread::currentThreadId()));
 }
 
 // Data and Print share a connection with an earlier file when they name it.
@@ -129,8 +219,13 @@ bool execRaw(sqlite3 *h, const char *sql, QString *error)
     return false;
 }
 
+// The mark stays while the window's thread may use the file: work aside
+// never lets it go.
 void releaseInUse(const QString &path)
 {
+    if (!onWindowThread())
+        return;
+    QMutexLocker lock(&state().shared);
     delete state().inUse.take(path);
 }
 
@@ -148,7 +243,7 @@ QString statementFault(File f, const QSqlError &e)
         ReadWatch::met(kind, unreadableFile(f, kind, text));
     if (isDamage(code)) {
         const QString path = pathOf(effectiveFile(f));
-        state().damaged.insert(path);
+        noteDamaged(path);
         return damageMet(path);
     }
     return text;
@@ -249,6 +344,7 @@ QSqlDatabase conn(File f, QString *error)
         database = QSqlDatabase::database(name, false);
         if (database.databaseName() != path) {
             releaseInUse(database.databaseName());
+            forgetAsideHandle(name);
             database.close();
             database.setDatabaseName(path);
         }
@@ -258,7 +354,7 @@ QSqlDatabase conn(File f, QString *error)
     }
     if (database.isOpen())
         return database;
-    state().lastOpenFault = Fault::Other;
+    lastOpenFault() = Fault::Other;
     if (!QFileInfo::exists(path)) {
         if (error) {
             *error = QStringLiteral("DATABASE FILE NOT FOUND: %1").arg(QDir::toNativeSeparators(path));
@@ -272,21 +368,24 @@ QSqlDatabase conn(File f, QString *error)
         }
         return {};
     }
-    database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(state().busyWaitMs));
+    database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWait()));
     // Marked as open by this program, so that a restore elsewhere waits for it.
-    if (!state().inUse.contains(path)) {
-        auto *mark = new FileInUse(path);
-        if (mark->refused()) {
-            delete mark;
-            if (error)
-                *error = QStringLiteral("THE DATA IS BEING RESTORED ON ANOTHER COUNTER: TRY AGAIN WHEN IT IS DONE");
-            return {};
+    {
+        QMutexLocker lock(&state().shared);
+        if (!state().inUse.contains(path)) {
+            auto *mark = new FileInUse(path);
+            if (mark->refused()) {
+                delete mark;
+                if (error)
+                    *error = QStringLiteral("THE DATA IS BEING RESTORED ON ANOTHER COUNTER: TRY AGAIN WHEN IT IS DONE");
+                return {};
+            }
+            state().inUse.insert(path, mark);
         }
-        state().inUse.insert(path, mark);
     }
     if (!database.open()) {
         releaseInUse(path);
-        state().lastOpenFault = faultOf(database.lastError().nativeErrorCode().toInt());
+        lastOpenFault() = faultOf(database.lastError().nativeErrorCode().toInt());
         if (error)
             *error = QStringLiteral("CANNOT OPEN DATABASE %1: %2").arg(path, database.lastError().text());
         return {};
@@ -299,7 +398,7 @@ QSqlDatabase conn(File f, QString *error)
     pragma.finish();
     pragma.exec(wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
     pragma.finish();
-    state().savepointDepth.remove(name);
+    savepointDepth().remove(name);
     // A damaged file is named before anything is written to it; a sound one
     // made by an earlier version gains what was added since. A read that
     // failed for a lock, a right or the disk is told as that.
@@ -311,14 +410,20 @@ QSqlDatabase conn(File f, QString *error)
     QString why;
     int code = 0;
     if (readFault == Fault::Damaged)
-        state().damaged.insert(path);
+        noteDamaged(path);
     if (readFault != Fault::None) {
-        state().lastOpenFault = readFault;
+        lastOpenFault() = readFault;
         ReadWatch::met(readFault, unreadableFile(f, readFault, unusable));
     }
-    if (readFault != Fault::None || !bringUpToDate(database, f, &why, &code)) {
+    // A file is brought up to date as the window's thread opens it; work
+    // aside finds it so.
+    const bool broughtUp = [&] {
+        QMutexLocker lock(&state().shared);
+        return !onWindowThread() && state().upToDate.contains(path);
+    }();
+    if (readFault != Fault::None || (!broughtUp && !bringUpToDate(database, f, &why, &code))) {
         if (readFault == Fault::None && code != 0)
-            state().lastOpenFault = faultOf(code);
+            lastOpenFault() = faultOf(code);
         if (error) {
             if (readFault != Fault::None)
                 *error = unreadableFile(f, readFault, unusable);
@@ -337,6 +442,11 @@ QSqlDatabase conn(File f, QString *error)
         releaseInUse(path);
         return {};
     }
+    if (onWindowThread()) {
+        QMutexLocker lock(&state().shared);
+        state().upToDate.insert(path);
+    }
+    adoptAsideHandle(name, handleOf(database));
     return database;
 }
 
@@ -351,6 +461,7 @@ void closeAll()
     for (File f : {File::App, File::Data, File::Print, File::Old}) {
         const QString name = connectionName(f);
         if (QSqlDatabase::contains(name)) {
+            forgetAsideHandle(name);
             {
                 QSqlDatabase d = QSqlDatabase::database(name, false);
                 d.close();
@@ -358,13 +469,22 @@ void closeAll()
             QSqlDatabase::removeDatabase(name);
         }
     }
-    state().savepointDepth.clear();
+    savepointDepth().clear();
+    if (!onWindowThread())
+        return;
+    QMutexLocker lock(&state().shared);
     qDeleteAll(state().inUse);
     state().inUse.clear();
     state().damaged.clear();
+    state().upToDate.clear();
 }
 
-bool foundDamaged(File f) { return state().damaged.contains(pathOf(effectiveFile(f))); }
+bool foundDamaged(File f)
+{
+    const QString path = pathOf(effectiveFile(f));
+    QMutexLocker lock(&state().shared);
+    return state().damaged.contains(path);
+}
 
 QString unreadableFile(File f, const QString &fault)
 {
@@ -433,7 +553,7 @@ bool checkReadable(File f, const QStringList &tables, QString *error, Fault *kin
         if (error)
             *error = err;
         if (kind)
-            *kind = foundDamaged(f) ? Fault::Damaged : state().lastOpenFault;
+            *kind = foundDamaged(f) ? Fault::Damaged : lastOpenFault();
         return false;
     }
     // Cut off, unreadable schema, or no table at all.
@@ -442,7 +562,7 @@ bool checkReadable(File f, const QStringList &tables, QString *error, Fault *kin
     if (!damage.isEmpty()) {
         if (code != 0)
             return fail(faultOf(code), damage);
-        state().damaged.insert(path);
+        noteDamaged(path);
         return fail(Fault::Damaged, damage);
     }
     // The tables read at start must read through.
@@ -457,7 +577,7 @@ bool checkReadable(File f, const QStringList &tables, QString *error, Fault *kin
         if (e.isValid()) {
             const Fault k = faultOf(e.nativeErrorCode().toInt());
             if (k == Fault::Damaged)
-                state().damaged.insert(path);
+                noteDamaged(path);
             return fail(k, k == Fault::Other ? sqliteWords(e) : errorText(e));
         }
     }
@@ -491,6 +611,12 @@ QString writeProblem(File f)
 
 QSqlDatabase statementConnection(File f, QString *error)
 {
+    // Work aside that was stopped runs nothing more.
+    if (asideStopped()) {
+        if (error)
+            *error = STOPPED_TEXT;
+        return {};
+    }
     QString err;
     QSqlDatabase database = conn(f, &err);
     if (!database.isOpen()) {
@@ -498,7 +624,7 @@ QSqlDatabase statementConnection(File f, QString *error)
             *error = err;
         return {};
     }
-    if (state().savepointDepth.value(database.connectionName(), 0) > 0) {
+    if (savepointDepth().value(database.connectionName(), 0) > 0) {
         sqlite3 *h = handleOf(database);
         if (h && sqlite3_get_autocommit(h)) {
             // The transaction ended under us (SQLite rolls back on its own
@@ -618,7 +744,10 @@ bool isBusy(const QString &error) { return error == BUSY_TEXT; }
 
 void setBusyWait(int ms)
 {
-    state().busyWaitMs = ms;
+    if (onWindowThread())
+        state().busyWaitMs = ms;
+    else
+        asideBusyWait() = ms;
     for (File f : {File::App, File::Data, File::Print, File::Old}) {
         const QString name = connectionName(f);
         if (!QSqlDatabase::contains(name))
@@ -630,7 +759,7 @@ void setBusyWait(int ms)
     }
 }
 
-int busyWait() { return state().busyWaitMs; }
+int busyWait() { return asideBusyWait() >= 0 ? asideBusyWait() : state().busyWaitMs.load(); }
 
 FileInUse::FileInUse(const QString &databasePath, bool exclusive)
 {
@@ -863,11 +992,15 @@ bool createPrintSchema(QSqlDatabase database, QString *error)
 
 Transaction::Transaction(File f) : m_file(f)
 {
+    if (asideStopped()) {
+        m_error = STOPPED_TEXT;
+        return;
+    }
     QSqlDatabase database = conn(f, &m_error);
     if (!database.isOpen())
         return;
     const QString name = database.connectionName();
-    int depth = state().savepointDepth.value(name, 0);
+    int depth = savepointDepth().value(name, 0);
     sqlite3 *h = handleOf(database);
     if (depth > 0 && h && sqlite3_get_autocommit(h)) {
         // The outer transaction was ended under us (a full disk rolls back
@@ -891,7 +1024,7 @@ Transaction::Transaction(File f) : m_file(f)
     } else if (!execRaw(h, QStringLiteral("SAVEPOINT vl_%1").arg(depth).toUtf8().constData(), &m_error)) {
         return;
     }
-    state().savepointDepth[name] = depth + 1;
+    savepointDepth()[name] = depth + 1;
     m_begun = true;
 }
 
@@ -911,7 +1044,7 @@ bool Transaction::commit(QString *error)
     QSqlDatabase database = conn(m_file);
     sqlite3 *h = handleOf(database);
     const QString name = database.connectionName();
-    const int depth = state().savepointDepth.value(name, 1) - 1;
+    const int depth = savepointDepth().value(name, 1) - 1;
     auto fail = [&](const QString &why) {
         m_error = why;
         if (error)
@@ -921,12 +1054,15 @@ bool Transaction::commit(QString *error)
     };
     if (!h || sqlite3_get_autocommit(h))
         return fail(INTERRUPTED_TEXT);
+    // Work aside: stopped before its commit, or not stopped any more.
+    if (depth == 0 && !asideMayCommit())
+        return fail(STOPPED_TEXT);
     QString why;
     const bool done = depth == 0 ? execRaw(h, "COMMIT", &why)
                                  : execRaw(h, QStringLiteral("RELEASE vl_%1").arg(depth).toUtf8().constData(), &why);
     if (!done)
         return fail(why);
-    state().savepointDepth[name] = depth;
+    savepointDepth()[name] = depth;
     m_done = true;
     return true;
 }
@@ -939,13 +1075,13 @@ void Transaction::rollback()
     QSqlDatabase database = conn(m_file);
     sqlite3 *h = handleOf(database);
     const QString name = database.connectionName();
-    const int depth = state().savepointDepth.value(name, 1) - 1;
+    const int depth = savepointDepth().value(name, 1) - 1;
     if (depth == 0) {
         endOpenTransaction(m_file);
         return;
     }
     if (!h || sqlite3_get_autocommit(h)) {
-        state().savepointDepth[name] = 0;
+        savepointDepth()[name] = 0;
         return;
     }
     const QByteArray to = QStringLiteral("ROLLBACK TO vl_%1").arg(depth).toUtf8();
@@ -955,7 +1091,7 @@ void Transaction::rollback()
         endOpenTransaction(m_file);
         return;
     }
-    state().savepointDepth[name] = depth;
+    savepointDepth()[name] = depth;
 }
 
 void endOpenTransaction(File f)
@@ -964,7 +1100,7 @@ void endOpenTransaction(File f)
     if (!QSqlDatabase::contains(name))
         return;
     QSqlDatabase database = QSqlDatabase::database(name, false);
-    state().savepointDepth[name] = 0;
+    savepointDepth()[name] = 0;
     sqlite3 *h = handleOf(database);
     if (!h || sqlite3_get_autocommit(h))
         return;
@@ -973,8 +1109,41 @@ void endOpenTransaction(File f)
         // Closing the connection ends what ROLLBACK could not; it reopens
         // on its next use.
         releaseInUse(database.databaseName());
+        forgetAsideHandle(name);
         database.close();
     }
+}
+
+Aside::Aside() : d(std::make_unique<AsideState>()) { d->busyWaitMs = busyWait(); }
+
+Aside::~Aside() = default;
+
+bool Aside::stop()
+{
+    int running = AsideState::Running;
+    if (!d->phase.compare_exchange_strong(running, AsideState::Stopped))
+        return running == AsideState::Stopped;
+    std::lock_guard lock(d->mutex);
+    for (sqlite3 *h : std::as_const(d->handles))
+        sqlite3_interrupt(h);
+    return true;
+}
+
+bool Aside::stopped() const { return d->phase == AsideState::Stopped; }
+bool Aside::committing() const { return d->phase == AsideState::Committing; }
+
+Aside::Within::Within(Aside &aside) : m_aside(aside)
+{
+    t_aside = aside.d.get();
+    asideBusyWait() = aside.d->busyWaitMs;
+}
+
+Aside::Within::~Within()
+{
+    // What the work left open is rolled back as its connections close.
+    closeAll();
+    t_aside = nullptr;
+    asideBusyWait() = -1;
 }
 
 bool inTransaction(File f)

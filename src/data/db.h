@@ -18,6 +18,8 @@
 #include <QVariantList>
 #include <QDate>
 #include <QTime>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -154,6 +156,49 @@ private:
     bool m_done = false;
     QString m_error;
 };
+
+// Work run on a thread of its own while the windows paint reaches the files
+// through connections of that thread's own (Qt's connections serve only the
+// thread that opened them): db::conn, run, Transaction and the rest open
+// them there as the work needs them. An Aside is made on the window's thread
+// for one piece of such work; the work's thread stands inside it (Within)
+// for as long as it runs, and its connections are closed as it leaves.
+struct AsideState;
+class Aside {
+public:
+    // Takes the window's thread's busy wait for the work's connections.
+    Aside();
+    ~Aside();
+    Aside(const Aside &) = delete;
+    Aside &operator=(const Aside &) = delete;
+
+    // Stops the work: its statement under way is interrupted and every
+    // statement after is refused (STOPPED_TEXT), so a transaction it began
+    // is rolled back. Refused (false) once the commit of its transaction
+    // began: from then on the work runs to its end.
+    bool stop();
+    bool stopped() const;
+    // The commit of its transaction began.
+    bool committing() const;
+
+    // On the work's thread, for the length of the work.
+    class Within {
+    public:
+        explicit Within(Aside &aside);
+        ~Within();
+        Within(const Within &) = delete;
+        Within &operator=(const Within &) = delete;
+
+    private:
+        Aside &m_aside;
+    };
+
+private:
+    std::unique_ptr<AsideState> d;
+};
+
+// What a statement of work that was stopped is refused with.
+inline const QString STOPPED_TEXT = QStringLiteral("STOPPED BY THE OPERATOR: NOTHING IS CHANGED");
 
 // Ends a transaction left open on the file's connection (rolled back, or the
 // connection closed when that fails).

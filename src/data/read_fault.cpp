@@ -1,6 +1,8 @@
 #include "data/read_fault.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -31,7 +33,14 @@ Fault faultOf(int code)
 }
 
 namespace {
-ReadWatch *g_watch = nullptr;
+// Each thread watches its own reads (work aside has its own).
+thread_local ReadWatch *g_watch = nullptr;
+
+bool onWindowThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
 } // namespace
 
 ReadWatch::ReadWatch(Scope scope) : m_outer(g_watch), m_own(scope == Own) { g_watch = this; }
@@ -111,7 +120,8 @@ Fault tryWhileHeld(const std::function<Fault()> &attempt, const QString &purpose
                 QStringLiteral("ANOTHER COUNTER IS USING THE DATA: WAITING UP TO %1 SECONDS FOR IT").arg((wait + 999) / 1000);
             if (!purpose.isEmpty())
                 notice += QLatin1Char(' ') + purpose;
-            shown = waitShown() ? waitShown()(notice) : WaitStep();
+            // Work aside shows nothing of its own: the window's thread shows its wait.
+            shown = waitShown() && onWindowThread() ? waitShown()(notice) : WaitStep();
             if (!shown)
                 shown = [](qint64, qint64) { return true; };
         }

@@ -183,7 +183,14 @@ bool FRMDULIST::SLRCAL()
     QDate from, to;
     if (!readRange(&from, &to))
         return false;
-    auto list = std::make_shared<dues::DuesList>(dues::computeDuesList(from, to));
+    // A year's list reads for the better part of a second: read aside while
+    // the windows paint; CANCEL leaves the list shown before.
+    auto list = std::make_shared<dues::DuesList>();
+    {
+        ProgressRun run(QStringLiteral("READING THE DUES LIST"), this);
+        if (!dbWorkAside(run, [&] { *list = dues::computeDuesList(from, to); }))
+            return false;
+    }
     if (!list->ok()) {
         msg(QStringLiteral("ERROR ") + list->error);
         return false;

@@ -4,9 +4,12 @@
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "common/printers.h"
+#include "common/progress.h"
 #include "data/settings.h"
 #include "dues/dues_list_compute.h"
 #include "layouts/output.h"
+
+#include <QApplication>
 
 #include <cmath>
 
@@ -16,10 +19,10 @@ namespace {
 const QString END_MARK = QStringLiteral("END");
 
 // Sends a dressed report out on the one output path of the reports.
-bool sendOut(std::unique_ptr<rpt::Report> rep, bool preview)
+bool sendOut(std::unique_ptr<rpt::Report> rep, bool preview, const ProgressFn &progress = {})
 {
-    return rpt::sendOut(std::move(rep), preview, printers::reportPrinter(), QStringLiteral("NOT PRINTED. ")) ==
-           rpt::PrintOutcome::Done;
+    return rpt::sendOut(std::move(rep), preview, printers::reportPrinter(), QStringLiteral("NOT PRINTED. "), progress)
+           == rpt::PrintOutcome::Done;
 }
 
 void letterhead(rpt::Report &rep)
@@ -139,18 +142,26 @@ std::unique_ptr<rpt::Report> duesPreviewReport(const DuesPreview &preview, const
 
 bool previewDuesList(const QDate &from, const QDate &to, const QString &fromText, const QString &toText)
 {
-    const DuesPreview preview = duesPreview(from, to);
+    // A year's bills take a second or more to read and their pages as long
+    // to lay out: read aside while the windows paint, the pages laid out
+    // under the same notice; CANCEL shows nothing.
+    DuesPreview preview;
+    ProgressRun run(QStringLiteral("MAKING THE DUES LIST"), QApplication::activeWindow());
+    if (!dbWorkAside(run, [&] { preview = duesPreview(from, to); }))
+        return false;
     if (!preview.error.isEmpty()) {
+        run.step(1, 1);
         msg(QStringLiteral("ERROR ") + preview.error);
         return false;
     }
     QString error;
     auto rep = duesPreviewReport(preview, fromText, toText, &error);
     if (!rep) {
+        run.step(1, 1);
         msg(QStringLiteral("ERROR ") + error);
         return false;
     }
-    return sendOut(std::move(rep), true);
+    return sendOut(std::move(rep), true, run.callback());
 }
 
 } // namespace dues

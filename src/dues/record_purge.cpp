@@ -1,6 +1,7 @@
 #include "dues/record_purge.h"
 
 #include "common/dialogs.h"
+#include "common/progress.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -110,12 +111,23 @@ void FRMDELREC::deleteRecords()
         return;
     pv().RPT_FROM_DT = db::showDate(from);
     pv().RPT_TO_DT = db::showDate(to);
-    const dues::PurgeResult r = dues::purgeRecords(from, to);
-    if (!r.ok) {
-        msg(QStringLiteral("RECORDS ARE NOT DELETED. ERROR ") + r.error);
+    // A month of ten years takes seconds: the deletes run aside while the
+    // windows paint; CANCEL stops them before the commit, and nothing goes.
+    dues::PurgeResult r;
+    bool whole = true;
+    {
+        ProgressRun run(QStringLiteral("DELETING THE RECORDS"), this);
+        whole = dbWorkAside(run, [&r, from, to] { r = dues::purgeRecords(from, to); });
+    }
+    if (r.ok) {
+        msg(QStringLiteral("%1 BILLS DELETED").arg(r.bills));
         return;
     }
-    msg(QStringLiteral("%1 BILLS DELETED").arg(r.bills));
+    if (!whole) {
+        msg(dues::PURGE_CANCELLED);
+        return;
+    }
+    msg(QStringLiteral("RECORDS ARE NOT DELETED. ERROR ") + r.error);
 }
 
 bool FRMDELREC::eventFilter(QObject *obj, QEvent *e)

@@ -23,6 +23,9 @@ struct PurgeResult {
 // the DUES_REC rows dated in the range. Histopathology reports (PERH_DT) stay.
 PurgeResult purgeRecords(const QDate &from, const QDate &to);
 
+// What DELETE says when CANCEL stopped the deletes before their commit.
+inline const QString PURGE_CANCELLED = QStringLiteral("THE DELETE IS CANCELLED: NO RECORD IS DELETED");
+
 // The question DELETE asks: what goes, and what stays.
 QString purgeQuestion(const QDate &from, const QDate &to);
 

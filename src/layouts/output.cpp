@@ -92,7 +92,9 @@ PrintOutcome sendOut(std::unique_ptr<Report> rep, bool preview, const QString &p
         return PrintOutcome::Done;
     }
     if (preview) {
-        lastPreview() = showPreview(std::move(rep), printer, failureHeading);
+        lastPreview() = showPreview(std::move(rep), printer, failureHeading, pages);
+        if (stopped)
+            return PrintOutcome::Stopped;
         return PrintOutcome::Done;
     }
     const QString why = whyNoJob(printer);

@@ -263,9 +263,10 @@ private:
 // from `printerName`. A printer named there that cannot take the job is told
 // by name as `failureHeading` + "ERROR " + why, and nothing prints; only with
 // no printer named does Print start from the system default (else the first
-// installed printer). Returns the window.
+// installed printer). Returns the window. A long report's pages are laid
+// out reporting to `progress`; when it stops them no window opens (null).
 QWidget *showPreview(std::unique_ptr<Report> report, const QString &printerName = {},
-                     const QString &failureHeading = {});
+                     const QString &failureHeading = {}, const ProgressFn &progress = {});
 
 // Preview windows shown one after another stand in front in turn: closing
 // the one in front brings the one under it forward. `then` runs once the

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -65,11 +66,11 @@ void forgetClosed()
 // Draws every page at screen size, through the same painting as the printer.
 class PageView : public QWidget {
 public:
-    explicit PageView(const Report &report, QWidget *parent)
+    PageView(const Report &report, QWidget *parent, const ProgressFn &progress, bool *stopped)
         : QWidget(parent), m_report(report)
     {
         m_paper = paint::paperTwips(report.pageSize());
-        m_pages = paint::paginate(report, m_paper);
+        m_pages = paint::paginate(report, m_paper, progress, stopped);
         const QSize page = pagePixels();
         setFixedSize(page.width() + 2 * PAGE_GAP,
                      static_cast<int>(m_pages.size()) * (page.height() + PAGE_GAP) + PAGE_GAP);
@@ -77,14 +78,21 @@ public:
     int pages() const { return static_cast<int>(m_pages.size()); }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *e) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(128, 128, 128));
+        const QRect shown = e->rect();
+        p.fillRect(shown, QColor(128, 128, 128));
         const QSize page = pagePixels();
         const double s = scale();
-        for (int i = 0; i < pages(); ++i) {
-            const QRect r(PAGE_GAP, PAGE_GAP + i * (page.height() + PAGE_GAP), page.width(), page.height());
+        // Only the pages in view are drawn: a long report paints as fast as a short one.
+        const int pitch = page.height() + PAGE_GAP;
+        const int first = std::max(0, (shown.top() - PAGE_GAP) / std::max(1, pitch));
+        const int last = std::min(pages() - 1, shown.bottom() / std::max(1, pitch));
+        for (int i = first; i <= last; ++i) {
+            const QRect r(PAGE_GAP, PAGE_GAP + i * pitch, page.width(), page.height());
+            if (!r.intersects(shown))
+                continue;
             p.fillRect(r, Qt::white);
             p.save();
             p.translate(r.topLeft());
@@ -109,7 +117,7 @@ private:
 } // namespace
 
 ReportPreview::ReportPreview(std::unique_ptr<Report> report, const QString &printerName, QWidget *parent,
-                             const QString &failureHeading)
+                             const QString &failureHeading, const ProgressFn &progress)
     : QWidget(parent, Qt::Window), m_report(std::move(report)), m_printerName(printerName),
       m_failureHeading(failureHeading)
 {
@@ -131,7 +139,7 @@ ReportPreview::ReportPreview(std::unique_ptr<Report> report, const QString &prin
     bar->addWidget(m_pages);
 
     m_scroll = new QScrollArea(this);
-    auto *view = new PageView(*m_report, m_scroll);
+    auto *view = new PageView(*m_report, m_scroll, progress, &m_stopped);
     m_scroll->setWidget(view);
     m_scroll->setAlignment(Qt::AlignHCenter);
     m_pages->setText(tr("%n page(s)", nullptr, view->pages()));
@@ -280,11 +288,16 @@ PreviewsAskRole::PreviewsAskRole(const QString &door)
 {
 }
 
-QWidget *showPreview(std::unique_ptr<Report> report, const QString &printerName, const QString &failureHeading)
+QWidget *showPreview(std::unique_ptr<Report> report, const QString &printerName, const QString &failureHeading,
+                     const ProgressFn &progress)
 {
     if (!report)
         return nullptr;
-    auto *w = new ReportPreview(std::move(report), printerName, nullptr, failureHeading);
+    auto *w = new ReportPreview(std::move(report), printerName, nullptr, failureHeading, progress);
+    if (w->stopped()) {
+        delete w;
+        return nullptr;
+    }
     for (const auto &check : checksForNewPreviews())
         w->addPrintCheck(check);
     forgetClosed();

@@ -18,12 +18,15 @@ class ReportPreview : public QWidget {
 public:
     // `printerName`: the printer this output is for (empty: none named);
     // `failureHeading` begins what a refused print says.
+    // The pages are laid out as it is made, reporting to `progress`; when
+    // that stops them the window holds none (stopped()).
     ReportPreview(std::unique_ptr<Report> report, const QString &printerName, QWidget *parent = nullptr,
-                  const QString &failureHeading = {});
+                  const QString &failureHeading = {}, const ProgressFn &progress = {});
     ~ReportPreview() override;
 
     const Report &report() const { return *m_report; }
     int pageCount() const;
+    bool stopped() const { return m_stopped; }
     // Asked, each after the one given before it, before each print from this
     // window and again once its print dialog is answered: the first false
     // prints nothing (that check told the operator why).
@@ -51,6 +54,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QLabel *m_pages = nullptr;
     std::vector<std::function<bool()>> m_printChecks;
+    bool m_stopped = false;
 };
 
 // While one lives, every preview window opened gets `check` among its print

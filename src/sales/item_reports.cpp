@@ -3,10 +3,12 @@
 #include "billing/bill_cancelled.h"
 #include "common/dialogs.h"
 #include "common/printers.h"
+#include "common/progress.h"
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
 
+#include <QApplication>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -159,16 +161,26 @@ std::unique_ptr<rpt::Report> itemDetailReport(const std::vector<ItemDetailRow> &
 
 namespace {
 
-void present(std::unique_ptr<rpt::Report> rep, std::unique_ptr<rpt::Report> *out)
+// The layout in its preview window, its pages laid out under the run's
+// notice (or handed to `out`, for a caller that prints).
+void present(std::unique_ptr<rpt::Report> rep, std::unique_ptr<rpt::Report> *out, ProgressRun &run)
 {
     if (!rep) {
+        run.step(1, 1);
         msg(QStringLiteral("ERROR THE LAYOUT CANNOT BE LOADED"));
         return;
     }
     if (out)
         *out = std::move(rep);
     else
-        rpt::showPreview(std::move(rep), printers::reportPrinter());
+        rpt::showPreview(std::move(rep), printers::reportPrinter(), {}, run.callback());
+}
+
+// What is said while the run lives: its notice and cursor make way first.
+void say(ProgressRun &run, const QString &text)
+{
+    run.step(1, 1);
+    msg(text);
 }
 
 std::optional<DateRange> rangeForReport(const QString &fromBox, const QString &toBox)
@@ -194,15 +206,22 @@ void ITCAL(const QString &fromBox, const QString &toBox, std::unique_ptr<rpt::Re
     int64_t total = 0;
     bool catalogueEmpty = false;
     QString error;
-    if (!itemSummaryRows(range->from, range->to, rows, total, catalogueEmpty, &error)) {
-        msg(QStringLiteral("ERROR ") + error);
+    bool read = false;
+    // A year's sales take seconds to add up: they are read aside while the
+    // windows paint, and the pages laid out under the same notice; CANCEL
+    // shows nothing.
+    ProgressRun run(QStringLiteral("MAKING THE ORDER SLIP SUMMERY"), QApplication::activeWindow());
+    if (!dbWorkAside(run, [&] { read = itemSummaryRows(range->from, range->to, rows, total, catalogueEmpty, &error); }))
+        return;
+    if (!read) {
+        say(run, QStringLiteral("ERROR ") + error);
         return;
     }
     if (catalogueEmpty)
-        msg(QStringLiteral("TEST NOT FOUND"));
+        say(run, QStringLiteral("TEST NOT FOUND"));
     if (rows.empty())
-        msg(QStringLiteral("NO DATA FOUND"));
-    present(itemSummaryReport(rows, total, *range), out);
+        say(run, QStringLiteral("NO DATA FOUND"));
+    present(itemSummaryReport(rows, total, *range), out, run);
 }
 
 void ITCAL_D(const QString &fromBox, const QString &toBox, const QString &test, std::unique_ptr<rpt::Report> *out)
@@ -212,13 +231,17 @@ void ITCAL_D(const QString &fromBox, const QString &toBox, const QString &test, 
         return;
     std::vector<ItemDetailRow> rows;
     QString error;
-    if (!itemDetailRows(range->from, range->to, test, rows, &error)) {
-        msg(QStringLiteral("ERROR ") + error);
+    bool read = false;
+    ProgressRun run(QStringLiteral("MAKING THE ORDER SLIP DETAILS"), QApplication::activeWindow());
+    if (!dbWorkAside(run, [&] { read = itemDetailRows(range->from, range->to, test, rows, &error); }))
+        return;
+    if (!read) {
+        say(run, QStringLiteral("ERROR ") + error);
         return;
     }
     if (rows.empty())
-        msg(QStringLiteral("NO DATA FOUND"));
-    present(itemDetailReport(rows, *range), out);
+        say(run, QStringLiteral("NO DATA FOUND"));
+    present(itemDetailReport(rows, *range), out, run);
 }
 
 } // namespace sales

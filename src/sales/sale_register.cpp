@@ -312,10 +312,22 @@ void FRMSLR::clearData()
 {
     if (!askThenRoleLetsThrough(REGISTER_DOOR, QStringLiteral("ARE YOU SURE TO CLEAR DATA")))
         return;
-    db::Transaction t(db::File::Data);
+    // Every bill line of ten years takes seconds: the delete runs aside
+    // while the windows paint; CANCEL stops it before the commit.
     QString error;
-    if (!t.ok() || !db::exec(db::File::Data, QStringLiteral("DELETE FROM SALES"), {}, &error) || !t.commit(&error))
-        msg(QStringLiteral("ERROR ") + (error.isEmpty() ? t.error() : error));
+    bool cleared = false, whole = true;
+    {
+        ProgressRun run(QStringLiteral("CLEARING THE DATA"), this);
+        whole = dbWorkAside(run, [&] {
+            db::Transaction t(db::File::Data);
+            cleared = t.ok() && db::exec(db::File::Data, QStringLiteral("DELETE FROM SALES"), {}, &error)
+                      && t.commit(&error);
+            if (!cleared && error.isEmpty())
+                error = t.error();
+        });
+    }
+    if (!cleared)
+        msg(whole ? QStringLiteral("ERROR ") + error : QStringLiteral("THE CLEAR IS CANCELLED: NOTHING IS DELETED"));
 }
 
 void FRMSLR::SLRCAL()

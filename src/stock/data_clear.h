@@ -30,6 +30,9 @@ QStringList clearPlan(const ClearChoice &c, QString *error);
 // The Yes/No question listing the plan.
 QString clearQuestion(const QStringList &plan);
 
+// What CLEAR DATA says when CANCEL stopped the clear before its commit.
+inline const QString CLEAR_CANCELLED = QStringLiteral("THE CLEAR IS CANCELLED: NOTHING IS DELETED");
+
 // Runs the clear in one transaction; false with `error` set and nothing
 // deleted when a step fails.
 bool clearData(const ClearChoice &c, QString *error);

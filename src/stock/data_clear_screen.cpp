@@ -1,6 +1,7 @@
 #include "stock/data_clear_screen.h"
 
 #include "common/dialogs.h"
+#include "common/progress.h"
 #include "common/quick_date.h"
 #include "common/role_gate.h"
 #include "common/ui.h"
@@ -76,9 +77,15 @@ void FRMCLEAN::clearData()
     }
     if (!askThenRoleLetsThrough(QStringLiteral("FRMCLEAN"), clearQuestion(plan)))
         return;
-    if (!stock::clearData(c, &why)) {
-        msg(QStringLiteral("DATA NOT CLEANED. ") + why);
-        return;
+    // A month of ten years takes seconds: the deletes run aside while the
+    // windows paint; CANCEL stops them before the commit, and nothing goes.
+    bool cleaned = false, whole = true;
+    {
+        ProgressRun run(QStringLiteral("CLEARING THE DATA"), this);
+        whole = dbWorkAside(run, [&] { cleaned = stock::clearData(c, &why); });
     }
-    msg(QStringLiteral("DATA IS CLEANED"));
+    if (cleaned)
+        msg(QStringLiteral("DATA IS CLEANED"));
+    else
+        msg(whole ? QStringLiteral("DATA NOT CLEANED. ") + why : CLEAR_CANCELLED);
 }

@@ -34,5 +34,7 @@ QString updatePanel(const QString &percentText, const QString &gstText, const QS
 
 // CLEAR DATA: empties SALES and DSALE in one transaction.
 bool clearSales(QString *error);
+// What CLEAR DATA says when CANCEL stopped it before its commit.
+inline const QString BILLS_CLEAR_CANCELLED = QStringLiteral("THE CLEAR IS CANCELLED: NO BILL IS DELETED");
 
 } // namespace stock

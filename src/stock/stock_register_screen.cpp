@@ -3,6 +3,7 @@
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "common/printers.h"
+#include "common/progress.h"
 #include "common/quick_date.h"
 #include "common/role_gate.h"
 #include "common/ui.h"
@@ -194,11 +195,18 @@ void FRMSTOCK::clearSalesData()
         return;
     if (!askThenRoleLetsThrough(CLEAR_DOOR, QStringLiteral("DELETION CONFIRMED")))
         return;
+    // Every bill of ten years takes half a minute: the deletes run aside
+    // while the windows paint; CANCEL stops them before the commit.
     QString why;
-    if (clearSales(&why))
+    bool cleared = false, whole = true;
+    {
+        ProgressRun run(QStringLiteral("CLEARING THE BILLS"), this);
+        whole = dbWorkAside(run, [&] { cleared = clearSales(&why); });
+    }
+    if (cleared)
         msg(QStringLiteral("BILLS ARE CLEARED"));
     else
-        msg(QStringLiteral("BILLS NOT CLEARED. ") + why);
+        msg(whole ? QStringLiteral("BILLS NOT CLEARED. ") + why : BILLS_CLEAR_CANCELLED);
 }
 
 void FRMSTOCK::DISPLAY()
@@ -212,35 +220,54 @@ void FRMSTOCK::DISPLAY()
     const double percent = num::Val(TXTDIS->text());
     QString why;
     std::unique_ptr<rpt::Report> rep;
-    if (!Option4->isChecked()) {
-        const auto rows = billWiseSales(from, to, percent, &why);
+    const bool formulation = Option4->isChecked();
+    // A year's bills take a second or more to read and their pages as long
+    // to lay out: read aside while the windows paint, the pages laid out
+    // under the same notice; CANCEL shows nothing.
+    std::optional<std::vector<BillWiseRow>> rows;
+    std::optional<StockRegister> reg;
+    ProgressRun run(formulation ? QStringLiteral("MAKING THE STOCK REGISTER")
+                                : QStringLiteral("MAKING THE SALE REGISTER"),
+                    this);
+    if (!dbWorkAside(run, [&] {
+            if (formulation)
+                reg = stockThroughFormulation(from, to, percent, &why);
+            else
+                rows = billWiseSales(from, to, percent, &why);
+        }))
+        return;
+    // What is said makes the notice and the cursor go first.
+    const auto say = [&run](const QString &text) {
+        run.step(1, 1);
+        msg(text);
+    };
+    if (!formulation) {
         if (!rows) {
-            msg(QStringLiteral("THE BILLS COULD NOT BE READ. ") + why);
+            say(QStringLiteral("THE BILLS COULD NOT BE READ. ") + why);
             return;
         }
         if (rows->empty()) {
-            msg(QStringLiteral("NO DATA FOUND"));
+            say(QStringLiteral("NO DATA FOUND"));
             return;
         }
         rep = billWiseReport(*rows, TXTDT1->text(), TXTDT2->text(), percent, &why);
     } else {
-        const auto reg = stockThroughFormulation(from, to, percent, &why);
         if (!reg) {
-            msg(QStringLiteral("THE STOCK COULD NOT BE READ. ") + why);
+            say(QStringLiteral("THE STOCK COULD NOT BE READ. ") + why);
             return;
         }
         if (reg->rows.empty()) {
-            msg(QStringLiteral("no item found"));
+            say(QStringLiteral("no item found"));
             return;
         }
         txttot->setText(stockTotalText(reg->total));
         rep = stockReport(*reg, TXTDT1->text(), TXTDT2->text(), percent, &why);
     }
     if (!rep) {
-        msg(why);
+        say(why);
         return;
     }
-    rpt::sendOut(std::move(rep), true, printers::reportPrinter(), QStringLiteral("NOT SHOWN. "));
+    rpt::sendOut(std::move(rep), true, printers::reportPrinter(), QStringLiteral("NOT SHOWN. "), run.callback());
 }
 
 void FRMSTOCK::EXIT() { closeScreen(); }

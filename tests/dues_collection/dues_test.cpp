@@ -229,7 +229,7 @@ TEST_F(DuesTest, PurgeDeletesOnlyTheRange)
     responder.answer({false});
     s->Command1->click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE"), 2);
-    ASSERT_TRUE(db::exec(db::File::Data, "CREATE TEMP TRIGGER refuse_purge BEFORE DELETE ON DSALE "
+    ASSERT_TRUE(db::exec(db::File::Data, "CREATE TRIGGER refuse_purge BEFORE DELETE ON DSALE "
                                          "BEGIN SELECT RAISE(ABORT, 'held'); END"));
     responder.clear();
     responder.answer({true});

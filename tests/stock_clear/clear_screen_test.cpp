@@ -69,7 +69,7 @@ TEST_F(ClearScreen, fromAfterToAndAFailedDeleteAreReportedWithNothingGone)
     responder.clear();
     s->TXTDT1->setDate(QDate(2026, 3, 1));
     s->TXTDT2->setDate(QDate(2026, 3, 31));
-    ASSERT_TRUE(db::exec(File::Data, "CREATE TEMP TRIGGER keep_pur BEFORE DELETE ON PUR "
+    ASSERT_TRUE(db::exec(File::Data, "CREATE TRIGGER keep_pur BEFORE DELETE ON PUR "
                                      "BEGIN SELECT RAISE(ABORT, 'purchases are locked'); END"));
     responder.answer({true});
     s->Command2->click();

@@ -21,6 +21,7 @@ public:
     {
         ProgressRun::setShowAfterMs(0);
         ProgressRun::setRepaintEveryMs(0);
+        ProgressRun::setKeysAfterMs(0);
         m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { turn(); });
         m_timer.start();
@@ -30,6 +31,7 @@ public:
         m_timer.stop();
         ProgressRun::setShowAfterMs(500);
         ProgressRun::setRepaintEveryMs(40);
+        ProgressRun::setKeysAfterMs(250);
     }
     ProgressWatch(const ProgressWatch &) = delete;
     ProgressWatch &operator=(const ProgressWatch &) = delete;

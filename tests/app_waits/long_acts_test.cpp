@@ -1,0 +1,428 @@
+// Every act that reads or writes a year's rows or more, by its key, on a
+// folder made by the benchmark's data generator (a month of a laboratory):
+// the wait cursor goes up, the progress notice shows and the windows paint
+// while the work runs, and the act ends as it should. A delete that CANCEL
+// stops before its commit deletes nothing and says so.
+#include "act_watch.h"
+
+#include "app/backup_restore.h"
+#include "common/dialogs.h"
+#include "common/flex_grid.h"
+#include "common/quick_date.h"
+#include "common/screens.h"
+#include "common/workbook.h"
+#include "data/db.h"
+#include "data/process_values.h"
+#include "data/settings.h"
+#include "dues/dues_list.h"
+#include "dues/record_purge.h"
+#include "layouts/output.h"
+#include "layouts/report_preview.h"
+#include "sales/sale_register.h"
+#include "stock/data_clear.h"
+#include "stock/data_clear_screen.h"
+#include "stock/stock_register_panel.h"
+#include "stock/stock_register_screen.h"
+#include "support/fixture.h"
+#include "support/keys.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+// A month of a laboratory, made once by the benchmark's generator; each
+// test works on a copy of it.
+QTemporaryDir &generated()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString generatedFolder() { return generated().filePath(QStringLiteral("app")); }
+
+class LongActs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (QFile::exists(generatedFolder() + QStringLiteral("/VARNODB.db")))
+            return;
+        QProcess generator;
+        generator.start(QStringLiteral(GENERATE_DATA), {generatedFolder(), QStringLiteral("0.1"), QStringLiteral("40")});
+        ASSERT_TRUE(generator.waitForFinished(120000));
+        ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const QDir from(generatedFolder()), to(m_dir.path());
+        for (const QString &file : from.entryList({QStringLiteral("*.db")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(from.filePath(file), to.filePath(file)));
+        // The copy's settings name its own files.
+        const QString name = QStringLiteral("vl_copy_") + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            copy.setDatabaseName(to.filePath(QStringLiteral("VARNODB.db")));
+            ASSERT_TRUE(copy.open());
+            QSqlQuery q(copy);
+            q.prepare(QStringLiteral("UPDATE RPTSS SET D_DATA_FL = ?, D_PRINT_FL = ?, D_BKP_FL = ?, D_BCP_SHOW = 1"));
+            q.addBindValue(to.filePath(QStringLiteral("VARNODB.db")));
+            q.addBindValue(to.filePath(QStringLiteral("VARNOPRN.db")));
+            q.addBindValue(to.filePath(QStringLiteral("VARNODB-backup.db")));
+            ASSERT_TRUE(q.exec());
+        }
+        QSqlDatabase::removeDatabase(name);
+        db::setAppFolder(m_dir.path());
+        resetProcessValues();
+        resetSettings();
+        setDialogResponder(&responder);
+        loadSettings();
+        db::setDataPath(settings().D_DATA_FL);
+        logInAs(QStringLiteral("SADM"));
+        m_first = db::fromIsoDate(db::text(db::scalar(db::File::Data, "SELECT MIN(BILL_DT) FROM DSALE")));
+        m_last = db::fromIsoDate(db::text(db::scalar(db::File::Data, "SELECT MAX(BILL_DT) FROM DSALE")));
+        ASSERT_TRUE(m_first.isValid() && m_last.isValid());
+        ASSERT_GT(bills(), 1000);
+        ASSERT_TRUE(m_out.isValid());
+        wb::setOutputFolder(m_out.path());
+        wb::setOpener([](const QString &) { return true; });
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<rpt::ReportPreview *>(w))
+                w->close();
+        }
+        screens().closeAll();
+        flushEvents();
+        rpt::setPrintToPdfFolder({});
+        wb::setOutputFolder({});
+        wb::setOpener({});
+        setDialogResponder(nullptr);
+        db::closeAll();
+        resetSettings();
+    }
+
+public:
+    static int bills() { return db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").toInt(); }
+    int billsBetween(const QDate &a, const QDate &b) const
+    {
+        return db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE WHERE BILL_DT BETWEEN ? AND ?",
+                          {db::isoDate(a), db::isoDate(b)})
+            .toInt();
+    }
+    bool previewShown() const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<rpt::ReportPreview *>(w) && w->isVisible())
+                return true;
+        }
+        return false;
+    }
+    static void dates(QWidget *s, const char *from, const char *to, const QDate &a, const QDate &b)
+    {
+        for (auto [name, date] : {std::pair{from, a}, std::pair{to, b}}) {
+            if (auto *masked = s->findChild<MaskedDateBox *>(name))
+                masked->setDate(date);
+            else
+                child<QLineEdit>(s, name)->setText(date.toString(QStringLiteral("dd/MM/yyyy")));
+        }
+    }
+    template <class T> T *open()
+    {
+        T *s = openScreen<T>();
+        return s;
+    }
+
+    QTemporaryDir m_dir, m_out;
+    ScriptedResponder responder;
+    QDate m_first, m_last;
+};
+
+// How an act keeps the windows painting: its reads or deletes run aside
+// (one long statement each), or it steps through its rows on the window's
+// thread, turning the loop at every step.
+enum class Work { Aside, Steps };
+
+// One act: its screen up with its boxes filled (returns the widget its key
+// goes to), the key, how it works, and what the act must have left.
+struct LongAct {
+    const char *name;
+    std::function<QWidget *(LongActs &)> prepare;
+    int key;
+    std::function<void(LongActs &)> check;
+    Work work = Work::Aside;
+};
+
+void PrintTo(const LongAct &act, std::ostream *os) { *os << act.name; }
+
+QWidget *saleRegister(LongActs &t, QPushButton *FRMSLR::*button, const QString &doctor = {})
+{
+    auto *s = t.open<FRMSLR>();
+    LongActs::dates(s, "TXTDT1", "TXTDT2", t.m_first, t.m_last);
+    s->TXTINV->setText(doctor);
+    if (!button)
+        return s->TXTDT2;
+    (s->*button)->setFocus();
+    return s->*button;
+}
+
+void workbookWritten(LongActs &t)
+{
+    ASSERT_EQ(t.responder.messages.size(), 1);
+    EXPECT_TRUE(t.responder.messages[0].startsWith("THE WORKBOOK WAS SAVED AS ")) << t.responder.messages[0].toStdString();
+}
+
+const LongAct ACTS[] = {
+    {"SaleRegisterListing", [](LongActs &t) { return saleRegister(t, nullptr); }, Qt::Key_Return,
+     [](LongActs &) {
+         auto *s = screens().find<FRMSLR>();
+         EXPECT_FALSE(s->MF3->textMatrix(3, 1).isEmpty());   // the lines start on the third row
+     }, Work::Steps},
+    {"BillWiseWorkbook", [](LongActs &t) { return saleRegister(t, &FRMSLR::Command5); }, Qt::Key_Space,
+     workbookWritten, Work::Steps},
+    {"BillAndItemWorkbook", [](LongActs &t) { return saleRegister(t, &FRMSLR::CMD_BL_IT); }, Qt::Key_Space,
+     workbookWritten, Work::Steps},
+    {"DoctorWiseWorkbook", [](LongActs &t) { return saleRegister(t, &FRMSLR::Command6, QStringLiteral("SELF")); },
+     Qt::Key_Space, workbookWritten, Work::Steps},
+    {"OrderSlipSummery", [](LongActs &t) { return saleRegister(t, &FRMSLR::Command8); }, Qt::Key_Space,
+     [](LongActs &t) { EXPECT_TRUE(t.previewShown()); }},
+    {"OrderSlipDetails", [](LongActs &t) { return saleRegister(t, &FRMSLR::Command9); }, Qt::Key_Space,
+     [](LongActs &t) { EXPECT_TRUE(t.previewShown()); }},
+    {"DuesList",
+     [](LongActs &t) -> QWidget * {
+         auto *s = t.open<FRMDULIST>();
+         LongActs::dates(s, "TXTDT1", "txtdt2", t.m_first, t.m_last);
+         return child<QLineEdit>(s, "txtdt2");
+     },
+     Qt::Key_Return,
+     [](LongActs &) {
+         auto *grid = child<FlexGrid>(screens().find<FRMDULIST>(), "MF3");
+         EXPECT_FALSE(grid->textMatrix(1, 1).trimmed().isEmpty());
+     }},
+    {"DuesListPreview",
+     [](LongActs &t) -> QWidget * {
+         auto *s = t.open<FRMDULIST>();
+         LongActs::dates(s, "TXTDT1", "txtdt2", t.m_first, t.m_last);
+         return child<QPushButton>(s, "Command3");
+     },
+     Qt::Key_Space, [](LongActs &t) { EXPECT_TRUE(t.previewShown()); }},
+    {"DuesListPrint",
+     [](LongActs &t) -> QWidget * {
+         auto *s = t.open<FRMDULIST>();
+         LongActs::dates(s, "TXTDT1", "txtdt2", t.m_first, t.m_last);
+         child<QLineEdit>(s, "txtdt2")->setFocus();
+         enterOnFocus();
+         rpt::setPrintToPdfFolder(t.m_out.path());
+         return child<QPushButton>(s, "Command1");
+     },
+     Qt::Key_Space, [](LongActs &) { EXPECT_EQ(rpt::printedPdfFiles().size(), 1); }, Work::Steps},
+    {"StockRegisterBillWise",
+     [](LongActs &t) -> QWidget * {
+         auto *s = t.open<FRMSTOCK>();
+         LongActs::dates(s, "TXTDT1", "TXTDT2", t.m_first, t.m_last);
+         s->Option1->setChecked(true);
+         return s->Command1;
+     },
+     Qt::Key_Space, [](LongActs &t) { EXPECT_TRUE(t.previewShown()); }},
+    {"StockThroughFormulation",
+     [](LongActs &t) -> QWidget * {
+         auto *s = t.open<FRMSTOCK>();
+         LongActs::dates(s, "TXTDT1", "TXTDT2", t.m_first, t.m_last);
+         s->Option4->setChecked(true);
+         return s->Command1;
+     },
+     Qt::Key_Space,
+     [](LongActs &t) { EXPECT_TRUE(t.previewShown() || t.responder.messages == QStringList{"no item found"}); }},
+    {"DeleteRecords",
+     [](LongActs &t) -> QWidget * {
+         auto *s = t.open<FRMDELREC>();
+         LongActs::dates(s, "TXTDT1", "TXTDT2", t.m_first, t.m_last);
+         t.responder.answer({true});
+         return s->Command1;
+     },
+     Qt::Key_Space,
+     [](LongActs &t) {
+         EXPECT_TRUE(t.responder.messages.value(0).endsWith(" BILLS DELETED")) << t.responder.messages.join('|').toStdString();
+         EXPECT_EQ(LongActs::bills(), 0);
+     }},
+    {"DataClear",
+     [](LongActs &t) -> QWidget * {
+         auto *s = t.open<FRMCLEAN>();
+         s->Check2->setChecked(true);
+         s->Option2->click();
+         LongActs::dates(s, "TXTDT1", "TXTDT2", t.m_first, t.m_last);
+         t.responder.answer({true});
+         return s->Command2;
+     },
+     Qt::Key_Space,
+     [](LongActs &t) {
+         EXPECT_EQ(t.responder.messages, QStringList{"DATA IS CLEANED"});
+         EXPECT_EQ(LongActs::bills(), 0);
+     }},
+    {"StockRegisterClearData",
+     [](LongActs &t) -> QWidget * {
+         auto *s = t.open<FRMSTOCK>();
+         t.responder.answer({true});
+         return s->Command4;
+     },
+     Qt::Key_Space,
+     [](LongActs &t) {
+         EXPECT_EQ(t.responder.messages, QStringList{"BILLS ARE CLEARED"});
+         EXPECT_EQ(LongActs::bills(), 0);
+     }},
+    {"StartBackup",
+     [](LongActs &t) -> QWidget * {
+         logInAs(QStringLiteral("SUADM"));
+         auto *s = t.open<FRMBCP>();
+         s->folderChosen(t.m_out.path());
+         return child<QPushButton>(s, "Command1");
+     },
+     Qt::Key_Space,
+     [](LongActs &t) { EXPECT_EQ(t.responder.messages, QStringList{"DATA BACKUP TAKEN SUCCESSFULLY"}); }},
+    {"StartRestoration",
+     [](LongActs &t) -> QWidget * {
+         logInAs(QStringLiteral("SUADM"));
+         const QString copy = QDir(t.m_out.path()).filePath(QStringLiteral("VARNODB.db"));
+         EXPECT_TRUE(QFile::copy(db::appDatabasePath(), copy));
+         auto *s = t.open<FRMRCP>();
+         child<QLineEdit>(s, "TXTPI")->setText(copy);
+         t.responder.answer({true});
+         return child<QPushButton>(s, "Command1");
+     },
+     Qt::Key_Space,
+     [](LongActs &t) { EXPECT_EQ(t.responder.messages, QStringList{"DATA RESTORED SUCCESSFULLY"}); }},
+};
+
+class EveryLongAct : public LongActs, public ::testing::WithParamInterface<LongAct> {};
+
+} // namespace
+
+// By its key: the cursor up and the notice shown, the loop turning (the
+// windows painting) with the notice up while the work runs, work aside
+// held until it had; then the act's own end.
+TEST_P(EveryLongAct, ShowsItsWaitAndPaintsWhileItRuns)
+{
+    const LongAct &act = GetParam();
+    QWidget *target = act.prepare(*this);
+    ASSERT_NE(target, nullptr);
+    responder.messages.clear();
+    {
+        ActWatch watch;
+        if (act.key == Qt::Key_Space)
+            target->setFocus();
+        pressKey(target, act.key);
+        flushEvents();
+        EXPECT_GE(watch.noticeTurns(), ActWatch::HELD_TURNS);
+        EXPECT_GT(watch.cursorTurns(), 0);
+        EXPECT_GT(watch.noticePaints(), 0);
+        EXPECT_FALSE(watch.heldInVain());
+        EXPECT_FALSE(watch.label().isEmpty());
+        // Its reads or deletes went aside and the loop turned while they ran.
+        if (act.work == Work::Aside)
+            EXPECT_GT(watch.held(), 0);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ActWatch::notice(), nullptr);
+    act.check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(LongActs, EveryLongAct, ::testing::ValuesIn(ACTS),
+                         [](const ::testing::TestParamInfo<LongAct> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// CANCEL pressed on the notice at its first turn, while the delete is held
+// before its first statement.
+struct Cancelled {
+    const char *name;
+    std::function<QWidget *(LongActs &)> prepare;
+    QString said;
+};
+
+void PrintTo(const Cancelled &c, std::ostream *os) { *os << c.name; }
+
+const Cancelled CANCELLED[] = {
+    {"DeleteRecords",
+     [](LongActs &t) -> QWidget * {
+         auto *s = t.open<FRMDELREC>();
+         LongActs::dates(s, "TXTDT1", "TXTDT2", t.m_first, t.m_last);
+         return s->Command1;
+     },
+     dues::PURGE_CANCELLED},
+    {"DataClear",
+     [](LongActs &t) -> QWidget * {
+         auto *s = t.open<FRMCLEAN>();
+         s->Check2->setChecked(true);
+         s->Check3->setChecked(true);
+         return s->Command2;
+     },
+     stock::CLEAR_CANCELLED},
+    {"StockRegisterClearData", [](LongActs &t) -> QWidget * { return t.open<FRMSTOCK>()->Command4; },
+     stock::BILLS_CLEAR_CANCELLED},
+};
+
+class CancelledDelete : public LongActs, public ::testing::WithParamInterface<Cancelled> {};
+
+} // namespace
+
+TEST_P(CancelledDelete, StopsBeforeItsCommitAndDeletesNothing)
+{
+    const Cancelled &c = GetParam();
+    QWidget *target = c.prepare(*this);
+    const int before = bills();
+    const QString purchases = "SELECT COUNT(*) FROM PUR";
+    const int purchaseLines = db::scalar(db::File::Data, purchases).toInt();
+    responder.answer({true});
+    {
+        ActWatch watch;
+        // CANCEL on the notice as soon as it takes it; the delete is held
+        // until then, before its first statement.
+        std::atomic<bool> taken{false};
+        setOnWorkAside([&taken] {
+            for (int i = 0; i < 20000 && !taken; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        QTimer cancel;
+        cancel.setInterval(0);
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            QProgressDialog *d = ActWatch::notice();
+            if (!d || taken)
+                return;
+            auto *button = d->findChild<QPushButton *>();
+            if (!button->isEnabled()) {
+                taken = true;   // greyed: CANCEL was taken
+                return;
+            }
+            button->setFocus();
+            pressKey(button, Qt::Key_Space);
+        });
+        cancel.start();
+        target->setFocus();
+        pressKey(target, Qt::Key_Space);
+        flushEvents();
+        EXPECT_TRUE(taken);
+    }
+    EXPECT_EQ(responder.messages, QStringList{c.said});
+    EXPECT_EQ(bills(), before);
+    EXPECT_EQ(db::scalar(db::File::Data, purchases).toInt(), purchaseLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(LongActs, CancelledDelete, ::testing::ValuesIn(CANCELLED),
+                         [](const ::testing::TestParamInfo<Cancelled> &info) { return std::string(info.param.name); });

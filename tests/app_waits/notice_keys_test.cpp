@@ -1,0 +1,203 @@
+// The progress notice takes only the keys given to it: a key pressed while
+// the program was busy and before the notice showed (the act's key pressed
+// twice) goes nowhere, so it never presses CANCEL. After CANCEL the notice
+// stays, CANCEL greyed, and the windows paint until the work has stopped.
+#include "act_watch.h"
+
+#include "app/backup_restore.h"
+#include "common/progress.h"
+#include "common/screens.h"
+#include "support/fixture.h"
+#include "support/keys.h"
+#include "support/typed_ahead.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class NoticeKeys : public AdminFolderTest {};
+
+// Work aside that returns once the loop has turned `turns` times with the
+// notice up after `from` holds (at most 20 s, so that a loop that never
+// turns fails the test instead of hanging it).
+void untilTurned(const ActWatch &watch, const std::function<bool()> &from, int turns)
+{
+    const auto waited = std::chrono::steady_clock::now();
+    const auto late = [&] { return std::chrono::steady_clock::now() - waited > std::chrono::seconds(20); };
+    while (!from() && !late())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int at = watch.noticeTurns();
+    while (watch.noticeTurns() < at + turns && !late())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+} // namespace
+
+// Enter and Space pressed while the work had begun and before its notice
+// showed: neither reaches the notice's CANCEL.
+TEST_F(NoticeKeys, AKeyPressedBeforeTheNoticeShowedIsNotItsCancel)
+{
+    for (const int key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        QWidget screen;
+        auto *start = new QPushButton(QStringLiteral("START"), &screen);
+        screen.show();
+        present(&screen);
+        start->setFocus();
+        ActWatch watch;
+        bool stopped = false, cancelled = true;
+        {
+            ProgressRun run(QStringLiteral("WORKING"), &screen);
+            keyTypedAhead(key, key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"));
+            waitAside([&] { untilTurned(watch, [] { return true; }, 5); }, run.callback(), 0,
+                      [&] { stopped = true; });
+            cancelled = run.cancelled();
+        }
+        EXPECT_GE(watch.noticeTurns(), 5);
+        EXPECT_FALSE(cancelled);
+        EXPECT_FALSE(stopped);
+    }
+}
+
+// A key pressed as the notice came up, before it could be seen, is no
+// answer to it either.
+TEST_F(NoticeKeys, AKeyPressedAsTheNoticeCameUpIsNotItsCancel)
+{
+    QWidget screen;
+    screen.show();
+    present(&screen);
+    ActWatch watch;
+    ProgressRun::setKeysAfterMs(60000);   // the notice not seen long enough while the test runs
+    bool stopped = false, cancelled = true;
+    std::atomic<bool> typed{false};
+    QTimer typist;
+    typist.setInterval(0);
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (!typed && ActWatch::notice()) {
+            keyTypedAhead(Qt::Key_Return, QStringLiteral("\r"));
+            keyTypedAhead(Qt::Key_Escape);
+            typed = true;
+        }
+    });
+    typist.start();
+    {
+        ProgressRun run(QStringLiteral("WORKING"), &screen);
+        waitAside([&] { untilTurned(watch, [&] { return typed.load(); }, 5); }, run.callback(), 0,
+                  [&] { stopped = true; });
+        cancelled = run.cancelled();
+    }
+    EXPECT_TRUE(typed);
+    EXPECT_FALSE(cancelled);
+    EXPECT_FALSE(stopped);
+}
+
+// START BACKUP by Enter, and Enter again before the notice showed: the
+// backup is taken.
+TEST_F(NoticeKeys, EnterTwiceOnStartBackupTakesTheBackup)
+{
+    logInAs(QStringLiteral("SUADM"));
+    QTemporaryDir into;
+    auto *s = openScreen<FRMBCP>();
+    s->folderChosen(into.path());
+    auto *start = child<QPushButton>(s, "Command1");
+    start->setFocus();
+    {
+        ActWatch watch;
+        keyTypedAhead(Qt::Key_Return, QStringLiteral("\r"));
+        pressEnter(start);
+        flushEvents();
+        EXPECT_GE(watch.noticeTurns(), ActWatch::HELD_TURNS);
+    }
+    EXPECT_EQ(responder.messages, QStringList{"DATA BACKUP TAKEN SUCCESSFULLY"});
+    EXPECT_TRUE(QFile::exists(QDir(into.path()).filePath(backupFileName())));
+}
+
+// CANCEL pressed while the work aside goes on: the notice stays with CANCEL
+// greyed, and the loop goes on turning until the work has returned.
+TEST_F(NoticeKeys, AfterCancelTheWindowsPaintUntilTheWorkHasStopped)
+{
+    QWidget screen;
+    screen.show();
+    present(&screen);
+    ActWatch watch;
+    std::atomic<bool> stopAsked{false};
+    std::atomic<int> turnsAfterStop{-1};
+    bool cancelGreyed = false, noticeKept = false, waited = true;
+    {
+        ProgressRun run(QStringLiteral("WORKING"), &screen);
+        QTimer cancel;
+        cancel.setInterval(0);
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            QProgressDialog *d = ActWatch::notice();
+            if (!d)
+                return;
+            auto *button = d->findChild<QPushButton *>();
+            if (!stopAsked && watch.noticeTurns() >= 2 && button->isEnabled()) {
+                button->setFocus();
+                pressKey(button, Qt::Key_Space);
+            } else if (stopAsked) {
+                cancelGreyed = !button->isEnabled();
+                noticeKept = d->isVisible();
+            }
+        });
+        cancel.start();
+        waited = waitAside(
+            [&] {
+                // Stops slowly once asked, as a flush to a slow drive does.
+                untilTurned(watch, [&] { return stopAsked.load(); }, 5);
+                turnsAfterStop = watch.noticeTurns();
+            },
+            run.callback(), 0, [&] { stopAsked = true; });
+        EXPECT_TRUE(run.cancelled());
+        EXPECT_EQ(watch.noticeHides(), 0);   // never away, not even for a moment
+    }
+    EXPECT_FALSE(waited);
+    EXPECT_TRUE(stopAsked);
+    EXPECT_TRUE(cancelGreyed);
+    EXPECT_TRUE(noticeKept);
+    // The loop turned with the notice up after CANCEL, until the work returned.
+    EXPECT_GE(turnsAfterStop.load(), 2 + 5);
+}
+
+// A message the work gives while its notice is up is not shown under the
+// wait cursor nor behind the notice; the notice comes back as the work goes on.
+TEST_F(NoticeKeys, AMessageMakesTheNoticeAndTheCursorGo)
+{
+    struct Seen : ScriptedResponder {
+        bool cursor = true, notice = true;
+        void message(const QString &text) override
+        {
+            cursor = QApplication::overrideCursor() != nullptr;
+            notice = ActWatch::notice() != nullptr;
+            ScriptedResponder::message(text);
+        }
+    } seen;
+    setDialogResponder(&seen);
+    QWidget screen;
+    screen.show();
+    present(&screen);
+    ActWatch watch;
+    bool back = false;
+    {
+        ProgressRun run(QStringLiteral("WORKING"), &screen);
+        for (int i = 0; i < 5; ++i)
+            run.step(i, 10);
+        ASSERT_NE(ActWatch::notice(), nullptr);
+        msg(QStringLiteral("SAID"));
+        for (int i = 5; i < 9; ++i)
+            run.step(i, 10);
+        back = ActWatch::notice() != nullptr && QApplication::overrideCursor() != nullptr;
+    }
+    setDialogResponder(&responder);
+    EXPECT_EQ(seen.messages, QStringList{"SAID"});
+    EXPECT_FALSE(seen.cursor);
+    EXPECT_FALSE(seen.notice);
+    EXPECT_TRUE(back);
+}
