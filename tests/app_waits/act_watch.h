@@ -9,6 +9,7 @@
 // step. The notice shows at once, takes keys at once, and the windows are
 // repainted at every report while one lives.
 #include "common/progress.h"
+#include "support/progress_watch.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -60,15 +61,7 @@ public:
     bool heldInVain() const { return m_inVain; }
 
     // The notice shown now, if any.
-    static QProgressDialog *notice()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *d = qobject_cast<QProgressDialog *>(w);
-            if (d && d->isVisible())
-                return d;
-        }
-        return nullptr;
-    }
+    static QProgressDialog *notice() { return shownNotice(); }
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override

@@ -14,6 +14,17 @@
 
 #include <functional>
 
+// The progress notice shown now, if any.
+inline QProgressDialog *shownNotice()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *d = qobject_cast<QProgressDialog *>(w);
+        if (d && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
 class ProgressWatch {
 public:
     // `cancelAt`: the turn at which CANCEL is pressed (0: never).
@@ -47,15 +58,7 @@ public:
     bool movedBetweenEnds() const { return m_between; }
 
 private:
-    static QProgressDialog *shown()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *d = qobject_cast<QProgressDialog *>(w);
-            if (d && d->isVisible())
-                return d;
-        }
-        return nullptr;
-    }
+    static QProgressDialog *shown() { return shownNotice(); }
     void turn()
     {
         QProgressDialog *d = shown();
