@@ -150,14 +150,12 @@ bool previewDuesList(const QDate &from, const QDate &to, const QString &fromText
     if (!dbWorkAside(run, [&] { preview = duesPreview(from, to); }))
         return false;
     if (!preview.error.isEmpty()) {
-        run.step(1, 1);
         msg(QStringLiteral("ERROR ") + preview.error);
         return false;
     }
     QString error;
     auto rep = duesPreviewReport(preview, fromText, toText, &error);
     if (!rep) {
-        run.step(1, 1);
         msg(QStringLiteral("ERROR ") + error);
         return false;
     }

@@ -166,7 +166,6 @@ namespace {
 void present(std::unique_ptr<rpt::Report> rep, std::unique_ptr<rpt::Report> *out, ProgressRun &run)
 {
     if (!rep) {
-        run.step(1, 1);
         msg(QStringLiteral("ERROR THE LAYOUT CANNOT BE LOADED"));
         return;
     }
@@ -174,13 +173,6 @@ void present(std::unique_ptr<rpt::Report> rep, std::unique_ptr<rpt::Report> *out
         *out = std::move(rep);
     else
         rpt::showPreview(std::move(rep), printers::reportPrinter(), {}, run.callback());
-}
-
-// What is said while the run lives: its notice and cursor make way first.
-void say(ProgressRun &run, const QString &text)
-{
-    run.step(1, 1);
-    msg(text);
 }
 
 std::optional<DateRange> rangeForReport(const QString &fromBox, const QString &toBox)
@@ -214,13 +206,13 @@ void ITCAL(const QString &fromBox, const QString &toBox, std::unique_ptr<rpt::Re
     if (!dbWorkAside(run, [&] { read = itemSummaryRows(range->from, range->to, rows, total, catalogueEmpty, &error); }))
         return;
     if (!read) {
-        say(run, QStringLiteral("ERROR ") + error);
+        msg(QStringLiteral("ERROR ") + error);
         return;
     }
     if (catalogueEmpty)
-        say(run, QStringLiteral("TEST NOT FOUND"));
+        msg(QStringLiteral("TEST NOT FOUND"));
     if (rows.empty())
-        say(run, QStringLiteral("NO DATA FOUND"));
+        msg(QStringLiteral("NO DATA FOUND"));
     present(itemSummaryReport(rows, total, *range), out, run);
 }
 
@@ -236,11 +228,11 @@ void ITCAL_D(const QString &fromBox, const QString &toBox, const QString &test, 
     if (!dbWorkAside(run, [&] { read = itemDetailRows(range->from, range->to, test, rows, &error); }))
         return;
     if (!read) {
-        say(run, QStringLiteral("ERROR ") + error);
+        msg(QStringLiteral("ERROR ") + error);
         return;
     }
     if (rows.empty())
-        say(run, QStringLiteral("NO DATA FOUND"));
+        msg(QStringLiteral("NO DATA FOUND"));
     present(itemDetailReport(rows, *range), out, run);
 }
 

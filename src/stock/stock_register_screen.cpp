@@ -236,35 +236,30 @@ void FRMSTOCK::DISPLAY()
                 rows = billWiseSales(from, to, percent, &why);
         }))
         return;
-    // What is said makes the notice and the cursor go first.
-    const auto say = [&run](const QString &text) {
-        run.step(1, 1);
-        msg(text);
-    };
     if (!formulation) {
         if (!rows) {
-            say(QStringLiteral("THE BILLS COULD NOT BE READ. ") + why);
+            msg(QStringLiteral("THE BILLS COULD NOT BE READ. ") + why);
             return;
         }
         if (rows->empty()) {
-            say(QStringLiteral("NO DATA FOUND"));
+            msg(QStringLiteral("NO DATA FOUND"));
             return;
         }
         rep = billWiseReport(*rows, TXTDT1->text(), TXTDT2->text(), percent, &why);
     } else {
         if (!reg) {
-            say(QStringLiteral("THE STOCK COULD NOT BE READ. ") + why);
+            msg(QStringLiteral("THE STOCK COULD NOT BE READ. ") + why);
             return;
         }
         if (reg->rows.empty()) {
-            say(QStringLiteral("no item found"));
+            msg(QStringLiteral("no item found"));
             return;
         }
         txttot->setText(stockTotalText(reg->total));
         rep = stockReport(*reg, TXTDT1->text(), TXTDT2->text(), percent, &why);
     }
     if (!rep) {
-        say(why);
+        msg(why);
         return;
     }
     rpt::sendOut(std::move(rep), true, printers::reportPrinter(), QStringLiteral("NOT SHOWN. "), run.callback());
