@@ -94,6 +94,7 @@ ListTable doctorsTable()
     t.read = readDoctors;
     t.check = checkDoctors;
     t.values = doctorValues;
+    t.name = [](const QVariantList &v) { return v[0].toString(); };   // DR_NAME
     t.stamp = [] {
         // The entered-by password column is always written empty.
         const ProcessValues &p = pv();

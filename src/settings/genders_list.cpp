@@ -75,6 +75,7 @@ ListTable gendersTable()
     t.read = readGenders;
     t.check = checkGenders;
     t.values = genderValues;
+    t.name = [](const QVariantList &v) { return v[1].toString(); };   // GN_NAME
     return t;
 }
 

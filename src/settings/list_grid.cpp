@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
+#include "common/text.h"
 #include "common/ui.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlError>
 #include <QTime>
 
@@ -21,21 +23,23 @@ ListScreenExits &listScreenExits()
 }
 
 ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<ListRow> &grid,
-                        const std::vector<ListRow> &current)
+                        const std::vector<ListRow> &current, const std::function<QString(const QVariantList &)> &nameOf)
 {
     ListMerge m;
     m.replacedBy.assign(current.size(), -1);
     std::vector<bool> taken(current.size(), false);
-    // Takes a row of the table now equal to `row` that nothing took yet.
-    const auto take = [&](const ListRow &row) {
-        if (!row)
-            return -1;
+    // Takes the first row of the table now that nothing took yet and `fits`.
+    const auto takeWhere = [&](const auto &fits) {
         for (size_t j = 0; j < current.size(); ++j)
-            if (!taken[j] && current[j] == row) {
+            if (!taken[j] && fits(current[j])) {
                 taken[j] = true;
                 return int(j);
             }
         return -1;
+    };
+    // Takes a row of the table now equal to `row`.
+    const auto take = [&](const ListRow &row) {
+        return row ? takeWhere([&](const ListRow &r) { return r == row; }) : -1;
     };
     const auto gridRow = [&](size_t i) { return i < grid.size() ? grid[i] : ListRow(); };
     const size_t rows = std::max(base.size(), grid.size());
@@ -58,15 +62,54 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
             take(base[i]);
     // A changed row another counter changed or deleted meanwhile: a conflict,
     // unless the table holds the operator's version already.
-    for (size_t i : lost)
-        if (take(gridRow(i)) < 0)
+    std::vector<size_t> lostEmptied;
+    for (size_t i : lost) {
+        if (!gridRow(i))
+            lostEmptied.push_back(i);
+        else if (take(gridRow(i)) < 0)
             m.conflicts.push_back(int(i));
+    }
     // New rows, unless others added the very same meanwhile.
+    std::vector<size_t> fresh;
     for (size_t i = 0; i < rows; ++i)
         if (isNew(i) && gridRow(i) && take(gridRow(i)) < 0)
+            fresh.push_back(i);
+    // Readers find a row by its name: a new row under a name others added
+    // meanwhile (one not in the list as read) is the operator's version of
+    // their row, not a second row of that name.
+    QSet<QString> readNames;
+    if (nameOf)
+        for (const ListRow &r : base)
+            if (r)
+                readNames.insert(listNameKey(nameOf(*r)));
+    for (size_t i : fresh) {
+        int j = -1;
+        if (nameOf) {
+            const QString name = listNameKey(nameOf(*gridRow(i)));
+            if (!readNames.contains(name))
+                j = takeWhere([&](const ListRow &r) { return r && listNameKey(nameOf(*r)) == name; });
+        }
+        if (j >= 0)
+            m.replacedBy[size_t(j)] = int(i);
+        else
             m.added.push_back(int(i));
+    }
+    // An emptied row that is gone was deleted by both: no conflict. It is one
+    // while a row nothing accounts for may be its changed version (one of its
+    // name, or any when rows have no name).
+    for (size_t i : lostEmptied) {
+        const QString name = nameOf ? listNameKey(nameOf(*base[i])) : QString();
+        for (size_t j = 0; j < current.size(); ++j)
+            if (!taken[j] && current[j] && (!nameOf || listNameKey(nameOf(*current[j])) == name)) {
+                m.conflicts.push_back(int(i));
+                break;
+            }
+    }
+    std::sort(m.conflicts.begin(), m.conflicts.end());
     return m;
 }
+
+QString listNameKey(const QString &name) { return txt::trimRight(name).toCaseFolded(); }
 
 namespace {
 
@@ -137,8 +180,10 @@ ListSaveResult saveListRows(const ListTable &t, const std::vector<QStringList> &
         return failed(why);
     const std::vector<ListRow> gridValues = valuesOf(grid);
     const std::vector<ListRow> nowValues = valuesOf(now);
-    const ListMerge m = mergeListRows(valuesOf(base), gridValues, nowValues);
+    const ListMerge m = mergeListRows(valuesOf(base), gridValues, nowValues, t.name);
+    // A line read at opening past the grid's end was deleted by the operator.
     const auto gridTexts = [&](int i) { return size_t(i) < grid.size() ? grid[size_t(i)] : QStringList(); };
+    const auto gridValue = [&](int i) { return size_t(i) < gridValues.size() ? gridValues[size_t(i)] : ListRow(); };
 
     if (!m.conflicts.empty()) {
         out.kind = ListSaveResult::Conflict;
@@ -153,12 +198,12 @@ ListSaveResult saveListRows(const ListTable &t, const std::vector<QStringList> &
 
     std::vector<QVariantList> rows;
     for (size_t j = 0; j < now.size(); ++j) {
-        const ListRow &v = m.replacedBy[j] >= 0 ? gridValues[size_t(m.replacedBy[j])] : nowValues[j];
+        const ListRow v = m.replacedBy[j] >= 0 ? gridValue(m.replacedBy[j]) : nowValues[j];
         if (v)
             rows.push_back(*v);
     }
     for (int i : m.added)
-        rows.push_back(*gridValues[size_t(i)]);
+        rows.push_back(*gridValue(i));
 
     const QVariantList stamp = t.stamp ? t.stamp() : QVariantList();
     if (!db::exec(t.file, QStringLiteral("DELETE FROM ") + t.table, {}, &why))

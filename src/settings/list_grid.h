@@ -46,6 +46,9 @@ struct ListTable {
     // The values a row's texts are written with, the stamp aside: how two
     // rows compare. Nothing when the row is not written.
     std::function<std::optional<QVariantList>(const QStringList &cells)> values;
+    // The name readers find a row by, of its values; none when rows are not
+    // found by name.
+    std::function<QString(const QVariantList &values)> name;
     // What every row a save writes ends with (who entered it, when), taken
     // once per save; none when not set.
     std::function<QVariantList()> stamp;
@@ -57,16 +60,23 @@ using ListRow = std::optional<QVariantList>;
 // `base`: the rows the screen read; grid row i was loaded from base row i
 // (a missing grid row counts as emptied), grid rows past the base are new.
 // A changed row replaces the row now equal to its base row; an emptied one
-// drops it. A new row is added unless others added the same meanwhile. A
+// drops it. A new row is added unless others added the same meanwhile, or
+// replaces the row others added meanwhile under its name (`nameOf`, trailing
+// blanks and case aside) when the list as read had no row of that name. A
 // changed row whose base row is no longer there (another counter changed or
-// deleted it) is a conflict, unless the table holds the operator's version.
+// deleted it) is a conflict, unless the table holds the operator's version;
+// an emptied one, only while a row of its name that nothing accounts for may
+// be another counter's change of it (deleted by both is no conflict).
 struct ListMerge {
     std::vector<int> replacedBy;   // per current row: the grid row replacing it, -1 kept
     std::vector<int> added;        // grid rows added after the current rows
     std::vector<int> conflicts;    // grid rows in conflict
 };
 ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<ListRow> &grid,
-                        const std::vector<ListRow> &current);
+                        const std::vector<ListRow> &current,
+                        const std::function<QString(const QVariantList &)> &nameOf = {});
+// A row's name as readers compare it: trailing blanks and case aside.
+QString listNameKey(const QString &name);
 
 struct ListSaveResult {
     enum Kind { Saved, Refused, Failed, Conflict } kind = Saved;

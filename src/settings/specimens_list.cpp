@@ -51,6 +51,7 @@ ListTable specimensTable()
     t.notSaved = QStringLiteral("SPECIMEN LIST NOT SAVED; THE LIST IS AS IT WAS");
     t.read = readSpecimens;
     t.values = specimenValues;
+    t.name = [](const QVariantList &v) { return v[0].toString(); };   // DSP_NAME
     return t;
 }
 

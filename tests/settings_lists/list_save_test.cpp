@@ -221,6 +221,135 @@ TEST_F(ListSaveTest, GendersSaveKeepsWhatOthersWroteMeanwhile)
     EXPECT_EQ(g->textMatrix(9, 2), "END");
 }
 
+// The gender list ended early by keys: END typed over line 3's name keeps the
+// two lines above it and drops the rest.
+TEST_F(ListSaveTest, GendersEndedEarlyByTheirEndLineSave)
+{
+    FRM_GNAD *s = openScreen<FRM_GNAD>();
+    FlexGrid *g = s->MF3;
+    ASSERT_EQ(g->textMatrix(7, 2), "END");
+    retype(g, 3, 2, "END");
+    save(s);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(storedRows("SELECT GN_CODE, GN_NAME, GN_SL FROM GN_MAST ORDER BY GN_SL"),
+              (QStringList{"M|Mr. |1", "F|Mrs. |2"}));
+    EXPECT_FALSE(screens().isOpen<FRM_GNAD>());
+    EXPECT_EQ(mainMenuShown, 1);
+}
+
+// SAVE of each list over what another connection wrote after the list was
+// read: a grid shorter than the list read drops the lines past its end; a
+// line the operator adds under a name another counter added meanwhile (case
+// and trailing blanks aside) is that line, not a second one of the name; a
+// line both deleted is no conflict.
+TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
+{
+    using Grid = std::vector<QStringList>;
+    struct List {
+        ListTable (*table)();
+        QStringList start;   // the table when the list is read
+        const char *stored;  // the rows read back
+    };
+    const auto doctor = [](const char *name, int cper) {
+        return QStringLiteral("INSERT INTO DNMK (DR_NAME, SN, USER_NAME, USER_PASS, USER_TYPE, TIME, CPER) "
+                              "VALUES ('%1', 'Dr.', 'DESK2', '', 'USER', '09:00:00', %2)")
+            .arg(QLatin1String(name))
+            .arg(cper);
+    };
+    const List doctors{doctorsTable,
+                       {"DELETE FROM DNMK", doctor("A. K. SHARMA", 10), doctor("B. RAO", 5)},
+                       "SELECT SN, DR_NAME, CPER FROM DNMK ORDER BY DR_NAME, CPER"};
+    const List specimens{specimensTable,
+                         {"DELETE FROM DSPECIMAN", "INSERT INTO DSPECIMAN VALUES ('BLOOD')",
+                          "INSERT INTO DSPECIMAN VALUES ('URINE')"},
+                         "SELECT DSP_NAME FROM DSPECIMAN ORDER BY DSP_NAME"};
+    const List genders{gendersTable,
+                       {"DELETE FROM GN_MAST", "INSERT INTO GN_MAST VALUES ('M', 'Mr.', 1)",
+                        "INSERT INTO GN_MAST VALUES ('F', 'Mrs.', 2)", "INSERT INTO GN_MAST VALUES ('F', 'Miss', 3)"},
+                       "SELECT GN_CODE, GN_NAME, GN_SL FROM GN_MAST ORDER BY GN_SL, GN_NAME"};
+    const QString mehta = doctor("R. MEHTA", 0);
+    const QString sputum = "INSERT INTO DSPECIMAN VALUES ('SPUTUM')";
+    const QString ms = "INSERT INTO GN_MAST VALUES ('F', 'Ms.', 8)";
+    const auto add = [](QStringList row) { return [row](Grid &g) { g.push_back(row); }; };
+    struct Case {
+        const char *what;
+        const List &list;
+        QStringList others;                 // another connection, after the read
+        std::function<void(Grid &)> edit;   // the operator, on the rows read
+        QStringList stored;
+        ListSaveResult::Kind kind = ListSaveResult::Saved;
+        QString said;                       // a line of SAVE's message
+    };
+    const Case cases[] = {
+        // A grid shorter than the list read.
+        {"doctors: the grid ends after line 1", doctors, {mehta}, [](Grid &g) { g.resize(1); },
+         {"Dr.|A. K. SHARMA|10", "Dr.|R. MEHTA|0"}},
+        {"specimens: the grid ends after line 1", specimens, {sputum}, [](Grid &g) { g.resize(1); },
+         {"BLOOD", "SPUTUM"}},
+        {"genders: END typed on line 3", genders, {ms}, [](Grid &g) { g.resize(2); },
+         {"M|Mr.|1", "F|Mrs.|2", "F|Ms.|8"}},
+        // A name another counter added meanwhile, added by the operator.
+        {"doctors: as typed", doctors, {mehta}, add({"Dr.", "R. MEHTA", "10"}),
+         {"Dr.|A. K. SHARMA|10", "Dr.|B. RAO|5", "Dr.|R. MEHTA|10"}},
+        {"doctors: in other case", doctors, {mehta}, add({"Dr.", "r. mehta", "10"}),
+         {"Dr.|A. K. SHARMA|10", "Dr.|B. RAO|5", "Dr.|r. mehta|10"}},
+        {"doctors: with a trailing blank", doctors, {mehta}, add({"Dr.", "R. MEHTA ", "10"}),
+         {"Dr.|A. K. SHARMA|10", "Dr.|B. RAO|5", "Dr.|R. MEHTA |10"}},
+        {"doctors: typed twice by the operator", doctors, {mehta},
+         [](Grid &g) {
+             g.push_back({"Dr.", "R. MEHTA", "10"});
+             g.push_back({"Dr.", "R. MEHTA", "12"});
+         },
+         {"Dr.|A. K. SHARMA|10", "Dr.|B. RAO|5", "Dr.|R. MEHTA|10", "Dr.|R. MEHTA|12"}},
+        {"specimens: as typed", specimens, {sputum}, add({"SPUTUM"}), {"BLOOD", "SPUTUM", "URINE"}},
+        {"specimens: in other case", specimens, {sputum}, add({"Sputum"}), {"BLOOD", "Sputum", "URINE"}},
+        {"specimens: with a trailing blank", specimens, {sputum}, add({"SPUTUM "}), {"BLOOD", "SPUTUM ", "URINE"}},
+        {"genders: as typed", genders, {ms}, add({"F", "Ms.", "4"}), {"M|Mr.|1", "F|Mrs.|2", "F|Miss|3", "F|Ms.|4"}},
+        {"genders: in other case", genders, {ms}, add({"F", "MS.", "4"}), {"M|Mr.|1", "F|Mrs.|2", "F|Miss|3", "F|MS.|4"}},
+        {"genders: with a trailing blank", genders, {ms}, add({"F", "Ms. ", "4"}),
+         {"M|Mr.|1", "F|Mrs.|2", "F|Miss|3", "F|Ms. |4"}},
+        // A line both deleted.
+        {"doctors: B. RAO deleted by both", doctors, {"DELETE FROM DNMK WHERE DR_NAME = 'B. RAO'"},
+         [](Grid &g) { g[1] = {"", "", "5"}; }, {"Dr.|A. K. SHARMA|10"}},
+        {"specimens: URINE deleted by both", specimens, {"DELETE FROM DSPECIMAN WHERE DSP_NAME = 'URINE'"},
+         [](Grid &g) { g[1] = {""}; }, {"BLOOD"}},
+        {"genders: Miss deleted by both", genders, {"DELETE FROM GN_MAST WHERE GN_NAME = 'Miss'"},
+         [](Grid &g) { g[2] = {"", "", "3"}; }, {"M|Mr.|1", "F|Mrs.|2"}},
+        // A line changed on one side only.
+        {"doctors: a cut changed on each side", doctors, {"UPDATE DNMK SET CPER = 7 WHERE DR_NAME = 'B. RAO'"},
+         [](Grid &g) { g[0][2] = "12"; }, {"Dr.|A. K. SHARMA|12", "Dr.|B. RAO|7"}},
+        {"specimens: one renamed on each side", specimens,
+         {"UPDATE DSPECIMAN SET DSP_NAME = 'PUS' WHERE DSP_NAME = 'BLOOD'"}, [](Grid &g) { g[1][0] = "URINE 24H"; },
+         {"PUS", "URINE 24H"}},
+        {"genders: a number changed on each side", genders, {"UPDATE GN_MAST SET GN_SL = 9 WHERE GN_NAME = 'Miss'"},
+         [](Grid &g) { g[1][2] = "5"; }, {"M|Mr.|1", "F|Mrs.|5", "F|Miss|9"}},
+        // Deleted by the operator, changed by the other: still refused.
+        {"doctors: B. RAO deleted here, changed there", doctors, {"UPDATE DNMK SET CPER = 7 WHERE DR_NAME = 'B. RAO'"},
+         [](Grid &g) { g[1] = {"", "", "5"}; }, {"Dr.|A. K. SHARMA|10", "Dr.|B. RAO|7"}, ListSaveResult::Conflict,
+         "Dr. B. RAO 5 AS OPENED, DELETED BY YOU"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &sql : c.list.start)
+            ASSERT_TRUE(db::exec(db::File::Data, sql)) << sql.toStdString();
+        const ListTable t = c.list.table();
+        QString error;
+        const Grid base = t.read(&error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        for (const QString &sql : c.others)
+            otherCounter(sql);
+        Grid grid = base;
+        c.edit(grid);
+        const ListSaveResult r = saveListRows(t, base, grid);
+        EXPECT_EQ(r.kind, c.kind) << r.message.toStdString();
+        if (c.said.isEmpty())
+            EXPECT_EQ(r.message, QString());
+        else
+            EXPECT_TRUE(r.message.startsWith(NOT_SAVED) && r.message.contains(c.said)) << r.message.toStdString();
+        EXPECT_EQ(storedRows(QString::fromLatin1(c.list.stored)), c.stored);
+    }
+}
+
 // How the operator's changes lie over the table as it stands, a row being
 // one value here.
 TEST(ListMergeTest, ChangesLaidOverTheTableAsItStands)
@@ -244,6 +373,7 @@ TEST(ListMergeTest, ChangesLaidOverTheTableAsItStands)
         {"a row emptied that others changed", rows({"A", "B"}), rows({"", "B"}), rows({"A3", "B"}), {-1, -1}, {},
          {0}},
         {"a name typed on a row stored without one", rows({""}), rows({"C"}), rows({""}), {-1}, {0}, {}},
+        {"a row both deleted", rows({"A", "B"}), rows({"", "B"}), rows({"B"}), {-1}, {}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
