@@ -94,6 +94,22 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
         else
             m.added.push_back(int(i));
     }
+    // A row renamed to a name others added meanwhile would be a second row of
+    // that name: a conflict.
+    if (nameOf)
+        for (size_t j = 0; j < current.size(); ++j) {
+            const int i = m.replacedBy[j];
+            if (i < 0 || isNew(size_t(i)) || !gridRow(size_t(i)))
+                continue;
+            const QString name = listNameKey(nameOf(*gridRow(size_t(i))));
+            if (readNames.contains(name))
+                continue;
+            for (size_t k = 0; k < current.size(); ++k)
+                if (!taken[k] && current[k] && listNameKey(nameOf(*current[k])) == name) {
+                    m.conflicts.push_back(i);
+                    break;
+                }
+        }
     // An emptied row that is gone was deleted by both: no conflict. It is one
     // while a row nothing accounts for may be its changed version (one of its
     // name, or any when rows have no name).

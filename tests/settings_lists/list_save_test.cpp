@@ -327,6 +327,12 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
         {"doctors: B. RAO deleted here, changed there", doctors, {"UPDATE DNMK SET CPER = 7 WHERE DR_NAME = 'B. RAO'"},
          [](Grid &g) { g[1] = {"", "", "5"}; }, {"Dr.|A. K. SHARMA|10", "Dr.|B. RAO|7"}, ListSaveResult::Conflict,
          "Dr. B. RAO 5 AS OPENED, DELETED BY YOU"},
+        // Renamed by the operator to a name the other added: never two rows of it.
+        {"doctors: B. RAO renamed to a name added there", doctors, {mehta}, [](Grid &g) { g[1][1] = "R. MEHTA"; },
+         {"Dr.|A. K. SHARMA|10", "Dr.|B. RAO|5", "Dr.|R. MEHTA|0"}, ListSaveResult::Conflict,
+         "Dr. B. RAO 5 AS OPENED, YOURS: Dr. R. MEHTA 5"},
+        {"specimens: URINE renamed to a name added there", specimens, {sputum}, [](Grid &g) { g[1][0] = "sputum"; },
+         {"BLOOD", "SPUTUM", "URINE"}, ListSaveResult::Conflict, "URINE AS OPENED, YOURS: sputum"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
