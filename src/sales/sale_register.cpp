@@ -209,8 +209,11 @@ void FRMSLR::buildControls()
             sales::PURCHASE_BY_ITEM(TXTDT1->text(), TXTDT2->text());
     }));
     connect(Command11, &QPushButton::clicked, this, act([this] {
-        if (takeDateRange(TXTDT1, TXTDT2))
-            sales::PROFIT_AND_LOSS(TXTDT1->text(), TXTDT2->text());
+        if (!takeDateRange(TXTDT1, TXTDT2))
+            return;
+        writeWorkbook(QStringLiteral("WRITING THE PROFIT AND LOSS WORKBOOK"), [this](const sales::BookAside &aside) {
+            return sales::PROFIT_AND_LOSS(TXTDT1->text(), TXTDT2->text(), nullptr, aside);
+        });
     }));
 
     for (QWidget *w : std::initializer_list<QWidget *>{TXTDT1, TXTDT2, TXTINV, TXT_SALES_PER, DLIST, TEXT2, List1,

@@ -228,6 +228,8 @@ const LongAct ACTS[] = {
      workbookWritten},
     {"DoctorWiseWorkbook", [](LongActs &t) { return saleRegister(t, &FRMSLR::Command6, QStringLiteral("SELF")); },
      Qt::Key_Space, workbookWritten},
+    {"ProfitAndLoss", [](LongActs &t) { return saleRegister(t, &FRMSLR::Command11); }, Qt::Key_Space,
+     workbookWritten},
     {"OrderSlipSummery", [](LongActs &t) { return saleRegister(t, &FRMSLR::Command8); }, Qt::Key_Space,
      [](LongActs &t) { EXPECT_TRUE(t.previewShown()); }},
     {"OrderSlipDetails", [](LongActs &t) { return saleRegister(t, &FRMSLR::Command9); }, Qt::Key_Space,
@@ -394,6 +396,7 @@ const LongAct WIDEST[] = {
      workbookWritten},
     {"DoctorWiseWorkbook", [](LongActs &t) { return widestRange(t, &FRMSLR::Command6, QStringLiteral("SELF")); },
      Qt::Key_Space, workbookWritten},
+    {"ProfitAndLoss", [](LongActs &t) { return widestRange(t, &FRMSLR::Command11); }, Qt::Key_Space, workbookWritten},
 };
 
 class SaleRegisterWidest : public LongActs, public ::testing::WithParamInterface<LongAct> {};
