@@ -6,6 +6,7 @@
 // statements that read the same rows. Median, bare median and their ratio.
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
+#include "common/progress.h"
 #include "common/screens.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -81,6 +82,40 @@ int main(int argc, char **argv)
         bareStatements, g_runs);
     report("dues list, a year", compute.action, compute.bare,
            QStringLiteral("%1 grid rows, %2 rows read bare").arg(rows).arg(bareRows));
+
+    // The same worked out aside under a progress notice, as the screen runs it.
+    const bench::Pair aside = bench::byTurns(
+        [&] {
+            ProgressRun run(QStringLiteral("READING THE DUES LIST"));
+            dues::DuesList list;
+            dbWorkAside(run, [&] { list = dues::computeDuesList(from, to); });
+            rows = list.lastRow;
+        },
+        bareStatements, g_runs);
+    report("dues list, a year, worked out aside", aside.action, aside.bare, QStringLiteral("%1 grid rows").arg(rows));
+    {
+        // What going aside costs alone: a thread, its connection and one read.
+        const bench::Pair empty = bench::byTurns(
+            [&] {
+                ProgressRun run(QStringLiteral("READING THE DUES LIST"));
+                dbWorkAside(run, [&] { db::scalar(db::File::Data, "SELECT COUNT(*) FROM NUM"); });
+            },
+            [&] { db::scalar(db::File::Data, "SELECT COUNT(*) FROM NUM"); }, g_runs);
+        report("  going aside alone (one read)", empty.action, empty.bare);
+        QElapsedTimer t;
+        std::vector<double> inside;
+        for (int i = 0; i < g_runs; ++i) {
+            ProgressRun run(QStringLiteral("READING THE DUES LIST"));
+            dbWorkAside(run, [&] {
+                db::scalar(db::File::Data, "SELECT COUNT(*) FROM NUM");
+                t.start();
+                const dues::DuesList list = dues::computeDuesList(from, to);
+                inside.push_back(t.nsecsElapsed() / 1e6);
+            });
+        }
+        std::sort(inside.begin(), inside.end());
+        report("  the list worked out on the aside thread, connection open", inside[inside.size() / 2], compute.bare);
+    }
 
     FRMDULIST *screen = screens().show<FRMDULIST>();
     QCoreApplication::processEvents();

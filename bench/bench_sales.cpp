@@ -4,6 +4,7 @@
 // bare SQLite queries that read the same rows. One line per measure: median
 // of the action, median of the bare queries, and their ratio.
 #include "billing/bill_cancelled.h"
+#include "billing/bill_money.h"
 #include "common/dialogs.h"
 #include "common/workbook.h"
 #include "data/db.h"
@@ -103,6 +104,17 @@ void bareWorkbook(const QDate &from, const QDate &to)
     bare(sales::receiptsStatement(), {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK});
 }
 
+// The plan of a statement over the range, one line: "SCAN" of a big table
+// (SALES, DSALE, PER_DT) or a sort of the whole range is named in it.
+void plan(const QString &name, const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = db::run(db::File::Data, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, binds);
+    QStringList steps;
+    while (q.next())
+        steps << q.value(3).toString();
+    QTextStream(stdout) << "plan of " << name << ": " << steps.join(QStringLiteral("; ")) << "\n";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -129,6 +141,49 @@ int main(int argc, char **argv)
     }
     const QString fromBox = from.toString("dd/MM/yyyy"), toBox = end.toString("dd/MM/yyyy");
     const QVariantList range{db::isoDate(from), db::isoDate(end)};
+
+    // The sale register's acts ask the role its door opens for: they run as
+    // a laboratory's user of that role (stored for the run, removed after).
+    db::exec(db::File::App, "DELETE FROM USM WHERE USER_NAME = 'BENCH_SADM'");
+    db::exec(db::File::App, "INSERT INTO USM (USER_NAME, PASS, P_TYPE) VALUES ('BENCH_SADM', '', 'SADM')");
+    pv().CUR_USER_NAME = QStringLiteral("BENCH_SADM");
+    pv().CUR_USER_TYPE = QStringLiteral("SADM");
+    struct UserRemoved {
+        ~UserRemoved() { db::exec(db::File::App, "DELETE FROM USM WHERE USER_NAME = 'BENCH_SADM'"); }
+    } userRemoved;
+    // A line whose act did not do its work gives no figure: the run fails.
+    bool failed = false;
+    const auto worked = [&](const QString &name, bool ok) {
+        if (ok)
+            return true;
+        QTextStream(stderr) << "bench_sales: " << name << ": the act did not do its work"
+                            << (responder->messages.isEmpty() ? QString()
+                                                              : QStringLiteral(" (it said: %1)")
+                                                                    .arg(responder->messages.join(" | ")))
+                            << "\n";
+        failed = true;
+        return false;
+    };
+
+    {
+        // The plans of the listing's and the workbooks' statements over a year.
+        const QDate a = db::fromIsoDate(lastDay).addYears(-1).addDays(1), b = db::fromIsoDate(lastDay);
+        const QVariantList yearRange{db::isoDate(a), db::isoDate(b)};
+        QVariantList binds;
+        plan("the listing", sales::listingStatement(a, b, std::nullopt, &binds), binds);
+        plan("the listing of a doctor", sales::listingStatement(a, b, sales::doctorMatch("SELF"), &binds), binds);
+        sales::LineFilter f;
+        f.from = a;
+        f.to = b;
+        f.order = sales::LineFilter::ByBill;
+        plan("the workbooks' lines", sales::linesStatement(f, &binds), binds);
+        int i = 0;
+        for (const QString &sql : dues::collectedStatements(dues::BillsOf::Lines, false))
+            plan(QStringLiteral("the collections by bill (%1)").arg(++i), sql, yearRange);
+        plan("the collections of the range", sales::receiptsStatement(),
+             yearRange + QVariantList{billing::CANCELLED_MARK});
+        plan("the stored nets", billing::storedNetsStatement(), yearRange);
+    }
 
     QTemporaryDir out;
     wb::setOutputFolder(out.path());
@@ -174,6 +229,8 @@ int main(int argc, char **argv)
             g_runs);
         const double peak = peakMb();
         const double held = residentMb();
+        if (worked("sale register, a year's listing",
+                   !screen->MF3->textMatrix(3, 1).isEmpty() && responder->messages.isEmpty()))
         report("sale register, a year's listing: Enter in TXTDT2, painted", pair.action, pair.bare,
                QStringLiteral("%1 grid rows; memory %2 MB before, peak %3 MB, %4 MB held")
                    .arg(screen->MF3->rows())
@@ -195,22 +252,27 @@ int main(int argc, char **argv)
         screen->TXTINV->clear();
         screen->TXT_SALES_PER->clear();
         bench::focusForKeys(screen->*button);
-        int opened = 0;
+        int opened = 0, pressed = 0;
         wb::setOpener([&](const QString &) {
             ++opened;
             return true;
         });
+        responder->clear();
         const double before = residentMb();
         resetPeak();
         const bench::Pair pair = bench::byTurns(
             [&] {
+                ++pressed;
                 bench::pressKey(screen->*button, Qt::Key_Space, QStringLiteral(" "));
                 clearOut();
             },
             [&] { bareWorkbook(a, b); }, g_runs);
         const double peak = peakMb();
-        if (opened == 0)
-            QTextStream(stderr) << "bench_sales: no workbook written for " << name << "\n";
+        // Every press wrote its workbook and said only where.
+        const bool everyOne = opened == pressed && responder->messages.size() == pressed
+                              && std::all_of(responder->messages.begin(), responder->messages.end(),
+                                             [](const QString &m) { return m.startsWith("THE WORKBOOK WAS SAVED AS "); });
+        if (worked(name, everyOne))
         report(name, pair.action, pair.bare,
                QStringLiteral("memory %1 MB before, peak %2 MB").arg(before, 0, 'f', 0).arg(peak, 0, 'f', 0));
         wb::setOpener([](const QString &) { return true; });
@@ -221,23 +283,28 @@ int main(int argc, char **argv)
     workbook("bill-wise workbook, a year: key to file", yearFrom, yearTo);
     workbook("bill-and-item workbook, a year: key to file", yearFrom, yearTo, &FRMSLR::CMD_BL_IT);
     {
+        bool ok = true;
         const bench::Pair pair = bench::byTurns(
             [&] {
-                sales::BILL_ITEM_EXCEL(fromBox, toBox, "", "");
+                ok = sales::BILL_ITEM_EXCEL(fromBox, toBox, "", "") && ok;
                 clearOut();
             },
             [&] { bareWorkbook(from, end); }, g_runs);
-        report("bill-and-item workbook, a month", pair.action, pair.bare);
+        if (worked("bill-and-item workbook, a month", ok))
+            report("bill-and-item workbook, a month", pair.action, pair.bare);
     }
     {
+        bool ok = true;
         const bench::Pair pair = bench::byTurns(
             [&] {
                 std::unique_ptr<rpt::Report> rep;
                 sales::ITCAL(fromBox, toBox, &rep);
+                ok = rep != nullptr && ok;
             },
             [&] { bare("SELECT ITEM, SUM(QTY), SUM(AMOUNT) FROM SALES WHERE BILL_DT BETWEEN ? AND ? GROUP BY ITEM", range); },
             g_runs);
-        report("item-wise sale summary of a month", pair.action, pair.bare);
+        if (worked("item-wise sale summary of a month", ok))
+            report("item-wise sale summary of a month", pair.action, pair.bare);
     }
     {
         const QString doctor =
@@ -246,13 +313,15 @@ int main(int argc, char **argv)
                        "GROUP BY DR_NAME ORDER BY COUNT(*) DESC LIMIT 1",
                        range)
                 .toString();
+        bool ok = true;
         const bench::Pair pair = bench::byTurns(
             [&] {
-                sales::DR_SALE(fromBox, toBox, doctor, "", 10);
+                ok = sales::DR_SALE(fromBox, toBox, doctor, "", 10) && ok;
                 clearOut();
             },
             [&] { bare(lines + " AND DR_NAME = ?", range + QVariantList{doctor}); }, g_runs);
-        report("doctor-wise workbook of the busiest doctor", pair.action, pair.bare);
+        if (worked("doctor-wise workbook of the busiest doctor", ok))
+            report("doctor-wise workbook of the busiest doctor", pair.action, pair.bare);
     }
     {
         // SELF over a year: the most bills one doctor's workbook lists.
@@ -264,9 +333,10 @@ int main(int argc, char **argv)
         const QString statement = sales::linesStatement(f, &binds);
         const double before = residentMb();
         resetPeak();
+        bool ok = true;
         const bench::Pair pair = bench::byTurns(
             [&] {
-                sales::DR_SALE(yearFromBox, yearToBox, QStringLiteral("SELF"), "", 10);
+                ok = sales::DR_SALE(yearFromBox, yearToBox, QStringLiteral("SELF"), "", 10) && ok;
                 clearOut();
             },
             [&] {
@@ -275,13 +345,15 @@ int main(int argc, char **argv)
                 sales::fetchReferralDetails(f, details, nullptr);
             },
             g_runs);
+        if (worked("doctor-wise workbook of SELF, a year", ok))
         report("doctor-wise workbook of SELF, a year", pair.action, pair.bare,
                QStringLiteral("memory %1 MB before, peak %2 MB").arg(before, 0, 'f', 0).arg(peakMb(), 0, 'f', 0));
     }
     {
+        bool ok = true;
         const bench::Pair pair = bench::byTurns(
             [&] {
-                sales::PROFIT_AND_LOSS(fromBox, toBox);
+                ok = sales::PROFIT_AND_LOSS(fromBox, toBox) && ok;
                 clearOut();
             },
             [&] {
@@ -289,10 +361,11 @@ int main(int argc, char **argv)
                 bare("SELECT SUM(AMOUNT) FROM PUR WHERE BILL_DT BETWEEN ? AND ?", range);
             },
             g_runs);
-        report("profit and loss of a month", pair.action, pair.bare);
+        if (worked("profit and loss of a month", ok))
+            report("profit and loss of a month", pair.action, pair.bare);
     }
     if (!responder->messages.isEmpty())
         QTextStream(stderr) << "messages: " << responder->messages.join(" | ") << "\n";
     setDialogResponder(nullptr);
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -72,6 +72,7 @@ namespace {
 
 int g_runs = 3;
 QString g_only;
+bool g_failed = false;
 ScriptedResponder *g_responder = nullptr;
 
 double median(std::vector<double> v)
@@ -156,6 +157,17 @@ void timeAct(const Act &act)
     const auto sign = [](const std::vector<double> &v) {
         return std::any_of(v.begin(), v.end(), [](double x) { return x < 0; }) ? -1 : median(v);
     };
+    // An act that did not do its work gives no figure: the run fails.
+    for (const QString &m : said) {
+        // More rows than a sheet holds is told, as the workbook must.
+        const bool sheetFull = m.contains(QStringLiteral("IS PAST THE LAST ROW OF A SHEET"));
+        if (m.contains(QStringLiteral("NOT AUTHORISED")) || (m.startsWith(QStringLiteral("ERROR")) && !sheetFull)) {
+            QTextStream(stderr) << "bench_waits: " << act.name << ": the act did not do its work (it said: " << m
+                                << ")\n";
+            g_failed = true;
+            return;
+        }
+    }
     QTextStream out(stdout);
     out << qSetFieldWidth(58) << Qt::left << act.name << qSetFieldWidth(0)
         << QStringLiteral("cursor %1   notice %2   end %3   longest still %4")
@@ -240,6 +252,12 @@ int main(int argc, char **argv)
         db::File::Data, "SELECT ITEM FROM SALES WHERE BILL_DT BETWEEN ? AND ? GROUP BY ITEM ORDER BY COUNT(*) DESC LIMIT 1",
         {db::isoDate(monthFrom), db::isoDate(monthTo)}));
 
+    // The doctor who referred most lines.
+    const QString busiestDoctor = db::text(db::scalar(
+        db::File::Data, "SELECT DR_NAME FROM SALES WHERE BILL_DT BETWEEN ? AND ? AND DR_NAME <> 'SELF' "
+                        "GROUP BY DR_NAME ORDER BY COUNT(*) DESC LIMIT 1",
+        {db::isoDate(monthFrom), db::isoDate(monthTo)}));
+
     QTextStream(stdout) << "folder: " << first.toString("dd/MM/yyyy") << " to " << last.toString("dd/MM/yyyy")
                         << "; a year: from " << yearFrom.toString("dd/MM/yyyy") << "; median of " << g_runs
                         << " runs\n";
@@ -261,6 +279,30 @@ int main(int argc, char **argv)
         };
     };
     timeAct({"sale register: listing, a year (Enter in TXTDT2)", register_(yearFrom, yearTo, nullptr), Qt::Key_Return});
+    // Over the whole data, the widest range with rows in it.
+    timeAct({"sale register: listing, every day (Enter in TXTDT2)", register_(first, last, nullptr), Qt::Key_Return});
+    timeAct({"sale register: listing of the busiest doctor, every day", [&](int i) -> QWidget * {
+                 QWidget *to = register_(first, last, nullptr)(i);
+                 screens().find<FRMSLR>()->TXTINV->setText(busiestDoctor);
+                 return to;
+             },
+             Qt::Key_Return});
+    timeAct({"sale register: BILL WISE IN EXCEL, every day", register_(first, last, &FRMSLR::Command5), Qt::Key_Space,
+             {}, clearOut});
+    timeAct({"sale register: BILL & ITEM IN EXCEL, every day", register_(first, last, &FRMSLR::CMD_BL_IT),
+             Qt::Key_Space, {}, clearOut});
+    timeAct({"sale register: DOCTOR/COMPANY of SELF, every day", register_(first, last, &FRMSLR::Command6),
+             Qt::Key_Space, {}, clearOut});
+    timeAct({"sale register: ORDER SLIP DETAILS, every day", register_(first, last, &FRMSLR::Command9), Qt::Key_Space,
+             {}, {}, 1});
+    timeAct({"sale register: ORDER SLIP DETAILS of one test, every day",
+             register_(first, last, &FRMSLR::Command9, busiestTest)});
+    timeAct({"sale register: PROFIT & LOSS, every day", register_(first, last, &FRMSLR::Command11), Qt::Key_Space,
+             {}, clearOut});
+    timeAct({"sale register: BILL WISE PURCHASE/EXPENSE, every day", register_(first, last, &FRMSLR::Command1),
+             Qt::Key_Space, {}, clearOut});
+    timeAct({"sale register: ITEM WISE PURCHASE/EXPENSE, every day", register_(first, last, &FRMSLR::Command3),
+             Qt::Key_Space, {}, clearOut});
     timeAct({"sale register: BILL WISE IN EXCEL, a year", register_(yearFrom, yearTo, &FRMSLR::Command5), Qt::Key_Space,
           {}, clearOut});
     timeAct({"sale register: BILL & ITEM IN EXCEL, a year", register_(yearFrom, yearTo, &FRMSLR::CMD_BL_IT),
@@ -290,13 +332,23 @@ int main(int argc, char **argv)
         };
     };
     timeAct({"dues list: a year (Enter in txtdt2)", dues_(yearFrom, yearTo, nullptr), Qt::Key_Return});
+    timeAct({"dues list: every day (Enter in txtdt2)", dues_(first, last, nullptr), Qt::Key_Return});
     timeAct({"dues list: PRINT PREVIEW, a year", dues_(yearFrom, yearTo, "Command3")});
+    timeAct({"dues list: PRINT PREVIEW, every day", dues_(first, last, "Command3"), Qt::Key_Space, {}, {}, 1});
     {
         QTemporaryDir pdf;
         rpt::setPrintToPdfFolder(pdf.path());
         // PRINT prints the list shown: the year's, listed first (untimed).
         timeAct({"dues list: PRINT, a year", [&](int i) -> QWidget * {
                      QWidget *list = dues_(yearFrom, yearTo, nullptr)(i);
+                     list->setFocus();
+                     bench::pressKey(list, Qt::Key_Return, QStringLiteral("\r"));
+                     bench::untilPainted(list->window());
+                     return screens().find<FRMDULIST>()->findChild<QWidget *>("Command1");
+                 },
+                 Qt::Key_Space, {}, {}, 1});
+        timeAct({"dues list: PRINT, every day", [&](int i) -> QWidget * {
+                     QWidget *list = dues_(first, last, nullptr)(i);
                      list->setFocus();
                      bench::pressKey(list, Qt::Key_Return, QStringLiteral("\r"));
                      bench::untilPainted(list->window());
@@ -333,16 +385,18 @@ int main(int argc, char **argv)
     }
 
     // ---- the stock register
-    const auto stock_ = [&](bool formulation) {
+    const auto stock_ = [&](bool formulation, const QDate &from) {
         return [=](int) -> QWidget * {
             FRMSTOCK *s = screen<FRMSTOCK>();
-            setDates(s, "TXTDT1", "TXTDT2", yearFrom, yearTo);
+            setDates(s, "TXTDT1", "TXTDT2", from, yearTo);
             (formulation ? s->Option4 : s->Option1)->setChecked(true);
             return s->Command1;
         };
     };
-    timeAct({"stock register: DISPLAY, bill-wise sale, a year", stock_(false)});
-    timeAct({"stock register: DISPLAY, stock through formulation, a year", stock_(true)});
+    timeAct({"stock register: DISPLAY, bill-wise sale, a year", stock_(false, yearFrom)});
+    timeAct({"stock register: DISPLAY, stock through formulation, a year", stock_(true, yearFrom)});
+    timeAct({"stock register: DISPLAY, bill-wise sale, every day", stock_(false, first), Qt::Key_Space, {}, {}, 1});
+    timeAct({"stock register: DISPLAY, stock through formulation, every day", stock_(true, first)});
     if (auto *s = screens().find<FRMSTOCK>())
         s->closeScreen();
 
@@ -438,5 +492,5 @@ int main(int argc, char **argv)
           Qt::Key_Space, {}, {}, 1});
     timeAct({"DATA CLEAR, BILL and PREVIOUS REPORT, TOTAL", clear_(true, true, false, 1), Qt::Key_Space, {}, {}, 1});
     setDialogResponder(nullptr);
-    return 0;
+    return g_failed ? 1 : 0;
 }

@@ -224,14 +224,21 @@ bool PURCHASE_BY_ITEM(const QString &fromBox, const QString &toBox, QString *pat
     return wb::saveOpenAndTell(book, path);
 }
 
-bool PROFIT_AND_LOSS(const QString &fromBox, const QString &toBox, QString *path)
+bool PROFIT_AND_LOSS(const QString &fromBox, const QString &toBox, QString *path, const BookAside &aside)
 {
     const auto range = rangeOf(fromBox, toBox);
     if (!range)
         return false;
     ProfitLoss pl;
     QString error;
-    if (!fetchProfitLoss(range->from, range->to, pl, &error)) {
+    bool read = false;
+    // Years of sales are summed aside when the screen runs it so.
+    const auto sums = [&](const ProgressFn &) { read = fetchProfitLoss(range->from, range->to, pl, &error); };
+    if (!aside)
+        sums({});
+    else if (!aside(sums))
+        return false;
+    if (!read) {
         msg(QStringLiteral("ERROR ") + error);
         return false;
     }

@@ -4,6 +4,7 @@
 // and the profit and loss statement ("AS29PL.xlsx").
 #include "common/workbook.h"
 #include "sales/sales_data.h"
+#include "sales/sales_workbooks.h"
 
 #include <vector>
 
@@ -39,9 +40,11 @@ void fillPurchaseByItem(wb::Workbook &book, const QString &companyName, const Da
 void fillProfitLoss(wb::Workbook &book, const QString &companyName, const DateRange &range, const ProfitLoss &pl);
 
 // The buttons; messages as for the sales workbooks. Profit and loss writes
-// zeros for an empty range.
+// zeros for an empty range; its sums over the range are read where `aside`
+// says (see BookAside).
 bool PURCHASE_BY_BILL(const QString &fromBox, const QString &toBox, QString *path = nullptr);
 bool PURCHASE_BY_ITEM(const QString &fromBox, const QString &toBox, QString *path = nullptr);
-bool PROFIT_AND_LOSS(const QString &fromBox, const QString &toBox, QString *path = nullptr);
+bool PROFIT_AND_LOSS(const QString &fromBox, const QString &toBox, QString *path = nullptr,
+                     const BookAside &aside = {});
 
 } // namespace sales

@@ -60,10 +60,10 @@ bool writeBillRows(wb::Workbook &book, const ReferralData &data, int *row, int *
     return read && !days.stopped();
 }
 
-// Range, RPT_FROM_DT / RPT_TO_DT, the stored nets and the bills' details;
-// false after the message was shown (nothing said when the operator stopped).
-bool gather(const QString &fromBox, const QString &toBox, const QString &doctorBox, const QString &salesBox,
-            ReferralData &data, const ProgressFn &progress)
+// On the window's thread: the range, RPT_FROM_DT / RPT_TO_DT and the
+// filter; false after the message was shown.
+bool takeRange(const QString &fromBox, const QString &toBox, const QString &doctorBox, const QString &salesBox,
+               ReferralData &data)
 {
     if (doctorBox.isEmpty() && salesBox.isEmpty()) {
         msg(NOT_SELECTED);
@@ -74,6 +74,7 @@ bool gather(const QString &fromBox, const QString &toBox, const QString &doctorB
         msg(DATE_NOT_CORRECT);
         return false;
     }
+    defineSalesTemplates();
     pv().RPT_FROM_DT = reportDate(range->from);
     pv().RPT_TO_DT = reportDate(range->to);
     data.companyName = settings().D_COMP_NAME;
@@ -86,17 +87,21 @@ bool gather(const QString &fromBox, const QString &toBox, const QString &doctorB
     data.filter.doctor = doctorMatch(doctorBox);
     if (!salesBox.trimmed().isEmpty())
         data.filter.salesPerson = salesBox;
+    return true;
+}
+
+// The stored nets and the bills' details, then the book; says nothing.
+BookMade makeReferralBook(ReferralData &data, const ProgressFn &progress, const StreamedFill &fill)
+{
     data.progress = progress;
     QString error;
     // Before the bills, how far it is is not known yet.
-    const bool read = goOn(progress, 0, 0) && billing::storedNets(range->from, range->to, data.nets, &error)
+    const bool read = goOn(progress, 0, 0) && billing::storedNets(data.range.from, data.range.to, data.nets, &error)
                       && goOn(progress, 0, 0) && fetchReferralDetails(data.filter, data.details, &error)
                       && goOn(progress, 0, 0);
-    if (!read && !error.isEmpty()) {
-        progressEnded(progress);
-        msg(QStringLiteral("ERROR ") + error);
-    }
-    return read;
+    if (!read)
+        return {error.isEmpty() ? BookMade::Stopped : BookMade::Failed, error};
+    return writeStreamedBook(BILL_WISE_TEMPLATE, fill, progress);
 }
 
 } // namespace
@@ -206,30 +211,32 @@ bool fillCompanyWise(wb::Workbook &book, const ReferralData &data, int *bills, Q
 }
 
 bool DR_SALE(const QString &fromBox, const QString &toBox, const QString &doctorBox, const QString &salesBox,
-             double cutPercent, QString *path, const ProgressFn &progress)
+             double cutPercent, QString *path, const ProgressFn &progress, const BookAside &aside)
 {
     ReferralData data;
-    if (!gather(fromBox, toBox, doctorBox, salesBox, data, progress))
+    if (!takeRange(fromBox, toBox, doctorBox, salesBox, data))
         return false;
     const int outside = settings().D_RPT_OUT;
-    return writeStreamedBook(
-        BILL_WISE_TEMPLATE,
-        [&](wb::Workbook &book, int *bills, QString *error) {
+    const BookMade made = makeBook(aside, progress, [&](const ProgressFn &told) {
+        return makeReferralBook(data, told, [&](wb::Workbook &book, int *bills, QString *error) {
             return fillDoctorWise(book, data, outside, cutPercent, bills, error);
-        },
-        path, progress, REFERRAL_NO_DATA);
+        });
+    });
+    return tellBook(made, path, REFERRAL_NO_DATA);
 }
 
 bool D_LIC_SALE(const QString &fromBox, const QString &toBox, const QString &companyBox, const QString &partyBox,
-                QString *path, const ProgressFn &progress)
+                QString *path, const ProgressFn &progress, const BookAside &aside)
 {
     ReferralData data;
-    if (!gather(fromBox, toBox, companyBox, partyBox, data, progress))
+    if (!takeRange(fromBox, toBox, companyBox, partyBox, data))
         return false;
-    return writeStreamedBook(
-        BILL_WISE_TEMPLATE,
-        [&](wb::Workbook &book, int *bills, QString *error) { return fillCompanyWise(book, data, bills, error); },
-        path, progress, REFERRAL_NO_DATA);
+    const BookMade made = makeBook(aside, progress, [&](const ProgressFn &told) {
+        return makeReferralBook(data, told, [&](wb::Workbook &book, int *bills, QString *error) {
+            return fillCompanyWise(book, data, bills, error);
+        });
+    });
+    return tellBook(made, path, REFERRAL_NO_DATA);
 }
 
 } // namespace sales

@@ -39,10 +39,12 @@ bool fillCompanyWise(wb::Workbook &book, const ReferralData &data, int *bills, Q
 // DR_SALE. Both boxes empty: "DOCTOR/COMPANY NOT SELECTED "; no bill:
 // " NO DATA FOUND". True when a workbook was written and opened.
 // `progress` hears how far the work is; when it gives false the work stops,
-// no file is left and nothing is said.
+// no file is left and nothing is said. `aside`: where the reads and the
+// writing run (see BookAside).
 bool DR_SALE(const QString &fromBox, const QString &toBox, const QString &doctorBox, const QString &salesBox,
-             double cutPercent, QString *path = nullptr, const ProgressFn &progress = {});
+             double cutPercent, QString *path = nullptr, const ProgressFn &progress = {},
+             const BookAside &aside = {});
 bool D_LIC_SALE(const QString &fromBox, const QString &toBox, const QString &companyBox, const QString &partyBox,
-                QString *path = nullptr, const ProgressFn &progress = {});
+                QString *path = nullptr, const ProgressFn &progress = {}, const BookAside &aside = {});
 
 } // namespace sales

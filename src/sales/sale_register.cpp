@@ -1,6 +1,7 @@
 #include "sales/sale_register.h"
 
 #include "common/progress.h"
+#include "common/work_aside.h"
 
 #include "common/text.h"
 #include "common/dialogs.h"
@@ -158,16 +159,16 @@ void FRMSLR::buildControls()
     connect(Command5, &QPushButton::clicked, this, act([this] {
         if (!takeDateRange(TXTDT1, TXTDT2))
             return;
-        writeWorkbook(QStringLiteral("WRITING THE BILL WISE WORKBOOK"), [this](const ProgressFn &progress) {
-            sales::BILL_WISE_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTUSER->text(), nullptr, progress);
+        writeWorkbook(QStringLiteral("WRITING THE BILL WISE WORKBOOK"), [this](const sales::BookAside &aside) {
+            return sales::BILL_WISE_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTUSER->text(), nullptr, {}, aside);
         });
     }));
     connect(CMD_BL_IT, &QPushButton::clicked, this, act([this] {
         if (!takeDateRange(TXTDT1, TXTDT2))
             return;
-        writeWorkbook(QStringLiteral("WRITING THE BILL AND ITEM WORKBOOK"), [this](const ProgressFn &progress) {
-            sales::BILL_ITEM_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(), nullptr,
-                                   progress);
+        writeWorkbook(QStringLiteral("WRITING THE BILL AND ITEM WORKBOOK"), [this](const sales::BookAside &aside) {
+            return sales::BILL_ITEM_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(), nullptr,
+                                   {}, aside);
         });
     }));
     connect(Command7, &QPushButton::clicked, this, act([] { sales::CLEAR_EXCEL_SHEET(); }));
@@ -188,14 +189,14 @@ void FRMSLR::buildControls()
         if (!takeDateRange(TXTDT1, TXTDT2))
             return;
         if (Option4->isChecked()) {
-            writeWorkbook(QStringLiteral("WRITING THE COMPANY WISE WORKBOOK"), [this](const ProgressFn &progress) {
-                sales::D_LIC_SALE(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(), nullptr,
-                                  progress);
+            writeWorkbook(QStringLiteral("WRITING THE COMPANY WISE WORKBOOK"), [this](const sales::BookAside &aside) {
+                return sales::D_LIC_SALE(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(), nullptr,
+                                  {}, aside);
             });
         } else {
-            writeWorkbook(QStringLiteral("WRITING THE DOCTOR WISE WORKBOOK"), [this](const ProgressFn &progress) {
-                sales::DR_SALE(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(),
-                               sales::pickState().SLR_CUT_PER, nullptr, progress);
+            writeWorkbook(QStringLiteral("WRITING THE DOCTOR WISE WORKBOOK"), [this](const sales::BookAside &aside) {
+                return sales::DR_SALE(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(),
+                               sales::pickState().SLR_CUT_PER, nullptr, {}, aside);
             });
         }
     }));
@@ -208,8 +209,11 @@ void FRMSLR::buildControls()
             sales::PURCHASE_BY_ITEM(TXTDT1->text(), TXTDT2->text());
     }));
     connect(Command11, &QPushButton::clicked, this, act([this] {
-        if (takeDateRange(TXTDT1, TXTDT2))
-            sales::PROFIT_AND_LOSS(TXTDT1->text(), TXTDT2->text());
+        if (!takeDateRange(TXTDT1, TXTDT2))
+            return;
+        writeWorkbook(QStringLiteral("WRITING THE PROFIT AND LOSS WORKBOOK"), [this](const sales::BookAside &aside) {
+            return sales::PROFIT_AND_LOSS(TXTDT1->text(), TXTDT2->text(), nullptr, aside);
+        });
     }));
 
     for (QWidget *w : std::initializer_list<QWidget *>{TXTDT1, TXTDT2, TXTINV, TXT_SALES_PER, DLIST, TEXT2, List1,
@@ -288,12 +292,17 @@ void FRMSLR::formLoad()
     TXTDT1->setFocus();
 }
 
-void FRMSLR::writeWorkbook(const QString &label, const std::function<void(const ProgressFn &)> &write)
+void FRMSLR::writeWorkbook(const QString &label, const std::function<bool(const sales::BookAside &)> &write)
 {
-    // A long range's workbook shows how far it is and can be stopped.
+    // Years of bills are read and written aside while the windows paint,
+    // under a notice that shows how far it is and can stop them.
     ProgressRun run(label, this);
-    write(run.callback());
-    if (run.cancelled())
+    bool stopped = false;
+    const bool written = write([&](const std::function<void(const ProgressFn &)> &work) {
+        stopped = !dbWorkAsideTold(run, work);
+        return !stopped;
+    });
+    if (!written && (stopped || run.cancelled()))
         msg(sales::WORKBOOK_STOPPED);
 }
 
@@ -345,10 +354,14 @@ void FRMSLR::SLRCAL()
     }
     listing = std::make_shared<sales::SaleListing>();
     QString error;
-    // A long range's listing shows how far it is and can be stopped (the
-    // grid then stays empty).
+    bool read = false;
+    // Years of lines are read aside while the windows paint, under a notice
+    // that shows how far it is; CANCEL leaves the grid empty.
     ProgressRun run(QStringLiteral("READING THE SALE REGISTER"), this);
-    if (!listing->read(*range, TXTINV->text(), &error, run.callback())) {
+    const QString doctor = TXTINV->text();
+    if (!dbWorkAsideTold(run, [&](const ProgressFn &told) { read = listing->read(*range, doctor, &error, told); }))
+        return;
+    if (!read) {
         if (!error.isEmpty()) {
             run.step(1, 1);
             msg(QStringLiteral("ERROR ") + error);

@@ -5,6 +5,7 @@
 #include "common/progress.h"
 #include "common/screens.h"
 #include "sales/sale_listing.h"
+#include "sales/sales_workbooks.h"
 
 #include <QString>
 #include <cstdint>
@@ -117,9 +118,10 @@ protected:
 
 private:
     void buildControls();
-    // Runs `write` under a progress dialog (label `label`); a stop by CANCEL
-    // is told with WORKBOOK_STOPPED.
-    void writeWorkbook(const QString &label, const std::function<void(const ProgressFn &)> &write);
+    // Runs `write` under a progress notice (label `label`), its reads and
+    // writing aside while the windows paint; `write` gives whether a
+    // workbook was written. A stop by CANCEL is told with WORKBOOK_STOPPED.
+    void writeWorkbook(const QString &label, const std::function<bool(const sales::BookAside &)> &write);
     // Pickers.
     bool doctorKey(QKeyEvent *e);
     bool salesKey(QKeyEvent *e);

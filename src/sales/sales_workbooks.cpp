@@ -7,6 +7,7 @@
 #include "dues/bill_dues.h"
 #include "dues/dues_list_template.h"
 
+#include <QDir>
 #include <algorithm>
 
 namespace sales {
@@ -329,38 +330,67 @@ void fillBlankSheet(wb::Workbook &book)
 
 void progressEnded(const ProgressFn &progress) { goOn(progress, 1, 1); }
 
-bool writeStreamedBook(const QString &templateName, const StreamedFill &fill, QString *path,
-                       const ProgressFn &progress, const QString &noData)
+BookMade makeBook(const BookAside &aside, const ProgressFn &progress,
+                  const std::function<BookMade(const ProgressFn &)> &make)
 {
-    defineSalesTemplates();
+    if (!aside)
+        return make(progress);
+    BookMade made;
+    // A book the work finished before the stop was taken stands.
+    if (!aside([&](const ProgressFn &told) { made = make(told); }) && made.kind != BookMade::Written)
+        made = BookMade{};
+    return made;
+}
+
+BookMade writeStreamedBook(const QString &templateName, const StreamedFill &fill, const ProgressFn &progress)
+{
     wb::Workbook book(templateName, wb::Workbook::Streamed);
     book.setProgress(progress);
     int bills = 0;
     QString error;
-    if (!fill(book, &bills, &error)) {
-        // Stopped by the operator: the book is dropped unwritten.
-        if (!error.isEmpty()) {
-            progressEnded(progress);
-            msg(QStringLiteral("ERROR ") + error);
-        }
+    // Stopped by the operator: the book is dropped unwritten.
+    if (!fill(book, &bills, &error))
+        return {error.isEmpty() ? BookMade::Stopped : BookMade::Failed, error};
+    if (bills == 0)
+        return {BookMade::NoData, {}};
+    QString file;
+    if (!book.save(&file, &error))
+        return {error.isEmpty() ? BookMade::Stopped : BookMade::Failed, error};
+    return {BookMade::Written, file};
+}
+
+bool tellBook(const BookMade &made, QString *path, const QString &noData)
+{
+    switch (made.kind) {
+    case BookMade::Stopped:
         return false;
-    }
-    if (bills == 0) {
-        progressEnded(progress);
+    case BookMade::Failed:
+        msg(QStringLiteral("ERROR ") + made.text);
+        return false;
+    case BookMade::NoData:
         msg(noData);
         return false;
+    case BookMade::Written:
+        break;
     }
-    return wb::saveOpenAndTell(book, path);
+    if (path)
+        *path = made.text;
+    if (!wb::openWorkbook(made.text)) {
+        msg(QStringLiteral("ERROR THE WORKBOOK WAS SAVED AS ") + QDir::toNativeSeparators(made.text) +
+            QStringLiteral(" BUT NO SPREADSHEET PROGRAM COULD OPEN IT"));
+        return false;
+    }
+    msg(QStringLiteral("THE WORKBOOK WAS SAVED AS ") + QDir::toNativeSeparators(made.text));
+    return true;
 }
 
 namespace {
 
-// Range, RPT_FROM_DT / RPT_TO_DT, collections by bill and the collections
-// of the range; the bills are streamed by the fill. False after the message
-// was shown.
-bool gather(const QString &fromBox, const QString &toBox, LineFilter filter, SalesSheetData &data,
-            const ProgressFn &progress)
+// On the window's thread: the range, RPT_FROM_DT / RPT_TO_DT and the
+// filter's dates; false after the message was shown.
+bool takeRange(const QString &fromBox, const QString &toBox, LineFilter &filter, SalesSheetData &data)
 {
+    defineSalesTemplates();
     const auto range = readRange(fromBox, toBox);
     if (!range) {
         msg(DATE_NOT_CORRECT);
@@ -373,21 +403,23 @@ bool gather(const QString &fromBox, const QString &toBox, LineFilter filter, Sal
     filter.from = range->from;
     filter.to = range->to;
     filter.order = LineFilter::ByBill;
-    QString error;
+    return true;
+}
+
+// The collections by bill, the stored nets and the collections of the
+// range; the bills are streamed by the fill. Says nothing: a failed read
+// gives its reason, a stop an empty one.
+bool gather(const LineFilter &filter, SalesSheetData &data, const ProgressFn &progress, QString *error)
+{
+    const DateRange &range = data.range;
     // Before the bills, how far it is is not known yet.
-    const bool read = dues::collectedByBill(range->from, range->to, dues::BillsOf::Lines, false, data.duesReceived,
-                                            &error)
-                      && goOn(progress, 0, 0) && billing::storedNets(range->from, range->to, data.nets, &error)
-                      && goOn(progress, 0, 0) && fetchReceipts(range->from, range->to, data.receipts, &error)
+    const bool read = dues::collectedByBill(range.from, range.to, dues::BillsOf::Lines, false, data.duesReceived,
+                                            error)
+                      && goOn(progress, 0, 0) && billing::storedNets(range.from, range.to, data.nets, error)
+                      && goOn(progress, 0, 0) && fetchReceipts(range.from, range.to, data.receipts, error)
                       && goOn(progress, 0, 0);
-    if (!read) {
-        // A stop by the operator says nothing.
-        if (!error.isEmpty()) {
-            progressEnded(progress);
-            msg(QStringLiteral("ERROR ") + error);
-        }
+    if (!read)
         return false;
-    }
     data.eachBill = [filter, lines = data.lines](const std::function<bool(const Bill &)> &take, QString *err) {
         return forEachBillWhile(filter, take, err, lines);
     };
@@ -398,24 +430,30 @@ bool gather(const QString &fromBox, const QString &toBox, LineFilter filter, Sal
 } // namespace
 
 bool BILL_WISE_EXCEL(const QString &fromBox, const QString &toBox, const QString &user, QString *path,
-                     const ProgressFn &progress)
+                     const ProgressFn &progress, const BookAside &aside)
 {
     LineFilter filter;
     if (!user.isEmpty())
         filter.user = user;
     SalesSheetData data;
     data.lines = BillLines::Left;
-    if (!gather(fromBox, toBox, filter, data, progress))
+    if (!takeRange(fromBox, toBox, filter, data))
         return false;
     const BillWiseSwitches sw = BillWiseSwitches::fromSettings();
-    return writeStreamedBook(
-        BILL_WISE_TEMPLATE,
-        [&](wb::Workbook &book, int *bills, QString *error) { return fillBillWise(book, data, sw, user, bills, error); },
-        path, progress);
+    const BookMade made = makeBook(aside, progress, [&](const ProgressFn &told) {
+        QString error;
+        if (!gather(filter, data, told, &error))
+            return BookMade{error.isEmpty() ? BookMade::Stopped : BookMade::Failed, error};
+        return writeStreamedBook(
+            BILL_WISE_TEMPLATE,
+            [&](wb::Workbook &book, int *bills, QString *err) { return fillBillWise(book, data, sw, user, bills, err); },
+            told);
+    });
+    return tellBook(made, path);
 }
 
 bool BILL_ITEM_EXCEL(const QString &fromBox, const QString &toBox, const QString &doctor, const QString &salesPerson,
-                     QString *path, const ProgressFn &progress)
+                     QString *path, const ProgressFn &progress, const BookAside &aside)
 {
     LineFilter filter;
     filter.doctor = doctorMatch(doctor);
@@ -423,15 +461,21 @@ bool BILL_ITEM_EXCEL(const QString &fromBox, const QString &toBox, const QString
         filter.salesPerson = salesPerson;
     SalesSheetData data;
     data.lines = BillLines::Reused;
-    if (!gather(fromBox, toBox, filter, data, progress))
+    if (!takeRange(fromBox, toBox, filter, data))
         return false;
     const int outside = settings().D_RPT_OUT;
-    return writeStreamedBook(
-        BILL_ITEM_TEMPLATE,
-        [&](wb::Workbook &book, int *bills, QString *error) {
-            return fillBillAndItem(book, data, outside, bills, error);
-        },
-        path, progress);
+    const BookMade made = makeBook(aside, progress, [&](const ProgressFn &told) {
+        QString error;
+        if (!gather(filter, data, told, &error))
+            return BookMade{error.isEmpty() ? BookMade::Stopped : BookMade::Failed, error};
+        return writeStreamedBook(
+            BILL_ITEM_TEMPLATE,
+            [&](wb::Workbook &book, int *bills, QString *err) {
+                return fillBillAndItem(book, data, outside, bills, err);
+            },
+            told);
+    });
+    return tellBook(made, path);
 }
 
 bool CLEAR_EXCEL_SHEET(QString *path)

@@ -55,14 +55,31 @@ struct SalesSheetData {
 // The work is over: the progress dialog makes way for what is said next.
 void progressEnded(const ProgressFn &progress);
 
-// Fills a streamed book from the template, then saves and opens it. The
-// fill gives the number of bills, false with `error` when they could not be
-// read, false with `error` empty when the operator stopped it. A failed
-// read ("ERROR " and the reason), no bill (`noData`) or a stop writes no
-// file; a stop says nothing.
+// What a workbook's reads and writing came to: the file written, no bill,
+// a failed read or write (why), or a stop by the operator.
+struct BookMade {
+    enum Kind { Written, NoData, Failed, Stopped } kind = Stopped;
+    QString text;   // the file written, or why it failed
+};
+
+// Runs the reads and the writing of a workbook where the caller says: given
+// a callback to tell how far it is, it runs `work` and gives false when the
+// operator stopped it (the sale register runs it aside, dbWorkAsideTold).
+// Empty: here, told to the progress the button was given.
+using BookAside = std::function<bool(const std::function<void(const ProgressFn &)> &work)>;
+BookMade makeBook(const BookAside &aside, const ProgressFn &progress,
+                  const std::function<BookMade(const ProgressFn &)> &make);
+
+// Fills a streamed book from the template and saves it, saying nothing (on
+// any thread). The fill gives the number of bills, false with `error` when
+// they could not be read, false with `error` empty when the operator stopped
+// it. A failed read, no bill or a stop leaves no file.
 using StreamedFill = std::function<bool(wb::Workbook &book, int *bills, QString *error)>;
-bool writeStreamedBook(const QString &templateName, const StreamedFill &fill, QString *path,
-                       const ProgressFn &progress, const QString &noData = wb::NO_DATA_FOUND);
+BookMade writeStreamedBook(const QString &templateName, const StreamedFill &fill, const ProgressFn &progress);
+// On the window's thread: opens the file written and tells where it is, or
+// says "ERROR " and why, or `noData`; a stop says nothing. True when a
+// workbook was written and opened.
+bool tellBook(const BookMade &made, QString *path, const QString &noData = wb::NO_DATA_FOUND);
 
 // Title rows 1 and 2 shared by the sale register's workbooks.
 void writeTitleRows(wb::Workbook &book, const QString &companyName, const QString &title, const DateRange &range);
@@ -84,10 +101,11 @@ void fillBlankSheet(wb::Workbook &book);
 // RPT_TO_DT take the range. True when a workbook was written and opened.
 // `progress` hears how far the writing is; when it gives false the work
 // stops, no file is left and nothing is said.
+// `aside`: where the reads and the writing run (see BookAside).
 bool BILL_WISE_EXCEL(const QString &fromBox, const QString &toBox, const QString &user, QString *path = nullptr,
-                     const ProgressFn &progress = {});
+                     const ProgressFn &progress = {}, const BookAside &aside = {});
 bool BILL_ITEM_EXCEL(const QString &fromBox, const QString &toBox, const QString &doctor, const QString &salesPerson,
-                     QString *path = nullptr, const ProgressFn &progress = {});
+                     QString *path = nullptr, const ProgressFn &progress = {}, const BookAside &aside = {});
 bool CLEAR_EXCEL_SHEET(QString *path = nullptr);
 
 } // namespace sales

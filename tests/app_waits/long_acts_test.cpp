@@ -28,6 +28,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -38,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -183,6 +186,28 @@ QWidget *saleRegister(LongActs &t, QPushButton *FRMSLR::*button, const QString &
     return s->*button;
 }
 
+// The register with a doctor of the list typed in the doctor box: Enter
+// there takes him and lists his lines.
+QWidget *saleRegisterOfADoctor(LongActs &t, const QDate &from, const QDate &to)
+{
+    auto *s = t.open<FRMSLR>();
+    LongActs::dates(s, "TXTDT1", "TXTDT2", from, to);
+    const QString doctor = db::text(db::scalar(db::File::Data, "SELECT DR_NAME FROM DNMK ORDER BY DR_NAME LIMIT 1"));
+    EXPECT_FALSE(doctor.isEmpty());
+    s->Frame1->show();
+    s->TXTINV->setFocus();
+    typeText(s->TXTINV, doctor);
+    return s->TXTINV;
+}
+
+void doctorListed(LongActs &)
+{
+    auto *s = screens().find<FRMSLR>();
+    EXPECT_FALSE(s->TXTINV->text().isEmpty());
+    EXPECT_EQ(s->MF3->textMatrix(1, 3), s->TXTINV->text());   // the doctor box above his lines
+    EXPECT_FALSE(s->MF3->textMatrix(3, 1).isEmpty());
+}
+
 void workbookWritten(LongActs &t)
 {
     ASSERT_EQ(t.responder.messages.size(), 1);
@@ -194,13 +219,17 @@ const LongAct ACTS[] = {
      [](LongActs &) {
          auto *s = screens().find<FRMSLR>();
          EXPECT_FALSE(s->MF3->textMatrix(3, 1).isEmpty());   // the lines start on the third row
-     }, Work::Steps},
+     }},
+    {"SaleRegisterListingOfADoctor", [](LongActs &t) { return saleRegisterOfADoctor(t, t.m_first, t.m_last); },
+     Qt::Key_Return, doctorListed},
     {"BillWiseWorkbook", [](LongActs &t) { return saleRegister(t, &FRMSLR::Command5); }, Qt::Key_Space,
-     workbookWritten, Work::Steps},
+     workbookWritten},
     {"BillAndItemWorkbook", [](LongActs &t) { return saleRegister(t, &FRMSLR::CMD_BL_IT); }, Qt::Key_Space,
-     workbookWritten, Work::Steps},
+     workbookWritten},
     {"DoctorWiseWorkbook", [](LongActs &t) { return saleRegister(t, &FRMSLR::Command6, QStringLiteral("SELF")); },
-     Qt::Key_Space, workbookWritten, Work::Steps},
+     Qt::Key_Space, workbookWritten},
+    {"ProfitAndLoss", [](LongActs &t) { return saleRegister(t, &FRMSLR::Command11); }, Qt::Key_Space,
+     workbookWritten},
     {"OrderSlipSummery", [](LongActs &t) { return saleRegister(t, &FRMSLR::Command8); }, Qt::Key_Space,
      [](LongActs &t) { EXPECT_TRUE(t.previewShown()); }},
     {"OrderSlipDetails", [](LongActs &t) { return saleRegister(t, &FRMSLR::Command9); }, Qt::Key_Space,
@@ -344,6 +373,74 @@ TEST_P(EveryLongAct, ShowsItsWaitAndPaintsWhileItRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P(LongActs, EveryLongAct, ::testing::ValuesIn(ACTS),
+                         [](const ::testing::TestParamInfo<LongAct> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// The sale register's acts over the widest range its boxes take.
+QWidget *widestRange(LongActs &t, QPushButton *FRMSLR::*button, const QString &doctor = {})
+{
+    QWidget *target = saleRegister(t, button, doctor);
+    LongActs::dates(screens().find<FRMSLR>(), "TXTDT1", "TXTDT2", QDate(1900, 1, 1), QDate(2099, 12, 31));
+    return target;
+}
+
+const LongAct WIDEST[] = {
+    {"Listing", [](LongActs &t) { return widestRange(t, nullptr); }, Qt::Key_Return, ACTS[0].check},
+    {"ListingOfADoctor",
+     [](LongActs &t) { return saleRegisterOfADoctor(t, QDate(1900, 1, 1), QDate(2099, 12, 31)); }, Qt::Key_Return,
+     doctorListed},
+    {"BillWiseWorkbook", [](LongActs &t) { return widestRange(t, &FRMSLR::Command5); }, Qt::Key_Space,
+     workbookWritten},
+    {"BillAndItemWorkbook", [](LongActs &t) { return widestRange(t, &FRMSLR::CMD_BL_IT); }, Qt::Key_Space,
+     workbookWritten},
+    {"DoctorWiseWorkbook", [](LongActs &t) { return widestRange(t, &FRMSLR::Command6, QStringLiteral("SELF")); },
+     Qt::Key_Space, workbookWritten},
+    {"ProfitAndLoss", [](LongActs &t) { return widestRange(t, &FRMSLR::Command11); }, Qt::Key_Space, workbookWritten},
+};
+
+class SaleRegisterWidest : public LongActs, public ::testing::WithParamInterface<LongAct> {};
+
+} // namespace
+
+// Each act made to pass a second (its work aside held 1.2 s as it begins),
+// with the notice's own delays: the notice shows within a second of the key
+// and the event loop turns throughout, never still for 0.35 s.
+TEST_P(SaleRegisterWidest, NoticeWithinASecondAndTheLoopTurning)
+{
+    const LongAct &act = GetParam();
+    QWidget *target = act.prepare(*this);
+    ASSERT_NE(target, nullptr);
+    responder.messages.clear();
+    QElapsedTimer clock;
+    qint64 lastTurn = 0, longestStill = 0, noticeAt = -1;
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestStill = std::max(longestStill, now - lastTurn);
+        lastTurn = now;
+        if (noticeAt < 0 && ActWatch::notice())
+            noticeAt = now;
+    });
+    setOnWorkAside([] { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); });
+    if (act.key == Qt::Key_Space)
+        target->setFocus();
+    turns.start();
+    clock.start();
+    pressKey(target, act.key);
+    const qint64 ended = clock.elapsed();
+    turns.stop();
+    setOnWorkAside({});
+    flushEvents();
+    EXPECT_GE(ended, 1200);
+    EXPECT_GE(noticeAt, 0) << "no notice";
+    EXPECT_LE(noticeAt, 1000);
+    EXPECT_LE(std::max(longestStill, ended - lastTurn), 350);
+    act.check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(LongActs, SaleRegisterWidest, ::testing::ValuesIn(WIDEST),
                          [](const ::testing::TestParamInfo<LongAct> &info) { return std::string(info.param.name); });
 
 namespace {

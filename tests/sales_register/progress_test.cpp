@@ -105,6 +105,7 @@ TEST_F(WorkbookProgressTest, TheDialogShowsWhileTheWorkbookIsWrittenAndTheFileIs
         FRMSLR *s = registerOnRange();
         auto *button = readyButton(s, b);
         ProgressWatch watch;
+        watch.holdWorkAside();
         pressKey(button, Qt::Key_Space);
         EXPECT_TRUE(watch.seen());
         EXPECT_EQ(watch.label(), b.label);
@@ -120,7 +121,8 @@ TEST_F(WorkbookProgressTest, TheDialogShowsWhileTheWorkbookIsWrittenAndTheFileIs
 
 TEST_F(WorkbookProgressTest, CancelWhileTheRowsAreWrittenLeavesNoFileAndSaysItWasStopped)
 {
-    // Turns 1-3 come before the bills are read; the tenth is among the bills.
+    // The reads and the writing run aside, held as they begin until CANCEL
+    // was pressed (a stop at any report of the work itself is below).
     for (const int turn : {2, 10}) {
         for (const Button &b : BUTTONS) {
             SCOPED_TRACE(std::string(b.name) + " at turn " + std::to_string(turn));
@@ -130,6 +132,7 @@ TEST_F(WorkbookProgressTest, CancelWhileTheRowsAreWrittenLeavesNoFileAndSaysItWa
             auto *button = readyButton(s, b);
             {
                 ProgressWatch watch(turn);
+                watch.holdWorkAside();
                 pressKey(button, Qt::Key_Space);
                 EXPECT_TRUE(watch.cancelled());
             }
@@ -245,6 +248,7 @@ TEST_F(WorkbookProgressTest, TheDialogIsGoneBeforeAnythingIsSaid)
             const QString said = c.bills ? QStringLiteral("THE WORKBOOK WAS SAVED AS ") : QString::fromLatin1(b.noData);
             {
                 ProgressWatch watch;
+                watch.holdWorkAside();
                 pressKey(button, Qt::Key_Space);
                 EXPECT_TRUE(watch.seen());
             }
@@ -269,6 +273,7 @@ TEST_F(WorkbookProgressTest, TheListingShowsHowFarItIsAndCancelLeavesTheGridEmpt
         s->TXTDT2->setFocus();
         {
             ProgressWatch watch(cancelAt);
+            watch.holdWorkAside();
             pressEnter(s->TXTDT2);
             EXPECT_TRUE(watch.seen());
             EXPECT_EQ(watch.label(), "READING THE SALE REGISTER");
@@ -321,6 +326,7 @@ TEST_F(WorkbookProgressTest, AListingStoppedPartWayKeepsNoLines)
     s->TXTDT2->setFocus();
     {
         ProgressWatch watch(1);
+        watch.holdWorkAside();
         pressEnter(s->TXTDT2);
         EXPECT_TRUE(watch.cancelled());
     }

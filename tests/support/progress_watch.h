@@ -12,7 +12,12 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 // The progress notice shown now, if any.
 inline QProgressDialog *shownNotice()
@@ -39,6 +44,8 @@ public:
     }
     ~ProgressWatch()
     {
+        if (m_holding)
+            setOnWorkAside({});
         m_timer.stop();
         ProgressRun::setShowAfterMs(500);
         ProgressRun::setRepaintEveryMs(40);
@@ -46,6 +53,21 @@ public:
     }
     ProgressWatch(const ProgressWatch &) = delete;
     ProgressWatch &operator=(const ProgressWatch &) = delete;
+
+    // Work aside is held as it begins until the watch has seen the dialog
+    // for a few turns, or, when CANCEL is to be pressed at a turn, until it
+    // was pressed: the turns fall while the work runs, whatever its speed.
+    void holdWorkAside()
+    {
+        m_holding = true;
+        setOnWorkAside([this] {
+            QElapsedTimer waited;   // a loop that never turns fails the test instead of hanging it
+            waited.start();
+            const auto due = [this] { return m_cancelAt > 0 ? m_cancelled.load() : m_seen.load() && m_turns >= 3; };
+            while (!due() && waited.elapsed() < 20000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
 
     // CANCEL is pressed at the first turn at which `when` holds.
     void cancelWhen(std::function<bool()> when) { m_cancelWhen = std::move(when); }
@@ -85,9 +107,10 @@ private:
     QTimer m_timer;
     int m_cancelAt;
     std::function<bool()> m_cancelWhen;
-    int m_turns = 0;
-    bool m_seen = false;
-    bool m_cancelled = false;
+    std::atomic<int> m_turns{0};
+    std::atomic<bool> m_seen{false};
+    std::atomic<bool> m_cancelled{false};
+    bool m_holding = false;
     bool m_between = false;
     QString m_label;
 };
