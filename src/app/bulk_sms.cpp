@@ -130,7 +130,8 @@ void FRMSMS::SEND()
     // the focus leaves SEND for the number list, where Enter sends nothing.
     List1->setFocus();
     msg(sms::toldToOperator(r));
-    if (!r.ok)
+    // Posted whole, the message may have gone to the numbers that were sent.
+    if (!r.ok && !r.postedUnanswered)
         return;
     if (list.skipped > 0)
         msg(skipped);

@@ -319,19 +319,23 @@ Result postForm(const QString &address, const QByteArray &body, const QString &s
                                : QStringLiteral("SENDING IS CANCELLED: THE MESSAGE IS NOT SENT");
         return r;
     }
-    // The gateway holds the whole message and may act on it yet, though it
-    // gave no answer: posting it again could send it twice.
-    if (postedWhole && (code == CURLE_OPERATION_TIMEDOUT || code == CURLE_GOT_NOTHING)) {
+    const QString detail = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(api.easy_strerror(code));
+    // The gateway holds the whole message and may act on it yet, however its
+    // answer failed (none, none in time, reset, cut short): posting it again
+    // could send it twice.
+    if (postedWhole && code != CURLE_OK) {
         r.postedUnanswered = true;
-        r.reason = (code == CURLE_GOT_NOTHING
-                        ? QStringLiteral("THE SMS GATEWAY CLOSED THE CONNECTION WITHOUT AN ANSWER: ")
-                        : QStringLiteral("THE SMS GATEWAY DID NOT ANSWER WITHIN %1 SECONDS: ")
-                              .arg(QString::number(std::max(timeouts.totalMs, 0L) / 1000.0, 'g', 6)))
-                   + POSTED_MAY_BE_SENT;
+        if (code == CURLE_GOT_NOTHING)
+            r.reason = QStringLiteral("THE SMS GATEWAY CLOSED THE CONNECTION WITHOUT AN ANSWER: ");
+        else if (code == CURLE_OPERATION_TIMEDOUT)
+            r.reason = QStringLiteral("THE SMS GATEWAY DID NOT ANSWER WITHIN %1 SECONDS: ")
+                           .arg(QString::number(std::max(timeouts.totalMs, 0L) / 1000.0, 'g', 6));
+        else
+            r.reason = QStringLiteral("THE SMS GATEWAY'S ANSWER DID NOT COME WHOLE (%1): ").arg(scrub(detail, secret));
+        r.reason += POSTED_MAY_BE_SENT;
         return r;
     }
     if (code != CURLE_OK) {
-        const QString detail = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(api.easy_strerror(code));
         r.reason = scrub(detail, secret);
         return r;
     }

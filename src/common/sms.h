@@ -62,9 +62,9 @@ QByteArray numbersFormBody(const QString &key, QByteArrayView mobiles, const QSt
 struct Result {
     bool ok = false;      // HTTP 2xx and a reply that is not an error
     bool cancelled = false;   // the operator ended the wait (reason says what became of the message)
-    // The whole message was posted and no answer came (none within the
-    // limit, or the gateway closed without one): the gateway may still send
-    // it (reason says so).
+    // The whole message was posted and no whole answer came (none within
+    // the limit, the connection closed or reset, the answer cut short): the
+    // gateway may still send it (reason says so).
     bool postedUnanswered = false;
     QString reason;       // why not, when !ok (never holds the key)
     long httpStatus = 0;  // 0 when no answer came
@@ -82,7 +82,7 @@ struct Timeouts {
 };
 
 // What the operator is told of a send: " MESSAGE SEND SUCCESSFULLY"; a send
-// cancelled, or posted whole and not answered in time, as its reason says
+// cancelled, or posted whole and not answered whole, as its reason says
 // (the gateway may still send it); any other failure "ERROR " and its reason.
 // Every screen that sends tells it by this.
 QString toldToOperator(const Result &r);
@@ -90,7 +90,7 @@ QString toldToOperator(const Result &r);
 // One POST of a form body (application/x-www-form-urlencoded). In the
 // program the post goes aside while the windows paint and, after a moment,
 // the wait is shown with CANCEL, which ends it (Result::cancelled). A post
-// that went out whole and had no answer is not posted again
+// that went out whole and had no whole answer is not posted again
 // (Result::postedUnanswered).
 // `secret` is scrubbed from any reason text.
 Result postForm(const QString &address, const QByteArray &body, const QString &secret = {},

@@ -18,10 +18,11 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 namespace rpt {
 
@@ -63,34 +64,93 @@ void forgetClosed()
     openPreviews().removeIf([](const QPointer<ReportPreview> &p) { return p.isNull() || !p->isVisible(); });
 }
 
-// Draws every page at screen size, through the same painting as the printer.
-class PageView : public QWidget {
+// Draws the pages in view at screen size, through the same painting as the
+// printer. The pages are not laid on one tall widget (the toolkit caps a
+// widget's height at about 14,800 pages): the scroll bar stands for the
+// whole run of pages and only the pages in view are painted.
+class PageView : public QAbstractScrollArea {
 public:
     PageView(const Report &report, QWidget *parent, const ProgressFn &progress, bool *stopped)
-        : QWidget(parent), m_report(report)
+        : QAbstractScrollArea(parent), m_report(report)
     {
+        setObjectName(QStringLiteral("PAGES"));
+        setFocusPolicy(Qt::StrongFocus);
         m_paper = paint::paperTwips(report.pageSize());
         m_pages = paint::paginate(report, m_paper, progress, stopped);
-        const QSize page = pagePixels();
-        setFixedSize(page.width() + 2 * PAGE_GAP,
-                     static_cast<int>(m_pages.size()) * (page.height() + PAGE_GAP) + PAGE_GAP);
+        updateBars();
     }
     int pages() const { return static_cast<int>(m_pages.size()); }
+    int contentWidth() const { return pagePixels().width() + 2 * PAGE_GAP; }
+
+    // The first and last page (from 0) that show in the view; -1 when none.
+    std::pair<int, int> pagesInView() const
+    {
+        if (m_pages.empty())
+            return {-1, -1};
+        const qint64 top = offset();
+        const qint64 bottom = top + viewport()->height();
+        const qint64 ph = pagePixels().height();
+        int first = -1, last = -1;
+        for (int i = std::max<qint64>(0, top / pitch() - 1); i < pages(); ++i) {
+            const qint64 y = PAGE_GAP + i * pitch();
+            if (y >= bottom)
+                break;
+            if (y + ph > top) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        return {first, last};
+    }
+
+    // Page Down and Page Up go a page on, a page back; Ctrl+Home and
+    // Ctrl+End to the first page and to the end of the last. False for any
+    // other key.
+    bool pageByKey(const QKeyEvent *e)
+    {
+        const bool ctrl = e->modifiers() == Qt::ControlModifier;
+        const bool plain = e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier;
+        QScrollBar *bar = verticalScrollBar();
+        const int atTop = static_cast<int>(std::min<qint64>(offset() / pitch(), pages() - 1));
+        if (plain && e->key() == Qt::Key_PageDown)
+            showPage(atTop + 1);
+        else if (plain && e->key() == Qt::Key_PageUp)
+            showPage(atTop - 1);
+        else if (ctrl && e->key() == Qt::Key_Home)
+            bar->setValue(bar->minimum());
+        else if (ctrl && e->key() == Qt::Key_End)
+            bar->setValue(bar->maximum());
+        else
+            return false;
+        return true;
+    }
 
 protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (!pageByKey(e))
+            QAbstractScrollArea::keyPressEvent(e);
+    }
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QAbstractScrollArea::resizeEvent(e);
+        updateBars();
+    }
     void paintEvent(QPaintEvent *e) override
     {
-        QPainter p(this);
+        QPainter p(viewport());
         const QRect shown = e->rect();
         p.fillRect(shown, QColor(128, 128, 128));
         const QSize page = pagePixels();
         const double s = scale();
-        // Only the pages in view are drawn: a long report paints as fast as a short one.
-        const int pitch = page.height() + PAGE_GAP;
-        const int first = std::max(0, (shown.top() - PAGE_GAP) / std::max(1, pitch));
-        const int last = std::min(pages() - 1, shown.bottom() / std::max(1, pitch));
-        for (int i = first; i <= last; ++i) {
-            const QRect r(PAGE_GAP, PAGE_GAP + i * pitch, page.width(), page.height());
+        // Narrower than the view, the pages stand in its middle.
+        const int left = viewport()->width() > contentWidth() ? (viewport()->width() - contentWidth()) / 2
+                                                               : -horizontalScrollBar()->value();
+        const auto [first, last] = pagesInView();
+        for (int i = std::max(first, 0); i <= last; ++i) {
+            const QRect r(left + PAGE_GAP, static_cast<int>(PAGE_GAP + i * pitch() - offset()), page.width(),
+                          page.height());
             if (!r.intersects(shown))
                 continue;
             p.fillRect(r, Qt::white);
@@ -108,10 +168,43 @@ private:
     {
         return QSize(static_cast<int>(m_paper.width() * scale()), static_cast<int>(m_paper.height() * scale()));
     }
+    qint64 pitch() const { return std::max(1, pagePixels().height() + PAGE_GAP); }
+    qint64 contentHeight() const { return pages() * pitch() + PAGE_GAP; }
+    // How far the view can go down, in pixels.
+    qint64 lastOffset() const { return std::max<qint64>(0, contentHeight() - viewport()->height()); }
+    // The pixels above the view; the bar's end is the end of the last page.
+    qint64 offset() const
+    {
+        const QScrollBar *bar = verticalScrollBar();
+        return bar->value() >= bar->maximum() ? lastOffset() : std::min(lastOffset(), bar->value() * m_unit);
+    }
+    void showPage(int i)
+    {
+        i = std::clamp(i, 0, std::max(0, pages() - 1));
+        const qint64 y = i * pitch();
+        QScrollBar *bar = verticalScrollBar();
+        bar->setValue(y >= lastOffset() ? bar->maximum() : static_cast<int>(y / m_unit));
+    }
+    void updateBars()
+    {
+        // A step of the bar is a pixel while the pages fit its range, else
+        // as many pixels as make them fit.
+        const qint64 room = std::numeric_limits<int>::max() / 2;
+        m_unit = std::max<qint64>(1, (lastOffset() + room - 1) / room);
+        QScrollBar *v = verticalScrollBar();
+        v->setRange(0, static_cast<int>((lastOffset() + m_unit - 1) / m_unit));
+        v->setPageStep(std::max<int>(1, static_cast<int>(viewport()->height() / m_unit)));
+        v->setSingleStep(std::max<int>(1, static_cast<int>(20 / m_unit)));
+        QScrollBar *h = horizontalScrollBar();
+        h->setRange(0, std::max(0, contentWidth() - viewport()->width()));
+        h->setPageStep(viewport()->width());
+        h->setSingleStep(20);
+    }
 
     const Report &m_report;
     QSizeF m_paper;
     std::vector<paint::Page> m_pages;
+    qint64 m_unit = 1;   // pixels a step of the vertical bar stands for
 };
 
 } // namespace
@@ -138,15 +231,13 @@ ReportPreview::ReportPreview(std::unique_ptr<Report> report, const QString &prin
     bar->addStretch();
     bar->addWidget(m_pages);
 
-    m_scroll = new QScrollArea(this);
-    auto *view = new PageView(*m_report, m_scroll, progress, &m_stopped);
-    m_scroll->setWidget(view);
-    m_scroll->setAlignment(Qt::AlignHCenter);
+    auto *view = new PageView(*m_report, this, progress, &m_stopped);
+    m_view = view;
     m_pages->setText(tr("%n page(s)", nullptr, view->pages()));
 
     auto *box = new QVBoxLayout(this);
     box->addLayout(bar);
-    box->addWidget(m_scroll);
+    box->addWidget(view);
 
     connect(print, &QPushButton::clicked, this, &ReportPreview::printReport);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -156,7 +247,7 @@ ReportPreview::ReportPreview(std::unique_ptr<Report> report, const QString &prin
     const QMargins pad = box->contentsMargins();
     int w = m_report->previewWidth() > 0
                 ? twipsToPixels(m_report->previewWidth())
-                : view->width() + m_scroll->verticalScrollBar()->sizeHint().width() + 2 * m_scroll->frameWidth()
+                : view->contentWidth() + view->verticalScrollBar()->sizeHint().width() + 2 * view->frameWidth()
                       + pad.left() + pad.right();
     int h = twipsToPixels(m_report->previewHeight() > 0 ? m_report->previewHeight() : 15120);
     if (const QScreen *s = screen()) {
@@ -204,7 +295,12 @@ void ReportPreview::leaveOpenPreviews()
 
 int ReportPreview::pageCount() const
 {
-    return static_cast<const PageView *>(m_scroll->widget())->pages();
+    return static_cast<const PageView *>(m_view)->pages();
+}
+
+std::pair<int, int> ReportPreview::pagesInView() const
+{
+    return static_cast<const PageView *>(m_view)->pagesInView();
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent *event)
@@ -213,6 +309,9 @@ void ReportPreview::keyPressEvent(QKeyEvent *event)
         close();
         return;
     }
+    // The pages turn by keys wherever the focus stands.
+    if (static_cast<PageView *>(m_view)->pageByKey(event))
+        return;
     QWidget::keyPressEvent(event);
 }
 

@@ -1,15 +1,16 @@
 #pragma once
-// The modeless preview window of a report: the pages one below the other, a
-// Print button (print dialog, starting from the chosen printer) and Close.
+// The modeless preview window of a report: the pages one below the other
+// (Page Down, Page Up, Ctrl+Home, Ctrl+End turn them), a Print button (print
+// dialog, starting from the chosen printer) and Close.
 #include "layouts/report.h"
 
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QLabel;
-class QScrollArea;
 
 namespace rpt {
 
@@ -26,6 +27,8 @@ public:
 
     const Report &report() const { return *m_report; }
     int pageCount() const;
+    // The first and last page (from 0) showing in the window; -1 when none.
+    std::pair<int, int> pagesInView() const;
     bool stopped() const { return m_stopped; }
     // Asked, each after the one given before it, before each print from this
     // window and again once its print dialog is answered: the first false
@@ -51,7 +54,7 @@ private:
     std::unique_ptr<Report> m_report;
     QString m_printerName;
     QString m_failureHeading;
-    QScrollArea *m_scroll = nullptr;
+    QWidget *m_view = nullptr;   // the pages
     QLabel *m_pages = nullptr;
     std::vector<std::function<bool()>> m_printChecks;
     bool m_stopped = false;

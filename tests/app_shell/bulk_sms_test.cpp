@@ -102,10 +102,11 @@ TEST(SmsClient, KeyIsHiddenInEveryFormAReplyEchoes)
     }
 }
 
-// A post with no answer is told as posted only when it went out whole: a
-// gateway that read the whole post and never answers, or closed without an
-// answer; one that stopped reading half-way through a long body, or closed
-// with the body unread. Each is posted once.
+// A post whose answer failed is told as posted only when it went out whole: a
+// gateway that read the whole post and never answers, closed or reset without
+// an answer, or cut its answer short; not one that stopped reading half-way
+// through a long body, or closed before a long body went out. Each is posted
+// once.
 TEST(SmsClient, APostWithNoAnswerIsToldAsPostedOnlyWhenItWentOutWhole)
 {
     const ShortAnswerLimit limit(1500);
@@ -117,21 +118,30 @@ TEST(SmsClient, APostWithNoAnswerIsToldAsPostedOnlyWhenItWentOutWhole)
                            "REPORT BEFORE SENDING IT AGAIN";
     const struct {
         const char *listener;
-        void (HttpRecorder::*mode)();
+        std::function<void(HttpRecorder &)> mode;
         QByteArray body;
         QString told;   // empty: "ERROR " and the reason
+        bool readWhole = true;   // the listener reads the whole post
     } cases[] = {
         {"reads the whole post, never answers", &HttpRecorder::neverAnswer, body,
          "THE SMS GATEWAY DID NOT ANSWER WITHIN 1.5 SECONDS: " + posted},
         {"reads the whole post, closes without an answer", &HttpRecorder::closeWithoutAnswer, body,
          "THE SMS GATEWAY CLOSED THE CONNECTION WITHOUT AN ANSWER: " + posted},
+        {"reads the whole post, resets the connection", &HttpRecorder::resetAfterThePost, body,
+         "THE SMS GATEWAY'S ANSWER DID NOT COME WHOLE (Recv failure: Connection reset by peer): " + posted},
+        {"answers 200 OK with its body cut short", [](HttpRecorder &g) { g.answerShort(200, "3763646c", 67); }, body,
+         "THE SMS GATEWAY'S ANSWER DID NOT COME WHOLE (transfer closed with 67 bytes remaining to read): " + posted},
         {"stops reading after the heading", &HttpRecorder::stopReadingAfterTheHeading, longBody, {}},
-        {"closes before the body", &HttpRecorder::closeBeforeTheBody, body, {}},
+        // The connection took the short post whole before the close: the
+        // gateway cannot be told from one that read it and reset.
+        {"closes before reading the body, the short post taken whole", &HttpRecorder::closeBeforeTheBody, body,
+         "THE SMS GATEWAY'S ANSWER DID NOT COME WHOLE (Recv failure: Connection reset by peer): " + posted, false},
+        {"closes before the body", &HttpRecorder::closeBeforeTheBody, longBody, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.listener);
         HttpRecorder gateway;
-        (gateway.*c.mode)();
+        c.mode(gateway);
         const sms::Result r = sms::postForm(gateway.baseUrl() + "/api/sendhttp.php?", c.body, "KEY123456");
         EXPECT_FALSE(r.ok);
         EXPECT_FALSE(r.cancelled);
@@ -139,7 +149,7 @@ TEST(SmsClient, APostWithNoAnswerIsToldAsPostedOnlyWhenItWentOutWhole)
         EXPECT_EQ(gateway.connections(), 1);
         const QString told = sms::toldToOperator(r);
         if (!c.told.isEmpty()) {
-            EXPECT_EQ(gateway.requests().size(), 1u);
+            EXPECT_EQ(gateway.requests().size(), c.readWhole ? 1u : 0u);
             EXPECT_EQ(told, c.told);
         } else {
             EXPECT_EQ(told, "ERROR " + r.reason);
@@ -409,14 +419,16 @@ TEST_F(BulkSmsTest, GatewayThatNeverAnswersShowsTheWaitAndCancelEndsIt)
     }
 }
 
-// A gateway left to the send's limit, on every screen that sends. One that
-// read the whole post and never answers: the post went out once and the
-// operator is told it may still be sent; one that closed before the post was
-// whole: "ERROR " and the reason.
+// A gateway left to the send's limit, or whose answer failed, on every screen
+// that sends. One that read the whole post and never answers, reset the
+// connection or cut its answer short: the post went out once and the operator
+// is told it may still be sent (BULK SMS then tells its skipped numbers too);
+// one that took none of the post: "ERROR " and the reason.
 TEST_F(BulkSmsTest, GatewayLeftToTheLimitIsToldAsPostedOnlyWhenThePostWentOutWhole)
 {
     const ShortAnswerLimit limit(1500);
     FRMSMS *s = open();
+    tick(0);   // 12345: skipped
     tick(2);
     QWidget *sentFrom = nullptr;   // the screen whose SEND SMS was pressed last, by Enter
     QWidget *sendButton = nullptr;
@@ -434,27 +446,45 @@ TEST_F(BulkSmsTest, GatewayLeftToTheLimitIsToldAsPostedOnlyWhenThePostWentOutWho
         {"BILL's SEND SMS", [&] { pressSend(openScreen<FRMBILL>()); }},
         {"the result screen's SEND", [&] { pressSend(openScreen<FRMRP>()); }},
     };
-    const QString posted = "THE SMS GATEWAY DID NOT ANSWER WITHIN 1.5 SECONDS: THE MESSAGE WAS POSTED AND MAY STILL "
-                           "BE SENT BY THE GATEWAY; LOOK AT THE GATEWAY'S REPORT BEFORE SENDING IT AGAIN";
-    for (const bool whole : {true, false}) {
+    const QString posted = "THE MESSAGE WAS POSTED AND MAY STILL BE SENT BY THE GATEWAY; LOOK AT THE GATEWAY'S REPORT "
+                           "BEFORE SENDING IT AGAIN";
+    const struct {
+        const char *listener;
+        std::function<void(HttpRecorder &)> mode;   // none: nothing listens
+        QString told;   // empty: "ERROR " and the reason
+        bool readWhole = true;   // the listener reads the whole post
+    } listeners[] = {
+        {"the post read whole, never answered", &HttpRecorder::neverAnswer,
+         "THE SMS GATEWAY DID NOT ANSWER WITHIN 1.5 SECONDS: " + posted},
+        {"the post read whole, the connection reset", &HttpRecorder::resetAfterThePost,
+         "THE SMS GATEWAY'S ANSWER DID NOT COME WHOLE (Recv failure: Connection reset by peer): " + posted},
+        {"200 OK, the answer cut short", [](HttpRecorder &g) { g.answerShort(200, "3763646c", 67); },
+         "THE SMS GATEWAY'S ANSWER DID NOT COME WHOLE (transfer closed with 67 bytes remaining to read): " + posted},
+        {"closed before reading the body, the short post taken whole", &HttpRecorder::closeBeforeTheBody,
+         "THE SMS GATEWAY'S ANSWER DID NOT COME WHOLE (Recv failure: Connection reset by peer): " + posted, false},
+        {"the connection refused", nullptr, {}},
+    };
+    for (const auto &l : listeners) {
+        const bool whole = !l.told.isEmpty();
         HttpRecorder listener;
-        if (whole)
-            listener.neverAnswer();
-        else
-            listener.closeBeforeTheBody();
-        setGateway(listener.baseUrl(), KEY);
+        if (l.mode)
+            l.mode(listener);
+        setGateway(l.mode ? listener.baseUrl() : QStringLiteral("http://127.0.0.1:1"), KEY);
         int sends = 0;
         for (const auto &[road, sendIt] : roads) {
-            SCOPED_TRACE(std::string(road) + (whole ? ", the post read whole" : ", closed before the body"));
+            SCOPED_TRACE(std::string(road) + ", " + l.listener);
+            const bool bulk = road == std::string("BULK SMS SEND");
             responder.clear();
             sendIt();
-            ++sends;
+            sends += l.mode ? 1 : 0;
             EXPECT_EQ(listener.connections(), sends);   // posted once, never again
-            ASSERT_EQ(responder.messages.size(), 1);
+            ASSERT_EQ(responder.messages.size(), bulk && whole ? 2 : 1) << responder.messages.join('|').toStdString();
             const QString told = responder.messages.front();
             if (whole) {
-                EXPECT_EQ(listener.requests().size(), size_t(sends));
-                EXPECT_EQ(told, posted);
+                EXPECT_EQ(listener.requests().size(), l.readWhole ? size_t(sends) : 0u);
+                EXPECT_EQ(told, l.told);
+                if (bulk)
+                    EXPECT_EQ(responder.messages.back(), "1 MOBILE NUMBER(S) SKIPPED: NOT 10 DIGITS");
             } else {
                 EXPECT_TRUE(listener.requests().empty());
                 EXPECT_TRUE(told.startsWith("ERROR ")) << told.toStdString();
@@ -462,7 +492,7 @@ TEST_F(BulkSmsTest, GatewayLeftToTheLimitIsToldAsPostedOnlyWhenThePostWentOutWho
                 EXPECT_FALSE(told.contains("POSTED")) << told.toStdString();
             }
             EXPECT_FALSE(told.contains(KEY));
-            if (road == std::string("BULK SMS SEND"))
+            if (bulk)
                 continue;
             // An Enter after what was told sends nothing again.
             EXPECT_NE(sentFrom->focusWidget(), sendButton);

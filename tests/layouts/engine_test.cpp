@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -351,10 +351,10 @@ TEST(Preview, OpensAtTheLayoutsSizeButNeverLargerThanTheScreen)
         if (c.width > 0)
             EXPECT_EQ(w->width(), std::min(c.width, screen.width() - 16));
         else {   // a page wide, as far as the screen allows
-            auto *scroll = w->findChild<QScrollArea *>();
+            auto *scroll = w->findChild<QAbstractScrollArea *>();
             ASSERT_TRUE(scroll);
-            const int pageView = scroll->widget()->width() + scroll->verticalScrollBar()->sizeHint().width();
-            EXPECT_TRUE(w->width() == screen.width() - 16 || w->width() > pageView) << w->width();
+            EXPECT_TRUE(w->width() == screen.width() - 16 || scroll->horizontalScrollBar()->maximum() == 0)
+                << w->width();
         }
         w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -6,12 +6,14 @@
 #include "support/keys.h"
 #include "support/print_dialog.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -26,11 +28,11 @@ std::unique_ptr<rpt::Report> billReport()
     return r;
 }
 
-void pressOnFocused(int key)
+void pressOnFocused(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QWidget *w = QApplication::focusWidget();
     ASSERT_TRUE(w);
-    pressKey(w, key);
+    pressKey(w, key, mods);
 }
 
 void settle()
@@ -123,4 +125,61 @@ TEST(PreviewKeys, ClosingTheFrontPreviewBringsTheOneBeneathForward)
     EXPECT_EQ(QApplication::activeWindow(), first.data());
     if (first)
         first->close();
+}
+
+// A report longer than a widget can be tall (about 14,800 pages) is paged
+// to its last page by keys and by the scroll bar.
+TEST(PreviewKeys, EveryPageOfALongReportIsReached)
+{
+    auto r = rpt::Report::load("RPTSALES");
+    ASSERT_TRUE(r);
+    r->section(3)->height = 14000;   // one row a page
+    const int pages = 15500;
+    rpt::RowSet rows{{"ITEM"}, {}};
+    rows.rows.reserve(pages);
+    for (int i = 1; i <= pages; ++i)
+        rows.addRow({QStringLiteral("ROW %1").arg(i)});
+    r->bind(std::move(rows));
+    QPointer<QWidget> w = rpt::showPreview(std::move(r), "No Such Printer");
+    auto *preview = qobject_cast<rpt::ReportPreview *>(w.data());
+    ASSERT_TRUE(preview);
+    settle();
+    ASSERT_EQ(preview->pageCount(), pages);
+    EXPECT_EQ(preview->pagesInView().first, 0);
+
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        int first, last;   // pages in view after the key; -1: not checked
+    } steps[] = {
+        {Qt::Key_PageDown, Qt::NoModifier, 1, -1},
+        {Qt::Key_PageDown, Qt::NoModifier, 2, -1},
+        {Qt::Key_PageUp, Qt::NoModifier, 1, -1},
+        {Qt::Key_End, Qt::ControlModifier, -1, pages - 1},
+        {Qt::Key_PageUp, Qt::NoModifier, pages - 2, -1},
+        {Qt::Key_PageDown, Qt::NoModifier, -1, pages - 1},
+        {Qt::Key_Home, Qt::ControlModifier, 0, -1},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key | step.mods).toString().toStdString());
+        pressOnFocused(step.key, step.mods);
+        settle();
+        const auto [first, last] = preview->pagesInView();
+        if (step.first >= 0)
+            EXPECT_EQ(first, step.first);
+        if (step.last >= 0)
+            EXPECT_EQ(last, step.last);
+    }
+
+    auto *view = preview->findChild<QAbstractScrollArea *>();
+    ASSERT_TRUE(view);
+    QScrollBar *bar = view->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    EXPECT_EQ(preview->pagesInView().second, pages - 1);
+    bar->setValue(bar->maximum() / 2);
+    settle();
+    EXPECT_NEAR(preview->pagesInView().first, pages / 2, 2);
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -13,7 +13,7 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
@@ -197,7 +197,7 @@ TEST_F(StockScreen, theRegisterPreviewsAreAPageWide)
         ASSERT_NE(preview, nullptr);
         const int screenWide = preview->screen()->availableGeometry().width();
         const bool atScreenEdge = preview->width() >= screenWide - 16;
-        EXPECT_TRUE(atScreenEdge || !preview->findChild<QScrollArea *>()->horizontalScrollBar()->isVisible())
+        EXPECT_TRUE(atScreenEdge || !preview->findChild<QAbstractScrollArea *>()->horizontalScrollBar()->isVisible())
             << preview->width();
         preview->close();
         flushEvents();

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include <poll.h>
+#include <sys/socket.h>
 
 struct HttpRecorder::Impl : QThread {
     std::atomic<bool> stop{false};
@@ -19,7 +20,8 @@ struct HttpRecorder::Impl : QThread {
     std::vector<Request> requests;
     int status = 200;
     QByteArray body = "OK";
-    enum class Mode { Answer, Silent, Close, CloseAtHeading, StallAtHeading } mode = Mode::Answer;
+    enum class Mode { Answer, Silent, Close, CloseAtHeading, StallAtHeading, Reset, Short } mode = Mode::Answer;
+    int missing = 0;   // Short: bytes of the stated body never sent
     int connections = 0;
 
     Mode currentMode() const
@@ -101,7 +103,8 @@ struct HttpRecorder::Impl : QThread {
         r.body = data.mid(headerEnd + 4, length);
         int code;
         QByteArray answer;
-        bool hold, close;
+        bool hold, close, reset;
+        int shortBy;
         {
             std::lock_guard lock(mutex);
             requests.push_back(r);
@@ -109,6 +112,15 @@ struct HttpRecorder::Impl : QThread {
             answer = body;
             hold = mode == Mode::Silent;
             close = mode == Mode::Close;
+            reset = mode == Mode::Reset;
+            shortBy = mode == Mode::Short ? missing : 0;
+        }
+        if (reset) {
+            // A zero linger makes the close a reset.
+            const linger l{1, 0};
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &l, sizeof l);
+            socket->abort();
+            return;
         }
         if (close) {
             socket->disconnectFromHost();
@@ -122,7 +134,7 @@ struct HttpRecorder::Impl : QThread {
             return;
         }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(code) + " X\r\nContent-Type: text/plain\r\n"
-                         + "Content-Length: " + QByteArray::number(answer.size())
+                         + "Content-Length: " + QByteArray::number(answer.size() + shortBy)
                          + "\r\nConnection: close\r\n\r\n" + answer;
         socket->write(out);
         socket->waitForBytesWritten(2000);
@@ -177,6 +189,21 @@ void HttpRecorder::stopReadingAfterTheHeading()
 {
     std::lock_guard lock(d->mutex);
     d->mode = Impl::Mode::StallAtHeading;
+}
+
+void HttpRecorder::resetAfterThePost()
+{
+    std::lock_guard lock(d->mutex);
+    d->mode = Impl::Mode::Reset;
+}
+
+void HttpRecorder::answerShort(int status, const QByteArray &body, int missing)
+{
+    std::lock_guard lock(d->mutex);
+    d->mode = Impl::Mode::Short;
+    d->status = status;
+    d->body = body;
+    d->missing = missing;
 }
 
 int HttpRecorder::connections() const

@@ -42,6 +42,13 @@ public:
     // than the connection's buffers stops half-way), never answered, the
     // connection held until the client leaves; nothing is recorded.
     void stopReadingAfterTheHeading();
+    // Later requests are read whole and recorded, then the connection is
+    // reset with no answer.
+    void resetAfterThePost();
+    // Later requests are read whole and recorded, then answered with the
+    // status and body given, the body `missing` bytes short of its stated
+    // length, and the connection closed.
+    void answerShort(int status, const QByteArray &body, int missing);
     // The requests read whole.
     std::vector<Request> requests() const;
     // The connections the client opened.
