@@ -136,6 +136,8 @@ public:
     // as it stands (its header, its tests, the ranges by its sex), the values
     // typed for the lines it still carries kept.
     void takeBillAsItStands();
+    // The grid takes the focus; the reference box it leaves loads nothing.
+    void cursorOnGridHeld();
     // No visit shown: the patient header, bill, notes, print choices and grid
     // are emptied and the loaded visit ends; TXTREF and TXTCARD keep what the
     // operator typed.

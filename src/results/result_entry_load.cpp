@@ -329,6 +329,8 @@ void FRMRP::takeBillAsItStands()
                           MF3->textMatrix(r, visitload::COL_METHOD));
     }
     MF3->closeEditor(false);
+    // The cursor goes back on the grid, where the next F10 or F11 is pressed.
+    cursorOnGridHeld();
     Frame1->hide();
     const bool cardLoaded = CARD_LOADED;
     CARD_LOADED = false;
@@ -354,4 +356,14 @@ void FRMRP::takeBillAsItStands()
         }
     }
     keepWorkedCalculations();
+    cursorOnGridHeld();
+}
+
+void FRMRP::cursorOnGridHeld()
+{
+    // The reference box left on the way loads nothing: the visit is loaded.
+    const bool loading = VISIT_LOADING;
+    VISIT_LOADING = true;
+    MF3->setFocus();
+    VISIT_LOADING = loading;
 }

@@ -39,6 +39,7 @@ protected:
         s.D_PRINT_MOD = "D";
         s.D_DUE_RPT = 1;
         s.D_RPT_TY_RNTM = 0;
+        s.D_BL_CL = 0;   // no COLOUR PRINT question
     }
 
     static inline const KeyedBill SUNIL{"Mr. ", "SUNIL DAS", "45", "Yrs./M", {}, {}, "GENERAL",
@@ -107,6 +108,15 @@ protected:
         });
     }
 
+    // The grid row of SGPT's result line; -1 when it has none.
+    static int sgptRow(FRMRP *r)
+    {
+        for (int row = 1; row < r->MF3->rows(); ++row)
+            if (r->MF3->textMatrix(row, 1) == "SGPT (ALT)")
+                return row;
+        return -1;
+    }
+
     int printedPages() const { return int(rpt::printedPdfFiles().size()); }
     QString lastPrinted() const
     {
@@ -146,7 +156,6 @@ TEST_F(BillAsItStands, FirstActStoresNothingAndTakesTheBillTheNextStoresIt)
                 responder.clear();
                 const QString ref = billByKeys(responder, SUNIL);
                 const bool testGone = c == Change::TestRemoved || c == Change::TestReplaced;
-                const int pagesBefore = printedPages();
                 const QString table = tableOf(k);
                 auto stored = [&](const QString &where = "1 = 1") {
                     return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND %2").arg(table, where),
@@ -162,6 +171,7 @@ TEST_F(BillAsItStands, FirstActStoresNothingAndTakesTheBillTheNextStoresIt)
                     screen = r;
                     typeResult(r, "NHB", "12.5");
                     typeResult(r, "N", "35");
+                    ASSERT_EQ(r->MF3->textMatrix(sgptRow(r), 3), "35");
                     // PRINT and PRINT PREVIEW: the choice opened before the desk's change.
                     auto press = [r](int key) {
                         r->MF3->setFocus();
@@ -180,6 +190,9 @@ TEST_F(BillAsItStands, FirstActStoresNothingAndTakesTheBillTheNextStoresIt)
                     };
                     actAgain = [this, r, a, press] {
                         press(a == Act::Preview ? 11 : 10);
+                        if (!r->Frame1->isVisible())
+                            enterOnFocus();   // on PRINT PREVIEW
+                        flushEvents();
                         printEveryTestTicked(responder, r);
                     };
                 } else if (k == Kind::Descriptive) {
@@ -217,10 +230,12 @@ TEST_F(BillAsItStands, FirstActStoresNothingAndTakesTheBillTheNextStoresIt)
                     count("SELECT COUNT(*) FROM SALES WHERE DREF = ? AND RPT_REM LIKE '%PRINTED%'", {ref});
 
                 ASSERT_NO_FATAL_FAILURE(applyChange(ref, k, c));
+                const int pagesBefore = printedPages();
                 present(screen);
                 responder.clear();
                 act();
                 EXPECT_EQ(responder.messages, QStringList{toldOf(k, c, a)});
+                EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
                 EXPECT_EQ(stored(), storedBefore);
                 EXPECT_EQ(printedPages(), pagesBefore);
                 EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE DREF = ? AND RPT_REM LIKE '%PRINTED%'", {ref}),
@@ -228,7 +243,7 @@ TEST_F(BillAsItStands, FirstActStoresNothingAndTakesTheBillTheNextStoresIt)
 
                 // The screen on the bill as it stands, what was typed kept.
                 if (r) {
-                    EXPECT_EQ(resultRow(r->MF3, "N") > 0, !testGone);
+                    EXPECT_EQ(sgptRow(r) > 0, !testGone);
                     EXPECT_EQ(r->MF3->textMatrix(resultRow(r->MF3, "NHB"), 3), "12.5");
                     EXPECT_EQ(r->txtname->text(), c == Change::Name ? "SUNIL DASS" : "SUNIL DAS");
                     EXPECT_EQ(r->txtyfm->text(), c == Change::TitleAgeSex ? "Yrs./F" : "Yrs./M");
@@ -236,7 +251,7 @@ TEST_F(BillAsItStands, FirstActStoresNothingAndTakesTheBillTheNextStoresIt)
                     EXPECT_EQ(r->MF3->textMatrix(resultRow(r->MF3, "NHB"), 13),
                               c == Change::TitleAgeSex ? "0" : "1");
                     if (!testGone)
-                        EXPECT_EQ(r->MF3->textMatrix(resultRow(r->MF3, "N"), 3), "35");
+                        EXPECT_EQ(r->MF3->textMatrix(sgptRow(r), 3), "35");
                 } else if (d) {
                     EXPECT_EQ(d->MF3->textMatrix(1, 2), "BENIGN CYST");
                     if (!testGone) {
@@ -262,6 +277,7 @@ TEST_F(BillAsItStands, FirstActStoresNothingAndTakesTheBillTheNextStoresIt)
                     EXPECT_EQ(printedPages(), pagesBefore);
                 } else {
                     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+                    EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
                     const QString name = c == Change::Name ? "SUNIL DASS" : "SUNIL DAS";
                     const QString age = k == Kind::Hist ? (c == Change::TitleAgeSex ? "46 Yrs./F" : "45 Yrs./M")
                                                         : (c == Change::TitleAgeSex ? "46" : "45");
@@ -336,6 +352,8 @@ TEST_F(BillAsItStands, OneHeaderOnEveryRoadAskedOnlyWhenSavedAndBillDiffer)
                 } else {
                     h = openAndLoad<FRMHIST>("HISTOPATH", ref);
                     enterHistopathologyHeader(h, "BREAST LUMP");
+                    h->Text1->setFocus();
+                    h->Text1->selectAll();
                     typeText(h->Text1, "Lump");
                     ASSERT_TRUE(h->SAVEP()) << responder.messages.join('|').toStdString();
                 }
