@@ -164,7 +164,7 @@ bool writePrintTable(const rpt::RowSet &rows, QString *error)
     return t.commit(error);
 }
 
-VisitBillNow visitBillNow(const LoadedVisit &visit, QString *error)
+VisitBillNow visitBillNow(const LoadedVisit &visit, QString *error, BillChange *change)
 {
     QString err;
     if (!visitBillStands(visit.billNo, visit.refNo, visit.billDate, &err, visit.billId)) {
@@ -179,14 +179,29 @@ VisitBillNow visitBillNow(const LoadedVisit &visit, QString *error)
         *error = err;
         return VisitBillNow::Failed;
     }
-    return *cancelled ? VisitBillNow::Cancelled : VisitBillNow::Stands;
+    if (*cancelled)
+        return VisitBillNow::Cancelled;
+    if (!visit.shown.known)
+        return VisitBillNow::Stands;
+    // Its header and its test lines as the screen loaded them.
+    const auto now = billAsItStands(visit.billNo, &err, visit.shown.onlyCode);
+    if (!now) {
+        *error = err;
+        return VisitBillNow::Failed;
+    }
+    const BillChange c = billChange(visit.shown, *now);
+    if (change)
+        *change = c;
+    return c.any() ? VisitBillNow::Changed : VisitBillNow::Stands;
 }
 
-QString visitBillRefusal(VisitBillNow now, const QString &error, VisitAct act)
+QString visitBillRefusal(VisitBillNow now, const QString &error, VisitAct act, const BillChange &change)
 {
     switch (now) {
     case VisitBillNow::Stands:
         return {};
+    case VisitBillNow::Changed:
+        return billChangedMessage(change, act);
     case VisitBillNow::Moved:
         return visitMovedMessage(act);
     case VisitBillNow::Cancelled:
@@ -197,7 +212,7 @@ QString visitBillRefusal(VisitBillNow now, const QString &error, VisitAct act)
     return QStringLiteral("ERROR ") + error;
 }
 
-VisitBillNow markPrinted(const QStringList &codes, const LoadedVisit &visit, QString *error)
+VisitBillNow markPrinted(const QStringList &codes, const LoadedVisit &visit, QString *error, BillChange *change)
 {
     if (codes.isEmpty())
         return VisitBillNow::Stands;
@@ -209,7 +224,7 @@ VisitBillNow markPrinted(const QStringList &codes, const LoadedVisit &visit, QSt
     // The bill as it stands under the write lock: one moved, deleted or
     // cancelled meanwhile keeps its lines as they are, and so does any other
     // bill under the reference.
-    const VisitBillNow now = visitBillNow(visit, error);
+    const VisitBillNow now = visitBillNow(visit, error, change);
     if (now != VisitBillNow::Stands)
         return now;
     for (const QString &code : codes)

@@ -75,19 +75,22 @@ bool writePrintTable(const rpt::RowSet &rows, QString *error);
 // the same bill (visitBillStands), and is not cancelled
 // (billing::billCancelled), or why not. Failed: it could not be read
 // (`error` says why).
-enum class VisitBillNow { Stands, Moved, Cancelled, Failed };
-VisitBillNow visitBillNow(const LoadedVisit &visit, QString *error);
+// Changed: it stands, but its header or its test lines are no longer those
+// the load took (visit.shown); `change` says how.
+enum class VisitBillNow { Stands, Moved, Cancelled, Failed, Changed };
+VisitBillNow visitBillNow(const LoadedVisit &visit, QString *error, BillChange *change = nullptr);
 // What the operator is told of a visit's bill that does not stand for `act`
 // (empty for Stands): visitMovedMessage(act), the cancelled bill's message,
 // or "ERROR " and `error`.
-QString visitBillRefusal(VisitBillNow now, const QString &error, VisitAct act);
+QString visitBillRefusal(VisitBillNow now, const QString &error, VisitAct act, const BillChange &change = {});
 
 // Marks printed the lines of the visit's bill (by its number) whose test
 // code is one of `codes`, in one transaction that first finds the bill still
 // standing as loaded and not cancelled (visitBillNow under the write lock).
 // Anything else writes nothing and returns its state (Failed, with `error`,
 // when a read or a write failed). No code: nothing is asked or written.
-VisitBillNow markPrinted(const QStringList &codes, const LoadedVisit &visit, QString *error);
+VisitBillNow markPrinted(const QStringList &codes, const LoadedVisit &visit, QString *error,
+                         BillChange *change = nullptr);
 
 // ---- the print-database route
 struct RouteSettings {

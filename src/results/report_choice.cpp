@@ -16,6 +16,8 @@
 #include "results/result_entry.h"
 #include "results/visitload/visit_load.h"
 
+#include <QPointer>
+
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -99,22 +101,31 @@ rpt::PrintOutcome printNamedReport(const QString &reportName, bool plainPaper, c
 
 // Whether the visit's bill still stands as loaded and is not cancelled;
 // told why in the words of `act` when not.
-bool visitBillStandsUncancelled(const results::LoadedVisit &visit, results::VisitAct act)
+bool visitBillStandsUncancelled(const results::LoadedVisit &visit, results::VisitAct act,
+                                results::VisitBillNow *answer = nullptr)
 {
     QString error;
-    const results::VisitBillNow now = results::visitBillNow(visit, &error);
+    results::BillChange change;
+    const results::VisitBillNow now = results::visitBillNow(visit, &error, &change);
+    if (answer)
+        *answer = now;
     if (now == results::VisitBillNow::Stands)
         return true;
-    const QString why = results::visitBillRefusal(now, error, act);
+    const QString why = results::visitBillRefusal(now, error, act, change);
     msg(now == results::VisitBillNow::Failed ? NOT_PRINTED + why : why);
     return false;
 }
 
 } // namespace
 
-bool FRMRP::visitBillStandsUncancelled(results::VisitAct act) const
+bool FRMRP::visitBillStandsUncancelled(results::VisitAct act)
 {
-    return ::visitBillStandsUncancelled(visit, act);
+    results::VisitBillNow now = results::VisitBillNow::Stands;
+    if (::visitBillStandsUncancelled(visit, act, &now))
+        return true;
+    if (now == results::VisitBillNow::Changed)
+        takeBillAsItStands();
+    return false;
 }
 
 void FRMRP::wirePrintDispatch()
@@ -262,15 +273,25 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
         const results::LoadedVisit printed = visit;
         auto mark = [codes, printed] {
             QString why;
-            const results::VisitBillNow now = results::markPrinted(codes, printed, &why);
+            results::BillChange change;
+            const results::VisitBillNow now = results::markPrinted(codes, printed, &why, &change);
             if (now != results::VisitBillNow::Stands)
-                msg(results::visitBillRefusal(now, why, results::VisitAct::MarkPrinted));
+                msg(results::visitBillRefusal(now, why, results::VisitAct::MarkPrinted, change));
         };
         if (preview) {
             // A bill moved, deleted or cancelled while the preview is open is
             // not printed from it.
-            preview->addPrintCheck(
-                [printed] { return ::visitBillStandsUncancelled(printed, results::VisitAct::Print); });
+            QPointer<FRMRP> self(this);
+            preview->addPrintCheck([printed, self] {
+                results::VisitBillNow now = results::VisitBillNow::Stands;
+                if (::visitBillStandsUncancelled(printed, results::VisitAct::Print, &now))
+                    return true;
+                // The screen still on that visit goes on the bill as it stands.
+                if (now == results::VisitBillNow::Changed && self && self->visit.billId == printed.billId
+                    && self->visit.billNo == printed.billNo)
+                    self->takeBillAsItStands();
+                return false;
+            });
             connect(preview, &rpt::ReportPreview::printed, preview, mark);
         }
         else if (outcome == rpt::PrintOutcome::Done)

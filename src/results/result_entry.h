@@ -74,7 +74,9 @@ public:
     // was loaded with and is not cancelled, as stored now; else the operator
     // is told why in the words of `act` (a cancelled bill as the load
     // refuses it) and it is false.
-    bool visitBillStandsUncancelled(results::VisitAct act) const;
+    // A bill changed since the load (its header or tests) is told and the
+    // screen put on it as it stands (takeBillAsItStands).
+    bool visitBillStandsUncancelled(results::VisitAct act);
     void printPreview() { printPreparation(true); }
     void nextVisit();           // NEXT
     void quit();
@@ -126,7 +128,16 @@ public:
     // read whole, then written into the header, notes, print choices and grid
     // (result_entry_load.cpp).
     void wireVisitLoad();          // once the controls exist
-    bool loadVisit(bool byCard);   // false: nothing loaded (refused, not found, failed)
+    // false: nothing loaded (refused, not found, failed). A saved header put
+    // back that differs from the bill's is asked about (the bill's by
+    // default); `billsHeader`: the bill's stands without a question.
+    bool loadVisit(bool byCard, bool billsHeader = false);
+    // The visit's bill changed since the load: the screen is put on the bill
+    // as it stands (its header, its tests, the ranges by its sex), the values
+    // typed for the lines it still carries kept.
+    void takeBillAsItStands();
+    // The grid takes the focus; the reference box it leaves loads nothing.
+    void cursorOnGridHeld();
     // No visit shown: the patient header, bill, notes, print choices and grid
     // are emptied and the loaded visit ends; TXTREF and TXTCARD keep what the
     // operator typed.

@@ -15,11 +15,14 @@
 #include "settings/notes_window.h"
 
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextEdit>
+
+#include <map>
 
 namespace {
 
@@ -137,6 +140,8 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
     s.visit.card = v.identity.card;
     s.visit.dues = h.dues;
     s.visit.CTM = h.CTM;
+    s.visit.refText = v.identity.refText;
+    s.visit.shown = v.billShown;
 
     s.TXT_QR_IMG->setText(h.TXT_QR_IMG);
     s.TXTRDT->setDate(v.identity.billDate);
@@ -221,7 +226,35 @@ void FRMRP::clearVisit()
     m_worked.clear();
 }
 
-bool FRMRP::loadVisit(bool byCard)
+namespace {
+
+// The saved header put back (title, age, unit and sex) against the bill's:
+// where they differ the operator says which stands; the bill's by default,
+// and always when `billsHeader`. True when the bill's replaced a saved one
+// that differs.
+bool settleHeader(visitload::Visit &v, bool billsHeader)
+{
+    if (!v.savedHeaderPut || !v.billShown.known)
+        return false;
+    const results::BillHeader &bill = v.billShown.header;
+    results::BillHeader saved = bill;
+    saved.title = v.header.txtmr;
+    saved.age = v.header.txtage;
+    saved.unitSex = v.header.txtyfm;
+    if (results::sameHeader(bill, saved))
+        return false;
+    if (billsHeader || results::billHeaderStands(bill, saved)) {
+        v.header.txtmr = bill.title;
+        v.header.txtage = bill.age;
+        v.header.txtyfm = bill.unitSex;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool FRMRP::loadVisit(bool byCard, bool billsHeader)
 {
     if (VISIT_LOADING)
         return false;
@@ -267,6 +300,70 @@ bool FRMRP::loadVisit(bool byCard)
         return false;
     }
     context.notes = {};
-    showVisit(*this, r.visit, byCard);
+    visitload::Visit v = r.visit;
+    const bool billsOverSaved = settleHeader(v, billsHeader);
+    showVisit(*this, v, byCard);
+    if (billsOverSaved) {
+        // The saved flags were of the saved sex: a range written for both
+        // sexes is checked for the bill's.
+        FlexGrid::Batch batch(MF3);
+        for (int row = 1; row <= lastGridRow(); ++row)
+            if (!MF3->textMatrix(row, 3).trimmed().isEmpty() && results::rangeBySex(MF3->textMatrix(row, 4)))
+                N_V_P_CALL(row);
+    }
     return true;
+}
+
+void FRMRP::takeBillAsItStands()
+{
+    if (!visit.loaded())
+        return;
+    // What was typed on the lines, by test and line.
+    std::map<QString, std::pair<QString, QString>> typed;
+    for (int r = 1; r <= lastGridRow(); ++r) {
+        const QString code = MF3->textMatrix(r, visitload::COL_TS_CODE).trimmed();
+        const QString line = MF3->textMatrix(r, visitload::COL_T_CODE).trimmed();
+        if (code.isEmpty() || line.isEmpty() || MF3->textMatrix(r, visitload::COL_S_TYPE).trimmed() == QLatin1String("SP"))
+            continue;
+        typed.try_emplace(code + QLatin1Char('/') + line, MF3->textMatrix(r, visitload::COL_VALUE),
+                          MF3->textMatrix(r, visitload::COL_METHOD));
+    }
+    MF3->closeEditor(false);
+    // The cursor goes back on the grid, where the next F10 or F11 is pressed.
+    cursorOnGridHeld();
+    Frame1->hide();
+    const bool cardLoaded = CARD_LOADED;
+    CARD_LOADED = false;
+    TXTREF->setText(visit.refText);
+    TXTRDT->setDate(visit.billDate);
+    const bool loaded = loadVisit(false, true);
+    CARD_LOADED = cardLoaded && loaded;
+    if (!loaded)
+        return;
+    {
+        FlexGrid::Batch batch(MF3);
+        for (int r = 1; r <= lastGridRow(); ++r) {
+            const QString key = MF3->textMatrix(r, visitload::COL_TS_CODE).trimmed() + QLatin1Char('/')
+                                + MF3->textMatrix(r, visitload::COL_T_CODE).trimmed();
+            const auto it = typed.find(key);
+            if (it == typed.end() || MF3->textMatrix(r, visitload::COL_S_TYPE).trimmed() == QLatin1String("SP"))
+                continue;
+            MF3->setTextMatrix(r, visitload::COL_VALUE, it->second.first);
+            MF3->setTextMatrix(r, visitload::COL_METHOD, it->second.second);
+            // Its range as the bill's sex reads it.
+            if (!it->second.first.trimmed().isEmpty())
+                N_V_P_CALL(r);
+        }
+    }
+    keepWorkedCalculations();
+    cursorOnGridHeld();
+}
+
+void FRMRP::cursorOnGridHeld()
+{
+    // The reference box left on the way loads nothing: the visit is loaded.
+    const bool loading = VISIT_LOADING;
+    VISIT_LOADING = true;
+    MF3->setFocus();
+    VISIT_LOADING = loading;
 }

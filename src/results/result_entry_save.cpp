@@ -169,7 +169,13 @@ bool FRMRP::SAVEP()
     notes << QString::number(visit.refNo) << visit.billNo;
     QString error;
     if (!results::replaceSavedResults(visit.refNo, visit.billNo, rows, notes, &error, visit.billDate,
-                                      visit.billId)) {
+                                      visit.billId, visit.shown)) {
+        // A bill changed meanwhile: told, and the screen put on it as it stands.
+        if (error.startsWith(results::BILL_CHANGED_START)) {
+            msg(error);
+            takeBillAsItStands();
+            return false;
+        }
         msg(error == results::VISIT_MOVED ? error : QStringLiteral("ERROR ") + error);
         return false;
     }

@@ -154,7 +154,7 @@ bool applyGroupPrintNames(rpt::RowSet &rows, QString *error)
 
 bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariantList> &perRows,
                          const QVariantList &notesRow, QString *error, const std::optional<QDate> &billDay,
-                         qint64 billId)
+                         qint64 billId, const BillAsShown &shown)
 {
     db::Transaction t(db::File::Data);
     if (!t.ok()) {
@@ -165,6 +165,15 @@ bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariant
         if (error->isEmpty())
             *error = VISIT_MOVED;
         return false;
+    }
+    if (billDay && shown.known) {
+        const auto now = billAsItStands(billNo, error, shown.onlyCode);
+        if (!now)
+            return false;
+        if (const BillChange change = billChange(shown, *now); change.any()) {
+            *error = billChangedMessage(change, VisitAct::Save);
+            return false;
+        }
     }
     if (!db::exec(db::File::Data, QStringLiteral("DELETE FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ?"),
                   {refNo, billNo}, error)

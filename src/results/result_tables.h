@@ -3,6 +3,7 @@
 // the saved results PER_DT and their notes DNOTE_PER (data database), and the
 // word lists MWI. Every change of several rows is one transaction.
 #include "layouts/report.h"
+#include "results/visit_bill.h"
 
 #include <QDate>
 #include <QString>
@@ -41,6 +42,10 @@ struct LoadedVisit {
     QString card;           // card / UHID text
     qint64 dues = 0;        // T_DUE_AMT_BL
     QString CTM;            // billing time of the visit
+    QString refText;        // the reference as the bill stores it
+    // The bill's header and test lines as the load took them: a save or a
+    // print asks the bill as it stands against them.
+    BillAsShown shown;
     bool loaded() const { return refNo > 0 && billNo > 0 && billDate.isValid(); }
 };
 
@@ -51,10 +56,13 @@ struct LoadedVisit {
 // and day (and, with `billId`, be that bill; else VISIT_MOVED, nothing
 // saved): results saved under a reference the bill gave up meanwhile, or
 // under the number and reference a deleted bill left to the next patient's,
-// would be nobody's or another patient's.
+// would be nobody's or another patient's. With a `shown` bill, its header and
+// test lines must be as the load took them (else the bill-changed message,
+// nothing saved).
 bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariantList> &perRows,
                          const QVariantList &notesRow, QString *error,
-                         const std::optional<QDate> &billDay = std::nullopt, qint64 billId = 0);
+                         const std::optional<QDate> &billDay = std::nullopt, qint64 billId = 0,
+                         const BillAsShown &shown = {});
 // Whether bill `billNo` still stands under reference `refNo` (as a number) on
 // `billDay`, as the visit was loaded; with `billId` (the identity the load
 // read), also that it is the same bill, not one billed since under the

@@ -180,11 +180,12 @@ DescSaved SAVEP(const DescReport &r, QString *message, results::VisitAct act)
     }
     if (r.billNo > 0) {
         bool failed = false;
-        const QString why = billRefusal(r.billNo, ref, r.billDay, r.billId, act, &failed);
+        bool changed = false;
+        const QString why = billRefusal(r.billNo, ref, r.billDay, r.billId, act, &failed, r.billShown, &changed);
         if (failed || !why.isEmpty()) {
             if (message)
                 *message = why;
-            return failed ? DescSaved::Failed : DescSaved::VisitMoved;
+            return failed ? DescSaved::Failed : changed ? DescSaved::BillChanged : DescSaved::VisitMoved;
         }
     }
     if (!db::exec(db::File::Data, QStringLiteral("DELETE FROM PERG_DT WHERE REF_NO = ? AND PAD = ? AND REC_DT = ?"),
@@ -230,12 +231,12 @@ std::optional<BillLine> firstBillLine(const QString &sql, const QVariantList &va
         return std::nullopt;
     const db::Row &r = rows.front();
     return BillLine{db::text(r[0]), db::text(r[1]), db::text(r[2]), db::text(r[3]),
-                    db::fromIsoDate(db::text(r[4])), r[5].toLongLong(), r[6].toLongLong()};
+                    db::fromIsoDate(db::text(r[4])), r[5].toLongLong(), r[6].toLongLong(), db::text(r[7])};
 }
 
 const QString BILL_LINE_COLUMNS = QStringLiteral(
     "SELECT WT_NAME, AGE, SEX, DR_NAME, BILL_DT, BILL_NO, "
-    "(SELECT rowid FROM DSALE WHERE DSALE.BILL_NO = SALES.BILL_NO LIMIT 1) FROM SALES ");
+    "(SELECT rowid FROM DSALE WHERE DSALE.BILL_NO = SALES.BILL_NO LIMIT 1), S_NAME FROM SALES ");
 
 } // namespace
 

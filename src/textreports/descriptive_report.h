@@ -52,6 +52,7 @@ struct DescReport {
     qint64 billNo = 0;
     QDate billDay;
     qint64 billId = 0;
+    results::BillAsShown billShown;   // the bill's header and the test's lines as loaded
     std::vector<DescLine> lines;   // grid lines 1..last
     // The signatories as the screen's opening read them (DOCTOR1, DOCTOR2).
     std::array<QString, 4> sig1;
@@ -90,7 +91,9 @@ bool SAVE(const rpt::RowSet &rows, QString *error);
 // the visit's bill no longer stands as it was loaded, or was cancelled
 // (`message` tells it in the words of `act`, the save or the print it is
 // made for); nothing is stored, and nothing is to be printed.
-enum class DescSaved { Saved, Refused, VisitMoved, Failed };
+// BillChanged: the bill stands but its header or the test's line changed
+// since the load (`message` says how).
+enum class DescSaved { Saved, Refused, VisitMoved, Failed, BillChanged };
 DescSaved SAVEP(const DescReport &report, QString *message, results::VisitAct act = results::VisitAct::Save);
 
 // The bill line of a test on a reference number: the one of the reporting
@@ -105,6 +108,9 @@ struct BillLine {
     QDate billDate;
     qint64 billNo = 0;
     qint64 billId = 0;   // the bill's identity (its DSALE row id), 0 when it has none
+    QString title;       // S_NAME
+    // Its patient block (name, age, unit and sex, title, doctor).
+    results::BillHeader header() const { return {title, name, age, unitSex, doctor}; }
 };
 std::optional<BillLine> findBillLine(qint64 refNo, const QString &testCode, const QDate &date, QString *error);
 // The line of a test on the bill of identity `billId` as it stands now,

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace textreports;
@@ -23,6 +24,14 @@ using namespace textreports;
 namespace {
 
 constexpr int GRID_COLS = 7;
+
+// The header a saved report carries, none without one.
+std::optional<results::BillHeader> savedHeader(const std::optional<SavedDescReport> &saved)
+{
+    if (!saved)
+        return std::nullopt;
+    return results::BillHeader{saved->title, saved->name, saved->age, saved->unitSex, QString()};
+}
 const QColor GRID_FIXED(192, 255, 192);
 
 // The investigation of the last opening that found the test; it outlives
@@ -284,6 +293,7 @@ DescReport FRMGN::currentReport() const
     r.billNo = m_loaded.billNo();
     r.billDay = m_loaded.billDay();
     r.billId = m_loaded.billId();
+    r.billShown = m_loaded.shown();
     for (int row = 1; row < MF3->rows(); ++row)
         r.lines.push_back({MF3->textMatrix(row, 1), MF3->textMatrix(row, 2), MF3->textMatrix(row, 3),
                            MF3->textMatrix(row, 4), MF3->textMatrix(row, 5), MF3->textMatrix(row, 6)});
@@ -304,16 +314,19 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
     if (m_loaded.is(refText, dateText)) {
         MF2->hide();
         const bool untouched = currentReport() == m_untouched;
-        if (takeHeldVisitAgain(m_loaded, refText, ref, T_CODE->text(), doctorPick, [this](const BillLine &bill) {
-                showBillPatient(bill);
-            })) {
-            if (untouched) {
-                markUntouched();
-            } else {
-                m_untouched.billNo = m_loaded.billNo();
-                m_untouched.billDay = m_loaded.billDay();
-            }
+        // The saved report's header against the bill's, as on any load.
+        QString error;
+        std::optional<SavedDescReport> saved;
+        if (ref && TXTRDT->date().isValid())
+            saved = loadDescReport(*ref, context.testName, TXTRDT->date(), &error);
+        if (!error.isEmpty()) {
+            msg(QStringLiteral("ERROR ") + error);
+            return;
         }
+        if (takeHeldVisitAgain(m_loaded, refText, ref, T_CODE->text(), doctorPick, [this, &saved](const BillLine &bill) {
+                showHeader(headerToShow(bill.header(), savedHeader(saved)));
+            }))
+            followBill(untouched);
         return;
     }
     const QDate date = TXTRDT->date();
@@ -339,11 +352,16 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
             TXTREF->clear();
         return;
     }
+    std::optional<results::BillAsShown> shown;
     if (bill)
-        showBillPatient(*bill);
+        shown = testBillAsItStands(bill->billNo, T_CODE->text(), &error);
+    if (!error.isEmpty()) {
+        msg(QStringLiteral("ERROR ") + error);
+        return;
+    }
     MF2->hide();
     m_loaded.take(refText, dateText, bill ? bill->billNo : 0, bill ? bill->billDate : QDate(),
-                  bill ? bill->billId : 0);
+                  bill ? bill->billId : 0, shown.value_or(results::BillAsShown{}));
     // The visit this screen holds is handed to the report screens opened next.
     pv().handOverVisit(refText, m_loaded.billDay());
     // The cursor on the first line's finding, ready for it.
@@ -353,17 +371,48 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
         if (road == VisitRoad::Typed)
             MF3->setFocus();
     }
+    // One header: the saved one put back, the bill's where they differ and
+    // the operator takes it.
+    if (bill)
+        showHeader(headerToShow(bill->header(), savedHeader(saved)));
     // The visit's doctor: its bill's as the bill stands now.
     doctorPick->takeLoadedDoctor(loadedDoctor(bill ? std::optional<QString>(bill->doctor) : std::nullopt,
                                               saved ? std::optional<QString>(saved->doctor) : std::nullopt));
     markUntouched();
 }
 
-void FRMGN::showBillPatient(const BillLine &bill)
+void FRMGN::showHeader(const results::BillHeader &header)
 {
-    txtname->setText(bill.name);
-    txtage->setText(bill.age);
-    txtyfm->setText(bill.unitSex);
+    if (!header.title.trimmed().isEmpty() || txtmr->text().trimmed().isEmpty())
+        txtmr->setText(header.title);
+    txtname->setText(header.name);
+    txtage->setText(header.age);
+    txtyfm->setText(header.unitSex);
+}
+
+void FRMGN::followBill(bool untouched)
+{
+    if (untouched) {
+        markUntouched();
+        return;
+    }
+    m_untouched.billNo = m_loaded.billNo();
+    m_untouched.billDay = m_loaded.billDay();
+    m_untouched.billShown = m_loaded.shown();
+}
+
+void FRMGN::takeBillAsItStands()
+{
+    const bool untouched = currentReport() == m_untouched;
+    const QString refText = m_loaded.refText();
+    if (takeHeldVisitAgain(m_loaded, refText, descRefNumber(refText), T_CODE->text(), doctorPick,
+                           [this](const BillLine &bill) { showHeader(bill.header()); }, false)) {
+        followBill(untouched);
+        return;
+    }
+    // Its bill no longer carries the test: nothing of it is saved or printed.
+    m_loaded.clear();
+    pv().handOverVisit(QString(), QDate());
 }
 
 void FRMGN::markUntouched() { m_untouched = currentReport(); }
@@ -430,6 +479,15 @@ bool FRMGN::saveReport(bool refusalStops, results::VisitAct act)
             return false;
         }
     }
+    // The bill asked as it stands before anything is written.
+    if (saveRefusal(report).isEmpty()) {
+        bool changed = false;
+        if (!billLetsActGo(m_loaded, report.refNo, act, &changed)) {
+            if (changed)
+                takeBillAsItStands();
+            return false;
+        }
+    }
     const rpt::RowSet rows = buildPrintRows(report, settings().D_END_RPT);
     QString error;
     if (!SAVE(rows, &error)) {
@@ -447,6 +505,10 @@ bool FRMGN::saveReport(bool refusalStops, results::VisitAct act)
         return !refusalStops;
     case DescSaved::VisitMoved:
         msg(message);
+        return false;
+    case DescSaved::BillChanged:
+        msg(message);
+        takeBillAsItStands();
         return false;
     case DescSaved::Failed:
         msg(QStringLiteral("ERROR ") + message);
@@ -475,8 +537,13 @@ void FRMGN::printPreview()
     const rpt::RowSet rows = buildPrintRows(report, settings().D_END_RPT);
     if (previewsOnLayout(settings().D_PRINT_MOD)) {
         const auto outcome = PRT1(report, rows, true);
+        QPointer<FRMGN> self(this);
+        const qint64 billId = report.billId;
         printPreviewWhileBillStands(outcome, report.billNo, descRefNumber(report.refNo), report.billDay,
-                                    report.billId);
+                                    report.billId, report.billShown, [self, billId] {
+                                        if (self && self->currentReport().billId == billId)
+                                            self->takeBillAsItStands();
+                                    });
         Command1->setFocus();
     } else {
         printThroughPrintDatabase(report, rows);

@@ -118,8 +118,14 @@ private:
 
     // The report as it stood when the screen opened, loaded a visit or saved.
     void markUntouched();
-    // The patient block of a visit from its bill line.
-    void showBillPatient(const textreports::BillLine &bill);
+    // The patient block shown (title, name, age, unit and sex).
+    void showHeader(const results::BillHeader &header);
+    // The visit's bill changed since the load: the screen goes on it as it
+    // stands (its header, its doctor), what was typed kept; a bill that no
+    // longer carries the test leaves the screen holding no visit.
+    void takeBillAsItStands();
+    // The untouched report follows the bill the screen now holds.
+    void followBill(bool untouched);
 
     // The visit the header was loaded for: leaving TXTREF again on the same
     // reference and date takes its bill again, and typed findings stay.

@@ -56,7 +56,8 @@ bool replaceRows(int table, const HistReport &report, const std::vector<HistRow>
     if (report.billNo > 0) {
         bool failed = false;
         const QString why = billRefusal(report.billNo, *ref, report.billDay, report.billId,
-                                        table == 0 ? results::VisitAct::Save : results::VisitAct::Print, &failed);
+                                        table == 0 ? results::VisitAct::Save : results::VisitAct::Print, &failed,
+                                        report.billShown);
         if (failed || !why.isEmpty()) {
             if (error)
                 *error = why;

@@ -5,6 +5,8 @@
 //
 // A report is the rows of one reference number, reporting date and
 // department. Saving replaces exactly those rows, all or nothing.
+#include "results/visit_bill.h"
+
 #include <QDate>
 #include <QTime>
 #include <QString>
@@ -37,6 +39,7 @@ struct HistReport {
     qint64 billNo = 0;
     QDate billDay;
     qint64 billId = 0;
+    results::BillAsShown billShown;   // the bill's header and the department's lines as loaded
     std::array<QString, 3> narratives;   // Text1, Text5, Text3
     std::vector<HistLine> lines;         // grid lines 1..last
 

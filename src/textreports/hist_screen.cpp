@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTime>
 
@@ -28,6 +29,27 @@
 using namespace textreports;
 
 namespace {
+
+// The bill's header as this screen shows it: the name, and the age with its
+// unit and sex in one box.
+results::BillHeader histHeader(const results::BillHeader &bill)
+{
+    results::BillHeader h;
+    h.name = bill.name;
+    h.age = (bill.age.trimmed() + QLatin1Char(' ') + bill.unitSex.trimmed()).trimmed();
+    return h;
+}
+
+// The header a stored report carries, none without one.
+std::optional<results::BillHeader> storedHeader(const std::optional<textreports::StoredHistReport> &stored)
+{
+    if (!stored)
+        return std::nullopt;
+    results::BillHeader h;
+    h.name = stored->header.name;
+    h.age = stored->header.age;
+    return h;
+}
 
 constexpr int GRID_ROWS = 20;   // heading row and 19 lines
 constexpr int GRID_COLS = 7;
@@ -284,21 +306,20 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
     // and the bill's header as they stand now.
     if (m_loaded.is(refText, dateText)) {
         const bool untouched = currentReport() == m_untouched;
-        if (takeHeldVisitAgain(m_loaded, refText, ref, m_testCode, doctorPick,
-                               [this](const BillLine &bill) { showBillPatient(bill); })) {
-            if (untouched) {
-                markUntouched();
-            } else {
-                m_untouched.billNo = m_loaded.billNo();
-                m_untouched.billDay = m_loaded.billDay();
-            }
-            // The report as stored differs from a header the bill changed:
-            // only its bill's number and day follow.
-            if (m_shown) {
-                m_shown->billNo = m_loaded.billNo();
-                m_shown->billDay = m_loaded.billDay();
-            }
+        // The saved report's header against the bill's, as on any load.
+        QString error;
+        std::optional<StoredHistReport> stored;
+        const QDate day = reportDate(dateText);
+        if (ref && day.isValid())
+            stored = loadHistReport(*ref, day, context.testName, &error);
+        if (!error.isEmpty()) {
+            msg(QStringLiteral("ERROR ") + error);
+            return;
         }
+        if (takeHeldVisitAgain(m_loaded, refText, ref, m_testCode, doctorPick, [this, &stored](const BillLine &bill) {
+                showHeader(headerToShow(histHeader(bill.header()), storedHeader(stored)));
+            }))
+            followBill(untouched);
         return;
     }
     const QDate date = reportDate(dateText);
@@ -323,26 +344,77 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
             TXTREF->clear();
         return;
     }
+    std::optional<results::BillAsShown> shown;
     if (bill)
-        showBillPatient(*bill);
+        shown = testBillAsItStands(bill->billNo, m_testCode, &error);
+    if (!error.isEmpty()) {
+        msg(QStringLiteral("ERROR ") + error);
+        return;
+    }
     if (stored)
         showSaved(*stored);
+    // One header: the saved one put back, the bill's where they differ and
+    // the operator takes it.
+    if (bill)
+        showHeader(headerToShow(histHeader(bill->header()), storedHeader(stored)));
     // The visit's doctor: its bill's as the bill stands now.
     doctorPick->takeLoadedDoctor(loadedDoctor(bill ? std::optional<QString>(bill->doctor) : std::nullopt,
                                               stored ? std::optional<QString>(stored->header.doctor) : std::nullopt));
-    if (stored)
+    // The report as stored, while the screen shows its header.
+    m_shown.reset();
+    if (stored && txtname->text() == stored->header.name && txtage->text() == stored->header.age)
         m_shown = currentReport();
     m_loaded.take(TXTREF->text(), TXTRDT->text(), bill ? bill->billNo : 0, bill ? bill->billDate : QDate(),
-                  bill ? bill->billId : 0);
+                  bill ? bill->billId : 0, shown.value_or(results::BillAsShown{}));
     // The visit this screen holds is handed to the report screens opened next.
     pv().handOverVisit(TXTREF->text(), m_loaded.billDay());
     markUntouched();
 }
 
-void FRMHIST::showBillPatient(const BillLine &bill)
+void FRMHIST::showHeader(const results::BillHeader &header)
 {
-    txtname->setText(bill.name);
-    txtage->setText((bill.age.trimmed() + QLatin1Char(' ') + bill.unitSex.trimmed()).trimmed());
+    txtname->setText(header.name);
+    txtage->setText(header.age);
+}
+
+void FRMHIST::followBill(bool untouched)
+{
+    // The report as stored no longer stands for a header the bill changed.
+    if (m_shown && (m_shown->name != txtname->text() || m_shown->age != txtage->text()))
+        m_shown.reset();
+    if (m_shown) {
+        m_shown->billNo = m_loaded.billNo();
+        m_shown->billDay = m_loaded.billDay();
+        m_shown->billShown = m_loaded.shown();
+    }
+    if (untouched) {
+        markUntouched();
+        return;
+    }
+    m_untouched.billNo = m_loaded.billNo();
+    m_untouched.billDay = m_loaded.billDay();
+    m_untouched.billShown = m_loaded.shown();
+}
+
+void FRMHIST::takeBillAsItStands()
+{
+    const bool untouched = currentReport() == m_untouched;
+    const QString refText = m_loaded.refText();
+    if (takeHeldVisitAgain(m_loaded, refText, refNumber(refText), m_testCode, doctorPick,
+                           [this](const BillLine &bill) { showHeader(histHeader(bill.header())); }, false)) {
+        followBill(untouched);
+        return;
+    }
+    // Its bill no longer carries the department: nothing of it is saved or printed.
+    m_loaded.clear();
+    m_shown.reset();
+    pv().handOverVisit(QString(), QDate());
+}
+
+void FRMHIST::refusedBy(const QString &why)
+{
+    if (why.startsWith(results::BILL_CHANGED_START))
+        takeBillAsItStands();
 }
 
 void FRMHIST::markUntouched() { m_untouched = currentReport(); }
@@ -412,6 +484,7 @@ HistReport FRMHIST::currentReport() const
     h.billNo = m_loaded.billNo();
     h.billDay = m_loaded.billDay();
     h.billId = m_loaded.billId();
+    h.billShown = m_loaded.shown();
     h.narratives = {Text1->text(), Text5->text(), Text3->text()};
     for (int r = 1; r < MF3->rows(); ++r)
         h.lines.push_back({MF3->textMatrix(r, TextResultGrid::DESCRIPTION),
@@ -437,6 +510,7 @@ bool FRMHIST::SAVEP()
         return true;
     case SaveOutcome::Refused:
         msg(message);
+        refusedBy(message);
         return false;
     case SaveOutcome::Failed:
         msg(QStringLiteral("ERROR ") + message);
@@ -447,13 +521,28 @@ bool FRMHIST::SAVEP()
 
 void FRMHIST::printPreview()
 {
-    // A reopened report that was not changed is already stored as it stands.
+    // A reopened report that was not changed is already stored as it stands,
+    // while its bill stands as loaded.
     const bool unchanged = m_shown && *m_shown == currentReport();
+    if (unchanged) {
+        bool changed = false;
+        if (!billLetsActGo(m_loaded, TXTREF->text(), results::VisitAct::Print, &changed)) {
+            if (changed)
+                takeBillAsItStands();
+            Command1->setFocus();
+            return;
+        }
+    }
     if (unchanged || SAVEP()) {
         const HistReport report = currentReport();
         const auto outcome = printHistReport(report, TXTRP->text(), buildHistRows(report), true);
+        QPointer<FRMHIST> self(this);
+        const qint64 billId = report.billId;
         printPreviewWhileBillStands(outcome, report.billNo, typedRefNumber(report.refNo), report.billDay,
-                                    report.billId);
+                                    report.billId, report.billShown, [self, billId] {
+                                        if (self && self->currentReport().billId == billId)
+                                            self->takeBillAsItStands();
+                                    });
     }
     Command1->setFocus();
 }
@@ -473,9 +562,11 @@ void FRMHIST::print()
         report.narratives[0].trimmed().isEmpty() ? QString() : db::isoTime(QTime::currentTime());
     QString error;
     bool refused = false;
-    if (!writePrintRows(report, rows, time, &error, &refused))
+    if (!writePrintRows(report, rows, time, &error, &refused)) {
         msg(refused ? error : QStringLiteral("ERROR ") + error);
-    else
+        if (refused)
+            refusedBy(error);
+    } else
         printHistReport(report, TXTRP->text(), rows, false);
     Command2->setFocus();
 }

@@ -117,8 +117,15 @@ private:
     // The refusal of a save or print of the report on the screen; empty when it may go.
     QString refusal() const;
     void markUntouched();
-    // The patient block of a visit from its bill line.
-    void showBillPatient(const textreports::BillLine &bill);
+    // The patient block shown: the name, and the age with its unit and sex.
+    void showHeader(const results::BillHeader &header);
+    // The visit's bill changed since the load: the screen goes on it as it
+    // stands (its header, its doctor), what was typed kept; a bill that no
+    // longer carries the department leaves the screen holding no visit.
+    void takeBillAsItStands();
+    void followBill(bool untouched);
+    // A refused save or print: a bill changed since the load is taken as it stands.
+    void refusedBy(const QString &why);
 
     std::optional<textreports::HistReport> m_shown;   // a reopened report as loaded
     textreports::LoadedReportVisit m_loaded;

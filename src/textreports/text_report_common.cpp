@@ -22,8 +22,9 @@
 namespace textreports {
 
 void LoadedReportVisit::take(const QString &refText, const QString &dateText, qint64 billNo, const QDate &billDay,
-                             qint64 billId)
+                             qint64 billId, const results::BillAsShown &shown)
 {
+    m_shown = shown;
     m_ref = refText;
     m_date = dateText;
     m_billNo = billNo;
@@ -34,10 +35,46 @@ void LoadedReportVisit::take(const QString &refText, const QString &dateText, qi
 
 void LoadedReportVisit::clear() { *this = {}; }
 
-void LoadedReportVisit::retake(qint64 billNo, const QDate &billDay)
+void LoadedReportVisit::retake(qint64 billNo, const QDate &billDay, const results::BillAsShown &shown)
 {
     m_billNo = billNo;
     m_billDay = billDay;
+    m_shown = shown;
+}
+
+std::optional<results::BillAsShown> testBillAsItStands(qint64 billNo, const QString &testCode, QString *error)
+{
+    if (billNo <= 0)
+        return results::BillAsShown{};
+    return results::billAsItStands(billNo, error, testCode.trimmed().isEmpty() ? QStringLiteral(" ") : testCode);
+}
+
+results::BillHeader headerToShow(const results::BillHeader &bill, const std::optional<results::BillHeader> &saved)
+{
+    if (!saved)
+        return bill;
+    // A field saved blank was never typed: the bill's stands there.
+    results::BillHeader kept = *saved;
+    for (auto field : {&results::BillHeader::title, &results::BillHeader::name, &results::BillHeader::age,
+                       &results::BillHeader::unitSex, &results::BillHeader::doctor})
+        if ((kept.*field).trimmed().isEmpty())
+            kept.*field = bill.*field;
+    return results::billHeaderStands(bill, kept) ? bill : kept;
+}
+
+bool billLetsActGo(const LoadedReportVisit &visit, const QString &refText, results::VisitAct act, bool *changed)
+{
+    *changed = false;
+    const auto ref = typedRefNumber(refText);
+    if (!visit.loaded() || visit.billNo() <= 0 || !ref)
+        return true;
+    bool failed = false;
+    const QString why =
+        billRefusal(visit.billNo(), *ref, visit.billDay(), visit.billId(), act, &failed, visit.shown(), changed);
+    if (why.isEmpty() && !failed)
+        return true;
+    msg(failed ? QStringLiteral("ERROR ") + why : why);
+    return false;
 }
 
 bool LoadedReportVisit::is(const QString &refText, const QString &dateText) const
@@ -56,21 +93,25 @@ bool visitFound(bool billLine, bool savedReport, VisitRoad road)
 
 bool takeHeldVisitAgain(LoadedReportVisit &visit, const QString &refText, std::optional<qint64> refNo,
                         const QString &testCode, results::ReportDoctorPick *doctorPick,
-                        const std::function<void(const BillLine &)> &showPatient)
+                        const std::function<void(const BillLine &)> &showPatient, bool tellNotFound)
 {
     if (visit.billId() == 0)
         return false;
     QString error;
     const auto now = refNo ? findBillLineOfBill(visit.billId(), *refNo, testCode, &error) : std::nullopt;
+    std::optional<results::BillAsShown> shown;
+    if (error.isEmpty() && now)
+        shown = testBillAsItStands(now->billNo, testCode, &error);
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
         return false;
     }
     if (!now) {
-        msg(TEST_NOT_FOUND);
+        if (tellNotFound)
+            msg(TEST_NOT_FOUND);
         return false;
     }
-    visit.retake(now->billNo, now->billDate);
+    visit.retake(now->billNo, now->billDate, *shown);
     showPatient(*now);
     doctorPick->takeLoadedDoctor(loadedDoctor(now->doctor, doctorPick->DR_TEXT));
     pv().handOverVisit(refText, now->billDate);
@@ -87,23 +128,27 @@ QString loadedDoctor(const std::optional<QString> &billDoctor, const std::option
 }
 
 QString billRefusal(qint64 billNo, qint64 refNo, const QDate &billDay, qint64 billId, results::VisitAct act,
-                    bool *failed)
+                    bool *failed, const results::BillAsShown &shown, bool *changed)
 {
     results::LoadedVisit visit;
     visit.billNo = billNo;
     visit.refNo = refNo;
     visit.billDate = billDay;
     visit.billId = billId;
+    visit.shown = shown;
     QString error;
-    const results::VisitBillNow now = results::visitBillNow(visit, &error);
+    results::BillChange change;
+    const results::VisitBillNow now = results::visitBillNow(visit, &error, &change);
     *failed = now == results::VisitBillNow::Failed;
+    if (changed)
+        *changed = now == results::VisitBillNow::Changed;
     if (*failed)
         return error;
-    return results::visitBillRefusal(now, error, act);
+    return results::visitBillRefusal(now, error, act, change);
 }
 
 void printPreviewWhileBillStands(rpt::PrintOutcome outcome, qint64 billNo, std::optional<qint64> refNo, const QDate &billDay,
-                                 qint64 billId)
+                                 qint64 billId, const results::BillAsShown &shown, const std::function<void()> &onChanged)
 {
     if (outcome != rpt::PrintOutcome::Done || billNo <= 0 || !refNo)
         return;
@@ -111,12 +156,15 @@ void printPreviewWhileBillStands(rpt::PrintOutcome outcome, qint64 billNo, std::
     if (!preview)
         return;
     const qint64 ref = *refNo;
-    preview->addPrintCheck([billNo, ref, billDay, billId] {
+    preview->addPrintCheck([billNo, ref, billDay, billId, shown, onChanged] {
         bool failed = false;
-        const QString why = billRefusal(billNo, ref, billDay, billId, results::VisitAct::Print, &failed);
+        bool changed = false;
+        const QString why = billRefusal(billNo, ref, billDay, billId, results::VisitAct::Print, &failed, shown, &changed);
         if (why.isEmpty() && !failed)
             return true;
         msg(failed ? QStringLiteral("ERROR ") + why : why);
+        if (changed && onChanged)
+            onChanged();
         return false;
     });
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Pieces the descriptive, histopathology and blood report screens share.
 
+#include "results/visit_bill.h"
+
 #include <QDate>
 #include <QFont>
 #include <QString>
@@ -39,26 +41,36 @@ public:
     // `billNo` and `billDay`: the visit's bill as the load found it (0: a
     // report reopened without its bill); `billId` its identity, the row id of
     // its DSALE row, which a new number keeps (0: none).
+    // `shown`: the bill's header and the screen's test lines as the load read
+    // them, which a save or a print asks the bill as it stands against.
     void take(const QString &refText, const QString &dateText, qint64 billNo, const QDate &billDay,
-              qint64 billId = 0);
+              qint64 billId = 0, const results::BillAsShown &shown = {});
     void clear();
     bool loaded() const { return m_loaded; }
     // True when the boxes show this visit's reference and date.
     bool is(const QString &refText, const QString &dateText) const;
     qint64 billNo() const { return m_billNo; }
     QDate billDay() const { return m_billDay; }
+    QString refText() const { return m_ref; }
     qint64 billId() const { return m_billId; }
+    const results::BillAsShown &shown() const { return m_shown; }
     // The loaded visit's bill found again by its identity: its number and
-    // day as they stand now (another counter may have given it new ones).
-    void retake(qint64 billNo, const QDate &billDay);
+    // day as they stand now (another counter may have given it new ones),
+    // and its header and lines.
+    void retake(qint64 billNo, const QDate &billDay, const results::BillAsShown &shown);
 
 private:
     QString m_ref, m_date;
     qint64 m_billNo = 0;
     QDate m_billDay;
     qint64 m_billId = 0;
+    results::BillAsShown m_shown;
     bool m_loaded = false;
 };
+
+// The bill of test `testCode` as it stands now (billNo 0: none known, none
+// read). Nothing with `error` set when the read failed.
+std::optional<results::BillAsShown> testBillAsItStands(qint64 billNo, const QString &testCode, QString *error);
 
 // How a text-report screen comes to load a visit: the operator leaves the
 // reference box (or takes a date), or the screen opens on the visit handed
@@ -84,9 +96,23 @@ struct BillLine;
 // its bill's day. False when there is none to take: the visit has no bill
 // identity (nothing is told), or its bill no longer carries test `testCode`
 // under `refNo` (told).
+// `tellNotFound` false: a bill no longer carrying the test is not told (its
+// change was).
 bool takeHeldVisitAgain(LoadedReportVisit &visit, const QString &refText, std::optional<qint64> refNo,
                         const QString &testCode, results::ReportDoctorPick *doctorPick,
-                        const std::function<void(const BillLine &)> &showPatient);
+                        const std::function<void(const BillLine &)> &showPatient, bool tellNotFound = true);
+
+// The patient block a text screen shows of a visit: the bill's as it stands,
+// unless a saved report's (`saved`, its fields that were saved blank taking
+// the bill's) differs and the operator keeps it (results::billHeaderStands).
+results::BillHeader headerToShow(const results::BillHeader &bill, const std::optional<results::BillHeader> &saved);
+
+// Whether the visit a text screen holds lets `act` go, its bill asked as it
+// stands (billRefusal, its header and test lines against `visit.shown()`).
+// True when it goes (or the screen holds no bill); else the operator was
+// told, and `changed` is set when the bill stands but changed since the load
+// (the screen is then to go on it as it stands).
+bool billLetsActGo(const LoadedReportVisit &visit, const QString &refText, results::VisitAct act, bool *changed);
 
 // The doctor a text report's load takes: the one its bill carries now
 // (`billDoctor`), unless the bill names none (empty or SELF) and a report was
@@ -99,16 +125,20 @@ QString loadedDoctor(const std::optional<QString> &billDoctor, const std::option
 // (results::visitBillNow): it stands as loaded and is not cancelled. Empty
 // when it does; else what the operator is told, in the words of `act`
 // (results::visitBillRefusal), or, with `failed` set, why it could not be read.
+// With `shown` known, a bill whose header or test lines changed since is
+// refused too (results::billChangedMessage; `changed` set).
 QString billRefusal(qint64 billNo, qint64 refNo, const QDate &billDay, qint64 billId, results::VisitAct act,
-                    bool *failed);
+                    bool *failed, const results::BillAsShown &shown = {}, bool *changed = nullptr);
 
 // The preview window a text report's PRINT PREVIEW opened (`outcome` of its
 // sendOut) prints only while the visit's bill stands as loaded and is not
 // cancelled (billRefusal): bill
 // `billNo` under reference `refNo` on `billDay`, the bill `billId`. A report
 // without its bill (billNo 0) prints as it stands.
+// `onChanged` runs when the bill changed since the load (its header or lines).
 void printPreviewWhileBillStands(rpt::PrintOutcome outcome, qint64 billNo, std::optional<qint64> refNo, const QDate &billDay,
-                                 qint64 billId);
+                                 qint64 billId, const results::BillAsShown &shown = {},
+                                 const std::function<void()> &onChanged = {});
 
 // Why a report typed under `refText` and `dateText` may not be saved or
 // printed when it may otherwise be: TEST_NOT_FOUND unless they are the

@@ -295,9 +295,15 @@ TEST_F(ReloadAfterRenumber, HeldVisitLeftAgainTakesTheBillsHeaderAsItStands)
 
             // Back on the open screen: the reference left again, the header
             // walked by Enter to the doctor list and Enter there, SAVE, PRINT.
+            // The saved report's name or age that differs from the bill's is
+            // asked about: Enter takes the bill's.
             present(on.screen);
             responder.clear();
+            const bool headerDiffers = k.name != QString("MEENA RAO") || k.age != QString("35");
+            if (headerDiffers)
+                responder.answers.push_back(ScriptedResponder::Reply::Default);
             enterOn(on.refBox);
+            EXPECT_EQ(responder.questions.size(), headerDiffers ? 1 : 0) << responder.questions.join('|').toStdString();
             EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
             EXPECT_EQ(on.doctor->text(), k.doctor);
             EXPECT_EQ(on.name->text(), k.name);

@@ -89,6 +89,15 @@ LoadResult readVisit(const Request &request)
     Visit &visit = result.visit;
     fillHeader(lines.front(), request, visit);
     visit.identity.billId = reader.billIdentity(visit.identity.billNo);
+    QString billError;
+    if (const auto shown = results::billAsItStands(visit.identity.billNo, &billError)) {
+        visit.billShown = *shown;
+    } else {
+        result.outcome = Outcome::Failed;
+        result.error = billError;
+        result.visit = Visit{};
+        return result;
+    }
     detail::walkLines(reader, lines, request.trigger == Trigger::Reference, request.curTestName, visit);
     if (reader.failed()) {
         result.outcome = Outcome::Failed;

@@ -7,6 +7,8 @@
 //
 // Nothing here touches a widget or a process-wide value: a failed read leaves
 // the screen exactly as it was.
+#include "results/visit_bill.h"
+
 #include <QDate>
 #include <QString>
 #include <array>
@@ -103,6 +105,10 @@ struct Visit {
     std::vector<PrintChoice> printChoices;
     std::vector<GridRow> rows; // grid rows 1..n (rows[0] is grid row 1); the last one is "END"
     QString curTestName;       // CUR_TEST_NAME after the load
+    // The bill as the load read it (its header and test lines), and whether
+    // a saved header (title, age, unit and sex) was put back over its header.
+    results::BillAsShown billShown;
+    bool savedHeaderPut = false;
 };
 
 enum class Outcome {

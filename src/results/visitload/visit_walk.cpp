@@ -260,6 +260,8 @@ void Walk::singleTest(const Line &line)
     if (!rows.empty()) {
         if (const SavedHeader *h = m_reader.savedHeader(line.testCode)) {
             Header &hd = m_visit.header;
+            m_visit.savedHeaderPut = m_visit.savedHeaderPut || !h->S_NAME.isNull() || !h->AGE.isNull()
+                                     || !h->L_AGE.isNull();
             if (!h->SPECI.isNull())
                 hd.TXTSPECI = cellText(h->SPECI);
             if (!h->S_NAME.isNull())

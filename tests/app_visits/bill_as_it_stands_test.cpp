@@ -1,0 +1,463 @@
+// REPORT, the descriptive and the histopathology screens hold a visit while
+// the desk corrects its bill on bill modify: a save, print or preview asks
+// the bill as it stands, stores and prints nothing the first time, puts the
+// screen on the bill (header, tests, ranges by its sex) with what was typed
+// for its tests kept, and the next act stores and prints exactly that. And
+// one visit shows one header on every road that loads it.
+#include "support/visit_counters.h"
+
+#include "billing/bill_grid.h"
+#include "billing/bill_modify.h"
+#include "layouts/output.h"
+#include "support/bill_by_keys.h"
+#include "support/render_pdf.h"
+#include "support/report_visits.h"
+#include "support/result_screen.h"
+#include "textreports/descriptive_screen.h"
+#include "textreports/hist_screen.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+enum class Kind { Report, Descriptive, Hist };
+enum class Change { TestRemoved, TestReplaced, TitleAgeSex, Name };
+enum class Act { Save, Print, Preview };
+
+const QString CHANGED = "THE BILL OF THIS VISIT WAS CHANGED SINCE IT WAS LOADED";
+const QString KEPT = "THE SCREEN NOW SHOWS THE BILL AS IT STANDS, WHAT WAS TYPED FOR ITS TESTS KEPT";
+
+class BillAsItStands : public VisitCounters {
+protected:
+    void SetUp() override
+    {
+        VisitCounters::SetUp();
+        if (HasFatalFailure())
+            return;
+        Settings &s = settings();
+        s.D_PRINT_MOD = "D";
+        s.D_DUE_RPT = 1;
+        s.D_RPT_TY_RNTM = 0;
+        s.D_BL_CL = 0;   // no COLOUR PRINT question
+    }
+
+    static inline const KeyedBill SUNIL{"Mr. ", "SUNIL DAS", "45", "Yrs./M", {}, {}, "GENERAL",
+                                        {"HAEMOGLOBIN", "SGPT", "FNAC", "HISTOPATH"}};
+
+    static const char *testOf(Kind k)
+    {
+        return k == Kind::Report ? "SGPT" : k == Kind::Descriptive ? "FNAC" : "HISTOPATH";
+    }
+    static const char *tableOf(Kind k) { return k == Kind::Report ? "PER_DT" : k == Kind::Descriptive ? "PERG_DT" : "PERH_DT"; }
+
+    // Today's bill `ref` changed on bill modify and saved by the desk.
+    void onBillModify(const QString &ref, const std::function<void(FRMBILLE *)> &change)
+    {
+        auto *m = openScreen<FRMBILLE>();
+        findBill(m, ref, today());
+        ASSERT_TRUE(m->hasBill());
+        change(m);
+        printBy([m] { m->Command3->click(); }, true);
+        ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        m->closeScreen();
+        flushEvents();
+    }
+
+    // The line of `test` deleted on the modify grid (F7), and `added` typed
+    // on the first free row when given.
+    static void replaceLine(FRMBILLE *m, const QString &test, const QString &added)
+    {
+        FlexGrid *g = m->grid->MF2;
+        int row = -1;
+        for (int r = 1; r < g->rows() && row < 0; ++r)
+            if (g->textMatrix(r, 1).trimmed() == test)
+                row = r;
+        ASSERT_GT(row, 0) << test.toStdString();
+        g->setFocus();
+        g->setCurrentCell(row, 1);
+        pressKey(g, Qt::Key_F7);
+        if (added.isEmpty())
+            return;
+        int free = 1;
+        while (free < g->rows() && !g->textMatrix(free, 1).trimmed().isEmpty())
+            ++free;
+        g->setCurrentCell(free, 1);
+        typeTest(m, added);
+    }
+
+    void applyChange(const QString &ref, Kind k, Change c)
+    {
+        onBillModify(ref, [k, c](FRMBILLE *m) {
+            switch (c) {
+            case Change::TestRemoved:
+                replaceLine(m, testOf(k), {});
+                break;
+            case Change::TestReplaced:
+                replaceLine(m, testOf(k), "E.S.R.");
+                break;
+            case Change::TitleAgeSex:
+                m->txtmr->setText("Mrs. ");
+                m->txtage->setText("46");
+                m->txtyfm->setText("Yrs./F");
+                break;
+            case Change::Name:
+                m->txtname->setText("SUNIL DASS");
+                break;
+            }
+        });
+    }
+
+    // The grid row of SGPT's result line; -1 when it has none.
+    static int sgptRow(FRMRP *r)
+    {
+        for (int row = 1; row < r->MF3->rows(); ++row)
+            if (r->MF3->textMatrix(row, 1) == "SGPT (ALT)")
+                return row;
+        return -1;
+    }
+
+    int printedPages() const { return int(rpt::printedPdfFiles().size()); }
+    QString lastPrinted() const
+    {
+        const QStringList files = rpt::printedPdfFiles();
+        return files.isEmpty() ? QString() : pdfText(files.last());
+    }
+};
+
+// What the screen tells of the change, in the words of the act.
+QString toldOf(Kind k, Change c, Act a)
+{
+    const QString test = k == Kind::Report ? "SGPT" : k == Kind::Descriptive ? "FNAC" : "HISTOPATH";
+    QStringList what;
+    if (c == Change::TestRemoved || c == Change::TestReplaced)
+        what << "TESTS REMOVED: " + test;
+    if (c == Change::TestReplaced && k == Kind::Report)
+        what << "TESTS ADDED: E.S.R.";
+    if (c == Change::TitleAgeSex)
+        what << "THE PATIENT NOW: Mrs. SUNIL DAS 46 Yrs./F";
+    if (c == Change::Name)
+        what << "THE PATIENT NOW: Mr. SUNIL DASS 45 Yrs./M";
+    return CHANGED + " (" + what.join("; ") + "): " + (a == Act::Save || (k == Kind::Hist && a == Act::Preview) ? "NOTHING IS SAVED. " : "NOTHING IS PRINTED. ")
+           + KEPT;
+}
+
+} // namespace
+
+// (REPORT, descriptive, histopathology) x (test removed, replaced, title,
+// age and sex, name) x (save, print, preview) on the held visit.
+TEST_F(BillAsItStands, FirstActStoresNothingAndTakesTheBillTheNextStoresIt)
+{
+    const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+    for (Kind k : {Kind::Report, Kind::Descriptive, Kind::Hist})
+        for (Change c : {Change::TestRemoved, Change::TestReplaced, Change::TitleAgeSex, Change::Name})
+            for (Act a : {Act::Save, Act::Print, Act::Preview}) {
+                SCOPED_TRACE(testing::Message() << "screen " << int(k) << " change " << int(c) << " act " << int(a));
+                responder.clear();
+                const QString ref = billByKeys(responder, SUNIL);
+                const bool testGone = c == Change::TestRemoved || c == Change::TestReplaced;
+                const QString table = tableOf(k);
+                auto stored = [&](const QString &where = "1 = 1") {
+                    return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND %2").arg(table, where),
+                                 {ref.toLongLong()});
+                };
+                std::function<void()> act, actAgain;
+                Screen *screen = nullptr;
+                FRMRP *r = nullptr;
+                FRMGN *d = nullptr;
+                FRMHIST *h = nullptr;
+                if (k == Kind::Report) {
+                    r = loadVisitByRef(responder, ref, QDate::currentDate());
+                    screen = r;
+                    typeResult(r, "NHB", "12.5");
+                    typeResult(r, "N", "35");
+                    ASSERT_EQ(r->MF3->textMatrix(sgptRow(r), 3), "35");
+                    // PRINT and PRINT PREVIEW: the choice opened before the desk's change.
+                    auto press = [r](int key) {
+                        r->MF3->setFocus();
+                        pressF(r->MF3, key);
+                        flushEvents();
+                    };
+                    if (a != Act::Save) {
+                        press(a == Act::Print ? 10 : 11);
+                        ASSERT_TRUE(r->Frame1->isVisible()) << responder.messages.join('|').toStdString();
+                    }
+                    act = [this, r, a, press] {
+                        if (a == Act::Save)
+                            press(10);
+                        else
+                            printEveryTestTicked(responder, r);
+                    };
+                    actAgain = [this, r, a, press] {
+                        press(a == Act::Preview ? 11 : 10);
+                        if (!r->Frame1->isVisible())
+                            enterOnFocus();   // on PRINT PREVIEW
+                        flushEvents();
+                        printEveryTestTicked(responder, r);
+                    };
+                } else if (k == Kind::Descriptive) {
+                    d = openAndLoad<FRMGN>("FNAC", ref);
+                    screen = d;
+                    typeCell(d->MF3, 1, 2, "BENIGN CYST");
+                    QPushButton *b = a == Act::Save ? d->Command2 : a == Act::Print ? d->Command1 : d->Command6;
+                    act = actAgain = [b] {
+                        b->setFocus();
+                        if (b->text() == "PRINT")
+                            pressKey(b, Qt::Key_Space);
+                        else
+                            pressEnter(b);
+                        flushEvents();
+                    };
+                } else {
+                    h = openAndLoad<FRMHIST>("HISTOPATH", ref);
+                    screen = h;
+                    enterHistopathologyHeader(h, "BREAST LUMP");
+                    h->Text1->setFocus();
+                    h->Text1->selectAll();
+                    typeText(h->Text1, "Lump for 2 months");
+                    QPushButton *b = a == Act::Save ? h->Command2 : a == Act::Print ? h->Command1 : h->Command6;
+                    act = actAgain = [b] {
+                        b->setFocus();
+                        if (b->text() == "PRINT")
+                            pressKey(b, Qt::Key_Space);
+                        else
+                            pressEnter(b);
+                        flushEvents();
+                    };
+                }
+                const int storedBefore = stored();
+                const int printedMarks =
+                    count("SELECT COUNT(*) FROM SALES WHERE DREF = ? AND RPT_REM LIKE '%PRINTED%'", {ref});
+
+                ASSERT_NO_FATAL_FAILURE(applyChange(ref, k, c));
+                const int pagesBefore = printedPages();
+                present(screen);
+                responder.clear();
+                act();
+                EXPECT_EQ(responder.messages, QStringList{toldOf(k, c, a)});
+                EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
+                EXPECT_EQ(stored(), storedBefore);
+                EXPECT_EQ(printedPages(), pagesBefore);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE DREF = ? AND RPT_REM LIKE '%PRINTED%'", {ref}),
+                          printedMarks);
+
+                // The screen on the bill as it stands, what was typed kept.
+                if (r) {
+                    EXPECT_EQ(sgptRow(r) > 0, !testGone);
+                    EXPECT_EQ(r->MF3->textMatrix(resultRow(r->MF3, "NHB"), 3), "12.5");
+                    EXPECT_EQ(r->txtname->text(), c == Change::Name ? "SUNIL DASS" : "SUNIL DAS");
+                    EXPECT_EQ(r->txtyfm->text(), c == Change::TitleAgeSex ? "Yrs./F" : "Yrs./M");
+                    // 12.5 is out of the male range 13-17, inside the female 12-15.
+                    EXPECT_EQ(r->MF3->textMatrix(resultRow(r->MF3, "NHB"), 13),
+                              c == Change::TitleAgeSex ? "0" : "1");
+                    if (!testGone)
+                        EXPECT_EQ(r->MF3->textMatrix(sgptRow(r), 3), "35");
+                } else if (d) {
+                    EXPECT_EQ(d->MF3->textMatrix(1, 2), "BENIGN CYST");
+                    if (!testGone) {
+                        EXPECT_EQ(d->txtname->text(), c == Change::Name ? "SUNIL DASS" : "SUNIL DAS");
+                        EXPECT_EQ(d->txtmr->text(), c == Change::TitleAgeSex ? "Mrs. " : "Mr. ");
+                        EXPECT_EQ(d->txtage->text(), c == Change::TitleAgeSex ? "46" : "45");
+                        EXPECT_EQ(d->txtyfm->text(), c == Change::TitleAgeSex ? "Yrs./F" : "Yrs./M");
+                    }
+                } else {
+                    EXPECT_EQ(h->Text1->text(), "Lump for 2 months");
+                    if (!testGone) {
+                        EXPECT_EQ(h->txtname->text(), c == Change::Name ? "SUNIL DASS" : "SUNIL DAS");
+                        EXPECT_EQ(h->txtage->text(), c == Change::TitleAgeSex ? "46 Yrs./F" : "45 Yrs./M");
+                    }
+                }
+
+                // The next act stores and prints what the screen shows.
+                responder.clear();
+                actAgain();
+                if (k != Kind::Report && testGone) {
+                    EXPECT_EQ(responder.messages, QStringList{"TEST NOT FOUND FOR THIS ID"});
+                    EXPECT_EQ(stored(), storedBefore);
+                    EXPECT_EQ(printedPages(), pagesBefore);
+                } else {
+                    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+                    EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
+                    const QString name = c == Change::Name ? "SUNIL DASS" : "SUNIL DAS";
+                    const QString age = k == Kind::Hist ? (c == Change::TitleAgeSex ? "46 Yrs./F" : "45 Yrs./M")
+                                                        : (c == Change::TitleAgeSex ? "46" : "45");
+                    if (k == Kind::Report) {
+                        EXPECT_EQ(stored("TS_CODE = (SELECT TS_CODE FROM TSDT WHERE TEST_NAME = 'SGPT' LIMIT 1)"),
+                                  testGone ? 0 : 1);
+                        EXPECT_EQ(stored(QStringLiteral("TEST_V = '12.5' AND P_NAME = '%1' AND AGE = '%2' AND L_AGE = '%3' "
+                                                        "AND S_NAME = '%4'")
+                                             .arg(name, age, c == Change::TitleAgeSex ? "Yrs./F" : "Yrs./M",
+                                                  c == Change::TitleAgeSex ? "Mrs. " : "Mr. ")),
+                                  1);
+                    } else if (a == Act::Save || a == Act::Preview || k == Kind::Descriptive) {
+                        EXPECT_GT(stored(QStringLiteral("P_NAME = '%1'").arg(name)), 0);
+                        EXPECT_EQ(stored(QStringLiteral("P_NAME <> '%1'").arg(name)), 0);
+                        if (k == Kind::Hist)
+                            EXPECT_GT(stored(QStringLiteral("L_AGE = '%1'").arg(age)), 0);
+                        else
+                            EXPECT_GT(stored(QStringLiteral("AGE = '%1'").arg(age)), 0);
+                    }
+                    if (a == Act::Print || (k == Kind::Report && a == Act::Preview)) {
+                        EXPECT_EQ(printedPages(), pagesBefore + 1);
+                        const QString page = lastPrinted();
+                        EXPECT_TRUE(page.contains(name)) << page.toStdString();
+                        EXPECT_FALSE(page.contains(c == Change::Name ? "SUNIL DAS " : "SUNIL DASS"))
+                            << page.toStdString();
+                        if (k == Kind::Report) {
+                            EXPECT_EQ(page.contains("SGPT"), !testGone) << page.toStdString();
+                            EXPECT_EQ(page.contains("12 - 15") || page.contains("12-15"), c == Change::TitleAgeSex)
+                                << page.toStdString();
+                        }
+                    }
+                }
+                closeScreens();
+                flushEvents();
+                (void)today;
+            }
+}
+
+namespace {
+
+enum class Road { Fresh, HeldAgain, HandedOver };
+enum class Saved { SameAsBill, DiffersYes, DiffersNo };
+
+} // namespace
+
+// (the three screens) x (fresh load, held visit loaded again, hand-over) x
+// (saved header equal to the bill's, differing and the bill's taken, differing
+// and the saved kept): the question only when they differ; the header shown,
+// stored and its range by the answer.
+TEST_F(BillAsItStands, OneHeaderOnEveryRoadAskedOnlyWhenSavedAndBillDiffer)
+{
+    for (Kind k : {Kind::Report, Kind::Descriptive, Kind::Hist})
+        for (Road road : {Road::Fresh, Road::HeldAgain, Road::HandedOver})
+            for (Saved saved : {Saved::SameAsBill, Saved::DiffersYes, Saved::DiffersNo}) {
+                SCOPED_TRACE(testing::Message() << "screen " << int(k) << " road " << int(road) << " saved "
+                                                << int(saved));
+                responder.clear();
+                const QString ref = billByKeys(responder, SUNIL);
+                const QString table = tableOf(k);
+                FRMRP *r = nullptr;
+                FRMGN *d = nullptr;
+                FRMHIST *h = nullptr;
+                // The report saved under the bill's header as it was.
+                if (k == Kind::Report) {
+                    r = loadVisitByRef(responder, ref, QDate::currentDate());
+                    typeResult(r, "NHB", "12.5");
+                    ASSERT_TRUE(r->saveForPrint(false)) << responder.messages.join('|').toStdString();
+                } else if (k == Kind::Descriptive) {
+                    d = openAndLoad<FRMGN>("FNAC", ref);
+                    typeCell(d->MF3, 1, 2, "BENIGN CYST");
+                    ASSERT_TRUE(d->saveReport(true)) << responder.messages.join('|').toStdString();
+                } else {
+                    h = openAndLoad<FRMHIST>("HISTOPATH", ref);
+                    enterHistopathologyHeader(h, "BREAST LUMP");
+                    h->Text1->setFocus();
+                    h->Text1->selectAll();
+                    typeText(h->Text1, "Lump");
+                    ASSERT_TRUE(h->SAVEP()) << responder.messages.join('|').toStdString();
+                }
+                ASSERT_GT(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND AGE = '45'")
+                                    .arg(k == Kind::Hist ? "PERH_DT" : table)
+                                    .replace("AGE = '45'", k == Kind::Hist ? "L_AGE = '45 Yrs./M'" : "AGE = '45'"),
+                                {ref.toLongLong()}),
+                          0);
+                const bool differs = saved != Saved::SameAsBill;
+                if (differs)
+                    ASSERT_NO_FATAL_FAILURE(applyChange(ref, k, Change::TitleAgeSex));
+                if (road != Road::HeldAgain) {
+                    closeScreens();
+                    flushEvents();
+                }
+                responder.clear();
+                if (differs)
+                    responder.answers.push_back(saved == Saved::DiffersYes ? ScriptedResponder::Reply::Default
+                                                                           : ScriptedResponder::Reply::No);
+                // The visit loaded again by the road.
+                if (k == Kind::Report) {
+                    if (road == Road::HandedOver) {
+                        pv().handOverReportRow(ref, today());
+                        r = openScreen<FRMRP>();
+                        flushEvents();
+                    } else if (road == Road::Fresh) {
+                        r = loadVisitByRef(responder, ref, QDate::currentDate());
+                    } else {
+                        present(r);
+                        typeReference(r, ref);
+                    }
+                    ASSERT_TRUE(r->visit.loaded());
+                } else if (k == Kind::Descriptive) {
+                    if (road == Road::HandedOver) {
+                        pv().CUR_TEST_NAME = "FNAC";
+                        pv().handOverVisit(ref, QDate::currentDate());
+                        d = openScreen<FRMGN>();
+                        flushEvents();
+                    } else if (road == Road::Fresh) {
+                        d = openAndLoad<FRMGN>("FNAC", ref);
+                    } else {
+                        present(d);
+                        typeVisitReference(d, ref);
+                    }
+                } else {
+                    if (road == Road::HandedOver) {
+                        pv().CUR_TEST_NAME = "HISTOPATH";
+                        pv().handOverVisit(ref, QDate::currentDate());
+                        h = openScreen<FRMHIST>();
+                        flushEvents();
+                    } else if (road == Road::Fresh) {
+                        h = openAndLoad<FRMHIST>("HISTOPATH", ref);
+                    } else {
+                        present(h);
+                        typeVisitReference(h, ref);
+                    }
+                }
+                const QString savedText = k == Kind::Hist ? "SUNIL DAS 45 Yrs./M" : "Mr. SUNIL DAS 45 Yrs./M";
+                const QString billText = k == Kind::Hist ? "SUNIL DAS 46 Yrs./F" : "Mrs. SUNIL DAS 46 Yrs./F";
+                const QString question = QStringLiteral("THE SAVED REPORT READS %1, THE BILL NOW READS %2. TAKE THE "
+                                                        "BILL'S AS IT STANDS? (NO: KEEP THE SAVED REPORT'S)")
+                                             .arg(savedText, billText);
+                EXPECT_EQ(responder.questions, differs ? QStringList{question} : QStringList{});
+                EXPECT_TRUE(responder.unexpected.isEmpty()) << responder.unexpected.join('|').toStdString();
+                EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+                const bool female = saved == Saved::DiffersYes;
+
+                // What the screen shows, stores and prints follows the answer.
+                responder.clear();
+                if (r) {
+                    EXPECT_EQ(r->txtmr->text(), female ? "Mrs. " : "Mr. ");
+                    EXPECT_EQ(r->txtage->text(), female ? "46" : "45");
+                    EXPECT_EQ(r->txtyfm->text(), female ? "Yrs./F" : "Yrs./M");
+                    EXPECT_EQ(r->MF3->textMatrix(resultRow(r->MF3, "NHB"), 3), "12.5");
+                    ASSERT_TRUE(r->saveForPrint(false)) << responder.messages.join('|').toStdString();
+                    EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ? AND TEST_V = '12.5' AND S_NAME = ? "
+                                    "AND AGE = ? AND L_AGE = ? AND D_BL_YN = ?",
+                                    {ref.toLongLong(), female ? "Mrs. " : "Mr. ", female ? "46" : "45",
+                                     female ? "Yrs./F" : "Yrs./M", female ? 0 : 1}),
+                              1);
+                } else if (d) {
+                    EXPECT_EQ(d->txtmr->text(), female ? "Mrs. " : "Mr. ");
+                    EXPECT_EQ(d->txtage->text(), female ? "46" : "45");
+                    EXPECT_EQ(d->txtyfm->text(), female ? "Yrs./F" : "Yrs./M");
+                    EXPECT_EQ(d->MF3->textMatrix(1, 2), "BENIGN CYST");
+                    ASSERT_TRUE(d->saveReport(true)) << responder.messages.join('|').toStdString();
+                    EXPECT_GT(count("SELECT COUNT(*) FROM PERG_DT WHERE REF_NO = ? AND S_NAME = ? AND AGE = ? "
+                                    "AND L_AGE = ?",
+                                    {ref.toLongLong(), female ? "Mrs. " : "Mr. ", female ? "46" : "45",
+                                     female ? "Yrs./F" : "Yrs./M"}),
+                              0);
+                } else {
+                    EXPECT_EQ(h->txtage->text(), female ? "46 Yrs./F" : "45 Yrs./M");
+                    EXPECT_EQ(h->Text1->text(), "Lump");
+                    ASSERT_TRUE(h->SAVEP()) << responder.messages.join('|').toStdString();
+                    EXPECT_GT(count("SELECT COUNT(*) FROM PERH_DT WHERE REF_NO = ? AND L_AGE = ?",
+                                    {ref.toLongLong(), female ? "46 Yrs./F" : "45 Yrs./M"}),
+                              0);
+                }
+                EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND P_NAME <> 'SUNIL DAS'")
+                                    .arg(table),
+                                {ref.toLongLong()}),
+                          0);
+                closeScreens();
+                flushEvents();
+            }
+}
