@@ -126,7 +126,11 @@ private:
 // act. The notice's own close is its CANCEL; a message's is its own.
 class ClosesRefused : public QObject {
 public:
-    ~ClosesRefused() override { QCoreApplication::instance()->removeEventFilter(this); }
+    ~ClosesRefused() override
+    {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override
