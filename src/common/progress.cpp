@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -120,12 +121,43 @@ private:
     std::function<void()> m_painted;
 };
 
+// A window the window system closes (Alt+F4, its title bar's close) while
+// an act runs is refused: closing it would take the screens from under the
+// act. The notice's own close is its CANCEL; a message's is its own.
+class ClosesRefused : public QObject {
+public:
+    ~ClosesRefused() override
+    {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (e->type() != QEvent::Close || !e->spontaneous() || !obj->isWidgetType() || qobject_cast<QDialog *>(obj))
+            return false;
+        e->ignore();
+        return true;
+    }
+};
+
+std::unique_ptr<ClosesRefused> &closesRefused()
+{
+    static std::unique_ptr<ClosesRefused> refused;
+    return refused;
+}
+
 } // namespace
 
 ProgressRun::ProgressRun(const QString &label, QWidget *parent)
     : m_label(label), m_parent(parent), m_started(std::make_unique<QElapsedTimer>())
 {
     m_started->start();
+    if (liveRuns().empty() && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        closesRefused() = std::make_unique<ClosesRefused>();
+        QCoreApplication::instance()->installEventFilter(closesRefused().get());
+    }
     liveRuns().push_back(this);
     // The window system shows it now, while the work begins.
     waitCursor(true);
@@ -140,6 +172,8 @@ void ProgressRun::makeWayForMessage()
 ProgressRun::~ProgressRun()
 {
     liveRuns().erase(std::remove(liveRuns().begin(), liveRuns().end(), this), liveRuns().end());
+    if (liveRuns().empty())
+        closesRefused().reset();
     m_letGo.reset();
     delete m_dialog;
     waitCursor(false);
@@ -151,6 +185,15 @@ ProgressFn ProgressRun::callback()
 }
 
 bool ProgressRun::cancelled() const { return m_cancelled; }
+
+void ProgressRun::setLabel(const QString &label)
+{
+    if (label == m_label)
+        return;
+    m_label = label;
+    if (m_dialog)
+        m_dialog->setLabelText(label);
+}
 
 void ProgressRun::waitCursor(bool on)
 {
@@ -342,6 +385,7 @@ void showWaitsOnScreen()
 bool dbWorkAside(ProgressRun &run, const std::function<void()> &work)
 {
     db::Aside aside;
+    const QString label = run.label();
     waitAside(
         [&] {
             db::Aside::Within within(aside);
@@ -351,8 +395,10 @@ bool dbWorkAside(ProgressRun &run, const std::function<void()> &work)
             // Once its commit began the work can no longer be stopped.
             if (aside.committing())
                 run.setCancellable(false);
+            run.setLabel(aside.heldByAnotherCounter() ? label + QLatin1Char('\n') + HELD_BY_ANOTHER_COUNTER : label);
             return run.step(done, total);
         },
         0, [&aside] { aside.stop(); });
+    run.setLabel(label);
     return !aside.stopped();
 }

@@ -48,6 +48,9 @@ public:
     void setCancellable(bool on);
     // The dialog, once shown (null before).
     QProgressDialog *dialog() const { return m_dialog; }
+    // What the dialog says; changed while it shows.
+    QString label() const { return m_label; }
+    void setLabel(const QString &label);
 
     // A message or question is about to be shown: every run's notice and
     // wait cursor make way for it, as when its work is through (they come
@@ -96,13 +99,18 @@ bool waitAside(const std::function<void()> &work, const ProgressFn &progress, qi
 // work (to hold it there while they watch the windows). None in the program.
 void setOnWorkAside(std::function<void()> hook);
 
+// What the notice of work aside adds while the work waits for another
+// counter's lock.
+inline const QString HELD_BY_ANOTHER_COUNTER = QStringLiteral("ANOTHER COUNTER IS USING THE DATA: WAITING FOR IT");
+
 // `work` (statements through db::, on connections of its own thread) run
 // on a thread of its own while `run` shows the wait and keeps the windows
-// painting. CANCEL stops it: its statement is interrupted, every statement
-// after is refused and a transaction it began is rolled back, until the
-// commit of its transaction begins; from then on CANCEL is no longer
-// offered and the work runs to its end. True when the work ran to its end
-// (whatever it found); false when CANCEL stopped it.
+// painting. CANCEL stops it: its statement is interrupted (a wait for
+// another counter's lock too, which the notice names while it lasts),
+// every statement after is refused and a transaction it began is rolled
+// back, until the commit of its transaction begins; from then on CANCEL is
+// no longer offered and the work runs to its end. True when the work ran
+// to its end (whatever it found); false when CANCEL stopped it.
 bool dbWorkAside(ProgressRun &run, const std::function<void()> &work);
 
 // A read held up by another counter (db::tryWhileHeld) shows the wait: the

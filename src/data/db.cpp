@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -38,6 +40,9 @@ struct AsideState {
     int busyWaitMs = BUSY_WAIT_MS;
     std::mutex mutex;
     QHash<QString, sqlite3 *> handles;   // by connection name
+    // When a statement of the work last waited for another counter's lock
+    // (ms of the steady clock; -1: never).
+    std::atomic<qint64> heldAt{-1};
 };
 
 namespace {
@@ -55,6 +60,37 @@ bool asideMayCommit()
     int running = AsideState::Running;
     t_aside->phase.compare_exchange_strong(running, AsideState::Committing);
     return t_aside->phase != AsideState::Stopped;
+}
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int &asideBusyWait();
+
+// The wait of work aside for another counter's lock: in short sleeps, for
+// as long as the window's thread would wait, and no longer once the work
+// was stopped (an interrupt does not end a busy wait).
+int asideBusy(void *arg, int count)
+{
+    auto *aside = static_cast<AsideState *>(arg);
+    static thread_local qint64 since = 0;
+    const qint64 now = steadyMs();
+    if (count == 0)
+        since = now;
+    if (aside->phase == AsideState::Stopped || now - since >= asideBusyWait())
+        return 0;
+    aside->heldAt = now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 1;
+}
+
+void waitAsideWhenBusy(sqlite3 *h)
+{
+    if (t_aside && h)
+        sqlite3_busy_handler(h, asideBusy, t_aside);
 }
 
 void adoptAsideHandle(const QString &name, sqlite3 *h)
@@ -390,6 +426,7 @@ QSqlDatabase conn(File f, QString *error)
             *error = QStringLiteral("CANNOT OPEN DATABASE %1: %2").arg(path, database.lastError().text());
         return {};
     }
+    waitAsideWhenBusy(handleOf(database));
     QSqlQuery pragma(database);
     pragma.exec("PRAGMA foreign_keys=OFF");
     // Safe on power loss: FULL with the rollback journal, NORMAL with WAL.
@@ -753,8 +790,10 @@ void setBusyWait(int ms)
         if (!QSqlDatabase::contains(name))
             continue;
         QSqlDatabase database = QSqlDatabase::database(name, false);
-        if (sqlite3 *h = handleOf(database))
+        if (sqlite3 *h = handleOf(database)) {
             sqlite3_busy_timeout(h, ms);
+            waitAsideWhenBusy(h);
+        }
         database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(ms));
     }
 }
@@ -1130,6 +1169,11 @@ bool Aside::stop()
 }
 
 bool Aside::stopped() const { return d->phase == AsideState::Stopped; }
+bool Aside::heldByAnotherCounter() const
+{
+    const qint64 at = d->heldAt;
+    return at >= 0 && steadyMs() - at < 200;
+}
 bool Aside::committing() const { return d->phase == AsideState::Committing; }
 
 Aside::Within::Within(Aside &aside) : m_aside(aside)

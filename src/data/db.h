@@ -180,6 +180,9 @@ public:
     bool stopped() const;
     // The commit of its transaction began.
     bool committing() const;
+    // A statement of the work waits now for another counter's lock (the
+    // work's wait ends when it is stopped, as its statement does).
+    bool heldByAnotherCounter() const;
 
     // On the work's thread, for the length of the work.
     class Within {

@@ -7,7 +7,8 @@
 // seen painting while that work runs, whatever the machine's speed; the
 // work the act steps through on the window's thread turns the loop at every
 // step. The notice shows at once, takes keys at once, and the windows are
-// repainted at every report while one lives.
+// repainted at every report while one lives, unless the watch keeps the
+// program's own timings; as it ends it puts back the timings it found.
 #include "common/progress.h"
 #include "support/progress_watch.h"
 
@@ -26,11 +27,13 @@ public:
     // How many turns with the notice up work aside is held for.
     static constexpr int HELD_TURNS = 3;
 
-    ActWatch()
+    enum Timings { Quick, ProgramsOwn };
+
+    explicit ActWatch(Timings timings = Quick)
     {
-        ProgressRun::setShowAfterMs(0);
-        ProgressRun::setRepaintEveryMs(0);
-        ProgressRun::setKeysAfterMs(0);
+        if (timings == Quick)
+            NoticeTimings::quick();
+        m_since.start();
         QCoreApplication::instance()->installEventFilter(this);
         m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { turn(); });
@@ -42,9 +45,7 @@ public:
         setOnWorkAside({});
         m_timer.stop();
         QCoreApplication::instance()->removeEventFilter(this);
-        ProgressRun::setShowAfterMs(500);
-        ProgressRun::setRepaintEveryMs(40);
-        ProgressRun::setKeysAfterMs(250);
+        m_found.restore();
     }
     ActWatch(const ActWatch &) = delete;
     ActWatch &operator=(const ActWatch &) = delete;
@@ -53,6 +54,9 @@ public:
     int noticeTurns() const { return m_noticeTurns; }
     int cursorTurns() const { return m_cursorTurns; }
     int noticePaints() const { return m_paints; }
+    // Milliseconds from the watch's start to the first turn with a notice
+    // up (-1: none).
+    qint64 noticeAfterMs() const { return m_noticeAfter; }
     // How often a notice went away.
     int noticeHides() const { return m_hides; }
     QString label() const { return m_label; }
@@ -82,6 +86,8 @@ private:
             return;
         if (m_label.isEmpty())
             m_label = d->labelText();
+        if (m_noticeAfter < 0)
+            m_noticeAfter = m_since.elapsed();
         ++m_noticeTurns;
         const QCursor *cursor = QGuiApplication::overrideCursor();
         if (cursor && cursor->shape() == Qt::WaitCursor)
@@ -100,6 +106,9 @@ private:
             m_inVain = true;
     }
 
+    NoticeTimings m_found;
+    QElapsedTimer m_since;
+    qint64 m_noticeAfter = -1;
     QTimer m_timer;
     std::atomic<int> m_noticeTurns{0};
     std::atomic<int> m_cursorTurns{0};

@@ -24,12 +24,13 @@
 #include "stock/stock_register_panel.h"
 #include "stock/stock_register_screen.h"
 #include "support/fixture.h"
+#include "support/held_lock.h"
 #include "support/keys.h"
+#include "support/typed_ahead.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -38,6 +39,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QPointer>
 #include <QUuid>
 
 #include <algorithm>
@@ -171,6 +174,7 @@ struct LongAct {
     int key;
     std::function<void(LongActs &)> check;
     Work work = Work::Aside;
+    bool closesItsScreen = false;   // as it ends well
 };
 
 void PrintTo(const LongAct &act, std::ostream *os) { *os << act.name; }
@@ -324,7 +328,8 @@ const LongAct ACTS[] = {
          return child<QPushButton>(s, "Command1");
      },
      Qt::Key_Space,
-     [](LongActs &t) { EXPECT_EQ(t.responder.messages, QStringList{"DATA BACKUP TAKEN SUCCESSFULLY"}); }},
+     [](LongActs &t) { EXPECT_EQ(t.responder.messages, QStringList{"DATA BACKUP TAKEN SUCCESSFULLY"}); },
+     Work::Aside, true},
     {"StartRestoration",
      [](LongActs &t) -> QWidget * {
          logInAs(QStringLiteral("SUADM"));
@@ -336,7 +341,8 @@ const LongAct ACTS[] = {
          return child<QPushButton>(s, "Command1");
      },
      Qt::Key_Space,
-     [](LongActs &t) { EXPECT_EQ(t.responder.messages, QStringList{"DATA RESTORED SUCCESSFULLY"}); }},
+     [](LongActs &t) { EXPECT_EQ(t.responder.messages, QStringList{"DATA RESTORED SUCCESSFULLY"}); },
+     Work::Aside, true},
 };
 
 class EveryLongAct : public LongActs, public ::testing::WithParamInterface<LongAct> {};
@@ -369,6 +375,70 @@ TEST_P(EveryLongAct, ShowsItsWaitAndPaintsWhileItRuns)
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(ActWatch::notice(), nullptr);
+    act.check(*this);
+}
+
+namespace {
+
+// Closes a window as the window system does (Alt+F4, its title bar's close),
+// given to the program as the act's key is pressed and again at the first
+// paint of its notice.
+class CloseAsTheWaitBegins : public QObject {
+public:
+    explicit CloseAsTheWaitBegins(QWidget *window) : m_window(window)
+    {
+        close();
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~CloseAsTheWaitBegins() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int given() const { return m_given; }
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && m_given == 1 && qobject_cast<QProgressDialog *>(obj))
+            close();
+        return false;
+    }
+
+private:
+    void close()
+    {
+        if (m_window && m_window->windowHandle()) {
+            closedByWindowSystem(m_window->windowHandle());
+            ++m_given;
+        }
+    }
+    QPointer<QWidget> m_window;
+    int m_given = 0;
+};
+
+} // namespace
+
+// The act's window closed as its wait begins: the program lives, the close
+// is refused while the act runs (the window stays unless the act's own end
+// closes it), and the act ends whole.
+TEST_P(EveryLongAct, AWindowClosedAsItsWaitBeginsWaitsForTheAct)
+{
+    const LongAct &act = GetParam();
+    QWidget *target = act.prepare(*this);
+    ASSERT_NE(target, nullptr);
+    const QPointer<QWidget> window = target->window();
+    responder.messages.clear();
+    {
+        ActWatch watch;
+        if (act.key == Qt::Key_Space)
+            target->setFocus();
+        CloseAsTheWaitBegins closing(window);
+        pressKey(target, act.key);
+        flushEvents();
+        EXPECT_EQ(closing.given(), 2);
+        EXPECT_GT(watch.noticePaints(), 0);
+    }
+    if (!act.closesItsScreen) {
+        ASSERT_FALSE(window.isNull());
+        EXPECT_TRUE(window->isVisible());
+    }
     act.check(*this);
 }
 
@@ -523,3 +593,69 @@ TEST_P(CancelledDelete, StopsBeforeItsCommitAndDeletesNothing)
 
 INSTANTIATE_TEST_SUITE_P(LongActs, CancelledDelete, ::testing::ValuesIn(CANCELLED),
                          [](const ::testing::TestParamInfo<Cancelled> &info) { return std::string(info.param.name); });
+
+// Another counter holds the write lock throughout: the notice says the
+// delete waits for it, CANCEL ends the wait within a second, nothing is
+// deleted and the operator is told.
+TEST_P(CancelledDelete, WaitingForAnotherCounterEndsWithinASecondOfCancel)
+{
+    const Cancelled &c = GetParam();
+    QWidget *target = c.prepare(*this);
+    const int before = bills();
+    const QString purchases = "SELECT COUNT(*) FROM PUR";
+    const int purchaseLines = db::scalar(db::File::Data, purchases).toInt();
+    HeldLock other(db::conn(db::File::Data).databaseName(), HeldLock::Reserved);
+    ASSERT_TRUE(other.held());
+    responder.answer({true});
+    QString named;
+    QElapsedTimer sinceCancel;
+    {
+        ActWatch watch;
+        setOnWorkAside({});
+        QTimer cancel;
+        cancel.setInterval(0);
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            QProgressDialog *d = ActWatch::notice();
+            if (!d || sinceCancel.isValid() || !d->labelText().contains(HELD_BY_ANOTHER_COUNTER))
+                return;
+            named = d->labelText();
+            auto *button = d->findChild<QPushButton *>();
+            button->setFocus();
+            sinceCancel.start();
+            pressKey(button, Qt::Key_Space);
+        });
+        cancel.start();
+        target->setFocus();
+        pressKey(target, Qt::Key_Space);
+        flushEvents();
+    }
+    ASSERT_TRUE(sinceCancel.isValid()) << "the notice never named the wait";
+    const qint64 took = sinceCancel.elapsed();
+    EXPECT_LT(took, 1000);
+    EXPECT_EQ(responder.messages, QStringList{c.said});
+    other.release();
+    EXPECT_EQ(bills(), before);
+    EXPECT_EQ(db::scalar(db::File::Data, purchases).toInt(), purchaseLines);
+}
+
+// On the program's own timings (no watch's), the notice of DELETE RECORDS
+// shows within a second of its key, and the delete ends as it should.
+TEST_F(LongActs, TheNoticeShowsWithinASecondOfTheKey)
+{
+    const LongAct &act = *std::find_if(std::begin(ACTS), std::end(ACTS),
+                                       [](const LongAct &a) { return std::string(a.name) == "DeleteRecords"; });
+    QWidget *target = act.prepare(*this);
+    responder.messages.clear();
+    qint64 after = -1;
+    {
+        ActWatch watch(ActWatch::ProgramsOwn);
+        target->setFocus();
+        pressKey(target, act.key);
+        flushEvents();
+        after = watch.noticeAfterMs();
+        EXPECT_FALSE(watch.heldInVain());
+    }
+    EXPECT_GE(after, 0);
+    EXPECT_LT(after, 1000);
+    act.check(*this);
+}

@@ -7,11 +7,13 @@
 #include "app/backup_restore.h"
 #include "common/progress.h"
 #include "common/screens.h"
+#include "data/db.h"
 #include "support/fixture.h"
 #include "support/keys.h"
 #include "support/typed_ahead.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -200,4 +202,97 @@ TEST_F(NoticeKeys, AMessageMakesTheNoticeAndTheCursorGo)
     EXPECT_FALSE(seen.cursor);
     EXPECT_FALSE(seen.notice);
     EXPECT_TRUE(back);
+}
+
+// A new notice takes no key for its first quarter second: Esc pressed 0.1 s
+// after it showed goes nowhere; Esc once it has been up a while is CANCEL.
+TEST_F(NoticeKeys, ANewNoticeTakesNoKeyForAQuarterSecond)
+{
+    const int own = ProgressRun::keysAfterMs();
+    QWidget screen;
+    screen.show();
+    present(&screen);
+    ActWatch watch;
+    ProgressRun::setKeysAfterMs(own);
+    QElapsedTimer shown;
+    bool early = false, cancelledEarly = true, cancelled = false, stopped = false;
+    std::atomic<bool> late{false};
+    {
+        ProgressRun run(QStringLiteral("WORKING"), &screen);
+        QTimer esc;
+        esc.setInterval(0);
+        QObject::connect(&esc, &QTimer::timeout, [&] {
+            QProgressDialog *d = ActWatch::notice();
+            if (!d)
+                return;
+            if (!shown.isValid())
+                shown.start();
+            if (!early && shown.elapsed() >= 100) {
+                pressKey(d, Qt::Key_Escape);
+                early = true;
+                cancelledEarly = run.cancelled();
+            } else if (early && !late && shown.elapsed() >= 100 + own + 300) {
+                pressKey(d, Qt::Key_Escape);
+                late = true;
+            }
+        });
+        esc.start();
+        waitAside([&] { untilTurned(watch, [&] { return late.load(); }, 2); }, run.callback(), 0,
+                  [&] { stopped = true; });
+        cancelled = run.cancelled();
+    }
+    EXPECT_TRUE(early);
+    EXPECT_FALSE(cancelledEarly);
+    EXPECT_TRUE(late);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(stopped);
+}
+
+// Once the commit of the work aside began, CANCEL is greyed: pressed then,
+// it stops nothing, and the work's change stands as the act tells it.
+TEST_F(NoticeKeys, CancelIsGreyedOnceTheCommitBegan)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DSALE (BILL_NO, BILL_DT, DREF) VALUES (1, '2026-03-01', '1')"));
+    QWidget screen;
+    screen.show();
+    present(&screen);
+    ActWatch watch;
+    std::atomic<bool> committed{false}, pressed{false};
+    int turnsAtCommit = -1;
+    bool greyed = false, whole = false, cancelled = true;
+    {
+        ProgressRun run(QStringLiteral("DELETING THE RECORDS"), &screen);
+        QTimer cancel;
+        cancel.setInterval(0);
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            QProgressDialog *d = ActWatch::notice();
+            if (!d || !committed || pressed)
+                return;
+            if (turnsAtCommit < 0) {
+                turnsAtCommit = watch.noticeTurns();
+                return;
+            }
+            if (watch.noticeTurns() < turnsAtCommit + 2)
+                return;
+            auto *button = d->findChild<QPushButton *>();
+            greyed = !button->isEnabled();
+            button->setFocus();
+            pressKey(button, Qt::Key_Space);
+            pressed = true;
+        });
+        cancel.start();
+        whole = dbWorkAside(run, [&] {
+            db::Transaction t(db::File::Data);
+            if (t.ok() && db::exec(db::File::Data, "DELETE FROM DSALE") && t.commit())
+                committed = true;
+            untilTurned(watch, [&] { return pressed.load(); }, 3);
+        });
+        cancelled = run.cancelled();
+    }
+    EXPECT_TRUE(committed);
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(greyed);
+    EXPECT_FALSE(cancelled);
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").toInt(), 0);
 }

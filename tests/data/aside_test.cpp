@@ -5,14 +5,35 @@
 // stopped and its change stands.
 #include "data/db.h"
 #include "support/fixture.h"
+#include "support/held_lock.h"
 
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
 
 int bills() { return db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").toInt(); }
+
+QString dataFile() { return db::conn(db::File::Data).databaseName(); }
+
+// Until `done` holds, at most 10 s (so that a wait in vain fails the test
+// instead of hanging it).
+bool until(const std::function<bool()> &done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
 
 // Hands the work and the window's thread the turn, one after the other.
 class Turns {
@@ -124,3 +145,122 @@ TEST_F(WorkAside, ItsConnectionsAreItsOwnAndCloseAsItLeaves)
     for (const QString &name : QSqlDatabase::connectionNames())
         EXPECT_FALSE(name.contains('@')) << name.toStdString();
 }
+
+// Another counter holds the write lock a moment (a save of 300 ms): the
+// work's delete waits for it and commits.
+TEST_F(WorkAside, WaitsForAnotherCountersBriefWriteLock)
+{
+    HeldLock other(dataFile(), HeldLock::Reserved);
+    ASSERT_TRUE(other.held());
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.release();
+    });
+    db::Aside aside;
+    bool committed = false;
+    QString error;
+    std::thread work([&] {
+        db::Aside::Within within(aside);
+        db::Transaction t(db::File::Data);
+        committed = t.ok() && db::exec(db::File::Data, "DELETE FROM DSALE", {}, &error) && t.commit(&error);
+        if (!t.ok())
+            error = t.error();
+    });
+    work.join();
+    release.join();
+    EXPECT_TRUE(committed) << error.toStdString();
+    EXPECT_FALSE(aside.stopped());
+    EXPECT_EQ(bills(), 0);
+}
+
+namespace {
+
+// A piece of work whose statement takes long: under way when it is stopped.
+struct LongStatement {
+    const char *what;
+    std::optional<HeldLock::Kind> otherCounter;   // the lock another counter holds throughout
+    // The work: true when it did what it was for.
+    std::function<bool(QString *error)> work;
+};
+
+void PrintTo(const LongStatement &c, std::ostream *os) { *os << c.what; }
+
+const LongStatement LONG_STATEMENTS[] = {
+    {"a long read", std::nullopt,
+     [](QString *error) {
+         return db::scalar(db::File::Data,
+                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 10000000) "
+                           "SELECT COUNT(*) FROM c",
+                           {}, error)
+             .isValid();
+     }},
+    {"a delete waiting for another counter's save", HeldLock::Reserved,
+     [](QString *error) {
+         db::Transaction t(db::File::Data);
+         if (!t.ok()) {
+             *error = t.error();
+             return false;
+         }
+         return db::exec(db::File::Data, "DELETE FROM DSALE", {}, error) && t.commit(error);
+     }},
+    {"a read waiting for another counter's commit", HeldLock::Exclusive,
+     [](QString *error) { return db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE", {}, error).isValid(); }},
+};
+
+class StoppedAside : public WorkAside, public ::testing::WithParamInterface<LongStatement> {};
+
+} // namespace
+
+// Stopped while its statement is under way (a long read, or a wait for
+// another counter's lock, which the work tells while it lasts), the work
+// ends within a second, refused, and nothing is changed.
+TEST_P(StoppedAside, EndsWithinASecondOfTheStop)
+{
+    const LongStatement &c = GetParam();
+    const QString file = dataFile();
+    std::optional<HeldLock> other;
+    if (c.otherCounter) {
+        other.emplace(file, *c.otherCounter);
+        ASSERT_TRUE(other->held());
+    }
+    db::Aside aside;
+    std::atomic<bool> opened{false}, ended{false};
+    bool did = true;
+    QString error;
+    std::thread work([&] {
+        db::Aside::Within within(aside);
+        if (!c.otherCounter)
+            db::conn(db::File::Data);
+        opened = true;
+        did = c.work(&error);
+        ended = true;
+    });
+    if (c.otherCounter) {
+        EXPECT_TRUE(until([&] { return aside.heldByAnotherCounter(); }));
+    } else {
+        ASSERT_TRUE(until([&] { return opened.load(); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the read under way
+    }
+    EXPECT_FALSE(ended);
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    EXPECT_TRUE(aside.stop());
+    const bool endedInTime = until([&] { return ended.load() || sinceStop.elapsed() >= 1000; }) && ended;
+    const qint64 took = sinceStop.elapsed();
+    work.join();
+    EXPECT_TRUE(endedInTime) << took << " ms";
+    EXPECT_FALSE(did);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(aside.stopped());
+    other.reset();
+    EXPECT_EQ(bills(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkAside, StoppedAside, ::testing::ValuesIn(LONG_STATEMENTS),
+                         [](const ::testing::TestParamInfo<LongStatement> &info) {
+                             std::string name;
+                             for (const char *p = info.param.what; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     name += *p;
+                             return name;
+                         });

@@ -30,14 +30,39 @@ inline QProgressDialog *shownNotice()
     return nullptr;
 }
 
+// The notice's timings as a watch found them, put back as it ends; the
+// watch sets them to 0 (the notice at once, taking keys at once, the
+// windows repainted at every report) unless it keeps the program's own.
+class NoticeTimings {
+public:
+    NoticeTimings()
+        : m_showAfter(ProgressRun::showAfterMs()), m_repaintEvery(ProgressRun::repaintEveryMs()),
+          m_keysAfter(ProgressRun::keysAfterMs())
+    {
+    }
+    static void quick()
+    {
+        ProgressRun::setShowAfterMs(0);
+        ProgressRun::setRepaintEveryMs(0);
+        ProgressRun::setKeysAfterMs(0);
+    }
+    void restore() const
+    {
+        ProgressRun::setShowAfterMs(m_showAfter);
+        ProgressRun::setRepaintEveryMs(m_repaintEvery);
+        ProgressRun::setKeysAfterMs(m_keysAfter);
+    }
+
+private:
+    int m_showAfter, m_repaintEvery, m_keysAfter;
+};
+
 class ProgressWatch {
 public:
     // `cancelAt`: the turn at which CANCEL is pressed (0: never).
     explicit ProgressWatch(int cancelAt = 0) : m_cancelAt(cancelAt)
     {
-        ProgressRun::setShowAfterMs(0);
-        ProgressRun::setRepaintEveryMs(0);
-        ProgressRun::setKeysAfterMs(0);
+        NoticeTimings::quick();
         m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { turn(); });
         m_timer.start();
@@ -47,9 +72,7 @@ public:
         if (m_holding)
             setOnWorkAside({});
         m_timer.stop();
-        ProgressRun::setShowAfterMs(500);
-        ProgressRun::setRepaintEveryMs(40);
-        ProgressRun::setKeysAfterMs(250);
+        m_found.restore();
     }
     ProgressWatch(const ProgressWatch &) = delete;
     ProgressWatch &operator=(const ProgressWatch &) = delete;
@@ -104,6 +127,7 @@ private:
         }
     }
 
+    NoticeTimings m_found;
     QTimer m_timer;
     int m_cancelAt;
     std::function<bool()> m_cancelWhen;

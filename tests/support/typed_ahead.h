@@ -18,6 +18,7 @@ public:
     template <typename Delivery>
     static bool handleKeyEvent(QWindow *window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
                                const QString &text, bool autorep, ushort count);
+    template <typename Delivery> static bool handleCloseEvent(QWindow *window);
 };
 
 // `key` pressed and released now, while the program is busy.
@@ -26,4 +27,11 @@ inline void keyTypedAhead(int key, const QString &text = {})
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
             nullptr, type, key, Qt::NoModifier, text, false, 1);
+}
+
+// A window closed by the window system (Alt+F4, its title bar's close),
+// queued as the X server's close reaches the program.
+inline void closedByWindowSystem(QWindow *window)
+{
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(window);
 }

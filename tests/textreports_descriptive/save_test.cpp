@@ -142,6 +142,30 @@ TEST_F(DescTest, ResaveReplacesAndRefusalsChangeNothing)
     EXPECT_EQ(back->pickedDoctor, "O'NEIL");
 }
 
+// FNAC and PAP SMEAR on one visit: saving FNAC again replaces FNAC's
+// report only; PAP SMEAR's stays as it was saved.
+TEST_F(DescTest, ResavingOneTestKeepsTheVisitsOtherReport)
+{
+    DescReport pap = report({{"ADEQUACY", "SATISFACTORY"}, {"END", ""}});
+    pap.testName = "PAP SMEAR";
+    pap.inv = "PAP SMEAR";
+    DescReport fnac = report({{"CYTOLOGY", "BENIGN"}, {"END", ""}});
+    QString message;
+    ASSERT_EQ(SAVEP(pap, &message), DescSaved::Saved) << message.toStdString();
+    ASSERT_EQ(SAVEP(fnac, &message), DescSaved::Saved) << message.toStdString();
+    fnac.lines[0].value = "REACTIVE";
+    ASSERT_EQ(SAVEP(fnac, &message), DescSaved::Saved) << message.toStdString();
+    const auto saved = rows_("SELECT PAD, TEST_V FROM PERG_DT ORDER BY PAD, S_CODE");
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(db::text(saved[0][0]), "FNAC");
+    EXPECT_EQ(db::text(saved[0][1]), "REACTIVE");
+    EXPECT_EQ(db::text(saved[1][0]), "PAP SMEAR");
+    EXPECT_EQ(db::text(saved[1][1]), "SATISFACTORY");
+    const auto back = loadDescReport(45, "PAP SMEAR", QDate::currentDate(), &message);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->lines.size(), 1u);
+}
+
 TEST_F(DescTest, OneReferenceOnTwoDaysLoadsEachDaysBillAndReport)
 {
     const QDate day1 = QDate::currentDate().addDays(-2);
