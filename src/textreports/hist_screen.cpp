@@ -360,12 +360,13 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
     // The visit's doctor: its bill's as the bill stands now.
     doctorPick->takeLoadedDoctor(loadedDoctor(bill ? std::optional<QString>(bill->doctor) : std::nullopt,
                                               stored ? std::optional<QString>(stored->header.doctor) : std::nullopt));
-    // The report as stored, while the screen shows its header.
+    m_loaded.take(TXTREF->text(), TXTRDT->text(), bill ? bill->billNo : 0, bill ? bill->billDate : QDate(),
+                  bill ? bill->billId : 0, shown.value_or(results::BillAsShown{}));
+    // The report as stored, while the screen shows its header, under the
+    // bill just taken.
     m_shown.reset();
     if (stored && txtname->text() == stored->header.name && txtage->text() == stored->header.age)
         m_shown = currentReport();
-    m_loaded.take(TXTREF->text(), TXTRDT->text(), bill ? bill->billNo : 0, bill ? bill->billDate : QDate(),
-                  bill ? bill->billId : 0, shown.value_or(results::BillAsShown{}));
     // The visit this screen holds is handed to the report screens opened next.
     pv().handOverVisit(TXTREF->text(), m_loaded.billDay());
     markUntouched();

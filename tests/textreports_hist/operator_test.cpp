@@ -7,6 +7,7 @@
 #include "textreports/report_doctor_pick.h"
 
 #include <QApplication>
+#include <QThread>
 
 namespace {
 
@@ -248,6 +249,8 @@ TEST_F(HistOperator, ReopenedFromTheReportListShowsTheSavedReport)
     EXPECT_EQ(s->MF3->textMatrix(12, 2), "None found");
     EXPECT_EQ(s->MF3->textMatrix(7, 2), "");
 
+    // A second later, so a report stored again would carry another S_TIME.
+    QThread::msleep(1100);
     s->Command6->click();   // PRINT PREVIEW changes nothing stored
     EXPECT_EQ(db::rows(db::File::Data, "SELECT * FROM PERH_DT ORDER BY REC_DT, S_CODE"), before);
     ASSERT_EQ(pdfs().size(), 1);
