@@ -104,23 +104,25 @@ public:
         return {first, last};
     }
 
-    // Page Down and Page Up go a page on, a page back; Ctrl+Home and
-    // Ctrl+End to the first page and to the end of the last. False for any
-    // other key.
+    // Page Down and Page Up go to the top of the next page and of the page
+    // before (of the page in view when the view stands below its top);
+    // Ctrl+Home and Ctrl+End to the top of the first page and of the last.
+    // False for any other key.
     bool pageByKey(const QKeyEvent *e)
     {
         const bool ctrl = e->modifiers() == Qt::ControlModifier;
         const bool plain = e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier;
         QScrollBar *bar = verticalScrollBar();
         const int atTop = static_cast<int>(std::min<qint64>(offset() / pitch(), pages() - 1));
+        const bool belowItsTop = offset() - atTop * pitch() >= m_unit;
         if (plain && e->key() == Qt::Key_PageDown)
             showPage(atTop + 1);
         else if (plain && e->key() == Qt::Key_PageUp)
-            showPage(atTop - 1);
+            showPage(belowItsTop ? atTop : atTop - 1);
         else if (ctrl && e->key() == Qt::Key_Home)
             bar->setValue(bar->minimum());
         else if (ctrl && e->key() == Qt::Key_End)
-            bar->setValue(bar->maximum());
+            showPage(pages() - 1);
         else
             return false;
         return true;

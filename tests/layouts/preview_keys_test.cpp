@@ -155,7 +155,7 @@ TEST(PreviewKeys, EveryPageOfALongReportIsReached)
         {Qt::Key_PageDown, Qt::NoModifier, 1, -1},
         {Qt::Key_PageDown, Qt::NoModifier, 2, -1},
         {Qt::Key_PageUp, Qt::NoModifier, 1, -1},
-        {Qt::Key_End, Qt::ControlModifier, -1, pages - 1},
+        {Qt::Key_End, Qt::ControlModifier, pages - 1, pages - 1},   // the top of the last page
         {Qt::Key_PageUp, Qt::NoModifier, pages - 2, -1},
         {Qt::Key_PageDown, Qt::NoModifier, -1, pages - 1},
         {Qt::Key_Home, Qt::ControlModifier, 0, -1},
@@ -177,6 +177,10 @@ TEST(PreviewKeys, EveryPageOfALongReportIsReached)
     bar->setValue(bar->maximum());
     settle();
     EXPECT_EQ(preview->pagesInView().second, pages - 1);
+    // From below a page's top, Page Up goes to its top, not past it.
+    pressOnFocused(Qt::Key_PageUp, Qt::NoModifier);
+    settle();
+    EXPECT_EQ(preview->pagesInView().first, pages - 1);
     bar->setValue(bar->maximum() / 2);
     settle();
     EXPECT_NEAR(preview->pagesInView().first, pages / 2, 2);
