@@ -92,7 +92,7 @@ QString billChangedMessage(const BillChange &change, VisitAct act)
     if (change.header) {
         QString now = QStringLiteral("THE PATIENT NOW: ") + change.header->patientText();
         if (change.doctorChanged)
-            now += QStringLiteral(", DR. ") + change.header->doctor.trimmed();
+            now += QStringLiteral(", REFERRED BY ") + change.header->doctor.trimmed();
         what << now;
     }
     const QString refused = act == VisitAct::Save ? QStringLiteral("NOTHING IS SAVED")

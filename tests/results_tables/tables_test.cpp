@@ -2,6 +2,7 @@
 // or nothing.
 #include "data/db.h"
 #include "results/result_tables.h"
+#include "results/visit_bill.h"
 #include "support/fixture.h"
 
 #include <QSqlDatabase>
@@ -163,4 +164,18 @@ TEST_F(ResultTables, WordListsKeepQuotesAndStoreOnce)
     EXPECT_EQ(results::wordList("CULT", &err), QStringList{"Absent"});
     EXPECT_EQ(results::wordList(" ", &err), QStringList{"moved"});
     EXPECT_EQ(results::wordList("OTHER", &err), QStringList{"x"});
+}
+
+// What the operator is told of a bill changed since its load: the doctor as
+// the bill names him, title and all, once.
+TEST(BillChangedMessage, NamesTheBillsDoctorAsStored)
+{
+    results::BillAsShown loaded, now;
+    loaded.known = now.known = true;
+    loaded.header = {"Mr. ", "GOPAL IYER", "50", "Yrs./M", "Dr. A. K. SHARMA"};
+    now.header = {"Mrs. ", "GOPAL IYENGAR", "51", "Yrs./F", "Dr. B. RAO"};
+    const QString said = results::billChangedMessage(results::billChange(loaded, now), results::VisitAct::Save);
+    EXPECT_EQ(said, results::BILL_CHANGED_START
+                        + " (THE PATIENT NOW: Mrs. GOPAL IYENGAR 51 Yrs./F, REFERRED BY Dr. B. RAO): NOTHING IS SAVED. "
+                          "THE SCREEN NOW SHOWS THE BILL AS IT STANDS, WHAT WAS TYPED FOR ITS TESTS KEPT");
 }
