@@ -394,8 +394,15 @@ std::vector<Page> paginate(const Report &r, const QSizeF &paper, const ProgressF
             }
     }
 
+    // Placing a long report's rows takes a while too: the windows paint and
+    // CANCEL is heard through it.
     startPage(true);
     for (int i = 0; i < rowCount; ++i) {
+        if (!goOn(progress, rowCount, qint64(rowCount) * 2)) {
+            if (stopped)
+                *stopped = true;
+            return {};
+        }
         if (i == keepFrom && bodyOnPage && y + keptHeight > limit) {
             finishPage();
             startPage(false);

@@ -140,15 +140,20 @@ std::unique_ptr<rpt::Report> itemSummaryReport(const std::vector<ItemSummaryRow>
     return rep;
 }
 
-std::unique_ptr<rpt::Report> itemDetailReport(const std::vector<ItemDetailRow> &rows, const DateRange &range)
+std::unique_ptr<rpt::Report> itemDetailReport(const std::vector<ItemDetailRow> &rows, const DateRange &range,
+                                              const ProgressFn &progress)
 {
     auto rep = rpt::Report::load(QStringLiteral("RPTITEMD"));
     if (!rep)
         return rep;
     rpt::RowSet set;
     set.columns = QStringList{"BILL_NO", "BILL_DT", "WT_NAME", "DR_NAME"};
-    for (const ItemDetailRow &r : rows)
+    set.rows.reserve(rows.size());
+    for (const ItemDetailRow &r : rows) {
+        if (!goOn(progress, 0, 1))
+            return nullptr;
         set.addRow({r.refNo, r.billDate, r.name, r.doctor});
+    }
     rep->bind(std::move(set));
     const Settings &s = settings();
     rep->control(2, "LBLHD1").setCaption(s.D_COMP_NAME);
@@ -233,7 +238,10 @@ void ITCAL_D(const QString &fromBox, const QString &toBox, const QString &test, 
     }
     if (rows.empty())
         msg(QStringLiteral("NO DATA FOUND"));
-    present(itemDetailReport(rows, *range), out, run);
+    auto rep = itemDetailReport(rows, *range, run.callback());
+    if (run.cancelled())
+        return;
+    present(std::move(rep), out, run);
 }
 
 } // namespace sales

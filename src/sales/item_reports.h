@@ -32,7 +32,10 @@ bool itemDetailRows(const QDate &from, const QDate &to, const QString &test, std
 // The layouts dressed for a run.
 std::unique_ptr<rpt::Report> itemSummaryReport(const std::vector<ItemSummaryRow> &rows, int64_t grandTotal,
                                                const DateRange &range);
-std::unique_ptr<rpt::Report> itemDetailReport(const std::vector<ItemDetailRow> &rows, const DateRange &range);
+// `progress` is told while its rows are bound; nothing comes back when it
+// asks to stop.
+std::unique_ptr<rpt::Report> itemDetailReport(const std::vector<ItemDetailRow> &rows, const DateRange &range,
+                                              const ProgressFn &progress = {});
 
 // The buttons: messages as the screen shows them, then the layout in its
 // preview window (or handed to `out` when given, for a caller that prints).

@@ -2,6 +2,8 @@
 // The stock registers without a window: the bill-wise sale register and the
 // stock through formulation, computed in memory from a date range and the
 // display percentage. Names are bound; cancelled bills count nothing.
+#include "common/progress.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -55,9 +57,11 @@ namespace stock {
 
 // The registers dressed on their layouts (RPTSTKBILL, RPTSTOCK): the
 // laboratory's name, the heading, the percentage when it is not 100, the
-// rows and totals. Null with `error` set when the layout cannot be loaded.
+// rows and totals. Null with `error` set when the layout cannot be loaded;
+// null too when `progress`, told while the bills are bound, asks to stop.
 std::unique_ptr<rpt::Report> billWiseReport(const std::vector<BillWiseRow> &rows, const QString &fromText,
-                                            const QString &toText, double percent, QString *error);
+                                            const QString &toText, double percent, QString *error,
+                                            const ProgressFn &progress = {});
 std::unique_ptr<rpt::Report> stockReport(const StockRegister &reg, const QString &fromText, const QString &toText,
                                          double percent, QString *error);
 

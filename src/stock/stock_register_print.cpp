@@ -19,7 +19,8 @@ void dress(rpt::Report &rep, const QString &heading, double percent)
 } // namespace
 
 std::unique_ptr<rpt::Report> billWiseReport(const std::vector<BillWiseRow> &rows, const QString &fromText,
-                                            const QString &toText, double percent, QString *error)
+                                            const QString &toText, double percent, QString *error,
+                                            const ProgressFn &progress)
 {
     auto rep = rpt::Report::load(QStringLiteral("RPTSTKBILL"), error);
     if (!rep)
@@ -27,13 +28,16 @@ std::unique_ptr<rpt::Report> billWiseReport(const std::vector<BillWiseRow> &rows
     rpt::RowSet set;
     set.columns = {"BILL_NO", "BILL_DT", "NAME", "GROSS", "DISCOUNT", "NET_AMOUNT"};
     double gross = 0, discount = 0, net = 0;
+    set.rows.reserve(rows.size());
     for (const BillWiseRow &r : rows) {
+        if (!goOn(progress, 0, 1))
+            return nullptr;
         set.addRow({QString::number(r.billNo), db::showDate(r.date), r.name, r.gross, r.discount, r.net});
         gross += r.gross;
         discount += r.discount;
         net += r.net;
     }
-    rep->bind(set);
+    rep->bind(std::move(set));
     dress(*rep, billWiseHeading(fromText, toText), percent);
     rep->control(5, QStringLiteral("LBLGROSS")).setCaption(money(gross));
     rep->control(5, QStringLiteral("LBLDIS")).setCaption(money(discount));

@@ -245,7 +245,9 @@ void FRMSTOCK::DISPLAY()
             msg(QStringLiteral("NO DATA FOUND"));
             return;
         }
-        rep = billWiseReport(*rows, TXTDT1->text(), TXTDT2->text(), percent, &why);
+        rep = billWiseReport(*rows, TXTDT1->text(), TXTDT2->text(), percent, &why, run.callback());
+        if (run.cancelled())
+            return;
     } else {
         if (!reg) {
             msg(QStringLiteral("THE STOCK COULD NOT BE READ. ") + why);

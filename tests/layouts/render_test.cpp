@@ -1,5 +1,6 @@
 // Layouts rendered to PDF and read back.
 #include "layouts/report.h"
+#include "layouts/report_paint.h"
 #include "support/render_pdf.h"
 #include "layout_helpers.h"
 #include "sample_rows.h"
@@ -116,6 +117,25 @@ TEST(Render, SixtyRowsPaginateWithHeaderOnEveryPageAndFooterOnce)
         EXPECT_EQ(seen[i], i + 1);
     EXPECT_TRUE(pdf.pages[0].contains("D001"));
     EXPECT_FALSE(pdf.pages[1].contains("D001"));
+}
+
+// A stop asked after every row is measured, while the rows are placed on
+// their pages, is heard: no pages come back and the stop is told.
+TEST(Render, AStopWhileTheRowsArePlacedIsHeard)
+{
+    auto r = must("RPTCU");
+    ASSERT_TRUE(r);
+    const int rowCount = 60;
+    r->bind(sampleRows(*r, rowCount));
+    const QSizeF paper = rpt::paint::paperTwips(r->pageSize());
+    bool stopped = true;
+    ASSERT_GE(rpt::paint::paginate(*r, paper, {}, &stopped).size(), 2u);
+    EXPECT_FALSE(stopped);
+
+    const auto stopOnceMeasured = [&](qint64 done, qint64) { return done < rowCount; };
+    const auto pages = rpt::paint::paginate(*r, paper, stopOnceMeasured, &stopped);
+    EXPECT_TRUE(pages.empty());
+    EXPECT_TRUE(stopped);
 }
 
 TEST(Render, ReportFooterFollowsTheLastRowOnTheSamePageWhenItFits)

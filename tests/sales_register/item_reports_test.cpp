@@ -211,3 +211,20 @@ TEST(SaleListing, RowsOfThreeLinesWithACut)
     EXPECT_EQ(none.text(1, 3), "");
     EXPECT_EQ(none.lastRow(), 4);
 }
+
+// The rows are bound with the run told, so its CANCEL is heard there too:
+// a stop asked there leaves no report.
+TEST_F(ItemReportTest, DetailsBoundHearAStop)
+{
+    std::vector<ItemDetailRow> rows;
+    QString error;
+    ASSERT_TRUE(itemDetailRows(QDate(2024, 4, 2), QDate(2024, 4, 2), "", rows, &error)) << error.toStdString();
+    const DateRange range{"02/04/2024", "02/04/2024", QDate(2024, 4, 2), QDate(2024, 4, 2)};
+    int told = 0;
+    auto rep = itemDetailReport(rows, range, [&](qint64, qint64) { return ++told < 3; });
+    EXPECT_EQ(rep, nullptr);
+    EXPECT_EQ(told, 3);
+    rep = itemDetailReport(rows, range, [](qint64, qint64) { return true; });
+    ASSERT_TRUE(rep);
+    EXPECT_EQ(rep->rows().size(), int(rows.size()));
+}
