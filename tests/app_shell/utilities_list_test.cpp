@@ -38,6 +38,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -587,6 +588,96 @@ TEST_F(UtilitiesByKeysTest, TabToQuitOnTheTestNameListLeavesTheUtilitiesListInFr
         const QList<QMdiSubWindow *> stack = mainWindow()->mdiArea()->subWindowList(QMdiArea::StackingOrder);
         ASSERT_FALSE(stack.isEmpty());
         EXPECT_EQ(stack.last()->widget(), list);
+        closeAll();
+        flushEvents();
+    }
+}
+
+// A screen opened from the utilities list and left by its QUIT, reached by
+// keys, hands back the utilities list and nothing else: the key that reached
+// or pressed QUIT opens no entry. QUIT that acts on the focus leaves on the
+// Tab that reaches it; the sale register's QUIT is pressed by Enter. The list
+// comes back with its first entry selected, so an Enter pressed after that is
+// the list's own and opens that entry. The pathologist details hand back
+// the main menu.
+TEST_F(UtilitiesByKeysTest, QuitByKeysHandsBackTheListAndOpensNothing)
+{
+    struct Case {
+        const char *role;
+        const char *key;    // typed key; nullptr: the line chosen with Enter
+        const char *line;
+        std::function<Screen *()> screen;
+        bool toList;   // false: the main menu comes back instead
+        bool byEnter;  // QUIT acts on Enter, not on the focus
+    };
+    const Case cases[] = {
+        {"SADM", "a", "A-ADD TEST NAME", [] { return screens().find<FRMTADD>(); }, true, false},
+        {"SADM", nullptr, " -GENDER ADD", [] { return screens().find<FRM_GNAD>(); }, true, false},
+        {"SADM", nullptr, " -SPECI MEN", [] { return screens().find<FRMSPD>(); }, true, false},
+        {"SADM", "d", "D-DOCTOR DETAILS", [] { return screens().find<FRMDRE>(); }, true, false},
+        {"SADM", "p", "P-PATHOLOGIST DETAILS", [] { return screens().find<FRMDR>(); }, false, false},
+        {"SADM", "2", "2-SALE REGISTER", [] { return screens().find<FRMSLR>(); }, true, true},
+    };
+    settings().D_EDFM = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        responder.clear();
+        logInAs(c.role);
+        openMainWindow();
+        flushEvents();
+        FRMUT *list = screens().show<FRMUT>();
+        flushEvents();
+        auto *box = child<QListWidget>(list, "List1");
+        if (c.key) {
+            typeText(box, c.key);
+            flushEvents();
+        } else {
+            ASSERT_TRUE(chooseLine(box, c.line));
+        }
+        Screen *opened = c.screen();
+        ASSERT_NE(opened, nullptr) << responder.messages.join("|").toStdString();
+        present(opened);
+        QAbstractButton *quit = nullptr;
+        for (QAbstractButton *b : opened->findChildren<QAbstractButton *>())
+            if (b->text().remove('&').trimmed() == QLatin1String("QUIT"))
+                quit = b;
+        ASSERT_NE(quit, nullptr);
+        // Tab on until the screen is gone; Enter once the focus is on QUIT.
+        // Each key's release goes where the focus is by then, as on a keyboard.
+        bool entered = false;
+        for (int i = 0; i < 80 && c.screen(); ++i) {
+            QWidget *f = focused();
+            ASSERT_NE(f, nullptr) << i;
+            if (f == quit) {
+                holdKeyOnFocus(Qt::Key_Return, 0);
+                entered = true;
+            } else {
+                holdKeyOnFocus(Qt::Key_Tab, 0);
+            }
+        }
+        ASSERT_EQ(c.screen(), nullptr) << "QUIT was not reached";
+        EXPECT_EQ(entered, c.byEnter);
+        EXPECT_EQ(screens().find<FRMBILLed>(), nullptr);
+        EXPECT_EQ(screens().find<FRMBILLE>(), nullptr);
+        EXPECT_EQ(screens().find<FRMTEJE>(), nullptr);
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
+        if (!c.toList) {
+            EXPECT_EQ(screens().find<FRMUT>(), nullptr);
+            EXPECT_NE(screens().find<FRMI>(), nullptr);
+            closeAll();
+            flushEvents();
+            continue;
+        }
+        list = screens().find<FRMUT>();
+        ASSERT_NE(list, nullptr);
+        box = child<QListWidget>(list, "List1");
+        EXPECT_EQ(focused(), box) << (focused() ? focused()->objectName().toStdString() : "none");
+        EXPECT_EQ(box->currentRow(), 0);
+
+        // The Enter the operator presses next is the list's: its first entry.
+        pressEnter(box);
+        flushEvents();
+        EXPECT_NE(screens().find<FRMBILLed>(), nullptr);
         closeAll();
         flushEvents();
     }
