@@ -67,7 +67,7 @@ FRMTADD::FRMTADD() : LIST_GRID(testNameSetup())
             [this](int key, Qt::KeyboardModifiers, bool *handled) { keyDown(key, handled); });
 }
 
-std::vector<QStringList> FRMTADD::readTable(QString *error)
+std::vector<QStringList> FRMTADD::readTable(QString *error, std::vector<qint64> *)
 {
     m_stored = loadTestNames(error);
     std::vector<QStringList> rows;

@@ -27,7 +27,7 @@ public:
     QLineEdit *TEXTA = nullptr;
 
 protected:
-    std::vector<QStringList> readTable(QString *error) override;
+    std::vector<QStringList> readTable(QString *error, std::vector<qint64> *ids) override;
 
 private:
     void keyDown(int key, bool *handled);

@@ -29,15 +29,19 @@ QString cellOrBlank(const QStringList &row, int i)
 
 } // namespace
 
-std::vector<QStringList> readDoctors(QString *error)
+std::vector<QStringList> readDoctors(QString *error, std::vector<qint64> *ids)
 {
     std::vector<QStringList> out;
-    const auto rows = db::rows(db::File::Data, "SELECT SN, DR_NAME, CPER FROM DNMK ORDER BY DR_NAME", {}, error);
+    const auto rows = db::rows(db::File::Data, "SELECT SN, DR_NAME, CPER, rowid FROM DNMK ORDER BY DR_NAME", {}, error);
     out.reserve(rows.size());
+    if (ids)
+        ids->clear();
     for (const db::Row &r : rows) {
         // The cut percent is single precision: seven digits, as the save reads it.
         const QString percent = r[2].isNull() ? QString() : QString::number(db::number(r[2]), 'g', 7);
         out.push_back({db::text(r[0]), db::text(r[1]), percent});
+        if (ids)
+            ids->push_back(r[3].toLongLong());
     }
     return out;
 }

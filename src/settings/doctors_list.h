@@ -3,8 +3,8 @@
 // centres (DNMK) on the list editor grid.
 #include "settings/list_grid.h"
 
-// DNMK rows in name order as grid texts: SN, DR_NAME, CPER.
-std::vector<QStringList> readDoctors(QString *error);
+// DNMK rows in name order as grid texts: SN, DR_NAME, CPER; their rowids in `ids`.
+std::vector<QStringList> readDoctors(QString *error, std::vector<qint64> *ids = nullptr);
 // The refusal of a grid of doctors (SN, DR_NAME, CPER texts), naming the
 // line (`badRow` from 1, `badCol` the grid column): a name of more blanks
 // only, or a percent that is not a number from 0 to 100. Empty when it may be

@@ -30,14 +30,19 @@ QString cellOrBlank(const QStringList &row, int i)
 
 } // namespace
 
-std::vector<QStringList> readGenders(QString *error)
+std::vector<QStringList> readGenders(QString *error, std::vector<qint64> *ids)
 {
     std::vector<QStringList> out;
     const auto rows =
-        db::rows(db::File::Data, "SELECT GN_CODE, GN_NAME, GN_SL FROM GN_MAST ORDER BY GN_SL", {}, error);
+        db::rows(db::File::Data, "SELECT GN_CODE, GN_NAME, GN_SL, rowid FROM GN_MAST ORDER BY GN_SL", {}, error);
     out.reserve(rows.size());
-    for (const db::Row &r : rows)
+    if (ids)
+        ids->clear();
+    for (const db::Row &r : rows) {
         out.push_back({db::text(r[0]), db::text(r[1]), QString::number(db::number(r[2]), 'g', 15)});
+        if (ids)
+            ids->push_back(r[3].toLongLong());
+    }
     return out;
 }
 

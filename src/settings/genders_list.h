@@ -3,8 +3,8 @@
 // list editor grid, with the "END" row that ends the list.
 #include "settings/list_grid.h"
 
-// GN_MAST rows in GN_SL order as grid texts: GN_CODE, GN_NAME, GN_SL.
-std::vector<QStringList> readGenders(QString *error);
+// GN_MAST rows in GN_SL order as grid texts: GN_CODE, GN_NAME, GN_SL; their rowids in `ids`.
+std::vector<QStringList> readGenders(QString *error, std::vector<qint64> *ids = nullptr);
 // The refusal of a grid of genders (the rows above the "END" row), naming
 // the line (`badRow` from 1): an SL NO beyond the column's range. Empty when
 // it may be saved.

@@ -23,15 +23,21 @@ ListScreenExits &listScreenExits()
 }
 
 ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<ListRow> &grid,
-                        const std::vector<ListRow> &current, const std::function<QString(const QVariantList &)> &nameOf)
+                        const std::vector<ListRow> &current, const std::function<QString(const QVariantList &)> &nameOf,
+                        const std::vector<qint64> &baseIds, const std::vector<qint64> &currentIds)
 {
     ListMerge m;
     m.replacedBy.assign(current.size(), -1);
     std::vector<bool> taken(current.size(), false);
+    struct Conflict {
+        int row, now;
+        bool added;
+    };
+    std::vector<Conflict> conflicts;
     // Takes the first row of the table now that nothing took yet and `fits`.
     const auto takeWhere = [&](const auto &fits) {
         for (size_t j = 0; j < current.size(); ++j)
-            if (!taken[j] && fits(current[j])) {
+            if (!taken[j] && fits(j)) {
                 taken[j] = true;
                 return int(j);
             }
@@ -39,7 +45,14 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
     };
     // Takes a row of the table now equal to `row`.
     const auto take = [&](const ListRow &row) {
-        return row ? takeWhere([&](const ListRow &r) { return r == row; }) : -1;
+        return row ? takeWhere([&](size_t j) { return current[j] == row; }) : -1;
+    };
+    const bool byId = !baseIds.empty() && baseIds.size() == base.size() && currentIds.size() == current.size();
+    // Takes the row of the table now that base row i was read from: the row
+    // of its id, whatever another counter made of it; without ids, one still
+    // equal to it.
+    const auto takeBase = [&](size_t i) {
+        return byId ? takeWhere([&](size_t j) { return currentIds[j] == baseIds[i]; }) : take(base[i]);
     };
     const auto gridRow = [&](size_t i) { return i < grid.size() ? grid[i] : ListRow(); };
     const size_t rows = std::max(base.size(), grid.size());
@@ -50,16 +63,19 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
     for (size_t i = 0; i < base.size(); ++i) {
         if (isNew(i) || gridRow(i) == base[i])
             continue;
-        const int j = take(base[i]);
-        if (j >= 0)
-            m.replacedBy[size_t(j)] = int(i);
-        else
+        const int j = takeBase(i);
+        if (j < 0)
             lost.push_back(i);
+        else if (current[size_t(j)] == base[i])
+            m.replacedBy[size_t(j)] = int(i);
+        else if (current[size_t(j)] != gridRow(i))
+            // Changed (renamed, too) or deleted here and changed there.
+            conflicts.push_back({int(i), j, false});
     }
     // The rows left as they were loaded keep what the table holds now.
     for (size_t i = 0; i < base.size(); ++i)
         if (!isNew(i) && gridRow(i) == base[i])
-            take(base[i]);
+            takeBase(i);
     // A changed row another counter changed or deleted meanwhile: a conflict,
     // unless the table holds the operator's version already.
     std::vector<size_t> lostEmptied;
@@ -67,7 +83,7 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
         if (!gridRow(i))
             lostEmptied.push_back(i);
         else if (take(gridRow(i)) < 0)
-            m.conflicts.push_back(int(i));
+            conflicts.push_back({int(i), -1, false});
     }
     // New rows, unless others added the very same meanwhile.
     std::vector<size_t> fresh;
@@ -82,12 +98,15 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
         for (const ListRow &r : base)
             if (r)
                 readNames.insert(listNameKey(nameOf(*r)));
+    const auto under = [&](const QString &name) {
+        return [&, name](size_t j) { return current[j] && listNameKey(nameOf(*current[j])) == name; };
+    };
     for (size_t i : fresh) {
         int j = -1;
         if (nameOf) {
             const QString name = listNameKey(nameOf(*gridRow(i)));
             if (!readNames.contains(name))
-                j = takeWhere([&](const ListRow &r) { return r && listNameKey(nameOf(*r)) == name; });
+                j = takeWhere(under(name));
         }
         if (j >= 0)
             m.replacedBy[size_t(j)] = int(i);
@@ -95,7 +114,7 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
             m.added.push_back(int(i));
     }
     // A row renamed to a name others added meanwhile would be a second row of
-    // that name: a conflict.
+    // that name: a conflict, the row staying as stored.
     if (nameOf)
         for (size_t j = 0; j < current.size(); ++j) {
             const int i = m.replacedBy[j];
@@ -104,24 +123,32 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
             const QString name = listNameKey(nameOf(*gridRow(size_t(i))));
             if (readNames.contains(name))
                 continue;
+            const auto isUnder = under(name);
             for (size_t k = 0; k < current.size(); ++k)
-                if (!taken[k] && current[k] && listNameKey(nameOf(*current[k])) == name) {
-                    m.conflicts.push_back(i);
+                if (!taken[k] && isUnder(k)) {
+                    m.replacedBy[j] = -1;
+                    conflicts.push_back({i, int(k), true});
                     break;
                 }
         }
-    // An emptied row that is gone was deleted by both: no conflict. It is one
-    // while a row nothing accounts for may be its changed version (one of its
-    // name, or any when rows have no name).
-    for (size_t i : lostEmptied) {
-        const QString name = nameOf ? listNameKey(nameOf(*base[i])) : QString();
-        for (size_t j = 0; j < current.size(); ++j)
-            if (!taken[j] && current[j] && (!nameOf || listNameKey(nameOf(*current[j])) == name)) {
-                m.conflicts.push_back(int(i));
-                break;
-            }
+    // An emptied row that is gone was deleted by both: no conflict. Without
+    // ids it is one while a row nothing accounts for may be its changed
+    // version (one of its name, or any when rows have no name).
+    if (!byId)
+        for (size_t i : lostEmptied) {
+            const QString name = nameOf ? listNameKey(nameOf(*base[i])) : QString();
+            for (size_t j = 0; j < current.size(); ++j)
+                if (!taken[j] && current[j] && (!nameOf || listNameKey(nameOf(*current[j])) == name)) {
+                    conflicts.push_back({int(i), -1, false});
+                    break;
+                }
+        }
+    std::sort(conflicts.begin(), conflicts.end(), [](const Conflict &a, const Conflict &b) { return a.row < b.row; });
+    for (const Conflict &c : conflicts) {
+        m.conflicts.push_back(c.row);
+        m.conflictNow.push_back(c.now);
+        m.addedThere.push_back(c.added);
     }
-    std::sort(m.conflicts.begin(), m.conflicts.end());
     return m;
 }
 
@@ -140,20 +167,44 @@ QString lineText(const QStringList &cells)
 }
 
 QString conflictText(const std::vector<QStringList> &base, const std::vector<QStringList> &grid,
-                     const std::vector<ListRow> &gridValues, const std::vector<int> &conflicts)
+                     const std::vector<ListRow> &gridValues, const std::vector<QStringList> &now,
+                     const ListMerge &m)
 {
     constexpr size_t SHOWN = 10;
-    QString t = QStringLiteral(
-        "THE LIST IS NOT SAVED: ANOTHER COUNTER CHANGED OR DELETED THESE LINES SINCE THIS LIST WAS OPENED:\n");
-    for (size_t k = 0; k < conflicts.size() && k < SHOWN; ++k) {
-        const size_t i = size_t(conflicts[k]);
+    const auto line = [&](size_t k) {
+        const size_t i = size_t(m.conflicts[k]);
         const bool emptied = i >= gridValues.size() || !gridValues[i];
-        t += lineText(base[i]) + QStringLiteral(" AS OPENED, ")
-             + (emptied ? QStringLiteral("DELETED BY YOU") : QStringLiteral("YOURS: %1").arg(lineText(grid[i])))
-             + QLatin1Char('\n');
+        QString t = lineText(base[i]) + QStringLiteral(" AS OPENED, ")
+                    + (emptied ? QStringLiteral("DELETED BY YOU") : QStringLiteral("YOURS: %1").arg(lineText(grid[i])));
+        const int j = m.conflictNow[k];
+        if (m.addedThere[k])
+            t += QStringLiteral(", ADDED BY ANOTHER COUNTER: ") + lineText(now[size_t(j)]);
+        else if (j >= 0)
+            t += QStringLiteral(", STORED NOW: ") + lineText(now[size_t(j)]);
+        return t + QLatin1Char('\n');
+    };
+    // The lines another counter changed or deleted, then those renamed here
+    // to a name it added.
+    QString t;
+    size_t shown = 0;
+    for (const bool added : {false, true}) {
+        QString lines;
+        for (size_t k = 0; k < m.conflicts.size(); ++k)
+            if (m.addedThere[k] == added && shown < SHOWN) {
+                lines += line(k);
+                ++shown;
+            }
+        if (lines.isEmpty())
+            continue;
+        if (t.isEmpty())
+            t = QStringLiteral("THE LIST IS NOT SAVED: ");
+        t += added ? QStringLiteral("ANOTHER COUNTER ADDED A LINE UNDER THE NAME YOU GAVE EACH OF THESE LINES SINCE "
+                                    "THIS LIST WAS OPENED, AND LEFT THESE LINES AS THEY WERE:\n")
+                   : QStringLiteral("ANOTHER COUNTER CHANGED OR DELETED THESE LINES SINCE THIS LIST WAS OPENED:\n");
+        t += lines;
     }
-    if (conflicts.size() > SHOWN)
-        t += QStringLiteral("AND %1 MORE\n").arg(conflicts.size() - SHOWN);
+    if (m.conflicts.size() > SHOWN)
+        t += QStringLiteral("AND %1 MORE\n").arg(m.conflicts.size() - SHOWN);
     t += QStringLiteral("THE LIST NOW SHOWS WHAT IS STORED NOW, WITH YOUR OTHER CHANGES STILL ON IT AND NOT YET "
                         "SAVED: TYPE AGAIN WHAT YOU WANT OF THE LINES NAMED ABOVE, THEN SAVE.");
     return t;
@@ -162,7 +213,7 @@ QString conflictText(const std::vector<QStringList> &base, const std::vector<QSt
 } // namespace
 
 ListSaveResult saveListRows(const ListTable &t, const std::vector<QStringList> &base,
-                            const std::vector<QStringList> &grid)
+                            const std::vector<qint64> &baseIds, const std::vector<QStringList> &grid)
 {
     ListSaveResult out;
     if (t.check) {
@@ -191,45 +242,51 @@ ListSaveResult saveListRows(const ListTable &t, const std::vector<QStringList> &
     if (!tx.ok())
         return failed(tx.error());
     QString why;
-    std::vector<QStringList> now = t.read(&why);
+    std::vector<qint64> nowIds;
+    std::vector<QStringList> now = t.read(&why, &nowIds);
     if (!why.isEmpty())
         return failed(why);
     const std::vector<ListRow> gridValues = valuesOf(grid);
     const std::vector<ListRow> nowValues = valuesOf(now);
-    const ListMerge m = mergeListRows(valuesOf(base), gridValues, nowValues, t.name);
+    const ListMerge m = mergeListRows(valuesOf(base), gridValues, nowValues, t.name, baseIds, nowIds);
     // A line read at opening past the grid's end was deleted by the operator.
     const auto gridTexts = [&](int i) { return size_t(i) < grid.size() ? grid[size_t(i)] : QStringList(); };
     const auto gridValue = [&](int i) { return size_t(i) < gridValues.size() ? gridValues[size_t(i)] : ListRow(); };
 
     if (!m.conflicts.empty()) {
         out.kind = ListSaveResult::Conflict;
-        out.message = conflictText(base, grid, gridValues, m.conflicts);
+        out.message = conflictText(base, grid, gridValues, now, m);
+        // A line in conflict shows what is stored; the others the operator's.
         for (size_t j = 0; j < now.size(); ++j)
             out.rows.push_back(m.replacedBy[j] >= 0 ? gridTexts(m.replacedBy[j]) : now[j]);
         for (int i : m.added)
             out.rows.push_back(gridTexts(i));
         out.base = std::move(now);
+        out.baseIds = std::move(nowIds);
         return out;   // rolled back: nothing written
     }
 
+    // Each row with the rowid it has (none for a new row): a row keeps its
+    // id from save to save, so another counter's save finds it by it.
     std::vector<QVariantList> rows;
     for (size_t j = 0; j < now.size(); ++j) {
         const ListRow v = m.replacedBy[j] >= 0 ? gridValue(m.replacedBy[j]) : nowValues[j];
         if (v)
-            rows.push_back(*v);
+            rows.push_back(QVariantList{j < nowIds.size() ? QVariant(nowIds[j]) : QVariant()} + *v);
     }
     for (int i : m.added)
-        rows.push_back(*gridValue(i));
+        rows.push_back(QVariantList{QVariant()} + *gridValue(i));
 
     const QVariantList stamp = t.stamp ? t.stamp() : QVariantList();
     if (!db::exec(t.file, QStringLiteral("DELETE FROM ") + t.table, {}, &why))
         return failed(why);
+    const QStringList columns = QStringList{QStringLiteral("rowid")} + t.columns;
     QStringList marks;
-    for (int i = 0; i < t.columns.size(); ++i)
+    for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
     QSqlQuery q(db::conn(t.file));
     if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(t.table, t.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
+                       .arg(t.table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
         return failed(db::errorText(q.lastError()));
     for (const QVariantList &values : rows) {
         const QVariantList all = values + stamp;
@@ -424,9 +481,11 @@ LIST_GRID::LIST_GRID(const ListGridSetup &setup, ListTable table, QWidget *paren
     m_keys->screenKeyDown = [this](int key) { return MF3_KeyDown(key); };
 }
 
-void LIST_GRID::showRows(std::vector<QStringList> base, const std::vector<QStringList> &rows)
+void LIST_GRID::showRows(std::vector<QStringList> base, std::vector<qint64> baseIds,
+                         const std::vector<QStringList> &rows)
 {
     m_base = std::move(base);
+    m_baseIds = std::move(baseIds);
     const int n = int(rows.size());
     // A longer table than the grid's rows makes the grid longer: a save must
     // never drop rows it did not show.
@@ -446,8 +505,9 @@ void LIST_GRID::showRows(std::vector<QStringList> base, const std::vector<QStrin
 void LIST_GRID::formLoad()
 {
     QString error;
-    std::vector<QStringList> table = readTable(&error);
-    showRows(table, table);
+    std::vector<qint64> ids;
+    std::vector<QStringList> table = readTable(&error, &ids);
+    showRows(table, std::move(ids), table);
     for (size_t c = 0; c < m_setup.widths.size(); ++c)
         if (m_setup.widths[c] >= 0)
             MF3->setColWidthTwips(int(c), m_setup.widths[c]);
@@ -500,7 +560,7 @@ bool LIST_GRID::SAVE()
         return false;
     if (MF3->editorOpen())
         MF3->closeEditor(false);
-    ListSaveResult result = saveListRows(m_table, m_base, gridRows());
+    ListSaveResult result = saveListRows(m_table, m_base, m_baseIds, gridRows());
     switch (result.kind) {
     case ListSaveResult::Saved:
         m_closing = true;
@@ -515,7 +575,7 @@ bool LIST_GRID::SAVE()
         // The table as it stands, the operator's other changes still to save.
         const int r = std::clamp(MF3->row(), 1, MF3->rows() - 1);
         const int c = std::max(MF3->col(), 1);
-        showRows(std::move(result.base), result.rows);
+        showRows(std::move(result.base), std::move(result.baseIds), result.rows);
         const int row = std::min(r, MF3->rows() - 1);
         MF3->setCurrentCell(row, c);
         MF3->setCellBackColour(row, c, FOCUS_COLOUR);

@@ -37,8 +37,10 @@ struct ListTable {
     QStringList columns;
     // The head of a failed save's message ("... NOT SAVED; THE LIST IS AS IT WAS").
     QString notSaved;
-    // The table's rows in load order, each as the grid texts of columns 1.. .
-    std::function<std::vector<QStringList>(QString *error)> read;
+    // The table's rows in load order, each as the grid texts of columns 1..,
+    // and in `ids` each row's rowid: the save keeps it, and finds by it what
+    // became of a row read.
+    std::function<std::vector<QStringList>(QString *error, std::vector<qint64> *ids)> read;
     // The refusal of a grid (its rows as gridRows() gives them), naming the
     // line; empty when it may be saved. `badRow` from 1; `badCol` the grid
     // column at fault (0: the screen's own).
@@ -59,22 +61,31 @@ using ListRow = std::optional<QVariantList>;
 // How a save lays the operator's changes over the table as it stands now.
 // `base`: the rows the screen read; grid row i was loaded from base row i
 // (a missing grid row counts as emptied), grid rows past the base are new.
-// A changed row replaces the row now equal to its base row; an emptied one
-// drops it. A new row is added unless others added the same meanwhile, or
+// A base row is found in the table now by its id (`baseIds`, `currentIds`),
+// or without ids as a row still equal to it. A changed or emptied row
+// replaces or drops the row found, when that still holds the base row; when
+// another counter changed it (renamed it, too) it is a conflict, unless the
+// table holds the operator's version. A changed row not found (deleted
+// meanwhile) is a conflict unless the table holds the operator's version; an
+// emptied one is no conflict (deleted by both), except without ids while a
+// row of its name that nothing accounts for may be another counter's change
+// of it. A new row is added unless others added the same meanwhile, or
 // replaces the row others added meanwhile under its name (`nameOf`, trailing
 // blanks and case aside) when the list as read had no row of that name. A
-// changed row whose base row is no longer there (another counter changed or
-// deleted it) is a conflict, unless the table holds the operator's version;
-// an emptied one, only while a row of its name that nothing accounts for may
-// be another counter's change of it (deleted by both is no conflict).
+// row renamed to such a name is a conflict and stays as stored.
 struct ListMerge {
     std::vector<int> replacedBy;   // per current row: the grid row replacing it, -1 kept
     std::vector<int> added;        // grid rows added after the current rows
     std::vector<int> conflicts;    // grid rows in conflict
+    // Per conflict: the current row it meets (-1: none), and whether that is
+    // a row others added under the name the operator gave the line.
+    std::vector<int> conflictNow;
+    std::vector<bool> addedThere;
 };
 ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<ListRow> &grid,
                         const std::vector<ListRow> &current,
-                        const std::function<QString(const QVariantList &)> &nameOf = {});
+                        const std::function<QString(const QVariantList &)> &nameOf = {},
+                        const std::vector<qint64> &baseIds = {}, const std::vector<qint64> &currentIds = {});
 // A row's name as readers compare it: trailing blanks and case aside.
 QString listNameKey(const QString &name);
 
@@ -87,13 +98,15 @@ struct ListSaveResult {
     // shows now: those rows with the operator's other changes laid over
     // them and his new rows after them.
     std::vector<QStringList> base;
+    std::vector<qint64> baseIds;
     std::vector<QStringList> rows;
 };
 // Saves the grid's rows over the table in one write transaction: the table
-// as it stands, with what the operator changed since `base` was read.
-// Nothing is written on a refusal, a failure or a conflict.
+// as it stands, with what the operator changed since `base` (rows of ids
+// `baseIds`) was read. Every row kept keeps its rowid. Nothing is written on
+// a refusal, a failure or a conflict.
 ListSaveResult saveListRows(const ListTable &t, const std::vector<QStringList> &base,
-                            const std::vector<QStringList> &grid);
+                            const std::vector<qint64> &baseIds, const std::vector<QStringList> &grid);
 
 // The time of day written with the rows of one save.
 QString timeOfDay();
@@ -197,19 +210,24 @@ public:
     QLabel *Label3 = nullptr;
 
 protected:
-    // The table's rows in load order, each as the texts of columns 1.. .
-    virtual std::vector<QStringList> readTable(QString *error) { return m_table.read(error); }
+    // The table's rows in load order, each as the texts of columns 1..; in
+    // `ids` their rowids.
+    virtual std::vector<QStringList> readTable(QString *error, std::vector<qint64> *ids)
+    {
+        return m_table.read(error, ids);
+    }
 
     bool eventFilter(QObject *obj, QEvent *e) override;
 
 private:
     bool MF3_KeyDown(int key);
     // Shows `rows` from grid row 1 on, read from the table as `base`.
-    void showRows(std::vector<QStringList> base, const std::vector<QStringList> &rows);
+    void showRows(std::vector<QStringList> base, std::vector<qint64> baseIds, const std::vector<QStringList> &rows);
 
     ListGridSetup m_setup;
     ListTable m_table;
     std::vector<QStringList> m_base;   // the table's rows as the grid was loaded from them
+    std::vector<qint64> m_baseIds;     // and their rowids
     ListGridKeys *m_keys = nullptr;
     bool m_closing = false;
 };

@@ -25,13 +25,18 @@ ListGridSetup specimensSetup()
 
 } // namespace
 
-std::vector<QStringList> readSpecimens(QString *error)
+std::vector<QStringList> readSpecimens(QString *error, std::vector<qint64> *ids)
 {
     std::vector<QStringList> out;
-    const auto rows = db::rows(db::File::Data, "SELECT DSP_NAME FROM DSPECIMAN ORDER BY DSP_NAME", {}, error);
+    const auto rows = db::rows(db::File::Data, "SELECT DSP_NAME, rowid FROM DSPECIMAN ORDER BY DSP_NAME, rowid", {}, error);
     out.reserve(rows.size());
-    for (const db::Row &r : rows)
+    if (ids)
+        ids->clear();
+    for (const db::Row &r : rows) {
         out.push_back({db::text(r[0])});
+        if (ids)
+            ids->push_back(r[1].toLongLong());
+    }
     return out;
 }
 

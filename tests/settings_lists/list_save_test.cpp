@@ -20,6 +20,10 @@ namespace {
 
 const QString NOT_SAVED =
     "THE LIST IS NOT SAVED: ANOTHER COUNTER CHANGED OR DELETED THESE LINES SINCE THIS LIST WAS OPENED:";
+const QString ADDED_THERE = "THE LIST IS NOT SAVED: ANOTHER COUNTER ADDED A LINE UNDER THE NAME YOU GAVE EACH OF "
+                            "THESE LINES SINCE THIS LIST WAS OPENED, AND LEFT THESE LINES AS THEY WERE:\n";
+const QString NOW_SHOWN = "THE LIST NOW SHOWS WHAT IS STORED NOW, WITH YOUR OTHER CHANGES STILL ON IT AND NOT YET "
+                          "SAVED: TYPE AGAIN WHAT YOU WANT OF THE LINES NAMED ABOVE, THEN SAVE.";
 
 class ListSaveTest : public ListScreenTest {
 protected:
@@ -279,6 +283,7 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
         QStringList stored;
         ListSaveResult::Kind kind = ListSaveResult::Saved;
         QString said;                       // a line of SAVE's message
+        QStringList again;                  // refused: the table after SAVE again on what the list then shows
     };
     const Case cases[] = {
         // A grid shorter than the list read.
@@ -326,13 +331,36 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
         // Deleted by the operator, changed by the other: still refused.
         {"doctors: B. RAO deleted here, changed there", doctors, {"UPDATE DNMK SET CPER = 7 WHERE DR_NAME = 'B. RAO'"},
          [](Grid &g) { g[1] = {"", "", "5"}; }, {"Dr.|A. K. SHARMA|10", "Dr.|B. RAO|7"}, ListSaveResult::Conflict,
-         "Dr. B. RAO 5 AS OPENED, DELETED BY YOU"},
-        // Renamed by the operator to a name the other added: never two rows of it.
+         "Dr. B. RAO 5 AS OPENED, DELETED BY YOU, STORED NOW: Dr. B. RAO 7\n",
+         {"Dr.|A. K. SHARMA|10", "Dr.|B. RAO|7"}},
+        // Deleted by the operator, renamed by the other: refused, the rename named.
+        {"doctors: B. RAO deleted here, renamed there", doctors,
+         {"UPDATE DNMK SET DR_NAME = 'B. RAO-MENON' WHERE DR_NAME = 'B. RAO'"}, [](Grid &g) { g[1] = {"", "", "5"}; },
+         {"Dr.|A. K. SHARMA|10", "Dr.|B. RAO-MENON|5"}, ListSaveResult::Conflict,
+         "Dr. B. RAO 5 AS OPENED, DELETED BY YOU, STORED NOW: Dr. B. RAO-MENON 5\n",
+         {"Dr.|A. K. SHARMA|10", "Dr.|B. RAO-MENON|5"}},
+        {"specimens: URINE deleted here, renamed there", specimens,
+         {"UPDATE DSPECIMAN SET DSP_NAME = 'URINE 24H' WHERE DSP_NAME = 'URINE'"}, [](Grid &g) { g[1] = {""}; },
+         {"BLOOD", "URINE 24H"}, ListSaveResult::Conflict, "URINE AS OPENED, DELETED BY YOU, STORED NOW: URINE 24H\n",
+         {"BLOOD", "URINE 24H"}},
+        {"genders: Miss deleted here, renamed there", genders,
+         {"UPDATE GN_MAST SET GN_NAME = 'Ms' WHERE GN_NAME = 'Miss'"}, [](Grid &g) { g[2] = {"", "", "3"}; },
+         {"M|Mr.|1", "F|Mrs.|2", "F|Ms|3"}, ListSaveResult::Conflict,
+         "F Miss 3 AS OPENED, DELETED BY YOU, STORED NOW: F Ms 3\n", {"M|Mr.|1", "F|Mrs.|2", "F|Ms|3"}},
+        // Renamed by the operator to a name the other added: never two rows of
+        // it, the first SAVE nor the next.
         {"doctors: B. RAO renamed to a name added there", doctors, {mehta}, [](Grid &g) { g[1][1] = "R. MEHTA"; },
          {"Dr.|A. K. SHARMA|10", "Dr.|B. RAO|5", "Dr.|R. MEHTA|0"}, ListSaveResult::Conflict,
-         "Dr. B. RAO 5 AS OPENED, YOURS: Dr. R. MEHTA 5"},
+         ADDED_THERE + "Dr. B. RAO 5 AS OPENED, YOURS: Dr. R. MEHTA 5, ADDED BY ANOTHER COUNTER: Dr. R. MEHTA 0\n",
+         {"Dr.|A. K. SHARMA|10", "Dr.|B. RAO|5", "Dr.|R. MEHTA|0"}},
         {"specimens: URINE renamed to a name added there", specimens, {sputum}, [](Grid &g) { g[1][0] = "sputum"; },
-         {"BLOOD", "SPUTUM", "URINE"}, ListSaveResult::Conflict, "URINE AS OPENED, YOURS: sputum"},
+         {"BLOOD", "SPUTUM", "URINE"}, ListSaveResult::Conflict,
+         ADDED_THERE + "URINE AS OPENED, YOURS: sputum, ADDED BY ANOTHER COUNTER: SPUTUM\n",
+         {"BLOOD", "SPUTUM", "URINE"}},
+        {"genders: Miss renamed to a name added there", genders, {ms}, [](Grid &g) { g[2][1] = "Ms."; },
+         {"M|Mr.|1", "F|Mrs.|2", "F|Miss|3", "F|Ms.|8"}, ListSaveResult::Conflict,
+         ADDED_THERE + "F Miss 3 AS OPENED, YOURS: F Ms. 3, ADDED BY ANOTHER COUNTER: F Ms. 8\n",
+         {"M|Mr.|1", "F|Mrs.|2", "F|Miss|3", "F|Ms.|8"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -340,19 +368,28 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
             ASSERT_TRUE(db::exec(db::File::Data, sql)) << sql.toStdString();
         const ListTable t = c.list.table();
         QString error;
-        const Grid base = t.read(&error);
+        std::vector<qint64> ids;
+        const Grid base = t.read(&error, &ids);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         for (const QString &sql : c.others)
             otherCounter(sql);
         Grid grid = base;
         c.edit(grid);
-        const ListSaveResult r = saveListRows(t, base, grid);
+        const ListSaveResult r = saveListRows(t, base, ids, grid);
         EXPECT_EQ(r.kind, c.kind) << r.message.toStdString();
         if (c.said.isEmpty())
             EXPECT_EQ(r.message, QString());
         else
-            EXPECT_TRUE(r.message.startsWith(NOT_SAVED) && r.message.contains(c.said)) << r.message.toStdString();
+            EXPECT_TRUE(r.message.startsWith("THE LIST IS NOT SAVED: ") && r.message.contains(c.said)
+                        && r.message.endsWith(NOW_SHOWN))
+                << r.message.toStdString();
         EXPECT_EQ(storedRows(QString::fromLatin1(c.list.stored)), c.stored);
+        if (r.kind != ListSaveResult::Conflict)
+            continue;
+        // SAVE again with nothing retyped: what the list then shows is stored.
+        const ListSaveResult again = saveListRows(t, r.base, r.baseIds, r.rows);
+        EXPECT_EQ(again.kind, ListSaveResult::Saved) << again.message.toStdString();
+        EXPECT_EQ(storedRows(QString::fromLatin1(c.list.stored)), c.again);
     }
 }
 
