@@ -119,8 +119,14 @@ protected:
     // One field of today's bill `ref` corrected alone on another counter.
     void correctElsewhere(const QString &ref, Change c)
     {
-        const char *field = c == Change::Title ? "S_NAME" : c == Change::Age ? "AGE" : c == Change::Sex ? "SEX" : "DR_NAME";
-        const char *value = c == Change::Title ? "Mrs. " : c == Change::Age ? "46" : c == Change::Sex ? "Yrs./F" : "DR. R. MEHTA";
+        const char *field = c == Change::Title ? "S_NAME"
+                            : c == Change::Age ? "AGE"
+                            : c == Change::Sex ? "SEX"
+                                               : "DR_NAME";
+        const char *value = c == Change::Title ? "Mrs. "
+                            : c == Change::Age ? "46"
+                            : c == Change::Sex ? "Yrs./F"
+                                               : "DR. R. MEHTA";
         OtherConnection desk = other();
         QSqlQuery q(desk.db());
         q.prepare(QStringLiteral("UPDATE SALES SET %1 = ? WHERE DREF = ? AND BILL_DT = ?").arg(field));
