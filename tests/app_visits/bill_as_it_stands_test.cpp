@@ -508,3 +508,58 @@ TEST_F(BillAsItStands, OneHeaderOnEveryRoadAskedOnlyWhenSavedAndBillDiffer)
                 flushEvents();
             }
 }
+
+// A histopathology report saved, its bill's age and sex corrected, the report
+// reopened on each road and the bill's header taken at the question: PRINT
+// PREVIEW stores the header it shows, and no row keeps the old one.
+TEST_F(BillAsItStands, AReopenedHistopathologyReportPreviewedOnTheBillsHeaderStoresIt)
+{
+    for (Road road : {Road::Fresh, Road::HeldAgain, Road::HandedOver}) {
+        SCOPED_TRACE(testing::Message() << "road " << int(road));
+        responder.clear();
+        const QString ref = billByKeys(responder, SUNIL);
+        FRMHIST *h = openAndLoad<FRMHIST>("HISTOPATH", ref);
+        enterHistopathologyHeader(h, "BREAST LUMP");
+        h->Text1->setFocus();
+        h->Text1->selectAll();
+        typeText(h->Text1, "Lump");
+        ASSERT_TRUE(h->SAVEP()) << responder.messages.join('|').toStdString();
+        auto kept = [&ref](const char *age) {
+            return count("SELECT COUNT(*) FROM PERH_DT WHERE REF_NO = ? AND L_AGE = ?", {ref.toLongLong(), age});
+        };
+        ASSERT_GT(kept("45 Yrs./M"), 0);
+        ASSERT_NO_FATAL_FAILURE(applyChange(ref, Kind::Hist, Change::TitleAgeSex));
+        if (road != Road::HeldAgain) {
+            closeScreens();
+            flushEvents();
+        }
+        responder.clear();
+        responder.answerDefault();   // the bill's header
+        if (road == Road::HandedOver) {
+            pv().CUR_TEST_NAME = "HISTOPATH";
+            pv().handOverVisit(ref, QDate::currentDate());
+            h = openScreen<FRMHIST>();
+            flushEvents();
+        } else if (road == Road::Fresh) {
+            h = openAndLoad<FRMHIST>("HISTOPATH", ref);
+        } else {
+            present(h);
+            typeVisitReference(h, ref);
+        }
+        EXPECT_EQ(responder.questions,
+                  QStringList{"THE SAVED REPORT READS SUNIL DAS 45 Yrs./M, THE BILL NOW READS SUNIL DAS 46 Yrs./F. TAKE "
+                              "THE BILL'S AS IT STANDS? (NO: KEEP THE SAVED REPORT'S)"});
+        ASSERT_EQ(h->txtage->text(), "46 Yrs./F");
+        EXPECT_EQ(h->Text1->text(), "Lump");
+
+        responder.clear();
+        h->Command6->setFocus();
+        pressEnter(h->Command6);
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_GT(kept("46 Yrs./F"), 0);
+        EXPECT_EQ(kept("45 Yrs./M"), 0);
+        closeScreens();
+        flushEvents();
+    }
+}
