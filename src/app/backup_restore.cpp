@@ -126,8 +126,13 @@ int removeOnSignal(const QString &path)
         struct sigaction act {};
         act.sa_handler = removeCopiesAndEnd;
         sigemptyset(&act.sa_mask);
-        for (size_t i = 0; i < std::size(HANDLED); ++i)
-            ::sigaction(HANDLED[i], &act, &g_previous[i]);
+        for (size_t i = 0; i < std::size(HANDLED); ++i) {
+            ::sigaction(HANDLED[i], nullptr, &g_previous[i]);
+            // A signal the program was started ignoring (a hangup under
+            // nohup) ends nothing: it stays ignored and the copy goes on.
+            if (g_previous[i].sa_handler != SIG_IGN)
+                ::sigaction(HANDLED[i], &act, nullptr);
+        }
     }
     return slot;
 }

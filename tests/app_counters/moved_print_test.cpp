@@ -19,6 +19,12 @@ const QString MOVED = "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (IT
 const QString NOTHING_SAVED = MOVED + "NOTHING IS SAVED. LOAD THE VISIT AGAIN";
 const QString NOTHING_PRINTED = MOVED + "NOTHING IS PRINTED. LOAD THE VISIT AGAIN";
 const QString NOTHING_MARKED = MOVED + "NO BILL LINE IS MARKED PRINTED. LOAD THE VISIT AGAIN";
+// What the bench is told of her bill whose age was corrected, by the act refused.
+const QString AGED = "THE BILL OF THIS VISIT WAS CHANGED SINCE IT WAS LOADED (THE PATIENT NOW: Mrs. MEENA RAO 36 "
+                     "Yrs./F): ";
+const QString KEPT = ". THE SCREEN NOW SHOWS THE BILL AS IT STANDS, WHAT WAS TYPED FOR ITS TESTS KEPT";
+const QString AGED_NOT_PRINTED = AGED + "NOTHING IS PRINTED" + KEPT;
+const QString AGED_NOT_MARKED = AGED + "NO BILL LINE IS MARKED PRINTED" + KEPT;
 
 class MovedPrint : public ResultKeys {
 protected:
@@ -30,8 +36,9 @@ protected:
     }
 
     // What the desk changed on her bill, on its own connection, as bill
-    // modify and bill delete store it (the visit's rows go with the bill).
-    enum class Change { Reference, Number, Deleted };
+    // modify and bill delete store it (the visit's rows go with the bill);
+    // or her age corrected, the bill standing.
+    enum class Change { Reference, Number, Deleted, Age };
     static void changeElsewhere(qint64 billNo, Change change)
     {
         OtherConnection desk(db::dataPath(), 5000);
@@ -54,6 +61,9 @@ protected:
         case Change::Deleted:
             sql = {"DELETE FROM SALES WHERE BILL_NO = " + n, "DELETE FROM DSALE WHERE BILL_NO = " + n,
                    "DELETE FROM PER_DT WHERE BILL_NO = " + n, "DELETE FROM DNOTE_PER WHERE BILL_NO = " + n};
+            break;
+        case Change::Age:
+            sql = {"UPDATE SALES SET AGE = '36' WHERE BILL_NO = " + n};
             break;
         }
         for (const QString &s : sql)
@@ -111,6 +121,8 @@ protected:
 // RAVI SHAH billed under her reference when it was given up): the print is
 // refused in the words of the act, nothing is printed (but the report that
 // went out before the change was seen), and no line of either bill is marked.
+// Her age corrected meanwhile, her preview open or her page going out, is
+// refused the same way, as a bill changed since it was loaded.
 TEST_F(MovedPrint, AReportOfAVisitWhoseBillMovedIsNotPrintedAndMarksNoLine)
 {
     enum When { BeforeF10, ChoiceOpen, PreviewOpen, DialogOpen, GoingOut };
@@ -134,6 +146,8 @@ TEST_F(MovedPrint, AReportOfAVisitWhoseBillMovedIsNotPrintedAndMarksNoLine)
         {"F10 after her reference moved and RAVI billed under 1", BeforeF10, Change::Reference, true},
         {"F10, Enter, her reference moved while the report goes out, RAVI under 1", GoingOut, Change::Reference,
          true},
+        {"her preview open, her age corrected, Print", PreviewOpen, Change::Age, false},
+        {"F10, Enter, her age corrected while the report goes out", GoingOut, Change::Age, false},
     };
     for (const auto &road : roads) {
         SCOPED_TRACE(road.what);
@@ -184,11 +198,11 @@ TEST_F(MovedPrint, AReportOfAVisitWhoseBillMovedIsNotPrintedAndMarksNoLine)
             ASSERT_TRUE(print);
             responder.clear();
             printRefusedBeforeAnyDialog(print);
-            EXPECT_EQ(responder.messages, QStringList{NOTHING_PRINTED});
+            EXPECT_EQ(responder.messages, QStringList{road.change == Change::Age ? AGED_NOT_PRINTED : NOTHING_PRINTED});
             // A print from the window that went out all the same marks nothing.
             responder.clear();
             emit preview->printed();
-            told = {NOTHING_MARKED};
+            told = {road.change == Change::Age ? AGED_NOT_MARKED : NOTHING_MARKED};
             preview->close();
             flushEvents();
             break;
@@ -227,9 +241,10 @@ TEST_F(MovedPrint, AReportOfAVisitWhoseBillMovedIsNotPrintedAndMarksNoLine)
             FRMRP::afterPrintTableWritten = nullptr;
             // It went out before the change was seen.
             EXPECT_EQ(int(rpt::printedPdfFiles().size()), printedBefore + 1);
-            EXPECT_EQ(responder.messages, QStringList{NOTHING_MARKED});
+            EXPECT_EQ(responder.messages, QStringList{road.change == Change::Age ? AGED_NOT_MARKED : NOTHING_MARKED});
             responder.clear();
-            billRaviUnder("1");
+            if (road.ravi)
+                billRaviUnder("1");
             break;
         }
         EXPECT_EQ(responder.messages, told);

@@ -279,21 +279,31 @@ TEST_F(CopyFaultsTest, ACopyCutOffAnywhereIsRemovedAtTheNextStart)
 }
 
 // The program ended by a signal (a shutdown, Ctrl+C) while it copies: the copy
-// is removed at once.
+// is removed at once. Whatever the test was started with, the program here is
+// started with each signal's default (a program started under nohup keeps
+// ignoring a hangup: see the next test).
 TEST_F(CopyFaultsTest, AProgramEndedWhileItCopiesRemovesTheCopy)
 {
     // Copies done with (two at once among them) leave the signals as they were.
+    const int handled[] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction before[3] {};
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(handled[i], nullptr, &before[i]);
     {
         const TemporaryCopy first(copyPath());
         const TemporaryCopy second(copyPath());
     }
-    struct sigaction now {};
-    ::sigaction(SIGTERM, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    for (int i = 0; i < 3; ++i) {
+        struct sigaction now {};
+        ::sigaction(handled[i], nullptr, &now);
+        EXPECT_EQ(now.sa_handler, before[i].sa_handler) << handled[i];
+    }
 
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int sig : handled) {
         SCOPED_TRACE(sig);
         const int status = inChild([this, sig] {
+            for (int s : {SIGTERM, SIGINT, SIGHUP})
+                ::signal(s, SIG_DFL);
             const TemporaryCopy copy(copyPath());
             QFile f(copy.path() + "-journal");
             if (f.open(QIODevice::WriteOnly))
@@ -305,4 +315,26 @@ TEST_F(CopyFaultsTest, AProgramEndedWhileItCopiesRemovesTheCopy)
         EXPECT_EQ(WTERMSIG(status), sig);
         EXPECT_EQ(copiesIn(m_elsewhere.path()), QStringList());
     }
+}
+
+// A program started with a hangup ignored (under nohup) goes on copying
+// when one comes: the copy under way stays until it is done with.
+TEST_F(CopyFaultsTest, AHangupAProgramIgnoresLeavesItsCopyUnderWay)
+{
+    const int status = inChild([this] {
+        ::signal(SIGHUP, SIG_IGN);
+        const TemporaryCopy copy(copyPath());
+        QFile f(copy.path() + "-journal");
+        if (f.open(QIODevice::WriteOnly))
+            f.write("partial");
+        f.close();
+        ::raise(SIGHUP);
+        struct sigaction now {};
+        ::sigaction(SIGHUP, nullptr, &now);
+        if (!QFile::exists(copy.path()) || !QFile::exists(copy.path() + "-journal") || now.sa_handler != SIG_IGN)
+            ::_exit(1);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(copiesIn(m_elsewhere.path()), QStringList());
 }

@@ -22,7 +22,9 @@
 namespace {
 
 enum class Kind { Report, Descriptive, Hist };
-enum class Change { TestRemoved, TestReplaced, TitleAgeSex, Name };
+// The last four: one field of the bill's header corrected alone, on another
+// counter's connection.
+enum class Change { TestRemoved, TestReplaced, TitleAgeSex, Name, Title, Age, Sex, Doctor };
 enum class Act { Save, Print, Preview };
 
 const QString CHANGED = "THE BILL OF THIS VISIT WAS CHANGED SINCE IT WAS LOADED";
@@ -88,6 +90,10 @@ protected:
 
     void applyChange(const QString &ref, Kind k, Change c)
     {
+        if (c >= Change::Title) {
+            correctElsewhere(ref, c);
+            return;
+        }
         onBillModify(ref, [k, c](FRMBILLE *m) {
             switch (c) {
             case Change::TestRemoved:
@@ -104,8 +110,31 @@ protected:
             case Change::Name:
                 m->txtname->setText("SUNIL DASS");
                 break;
+            default:
+                break;
             }
         });
+    }
+
+    // One field of today's bill `ref` corrected alone on another counter.
+    void correctElsewhere(const QString &ref, Change c)
+    {
+        const char *field = c == Change::Title ? "S_NAME"
+                            : c == Change::Age ? "AGE"
+                            : c == Change::Sex ? "SEX"
+                                               : "DR_NAME";
+        const char *value = c == Change::Title ? "Mrs. "
+                            : c == Change::Age ? "46"
+                            : c == Change::Sex ? "Yrs./F"
+                                               : "DR. R. MEHTA";
+        OtherConnection desk = other();
+        QSqlQuery q(desk.db());
+        q.prepare(QStringLiteral("UPDATE SALES SET %1 = ? WHERE DREF = ? AND BILL_DT = ?").arg(field));
+        q.addBindValue(value);
+        q.addBindValue(ref);
+        q.addBindValue(db::isoDate(QDate::currentDate()));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        ASSERT_GT(q.numRowsAffected(), 0);
     }
 
     // The grid row of SGPT's result line; -1 when it has none.
@@ -138,6 +167,14 @@ QString toldOf(Kind k, Change c, Act a)
         what << "THE PATIENT NOW: Mrs. SUNIL DAS 46 Yrs./F";
     if (c == Change::Name)
         what << "THE PATIENT NOW: Mr. SUNIL DASS 45 Yrs./M";
+    if (c == Change::Title)
+        what << "THE PATIENT NOW: Mrs. SUNIL DAS 45 Yrs./M";
+    if (c == Change::Age)
+        what << "THE PATIENT NOW: Mr. SUNIL DAS 46 Yrs./M";
+    if (c == Change::Sex)
+        what << "THE PATIENT NOW: Mr. SUNIL DAS 45 Yrs./F";
+    if (c == Change::Doctor)
+        what << "THE PATIENT NOW: Mr. SUNIL DAS 45 Yrs./M, REFERRED BY DR. R. MEHTA";
     return CHANGED + " (" + what.join("; ") + "): " + (a == Act::Save || (k == Kind::Hist && a == Act::Preview) ? "NOTHING IS SAVED. " : "NOTHING IS PRINTED. ")
            + KEPT;
 }
@@ -145,14 +182,21 @@ QString toldOf(Kind k, Change c, Act a)
 } // namespace
 
 // (REPORT, descriptive, histopathology) x (test removed, replaced, title,
-// age and sex, name) x (save, print, preview) on the held visit.
+// age and sex, name) x (save, print, preview) on the held visit; and on
+// REPORT the title, the age, the sex or the doctor corrected alone.
 TEST_F(BillAsItStands, FirstActStoresNothingAndTakesTheBillTheNextStoresIt)
 {
     const QString today = QDate::currentDate().toString("dd/MM/yyyy");
     for (Kind k : {Kind::Report, Kind::Descriptive, Kind::Hist})
-        for (Change c : {Change::TestRemoved, Change::TestReplaced, Change::TitleAgeSex, Change::Name})
+        for (Change c : {Change::TestRemoved, Change::TestReplaced, Change::TitleAgeSex, Change::Name, Change::Title,
+                         Change::Age, Change::Sex, Change::Doctor})
             for (Act a : {Act::Save, Act::Print, Act::Preview}) {
+                if (c >= Change::Title && k != Kind::Report)
+                    continue;
                 SCOPED_TRACE(testing::Message() << "screen " << int(k) << " change " << int(c) << " act " << int(a));
+                const bool mrs = c == Change::TitleAgeSex || c == Change::Title;
+                const bool older = c == Change::TitleAgeSex || c == Change::Age;
+                const bool female = c == Change::TitleAgeSex || c == Change::Sex;
                 responder.clear();
                 const QString ref = billByKeys(responder, SUNIL);
                 const bool testGone = c == Change::TestRemoved || c == Change::TestReplaced;
@@ -246,25 +290,27 @@ TEST_F(BillAsItStands, FirstActStoresNothingAndTakesTheBillTheNextStoresIt)
                     EXPECT_EQ(sgptRow(r) > 0, !testGone);
                     EXPECT_EQ(r->MF3->textMatrix(resultRow(r->MF3, "NHB"), 3), "12.5");
                     EXPECT_EQ(r->txtname->text(), c == Change::Name ? "SUNIL DASS" : "SUNIL DAS");
-                    EXPECT_EQ(r->txtyfm->text(), c == Change::TitleAgeSex ? "Yrs./F" : "Yrs./M");
+                    EXPECT_EQ(r->txtmr->text(), mrs ? "Mrs. " : "Mr. ");
+                    EXPECT_EQ(r->txtage->text(), older ? "46" : "45");
+                    EXPECT_EQ(r->txtyfm->text(), female ? "Yrs./F" : "Yrs./M");
                     // 12.5 is out of the male range 13-17, inside the female 12-15.
                     EXPECT_EQ(r->MF3->textMatrix(resultRow(r->MF3, "NHB"), 13),
-                              c == Change::TitleAgeSex ? "0" : "1");
+                              female ? "0" : "1");
                     if (!testGone)
                         EXPECT_EQ(r->MF3->textMatrix(sgptRow(r), 3), "35");
                 } else if (d) {
                     EXPECT_EQ(d->MF3->textMatrix(1, 2), "BENIGN CYST");
                     if (!testGone) {
                         EXPECT_EQ(d->txtname->text(), c == Change::Name ? "SUNIL DASS" : "SUNIL DAS");
-                        EXPECT_EQ(d->txtmr->text(), c == Change::TitleAgeSex ? "Mrs. " : "Mr. ");
-                        EXPECT_EQ(d->txtage->text(), c == Change::TitleAgeSex ? "46" : "45");
-                        EXPECT_EQ(d->txtyfm->text(), c == Change::TitleAgeSex ? "Yrs./F" : "Yrs./M");
+                        EXPECT_EQ(d->txtmr->text(), mrs ? "Mrs. " : "Mr. ");
+                        EXPECT_EQ(d->txtage->text(), older ? "46" : "45");
+                        EXPECT_EQ(d->txtyfm->text(), female ? "Yrs./F" : "Yrs./M");
                     }
                 } else {
                     EXPECT_EQ(h->Text1->text(), "Lump for 2 months");
                     if (!testGone) {
                         EXPECT_EQ(h->txtname->text(), c == Change::Name ? "SUNIL DASS" : "SUNIL DAS");
-                        EXPECT_EQ(h->txtage->text(), c == Change::TitleAgeSex ? "46 Yrs./F" : "45 Yrs./M");
+                        EXPECT_EQ(h->txtage->text(), older && female ? "46 Yrs./F" : "45 Yrs./M");
                     }
                 }
 
@@ -279,16 +325,17 @@ TEST_F(BillAsItStands, FirstActStoresNothingAndTakesTheBillTheNextStoresIt)
                     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
                     EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
                     const QString name = c == Change::Name ? "SUNIL DASS" : "SUNIL DAS";
-                    const QString age = k == Kind::Hist ? (c == Change::TitleAgeSex ? "46 Yrs./F" : "45 Yrs./M")
-                                                        : (c == Change::TitleAgeSex ? "46" : "45");
+                    const QString age = k == Kind::Hist ? (older && female ? "46 Yrs./F" : "45 Yrs./M")
+                                                        : (older ? "46" : "45");
                     if (k == Kind::Report) {
                         EXPECT_EQ(stored("TS_CODE = (SELECT TS_CODE FROM TSDT WHERE TEST_NAME = 'SGPT' LIMIT 1)"),
                                   testGone ? 0 : 1);
                         EXPECT_EQ(stored(QStringLiteral("TEST_V = '12.5' AND P_NAME = '%1' AND AGE = '%2' AND L_AGE = '%3' "
                                                         "AND S_NAME = '%4'")
-                                             .arg(name, age, c == Change::TitleAgeSex ? "Yrs./F" : "Yrs./M",
-                                                  c == Change::TitleAgeSex ? "Mrs. " : "Mr. ")),
+                                             .arg(name, age, female ? "Yrs./F" : "Yrs./M", mrs ? "Mrs. " : "Mr. ")),
                                   1);
+                        if (c == Change::Doctor)
+                            EXPECT_EQ(stored("TEST_V = '12.5' AND DR_NAME = 'DR. R. MEHTA'"), 1);
                     } else if (a == Act::Save || a == Act::Preview || k == Kind::Descriptive) {
                         EXPECT_GT(stored(QStringLiteral("P_NAME = '%1'").arg(name)), 0);
                         EXPECT_EQ(stored(QStringLiteral("P_NAME <> '%1'").arg(name)), 0);
@@ -305,7 +352,7 @@ TEST_F(BillAsItStands, FirstActStoresNothingAndTakesTheBillTheNextStoresIt)
                             << page.toStdString();
                         if (k == Kind::Report) {
                             EXPECT_EQ(page.contains("SGPT"), !testGone) << page.toStdString();
-                            EXPECT_EQ(page.contains("12 - 15") || page.contains("12-15"), c == Change::TitleAgeSex)
+                            EXPECT_EQ(page.contains("12 - 15") || page.contains("12-15"), female)
                                 << page.toStdString();
                         }
                     }
@@ -460,4 +507,59 @@ TEST_F(BillAsItStands, OneHeaderOnEveryRoadAskedOnlyWhenSavedAndBillDiffer)
                 closeScreens();
                 flushEvents();
             }
+}
+
+// A histopathology report saved, its bill's age and sex corrected, the report
+// reopened on each road and the bill's header taken at the question: PRINT
+// PREVIEW stores the header it shows, and no row keeps the old one.
+TEST_F(BillAsItStands, AReopenedHistopathologyReportPreviewedOnTheBillsHeaderStoresIt)
+{
+    for (Road road : {Road::Fresh, Road::HeldAgain, Road::HandedOver}) {
+        SCOPED_TRACE(testing::Message() << "road " << int(road));
+        responder.clear();
+        const QString ref = billByKeys(responder, SUNIL);
+        FRMHIST *h = openAndLoad<FRMHIST>("HISTOPATH", ref);
+        enterHistopathologyHeader(h, "BREAST LUMP");
+        h->Text1->setFocus();
+        h->Text1->selectAll();
+        typeText(h->Text1, "Lump");
+        ASSERT_TRUE(h->SAVEP()) << responder.messages.join('|').toStdString();
+        auto kept = [&ref](const char *age) {
+            return count("SELECT COUNT(*) FROM PERH_DT WHERE REF_NO = ? AND L_AGE = ?", {ref.toLongLong(), age});
+        };
+        ASSERT_GT(kept("45 Yrs./M"), 0);
+        ASSERT_NO_FATAL_FAILURE(applyChange(ref, Kind::Hist, Change::TitleAgeSex));
+        if (road != Road::HeldAgain) {
+            closeScreens();
+            flushEvents();
+        }
+        responder.clear();
+        responder.answerDefault();   // the bill's header
+        if (road == Road::HandedOver) {
+            pv().CUR_TEST_NAME = "HISTOPATH";
+            pv().handOverVisit(ref, QDate::currentDate());
+            h = openScreen<FRMHIST>();
+            flushEvents();
+        } else if (road == Road::Fresh) {
+            h = openAndLoad<FRMHIST>("HISTOPATH", ref);
+        } else {
+            present(h);
+            typeVisitReference(h, ref);
+        }
+        EXPECT_EQ(responder.questions,
+                  QStringList{"THE SAVED REPORT READS SUNIL DAS 45 Yrs./M, THE BILL NOW READS SUNIL DAS 46 Yrs./F. TAKE "
+                              "THE BILL'S AS IT STANDS? (NO: KEEP THE SAVED REPORT'S)"});
+        ASSERT_EQ(h->txtage->text(), "46 Yrs./F");
+        EXPECT_EQ(h->Text1->text(), "Lump");
+
+        responder.clear();
+        h->Command6->setFocus();
+        pressEnter(h->Command6);
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_GT(kept("46 Yrs./F"), 0);
+        EXPECT_EQ(kept("45 Yrs./M"), 0);
+        closeScreens();
+        flushEvents();
+    }
 }

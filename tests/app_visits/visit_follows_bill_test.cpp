@@ -935,18 +935,24 @@ TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
 
 // Their PRINT PREVIEW opened while the bill stood: Print in the preview
 // prints while it stands, and once the desk gave the bill another reference,
-// or cancelled it, it prints nothing and says why.
+// cancelled it, or corrected the patient's name on another counter, it
+// prints nothing and says why.
 TEST_F(VisitFollowsBill, TextReportPreviewsPrintOnlyWhileTheVisitsBillStands)
 {
     const struct {
         const char *name;
         bool cancel;
         const char *told;
+        const char *newName = nullptr;   // the name corrected on another counter
     } changes[] = {
         {"another reference", false,
          "THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) OR DELETED: NOTHING IS "
          "PRINTED. LOAD THE VISIT AGAIN"},
         {"cancelled", true, "THIS BILL IS CANCELLED , YOU CAN NOT PRINT REPORT"},
+        {"the name corrected", false,
+         "THE BILL OF THIS VISIT WAS CHANGED SINCE IT WAS LOADED (THE PATIENT NOW: Mrs. MEENA RANI 35 Yrs./F): "
+         "NOTHING IS PRINTED. THE SCREEN NOW SHOWS THE BILL AS IT STANDS, WHAT WAS TYPED FOR ITS TESTS KEPT",
+         "MEENA RANI"},
     };
     for (const auto &change : changes) {
         SCOPED_TRACE(change.name);
@@ -983,10 +989,21 @@ TEST_F(VisitFollowsBill, TextReportPreviewsPrintOnlyWhileTheVisitsBillStands)
             EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         }
 
-        if (change.cancel)
+        if (change.cancel) {
             ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET RPT_REM = 'CANCELLED' WHERE DREF = ?", {ref}));
-        else
+        } else if (change.newName) {
+            OtherConnection desk = other();
+            for (const char *sql :
+                 {"UPDATE SALES SET WT_NAME = ? WHERE DREF = ?", "UPDATE DSALE SET NAME = ? WHERE DREF = ?"}) {
+                QSqlQuery q(desk.db());
+                q.prepare(sql);
+                q.addBindValue(change.newName);
+                q.addBindValue(ref);
+                ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            }
+        } else {
             giveReferenceOnModify(ref, "48");
+        }
         for (const auto &preview : previews) {
             present(preview.data());
             const NoModalDialog noDialog;
@@ -996,6 +1013,11 @@ TEST_F(VisitFollowsBill, TextReportPreviewsPrintOnlyWhileTheVisitsBillStands)
             EXPECT_TRUE(noDialog.opened.isEmpty());
             EXPECT_EQ(responder.messages, QStringList{change.told});
             preview->close();
+        }
+        // Their screens show the patient as the bill now names her.
+        if (change.newName) {
+            EXPECT_EQ(d->txtname->text(), change.newName);
+            EXPECT_EQ(h->txtname->text(), change.newName);
         }
         flushEvents();
         printers::useFixedPrinters(std::nullopt);

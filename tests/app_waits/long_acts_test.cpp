@@ -417,7 +417,7 @@ private:
 
 // The act's window closed as its wait begins: the program lives, the close
 // is refused while the act runs (the window stays unless the act's own end
-// closes it), and the act ends whole.
+// closes it), and the act ends whole. Once it has ended, a close closes.
 TEST_P(EveryLongAct, AWindowClosedAsItsWaitBeginsWaitsForTheAct)
 {
     const LongAct &act = GetParam();
@@ -440,6 +440,12 @@ TEST_P(EveryLongAct, AWindowClosedAsItsWaitBeginsWaitsForTheAct)
         EXPECT_TRUE(window->isVisible());
     }
     act.check(*this);
+    // The act over, the window system's close closes the window again.
+    if (!window.isNull() && window->isVisible()) {
+        closedByWindowSystem(window->windowHandle());
+        flushEvents();
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LongActs, EveryLongAct, ::testing::ValuesIn(ACTS),

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "billing/numbering.h"
+#include "support/other_connection.h"
 
 using namespace billing;
 
@@ -414,3 +415,57 @@ TEST_F(BillingTest, APassedOnSaveSaysWhatHeldTheNumbers)
 }
 
 } // namespace
+
+namespace {
+
+// Tries, as each message is said, whether another counter can write to the
+// data file at once; records the messages said while it could not.
+class WriteTriedWhileTold : public ScriptedResponder {
+public:
+    QStringList saidUnderLock;
+    void message(const QString &text) override
+    {
+        ScriptedResponder::message(text);
+        OtherConnection desk(db::dataPath(), 0);
+        if (desk.exec("BEGIN IMMEDIATE") && desk.exec("UPDATE RPTSS SET D_BCP_SHOW = D_BCP_SHOW"))
+            desk.exec("ROLLBACK");
+        else
+            saidUnderLock << text;
+    }
+};
+
+} // namespace
+
+// A bill refused on save because another bill holds its typed reference, or
+// its typed number, is told so with nothing written and no write held: the
+// other counters keep saving while the message is up.
+TEST_F(BillingTest, ARefusedSaveIsToldWithNoWriteHeld)
+{
+    BillDraft first = newBill("FIRST PATIENT");
+    ASSERT_EQ(SAVE(first).status, SaveStatus::Saved);
+    const struct {
+        const char *what;
+        bool typedRef;   // else the bill number typed
+        QString told;
+    } cases[] = {
+        {"reference", true, "REF NO ALREADY EXSIST PLEASE ENTER ANOTHER REF NO"},
+        {"bill number", false, "BILL NO " + first.txtkot + " BELONGS TO ANOTHER BILL"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        BillDraft second = newBill("SECOND PATIENT");
+        if (c.typedRef)
+            second.TXTREF = first.TXTREF;
+        else
+            second.txtkot = first.txtkot;
+        WriteTriedWhileTold told;
+        setDialogResponder(&told);
+        const SaveResult r = SAVE(second);
+        setDialogResponder(&responder);
+        EXPECT_EQ(r.status, SaveStatus::Refused);
+        ASSERT_EQ(told.messages.size(), 1);
+        EXPECT_TRUE(told.messages[0].startsWith(c.told)) << told.messages[0].toStdString();
+        EXPECT_EQ(told.saidUnderLock, QStringList{});
+        EXPECT_EQ(storedRows("SELECT COUNT(*) FROM SALES WHERE WT_NAME = 'SECOND PATIENT'"), QStringList{"0"});
+    }
+}
