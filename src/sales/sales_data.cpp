@@ -111,6 +111,15 @@ QString linesStatement(const LineFilter &f, QVariantList *bindsOut)
 
 namespace {
 
+// Lines in date order are read a few days at a time, each bill once
+// (another counter's save gets in between).
+db::DayPieces linePieces(const LineFilter &f)
+{
+    if (f.order != LineFilter::ByBill)
+        return {};
+    return db::DayPieces{1, f.from, f.to, 0};
+}
+
 // A line read; a text equal to the previous line's shares its copy (a
 // bill's header repeats on every line).
 SaleLine readLine(const db::RowReader &q, const SaleLine &prev)
@@ -151,7 +160,7 @@ SaleLine readLine(const db::RowReader &q, const SaleLine &prev)
 bool eachLine(const LineFilter &f, const std::function<void(SaleLine &&)> &take, QString *error)
 {
     QVariantList binds;
-    db::RowReader q(db::File::Data, linesStatement(f, &binds), binds);
+    db::RowReader q(db::File::Data, linesStatement(f, &binds), binds, linePieces(f));
     SaleLine prev;
     while (q.next()) {
         SaleLine l = readLine(q, prev);
@@ -239,7 +248,7 @@ bool eachBillInPlace(const LineFilter &f, const std::function<bool(const Bill &)
                      bool withLines)
 {
     QVariantList binds;
-    db::RowReader q(db::File::Data, linesStatement(f, &binds), binds);
+    db::RowReader q(db::File::Data, linesStatement(f, &binds), binds, linePieces(f));
     Bill b;
     bool open = false;
     size_t lineCount = 0;
