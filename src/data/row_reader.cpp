@@ -110,8 +110,8 @@ RowReader::RowReader(File f, const QString &sql, const QVariantList &binds, cons
     : RowReader(f, sql, binds)
 {
     const int at = pieces.fromBind;
-    if (!d->ok || !d->native || at < 0 || at + 1 >= binds.size() || !pieces.from.isValid() || !pieces.to.isValid()
-        || pieces.from >= pieces.to)
+    if (!d->ok || !d->native || at < 0 || pieces.ranges < 1 || at + 2 * pieces.ranges > binds.size()
+        || !pieces.from.isValid() || !pieces.to.isValid() || pieces.from >= pieces.to)
         return;
     d->pieces = pieces;
     d->pieced = true;
@@ -146,15 +146,17 @@ bool RowReader::nextPiece()
     }
     const QDate first = d->next;
     const QDate last = std::min(d->pieces.to, first.addDays(d->span - 1));
-    const int at = d->pieces.fromBind;
     // The first and the last piece keep the range's own bounds; a piece
     // between ends after every text of its last day.
-    const QVariant from = first == d->pieces.from ? d->binds.at(at) : QVariant(isoDate(first));
-    const QVariant to = last == d->pieces.to ? d->binds.at(at + 1) : QVariant(isoDate(last) + QChar(0x7f));
-    if (bind(s, at + 1, from) != SQLITE_OK || bind(s, at + 2, to) != SQLITE_OK) {
-        d->ok = false;
-        d->error = faultOf(sqlite3_db_handle(s));
-        return false;
+    for (int r = 0; r < d->pieces.ranges; ++r) {
+        const int at = d->pieces.fromBind + 2 * r;
+        const QVariant from = first == d->pieces.from ? d->binds.at(at) : QVariant(isoDate(first));
+        const QVariant to = last == d->pieces.to ? d->binds.at(at + 1) : QVariant(isoDate(last) + QChar(0x7f));
+        if (bind(s, at + 1, from) != SQLITE_OK || bind(s, at + 2, to) != SQLITE_OK) {
+            d->ok = false;
+            d->error = faultOf(sqlite3_db_handle(s));
+            return false;
+        }
     }
     d->next = last.addDays(1);
     ++d->count;

@@ -20,8 +20,10 @@ namespace db {
 // its commit, so a long read ends its read every so often (a piece of whole
 // days, about PIECE_MS of stepping) and goes on with the next days, and a
 // save waiting meanwhile gets in between. The statement's range is two of
-// its binds (`fromBind` and the next), as "BILL_DT BETWEEN ? AND ?"; rows of
-// one piece come in the statement's order, pieces in date order.
+// its binds (`fromBind` and the next), as "BILL_DT BETWEEN ? AND ?" (with
+// `ranges` above 1, as many such pairs one after the other, all of the one
+// range); rows of one piece come in the statement's order, pieces in date
+// order.
 // With `onceColumn` set (a bill number) a row whose value was met in an
 // earlier piece is left out: a bill moved to a later day meanwhile is read
 // once.
@@ -29,6 +31,7 @@ struct DayPieces {
     int fromBind = -1;
     QDate from, to;
     int onceColumn = -1;
+    int ranges = 1;
 };
 inline constexpr int PIECE_MS = 60;
 

@@ -401,16 +401,16 @@ QString receiptsStatement()
 bool fetchReceipts(const QDate &from, const QDate &to, std::vector<Receipt> &out, QString *error)
 {
     out.clear();
-    QString err;
-    QSqlQuery q = db::run(db::File::Data, receiptsStatement(),
-                          {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK}, &err);
-    if (!q.isActive()) {
+    // A few days at a time: another counter's save gets in between.
+    db::RowReader q(db::File::Data, receiptsStatement(), {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK},
+                    db::DayPieces{0, from, to});
+    while (q.next())
+        out.push_back({q.text(0), q.text(1), q.text(2), q.isNull(3) ? 0 : toPaise(q.number(3))});
+    if (!q.ok()) {
         if (error)
-            *error = err;
+            *error = q.error();
         return false;
     }
-    while (q.next())
-        out.push_back({db::text(q.value(0)), db::text(q.value(1)), db::text(q.value(2)), paiseOf(q.value(3))});
     return true;
 }
 
