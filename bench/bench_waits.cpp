@@ -19,7 +19,7 @@
 // With ACT, only the acts whose name holds it are timed.
 //
 // During each read (up to START BACKUP) another counter, a connection of its
-// own to the same data file, saves one row 300 ms after the key (a
+// own to the same data file, saves one row a second after the key (a
 // transaction begun, a row inserted, committed; SQLite's own wait for a
 // lock, as a counter's save waits): "other save" is how long that save took,
 // against the same save alone, timed before the acts.
@@ -197,7 +197,7 @@ void timeAct(const Act &act)
             bench::WaitWatch watch;
             const QString text = act.key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
             if (g_other)
-                g_other->saveAfter(300);
+                g_other->saveAfter(1000);
             if (act.begin)
                 act.begin();
             else

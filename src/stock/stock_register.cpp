@@ -111,8 +111,8 @@ std::optional<StockRegister> stockThroughFormulation(const QDate &from, const QD
         sums = {db::number(b), db::number(w)};
     }
     for (const db::Row &r : db::rows(File::Data,
-                                     QStringLiteral("SELECT ITEM, BILL_DT, QTY FROM SALES WHERE ")
-                                         + billing::billCancelledSql(),
+                                     QStringLiteral("SELECT ITEM, BILL_DT, QTY FROM SALES WHERE BILL_NO IN (")
+                                         + billing::cancelledBillNumbers() + QStringLiteral(")"),
                                      {billing::CANCELLED_MARK}, &why)) {
         if (db::text(r[1]) > t)
             continue;
