@@ -24,6 +24,7 @@ struct RowReader::Impl {
     // Read in pieces of days: the range, the next piece's first day and its
     // length in days, the bound values, the values of the once column met
     // in earlier pieces (sorted) and in this one.
+    File file = File::Data;
     DayPieces pieces;
     bool pieced = false;
     QDate next;
@@ -113,6 +114,7 @@ RowReader::RowReader(File f, const QString &sql, const QVariantList &binds, cons
     if (!d->ok || !d->native || at < 0 || pieces.ranges < 1 || at + 2 * pieces.ranges > binds.size()
         || !pieces.from.isValid() || !pieces.to.isValid() || pieces.from >= pieces.to)
         return;
+    d->file = f;
     d->pieces = pieces;
     d->pieced = true;
     d->binds = binds;
@@ -120,8 +122,6 @@ RowReader::RowReader(File f, const QString &sql, const QVariantList &binds, cons
     d->count = 0;
     nextPiece();
 }
-
-int RowReader::pieces() const { return d->count; }
 
 bool RowReader::nextPiece()
 {
@@ -142,6 +142,13 @@ bool RowReader::nextPiece()
             const auto mid = d->earlier.insert(d->earlier.end(), d->current.begin(), d->current.end());
             std::inplace_merge(d->earlier.begin(), mid, d->earlier.end());
             d->current.clear();
+        }
+        // Work stopped between two pieces reads no more.
+        QString err;
+        if (!statementConnection(d->file, &err).isOpen()) {
+            d->ok = false;
+            d->error = err;
+            return false;
         }
     }
     const QDate first = d->next;

@@ -67,9 +67,6 @@ public:
     double number(int col) const;
     long long whole(int col) const;
 
-    // The pieces begun so far (1 for a read not in pieces).
-    int pieces() const;
-
 private:
     bool nextPiece();
     bool nextRow();
