@@ -288,9 +288,10 @@ TEST_F(WorkAside, AReadInPiecesLetsASaveInAndReadsEachBillOnce)
     // Another counter moves bill 1 to the third day while the first day is
     // being read.
     std::atomic<bool> saved{false};
+    const QByteArray file = QFile::encodeName(dataFile());
     std::thread other([&] {
         sqlite3 *h = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(dataFile()).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        if (sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
             sqlite3_busy_timeout(h, 10000);
             saved = sqlite3_exec(h, "UPDATE SALES SET BILL_DT = '2026-03-03' WHERE BILL_NO = 1", nullptr, nullptr,
                                  nullptr)
