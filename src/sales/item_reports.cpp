@@ -147,15 +147,20 @@ bool itemDetailRows(const QDate &from, const QDate &to, const QString &test, std
     // between), then put test by test: within a test they stay in date order.
     struct Sold {
         int place = 0;
-        QString test;
         ItemDetailRow row;
     };
     std::vector<Sold> lines;
+    QHash<int, QString> testOf;   // by place
     db::RowReader q(db::File::Data, sql, binds, db::DayPieces{1, from, to});
     while (q.next()) {
         Sold l;
-        l.place = place.value(q.whole(0), -1);
-        l.test = q.text(1);
+        // A test the catalogue took since its order was read comes last.
+        auto at = place.constFind(q.whole(0));
+        if (at == place.constEnd())
+            at = place.insert(q.whole(0), int(place.size()));
+        l.place = *at;
+        if (!testOf.contains(l.place))
+            testOf.insert(l.place, q.text(1));
         QString doctor = q.text(5);
         if (q.whole(6) != 0)   // its bill is cancelled
             doctor += QStringLiteral("  ") + CANCELLED_MARK;
@@ -169,18 +174,18 @@ bool itemDetailRows(const QDate &from, const QDate &to, const QString &test, std
     }
     std::stable_sort(lines.begin(), lines.end(), [](const Sold &a, const Sold &b) { return a.place < b.place; });
     const ItemDetailRow dashes{HEADING_DASHES, HEADING_DASHES, NAME_DASHES, NAME_DASHES};
-    int block = -2;
+    int block = -1;
     for (Sold &l : lines) {
         if (l.place != block) {
-            if (block != -2)
+            if (block != -1)
                 rows.push_back(dashes);
-            rows.push_back({QString(), QString(), l.test, QString()});
+            rows.push_back({QString(), QString(), testOf.value(l.place), QString()});
             rows.push_back(dashes);
             block = l.place;
         }
         rows.push_back(std::move(l.row));
     }
-    if (block != -2)
+    if (block != -1)
         rows.push_back(dashes);
     return true;
 }
