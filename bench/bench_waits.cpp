@@ -17,6 +17,12 @@
 // before, ...). The deletes of every bill (the data clear's TOTAL, the stock
 // register's CLEAR DATA) run once, last. Median of RUNS (3 by default).
 // With ACT, only the acts whose name holds it are timed.
+//
+// During each read (up to START BACKUP) another counter, a connection of its
+// own to the same data file, saves one row a second after the key (a
+// transaction begun, a row inserted, committed; SQLite's own wait for a
+// lock, as a counter's save waits): "other save" is how long that save took,
+// against the same save alone, timed before the acts.
 #include "app/backup_restore.h"
 #include "app/older_launcher.h"
 #include "billing/bill_delete.h"
@@ -51,11 +57,16 @@
 #include "bench_program.h"
 #include "bench_timing.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <dlfcn.h>
+#include <sqlite3.h>
 
 // The moment the program puts the wait cursor up: this stands in for Qt's
 // own, notes the moment and hands the cursor on to Qt.
@@ -70,8 +81,64 @@ void QGuiApplication::setOverrideCursor(const QCursor &cursor)
 
 namespace {
 
+// Another counter on the same data file: saves one row a moment after it is
+// told to and says how long the save took.
+class OtherCounter {
+public:
+    explicit OtherCounter(const QString &path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return;
+        sqlite3_busy_timeout(m_h, 60000);
+        sqlite3_exec(m_h, "CREATE TABLE IF NOT EXISTS BENCH_OTHER_COUNTER (N INTEGER, AT TEXT)", nullptr, nullptr,
+                     nullptr);
+    }
+    ~OtherCounter()
+    {
+        took();
+        sqlite3_close(m_h);
+    }
+    // The save `afterMs` from now, on a thread of its own.
+    void saveAfter(int afterMs)
+    {
+        took();
+        m_ms = -1;
+        m_thread = std::thread([this, afterMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+            m_ms = save();
+        });
+    }
+    // How long the save took (-1: refused); waits for it.
+    double took()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_ms;
+    }
+    double save()
+    {
+        QElapsedTimer t;
+        t.start();
+        const bool ok = exec("BEGIN IMMEDIATE") && exec("INSERT INTO BENCH_OTHER_COUNTER VALUES (1, datetime('now'))")
+                        && exec("COMMIT");
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (!ok) {
+            exec("ROLLBACK");
+            return -1;
+        }
+        return ms;
+    }
+
+private:
+    bool exec(const char *sql) { return m_h && sqlite3_exec(m_h, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    sqlite3 *m_h = nullptr;
+    std::thread m_thread;
+    double m_ms = -1;
+};
+
 int g_runs = 3;
 QString g_only;
+OtherCounter *g_other = nullptr;   // during the reads only
 bool g_failed = false;
 ScriptedResponder *g_responder = nullptr;
 
@@ -113,7 +180,7 @@ void timeAct(const Act &act)
 {
     if (!g_only.isEmpty() && !act.name.contains(g_only, Qt::CaseInsensitive))
         return;
-    std::vector<double> cursor, notice, end, still;
+    std::vector<double> cursor, notice, end, still, other;
     QStringList said;
     QString pages;
     const int runs = act.runs > 0 ? act.runs : g_runs;
@@ -129,6 +196,8 @@ void timeAct(const Act &act)
         {
             bench::WaitWatch watch;
             const QString text = act.key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+            if (g_other)
+                g_other->saveAfter(1000);
             if (act.begin)
                 act.begin();
             else
@@ -147,6 +216,8 @@ void timeAct(const Act &act)
             notice.push_back(watch.noticeAt());
             end.push_back(watch.end());
             still.push_back(watch.longestStill());
+            if (g_other)
+                other.push_back(g_other->took());
         }
         said = g_responder->messages + g_responder->unexpected;
         closeNewWindows(before);
@@ -175,6 +246,10 @@ void timeAct(const Act &act)
                .arg(ms(sign(notice)), 8)
                .arg(ms(median(end)), 9)
                .arg(ms(median(still)), 8);
+    if (!other.empty()) {
+        const bool refused = std::any_of(other.begin(), other.end(), [](double x) { return x < 0; });
+        out << "   other save " << (refused ? QStringLiteral("REFUSED") : ms(median(other)));
+    }
     if (!pages.isEmpty())
         out << "   preview of " << pages;
     if (!said.isEmpty())
@@ -261,6 +336,14 @@ int main(int argc, char **argv)
     QTextStream(stdout) << "folder: " << first.toString("dd/MM/yyyy") << " to " << last.toString("dd/MM/yyyy")
                         << "; a year: from " << yearFrom.toString("dd/MM/yyyy") << "; median of " << g_runs
                         << " runs\n";
+    OtherCounter otherCounter(db::dataPath());
+    {
+        std::vector<double> alone;
+        for (int i = 0; i < 5; ++i)
+            alone.push_back(otherCounter.save());
+        QTextStream(stdout) << "the other counter's save alone: " << ms(median(alone)) << "\n";
+    }
+    g_other = &otherCounter;
 
     // ---- the sale register
     const auto register_ = [&](const QDate &a, const QDate &b, QPushButton *FRMSLR::*button, const QString &test = {}) {
@@ -411,6 +494,7 @@ int main(int argc, char **argv)
               return s->findChild<QPushButton *>("Command1");
           },
           Qt::Key_Space, {}, {}, 1});
+    g_other = nullptr;
     timeAct({"START RESTORATION", [&](int) -> QWidget * {
               FRMRCP *s = screen<FRMRCP>();
               s->findChild<QLineEdit *>("TXTPI")->setText(backup);

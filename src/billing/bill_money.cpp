@@ -3,6 +3,7 @@
 #include "billing/bill_arithmetic.h"
 #include "common/numbers.h"
 #include "data/db.h"
+#include "data/row_reader.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -67,20 +68,16 @@ QString storedNetsStatement()
 bool storedNets(const QDate &from, const QDate &to, QHash<qlonglong, qint64> &out, QString *error)
 {
     out.clear();
-    QString err;
-    QSqlQuery q = db::run(db::File::Data, storedNetsStatement(), {db::isoDate(from), db::isoDate(to)}, &err);
-    if (!q.isActive()) {
-        if (error)
-            *error = err;
-        return false;
-    }
+    // A few days at a time: another counter's save gets in between.
+    db::RowReader q(db::File::Data, storedNetsStatement(), {db::isoDate(from), db::isoDate(to)},
+                    db::DayPieces{0, from, to, 0});
     while (q.next()) {
-        if (!q.value(1).isNull())
-            out.insert(q.value(0).toLongLong(), storedPaise(q.value(1)));
+        if (!q.isNull(1))
+            out.insert(q.whole(0), storedPaise(q.value(1)));
     }
-    if (q.lastError().isValid()) {
+    if (!q.ok()) {
         if (error)
-            *error = q.lastError().text();
+            *error = q.error();
         return false;
     }
     return true;

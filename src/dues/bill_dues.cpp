@@ -3,6 +3,7 @@
 #include "billing/bill_money.h"
 #include "common/numbers.h"
 #include "data/db.h"
+#include "data/row_reader.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -60,19 +61,16 @@ bool collectedByBill(const QDate &from, const QDate &to, BillsOf bills, bool col
     QVariantList binds;
     for (int i = 0; i < (collectedInRange ? 3 : 1); ++i)
         binds << db::isoDate(from) << db::isoDate(to);
+    // A few days of bills at a time (another counter's save gets in
+    // between), each bill's sum once.
+    const db::DayPieces pieces{0, from, to, 0, collectedInRange ? 3 : 1};
     for (const QString &sql : collectedStatements(bills, collectedInRange)) {
-        QString err;
-        QSqlQuery q = db::run(db::File::Data, sql, binds, &err);
-        if (!q.isActive()) {
-            if (error)
-                *error = err;
-            return false;
-        }
+        db::RowReader q(db::File::Data, sql, binds, pieces);
         while (q.next())
-            out[q.value(0).toLongLong()] += std::llround(num::strictNumber(q.value(1)).value_or(0));
-        if (q.lastError().isValid()) {
+            out[q.whole(0)] += std::llround(num::strictNumber(q.value(1)).value_or(0));
+        if (!q.ok()) {
             if (error)
-                *error = q.lastError().text();
+                *error = q.error();
             return false;
         }
     }

@@ -101,12 +101,26 @@ bool setMoney(BillMoney &m, const QVariant &gross, const QVariant &net, const QV
     return !gross.isNull() || !net.isNull();
 }
 
+// Rows read a few days at a time put in bill-number order: each piece is in
+// that order already, and rows of one bill keep theirs.
+template <typename Row, typename BillOf>
+void inBillOrder(std::vector<Row> &rows, BillOf billOf)
+{
+    const auto before = [&](const Row &a, const Row &b) { return billOf(a) < billOf(b); };
+    if (!std::is_sorted(rows.begin(), rows.end(), before))
+        std::stable_sort(rows.begin(), rows.end(), before);
+}
+
 bool eachBillSummary(const QDate &from, const QDate &to, const Lookups &lookups,
                      const std::function<void(const BillSummary &)> &take, QString *error)
 {
-    db::RowReader q(db::File::Data, QString::fromLatin1(BILL_SUMMARIES), {db::isoDate(from), db::isoDate(to)});
-    BillSummary b;
+    // A few days at a time (another counter's save gets in between), each
+    // bill once, then in bill-number order.
+    db::RowReader q(db::File::Data, QString::fromLatin1(BILL_SUMMARIES), {db::isoDate(from), db::isoDate(to)},
+                    db::DayPieces{0, from, to, 0});
+    std::vector<BillSummary> bills;
     while (q.next()) {
+        BillSummary b;
         b.BILL_NO = q.value(0);
         b.DREF = q.value(1);
         b.BILL_DT = q.value(2);
@@ -120,13 +134,16 @@ bool eachBillSummary(const QDate &from, const QDate &to, const Lookups &lookups,
         if (setMoney(b, b.GROSS, b.NET_AMOUNT, q.value(9), q.value(10), b.PAYMENT, lookups.collected.value(billNo)))
             b.DISCOUNT = billing::fromPaise(b.discountHundredths);
         b.cancelled = lookups.cancelled.contains(billNo);
-        take(b);
+        bills.push_back(std::move(b));
     }
     if (!q.ok()) {
         if (error)
             *error = q.error();
         return false;
     }
+    inBillOrder(bills, [](const BillSummary &b) { return b.BILL_NO.toLongLong(); });
+    for (const BillSummary &b : bills)
+        take(b);
     return true;
 }
 
@@ -355,10 +372,12 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
     // stored; the money from the net and the payment.
     int r = 1;
     {
-        db::RowReader q(db::File::Data, QString::fromLatin1(BILL_SUMMARIES), range);
+        // A few days at a time (another counter's save gets in between),
+        // each bill once, then in bill-number order.
+        db::RowReader q(db::File::Data, QString::fromLatin1(BILL_SUMMARIES), range, db::DayPieces{0, from, to, 0});
+        std::vector<qlonglong> billNos;
         while (q.next()) {
             DuesListRow row;
-            row.row = r;
             row.kind = Kind::Bill;
             for (int i = 0; i < 6; ++i)
                 row.stored[i] = storedValue(q, i + 1, list.pool);
@@ -370,14 +389,27 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
                 list.duesExact += row.dueHundredths;
             }
             list.rows.push_back(row);
-            ++r;
-            ++list.billCount;
+            billNos.push_back(billNo);
         }
         if (!q.ok()) {
             list.error = q.error();
             list.rows.clear();
             return list;
         }
+        if (!std::is_sorted(billNos.begin(), billNos.end())) {
+            std::vector<size_t> order(billNos.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            inBillOrder(order, [&](size_t i) { return billNos[i]; });
+            std::vector<DuesListRow> rows;
+            rows.reserve(order.size());
+            for (size_t i : order)
+                rows.push_back(list.rows[i]);
+            list.rows.swap(rows);
+        }
+        for (DuesListRow &row : list.rows)
+            row.row = r++;
+        list.billCount = int(list.rows.size());
     }
     if (list.billCount == 0)
         r = 0;
@@ -387,7 +419,8 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
     // reference, name, gross, discount, net, paid at billing.
     std::vector<Collection> collections;
     for (const char *sql : {RECEIVED_ROWS, DUES_ROWS}) {
-        db::RowReader q(db::File::Data, QString::fromLatin1(sql), range);
+        // A few days at a time: another counter's save gets in between.
+        db::RowReader q(db::File::Data, QString::fromLatin1(sql), range, db::DayPieces{0, from, to});
         while (q.next()) {
             Collection c;
             c.billNo = q.whole(0);

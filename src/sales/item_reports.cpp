@@ -5,15 +5,30 @@
 #include "common/printers.h"
 #include "common/progress.h"
 #include "data/db.h"
+#include "data/row_reader.h"
 #include "data/process_values.h"
 #include "data/settings.h"
 
 #include <QApplication>
+#include <QHash>
+#include <algorithm>
 #include <QSqlQuery>
 #include <cmath>
 
 namespace sales {
 namespace {
+
+// A test name as the catalogue and the bill lines match it: ASCII letters
+// in one case.
+QString foldedName(QStringView name)
+{
+    QString out = name.toString();
+    for (QChar &c : out) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    }
+    return out;
+}
 
 QString sumText(double v) { return QString::number(qlonglong(std::nearbyint(v))); }
 
@@ -41,23 +56,43 @@ bool itemSummaryRows(const QDate &from, const QDate &to, std::vector<ItemSummary
         return false;
     }
     catalogueEmpty = count.toLongLong() == 0;
-    // One grouped read of the range, joined to the catalogue by test name.
-    QSqlQuery q = db::run(
-        db::File::Data,
-        QStringLiteral("SELECT B.TEST_NAME, B.PRICE, S.Q, S.A FROM BNMK B JOIN "
-                       "(SELECT ITEM, SUM(QTY) AS Q, SUM(AMOUNT) AS A FROM SALES WHERE BILL_DT BETWEEN ? AND ? AND NOT ") +
-            billing::billCancelledSql() +   // lines of cancelled bills add nothing and are not counted
-            QStringLiteral(" GROUP BY ITEM) S ON S.ITEM = B.TEST_NAME ORDER BY B.TEST_NAME, B.rowid"),
-        {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK}, &err);
+    // What each test sold, read a few days at a time (another counter's save
+    // gets in between); lines of cancelled bills add nothing and are not
+    // counted. Test names are matched letter case aside, as stored.
+    QHash<QString, std::pair<double, double>> sold;
+    {
+        db::RowReader q(db::File::Data,
+                        QStringLiteral("SELECT ITEM, SUM(QTY), SUM(AMOUNT) FROM SALES WHERE BILL_DT BETWEEN ? AND ? "
+                                       "AND NOT ") +
+                            billing::billCancelledSql() + QStringLiteral(" GROUP BY ITEM"),
+                        {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK}, db::DayPieces{0, from, to});
+        while (q.next()) {
+            if (q.isNull(0))
+                continue;
+            std::pair<double, double> &s = sold[foldedName(q.textView(0))];
+            s.first += q.number(1);
+            s.second += q.number(2);
+        }
+        if (!q.ok()) {
+            if (error)
+                *error = q.error();
+            return false;
+        }
+    }
+    QSqlQuery q = db::run(db::File::Data, QStringLiteral("SELECT TEST_NAME, PRICE FROM BNMK ORDER BY TEST_NAME, rowid"),
+                          {}, &err);
     if (!q.isActive()) {
         if (error)
             *error = err;
         return false;
     }
     while (q.next()) {
-        const double qty = std::nearbyint(db::number(q.value(2)));
-        const double sold = std::nearbyint(db::number(q.value(3)));
-        if (!(qty > 0 && sold > 0))
+        const auto found = sold.constFind(foldedName(db::text(q.value(0))));
+        if (found == sold.constEnd())
+            continue;
+        const double qty = std::nearbyint(found->first);
+        const double amount = std::nearbyint(found->second);
+        if (!(qty > 0 && amount > 0))
             continue;
         ItemSummaryRow r;
         r.item = db::text(q.value(0));
@@ -95,28 +130,60 @@ bool itemDetailRows(const QDate &from, const QDate &to, const QString &test, std
         binds << test;
     }
     sql += QStringLiteral(" ORDER BY B.TEST_NAME, B.rowid, S.BILL_DT, S.rowid");
+    // The catalogue's order: a test's place by its row.
     QString err;
-    QSqlQuery q = db::run(db::File::Data, sql, binds, &err);
-    if (!q.isActive()) {
+    QHash<qlonglong, int> place;
+    {
+        QSqlQuery q = db::run(db::File::Data, QStringLiteral("SELECT rowid FROM BNMK ORDER BY TEST_NAME, rowid"), {}, &err);
+        if (!q.isActive()) {
+            if (error)
+                *error = err;
+            return false;
+        }
+        while (q.next())
+            place.insert(q.value(0).toLongLong(), int(place.size()));
+    }
+    // The lines, read a few days at a time (another counter's save gets in
+    // between), then put test by test: within a test they stay in date order.
+    struct Sold {
+        int place = 0;
+        ItemDetailRow row;
+    };
+    std::vector<Sold> lines;
+    QHash<int, QString> testOf;   // by place
+    db::RowReader q(db::File::Data, sql, binds, db::DayPieces{1, from, to});
+    while (q.next()) {
+        Sold l;
+        // A test the catalogue took since its order was read comes last.
+        auto at = place.constFind(q.whole(0));
+        if (at == place.constEnd())
+            at = place.insert(q.whole(0), int(place.size()));
+        l.place = *at;
+        if (!testOf.contains(l.place))
+            testOf.insert(l.place, q.text(1));
+        QString doctor = q.text(5);
+        if (q.whole(6) != 0)   // its bill is cancelled
+            doctor += QStringLiteral("  ") + CANCELLED_MARK;
+        l.row = {q.text(2), q.text(3), q.text(4), doctor};
+        lines.push_back(std::move(l));
+    }
+    if (!q.ok()) {
         if (error)
-            *error = err;
+            *error = q.error();
         return false;
     }
+    std::stable_sort(lines.begin(), lines.end(), [](const Sold &a, const Sold &b) { return a.place < b.place; });
     const ItemDetailRow dashes{HEADING_DASHES, HEADING_DASHES, NAME_DASHES, NAME_DASHES};
-    qlonglong block = -1;
-    while (q.next()) {
-        const qlonglong testRow = q.value(0).toLongLong();
-        if (testRow != block) {
+    int block = -1;
+    for (Sold &l : lines) {
+        if (l.place != block) {
             if (block != -1)
                 rows.push_back(dashes);
-            rows.push_back({QString(), QString(), db::text(q.value(1)), QString()});
+            rows.push_back({QString(), QString(), testOf.value(l.place), QString()});
             rows.push_back(dashes);
-            block = testRow;
+            block = l.place;
         }
-        QString doctor = db::text(q.value(5));
-        if (q.value(6).toLongLong() != 0)   // its bill is cancelled
-            doctor += QStringLiteral("  ") + CANCELLED_MARK;
-        rows.push_back({db::text(q.value(2)), db::text(q.value(3)), db::text(q.value(4)), doctor});
+        rows.push_back(std::move(l.row));
     }
     if (block != -1)
         rows.push_back(dashes);

@@ -3,6 +3,7 @@
 #include "billing/bill_cancelled.h"
 #include "common/dialogs.h"
 #include "data/db.h"
+#include "data/row_reader.h"
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "sales/sales_workbooks.h"
@@ -99,14 +100,21 @@ bool fetchProfitLoss(const QDate &from, const QDate &to, ProfitLoss &out, QStrin
 {
     const QVariantList range{db::isoDate(from), db::isoDate(to)};
     QString err;
-    const QVariant sale = db::scalar(
-        db::File::Data,
-        QStringLiteral("SELECT SUM(AMOUNT) FROM SALES WHERE BILL_DT BETWEEN ? AND ? AND NOT ") + billing::billCancelledSql(),
-        range + QVariantList{billing::CANCELLED_MARK}, &err);
-    if (!err.isEmpty()) {
-        if (error)
-            *error = err;
-        return false;
+    // The sale of the range, summed a few days at a time (another counter's
+    // save gets in between).
+    double sale = 0;
+    {
+        db::RowReader q(db::File::Data,
+                        QStringLiteral("SELECT SUM(AMOUNT) FROM SALES WHERE BILL_DT BETWEEN ? AND ? AND NOT ") +
+                            billing::billCancelledSql(),
+                        range + QVariantList{billing::CANCELLED_MARK}, db::DayPieces{0, from, to});
+        while (q.next())
+            sale += q.number(0);
+        if (!q.ok()) {
+            if (error)
+                *error = q.error();
+            return false;
+        }
     }
     const QVariant purchase =
         db::scalar(db::File::Data, QStringLiteral("SELECT SUM(AMOUNT) FROM PUR WHERE BILL_DT BETWEEN ? AND ?"), range,
@@ -116,7 +124,7 @@ bool fetchProfitLoss(const QDate &from, const QDate &to, ProfitLoss &out, QStrin
             *error = err;
         return false;
     }
-    out.sale = sale.isNull() ? 0 : toPaise(db::number(sale));
+    out.sale = toPaise(sale);
     out.purchase = purchase.isNull() ? 0 : toPaise(db::number(purchase));
     return true;
 }

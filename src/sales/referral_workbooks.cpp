@@ -119,7 +119,8 @@ bool fetchReferralDetails(const LineFilter &f, QHash<qlonglong, std::pair<QStrin
         sql += QStringLiteral(" AND D_SALES_PER = ?");
         binds << *f.salesPerson;
     }
-    db::RowReader q(db::File::Data, sql, binds);
+    // A few days at a time: another counter's save gets in between.
+    db::RowReader q(db::File::Data, sql, binds, db::DayPieces{0, f.from, f.to, 0});
     // A bill's last line (by line number, then as stored) gives them.
     QHash<qlonglong, std::pair<qint64, qint64>> lastLine;
     while (q.next()) {

@@ -58,7 +58,9 @@ private:
         int32_t rate = 0;
         double qty = 0;
         int64_t amount = 0;   // paise, 0 for a line of a cancelled bill
+        int64_t billNo = 0;   // the order of the listing: bill number, line
     };
+    void putInOrder();
     void clear();
     void add(QStringView dref, QStringView storedDate, QStringView name, int sl, QStringView item, double qty,
              double rate, int64_t amount, QStringView remark, bool cancelled, int cper);
@@ -85,7 +87,7 @@ private:
 // The lines of the listing (for the tests and the benchmark): the statement
 // the listing runs and its values. Its columns: DREF, BILL_DT, WT_NAME, SL,
 // ITEM, QTY, RATE, AMOUNT, RPT_REM, CPER and whether the line's bill is
-// cancelled (1 or 0).
+// cancelled (1 or 0), BILL_NO.
 QString listingStatement(const QDate &from, const QDate &to, const std::optional<DoctorMatch> &doctor,
                          QVariantList *binds);
 

@@ -111,6 +111,15 @@ QString linesStatement(const LineFilter &f, QVariantList *bindsOut)
 
 namespace {
 
+// Lines in date order are read a few days at a time, each bill once
+// (another counter's save gets in between).
+db::DayPieces linePieces(const LineFilter &f)
+{
+    if (f.order != LineFilter::ByBill)
+        return {};
+    return db::DayPieces{1, f.from, f.to, 0};
+}
+
 // A line read; a text equal to the previous line's shares its copy (a
 // bill's header repeats on every line).
 SaleLine readLine(const db::RowReader &q, const SaleLine &prev)
@@ -151,7 +160,7 @@ SaleLine readLine(const db::RowReader &q, const SaleLine &prev)
 bool eachLine(const LineFilter &f, const std::function<void(SaleLine &&)> &take, QString *error)
 {
     QVariantList binds;
-    db::RowReader q(db::File::Data, linesStatement(f, &binds), binds);
+    db::RowReader q(db::File::Data, linesStatement(f, &binds), binds, linePieces(f));
     SaleLine prev;
     while (q.next()) {
         SaleLine l = readLine(q, prev);
@@ -239,7 +248,7 @@ bool eachBillInPlace(const LineFilter &f, const std::function<bool(const Bill &)
                      bool withLines)
 {
     QVariantList binds;
-    db::RowReader q(db::File::Data, linesStatement(f, &binds), binds);
+    db::RowReader q(db::File::Data, linesStatement(f, &binds), binds, linePieces(f));
     Bill b;
     bool open = false;
     size_t lineCount = 0;
@@ -392,16 +401,16 @@ QString receiptsStatement()
 bool fetchReceipts(const QDate &from, const QDate &to, std::vector<Receipt> &out, QString *error)
 {
     out.clear();
-    QString err;
-    QSqlQuery q = db::run(db::File::Data, receiptsStatement(),
-                          {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK}, &err);
-    if (!q.isActive()) {
+    // A few days at a time: another counter's save gets in between.
+    db::RowReader q(db::File::Data, receiptsStatement(), {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK},
+                    db::DayPieces{0, from, to});
+    while (q.next())
+        out.push_back({q.text(0), q.text(1), q.text(2), q.isNull(3) ? 0 : toPaise(q.number(3))});
+    if (!q.ok()) {
         if (error)
-            *error = err;
+            *error = q.error();
         return false;
     }
-    while (q.next())
-        out.push_back({db::text(q.value(0)), db::text(q.value(1)), db::text(q.value(2)), paiseOf(q.value(3))});
     return true;
 }
 

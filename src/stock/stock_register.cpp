@@ -4,6 +4,7 @@
 #include "billing/bill_money.h"
 #include "common/numbers.h"
 #include "data/db.h"
+#include "data/row_reader.h"
 
 #include <map>
 
@@ -33,34 +34,37 @@ struct Sums {
 std::optional<std::vector<BillWiseRow>> billWiseSales(const QDate &from, const QDate &to, double percent,
                                                       QString *error)
 {
-    QString why;
     // A bill's discount in rupees comes from its net, its gross and the
     // collection charge by the one money rule: DSALE.DISCOUNT holds the
     // percent when one was typed.
-    const auto rows = db::rows(File::Data,
-                               QStringLiteral("SELECT BILL_NO, BILL_DT, NAME, GROSS, NET_AMOUNT, "
-                                              "(SELECT s.D_COL_CH FROM SALES s WHERE s.BILL_NO = d.BILL_NO LIMIT 1), "
-                                              "(SELECT s.DISCOUNT FROM SALES s WHERE s.BILL_NO = d.BILL_NO LIMIT 1) "
-                                              "FROM DSALE d "
-                                              "WHERE BILL_DT >= ? AND BILL_DT <= ? AND NOT ")
-                                   + billing::billCancelledSql(QStringLiteral("d.BILL_NO"))
-                                   + QStringLiteral(" ORDER BY BILL_DT, BILL_NO"),
-                               {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK}, &why);
-    if (failed(why, error))
-        return std::nullopt;
+    // Read a few days at a time (another counter's save gets in between),
+    // each bill once.
+    db::RowReader q(File::Data,
+                    QStringLiteral("SELECT BILL_NO, BILL_DT, NAME, GROSS, NET_AMOUNT, "
+                                   "(SELECT s.D_COL_CH FROM SALES s WHERE s.BILL_NO = d.BILL_NO LIMIT 1), "
+                                   "(SELECT s.DISCOUNT FROM SALES s WHERE s.BILL_NO = d.BILL_NO LIMIT 1) "
+                                   "FROM DSALE d "
+                                   "WHERE BILL_DT >= ? AND BILL_DT <= ? AND NOT ")
+                        + billing::billCancelledSql(QStringLiteral("d.BILL_NO"))
+                        + QStringLiteral(" ORDER BY BILL_DT, BILL_NO"),
+                    {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK}, db::DayPieces{0, from, to, 0});
     const double f = percent / 100.0;
     std::vector<BillWiseRow> out;
-    for (const db::Row &r : rows) {
+    while (q.next()) {
         billing::StoredMoney stored;
-        stored.gross = billing::storedPaise(r[3]);
-        if (num::strictNumber(r[4]))
-            stored.storedNet = billing::storedPaise(r[4]);
-        stored.charge = billing::storedPaise(r[5]);
-        stored.lineDiscount = billing::storedPaise(r[6]);
+        stored.gross = billing::storedPaise(q.value(3));
+        if (num::strictNumber(q.value(4)))
+            stored.storedNet = billing::storedPaise(q.value(4));
+        stored.charge = billing::storedPaise(q.value(5));
+        stored.lineDiscount = billing::storedPaise(q.value(6));
         const billing::BillFigures money = billing::billFigures(stored);
-        out.push_back({qint64(db::number(r[0])), db::fromIsoDate(db::text(r[1])), db::text(r[2]),
-                       db::number(r[3]) * f, billing::fromPaise(money.discount) * f,
-                       billing::fromPaise(money.net) * f});
+        out.push_back({qint64(q.number(0)), db::fromIsoDate(q.text(1)), q.text(2), q.number(3) * f,
+                       billing::fromPaise(money.discount) * f, billing::fromPaise(money.net) * f});
+    }
+    if (!q.ok()) {
+        if (error)
+            *error = q.error();
+        return std::nullopt;
     }
     return out;
 }
@@ -107,8 +111,8 @@ std::optional<StockRegister> stockThroughFormulation(const QDate &from, const QD
         sums = {db::number(b), db::number(w)};
     }
     for (const db::Row &r : db::rows(File::Data,
-                                     QStringLiteral("SELECT ITEM, BILL_DT, QTY FROM SALES WHERE ")
-                                         + billing::billCancelledSql(),
+                                     QStringLiteral("SELECT ITEM, BILL_DT, QTY FROM SALES WHERE BILL_NO IN (")
+                                         + billing::cancelledBillNumbers() + QStringLiteral(")"),
                                      {billing::CANCELLED_MARK}, &why)) {
         if (db::text(r[1]) > t)
             continue;

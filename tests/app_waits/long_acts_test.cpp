@@ -18,7 +18,9 @@
 #include "dues/record_purge.h"
 #include "layouts/output.h"
 #include "layouts/report_preview.h"
+#include "sales/sale_listing.h"
 #include "sales/sale_register.h"
+#include "sales/sales_data.h"
 #include "stock/data_clear.h"
 #include "stock/data_clear_screen.h"
 #include "stock/stock_register_panel.h"
@@ -26,6 +28,7 @@
 #include "support/fixture.h"
 #include "support/held_lock.h"
 #include "support/keys.h"
+#include "support/other_connection.h"
 #include "support/typed_ahead.h"
 
 #include <QCheckBox>
@@ -36,6 +39,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -665,3 +669,158 @@ TEST_F(LongActs, TheNoticeShowsWithinASecondOfTheKey)
     EXPECT_LT(after, 1000);
     act.check(*this);
 }
+
+namespace {
+
+// What a read of the range listed: its lines and bills, a bill met twice
+// (its lines not together, or handed over again), the amount counted.
+struct Listed {
+    bool read = false;
+    qint64 lines = 0, bills = 0, billsTwice = 0, paise = 0;
+};
+
+// A long read aside, slowed by `slow` as it goes (so that it takes seconds
+// on the month): the sale register's listing, and the bills of the
+// workbooks. `calls`: how often it calls `slow` over so many lines and bills.
+struct LongRead {
+    const char *name;
+    std::function<Listed(const sales::DateRange &, const std::function<void()> &slow)> read;
+    qint64 (*calls)(qint64 lines, qint64 bills);
+};
+
+void PrintTo(const LongRead &r, std::ostream *os) { *os << r.name; }
+
+const LongRead LONG_READS[] = {
+    {"Listing",
+     [](const sales::DateRange &range, const std::function<void()> &slow) {
+         sales::SaleListing listing;
+         Listed l;
+         QString error;
+         l.read = listing.read(range, QString(), &error, [&](qint64, qint64) {
+             slow();
+             return true;
+         });
+         EXPECT_EQ(error, QString());
+         l.lines = listing.lineCount();
+         // A bill: its reference number on its day.
+         QSet<QString> met;
+         QString last;
+         for (int r = 3; r < 3 + listing.lineCount(); ++r) {
+             const QString bill = listing.text(r, 1) + QLatin1Char('|') + listing.text(r, 2);
+             if (bill == last)
+                 continue;
+             last = bill;
+             ++l.bills;
+             if (met.contains(bill))
+                 ++l.billsTwice;
+             met.insert(bill);
+         }
+         l.paise = listing.subTotal();
+         return l;
+     },
+     // It tells how far it is every 512 lines.
+     [](qint64 lines, qint64) { return lines / 512 + 1; }},
+    {"BillsOfTheWorkbooks",
+     [](const sales::DateRange &range, const std::function<void()> &slow) {
+         sales::LineFilter filter;
+         filter.from = range.from;
+         filter.to = range.to;
+         Listed l;
+         QSet<qint64> met;
+         QString error;
+         l.read = sales::forEachBillWhile(filter, [&](const sales::Bill &b) {
+             ++l.bills;
+             l.lines += qint64(b.lines.size());
+             if (met.contains(b.billNo))
+                 ++l.billsTwice;
+             met.insert(b.billNo);
+             l.paise += b.amount;
+             slow();
+             return true;
+         }, &error);
+         EXPECT_EQ(error, QString());
+         return l;
+     },
+     [](qint64, qint64 bills) { return bills; }},
+};
+
+class ReadAside : public LongActs, public ::testing::WithParamInterface<LongRead> {};
+
+} // namespace
+
+// A read aside that takes seconds never holds another counter's save: a
+// row written by another connection one second in is saved within a
+// second, while the read goes on; the read's figures are whole (each bill
+// once, the total the stored sum of its lines, cancelled bills counting
+// nothing).
+TEST_P(ReadAside, AnotherCountersSaveGetsInWithinASecond)
+{
+    const sales::DateRange range{m_first.toString("dd/MM/yyyy"), m_last.toString("dd/MM/yyyy"), m_first, m_last};
+    QSqlQuery stored(db::conn(db::File::Data));
+    ASSERT_TRUE(stored.prepare(
+        "SELECT COUNT(*), COUNT(DISTINCT BILL_NO), SUM(CASE WHEN BILL_NO IN (SELECT BILL_NO FROM SALES WHERE RPT_REM "
+        "= 'CANCELLED') THEN 0 ELSE CAST(ROUND(AMOUNT * 100) AS INTEGER) END) FROM SALES WHERE BILL_DT BETWEEN ? AND ?"));
+    stored.addBindValue(db::isoDate(m_first));
+    stored.addBindValue(db::isoDate(m_last));
+    ASSERT_TRUE(stored.exec() && stored.next());
+    const qint64 lines = stored.value(0).toLongLong(), bills = stored.value(1).toLongLong(),
+                 paise = stored.value(2).toLongLong();
+    stored.finish();
+
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<bool> begun{false};
+    std::atomic<qint64> readEnded{-1};
+    // The read goes on for three seconds or so.
+    const qint64 each = std::max<qint64>(1, 3000 / GetParam().calls(lines, bills));
+    const std::function<void()> slow = [&] {
+        begun = true;
+        if (clock.elapsed() < 3000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(each));
+    };
+    Listed listed;
+    db::Aside aside;
+    std::thread work([&] {
+        db::Aside::Within within(aside);
+        listed = GetParam().read(range, slow);
+        readEnded = clock.elapsed();
+    });
+    while (!begun && clock.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (clock.elapsed() < 1000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    // Another counter saves one bill line, dated after the range.
+    qint64 saveTook = -1, savedAt = -1;
+    bool saved = false;
+    {
+        OtherConnection other(db::conn(db::File::Data).databaseName(), 30000);
+        QElapsedTimer save;
+        save.start();
+        QSqlQuery q(other.db());
+        saved = q.prepare("INSERT INTO SALES (BILL_NO, BILL_DT, DREF, SL, ITEM, AMOUNT) VALUES (?, ?, ?, 1, ?, ?)");
+        q.addBindValue(99999999);
+        q.addBindValue(db::isoDate(m_last.addDays(1)));
+        q.addBindValue(QStringLiteral("99999999"));
+        q.addBindValue(QStringLiteral("HAEMOGRAM"));
+        q.addBindValue(150);
+        saved = saved && q.exec();
+        saveTook = save.elapsed();
+        savedAt = clock.elapsed();
+    }
+    work.join();
+
+    EXPECT_TRUE(saved);
+    RecordProperty("save_ms", int(saveTook));
+    EXPECT_LT(saveTook, 1000) << "the save waited for the read";
+    EXPECT_GT(readEnded.load(), savedAt) << "the read was over before the save";
+    ASSERT_TRUE(listed.read);
+    EXPECT_EQ(listed.lines, lines);
+    EXPECT_EQ(listed.bills, bills);
+    EXPECT_EQ(listed.billsTwice, 0);
+    EXPECT_EQ(listed.paise, paise);
+    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES WHERE BILL_NO = 99999999").toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(LongReads, ReadAside, ::testing::ValuesIn(LONG_READS),
+                         [](const auto &info) { return std::string(info.param.name); });
