@@ -356,11 +356,18 @@ void FRMSLR::SLRCAL()
     QString error;
     bool read = false;
     // Years of lines are read aside while the windows paint, under a notice
-    // that shows how far it is; CANCEL leaves the grid empty.
+    // that shows how far it is; CANCEL leaves the grid with no listing at
+    // all (no total and no end mark) and says so.
     ProgressRun run(QStringLiteral("READING THE SALE REGISTER"), this);
     const QString doctor = TXTINV->text();
-    if (!dbWorkAsideTold(run, [&](const ProgressFn &told) { read = listing->read(*range, doctor, &error, told); }))
+    if (!dbWorkAsideTold(run, [&](const ProgressFn &told) { read = listing->read(*range, doctor, &error, told); })) {
+        auto none = std::make_shared<sales::SaleListing>();
+        none->setMinimumRows(MF3->rows());
+        MF3->setSource(std::move(none));
+        run.step(1, 1);
+        msg(sales::LISTING_STOPPED);
         return;
+    }
     if (!read) {
         if (!error.isEmpty()) {
             run.step(1, 1);
