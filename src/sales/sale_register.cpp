@@ -341,18 +341,24 @@ void FRMSLR::clearData()
 
 void FRMSLR::SLRCAL()
 {
-    // The grid is erased first (the last listing's lines are let go), then
-    // filled; dates that are none list nothing.
-    auto listing = std::make_shared<sales::SaleListing>();
-    listing->setMinimumRows(MF3->rows());
-    listing->setLines({}, QString());
-    MF3->setSource(listing);
+    // The grid is erased first (the last listing's lines are let go): it
+    // holds no listing, not even an empty one, until the read is whole.
+    // Dates that are none list nothing.
+    const auto erase = [this](bool emptyListing) {
+        auto none = std::make_shared<sales::SaleListing>();
+        none->setMinimumRows(MF3->rows());
+        if (emptyListing)
+            none->setLines({}, QString());
+        MF3->setSource(std::move(none));
+    };
+    erase(false);
     const auto range = sales::readRange(TXTDT1->text(), TXTDT2->text());
     if (!range) {
+        erase(true);
         msg(sales::DATE_NOT_CORRECT);
         return;
     }
-    listing = std::make_shared<sales::SaleListing>();
+    auto listing = std::make_shared<sales::SaleListing>();
     QString error;
     bool read = false;
     // Years of lines are read aside while the windows paint, under a notice
@@ -361,9 +367,6 @@ void FRMSLR::SLRCAL()
     ProgressRun run(QStringLiteral("READING THE SALE REGISTER"), this);
     const QString doctor = TXTINV->text();
     if (!dbWorkAsideTold(run, [&](const ProgressFn &told) { read = listing->read(*range, doctor, &error, told); })) {
-        auto none = std::make_shared<sales::SaleListing>();
-        none->setMinimumRows(MF3->rows());
-        MF3->setSource(std::move(none));
         run.step(1, 1);
         msg(sales::LISTING_STOPPED);
         return;

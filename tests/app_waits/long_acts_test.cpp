@@ -689,15 +689,23 @@ protected:
     }
     // A stopped listing leaves no listing in the grid: no line, no total and
     // no end mark that would read as a range without sales.
+    static QString gridTexts()
+    {
+        QString out;
+        FlexGrid *g = screens().find<FRMSLR>()->MF3;
+        for (int r = 1; r < 12; ++r) {
+            for (int c = 1; c < sales::SaleListing::GRID_COLS; ++c)
+                out += g->textMatrix(r, c);
+        }
+        return out;
+    }
+    // Nor does the grid hold one while the listing reads.
     void noListing()
     {
         if (GetParam().button)
             return;
-        FlexGrid *g = screens().find<FRMSLR>()->MF3;
-        for (int r = 1; r < 12; ++r) {
-            for (int c = 1; c < sales::SaleListing::GRID_COLS; ++c)
-                EXPECT_TRUE(g->textMatrix(r, c).isEmpty()) << r << "," << c << ": " << g->textMatrix(r, c).toStdString();
-        }
+        EXPECT_EQ(m_whileReading, QString());
+        EXPECT_EQ(gridTexts(), QString());
     }
     // Presses CANCEL on the notice at the first turn at which `when` holds
     // of what it says; gives what it said then (empty: never pressed).
@@ -713,6 +721,8 @@ protected:
             if (!d || !said.isEmpty() || !when(d->labelText()))
                 return;
             said = d->labelText();
+            if (!GetParam().button)
+                m_whileReading = gridTexts();
             auto *button = d->findChild<QPushButton *>();
             button->setFocus();
             pressKey(button, Qt::Key_Space);
@@ -725,6 +735,7 @@ protected:
     }
     std::function<void()> m_hook;
     std::atomic<bool> m_taken{false};
+    QString m_whileReading;
 };
 
 } // namespace
