@@ -184,6 +184,8 @@ constexpr int SHOWN_WAIT_FROM_MS = 1000;
 
 void endShownWait()
 {
+    if (!onWindowThread())
+        return;
     WindowWait &w = windowWait();
     if (w.pumping || !w.shown)
         return;
@@ -247,7 +249,7 @@ int windowBusy(void *arg, int count)
 
 // Whether the window's thread is inside the wait of one of its statements:
 // its connections take no other statement then.
-bool windowWaitHoldsConnections() { return windowWait().pumping && onWindowThread(); }
+bool windowWaitHoldsConnections() { return onWindowThread() && windowWait().pumping; }
 
 // Each connection waits for another counter's lock by its thread's rule.
 void waitWhenBusy(sqlite3 *h, int ms)
