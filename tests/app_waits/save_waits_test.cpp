@@ -14,6 +14,7 @@
 #include "support/held_lock.h"
 #include "support/keys.h"
 #include "support/progress_watch.h"
+#include "support/result_screen.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -44,24 +45,81 @@ protected:
         db::setWaitShown({});
         AdminFolderTest::TearDown();
     }
-    static int bills() { return db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").toInt(); }
-
+public:
+    static int count(const char *sql) { return db::scalar(db::File::Data, sql).toInt(); }
+    ScriptedResponder &answers() { return responder; }
     NoticeTimings m_timings;
 };
 
+// A save of the window's thread: its screen up with what was typed, the key
+// that saves, the rows it stores, what was typed, and how the screen tells
+// a save refused and a save done.
+struct HeldSave {
+    const char *name;
+    std::function<void(SaveWaits &)> prepare;
+    std::function<void()> press;
+    const char *storedSql;
+    std::function<QStringList()> typed;
+    QString refusedAs;             // the screen's own words before the reason
+    QStringList askedWhenSaved;    // questions the save asks once done (answered No)
+    std::function<bool()> toldSaved;
+};
+
+void PrintTo(const HeldSave &c, std::ostream *os) { *os << c.name; }
+
+const HeldSave SAVES[] = {
+    {"BillSave",
+     [](SaveWaits &) {
+         FRMBILL *s = openScreen<FRMBILL>();
+         typeOneTestBill(s, KeyedBill{"Mr. ", "ANIL", "40", "Yrs./M"}, "HAEMOGLOBIN");
+     },
+     [] { screens().find<FRMBILL>()->Command3->click(); }, "SELECT COUNT(*) FROM DSALE WHERE NAME = 'ANIL'",
+     [] {
+         FRMBILL *s = screens().find<FRMBILL>();
+         return QStringList{s->txtname->text(), s->grid->MF2->textMatrix(1, billing::COL_TEST_NAME)};
+     },
+     QStringLiteral("BILL IS NOT SAVED."), {QStringLiteral("PRINT BILL")}, [] { return true; }},
+    {"ReportF10",
+     [](SaveWaits &t) {
+         const QString ref = billByKeys(t.answers(), {.title = "Mrs. ", .name = "ASHA NAIR", .age = "45",
+                                                      .unit = "Yrs./F", .tests = {"HAEMOGLOBIN"}});
+         FRMRP *s = loadVisitByRef(t.answers(), ref, QDate::currentDate());
+         typeResult(s, "NHB", "14.2");
+         s->MF3->setFocus();
+     },
+     [] {
+         FRMRP *s = screens().find<FRMRP>();
+         pressF(s->MF3, 10);
+     },
+     "SELECT COUNT(*) FROM PER_DT WHERE TEST_V = '14.2'",
+     [] {
+         FRMRP *s = screens().find<FRMRP>();
+         return QStringList{s->txtname->text(), s->MF3->textMatrix(resultRow(s->MF3, "NHB"), 3)};
+     },
+     QStringLiteral("ERROR"), {}, [] { return screens().find<FRMRP>()->Frame1->isVisible(); }},
+};
+
+class HeldSaves : public SaveWaits, public ::testing::WithParamInterface<HeldSave> {};
+
 } // namespace
 
-TEST_F(SaveWaits, ABillSaveHeldUpByAnotherCounterShowsItsWaitAndCancelStoresNothing)
+// Another counter holds the write lock as the save's key is pressed: the
+// notice names the wait within a second while the loop turns; CANCEL there
+// stores nothing, says so and keeps what was typed; the other counter done
+// instead, the save goes on and is told.
+TEST_P(HeldSaves, TheWaitIsShownAndCancelStoresNothing)
 {
+    const HeldSave &c = GetParam();
     enum class End { Cancelled, OtherDone };
     for (End end : {End::Cancelled, End::OtherDone}) {
         SCOPED_TRACE(end == End::Cancelled ? "cancelled" : "the other counter done");
-        FRMBILL *s = openScreen<FRMBILL>();
-        typeOneTestBill(s, KeyedBill{"Mr. ", "ANIL", "40", "Yrs./M"}, "HAEMOGLOBIN");
-        const int before = bills();
         responder.clear();
-        if (end == End::OtherDone)
-            responder.answer({false});   // PRINT BILL: No
+        c.prepare(*this);
+        const int before = count(c.storedSql);
+        const QStringList typed = c.typed();
+        responder.clear();
+        if (end == End::OtherDone && !c.askedWhenSaved.isEmpty())
+            responder.answer({false});   // asked once the save is done: No
 
         HeldLock other(db::conn(db::File::Data).databaseName(), HeldLock::Reserved);
         ASSERT_TRUE(other.held());
@@ -92,7 +150,7 @@ TEST_F(SaveWaits, ABillSaveHeldUpByAnotherCounterShowsItsWaitAndCancelStoresNoth
         });
         look.start();
         clock.start();
-        s->Command3->click();
+        c.press();
         const qint64 took = clock.elapsed();
         look.stop();
         flushEvents();
@@ -107,23 +165,24 @@ TEST_F(SaveWaits, ABillSaveHeldUpByAnotherCounterShowsItsWaitAndCancelStoresNoth
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_FALSE(db::inTransaction(db::File::Data));
         if (end == End::Cancelled) {
+            EXPECT_EQ(c.typed(), typed);   // still on the screen to be saved again
             ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
-            EXPECT_TRUE(responder.messages[0].startsWith("BILL IS NOT SAVED.")) << responder.messages[0].toStdString();
-            EXPECT_TRUE(responder.messages[0].contains(
+            EXPECT_TRUE(responder.messages[0].startsWith(c.refusedAs)) << responder.messages[0].toStdString();
+            EXPECT_TRUE(responder.messages[0].endsWith(
                 "THE WAIT FOR ANOTHER COUNTER USING THE DATA WAS CANCELLED: NOTHING IS SAVED"))
                 << responder.messages[0].toStdString();
             EXPECT_TRUE(responder.questions.isEmpty());
-            EXPECT_EQ(bills(), before);
-            // The bill is still on the screen to be saved again.
-            EXPECT_EQ(s->txtname->text(), "ANIL");
-            EXPECT_EQ(s->grid->MF2->textMatrix(1, billing::COL_TEST_NAME), "HAEMOGLOBIN");
+            EXPECT_EQ(count(c.storedSql), before);
         } else {
             EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-            EXPECT_EQ(responder.questions, QStringList{"PRINT BILL"});
-            EXPECT_EQ(bills(), before + 1);
-            EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE WHERE NAME = 'ANIL'").toInt(), 1);
+            EXPECT_EQ(responder.questions, c.askedWhenSaved);
+            EXPECT_EQ(count(c.storedSql), before + 1);
+            EXPECT_TRUE(c.toldSaved());
         }
-        s->closeScreen();
+        screens().closeAll();
         flushEvents();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(SaveWaits, HeldSaves, ::testing::ValuesIn(SAVES),
+                         [](const ::testing::TestParamInfo<HeldSave> &info) { return std::string(info.param.name); });
