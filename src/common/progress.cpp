@@ -381,24 +381,3 @@ void showWaitsOnScreen()
         return [run](qint64 waited, qint64 limit) { return run->step(waited, limit); };
     });
 }
-
-bool dbWorkAside(ProgressRun &run, const std::function<void()> &work)
-{
-    db::Aside aside;
-    const QString label = run.label();
-    waitAside(
-        [&] {
-            db::Aside::Within within(aside);
-            work();
-        },
-        [&](qint64 done, qint64 total) {
-            // Once its commit began the work can no longer be stopped.
-            if (aside.committing())
-                run.setCancellable(false);
-            run.setLabel(aside.heldByAnotherCounter() ? label + QLatin1Char('\n') + HELD_BY_ANOTHER_COUNTER : label);
-            return run.step(done, total);
-        },
-        0, [&aside] { aside.stop(); });
-    run.setLabel(label);
-    return !aside.stopped();
-}

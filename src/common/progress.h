@@ -5,6 +5,8 @@
 // dialog with a CANCEL button once the work has run a moment, and keeps the
 // windows painting while it goes on. Work that is one long statement runs on
 // a thread of its own (dbWorkAside) while the run reports its wait.
+#include "data/db.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -101,7 +103,7 @@ void setOnWorkAside(std::function<void()> hook);
 
 // What the notice of work aside adds while the work waits for another
 // counter's lock.
-inline const QString HELD_BY_ANOTHER_COUNTER = QStringLiteral("ANOTHER COUNTER IS USING THE DATA: WAITING FOR IT");
+using db::HELD_BY_ANOTHER_COUNTER;
 
 // `work` (statements through db::, on connections of its own thread) run
 // on a thread of its own while `run` shows the wait and keeps the windows
@@ -113,7 +115,9 @@ inline const QString HELD_BY_ANOTHER_COUNTER = QStringLiteral("ANOTHER COUNTER I
 // to its end (whatever it found); false when CANCEL stopped it.
 bool dbWorkAside(ProgressRun &run, const std::function<void()> &work);
 
-// A read held up by another counter (db::tryWhileHeld) shows the wait: the
-// wait cursor at once, then, once it has waited a moment, a ProgressRun
-// with the notice and CANCEL, which stops the wait.
+// A read held up by another counter (db::tryWhileHeld), and any statement
+// of the window's thread that waits for another counter's lock (a save, a
+// print's marks), shows the wait: the wait cursor at once, then, once it
+// has waited a moment, a ProgressRun with the notice and CANCEL, which
+// stops the wait (nothing is stored: the statement fails as held up).
 void showWaitsOnScreen();

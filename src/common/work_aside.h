@@ -3,7 +3,9 @@
 // a thread of their own while the run shows the wait and the windows paint,
 // and the work hands its own callback what it has done; the run's bar
 // follows it. CANCEL interrupts the statement under way, refuses every
-// statement after, and the work's callback gives false from then on.
+// statement after, and the work's callback gives false from then on. While
+// a statement waits for another counter's lock the notice names the wait
+// (dbWorkAside is this, with work that tells nothing).
 #include "common/progress.h"
 
 #include <functional>

@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QTemporaryFile>
 #include <QThread>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -87,12 +88,6 @@ int asideBusy(void *arg, int count)
     return 1;
 }
 
-void waitAsideWhenBusy(sqlite3 *h)
-{
-    if (t_aside && h)
-        sqlite3_busy_handler(h, asideBusy, t_aside);
-}
-
 void adoptAsideHandle(const QString &name, sqlite3 *h)
 {
     if (!t_aside || !h)
@@ -157,6 +152,116 @@ bool onWindowThread()
 {
     const QCoreApplication *app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
+}
+
+// The wait of the window's thread for another counter's lock: in short
+// sleeps, for as long as its busy wait; once it may pass a second the
+// notice shows it (the wait cursor at once, then "ANOTHER COUNTER IS USING
+// THE DATA: WAITING FOR IT" with CANCEL) and the windows paint. CANCEL ends
+// the wait: the statement fails as held up, and is told as stopped.
+struct WindowWait {
+    qint64 since = 0;
+    int limit = 0;
+    WaitStep shown;
+    // The notice is answering: the statement that waits holds the
+    // connection, so nothing else may use it until the wait is over.
+    bool pumping = false;
+    // What the statement the operator stopped is told (empty: not stopped).
+    QString stopped;
+    QTimer *ender = nullptr;
+};
+
+WindowWait &windowWait()
+{
+    // Never destroyed: it may hold a notice as the program ends.
+    static auto *w = new WindowWait;
+    return *w;
+}
+
+// Only a wait that can pass a second is shown (a read tried in short
+// waits shows its own).
+constexpr int SHOWN_WAIT_FROM_MS = 1000;
+
+void endShownWait()
+{
+    if (!onWindowThread())
+        return;
+    WindowWait &w = windowWait();
+    if (w.pumping || !w.shown)
+        return;
+    w.shown = {};
+    if (w.ender)
+        w.ender->stop();
+}
+
+// Whether the connection was writing as it met the lock (a transaction
+// begun, or a statement that writes): its stop is told as nothing saved.
+bool writing(sqlite3 *h)
+{
+    if (!sqlite3_get_autocommit(h))
+        return true;
+    for (sqlite3_stmt *s = sqlite3_next_stmt(h, nullptr); s; s = sqlite3_next_stmt(h, s)) {
+        if (sqlite3_stmt_busy(s) && !sqlite3_stmt_readonly(s))
+            return true;
+    }
+    return false;
+}
+
+int windowBusy(void *arg, int count)
+{
+    auto *h = static_cast<sqlite3 *>(arg);
+    WindowWait &w = windowWait();
+    const qint64 now = steadyMs();
+    if (count == 0) {
+        w.since = now;
+        w.limit = state().busyWaitMs;
+        w.stopped.clear();
+    }
+    const qint64 waited = now - w.since;
+    if (waited >= w.limit)
+        return 0;
+    if (!w.shown && !w.pumping && w.limit > SHOWN_WAIT_FROM_MS) {
+        w.shown = waitShownFor(HELD_BY_ANOTHER_COUNTER);
+        // Taken away once the statement is over, at the loop's next turn
+        // outside the wait if no statement after it did so already.
+        if (w.shown && QCoreApplication::instance()) {
+            if (!w.ender) {
+                w.ender = new QTimer(QCoreApplication::instance());
+                w.ender->setInterval(50);
+                QObject::connect(w.ender, &QTimer::timeout, [] { endShownWait(); });
+            }
+            w.ender->start();
+        }
+    }
+    if (w.shown && !w.pumping) {
+        w.pumping = true;
+        const bool goes = w.shown(std::min<qint64>(waited, w.limit - 1), w.limit);
+        w.pumping = false;
+        if (!goes) {
+            w.stopped = writing(h) ? WAIT_STOPPED_TEXT : READ_WAIT_STOPPED_TEXT;
+            endShownWait();
+            return 0;
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 1;
+}
+
+// Whether the window's thread is inside the wait of one of its statements:
+// its connections take no other statement then.
+bool windowWaitHoldsConnections() { return onWindowThread() && windowWait().pumping; }
+
+// Each connection waits for another counter's lock by its thread's rule.
+void waitWhenBusy(sqlite3 *h, int ms)
+{
+    if (!h)
+        return;
+    if (t_aside)
+        sqlite3_busy_handler(h, asideBusy, t_aside);
+    else if (onWindowThread())
+        sqlite3_busy_handler(h, windowBusy, h);
+    else
+        sqlite3_busy_timeout(h, ms);
 }
 
 void noteDamaged(const QString &path)
@@ -243,7 +348,10 @@ bool execRaw(sqlite3 *h, const char *sql, QString *error)
             *error = QStringLiteral("THE DATABASE IS NOT OPEN");
         return false;
     }
+    if (onWindowThread())
+        windowWait().stopped.clear();
     const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+    endShownWait();
     if (rc == SQLITE_OK)
         return true;
     if (error) {
@@ -366,6 +474,13 @@ QString printPath() { return state().printPath; }
 
 QSqlDatabase conn(File f, QString *error)
 {
+    // A statement of this thread waits for another counter: what the
+    // windows do meanwhile leaves its connections alone.
+    if (windowWaitHoldsConnections()) {
+        if (error)
+            *error = BUSY_TEXT;
+        return {};
+    }
     f = effectiveFile(f);
     const QString path = pathOf(f);
     const QString name = connectionName(f);
@@ -426,7 +541,7 @@ QSqlDatabase conn(File f, QString *error)
             *error = QStringLiteral("CANNOT OPEN DATABASE %1: %2").arg(path, database.lastError().text());
         return {};
     }
-    waitAsideWhenBusy(handleOf(database));
+    waitWhenBusy(handleOf(database), busyWait());
     QSqlQuery pragma(database);
     pragma.exec("PRAGMA foreign_keys=OFF");
     // Safe on power loss: FULL with the rollback journal, NORMAL with WAL.
@@ -535,6 +650,8 @@ QString unreadableFile(File f, Fault kind, const QString &fault)
     const QString shown = QDir::toNativeSeparators(path);
     switch (kind) {
     case Fault::Busy:
+        if (isBusy(fault) && fault != BUSY_TEXT)
+            return fault;   // the operator stopped the wait
         return QStringLiteral("%1 %2 IS IN USE BY ANOTHER COUNTER (A SAVE, A PURGE OR A LONG READ "
                               "THERE), LONGER THAN THE PROGRAM WAITS: NOTHING COULD BE READ FROM IT AND NOTHING IS "
                               "CHANGED. TRY AGAIN IN A MOMENT")
@@ -654,6 +771,8 @@ QSqlDatabase statementConnection(File f, QString *error)
             *error = STOPPED_TEXT;
         return {};
     }
+    if (onWindowThread() && !windowWaitHoldsConnections())
+        windowWait().stopped.clear();
     QString err;
     QSqlDatabase database = conn(f, &err);
     if (!database.isOpen()) {
@@ -695,7 +814,9 @@ QSqlQuery run(File f, const QString &sql, const QVariantList &binds, QString *er
     }
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds.at(i));
-    if (!q.exec()) {
+    const bool done = q.exec();
+    endShownWait();
+    if (!done) {
         const QString fault = statementFault(f, q.lastError());
         if (error)
             *error = fault;
@@ -759,6 +880,9 @@ QString errorText(int code, const QString &text)
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
+        // The operator stopped the wait of the window's thread.
+        if (onWindowThread() && !windowWait().stopped.isEmpty())
+            return windowWait().stopped;
         return BUSY_TEXT;
     case SQLITE_FULL:
         return FULL_TEXT;
@@ -777,7 +901,10 @@ QString errorText(const QSqlError &e)
     return errorText(e.nativeErrorCode().toInt(), e.text());
 }
 
-bool isBusy(const QString &error) { return error == BUSY_TEXT; }
+bool isBusy(const QString &error)
+{
+    return error == BUSY_TEXT || error == WAIT_STOPPED_TEXT || error == READ_WAIT_STOPPED_TEXT;
+}
 
 void setBusyWait(int ms)
 {
@@ -785,15 +912,15 @@ void setBusyWait(int ms)
         state().busyWaitMs = ms;
     else
         asideBusyWait() = ms;
+    // A statement waiting now keeps its wait; the next one takes this.
+    if (windowWaitHoldsConnections())
+        return;
     for (File f : {File::App, File::Data, File::Print, File::Old}) {
         const QString name = connectionName(f);
         if (!QSqlDatabase::contains(name))
             continue;
         QSqlDatabase database = QSqlDatabase::database(name, false);
-        if (sqlite3 *h = handleOf(database)) {
-            sqlite3_busy_timeout(h, ms);
-            waitAsideWhenBusy(h);
-        }
+        waitWhenBusy(handleOf(database), ms);
         database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(ms));
     }
 }

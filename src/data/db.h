@@ -87,6 +87,16 @@ QString printSchemaText();
 // the wait: never the driver's text.
 inline const QString BUSY_TEXT =
     QStringLiteral("ANOTHER COUNTER IS BUSY WITH THE DATA: NOTHING IS CHANGED. PLEASE TRY AGAIN IN A MOMENT");
+// What the notice says while a statement (or work aside) waits for another
+// counter's lock.
+inline const QString HELD_BY_ANOTHER_COUNTER = QStringLiteral("ANOTHER COUNTER IS USING THE DATA: WAITING FOR IT");
+// A statement of the window's thread whose wait for another counter the
+// operator stopped by CANCEL: a save, and a read.
+inline const QString WAIT_STOPPED_TEXT =
+    QStringLiteral("THE WAIT FOR ANOTHER COUNTER USING THE DATA WAS CANCELLED: NOTHING IS SAVED");
+inline const QString READ_WAIT_STOPPED_TEXT =
+    QStringLiteral("THE WAIT FOR ANOTHER COUNTER USING THE DATA WAS CANCELLED: NOTHING IS READ AND NOTHING IS CHANGED");
+// Held up by another counter: the wait ran out or was stopped.
 bool isBusy(const QString &error);
 // A save SQLite ended by itself part way (a full disk rolls it back): what
 // would follow is refused.
@@ -111,6 +121,9 @@ QString writeProblem(File f);
 
 // How long a statement waits for another counter's lock before it gives up.
 // Long enough for the longest read the program makes (a year's register).
+// On the window's thread a wait that can pass a second is shown while it
+// lasts (db::setWaitShown) and CANCEL there ends it (WAIT_STOPPED_TEXT);
+// the window's connections take no other statement meanwhile.
 inline constexpr int BUSY_WAIT_MS = 30000;
 void setBusyWait(int ms);
 int busyWait();

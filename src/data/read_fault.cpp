@@ -92,6 +92,8 @@ bool anyTransactionOpen()
 
 void setWaitShown(std::function<WaitStep(const QString &notice)> show) { waitShown() = std::move(show); }
 
+WaitStep waitShownFor(const QString &notice) { return waitShown() ? waitShown()(notice) : WaitStep(); }
+
 Fault tryWhileHeld(const std::function<Fault()> &attempt, const QString &purpose, bool *stopped)
 {
     if (stopped)

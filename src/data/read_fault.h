@@ -59,6 +59,8 @@ QString readFailure(File f, const ReadWatch &watch, const QString &error);
 // operator stops the wait. With none set a wait goes unseen.
 using WaitStep = std::function<bool(qint64 waited, qint64 limit)>;
 void setWaitShown(std::function<WaitStep(const QString &notice)> show);
+// The wait shown with that notice (empty when none is set).
+WaitStep waitShownFor(const QString &notice);
 
 // `attempt` (a read, giving the fault it met) tried again in short waits
 // while another counter holds the data (Fault::Busy), for as long as a

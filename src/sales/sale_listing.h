@@ -18,6 +18,9 @@
 
 namespace sales {
 
+// What the sale register says when CANCEL stopped its listing.
+inline const QString LISTING_STOPPED = QStringLiteral("THE LISTING WAS STOPPED: NOTHING IS LISTED");
+
 class SaleListing : public FlexGridSource {
 public:
     // The grid's rows when the listing is shorter.

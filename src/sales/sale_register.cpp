@@ -341,26 +341,36 @@ void FRMSLR::clearData()
 
 void FRMSLR::SLRCAL()
 {
-    // The grid is erased first (the last listing's lines are let go), then
-    // filled; dates that are none list nothing.
-    auto listing = std::make_shared<sales::SaleListing>();
-    listing->setMinimumRows(MF3->rows());
-    listing->setLines({}, QString());
-    MF3->setSource(listing);
+    // The grid is erased first (the last listing's lines are let go): it
+    // holds no listing, not even an empty one, until the read is whole.
+    // Dates that are none list nothing.
+    const auto erase = [this](bool emptyListing) {
+        auto none = std::make_shared<sales::SaleListing>();
+        none->setMinimumRows(MF3->rows());
+        if (emptyListing)
+            none->setLines({}, QString());
+        MF3->setSource(std::move(none));
+    };
+    erase(false);
     const auto range = sales::readRange(TXTDT1->text(), TXTDT2->text());
     if (!range) {
+        erase(true);
         msg(sales::DATE_NOT_CORRECT);
         return;
     }
-    listing = std::make_shared<sales::SaleListing>();
+    auto listing = std::make_shared<sales::SaleListing>();
     QString error;
     bool read = false;
     // Years of lines are read aside while the windows paint, under a notice
-    // that shows how far it is; CANCEL leaves the grid empty.
+    // that shows how far it is; CANCEL leaves the grid with no listing at
+    // all (no total and no end mark) and says so.
     ProgressRun run(QStringLiteral("READING THE SALE REGISTER"), this);
     const QString doctor = TXTINV->text();
-    if (!dbWorkAsideTold(run, [&](const ProgressFn &told) { read = listing->read(*range, doctor, &error, told); }))
+    if (!dbWorkAsideTold(run, [&](const ProgressFn &told) { read = listing->read(*range, doctor, &error, told); })) {
+        run.step(1, 1);
+        msg(sales::LISTING_STOPPED);
         return;
+    }
     if (!read) {
         if (!error.isEmpty()) {
             run.step(1, 1);

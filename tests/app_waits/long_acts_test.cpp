@@ -824,3 +824,124 @@ TEST_P(ReadAside, AnotherCountersSaveGetsInWithinASecond)
 
 INSTANTIATE_TEST_SUITE_P(LongReads, ReadAside, ::testing::ValuesIn(LONG_READS),
                          [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// The sale register's acts stopped by CANCEL, and what each then says.
+struct Stopped {
+    const char *name;
+    QPushButton *FRMSLR::*button;   // none: the listing, by Enter in TO
+    QString label, said;
+};
+
+void PrintTo(const Stopped &c, std::ostream *os) { *os << c.name; }
+
+const Stopped STOPPED[] = {
+    {"Listing", nullptr, QStringLiteral("READING THE SALE REGISTER"),
+     QStringLiteral("THE LISTING WAS STOPPED: NOTHING IS LISTED")},
+    {"BillWiseWorkbook", &FRMSLR::Command5, QString(), QStringLiteral("THE WORKBOOK WAS STOPPED: NO FILE IS WRITTEN")},
+    {"ProfitAndLoss", &FRMSLR::Command11, QString(), QStringLiteral("THE WORKBOOK WAS STOPPED: NO FILE IS WRITTEN")},
+};
+
+class SaleRegisterStopped : public LongActs, public ::testing::WithParamInterface<Stopped> {
+protected:
+    QWidget *prepare()
+    {
+        QWidget *target = saleRegister(*this, GetParam().button);
+        responder.messages.clear();
+        target->setFocus();
+        return target;
+    }
+    // A stopped listing leaves no listing in the grid: no line, no total and
+    // no end mark that would read as a range without sales.
+    static QString gridTexts()
+    {
+        QString out;
+        FlexGrid *g = screens().find<FRMSLR>()->MF3;
+        for (int r = 1; r < 12; ++r) {
+            for (int c = 1; c < sales::SaleListing::GRID_COLS; ++c)
+                out += g->textMatrix(r, c);
+        }
+        return out;
+    }
+    // Nor does the grid hold one while the listing reads.
+    void noListing()
+    {
+        if (GetParam().button)
+            return;
+        EXPECT_EQ(m_whileReading, QString());
+        EXPECT_EQ(gridTexts(), QString());
+    }
+    // Presses CANCEL on the notice at the first turn at which `when` holds
+    // of what it says; gives what it said then (empty: never pressed).
+    QString cancelWhen(QWidget *target, const std::function<bool(const QString &)> &when)
+    {
+        QString said;
+        ActWatch watch;
+        setOnWorkAside(m_hook);
+        QTimer cancel;
+        cancel.setInterval(0);
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            QProgressDialog *d = ActWatch::notice();
+            if (!d || !said.isEmpty() || !when(d->labelText()))
+                return;
+            said = d->labelText();
+            if (!GetParam().button)
+                m_whileReading = gridTexts();
+            auto *button = d->findChild<QPushButton *>();
+            button->setFocus();
+            pressKey(button, Qt::Key_Space);
+            m_taken = true;
+        });
+        cancel.start();
+        pressKey(target, GetParam().button ? Qt::Key_Space : Qt::Key_Return);
+        flushEvents();
+        return said;
+    }
+    std::function<void()> m_hook;
+    std::atomic<bool> m_taken{false};
+    QString m_whileReading;
+};
+
+} // namespace
+
+// CANCEL pressed while the work is held before its first statement: the act
+// stops and says so.
+TEST_P(SaleRegisterStopped, CancelIsTold)
+{
+    QWidget *target = prepare();
+    m_hook = [this] {
+        for (int i = 0; i < 20000 && !m_taken; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const QString said = cancelWhen(target, [](const QString &) { return true; });
+    EXPECT_FALSE(said.isEmpty()) << "CANCEL was never pressed";
+    EXPECT_EQ(responder.messages, QStringList{GetParam().said});
+    noListing();
+}
+
+// Another counter takes the data file as the work begins and holds it: the
+// notice says what it does and that it waits for the other counter; CANCEL
+// ends the wait and is told.
+TEST_P(SaleRegisterStopped, AWaitForAnotherCounterIsNamedAndItsCancelTold)
+{
+    QWidget *target = prepare();
+    std::unique_ptr<HeldLock> other;
+    const QString path = db::conn(db::File::Data).databaseName();
+    m_hook = [&] {
+        if (!other)
+            other = std::make_unique<HeldLock>(path, HeldLock::Exclusive);
+    };
+    const QString said = cancelWhen(target, [](const QString &label) { return label.contains(HELD_BY_ANOTHER_COUNTER); });
+    ASSERT_TRUE(other && other->held());
+    other->release();
+    ASSERT_FALSE(said.isEmpty()) << "the notice never named the wait";
+    EXPECT_TRUE(said.endsWith(QStringLiteral("\nANOTHER COUNTER IS USING THE DATA: WAITING FOR IT"))) << said.toStdString();
+    if (!GetParam().label.isEmpty())
+        EXPECT_TRUE(said.startsWith(GetParam().label + QLatin1Char('\n'))) << said.toStdString();
+    EXPECT_EQ(responder.messages, QStringList{GetParam().said});
+    noListing();
+}
+
+INSTANTIATE_TEST_SUITE_P(LongActs, SaleRegisterStopped, ::testing::ValuesIn(STOPPED),
+                         [](const ::testing::TestParamInfo<Stopped> &info) { return std::string(info.param.name); });

@@ -263,7 +263,7 @@ TEST_F(WorkbookProgressTest, TheDialogIsGoneBeforeAnythingIsSaid)
 }
 
 // Enter in the To box lists the range: the listing shows how far it is
-// while it reads, and CANCEL leaves the grid empty without a word.
+// while it reads, and CANCEL leaves the grid empty and says it was stopped.
 TEST_F(WorkbookProgressTest, TheListingShowsHowFarItIsAndCancelLeavesTheGridEmpty)
 {
     for (const int cancelAt : {0, 1}) {
@@ -286,7 +286,8 @@ TEST_F(WorkbookProgressTest, TheListingShowsHowFarItIsAndCancelLeavesTheGridEmpt
             EXPECT_EQ(firstRef, QString());
         else
             EXPECT_FALSE(firstRef.isEmpty());
-        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(responder.messages,
+                  cancelAt ? QStringList{"THE LISTING WAS STOPPED: NOTHING IS LISTED"} : QStringList{});
         s->closeScreen();
     }
 }
@@ -332,5 +333,5 @@ TEST_F(WorkbookProgressTest, AListingStoppedPartWayKeepsNoLines)
     }
     flushEvents();
     EXPECT_EQ(names([s](int r) { return s->MF3->textMatrix(r, 3); }), QStringList{});
-    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(responder.messages, QStringList{"THE LISTING WAS STOPPED: NOTHING IS LISTED"});
 }
