@@ -32,7 +32,7 @@ namespace {
 const QString CHANGED = "THE BILL OF THIS VISIT WAS CHANGED SINCE IT WAS LOADED";
 const QString KEPT = "THE SCREEN NOW SHOWS THE BILL AS IT STANDS, WHAT WAS TYPED FOR ITS TESTS KEPT";
 
-class ReportListBill : public VisitCounters {
+class EveryRoadAsksTheBill : public VisitCounters {
 protected:
     void SetUp() override
     {
@@ -137,7 +137,7 @@ enum class Act { Save, Print, Preview, PreviewsPrint };
 // Print), the saved report reached from the report list: it opens to be read
 // as saved, and every act that would store or print it is refused with the
 // tests removed, again when tried again; nothing is stored or printed.
-TEST_F(ReportListBill, AReportWhoseBillDroppedItsTestOpensToBeReadAndStoresAndPrintsNothing)
+TEST_F(EveryRoadAsksTheBill, AReportWhoseBillDroppedItsTestOpensToBeReadAndStoresAndPrintsNothing)
 {
     for (Kind k : {Kind::Descriptive, Kind::Hist})
         for (Change c : {Change::TestReplaced, Change::TestRemoved})
@@ -273,7 +273,7 @@ TEST_F(ReportListBill, AReportWhoseBillDroppedItsTestOpensToBeReadAndStoresAndPr
 // Kept: a report whose bill is gone altogether (the record purge keeps the
 // histopathology reports of the bills it deletes) opens, prints and saves as
 // saved; a cancelled bill's report is refused as the load refuses it.
-TEST_F(ReportListBill, AReportWhoseBillIsGonePrintsAsSavedACancelledOnesIsRefused)
+TEST_F(EveryRoadAsksTheBill, AReportWhoseBillIsGonePrintsAsSavedACancelledOnesIsRefused)
 {
     for (const bool cancelled : {false, true}) {
         SCOPED_TRACE(cancelled ? "cancelled" : "gone");
@@ -324,6 +324,219 @@ TEST_F(ReportListBill, AReportWhoseBillIsGonePrintsAsSavedACancelledOnesIsRefuse
                             {ref.toLongLong()}),
                       1);
         }
+        closeScreens();
+        flushEvents();
+    }
+}
+
+namespace {
+
+enum class Corrected { Mobile, Name, Both, NameOverOwnNumber };
+enum class Sender { SendSms, Chat, ChatWithFile, Upload, WebMail, PdfTool };
+
+} // namespace
+
+// REPORT holds Mr. SUNIL DAS (mobile 9876501403) while the desk corrects
+// his mobile number, his name or both on bill modify: SEND SMS and each link
+// sends nothing the first time, says why once, and puts the mobile box and
+// the message on the bill; the next press sends to the bill's number and
+// name. A number the operator typed himself stays his.
+TEST_F(EveryRoadAsksTheBill, ASendAfterTheDeskCorrectedTheBillGoesToItsNumberAndName)
+{
+    HttpRecorder gateway;
+    gateway.reply(200, "3763646c3058313530393138");
+    ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SMS_GATEWAY SET GW_URL = ?, GW_KEY = ?",
+                         {gateway.baseUrl(), "KEY0123456789"}));
+    std::vector<QStringList> started;
+    links::setProgramStarter([&started](const QString &p, const QStringList &a) {
+        started.push_back(QStringList{p} + a);
+        return true;
+    });
+    settings().D_CROM_FL = "/usr/bin/chromium";
+    settings().D_QR_FL = "https://lab.example.org/reports/";
+    QString err;
+    ASSERT_TRUE(links::saveReportLinks({"https://wa.example.com/", "https://mail.example.com/start",
+                                        "/usr/bin/pdfarranger"},
+                                       &err))
+        << err.toStdString();
+
+    for (Corrected c : {Corrected::Mobile, Corrected::Name, Corrected::Both, Corrected::NameOverOwnNumber})
+        for (Sender how : {Sender::SendSms, Sender::Chat, Sender::ChatWithFile, Sender::Upload, Sender::WebMail,
+                           Sender::PdfTool}) {
+            SCOPED_TRACE(testing::Message() << "corrected " << int(c) << " sender " << int(how));
+            responder.clear();
+            const QString ref = billByKeys(responder, SUNIL);
+            FRMRP *r = loadVisitByRef(responder, ref, QDate::currentDate());
+            ASSERT_EQ(r->txtmob->text(), "9876501403");
+            const bool own = c == Corrected::NameOverOwnNumber;
+            if (own)
+                r->txtmob->setText("9000000001");
+            const bool mobile = c == Corrected::Mobile || c == Corrected::Both;
+            const bool name = c != Corrected::Mobile;
+            ASSERT_NO_FATAL_FAILURE(onBillModify(ref, [&](FRMBILLE *m) {
+                if (mobile)
+                    m->txtmob->setText("9876509999");
+                if (name)
+                    m->txtname->setText("SUNIL DASS");
+            }));
+            ASSERT_EQ(storedRows(QStringLiteral("SELECT DISTINCT TRIM(DMBN) || ' ' || WT_NAME FROM SALES WHERE DREF = '%1'")
+                                     .arg(ref)),
+                      QStringList{QString(mobile ? "9876509999" : "9876501403") + (name ? " SUNIL DASS" : " SUNIL DAS")});
+            const QString number = own ? "9000000001" : mobile ? "9876509999" : "9876501403";
+            const QString patient = name ? "SUNIL DASS" : "SUNIL DAS";
+
+            QPushButton *button = how == Sender::SendSms        ? r->SEND
+                                  : how == Sender::Chat         ? r->CMDEXTR
+                                  : how == Sender::ChatWithFile ? r->CMDNT
+                                  : how == Sender::Upload       ? r->CMDUT
+                                  : how == Sender::WebMail      ? r->CMDBILL
+                                                                : r->Command2;
+            const size_t posts = gateway.requests().size();
+            started.clear();
+            present(r);
+            responder.clear();
+            button->click();
+            flushEvents();
+            QStringList what;
+            if (name)
+                what << "THE PATIENT NOW: Mr. SUNIL DASS 45 Yrs./M";
+            if (mobile)
+                what << "THE MOBILE NO. NOW: 9876509999";
+            EXPECT_EQ(responder.messages,
+                      QStringList{CHANGED + " (" + what.join("; ") + "): NOTHING IS SENT. " + KEPT});
+            EXPECT_EQ(gateway.requests().size(), posts);
+            EXPECT_TRUE(started.empty());
+            // The screen on the bill as it stands.
+            EXPECT_EQ(r->txtmob->text(), number);
+            EXPECT_EQ(r->txtname->text(), patient);
+            EXPECT_EQ(r->TXT_MSG->toPlainText(), "Hi " + patient + " Your Final Pathology Report with Lab No./Ref. No. "
+                                                     + ref + "  is Ready Please Collect Your Report");
+
+            // The next press sends what the screen now shows.
+            responder.clear();
+            present(r);
+            button->click();
+            flushEvents();
+            switch (how) {
+            case Sender::SendSms: {
+                EXPECT_EQ(responder.messages, QStringList{" MESSAGE SEND SUCCESSFULLY"});
+                EXPECT_EQ(gateway.requests().size(), posts + 1);
+                const auto fields = HttpRecorder::formFields(gateway.requests().back().body);
+                if (fields.size() != 5u) {
+                    ADD_FAILURE() << "not a form of five fields";
+                    break;
+                }
+                EXPECT_EQ(fields[1].second, "91" + number.toLatin1());
+                EXPECT_TRUE(fields[2].second.startsWith("Hi+SUNIL+" + QByteArray(name ? "DASS" : "DAS") + "+Your"))
+                    << fields[2].second.toStdString();
+                break;
+            }
+            case Sender::Chat:
+            case Sender::ChatWithFile:
+                EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+                EXPECT_EQ(started.size(), 1u);
+                EXPECT_TRUE(started.back().last().startsWith("https://wa.example.com/91" + number))
+                    << started.back().join(' ').toStdString();
+                break;
+            case Sender::Upload:
+                EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+                EXPECT_EQ(started.size(), 1u);
+                EXPECT_TRUE(started.back().last().contains("rpt_upload.php?id=" + ref))
+                    << started.back().join(' ').toStdString();
+                break;
+            case Sender::WebMail:
+            case Sender::PdfTool:
+                EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+                EXPECT_EQ(started.size(), 1u);
+                break;
+            }
+            closeScreens();
+            flushEvents();
+        }
+}
+
+// The desk's correction lands between REPORT's page and its mark (the check
+// before the page passed, the mark finds the change): the page is told as
+// one of the bill as loaded not to be handed out, no line is marked, and the
+// screen goes on the bill as it stands, what was typed for its tests kept;
+// the next print is of the bill as it stands. Printed at once, and from a
+// preview that went out.
+TEST_F(EveryRoadAsksTheBill, APageThatWentOutAsTheDeskCorrectedTheBillPutsTheScreenOnTheBill)
+{
+    for (const bool fromPreview : {false, true}) {
+        SCOPED_TRACE(fromPreview ? "from the preview" : "printed at once");
+        responder.clear();
+        const QString ref = billByKeys(responder, SUNIL);
+        const qint64 billNo = count("SELECT BILL_NO FROM DSALE WHERE DREF = ?", {ref});
+        FRMRP *r = loadVisitByRef(responder, ref, QDate::currentDate());
+        typeResult(r, "NHB", "12.5");
+        typeResult(r, "N", "35");
+        // The other counter saves him as Mrs., 46, F with SGPT removed.
+        const auto deskCorrects = [billNo] {
+            OtherConnection desk(db::dataPath(), 5000);
+            ASSERT_TRUE(desk.exec("BEGIN IMMEDIATE"));
+            const QString n = QString::number(billNo);
+            for (const QString &sql : {"UPDATE SALES SET S_NAME = 'Mrs. ', AGE = '46', SEX = 'Yrs./F' WHERE BILL_NO = " + n,
+                                       "DELETE FROM SALES WHERE ITEM = 'SGPT' AND BILL_NO = " + n})
+                ASSERT_TRUE(desk.exec(sql)) << sql.toStdString();
+            ASSERT_TRUE(desk.exec("COMMIT"));
+        };
+        const int pagesBefore = printedPages();
+        const QString pdfFolder = rpt::printToPdfFolder();
+        if (fromPreview) {
+            rpt::setPrintToPdfFolder(QString());   // the preview stays open
+            printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
+            r->MF3->setFocus();
+            pressF(r->MF3, 11);   // to PRINT PREVIEW, Enter on it
+            enterOnFocus();
+            flushEvents();
+            printEveryTestTicked(responder, r);
+            auto *preview = qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow());
+            ASSERT_TRUE(preview) << responder.messages.join('|').toStdString();
+            ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            // Its Print passed the check, the page went out; the mark finds the change.
+            deskCorrects();
+            responder.clear();
+            emit preview->printed();
+            preview->close();
+            flushEvents();
+            printers::useFixedPrinters(std::nullopt);
+            rpt::setPrintToPdfFolder(pdfFolder);
+        } else {
+            FRMRP::afterPrintTableWritten = deskCorrects;
+            printEveryTestByF10(responder, r);
+            FRMRP::afterPrintTableWritten = nullptr;
+            // The page of the bill as loaded went out.
+            ASSERT_EQ(printedPages(), pagesBefore + 1);
+            const QString page = lastPrinted();
+            EXPECT_TRUE(page.contains("Mr. SUNIL DAS")) << page.toStdString();
+            EXPECT_TRUE(page.contains("SGPT")) << page.toStdString();
+        }
+        EXPECT_EQ(responder.messages,
+                  QStringList{CHANGED + " (TESTS REMOVED: SGPT; THE PATIENT NOW: Mrs. SUNIL DAS 46 Yrs./F): NO BILL LINE "
+                                        "IS MARKED PRINTED. THE PAGE JUST PRINTED IS OF THE BILL AS IT WAS LOADED: DO "
+                                        "NOT HAND IT OUT. "
+                              + KEPT});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE DREF = ? AND RPT_REM LIKE '%PRINTED%'", {ref}), 0);
+        // The screen on the bill as it stands, what was typed kept.
+        EXPECT_EQ(r->txtmr->text(), "Mrs. ");
+        EXPECT_EQ(r->txtage->text(), "46");
+        EXPECT_EQ(r->txtyfm->text(), "Yrs./F");
+        EXPECT_LT(resultRow(r->MF3, "N"), 0);
+        EXPECT_EQ(r->MF3->textMatrix(resultRow(r->MF3, "NHB"), 3), "12.5");
+        for (int i = 0; i < r->RLIST->count(); ++i)
+            EXPECT_FALSE(r->RLIST->item(i)->text().contains("SGPT")) << r->RLIST->item(i)->text().toStdString();
+
+        // The next print is of the bill as it stands, and marks its lines.
+        responder.clear();
+        const int pages = printedPages();
+        printEveryTestByF10(responder, r);
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        ASSERT_EQ(printedPages(), pages + 1);
+        const QString page = lastPrinted();
+        EXPECT_TRUE(page.contains("Mrs. SUNIL DAS")) << page.toStdString();
+        EXPECT_FALSE(page.contains("SGPT")) << page.toStdString();
+        EXPECT_GT(count("SELECT COUNT(*) FROM SALES WHERE DREF = ? AND RPT_REM LIKE '%PRINTED%'", {ref}), 0);
         closeScreens();
         flushEvents();
     }
