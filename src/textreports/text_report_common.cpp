@@ -58,15 +58,14 @@ std::optional<BillLine> billThatDroppedTest(qint64 refNo, const QDate &date, con
     if (!bill || !error->isEmpty())
         return std::nullopt;
     const auto now = testBillAsItStands(bill->billNo, testCode, error);
-    if (!now)
+    // A bill that still bills the test is the load's own to find.
+    if (!now || !now->items.empty())
         return std::nullopt;
     // The bill as the report was made on it: its header as it stands, its
     // line of the test (keyed as the bill keys a test's line) still there.
     *shown = *now;
-    if (shown->items.empty()) {
-        const QString code = testCode.trimmed();
-        shown->items.push_back({code + QLatin1Char('/') + code, code, testName.trimmed()});
-    }
+    const QString code = testCode.trimmed();
+    shown->items.push_back({code + QLatin1Char('/') + code, code, testName.trimmed()});
     return bill;
 }
 
