@@ -541,3 +541,35 @@ TEST_F(EveryRoadAsksTheBill, APageThatWentOutAsTheDeskCorrectedTheBillPutsTheScr
         flushEvents();
     }
 }
+
+// The desk corrects only the mobile number while REPORT holds the visit: F10
+// stores nothing the first time, says so once and puts the bill's number in
+// the mobile box; the next F10 stores the results.
+TEST_F(EveryRoadAsksTheBill, AMobileCorrectedOnlyIsAChangeOfTheBillForASave)
+{
+    const QString ref = billByKeys(responder, SUNIL);
+    FRMRP *r = loadVisitByRef(responder, ref, QDate::currentDate());
+    typeResult(r, "NHB", "12.5");
+    ASSERT_NO_FATAL_FAILURE(onBillModify(ref, [](FRMBILLE *m) { m->txtmob->setText("9876509999"); }));
+    const auto stored = [&] {
+        return count("SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ? AND TEST_V = '12.5'", {ref.toLongLong()});
+    };
+    present(r);
+    responder.clear();
+    r->MF3->setFocus();
+    pressF(r->MF3, 10);
+    flushEvents();
+    EXPECT_EQ(responder.messages,
+              QStringList{CHANGED + " (THE MOBILE NO. NOW: 9876509999): NOTHING IS SAVED. " + KEPT});
+    EXPECT_EQ(stored(), 0);
+    EXPECT_EQ(r->txtmob->text(), "9876509999");
+    EXPECT_EQ(r->MF3->textMatrix(resultRow(r->MF3, "NHB"), 3), "12.5");
+
+    responder.clear();
+    r->MF3->setFocus();
+    pressF(r->MF3, 10);
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(stored(), 1);
+    EXPECT_TRUE(r->Frame1->isVisible());
+}
