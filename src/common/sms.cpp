@@ -239,8 +239,11 @@ QString toldToOperator(const Result &r)
 
 namespace {
 
-const QString POSTED_MAY_BE_SENT = QStringLiteral(
-    "THE MESSAGE WAS POSTED AND MAY STILL BE SENT BY THE GATEWAY; LOOK AT THE GATEWAY'S REPORT BEFORE SENDING IT AGAIN");
+// Bytes handed to the connection are not bytes the gateway read: the
+// system's buffers take a post whole long before the gateway reads it.
+const QString MAY_HAVE_TAKEN = QStringLiteral(
+    "IT IS NOT KNOWN WHETHER THE GATEWAY TOOK THE MESSAGE WHOLE: IT MAY STILL SEND IT. LOOK AT THE GATEWAY'S REPORT "
+    "BEFORE SENDING IT AGAIN");
 
 // What the transfer aside learns, read by the waiting thread once it ends.
 struct Transfer {
@@ -315,14 +318,14 @@ Result postForm(const QString &address, const QByteArray &body, const QString &s
 
     if (code == CURLE_ABORTED_BY_CALLBACK && transfer.stop) {
         r.cancelled = true;
-        r.reason = postedWhole ? QStringLiteral("SENDING IS CANCELLED BEFORE THE SMS GATEWAY ANSWERED: ") + POSTED_MAY_BE_SENT
+        r.reason = postedWhole ? QStringLiteral("SENDING IS CANCELLED BEFORE THE SMS GATEWAY ANSWERED: ") + MAY_HAVE_TAKEN
                                : QStringLiteral("SENDING IS CANCELLED: THE MESSAGE IS NOT SENT");
         return r;
     }
     const QString detail = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(api.easy_strerror(code));
-    // The gateway holds the whole message and may act on it yet, however its
-    // answer failed (none, none in time, reset, cut short): posting it again
-    // could send it twice.
+    // The whole post left for the gateway and its answer failed (none, none
+    // in time, reset, cut short): the gateway may hold it and act on it yet,
+    // and posting it again could send it twice.
     if (postedWhole && code != CURLE_OK) {
         r.postedUnanswered = true;
         if (code == CURLE_GOT_NOTHING)
@@ -332,7 +335,7 @@ Result postForm(const QString &address, const QByteArray &body, const QString &s
                            .arg(QString::number(std::max(timeouts.totalMs, 0L) / 1000.0, 'g', 6));
         else
             r.reason = QStringLiteral("THE SMS GATEWAY'S ANSWER DID NOT COME WHOLE (%1): ").arg(scrub(detail, secret));
-        r.reason += POSTED_MAY_BE_SENT;
+        r.reason += MAY_HAVE_TAKEN;
         return r;
     }
     if (code != CURLE_OK) {

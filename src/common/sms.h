@@ -62,9 +62,11 @@ QByteArray numbersFormBody(const QString &key, QByteArrayView mobiles, const QSt
 struct Result {
     bool ok = false;      // HTTP 2xx and a reply that is not an error
     bool cancelled = false;   // the operator ended the wait (reason says what became of the message)
-    // The whole message was posted and no whole answer came (none within
-    // the limit, the connection closed or reset, the answer cut short): the
-    // gateway may still send it (reason says so).
+    // The whole post left for the gateway (handed to the connection, which
+    // is not to say the gateway read it) and no whole answer came (none
+    // within the limit, the connection closed or reset, the answer cut
+    // short): whether the gateway took it is not known, it may still send
+    // it (reason says so).
     bool postedUnanswered = false;
     QString reason;       // why not, when !ok (never holds the key)
     long httpStatus = 0;  // 0 when no answer came
@@ -81,9 +83,10 @@ struct Timeouts {
     long totalMs = answerLimitMs();
 };
 
-// What the operator is told of a send: " MESSAGE SEND SUCCESSFULLY"; a send
-// cancelled, or posted whole and not answered whole, as its reason says
-// (the gateway may still send it); any other failure "ERROR " and its reason.
+// What the operator is told of a send: " MESSAGE SEND SUCCESSFULLY" only when
+// the gateway's answer says it took it; a send cancelled, or gone out whole
+// and not answered whole, as its reason says (not known whether the gateway
+// took it; it may still send it); any other failure "ERROR " and its reason.
 // Every screen that sends tells it by this.
 QString toldToOperator(const Result &r);
 

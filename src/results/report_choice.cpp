@@ -112,7 +112,8 @@ bool visitBillStandsUncancelled(const results::LoadedVisit &visit, results::Visi
     if (now == results::VisitBillNow::Stands)
         return true;
     const QString why = results::visitBillRefusal(now, error, act, change);
-    msg(now == results::VisitBillNow::Failed ? NOT_PRINTED + why : why);
+    const bool printing = act == results::VisitAct::Print || act == results::VisitAct::MarkPrinted;
+    msg(now == results::VisitBillNow::Failed && printing ? NOT_PRINTED + why : why);
     return false;
 }
 
@@ -271,17 +272,23 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     if (visit.loaded()) {
         const QStringList codes = built.printedCodes;
         const results::LoadedVisit printed = visit;
-        auto mark = [codes, printed] {
+        QPointer<FRMRP> self(this);
+        auto mark = [codes, printed, self] {
             QString why;
             results::BillChange change;
             const results::VisitBillNow now = results::markPrinted(codes, printed, &why, &change);
-            if (now != results::VisitBillNow::Stands)
-                msg(results::visitBillRefusal(now, why, results::VisitAct::MarkPrinted, change));
+            if (now == results::VisitBillNow::Stands)
+                return;
+            msg(results::visitBillRefusal(now, why, results::VisitAct::MarkPrinted, change));
+            // The page went out of the bill as loaded: the screen still on
+            // that visit goes on the bill as it stands, as its words say.
+            if (now == results::VisitBillNow::Changed && self && self->visit.billId == printed.billId
+                && self->visit.billNo == printed.billNo)
+                self->takeBillAsItStands();
         };
         if (preview) {
             // A bill moved, deleted or cancelled while the preview is open is
             // not printed from it.
-            QPointer<FRMRP> self(this);
             preview->addPrintCheck([printed, self] {
                 results::VisitBillNow now = results::VisitBillNow::Stands;
                 if (::visitBillStandsUncancelled(printed, results::VisitAct::Print, &now))

@@ -77,6 +77,9 @@ public:
     // A bill changed since the load (its header or tests) is told and the
     // screen put on it as it stands (takeBillAsItStands).
     bool visitBillStandsUncancelled(results::VisitAct act);
+    // SEND SMS and the link buttons: true when nothing of a visit is loaded
+    // or its bill stands as loaded (visitBillStandsUncancelled, VisitAct::Send).
+    bool billLetsSendGo();
     void printPreview() { printPreparation(true); }
     void nextVisit();           // NEXT
     void quit();

@@ -328,6 +328,9 @@ void FRMRP::takeBillAsItStands()
         typed.try_emplace(code + QLatin1Char('/') + line, MF3->textMatrix(r, visitload::COL_VALUE),
                           MF3->textMatrix(r, visitload::COL_METHOD));
     }
+    // A mobile number the operator typed over the bill's is his own.
+    const QString typedMobile = txtmob->text();
+    const bool ownMobile = typedMobile.trimmed() != visit.shown.mobile.trimmed();
     MF3->closeEditor(false);
     // The cursor goes back on the grid, where the next F10 or F11 is pressed.
     cursorOnGridHeld();
@@ -340,6 +343,8 @@ void FRMRP::takeBillAsItStands()
     CARD_LOADED = cardLoaded && loaded;
     if (!loaded)
         return;
+    if (ownMobile)
+        txtmob->setText(typedMobile);
     {
         FlexGrid::Batch batch(MF3);
         for (int r = 1; r <= lastGridRow(); ++r) {

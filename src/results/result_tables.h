@@ -72,8 +72,8 @@ bool visitBillStands(qint64 billNo, qint64 refNo, const QDate &billDay, QString 
 // What a screen holding a visit tells when the visit's bill no longer stands
 // as loaded, in the words of the act refused: a save stores nothing, a print
 // prints nothing, and a report that went out before the bill was seen moved
-// marks no bill line.
-enum class VisitAct { Save, Print, MarkPrinted };
+// marks no bill line; a message or link sends nothing.
+enum class VisitAct { Save, Print, MarkPrinted, Send };
 inline QString visitMovedMessage(VisitAct act)
 {
     QString told = QStringLiteral("THE BILL OF THIS VISIT WAS CHANGED ON ANOTHER COUNTER (ITS REF NO, BILL NO OR DATE) "
@@ -87,6 +87,9 @@ inline QString visitMovedMessage(VisitAct act)
         break;
     case VisitAct::MarkPrinted:
         told += QStringLiteral("NO BILL LINE IS MARKED PRINTED");
+        break;
+    case VisitAct::Send:
+        told += QStringLiteral("NOTHING IS SENT");
         break;
     }
     return told + QStringLiteral(". LOAD THE VISIT AGAIN");

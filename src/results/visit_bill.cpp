@@ -18,7 +18,7 @@ std::optional<BillAsShown> billAsItStands(qint64 billNo, QString *error, const Q
 {
     QString err;
     const auto rows = db::rows(db::File::Data,
-                               QStringLiteral("SELECT S_NAME, WT_NAME, AGE, SEX, DR_NAME, TS_CODE, T_CODE, ITEM "
+                               QStringLiteral("SELECT S_NAME, WT_NAME, AGE, SEX, DR_NAME, TS_CODE, T_CODE, ITEM, DMBN "
                                               "FROM SALES WHERE BILL_NO = ? ORDER BY TEST_GROUP_CODE, T_CODE, SL"),
                                {billNo}, &err);
     if (!err.isEmpty()) {
@@ -32,6 +32,7 @@ std::optional<BillAsShown> billAsItStands(qint64 billNo, QString *error, const Q
     if (!rows.empty()) {
         const db::Row &f = rows.front();
         out.header = {db::text(f[0]), db::text(f[1]), db::text(f[2]), db::text(f[3]), db::text(f[4])};
+        out.mobile = db::text(f[8]).trimmed();
     }
     for (const db::Row &r : rows) {
         const QString code = db::text(r[5]).trimmed();
@@ -79,6 +80,8 @@ BillChange billChange(const BillAsShown &loaded, const BillAsShown &now)
     if (!sameHeader(loaded.header, now.header))
         c.header = now.header;
     c.doctorChanged = !sameText(loaded.header.doctor, now.header.doctor);
+    if (loaded.onlyCode.isEmpty() && !sameText(loaded.mobile, now.mobile))
+        c.mobile = now.mobile.trimmed();
     return c;
 }
 
@@ -95,9 +98,25 @@ QString billChangedMessage(const BillChange &change, VisitAct act)
             now += QStringLiteral(", REFERRED BY ") + change.header->doctor.trimmed();
         what << now;
     }
-    const QString refused = act == VisitAct::Save ? QStringLiteral("NOTHING IS SAVED")
-                            : act == VisitAct::Print ? QStringLiteral("NOTHING IS PRINTED")
-                                                     : QStringLiteral("NO BILL LINE IS MARKED PRINTED");
+    if (change.mobile)
+        what << QStringLiteral("THE MOBILE NO. NOW: ") + (change.mobile->isEmpty() ? QStringLiteral("NONE") : *change.mobile);
+    QString refused;
+    switch (act) {
+    case VisitAct::Save:
+        refused = QStringLiteral("NOTHING IS SAVED");
+        break;
+    case VisitAct::Print:
+        refused = QStringLiteral("NOTHING IS PRINTED");
+        break;
+    case VisitAct::MarkPrinted:
+        // The page went out before the change was seen.
+        refused = QStringLiteral("NO BILL LINE IS MARKED PRINTED. THE PAGE JUST PRINTED IS OF THE BILL AS IT WAS "
+                                 "LOADED: DO NOT HAND IT OUT");
+        break;
+    case VisitAct::Send:
+        refused = QStringLiteral("NOTHING IS SENT");
+        break;
+    }
     return BILL_CHANGED_START + QStringLiteral(" (") + what.join(QStringLiteral("; ")) + QStringLiteral("): ") + refused
            + QStringLiteral(". THE SCREEN NOW SHOWS THE BILL AS IT STANDS, WHAT WAS TYPED FOR ITS TESTS KEPT");
 }

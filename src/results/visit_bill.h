@@ -34,6 +34,9 @@ struct BillAsShown {
     bool known = false;
     QString onlyCode;   // a text screen's test: only its lines are compared
     BillHeader header;
+    // The patient's mobile number (DMBN, leading blanks aside): compared
+    // only for the whole bill (REPORT sends to it), not for a text screen's.
+    QString mobile;
     std::vector<BillItem> items;   // in key order
     bool operator==(const BillAsShown &) const = default;
 };
@@ -48,7 +51,8 @@ struct BillChange {
     QStringList removed, added;        // test names
     std::optional<BillHeader> header;  // the header now, when it changed
     bool doctorChanged = false;
-    bool any() const { return !removed.isEmpty() || !added.isEmpty() || header.has_value(); }
+    std::optional<QString> mobile;     // the mobile number now, when it changed
+    bool any() const { return !removed.isEmpty() || !added.isEmpty() || header.has_value() || mobile.has_value(); }
 };
 BillChange billChange(const BillAsShown &loaded, const BillAsShown &now);
 // What the operator is told of it, in the words of the act refused.

@@ -276,6 +276,19 @@ std::optional<BillLine> findBillLineOfBill(qint64 billId, qint64 refNo, const QS
     return firstBillLine(billLineOfBillSql(), {billId, code, refNo}, error);
 }
 
+std::optional<BillLine> findBillOfSavedReport(qint64 refNo, const QDate &date, const QString &savedName,
+                                              QString *error)
+{
+    if (!date.isValid())
+        return std::nullopt;
+    // One search of the index on the reference's number (SALES_DREF_NUM).
+    static const QString sql = BILL_LINE_COLUMNS
+                               + QStringLiteral("WHERE CAST(DREF AS INTEGER) + 0 = ? AND BILL_DT <= ? "
+                                                "AND (BILL_DT = ? OR TRIM(WT_NAME) = ?) ORDER BY BILL_DT DESC LIMIT 1");
+    const QString iso = db::isoDate(date);
+    return firstBillLine(sql, {refNo, iso, iso, savedName.trimmed()}, error);
+}
+
 std::optional<SavedDescReport> loadDescReport(qint64 refNo, const QString &testName, const QDate &date,
                                               QString *error)
 {

@@ -117,6 +117,12 @@ std::optional<BillLine> findBillLine(qint64 refNo, const QString &testCode, cons
 // while that bill still carries reference `refNo`: nothing when it was
 // deleted, went to another reference or no longer bills the test.
 std::optional<BillLine> findBillLineOfBill(qint64 billId, qint64 refNo, const QString &testCode, QString *error);
+// The bill a saved report of reference `refNo` dated `date` was made on
+// when that bill no longer bills its test: a line of the newest bill of the
+// reference on or before the date, of that date or of the report's patient
+// (`savedName`). Nothing when there is none (the bill is gone altogether).
+std::optional<BillLine> findBillOfSavedReport(qint64 refNo, const QDate &date, const QString &savedName,
+                                              QString *error);
 // Their statements: findBillLine's binds the reference's number, the test's
 // code and the ISO date; findBillLineOfBill's the bill's identity, the
 // test's code and the reference's number.

@@ -353,15 +353,27 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
         return;
     }
     std::optional<results::BillAsShown> shown;
-    if (bill)
+    // A saved report whose bill stands but no longer bills its test is read
+    // as saved, under that bill: every act asks it.
+    std::optional<BillLine> dropped;
+    if (bill) {
         shown = testBillAsItStands(bill->billNo, T_CODE->text(), &error);
+    } else if (saved && ref) {
+        results::BillAsShown was;
+        dropped = billThatDroppedTest(*ref, date, saved->name, T_CODE->text(), context.testName, &was, &error);
+        if (dropped)
+            shown = was;
+    }
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
         return;
     }
     MF2->hide();
-    m_loaded.take(refText, dateText, bill ? bill->billNo : 0, bill ? bill->billDate : QDate(),
-                  bill ? bill->billId : 0, shown.value_or(results::BillAsShown{}));
+    const BillLine *held = bill ? &*bill : dropped ? &*dropped : nullptr;
+    m_loaded.take(refText, dateText, held ? held->billNo : 0, held ? held->billDate : QDate(),
+                  held ? held->billId : 0, shown.value_or(results::BillAsShown{}));
+    if (dropped)
+        m_loaded.markTestDropped();
     // The visit this screen holds is handed to the report screens opened next.
     pv().handOverVisit(refText, m_loaded.billDay());
     // The cursor on the first line's finding, ready for it.
@@ -410,6 +422,9 @@ void FRMGN::takeBillAsItStands()
         followBill(untouched);
         return;
     }
+    // A report reopened after its bill dropped the test stays to be read.
+    if (m_loaded.testDropped())
+        return;
     // Its bill no longer carries the test: nothing of it is saved or printed.
     m_loaded.clear();
     pv().handOverVisit(QString(), QDate());

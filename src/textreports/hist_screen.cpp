@@ -345,8 +345,17 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
         return;
     }
     std::optional<results::BillAsShown> shown;
-    if (bill)
+    // A saved report whose bill stands but no longer bills its department is
+    // read as saved, under that bill: every act asks it.
+    std::optional<BillLine> dropped;
+    if (bill) {
         shown = testBillAsItStands(bill->billNo, m_testCode, &error);
+    } else if (stored) {
+        results::BillAsShown was;
+        dropped = billThatDroppedTest(*ref, date, stored->header.name, m_testCode, context.testName, &was, &error);
+        if (dropped)
+            shown = was;
+    }
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
         return;
@@ -360,8 +369,11 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
     // The visit's doctor: its bill's as the bill stands now.
     doctorPick->takeLoadedDoctor(loadedDoctor(bill ? std::optional<QString>(bill->doctor) : std::nullopt,
                                               stored ? std::optional<QString>(stored->header.doctor) : std::nullopt));
-    m_loaded.take(TXTREF->text(), TXTRDT->text(), bill ? bill->billNo : 0, bill ? bill->billDate : QDate(),
-                  bill ? bill->billId : 0, shown.value_or(results::BillAsShown{}));
+    const BillLine *held = bill ? &*bill : dropped ? &*dropped : nullptr;
+    m_loaded.take(TXTREF->text(), TXTRDT->text(), held ? held->billNo : 0, held ? held->billDate : QDate(),
+                  held ? held->billId : 0, shown.value_or(results::BillAsShown{}));
+    if (dropped)
+        m_loaded.markTestDropped();
     // The report as stored, while the screen shows its header, under the
     // bill just taken.
     m_shown.reset();
@@ -406,6 +418,9 @@ void FRMHIST::takeBillAsItStands()
         followBill(untouched);
         return;
     }
+    // A report reopened after its bill dropped the department stays to be read.
+    if (m_loaded.testDropped())
+        return;
     // Its bill no longer carries the department: nothing of it is saved or printed.
     m_loaded.clear();
     m_shown.reset();

@@ -31,6 +31,7 @@ void LoadedReportVisit::take(const QString &refText, const QString &dateText, qi
     m_billDay = billDay;
     m_billId = billId;
     m_loaded = true;
+    m_testDropped = false;
 }
 
 void LoadedReportVisit::clear() { *this = {}; }
@@ -47,6 +48,25 @@ std::optional<results::BillAsShown> testBillAsItStands(qint64 billNo, const QStr
     if (billNo <= 0)
         return results::BillAsShown{};
     return results::billAsItStands(billNo, error, testCode.trimmed().isEmpty() ? QStringLiteral(" ") : testCode);
+}
+
+std::optional<BillLine> billThatDroppedTest(qint64 refNo, const QDate &date, const QString &savedName,
+                                            const QString &testCode, const QString &testName,
+                                            results::BillAsShown *shown, QString *error)
+{
+    const auto bill = findBillOfSavedReport(refNo, date, savedName, error);
+    if (!bill || !error->isEmpty())
+        return std::nullopt;
+    const auto now = testBillAsItStands(bill->billNo, testCode, error);
+    // A bill that still bills the test is the load's own to find.
+    if (!now || !now->items.empty())
+        return std::nullopt;
+    // The bill as the report was made on it: its header as it stands, its
+    // line of the test (keyed as the bill keys a test's line) still there.
+    *shown = *now;
+    const QString code = testCode.trimmed();
+    shown->items.push_back({code + QLatin1Char('/') + code, code, testName.trimmed()});
+    return bill;
 }
 
 results::BillHeader headerToShow(const results::BillHeader &bill, const std::optional<results::BillHeader> &saved)

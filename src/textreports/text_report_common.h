@@ -58,6 +58,11 @@ public:
     // day as they stand now (another counter may have given it new ones),
     // and its header and lines.
     void retake(qint64 billNo, const QDate &billDay, const results::BillAsShown &shown);
+    // A saved report reopened after its bill dropped its test: held to be
+    // read, every act that would store or print it refused as its bill
+    // asks, however often it is tried.
+    void markTestDropped() { m_testDropped = true; }
+    bool testDropped() const { return m_testDropped; }
 
 private:
     QString m_ref, m_date;
@@ -66,6 +71,7 @@ private:
     qint64 m_billId = 0;
     results::BillAsShown m_shown;
     bool m_loaded = false;
+    bool m_testDropped = false;
 };
 
 // The bill of test `testCode` as it stands now (billNo 0: none known, none
@@ -85,6 +91,16 @@ enum class VisitRoad { Typed, HandedOver, ReportList };
 bool visitFound(bool billLine, bool savedReport, VisitRoad road);
 
 struct BillLine;
+
+// A saved report reopened from the report list that no bill line of its test
+// (`testCode`, named `testName`) carries: the bill it was made on
+// (findBillOfSavedReport), read as it stands, and in `shown` that bill as
+// the report knew it, carrying the test, so that every save, print and
+// preview asks it and is refused (TESTS REMOVED). Nothing when no such bill
+// stands: the report, its bill gone altogether, is its own.
+std::optional<BillLine> billThatDroppedTest(qint64 refNo, const QDate &date, const QString &savedName,
+                                            const QString &testCode, const QString &testName,
+                                            results::BillAsShown *shown, QString *error);
 
 // Leaving the reference box again on the visit loaded (`refText`, number
 // `refNo`): its own bill, found by its identity, is taken as it stands now

@@ -102,11 +102,14 @@ TEST(SmsClient, KeyIsHiddenInEveryFormAReplyEchoes)
     }
 }
 
-// A post whose answer failed is told as posted only when it went out whole: a
-// gateway that read the whole post and never answers, closed or reset without
-// an answer, or cut its answer short; not one that stopped reading half-way
-// through a long body, or closed before a long body went out. Each is posted
-// once.
+// A post whose answer failed is told as perhaps taken by the gateway only
+// when it left whole for it (handed to the connection, which is not to say
+// the gateway read it: it is not known): a gateway that read the whole post
+// and never answers, closed or reset without an answer, or cut its answer
+// short, and one that stopped reading or reset part way through a post the
+// system's buffers took whole; not one that stopped reading half-way through
+// a body longer than the buffers hold, or closed before it went out. Never
+// told as posted. Each is posted once.
 TEST(SmsClient, APostWithNoAnswerIsToldAsPostedOnlyWhenItWentOutWhole)
 {
     const ShortAnswerLimit limit(1500);
@@ -114,8 +117,14 @@ TEST(SmsClient, APostWithNoAnswerIsToldAsPostedOnlyWhenItWentOutWhole)
     // Longer than what the connection holds on its way: it cannot go out
     // whole unless it is read.
     const QByteArray longBody = "authkey=KEY123456&mobiles=" + QByteArray(64 << 20, '9') + "&message=hi";
-    const QString posted = "THE MESSAGE WAS POSTED AND MAY STILL BE SENT BY THE GATEWAY; LOOK AT THE GATEWAY'S "
-                           "REPORT BEFORE SENDING IT AGAIN";
+    // BULK SMS's SELECT ALL over 47,231 numbers: about 708 KB, which the
+    // system's buffers on the loopback take whole.
+    QByteArray bulkBody = "authkey=KEY123456&mobiles=";
+    for (int i = 0; i < 47231; ++i)
+        bulkBody += "919876543210%2C";
+    bulkBody += "&message=hi";
+    const QString posted = "IT IS NOT KNOWN WHETHER THE GATEWAY TOOK THE MESSAGE WHOLE: IT MAY STILL SEND IT. LOOK AT "
+                           "THE GATEWAY'S REPORT BEFORE SENDING IT AGAIN";
     const struct {
         const char *listener;
         std::function<void(HttpRecorder &)> mode;
@@ -137,6 +146,12 @@ TEST(SmsClient, APostWithNoAnswerIsToldAsPostedOnlyWhenItWentOutWhole)
         {"closes before reading the body, the short post taken whole", &HttpRecorder::closeBeforeTheBody, body,
          "THE SMS GATEWAY'S ANSWER DID NOT COME WHOLE (Recv failure: Connection reset by peer): " + posted, false},
         {"closes before the body", &HttpRecorder::closeBeforeTheBody, longBody, {}},
+        {"stops reading part way through a long post the buffers took",
+         [](HttpRecorder &g) { g.stopReadingAfter(113297); }, bulkBody,
+         "THE SMS GATEWAY DID NOT ANSWER WITHIN 1.5 SECONDS: " + posted, false},
+        {"resets part way through a long post the buffers took", [](HttpRecorder &g) { g.resetAfterReading(131072); },
+         bulkBody, "THE SMS GATEWAY'S ANSWER DID NOT COME WHOLE (Recv failure: Connection reset by peer): " + posted,
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.listener);
@@ -156,6 +171,7 @@ TEST(SmsClient, APostWithNoAnswerIsToldAsPostedOnlyWhenItWentOutWhole)
             EXPECT_FALSE(r.reason.trimmed().isEmpty());
             EXPECT_FALSE(told.contains("POSTED")) << told.toStdString();
         }
+        EXPECT_FALSE(told.contains("POSTED")) << told.toStdString();
         EXPECT_FALSE(told.contains("KEY123456"));
     }
 }
@@ -412,8 +428,9 @@ TEST_F(BulkSmsTest, GatewayThatNeverAnswersShowsTheWaitAndCancelEndsIt)
         EXPECT_GT(paints, 0);
         ASSERT_EQ(gateway.requests().size(), ++posts);
         EXPECT_EQ(responder.messages,
-                  QStringList{"SENDING IS CANCELLED BEFORE THE SMS GATEWAY ANSWERED: THE MESSAGE WAS POSTED AND MAY "
-                              "STILL BE SENT BY THE GATEWAY; LOOK AT THE GATEWAY'S REPORT BEFORE SENDING IT AGAIN"});
+                  QStringList{"SENDING IS CANCELLED BEFORE THE SMS GATEWAY ANSWERED: IT IS NOT KNOWN WHETHER THE "
+                              "GATEWAY TOOK THE MESSAGE WHOLE: IT MAY STILL SEND IT. LOOK AT THE GATEWAY'S REPORT "
+                              "BEFORE SENDING IT AGAIN"});
         for (const QString &m : responder.messages)
             EXPECT_FALSE(m.contains(KEY));
     }
@@ -446,8 +463,8 @@ TEST_F(BulkSmsTest, GatewayLeftToTheLimitIsToldAsPostedOnlyWhenThePostWentOutWho
         {"BILL's SEND SMS", [&] { pressSend(openScreen<FRMBILL>()); }},
         {"the result screen's SEND", [&] { pressSend(openScreen<FRMRP>()); }},
     };
-    const QString posted = "THE MESSAGE WAS POSTED AND MAY STILL BE SENT BY THE GATEWAY; LOOK AT THE GATEWAY'S REPORT "
-                           "BEFORE SENDING IT AGAIN";
+    const QString posted = "IT IS NOT KNOWN WHETHER THE GATEWAY TOOK THE MESSAGE WHOLE: IT MAY STILL SEND IT. LOOK AT "
+                           "THE GATEWAY'S REPORT BEFORE SENDING IT AGAIN";
     const struct {
         const char *listener;
         std::function<void(HttpRecorder &)> mode;   // none: nothing listens

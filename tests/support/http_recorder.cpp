@@ -5,11 +5,13 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <mutex>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 struct HttpRecorder::Impl : QThread {
@@ -20,8 +22,11 @@ struct HttpRecorder::Impl : QThread {
     std::vector<Request> requests;
     int status = 200;
     QByteArray body = "OK";
-    enum class Mode { Answer, Silent, Close, CloseAtHeading, StallAtHeading, Reset, Short } mode = Mode::Answer;
+    enum class Mode { Answer, Silent, Close, CloseAtHeading, StallAtHeading, Reset, Short, StallAt, ResetAt } mode =
+        Mode::Answer;
     int missing = 0;   // Short: bytes of the stated body never sent
+    qsizetype readLimit = 0;   // StallAt, ResetAt: bytes read before it
+    qsizetype lastRead = 0;
     int connections = 0;
 
     Mode currentMode() const
@@ -59,6 +64,46 @@ struct HttpRecorder::Impl : QThread {
         QByteArray data;
         int headerEnd = -1;
         qsizetype length = 0;
+        const Mode partWay = currentMode();
+        if (partWay == Mode::StallAt || partWay == Mode::ResetAt) {
+            qsizetype limit;
+            {
+                std::lock_guard lock(mutex);
+                limit = readLimit;
+            }
+            // Only what is read is taken from the connection.
+            socket->setReadBufferSize(std::min<qsizetype>(limit, 4096));
+            while (!stop && data.size() < limit) {
+                if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(2000))
+                    break;
+                data += socket->read(limit - data.size());
+            }
+            {
+                std::lock_guard lock(mutex);
+                lastRead = data.size();
+            }
+            if (partWay == Mode::ResetAt) {
+                // The reset comes once the rest of the post lies in the
+                // connection's buffers, unread: what the client handed over
+                // stops growing.
+                int pending = -1, now = 0, still = 0;
+                while (!stop && still < 4) {
+                    ::poll(nullptr, 0, 50);
+                    if (::ioctl(int(socket->socketDescriptor()), FIONREAD, &now) != 0)
+                        break;
+                    still = now == pending ? still + 1 : 0;
+                    pending = now;
+                }
+                const linger l{1, 0};
+                ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &l, sizeof l);
+                socket->abort();
+                return;
+            }
+            pollfd p{int(socket->socketDescriptor()), POLLRDHUP, 0};
+            while (!stop && ::poll(&p, 1, 50) >= 0 && !(p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+                p.revents = 0;
+            return;
+        }
         while (!stop) {
             // The heading's end is looked for until found, not in every
             // piece of a long body again.
@@ -195,6 +240,26 @@ void HttpRecorder::resetAfterThePost()
 {
     std::lock_guard lock(d->mutex);
     d->mode = Impl::Mode::Reset;
+}
+
+void HttpRecorder::stopReadingAfter(qsizetype bytes)
+{
+    std::lock_guard lock(d->mutex);
+    d->mode = Impl::Mode::StallAt;
+    d->readLimit = bytes;
+}
+
+void HttpRecorder::resetAfterReading(qsizetype bytes)
+{
+    std::lock_guard lock(d->mutex);
+    d->mode = Impl::Mode::ResetAt;
+    d->readLimit = bytes;
+}
+
+qsizetype HttpRecorder::bytesRead() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->lastRead;
 }
 
 void HttpRecorder::answerShort(int status, const QByteArray &body, int missing)

@@ -45,6 +45,17 @@ public:
     // Later requests are read whole and recorded, then the connection is
     // reset with no answer.
     void resetAfterThePost();
+    // Later requests: `bytes` of the request are read (heading included) and
+    // nothing more, never answered, the connection held until the client
+    // leaves; nothing is recorded.
+    void stopReadingAfter(qsizetype bytes);
+    // Later requests: `bytes` of the request are read (heading included),
+    // and once what the client handed over lies unread in the connection's
+    // buffers (it stops growing), the connection is reset with no answer;
+    // nothing is recorded.
+    void resetAfterReading(qsizetype bytes);
+    // The bytes of the last connection read.
+    qsizetype bytesRead() const;
     // Later requests are read whole and recorded, then answered with the
     // status and body given, the body `missing` bytes short of its stated
     // length, and the connection closed.
