@@ -53,41 +53,6 @@ protected:
     }
     static const char *tableOf(Kind k) { return k == Kind::Report ? "PER_DT" : k == Kind::Descriptive ? "PERG_DT" : "PERH_DT"; }
 
-    // Today's bill `ref` changed on bill modify and saved by the desk.
-    void onBillModify(const QString &ref, const std::function<void(FRMBILLE *)> &change)
-    {
-        auto *m = openScreen<FRMBILLE>();
-        findBill(m, ref, today());
-        ASSERT_TRUE(m->hasBill());
-        change(m);
-        printBy([m] { m->Command3->click(); }, true);
-        ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        m->closeScreen();
-        flushEvents();
-    }
-
-    // The line of `test` deleted on the modify grid (F7), and `added` typed
-    // on the first free row when given.
-    static void replaceLine(FRMBILLE *m, const QString &test, const QString &added)
-    {
-        FlexGrid *g = m->grid->MF2;
-        int row = -1;
-        for (int r = 1; r < g->rows() && row < 0; ++r)
-            if (g->textMatrix(r, 1).trimmed() == test)
-                row = r;
-        ASSERT_GT(row, 0) << test.toStdString();
-        g->setFocus();
-        g->setCurrentCell(row, 1);
-        pressKey(g, Qt::Key_F7);
-        if (added.isEmpty())
-            return;
-        int free = 1;
-        while (free < g->rows() && !g->textMatrix(free, 1).trimmed().isEmpty())
-            ++free;
-        g->setCurrentCell(free, 1);
-        typeTest(m, added);
-    }
-
     void applyChange(const QString &ref, Kind k, Change c)
     {
         if (c >= Change::Title) {
