@@ -105,24 +105,11 @@ protected:
         ASSERT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE BILL_NO = ? AND DREF = ?", {number.toLongLong(), ref}), 1);
     }
 
-    // Today's bill `ref` changed by `change` on bill modify and saved.
-    void savedOnBillModify(const QString &ref, const std::function<void(FRMBILLE *)> &change)
-    {
-        auto *m = openScreen<FRMBILLE>();
-        findBill(m, ref, QDate::currentDate().toString("dd/MM/yyyy"));
-        ASSERT_TRUE(m->hasBill());
-        change(m);
-        printBy([m] { m->Command3->click(); }, true);
-        ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        m->closeScreen();
-        flushEvents();
-    }
-
     // The desk gives bill `ref` the reference `newRef` on bill modify, and
     // bills Mr. SECOND PATIENT under `ref` for `tests`.
     void referenceGivenToAnotherPatient(const QString &ref, const QString &newRef, const QStringList &tests)
     {
-        ASSERT_NO_FATAL_FAILURE(savedOnBillModify(ref, [&newRef](FRMBILLE *m) { typeNewReference(m, newRef); }));
+        ASSERT_NO_FATAL_FAILURE(onBillModify(ref, [&newRef](FRMBILLE *m) { typeNewReference(m, newRef); }));
         FRMBILL *s = openScreen<FRMBILL>();
         typePatient(s, {"Mr. ", "SECOND PATIENT", "40", "Yrs./M", {}, {}, "GENERAL", {}});
         typeNewReference(s, ref);
@@ -225,7 +212,7 @@ TEST_F(ReloadAfterRenumber, ReDatedBillLeftAgainIsHandedOnWithItsNewDay)
         ASSERT_NO_FATAL_FAILURE(meenaTyped(c, &on));
         ASSERT_EQ(pv().PICK_REF_DT, today);
 
-        ASSERT_NO_FATAL_FAILURE(savedOnBillModify(on.ref, [&](FRMBILLE *m) { typeNewDay(m, yesterday); }));
+        ASSERT_NO_FATAL_FAILURE(onBillModify(on.ref, [&](FRMBILLE *m) { typeNewDay(m, yesterday); }));
         ASSERT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE DREF = ? AND BILL_DT = ?", {on.ref, db::isoDate(yesterday)}),
                   1);
 
@@ -280,7 +267,7 @@ TEST_F(ReloadAfterRenumber, HeldVisitLeftAgainTakesTheBillsHeaderAsItStands)
                       count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.table)));
 
             if (k.box) {
-                ASSERT_NO_FATAL_FAILURE(savedOnBillModify(on.ref, [&k](FRMBILLE *m) {
+                ASSERT_NO_FATAL_FAILURE(onBillModify(on.ref, [&k](FRMBILLE *m) {
                     QLineEdit *box = m->*k.box;
                     box->setFocus();
                     box->selectAll();

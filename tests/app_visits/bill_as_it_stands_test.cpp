@@ -27,9 +27,6 @@ enum class Kind { Report, Descriptive, Hist };
 enum class Change { TestRemoved, TestReplaced, TitleAgeSex, Name, Title, Age, Sex, Doctor };
 enum class Act { Save, Print, Preview };
 
-const QString CHANGED = "THE BILL OF THIS VISIT WAS CHANGED SINCE IT WAS LOADED";
-const QString KEPT = "THE SCREEN NOW SHOWS THE BILL AS IT STANDS, WHAT WAS TYPED FOR ITS TESTS KEPT";
-
 class BillAsItStands : public VisitCounters {
 protected:
     void SetUp() override
@@ -37,11 +34,7 @@ protected:
         VisitCounters::SetUp();
         if (HasFatalFailure())
             return;
-        Settings &s = settings();
-        s.D_PRINT_MOD = "D";
-        s.D_DUE_RPT = 1;
-        s.D_RPT_TY_RNTM = 0;
-        s.D_BL_CL = 0;   // no COLOUR PRINT question
+        printReportsStraight();
     }
 
     static inline const KeyedBill SUNIL{"Mr. ", "SUNIL DAS", "45", "Yrs./M", {}, {}, "GENERAL",
@@ -333,6 +326,24 @@ namespace {
 enum class Road { Fresh, HeldAgain, HandedOver };
 enum class Saved { SameAsBill, DiffersYes, DiffersNo };
 
+// The text screen `held` of `test` on today's visit `ref` again by `road`:
+// handed over, loaded fresh, or the held visit's reference typed again.
+template <class S> S *reopened(Road road, const char *test, const QString &ref, S *held)
+{
+    if (road == Road::HandedOver) {
+        pv().CUR_TEST_NAME = test;
+        pv().handOverVisit(ref, QDate::currentDate());
+        S *s = openScreen<S>();
+        flushEvents();
+        return s;
+    }
+    if (road == Road::Fresh)
+        return openAndLoad<S>(test, ref);
+    present(held);
+    typeVisitReference(held, ref);
+    return held;
+}
+
 } // namespace
 
 // (the three screens) x (fresh load, held visit loaded again, hand-over) x
@@ -362,12 +373,7 @@ TEST_F(BillAsItStands, OneHeaderOnEveryRoadAskedOnlyWhenSavedAndBillDiffer)
                     typeCell(d->MF3, 1, 2, "BENIGN CYST");
                     ASSERT_TRUE(d->saveReport(true)) << responder.messages.join('|').toStdString();
                 } else {
-                    h = openAndLoad<FRMHIST>("HISTOPATH", ref);
-                    enterHistopathologyHeader(h, "BREAST LUMP");
-                    h->Text1->setFocus();
-                    h->Text1->selectAll();
-                    typeText(h->Text1, "Lump");
-                    ASSERT_TRUE(h->SAVEP()) << responder.messages.join('|').toStdString();
+                    ASSERT_NO_FATAL_FAILURE(saveHistopathology(ref, "Lump", &h));
                 }
                 ASSERT_GT(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND AGE = '45'")
                                     .arg(k == Kind::Hist ? "PERH_DT" : table)
@@ -399,29 +405,9 @@ TEST_F(BillAsItStands, OneHeaderOnEveryRoadAskedOnlyWhenSavedAndBillDiffer)
                     }
                     ASSERT_TRUE(r->visit.loaded());
                 } else if (k == Kind::Descriptive) {
-                    if (road == Road::HandedOver) {
-                        pv().CUR_TEST_NAME = "FNAC";
-                        pv().handOverVisit(ref, QDate::currentDate());
-                        d = openScreen<FRMGN>();
-                        flushEvents();
-                    } else if (road == Road::Fresh) {
-                        d = openAndLoad<FRMGN>("FNAC", ref);
-                    } else {
-                        present(d);
-                        typeVisitReference(d, ref);
-                    }
+                    d = reopened(road, "FNAC", ref, d);
                 } else {
-                    if (road == Road::HandedOver) {
-                        pv().CUR_TEST_NAME = "HISTOPATH";
-                        pv().handOverVisit(ref, QDate::currentDate());
-                        h = openScreen<FRMHIST>();
-                        flushEvents();
-                    } else if (road == Road::Fresh) {
-                        h = openAndLoad<FRMHIST>("HISTOPATH", ref);
-                    } else {
-                        present(h);
-                        typeVisitReference(h, ref);
-                    }
+                    h = reopened(road, "HISTOPATH", ref, h);
                 }
                 const QString savedText = k == Kind::Hist ? "SUNIL DAS 45 Yrs./M" : "Mr. SUNIL DAS 45 Yrs./M";
                 const QString billText = k == Kind::Hist ? "SUNIL DAS 46 Yrs./F" : "Mrs. SUNIL DAS 46 Yrs./F";
@@ -483,12 +469,8 @@ TEST_F(BillAsItStands, AReopenedHistopathologyReportPreviewedOnTheBillsHeaderSto
         SCOPED_TRACE(testing::Message() << "road " << int(road));
         responder.clear();
         const QString ref = billByKeys(responder, SUNIL);
-        FRMHIST *h = openAndLoad<FRMHIST>("HISTOPATH", ref);
-        enterHistopathologyHeader(h, "BREAST LUMP");
-        h->Text1->setFocus();
-        h->Text1->selectAll();
-        typeText(h->Text1, "Lump");
-        ASSERT_TRUE(h->SAVEP()) << responder.messages.join('|').toStdString();
+        FRMHIST *h = nullptr;
+        ASSERT_NO_FATAL_FAILURE(saveHistopathology(ref, "Lump", &h));
         auto kept = [&ref](const char *age) {
             return count("SELECT COUNT(*) FROM PERH_DT WHERE REF_NO = ? AND L_AGE = ?", {ref.toLongLong(), age});
         };
@@ -500,17 +482,7 @@ TEST_F(BillAsItStands, AReopenedHistopathologyReportPreviewedOnTheBillsHeaderSto
         }
         responder.clear();
         responder.answerDefault();   // the bill's header
-        if (road == Road::HandedOver) {
-            pv().CUR_TEST_NAME = "HISTOPATH";
-            pv().handOverVisit(ref, QDate::currentDate());
-            h = openScreen<FRMHIST>();
-            flushEvents();
-        } else if (road == Road::Fresh) {
-            h = openAndLoad<FRMHIST>("HISTOPATH", ref);
-        } else {
-            present(h);
-            typeVisitReference(h, ref);
-        }
+        h = reopened(road, "HISTOPATH", ref, h);
         EXPECT_EQ(responder.questions,
                   QStringList{"THE SAVED REPORT READS SUNIL DAS 45 Yrs./M, THE BILL NOW READS SUNIL DAS 46 Yrs./F. TAKE "
                               "THE BILL'S AS IT STANDS? (NO: KEEP THE SAVED REPORT'S)"});

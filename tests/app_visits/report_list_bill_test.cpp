@@ -29,9 +29,6 @@
 
 namespace {
 
-const QString CHANGED = "THE BILL OF THIS VISIT WAS CHANGED SINCE IT WAS LOADED";
-const QString KEPT = "THE SCREEN NOW SHOWS THE BILL AS IT STANDS, WHAT WAS TYPED FOR ITS TESTS KEPT";
-
 class EveryRoadAsksTheBill : public VisitCounters {
 protected:
     void SetUp() override
@@ -39,11 +36,7 @@ protected:
         VisitCounters::SetUp();
         if (HasFatalFailure())
             return;
-        Settings &s = settings();
-        s.D_PRINT_MOD = "D";
-        s.D_DUE_RPT = 1;
-        s.D_RPT_TY_RNTM = 0;
-        s.D_BL_CL = 0;   // no COLOUR PRINT question
+        printReportsStraight();
     }
     void TearDown() override
     {
@@ -120,12 +113,7 @@ TEST_F(EveryRoadAsksTheBill, AReportWhoseBillDroppedItsTestOpensToBeReadAndStore
                     typeCell(d->MF3, 1, 2, "BENIGN CYST");
                     ASSERT_TRUE(d->saveReport(true)) << responder.messages.join('|').toStdString();
                 } else {
-                    FRMHIST *h = openAndLoad<FRMHIST>("HISTOPATH", ref);
-                    enterHistopathologyHeader(h, "BREAST LUMP");
-                    h->Text1->setFocus();
-                    h->Text1->selectAll();
-                    typeText(h->Text1, "Lump for 2 months");
-                    ASSERT_TRUE(h->SAVEP()) << responder.messages.join('|').toStdString();
+                    ASSERT_NO_FATAL_FAILURE(saveHistopathology(ref, "Lump for 2 months"));
                 }
                 closeScreens();
                 flushEvents();
@@ -244,12 +232,7 @@ TEST_F(EveryRoadAsksTheBill, AReportWhoseBillIsGonePrintsAsSavedACancelledOnesIs
         SCOPED_TRACE(cancelled ? "cancelled" : "gone");
         responder.clear();
         const QString ref = billByKeys(responder, SUNIL);
-        FRMHIST *h = openAndLoad<FRMHIST>("HISTOPATH", ref);
-        enterHistopathologyHeader(h, "BREAST LUMP");
-        h->Text1->setFocus();
-        h->Text1->selectAll();
-        typeText(h->Text1, "Lump for 2 months");
-        ASSERT_TRUE(h->SAVEP()) << responder.messages.join('|').toStdString();
+        ASSERT_NO_FATAL_FAILURE(saveHistopathology(ref, "Lump for 2 months"));
         closeScreens();
         flushEvents();
         if (cancelled) {
@@ -259,7 +242,7 @@ TEST_F(EveryRoadAsksTheBill, AReportWhoseBillIsGonePrintsAsSavedACancelledOnesIs
                 ASSERT_TRUE(db::exec(db::File::Data, sql, {ref}));
         }
         ASSERT_NO_FATAL_FAILURE(reopenFromList(ref, "HISTOPATH"));
-        h = screens().find<FRMHIST>();
+        FRMHIST *h = screens().find<FRMHIST>();
         ASSERT_NE(h, nullptr);
         EXPECT_EQ(h->Text1->text(), "Lump for 2 months");
         h->Text5->setFocus();

@@ -9,6 +9,10 @@
 #include "support/report_visits.h"
 #include "support/result_screen.h"
 
+// What the bench is told of a visit whose bill was corrected since its load.
+inline const QString CHANGED = "THE BILL OF THIS VISIT WAS CHANGED SINCE IT WAS LOADED";
+inline const QString KEPT = "THE SCREEN NOW SHOWS THE BILL AS IT STANDS, WHAT WAS TYPED FOR ITS TESTS KEPT";
+
 class VisitCounters : public TwoCounters {
 protected:
     void SetUp() override
@@ -21,6 +25,31 @@ protected:
         addHistopathDepartment();
         ASSERT_TRUE(addListTest({"HISTOPATH", "HP01", 1000, 900, 800, "950", "1", "Single", 950, 2,
                                  "HISTOPATHOLOGY", "HIS", "4", "HP", "IN SIDE"}));
+    }
+
+    // REPORT prints through the laboratory report routine, a visit owing
+    // dues included, with no COLOUR PRINT question.
+    static void printReportsStraight()
+    {
+        Settings &s = settings();
+        s.D_PRINT_MOD = "D";
+        s.D_DUE_RPT = 1;
+        s.D_RPT_TY_RNTM = 0;
+        s.D_BL_CL = 0;
+    }
+
+    // The histopathology report of today's visit `ref` typed and saved:
+    // specimen BREAST LUMP, `text` as its report; the screen left open.
+    void saveHistopathology(const QString &ref, const QString &text, FRMHIST **screen = nullptr)
+    {
+        FRMHIST *h = openAndLoad<FRMHIST>("HISTOPATH", ref);
+        enterHistopathologyHeader(h, "BREAST LUMP");
+        h->Text1->setFocus();
+        h->Text1->selectAll();
+        typeText(h->Text1, text);
+        ASSERT_TRUE(h->SAVEP()) << responder.messages.join('|').toStdString();
+        if (screen)
+            *screen = h;
     }
 
     // Today's bill `ref` changed on bill modify and saved by the desk.
