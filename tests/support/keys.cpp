@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -48,8 +49,13 @@ QString keyText(int key)
 void pressKey(QWidget *w, int key, Qt::KeyboardModifiers mods)
 {
     const QString text = keyText(key);
+    // The press may close the widget's screen (a line that opens another
+    // screen): its release then goes nowhere, as a window system sends it.
+    QPointer<QWidget> alive(w);
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QCoreApplication::sendEvent(w, &press);
+    if (!alive)
+        return;
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QCoreApplication::sendEvent(w, &release);
 }
