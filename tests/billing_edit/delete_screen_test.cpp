@@ -116,4 +116,80 @@ TEST_F(BillDeleteScreen, NothingFoundNothingDeleted)
     ASSERT_TRUE(db::exec(db::File::Data, "DROP TRIGGER refuse_del"));
 }
 
+// References start again each day: two bills of one reference, yesterday's
+// and today's, each with results (saved on its day and today), notes and
+// descriptive and histopathology reports. Deleting either takes its own rows
+// only; the other bill, to the paisa, and all it keeps stay as they were.
+TEST_F(BillDeleteScreen, DeletingOneBillOfAReferenceKeepsTheOtherDaysBill)
+{
+    const QDate today = QDate::currentDate(), yesterday = today.addDays(-1);
+    struct Visit {
+        qint64 billNo;
+        QDate day;
+    };
+    struct Case {
+        const char *what;
+        qint64 ref;
+        Visit deleted, kept;
+    };
+    const Case cases[] = {
+        {"today's deleted", 7, {11, today}, {12, yesterday}},
+        {"yesterday's deleted", 8, {13, yesterday}, {14, today}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 ref = c.ref;
+        for (const Visit &v : {c.deleted, c.kept}) {
+            BillDraft d = newBill(QStringLiteral("PATIENT %1").arg(v.billNo));
+            d.txtkot = QString::number(v.billNo);
+            d.TXTREF = QString::number(ref);
+            d.TXTRDT = v.day.toString("dd/MM/yyyy");
+            d.TXTMDT = d.TXTRDT;
+            const SaveResult saved = SAVE(d);
+            ASSERT_EQ(saved.status, SaveStatus::Saved) << saved.error.toStdString();
+            for (const QDate &on : {v.day, today})
+                ASSERT_TRUE(db::exec(db::File::Data,
+                                     "INSERT INTO PER_DT (REF_NO, REC_DT, BILL_NO, TEST_V) VALUES (?,?,?,?)",
+                                     {ref, db::isoDate(on), v.billNo, QString::number(v.billNo)}));
+            ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DNOTE_PER (DNT1, DREF, BILL_NO) VALUES (?,?,?)",
+                                 {"NOTE", QString::number(ref), v.billNo}));
+            for (const char *table : {"PERG_DT", "PERH_DT"})
+                ASSERT_TRUE(db::exec(db::File::Data,
+                                     QStringLiteral("INSERT INTO %1 (REF_NO, REC_DT, P_NAME, TEST_V, S_CODE, PAD) "
+                                                    "VALUES (?,?,?,?,1,'HISTOPATH')")
+                                         .arg(table),
+                                     {ref, db::isoDate(v.day), d.txtname, "FINDINGS"}));
+        }
+        const auto keeps = [&](const Visit &v) {
+            QStringList out = dump(v.billNo);
+            for (const char *table : {"PER_DT", "DNOTE_PER"})
+                out << storedRows(QStringLiteral("SELECT * FROM %1 WHERE BILL_NO = %2 ORDER BY rowid")
+                                      .arg(table, QString::number(v.billNo)));
+            for (const char *table : {"PERG_DT", "PERH_DT"})
+                out << storedRows(QStringLiteral("SELECT * FROM %1 WHERE REF_NO = %2 AND REC_DT = '%3' ORDER BY rowid")
+                                      .arg(table, QString::number(ref), db::isoDate(v.day)));
+            return out;
+        };
+        const QStringList kept = keeps(c.kept);
+        ASSERT_EQ(fromPaise(loadBillByNumber(c.kept.billNo).bill.figures().due()), 87.5);
+
+        FRMBILLD *s = openScreen<FRMBILLD>();
+        s->TXTRDT->setDate(c.deleted.day);
+        lookUp(s, QString::number(ref));
+        ASSERT_TRUE(s->hasBill());
+        ASSERT_EQ(s->loaded.BILL_NO, c.deleted.billNo);
+        responder.clear();
+        responder.answer({true});
+        s->Command6->click();
+        EXPECT_EQ(responder.messages, QStringList{"BILL IS DELETED"});
+        s->closeScreen();
+        flushEvents();
+
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = ?", {c.deleted.billNo}), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE BILL_NO = ?", {c.deleted.billNo}), 0);
+        EXPECT_EQ(keeps(c.kept), kept);
+        EXPECT_EQ(fromPaise(loadBillByNumber(c.kept.billNo).bill.figures().due()), 87.5);
+    }
+}
+
 } // namespace

@@ -145,6 +145,50 @@ TEST_F(DuesTest, CollectionsAreRecordedAndCounted)
     EXPECT_EQ(count("SELECT COUNT(*) FROM RECEIVE"), 2);
 }
 
+// References start again each day: two bills of one reference, yesterday's
+// and today's. A collection on either changes its own due only; the other
+// bill keeps every stored value and its 290 due to the paisa.
+TEST_F(DuesTest, CollectionTouchesItsOwnBillOnlyWhenAReferenceRecursOnAnotherDay)
+{
+    const QDate today = QDate::currentDate();
+    struct Case {
+        const char *what;
+        QString ref;
+        qint64 yesterdays, todays, collected, other;
+    };
+    const Case cases[] = {
+        {"yesterday's bill collected", "1", 21, 22, 21, 22},
+        {"today's bill collected", "2", 23, 24, 24, 23},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &[billNo, day] : {std::pair{c.yesterdays, today.addDays(-1)}, std::pair{c.todays, today}}) {
+            BillDraft d = newBill(QStringLiteral("PATIENT %1").arg(billNo));
+            d.txtkot = QString::number(billNo);
+            d.TXTREF = c.ref;
+            d.TXTRDT = day.toString("dd/MM/yyyy");
+            d.TXTMDT = d.TXTRDT;
+            withLipidProfile(d);
+            ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+        }
+        const QStringList other = dump(c.other);
+        ASSERT_EQ(other.size(), 4);   // three lines and the summary
+
+        const LoadResult found = loadBillByNumber(c.collected);
+        ASSERT_EQ(found.status, LoadStatus::Found);
+        ASSERT_EQ(found.bill.DREF, c.ref);
+        const dues::CollectResult r = dues::collectDue(found.bill, "100.50", today.toString("dd/MM/yyyy"));
+        ASSERT_EQ(r.status, dues::CollectStatus::Saved) << r.message.toStdString();
+        EXPECT_EQ(r.newDue, 189.5);
+
+        EXPECT_EQ(dues::dueOf(loadBillByNumber(c.collected).bill), 189.5);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = ? AND DUE_AMT = 189.5", {c.collected}), 3);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = ? AND DUE_AMT = 290", {c.other}), 3);
+        EXPECT_EQ(dues::dueOf(loadBillByNumber(c.other).bill), 290);
+        EXPECT_EQ(dump(c.other), other);
+    }
+}
+
 TEST_F(DuesTest, RefusedCollectionsWriteNothing)
 {
     saveBill(1, QDate::currentDate());
