@@ -275,10 +275,52 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
     const QString sputum = "INSERT INTO DSPECIMAN VALUES ('SPUTUM')";
     const QString ms = "INSERT INTO GN_MAST VALUES ('F', 'Ms.', 8)";
     const auto add = [](QStringList row) { return [row](Grid &g) { g.push_back(row); }; };
+    // What another counter does after the read: a statement, or an act of
+    // the program (the quick add, its list's SAVE).
+    struct Other {
+        Other(const char *sql) : sql(QString::fromLatin1(sql)) {}
+        Other(const QString &sql) : sql(sql) {}
+        Other(std::function<void()> act) : act(std::move(act)) {}
+        QString sql;
+        std::function<void()> act;
+    };
+    const auto quickAdd = [](const char *name) {
+        return Other([name] { ASSERT_EQ(quickAddDoctor(name, "Dr.").kind, QuickAddOutcome::Added); });
+    };
+    // The other counter's SAVE of the list as it reads it, edited.
+    const auto otherSave = [](ListTable (*table)(), std::function<void(Grid &)> edit) {
+        return Other([table, edit] {
+            const ListTable t = table();
+            QString error;
+            std::vector<qint64> ids;
+            const Grid read = t.read(&error, &ids);
+            Grid grid = read;
+            edit(grid);
+            const ListSaveResult r = saveListRows(t, read, ids, grid);
+            ASSERT_EQ(r.kind, ListSaveResult::Saved) << r.message.toStdString();
+        });
+    };
+    // The last line read deleted there (its rowid the table's highest), then
+    // a line added there: by the quick add, or in the same SAVE.
+    const Other raoGone = otherSave(doctorsTable, [](Grid &g) { g.resize(1); });
+    const Other raoGoneRoyAdded =
+        otherSave(doctorsTable, [](Grid &g) {
+            g[1] = {"", "", "5"};
+            g.push_back({"Dr.", "S. ROY", "0"});
+        });
+    const Other urineGoneSputumAdded = otherSave(specimensTable, [](Grid &g) {
+        g[1] = {""};
+        g.push_back({"SPUTUM"});
+    });
+    const Other missGoneMsAdded =
+        otherSave(gendersTable, [](Grid &g) {
+            g[2] = {"", "", "3"};
+            g.push_back({"F", "Ms.", "8"});
+        });
     struct Case {
         const char *what;
         const List &list;
-        QStringList others;                 // another connection, after the read
+        std::vector<Other> others;          // another counter, after the read
         std::function<void(Grid &)> edit;   // the operator, on the rows read
         QStringList stored;
         ListSaveResult::Kind kind = ListSaveResult::Saved;
@@ -361,6 +403,38 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
          {"M|Mr.|1", "F|Mrs.|2", "F|Miss|3", "F|Ms.|8"}, ListSaveResult::Conflict,
          ADDED_THERE + "F Miss 3 AS OPENED, YOURS: F Ms. 3, ADDED BY ANOTHER COUNTER: F Ms. 8\n",
          {"M|Mr.|1", "F|Mrs.|2", "F|Miss|3", "F|Ms.|8"}},
+        // The last line read deleted there and a line added there after it:
+        // the added line is an addition, never the line read, whose deletion
+        // stands; one row per name.
+        {"doctors: B. RAO deleted there, R. KUMAR quick-added there and added here", doctors,
+         {raoGone, quickAdd("R. KUMAR")}, add({"Dr.", "R. KUMAR", "5"}), {"Dr.|A. K. SHARMA|10", "Dr.|R. KUMAR|5"}},
+        {"doctors: B. RAO deleted there and here, R. KUMAR quick-added there", doctors,
+         {raoGone, quickAdd("R. KUMAR")}, [](Grid &g) { g[1] = {"", "", "5"}; },
+         {"Dr.|A. K. SHARMA|10", "Dr.|R. KUMAR|0"}},
+        {"doctors: B. RAO deleted there and changed here, R. KUMAR quick-added there", doctors,
+         {raoGone, quickAdd("R. KUMAR")}, [](Grid &g) { g[1][2] = "7"; }, {"Dr.|A. K. SHARMA|10", "Dr.|R. KUMAR|0"},
+         ListSaveResult::Conflict, NOT_SAVED + "\nDr. B. RAO 5 AS OPENED, YOURS: Dr. B. RAO 7, DELETED BY ANOTHER COUNTER\n",
+         {"Dr.|A. K. SHARMA|10", "Dr.|R. KUMAR|0"}},
+        {"doctors: B. RAO deleted and S. ROY added in one SAVE there, S. ROY added here", doctors, {raoGoneRoyAdded},
+         add({"Dr.", "S. ROY", "5"}), {"Dr.|A. K. SHARMA|10", "Dr.|S. ROY|5"}},
+        {"doctors: B. RAO deleted and S. ROY added in one SAVE there, B. RAO deleted here", doctors,
+         {raoGoneRoyAdded}, [](Grid &g) { g[1] = {"", "", "5"}; }, {"Dr.|A. K. SHARMA|10", "Dr.|S. ROY|0"}},
+        {"specimens: URINE deleted and SPUTUM added in one SAVE there, SPUTUM added here", specimens,
+         {urineGoneSputumAdded}, add({"SPUTUM"}), {"BLOOD", "SPUTUM"}},
+        {"specimens: URINE deleted and SPUTUM added in one SAVE there, URINE deleted here", specimens,
+         {urineGoneSputumAdded}, [](Grid &g) { g[1] = {""}; }, {"BLOOD", "SPUTUM"}},
+        {"specimens: URINE deleted and SPUTUM added in one SAVE there, URINE renamed here", specimens,
+         {urineGoneSputumAdded}, [](Grid &g) { g[1][0] = "URINE 24H"; }, {"BLOOD", "SPUTUM"},
+         ListSaveResult::Conflict, NOT_SAVED + "\nURINE AS OPENED, YOURS: URINE 24H, DELETED BY ANOTHER COUNTER\n",
+         {"BLOOD", "SPUTUM"}},
+        {"genders: Miss deleted and Ms. added in one SAVE there, Ms. added here", genders, {missGoneMsAdded},
+         add({"F", "Ms.", "4"}), {"M|Mr.|1", "F|Mrs.|2", "F|Ms.|4"}},
+        {"genders: Miss deleted and Ms. added in one SAVE there, Miss deleted here", genders, {missGoneMsAdded},
+         [](Grid &g) { g[2] = {"", "", "3"}; }, {"M|Mr.|1", "F|Mrs.|2", "F|Ms.|8"}},
+        {"genders: Miss deleted and Ms. added in one SAVE there, Miss renumbered here", genders, {missGoneMsAdded},
+         [](Grid &g) { g[2][2] = "5"; }, {"M|Mr.|1", "F|Mrs.|2", "F|Ms.|8"}, ListSaveResult::Conflict,
+         NOT_SAVED + "\nF Miss 3 AS OPENED, YOURS: F Miss 5, DELETED BY ANOTHER COUNTER\n",
+         {"M|Mr.|1", "F|Mrs.|2", "F|Ms.|8"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -371,8 +445,12 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
         std::vector<qint64> ids;
         const Grid base = t.read(&error, &ids);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        for (const QString &sql : c.others)
-            otherCounter(sql);
+        for (const Other &o : c.others) {
+            if (o.act)
+                o.act();
+            else
+                otherCounter(o.sql);
+        }
         Grid grid = base;
         c.edit(grid);
         const ListSaveResult r = saveListRows(t, base, ids, grid);
