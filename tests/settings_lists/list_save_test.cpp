@@ -471,6 +471,122 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
     }
 }
 
+// After a refused SAVE the list shows the table as it stands with the
+// operator's other changes; SAVE again stores what it shows, one row per
+// name, none lost. Each list opens with four lines; meanwhile another
+// counter's SAVE deletes the first, renames the third and adds a line after
+// the last (the doctors' by the quick add). The operator renames the second
+// line to the name added there (or deletes the third) and changes the fourth.
+TEST_F(ListSaveTest, SaveAgainAfterARefusalStoresWhatTheListShows)
+{
+    using Grid = std::vector<QStringList>;
+    struct List {
+        const char *what;
+        std::function<LIST_GRID *()> open;
+        QStringList start;
+        std::function<void()> meanwhile;
+        int nameCol, changeCol;   // grid columns
+        QString addedName, change;
+        QString renamedLine, deletedLine;   // the refusal's line of each case
+        QStringList shown;                  // the list after the refusal, and stored after SAVE again
+        const char *stored;
+    };
+    const auto otherSave = [](ListTable (*table)(), std::function<void(Grid &)> edit) {
+        const ListTable t = table();
+        QString error;
+        std::vector<qint64> ids;
+        const Grid read = t.read(&error, &ids);
+        Grid grid = read;
+        edit(grid);
+        const ListSaveResult r = saveListRows(t, read, ids, grid);
+        ASSERT_EQ(r.kind, ListSaveResult::Saved) << r.message.toStdString();
+    };
+    const auto doctor = [](const char *name, int cper) {
+        return QStringLiteral("INSERT INTO DNMK (DR_NAME, SN, USER_NAME, USER_PASS, USER_TYPE, TIME, CPER) "
+                              "VALUES ('%1', 'Dr.', 'DESK2', '', 'USER', '09:00:00', %2)")
+            .arg(QLatin1String(name))
+            .arg(cper);
+    };
+    const List lists[] = {
+        {"doctors", [] { return openScreen<FRMDRE>(); },
+         {"DELETE FROM DNMK", doctor("A. K. SHARMA", 10), doctor("B. RAO", 5), doctor("C. NAIR", 4),
+          doctor("D. SEN", 3)},
+         [&] {
+             otherSave(doctorsTable, [](Grid &g) {
+                 g[2][1] = "C. NAIR-MENON";
+                 g[0] = {"", "", "10"};
+             });
+             ASSERT_EQ(quickAddDoctor("R. MEHTA", "Dr.").kind, QuickAddOutcome::Added);
+         },
+         2, 3, "r. mehta", "6",
+         ADDED_THERE + "Dr. B. RAO 5 AS OPENED, YOURS: Dr. r. mehta 5, ADDED BY ANOTHER COUNTER: Dr. R. MEHTA 0\n",
+         "Dr. C. NAIR 4 AS OPENED, DELETED BY YOU, STORED NOW: Dr. C. NAIR-MENON 4\n",
+         {"Dr.|B. RAO|5", "Dr.|C. NAIR-MENON|4", "Dr.|D. SEN|6", "Dr.|R. MEHTA|0"},
+         "SELECT SN, DR_NAME, CPER FROM DNMK ORDER BY DR_NAME"},
+        {"specimens", [] { return openScreen<FRMSPD>(); },
+         {"DELETE FROM DSPECIMAN", "INSERT INTO DSPECIMAN VALUES ('BLOOD')", "INSERT INTO DSPECIMAN VALUES ('PUS')",
+          "INSERT INTO DSPECIMAN VALUES ('SERUM')", "INSERT INTO DSPECIMAN VALUES ('STOOL')"},
+         [&] {
+             otherSave(specimensTable, [](Grid &g) {
+                 g[2][0] = "SERUM PLAIN";
+                 g[0] = {""};
+                 g.push_back({"URINE"});
+             });
+         },
+         1, 1, "urine", "STOOL OCCULT",
+         ADDED_THERE + "PUS AS OPENED, YOURS: urine, ADDED BY ANOTHER COUNTER: URINE\n",
+         "SERUM AS OPENED, DELETED BY YOU, STORED NOW: SERUM PLAIN\n",
+         {"PUS", "SERUM PLAIN", "STOOL OCCULT", "URINE"}, "SELECT DSP_NAME FROM DSPECIMAN ORDER BY DSP_NAME"},
+        {"genders", [] { return openScreen<FRM_GNAD>(); },
+         {"DELETE FROM GN_MAST", "INSERT INTO GN_MAST VALUES ('M', 'Mr.', 1)",
+          "INSERT INTO GN_MAST VALUES ('F', 'Mrs.', 2)", "INSERT INTO GN_MAST VALUES ('F', 'Miss', 3)",
+          "INSERT INTO GN_MAST VALUES ('M', 'Master', 4)"},
+         [&] {
+             otherSave(gendersTable, [](Grid &g) {
+                 g[2][1] = "Kumari";
+                 g[0] = {"", "", "1"};
+                 g.push_back({"F", "Baby", "9"});
+             });
+         },
+         2, 3, "BABY", "6", ADDED_THERE + "F Mrs. 2 AS OPENED, YOURS: F BABY 2, ADDED BY ANOTHER COUNTER: F Baby 9\n",
+         "F Miss 3 AS OPENED, DELETED BY YOU, STORED NOW: F Kumari 3\n",
+         {"F|Mrs.|2", "F|Kumari|3", "M|Master|6", "F|Baby|9"},
+         "SELECT GN_CODE, GN_NAME, GN_SL FROM GN_MAST ORDER BY GN_SL"},
+    };
+    for (const List &l : lists)
+        for (const bool renamed : {true, false}) {
+            SCOPED_TRACE(std::string(l.what) + (renamed ? ": renamed to a name added there" : ": deleted here, renamed there"));
+            closeScreens();
+            responder.clear();
+            for (const QString &sql : l.start)
+                ASSERT_TRUE(db::exec(db::File::Data, sql)) << sql.toStdString();
+            LIST_GRID *s = l.open();
+            FlexGrid *g = s->MF3;
+            l.meanwhile();
+            if (renamed) {
+                retype(g, 2, l.nameCol, l.addedName);
+            } else {
+                goTo(g, 3, l.nameCol);
+                pressF(g, 9);
+            }
+            retype(g, 4, l.changeCol, l.change);
+            const QStringList before = storedRows(l.stored);
+            save(s);
+            ASSERT_EQ(responder.messages.size(), 1);
+            const QString said = responder.messages[0];
+            EXPECT_TRUE(said.contains(renamed ? l.renamedLine : l.deletedLine) && said.endsWith(NOW_SHOWN))
+                << said.toStdString();
+            EXPECT_EQ(storedRows(l.stored), before);
+            ASSERT_TRUE(s->isVisible());
+            EXPECT_EQ(shown(g, 4), l.shown);
+
+            responder.clear();
+            save(s);
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            EXPECT_EQ(storedRows(l.stored), l.shown);
+        }
+}
+
 // How the operator's changes lie over the table as it stands, a row being
 // one value here.
 TEST(ListMergeTest, ChangesLaidOverTheTableAsItStands)
