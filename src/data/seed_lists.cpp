@@ -1,7 +1,11 @@
 #include "data/seed.h"
 
+#include "data/list_ids.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <iterator>
 
 namespace {
 
@@ -35,9 +39,13 @@ bool seedTitles(QSqlDatabase &database, QString *error)
     };
     static const Title titles[] = {{"M", "Mr. ", 1},   {"F", "Mrs. ", 2}, {"F", "Miss ", 3},
                                    {"M", "Master", 4}, {"F", "Baby ", 5}, {"M", "Md. ", 6}};
+    // The rows take their rowids as every row of the list does.
+    qint64 id = giveListIds(database, QStringLiteral("GN_MAST"), qint64(std::size(titles)), error);
+    if (id <= 0)
+        return false;
     for (const Title &t : titles) {
-        if (!runSeedStatement(database, "INSERT INTO GN_MAST (GN_CODE, GN_NAME, GN_SL) VALUES (?, ?, ?)",
-                              {QString::fromLatin1(t.code), QString::fromLatin1(t.name), t.sl}, error))
+        if (!runSeedStatement(database, "INSERT INTO GN_MAST (rowid, GN_CODE, GN_NAME, GN_SL) VALUES (?, ?, ?, ?)",
+                              {id++, QString::fromLatin1(t.code), QString::fromLatin1(t.name), t.sl}, error))
             return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "common/dialogs.h"
 #include "common/ui.h"
 #include "data/db.h"
+#include "data/list_ids.h"
 #include "data/process_values.h"
 #include "settings/list_grid.h"
 
@@ -26,27 +27,38 @@ QuickAddOutcome quickAddDoctor(const QString &name, const QString &title)
         return out;
     }
     QString error;
-    const QVariant found = db::scalar(db::File::Data,
-                                      "SELECT COUNT(*) FROM DNMK WHERE RTRIM(DR_NAME) = ? COLLATE NOCASE",
-                                      {stored}, &error);
-    if (!found.isValid()) {
+    const auto failed = [&] {
         out.kind = QuickAddOutcome::Failed;
         out.error = error;
         return out;
+    };
+    // The look-up, the new rowid and the insert under one write lock.
+    db::Transaction tx(db::File::Data);
+    if (!tx.ok()) {
+        error = tx.error();
+        return failed();
     }
+    const QVariant found = db::scalar(db::File::Data,
+                                      "SELECT COUNT(*) FROM DNMK WHERE RTRIM(DR_NAME) = ? COLLATE NOCASE",
+                                      {stored}, &error);
+    if (!found.isValid())
+        return failed();
     if (found.toLongLong() > 0) {
         out.kind = QuickAddOutcome::Exists;
         return out;
     }
+    QSqlDatabase database = db::conn(db::File::Data, &error);
+    const qint64 id = database.isOpen() ? giveListIds(database, QStringLiteral("DNMK"), 1, &error) : 0;
+    if (id <= 0)
+        return failed();
     // The entered-by password column is always written empty.
     if (!db::exec(db::File::Data,
-                  "INSERT INTO DNMK (DR_NAME, SN, USER_NAME, USER_PASS, USER_TYPE, TIME, CPER) "
-                  "VALUES (?, ?, ?, ?, ?, ?, 0)",
-                  {stored, title, p.ADM_USER_NAME, QString(""), p.ADM_USER_TYPE, timeOfDay()}, &error)) {
-        out.kind = QuickAddOutcome::Failed;
-        out.error = error;
-        return out;
-    }
+                  "INSERT INTO DNMK (rowid, DR_NAME, SN, USER_NAME, USER_PASS, USER_TYPE, TIME, CPER) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, 0)",
+                  {id, stored, title, p.ADM_USER_NAME, QString(""), p.ADM_USER_TYPE, timeOfDay()}, &error))
+        return failed();
+    if (!tx.commit(&error))
+        return failed();
     // The hand-over carries the name as stored, so that a look-up of the
     // picked name finds the new row.
     out.doctor = {txt::trimRight(title) + QLatin1Char(' ') + stored, stored};

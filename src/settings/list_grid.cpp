@@ -4,6 +4,7 @@
 #include "common/flex_grid.h"
 #include "common/text.h"
 #include "common/ui.h"
+#include "data/list_ids.h"
 
 #include <algorithm>
 
@@ -32,6 +33,7 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
     struct Conflict {
         int row, now;
         bool added;
+        bool gone = false;
     };
     std::vector<Conflict> conflicts;
     // Takes the first row of the table now that nothing took yet and `fits`.
@@ -83,7 +85,7 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
         if (!gridRow(i))
             lostEmptied.push_back(i);
         else if (take(gridRow(i)) < 0)
-            conflicts.push_back({int(i), -1, false});
+            conflicts.push_back({int(i), -1, false, byId});
     }
     // New rows, unless others added the very same meanwhile.
     std::vector<size_t> fresh;
@@ -148,6 +150,7 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
         m.conflicts.push_back(c.row);
         m.conflictNow.push_back(c.now);
         m.addedThere.push_back(c.added);
+        m.deletedThere.push_back(c.gone);
     }
     return m;
 }
@@ -181,6 +184,8 @@ QString conflictText(const std::vector<QStringList> &base, const std::vector<QSt
             t += QStringLiteral(", ADDED BY ANOTHER COUNTER: ") + lineText(now[size_t(j)]);
         else if (j >= 0)
             t += QStringLiteral(", STORED NOW: ") + lineText(now[size_t(j)]);
+        else if (m.deletedThere[k])
+            t += QStringLiteral(", DELETED BY ANOTHER COUNTER");
         return t + QLatin1Char('\n');
     };
     // The lines another counter changed or deleted, then those renamed here
@@ -266,16 +271,22 @@ ListSaveResult saveListRows(const ListTable &t, const std::vector<QStringList> &
         return out;   // rolled back: nothing written
     }
 
-    // Each row with the rowid it has (none for a new row): a row keeps its
-    // id from save to save, so another counter's save finds it by it.
+    // Each row with the rowid it has, a new row with one never given before:
+    // a row keeps its id from save to save, and a deleted row's id is never
+    // another's, so another counter's save finds by it that row and no other.
+    QSqlDatabase database = db::conn(t.file, &why);
+    const size_t unnumbered = m.added.size() + (now.size() > nowIds.size() ? now.size() - nowIds.size() : 0);
+    qint64 newId = database.isOpen() ? giveListIds(database, t.table, qint64(unnumbered), &why) : 0;
+    if (newId <= 0)
+        return failed(why);
     std::vector<QVariantList> rows;
     for (size_t j = 0; j < now.size(); ++j) {
         const ListRow v = m.replacedBy[j] >= 0 ? gridValue(m.replacedBy[j]) : nowValues[j];
         if (v)
-            rows.push_back(QVariantList{j < nowIds.size() ? QVariant(nowIds[j]) : QVariant()} + *v);
+            rows.push_back(QVariantList{j < nowIds.size() ? QVariant(nowIds[j]) : QVariant(newId++)} + *v);
     }
     for (int i : m.added)
-        rows.push_back(QVariantList{QVariant()} + *gridValue(i));
+        rows.push_back(QVariantList{newId++} + *gridValue(i));
 
     const QVariantList stamp = t.stamp ? t.stamp() : QVariantList();
     if (!db::exec(t.file, QStringLiteral("DELETE FROM ") + t.table, {}, &why))

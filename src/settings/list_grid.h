@@ -39,7 +39,7 @@ struct ListTable {
     QString notSaved;
     // The table's rows in load order, each as the grid texts of columns 1..,
     // and in `ids` each row's rowid: the save keeps it, and finds by it what
-    // became of a row read.
+    // became of a row read; a deleted row's rowid is never given again.
     std::function<std::vector<QStringList>(QString *error, std::vector<qint64> *ids)> read;
     // The refusal of a grid (its rows as gridRows() gives them), naming the
     // line; empty when it may be saved. `badRow` from 1; `badCol` the grid
@@ -61,8 +61,9 @@ using ListRow = std::optional<QVariantList>;
 // How a save lays the operator's changes over the table as it stands now.
 // `base`: the rows the screen read; grid row i was loaded from base row i
 // (a missing grid row counts as emptied), grid rows past the base are new.
-// A base row is found in the table now by its id (`baseIds`, `currentIds`),
-// or without ids as a row still equal to it. A changed or emptied row
+// A base row is found in the table now by its id (`baseIds`, `currentIds`:
+// rowids no other row ever takes, see data/list_ids.h), or without ids as a
+// row still equal to it. A changed or emptied row
 // replaces or drops the row found, when that still holds the base row; when
 // another counter changed it (renamed it, too) it is a conflict, unless the
 // table holds the operator's version. A changed row not found (deleted
@@ -77,10 +78,12 @@ struct ListMerge {
     std::vector<int> replacedBy;   // per current row: the grid row replacing it, -1 kept
     std::vector<int> added;        // grid rows added after the current rows
     std::vector<int> conflicts;    // grid rows in conflict
-    // Per conflict: the current row it meets (-1: none), and whether that is
-    // a row others added under the name the operator gave the line.
+    // Per conflict: the current row it meets (-1: none), whether that is a
+    // row others added under the name the operator gave the line, and
+    // whether the row read is known deleted meanwhile (its id is gone).
     std::vector<int> conflictNow;
     std::vector<bool> addedThere;
+    std::vector<bool> deletedThere;
 };
 ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<ListRow> &grid,
                         const std::vector<ListRow> &current,
@@ -103,8 +106,9 @@ struct ListSaveResult {
 };
 // Saves the grid's rows over the table in one write transaction: the table
 // as it stands, with what the operator changed since `base` (rows of ids
-// `baseIds`) was read. Every row kept keeps its rowid. Nothing is written on
-// a refusal, a failure or a conflict.
+// `baseIds`) was read. Every row kept keeps its rowid; a new row takes one
+// never given before (giveListIds). Nothing is written on a refusal, a
+// failure or a conflict.
 ListSaveResult saveListRows(const ListTable &t, const std::vector<QStringList> &base,
                             const std::vector<qint64> &baseIds, const std::vector<QStringList> &grid);
 

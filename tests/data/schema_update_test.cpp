@@ -3,6 +3,7 @@
 // dropped, all in one transaction; a file that cannot be brought up to date is
 // named with the fault and left as it was.
 #include "data/db.h"
+#include "data/list_ids.h"
 #include "support/damaged_file.h"
 #include "support/fixture.h"
 #include "support/read_only_files.h"
@@ -261,6 +262,67 @@ TEST_F(SchemaUpdate, HighestBillIdStartsFromTheBillsStored)
         db::closeAll();
         EXPECT_EQ(changeCounter(), before);
         EXPECT_EQ(rowsInFile(app, "SELECT LAST_ID FROM DSALE_ID ORDER BY LAST_ID"), c.kept);
+    }
+}
+
+// A file kept before the lists' highest rowids were kept starts them from the
+// rows it holds when it is opened, so that a list's last row, once deleted,
+// does not give its rowid to the next row added; a file that keeps them
+// already is left as it is, and opened again unchanged.
+TEST_F(SchemaUpdate, HighestListRowIdsStartFromTheRowsStored)
+{
+    const struct {
+        const char *what;
+        const char *before;    // done to the file besides its doctors at rowids 1, 2 and 5
+        QStringList kept;      // LIST_ID after the open (the seeded titles are rowids 1 to 6)
+        qint64 next;           // the doctors' next rowid once rowid 5 is deleted
+    } cases[] = {
+        {"earlier file", "DROP TABLE LIST_ID", {"DNMK|5", "GN_MAST|6"}, 6},
+        {"kept lower", "INSERT INTO LIST_ID (LIST_TABLE, LAST_ID) VALUES ('DNMK', 3)",
+         {"DNMK|3", "DNMK|5", "GN_MAST|6"}, 6},
+        {"kept higher", "INSERT INTO LIST_ID (LIST_TABLE, LAST_ID) VALUES ('DNMK', 9)", {"DNMK|9", "GN_MAST|6"}, 10},
+    };
+    const QString app = db::appDatabasePath();
+    const QString sound = app + ".sound";
+    db::closeAll();
+    ASSERT_TRUE(QFile::copy(app, sound));
+    auto changeCounter = [&app] {
+        QFile f(app);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.read(28).mid(24);
+    };
+    const QString kept = "SELECT LIST_TABLE || '|' || LAST_ID FROM LIST_ID ORDER BY LIST_TABLE, LAST_ID";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::closeAll();
+        QFile::remove(app);
+        ASSERT_TRUE(QFile::copy(sound, app));
+        db::setAppFolder(folder());
+        for (int id : {1, 2, 5})
+            ASSERT_TRUE(db::exec(db::File::App, "INSERT INTO DNMK (rowid, DR_NAME) VALUES (?, ?)",
+                                 {id, QStringLiteral("DR %1").arg(id)}));
+        ASSERT_TRUE(db::exec(db::File::App, c.before)) << c.before;
+        db::closeAll();
+        db::setAppFolder(folder());
+
+        QString error;
+        ASSERT_TRUE(db::conn(db::File::App, &error).isOpen()) << error.toStdString();
+        EXPECT_EQ(rowsInFile(app, kept), c.kept);
+
+        // Opened again: nothing more to do, nothing written.
+        db::closeAll();
+        const QByteArray before = changeCounter();
+        db::setAppFolder(folder());
+        ASSERT_TRUE(db::conn(db::File::App, &error).isOpen()) << error.toStdString();
+        db::closeAll();
+        EXPECT_EQ(changeCounter(), before);
+        EXPECT_EQ(rowsInFile(app, kept), c.kept);
+
+        // The last doctor deleted: his rowid is not given again.
+        db::setAppFolder(folder());
+        ASSERT_TRUE(db::exec(db::File::App, "DELETE FROM DNMK WHERE rowid = 5"));
+        QSqlDatabase database = db::conn(db::File::App);
+        EXPECT_EQ(giveListIds(database, "DNMK", 1, &error), c.next) << error.toStdString();
     }
 }
 

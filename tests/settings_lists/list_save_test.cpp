@@ -275,10 +275,52 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
     const QString sputum = "INSERT INTO DSPECIMAN VALUES ('SPUTUM')";
     const QString ms = "INSERT INTO GN_MAST VALUES ('F', 'Ms.', 8)";
     const auto add = [](QStringList row) { return [row](Grid &g) { g.push_back(row); }; };
+    // What another counter does after the read: a statement, or an act of
+    // the program (the quick add, its list's SAVE).
+    struct Other {
+        Other(const char *sql) : sql(QString::fromLatin1(sql)) {}
+        Other(const QString &sql) : sql(sql) {}
+        Other(std::function<void()> act) : act(std::move(act)) {}
+        QString sql;
+        std::function<void()> act;
+    };
+    const auto quickAdd = [](const char *name) {
+        return Other([name] { ASSERT_EQ(quickAddDoctor(name, "Dr.").kind, QuickAddOutcome::Added); });
+    };
+    // The other counter's SAVE of the list as it reads it, edited.
+    const auto otherSave = [](ListTable (*table)(), std::function<void(Grid &)> edit) {
+        return Other([table, edit] {
+            const ListTable t = table();
+            QString error;
+            std::vector<qint64> ids;
+            const Grid read = t.read(&error, &ids);
+            Grid grid = read;
+            edit(grid);
+            const ListSaveResult r = saveListRows(t, read, ids, grid);
+            ASSERT_EQ(r.kind, ListSaveResult::Saved) << r.message.toStdString();
+        });
+    };
+    // The last line read deleted there (its rowid the table's highest), then
+    // a line added there: by the quick add, or in the same SAVE.
+    const Other raoGone = otherSave(doctorsTable, [](Grid &g) { g.resize(1); });
+    const Other raoGoneRoyAdded =
+        otherSave(doctorsTable, [](Grid &g) {
+            g[1] = {"", "", "5"};
+            g.push_back({"Dr.", "S. ROY", "0"});
+        });
+    const Other urineGoneSputumAdded = otherSave(specimensTable, [](Grid &g) {
+        g[1] = {""};
+        g.push_back({"SPUTUM"});
+    });
+    const Other missGoneMsAdded =
+        otherSave(gendersTable, [](Grid &g) {
+            g[2] = {"", "", "3"};
+            g.push_back({"F", "Ms.", "8"});
+        });
     struct Case {
         const char *what;
         const List &list;
-        QStringList others;                 // another connection, after the read
+        std::vector<Other> others;          // another counter, after the read
         std::function<void(Grid &)> edit;   // the operator, on the rows read
         QStringList stored;
         ListSaveResult::Kind kind = ListSaveResult::Saved;
@@ -361,6 +403,38 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
          {"M|Mr.|1", "F|Mrs.|2", "F|Miss|3", "F|Ms.|8"}, ListSaveResult::Conflict,
          ADDED_THERE + "F Miss 3 AS OPENED, YOURS: F Ms. 3, ADDED BY ANOTHER COUNTER: F Ms. 8\n",
          {"M|Mr.|1", "F|Mrs.|2", "F|Miss|3", "F|Ms.|8"}},
+        // The last line read deleted there and a line added there after it:
+        // the added line is an addition, never the line read, whose deletion
+        // stands; one row per name.
+        {"doctors: B. RAO deleted there, R. KUMAR quick-added there and added here", doctors,
+         {raoGone, quickAdd("R. KUMAR")}, add({"Dr.", "R. KUMAR", "5"}), {"Dr.|A. K. SHARMA|10", "Dr.|R. KUMAR|5"}},
+        {"doctors: B. RAO deleted there and here, R. KUMAR quick-added there", doctors,
+         {raoGone, quickAdd("R. KUMAR")}, [](Grid &g) { g[1] = {"", "", "5"}; },
+         {"Dr.|A. K. SHARMA|10", "Dr.|R. KUMAR|0"}},
+        {"doctors: B. RAO deleted there and changed here, R. KUMAR quick-added there", doctors,
+         {raoGone, quickAdd("R. KUMAR")}, [](Grid &g) { g[1][2] = "7"; }, {"Dr.|A. K. SHARMA|10", "Dr.|R. KUMAR|0"},
+         ListSaveResult::Conflict, NOT_SAVED + "\nDr. B. RAO 5 AS OPENED, YOURS: Dr. B. RAO 7, DELETED BY ANOTHER COUNTER\n",
+         {"Dr.|A. K. SHARMA|10", "Dr.|R. KUMAR|0"}},
+        {"doctors: B. RAO deleted and S. ROY added in one SAVE there, S. ROY added here", doctors, {raoGoneRoyAdded},
+         add({"Dr.", "S. ROY", "5"}), {"Dr.|A. K. SHARMA|10", "Dr.|S. ROY|5"}},
+        {"doctors: B. RAO deleted and S. ROY added in one SAVE there, B. RAO deleted here", doctors,
+         {raoGoneRoyAdded}, [](Grid &g) { g[1] = {"", "", "5"}; }, {"Dr.|A. K. SHARMA|10", "Dr.|S. ROY|0"}},
+        {"specimens: URINE deleted and SPUTUM added in one SAVE there, SPUTUM added here", specimens,
+         {urineGoneSputumAdded}, add({"SPUTUM"}), {"BLOOD", "SPUTUM"}},
+        {"specimens: URINE deleted and SPUTUM added in one SAVE there, URINE deleted here", specimens,
+         {urineGoneSputumAdded}, [](Grid &g) { g[1] = {""}; }, {"BLOOD", "SPUTUM"}},
+        {"specimens: URINE deleted and SPUTUM added in one SAVE there, URINE renamed here", specimens,
+         {urineGoneSputumAdded}, [](Grid &g) { g[1][0] = "URINE 24H"; }, {"BLOOD", "SPUTUM"},
+         ListSaveResult::Conflict, NOT_SAVED + "\nURINE AS OPENED, YOURS: URINE 24H, DELETED BY ANOTHER COUNTER\n",
+         {"BLOOD", "SPUTUM"}},
+        {"genders: Miss deleted and Ms. added in one SAVE there, Ms. added here", genders, {missGoneMsAdded},
+         add({"F", "Ms.", "4"}), {"M|Mr.|1", "F|Mrs.|2", "F|Ms.|4"}},
+        {"genders: Miss deleted and Ms. added in one SAVE there, Miss deleted here", genders, {missGoneMsAdded},
+         [](Grid &g) { g[2] = {"", "", "3"}; }, {"M|Mr.|1", "F|Mrs.|2", "F|Ms.|8"}},
+        {"genders: Miss deleted and Ms. added in one SAVE there, Miss renumbered here", genders, {missGoneMsAdded},
+         [](Grid &g) { g[2][2] = "5"; }, {"M|Mr.|1", "F|Mrs.|2", "F|Ms.|8"}, ListSaveResult::Conflict,
+         NOT_SAVED + "\nF Miss 3 AS OPENED, YOURS: F Miss 5, DELETED BY ANOTHER COUNTER\n",
+         {"M|Mr.|1", "F|Mrs.|2", "F|Ms.|8"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -371,8 +445,12 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
         std::vector<qint64> ids;
         const Grid base = t.read(&error, &ids);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        for (const QString &sql : c.others)
-            otherCounter(sql);
+        for (const Other &o : c.others) {
+            if (o.act)
+                o.act();
+            else
+                otherCounter(o.sql);
+        }
         Grid grid = base;
         c.edit(grid);
         const ListSaveResult r = saveListRows(t, base, ids, grid);
@@ -391,6 +469,122 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
         EXPECT_EQ(again.kind, ListSaveResult::Saved) << again.message.toStdString();
         EXPECT_EQ(storedRows(QString::fromLatin1(c.list.stored)), c.again);
     }
+}
+
+// After a refused SAVE the list shows the table as it stands with the
+// operator's other changes; SAVE again stores what it shows, one row per
+// name, none lost. Each list opens with four lines; meanwhile another
+// counter's SAVE deletes the first, renames the third and adds a line after
+// the last (the doctors' by the quick add). The operator renames the second
+// line to the name added there (or deletes the third) and changes the fourth.
+TEST_F(ListSaveTest, SaveAgainAfterARefusalStoresWhatTheListShows)
+{
+    using Grid = std::vector<QStringList>;
+    struct List {
+        const char *what;
+        std::function<LIST_GRID *()> open;
+        QStringList start;
+        std::function<void()> meanwhile;
+        int nameCol, changeCol;   // grid columns
+        QString addedName, change;
+        QString renamedLine, deletedLine;   // the refusal's line of each case
+        QStringList shown;                  // the list after the refusal, and stored after SAVE again
+        const char *stored;
+    };
+    const auto otherSave = [](ListTable (*table)(), std::function<void(Grid &)> edit) {
+        const ListTable t = table();
+        QString error;
+        std::vector<qint64> ids;
+        const Grid read = t.read(&error, &ids);
+        Grid grid = read;
+        edit(grid);
+        const ListSaveResult r = saveListRows(t, read, ids, grid);
+        ASSERT_EQ(r.kind, ListSaveResult::Saved) << r.message.toStdString();
+    };
+    const auto doctor = [](const char *name, int cper) {
+        return QStringLiteral("INSERT INTO DNMK (DR_NAME, SN, USER_NAME, USER_PASS, USER_TYPE, TIME, CPER) "
+                              "VALUES ('%1', 'Dr.', 'DESK2', '', 'USER', '09:00:00', %2)")
+            .arg(QLatin1String(name))
+            .arg(cper);
+    };
+    const List lists[] = {
+        {"doctors", [] { return openScreen<FRMDRE>(); },
+         {"DELETE FROM DNMK", doctor("A. K. SHARMA", 10), doctor("B. RAO", 5), doctor("C. NAIR", 4),
+          doctor("D. SEN", 3)},
+         [&] {
+             otherSave(doctorsTable, [](Grid &g) {
+                 g[2][1] = "C. NAIR-MENON";
+                 g[0] = {"", "", "10"};
+             });
+             ASSERT_EQ(quickAddDoctor("R. MEHTA", "Dr.").kind, QuickAddOutcome::Added);
+         },
+         2, 3, "r. mehta", "6",
+         ADDED_THERE + "Dr. B. RAO 5 AS OPENED, YOURS: Dr. r. mehta 5, ADDED BY ANOTHER COUNTER: Dr. R. MEHTA 0\n",
+         "Dr. C. NAIR 4 AS OPENED, DELETED BY YOU, STORED NOW: Dr. C. NAIR-MENON 4\n",
+         {"Dr.|B. RAO|5", "Dr.|C. NAIR-MENON|4", "Dr.|D. SEN|6", "Dr.|R. MEHTA|0"},
+         "SELECT SN, DR_NAME, CPER FROM DNMK ORDER BY DR_NAME"},
+        {"specimens", [] { return openScreen<FRMSPD>(); },
+         {"DELETE FROM DSPECIMAN", "INSERT INTO DSPECIMAN VALUES ('BLOOD')", "INSERT INTO DSPECIMAN VALUES ('PUS')",
+          "INSERT INTO DSPECIMAN VALUES ('SERUM')", "INSERT INTO DSPECIMAN VALUES ('STOOL')"},
+         [&] {
+             otherSave(specimensTable, [](Grid &g) {
+                 g[2][0] = "SERUM PLAIN";
+                 g[0] = {""};
+                 g.push_back({"URINE"});
+             });
+         },
+         1, 1, "urine", "STOOL OCCULT",
+         ADDED_THERE + "PUS AS OPENED, YOURS: urine, ADDED BY ANOTHER COUNTER: URINE\n",
+         "SERUM AS OPENED, DELETED BY YOU, STORED NOW: SERUM PLAIN\n",
+         {"PUS", "SERUM PLAIN", "STOOL OCCULT", "URINE"}, "SELECT DSP_NAME FROM DSPECIMAN ORDER BY DSP_NAME"},
+        {"genders", [] { return openScreen<FRM_GNAD>(); },
+         {"DELETE FROM GN_MAST", "INSERT INTO GN_MAST VALUES ('M', 'Mr.', 1)",
+          "INSERT INTO GN_MAST VALUES ('F', 'Mrs.', 2)", "INSERT INTO GN_MAST VALUES ('F', 'Miss', 3)",
+          "INSERT INTO GN_MAST VALUES ('M', 'Master', 4)"},
+         [&] {
+             otherSave(gendersTable, [](Grid &g) {
+                 g[2][1] = "Kumari";
+                 g[0] = {"", "", "1"};
+                 g.push_back({"F", "Baby", "9"});
+             });
+         },
+         2, 3, "BABY", "6", ADDED_THERE + "F Mrs. 2 AS OPENED, YOURS: F BABY 2, ADDED BY ANOTHER COUNTER: F Baby 9\n",
+         "F Miss 3 AS OPENED, DELETED BY YOU, STORED NOW: F Kumari 3\n",
+         {"F|Mrs.|2", "F|Kumari|3", "M|Master|6", "F|Baby|9"},
+         "SELECT GN_CODE, GN_NAME, GN_SL FROM GN_MAST ORDER BY GN_SL"},
+    };
+    for (const List &l : lists)
+        for (const bool renamed : {true, false}) {
+            SCOPED_TRACE(std::string(l.what) + (renamed ? ": renamed to a name added there" : ": deleted here, renamed there"));
+            closeScreens();
+            responder.clear();
+            for (const QString &sql : l.start)
+                ASSERT_TRUE(db::exec(db::File::Data, sql)) << sql.toStdString();
+            LIST_GRID *s = l.open();
+            FlexGrid *g = s->MF3;
+            l.meanwhile();
+            if (renamed) {
+                retype(g, 2, l.nameCol, l.addedName);
+            } else {
+                goTo(g, 3, l.nameCol);
+                pressF(g, 9);
+            }
+            retype(g, 4, l.changeCol, l.change);
+            const QStringList before = storedRows(l.stored);
+            save(s);
+            ASSERT_EQ(responder.messages.size(), 1);
+            const QString said = responder.messages[0];
+            EXPECT_TRUE(said.contains(renamed ? l.renamedLine : l.deletedLine) && said.endsWith(NOW_SHOWN))
+                << said.toStdString();
+            EXPECT_EQ(storedRows(l.stored), before);
+            ASSERT_TRUE(s->isVisible());
+            EXPECT_EQ(shown(g, 4), l.shown);
+
+            responder.clear();
+            save(s);
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            EXPECT_EQ(storedRows(l.stored), l.shown);
+        }
 }
 
 // How the operator's changes lie over the table as it stands, a row being
