@@ -341,8 +341,7 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
         SavedReportBill kept;
         if (saved)
             kept = {saved->billId, saved->name, [&saved](const BillLine &bill) {
-                        return bill.name.trimmed().compare(saved->name.trimmed(), Qt::CaseInsensitive) == 0
-                               && bill.age.trimmed() == saved->age.trimmed();
+                        return samePatient(bill.name, bill.age, saved->name, saved->age);
                     }};
         if (error.isEmpty())
             held = billOfVisit(*ref, date, T_CODE->text(), context.testName, saved ? &kept : nullptr, billDay,

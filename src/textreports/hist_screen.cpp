@@ -335,8 +335,7 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
         if (stored)
             kept = {stored->header.keptBillId, stored->header.name, [&stored](const BillLine &bill) {
                         const results::BillHeader h = histHeader(bill.header());
-                        return h.name.trimmed().compare(stored->header.name.trimmed(), Qt::CaseInsensitive) == 0
-                               && h.age.trimmed() == stored->header.age.trimmed();
+                        return samePatient(h.name, h.age, stored->header.name, stored->header.age);
                     }};
         held = billOfVisit(*ref, date, m_testCode, context.testName, stored ? &kept : nullptr, billDay, &error);
     }

@@ -51,6 +51,13 @@ std::optional<results::BillAsShown> testBillAsItStands(qint64 billNo, const QStr
     return results::billAsItStands(billNo, error, testCode.trimmed().isEmpty() ? QStringLiteral(" ") : testCode);
 }
 
+bool samePatient(const QString &billName, const QString &billAge, const QString &savedName,
+                 const QString &savedAge)
+{
+    return billName.trimmed().compare(savedName.trimmed(), Qt::CaseInsensitive) == 0
+           && (savedAge.trimmed().isEmpty() || billAge.trimmed() == savedAge.trimmed());
+}
+
 HeldBill billOfVisit(qint64 refNo, const QDate &date, const QString &testCode, const QString &testName,
                      const SavedReportBill *saved, const QDate &handedDay, QString *error)
 {

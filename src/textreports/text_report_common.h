@@ -107,6 +107,12 @@ struct SavedReportBill {
     std::function<bool(const BillLine &)> isPatient;
 };
 
+// Whether a bill's patient (`billName`, `billAge` as the screen shows them)
+// is the one a saved report names: the same name, blanks at its ends and
+// case aside, and the same age unless the report's was saved blank.
+bool samePatient(const QString &billName, const QString &billAge, const QString &savedName,
+                 const QString &savedAge);
+
 // The bill a text screen holds a visit under.
 struct HeldBill {
     // The bill as it stands (its line of the test, or another of its lines

@@ -4,6 +4,7 @@
 // asks that very bill as it stands.
 #include "support/visit_counters.h"
 
+#include "billing/bill_edit.h"
 #include "billing/bill_grid.h"
 #include "billing/bill_modify.h"
 #include "common/printers.h"
@@ -155,6 +156,10 @@ protected:
     }
 
     void runTable(Kind k);
+    // The report saved on today's bill, then (with `dropped`, after bill
+    // modify replaced its test) the bill given another reference, number or day.
+    enum class Move { Reference, Number, Day };
+    void followBill(Kind k, Move move, bool dropped, const QString &newRef, const QString &newNumber);
 
     QStringList listSaid;   // what the report list's search said
 };
@@ -370,3 +375,108 @@ void KeptBill::runTable(Kind k)
 // removed, a cancelled bill with its words, a gone bill prints as saved.
 TEST_F(KeptBill, TheDescriptiveReportIsHeldUnderItsOwnBillOnEveryAct) { runTable(Kind::Descriptive); }
 TEST_F(KeptBill, TheHistopathologyReportIsHeldUnderItsOwnBillOnEveryAct) { runTable(Kind::Hist); }
+
+void KeptBill::followBill(Kind k, Move move, bool dropped, const QString &newRef, const QString &newNumber)
+{
+    const bool hist = k == Kind::Hist;
+    const QString test = hist ? "HISTOPATH" : "FNAC";
+    const QString table = hist ? "PERH_DT" : "PERG_DT";
+    const QDate today = QDate::currentDate();
+    responder.clear();
+    const QString ref = billByKeys(responder, {"Mr. ", NAME, "45", "Yrs./M", {}, {}, "GENERAL", {"HAEMOGLOBIN", test}});
+    const qint64 ownId = count("SELECT rowid FROM DSALE WHERE DREF = ? AND BILL_DT = ?", {ref, iso(today)});
+    if (hist) {
+        ASSERT_NO_FATAL_FAILURE(saveHistopathology(ref, "Lump for 2 months"));
+    } else {
+        FRMGN *d = openAndLoad<FRMGN>(test, ref);
+        typeCell(d->MF3, 1, 2, "BENIGN CYST");
+        ASSERT_TRUE(d->saveReport(true)) << responder.messages.join('|').toStdString();
+    }
+    closeScreens();
+    flushEvents();
+    const int rows = count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ?").arg(table), {ref.toLongLong()});
+    ASSERT_GT(rows, 0);
+    if (dropped)
+        ASSERT_NO_FATAL_FAILURE(modifyOn(ref, today, [&](FRMBILLE *m) { replaceLine(m, test, "E.S.R."); }));
+
+    BillScreen *s = nullptr;
+    if (move == Move::Number) {
+        s = openOnBill<FRMBILLed>(ref);
+    } else {
+        auto *m = openScreen<FRMBILLE>();
+        findBill(m, ref, shown(today));
+        s = m;
+    }
+    ASSERT_TRUE(static_cast<FRMBILLed *>(s)->hasBill());
+    const QDate day = move == Move::Day ? today.addDays(-1) : today;
+    const QString toRef = move == Move::Reference ? newRef : ref;
+    if (move == Move::Number)
+        typeBillNumber(s, newNumber);
+    else if (move == Move::Day)
+        typeNewDay(s, day);
+    else
+        typeNewReference(s, newRef);
+    responder.clear();
+    printBy([s] { s->Command3->click(); }, true);
+    ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    s->closeScreen();
+    flushEvents();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE rowid = ? AND DREF = ? AND BILL_DT = ?", {ownId, toRef, iso(day)}),
+              1);
+
+    // The report went with its bill, keeping it.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND REC_DT = ? AND BILL_ID = ?").arg(table),
+                    {toRef.toLongLong(), iso(day), ownId}),
+              rows);
+    if (toRef != ref)
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ?").arg(table), {ref.toLongLong()}), 0);
+
+    // Reopened from the report list under the bill's reference now: held
+    // under that bill, a kept test printed, a dropped one refused.
+    responder.clear();
+    ASSERT_NO_FATAL_FAILURE(reopenFromList(&FRMRPL::TXTREF, toRef, toRef, test));
+    FRMGN *d = screens().find<FRMGN>();
+    FRMHIST *h = screens().find<FRMHIST>();
+    Screen *screen = hist ? static_cast<Screen *>(h) : d;
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(hist ? h->txtname->text() : d->txtname->text(), NAME);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    QPushButton *print = hist ? h->Command1 : d->Command1;
+    const int pagesBefore = printedPages();
+    present(screen);
+    print->setFocus();
+    pressKey(print, Qt::Key_Space);
+    flushEvents();
+    if (dropped) {
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages.front().startsWith(CHANGED + " (TESTS REMOVED: " + test + ")"))
+            << responder.messages.front().toStdString();
+        EXPECT_EQ(printedPages(), pagesBefore);
+    } else {
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        ASSERT_EQ(printedPages(), pagesBefore + 1);
+        EXPECT_TRUE(lastPrinted().contains(NAME)) << lastPrinted().toStdString();
+    }
+    closeScreens();
+    flushEvents();
+}
+
+// Bill modify (or bill edit, for a number) gives the bill another reference,
+// number or day after its report was saved, its test kept or replaced
+// before: the report goes with the bill, keeping it, and is held under it.
+TEST_F(KeptBill, AReportFollowsItsBillToAnotherReferenceNumberOrDay)
+{
+    int n = 0;
+    for (Kind k : {Kind::Descriptive, Kind::Hist})
+        for (Move m : {Move::Reference, Move::Number, Move::Day})
+            for (bool dropped : {false, true}) {
+                SCOPED_TRACE(testing::Message() << (k == Kind::Hist ? "histopathology" : "descriptive") << ", move "
+                                                << int(m) << (dropped ? ", test replaced first" : ""));
+                ++n;
+                // References and numbers below those given since, so that
+                // none is the next one proposed.
+                followBill(k, m, dropped, QString::number(90 - n), QString::number(900 - n));
+                if (HasFatalFailure())
+                    return;
+            }
+}
