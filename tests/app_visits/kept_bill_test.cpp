@@ -250,15 +250,20 @@ void KeptBill::runTable(Kind k)
             if (renamed)
                 responder.answer({true});   // the bill's name as it stands
             if (road == 1 && billNo > 0)
-                ASSERT_NO_FATAL_FAILURE(reopenFromList(&FRMRPL::TXTKOT, QString::number(billNo), ref, test));
+                reopenFromList(&FRMRPL::TXTKOT, QString::number(billNo), ref, test);
             else if (road == 2)
-                ASSERT_NO_FATAL_FAILURE(reopenFromList(&FRMRPL::TXTN, NAME.toLower(), ref, test));
+                reopenFromList(&FRMRPL::TXTN, NAME.toLower(), ref, test);
             else
-                ASSERT_NO_FATAL_FAILURE(reopenFromList(&FRMRPL::TXTREF, ref, ref, test));
+                reopenFromList(&FRMRPL::TXTREF, ref, ref, test);
             FRMGN *d = screens().find<FRMGN>();
             FRMHIST *h = screens().find<FRMHIST>();
             Screen *screen = hist ? static_cast<Screen *>(h) : d;
-            ASSERT_NE(screen, nullptr);
+            EXPECT_NE(screen, nullptr);
+            if (!screen) {   // told above; the next case
+                closeScreens();
+                flushEvents();
+                continue;
+            }
             // Held under its own bill: never another visit's patient.
             const QString patient = renamed ? RENAMED : NAME;
             EXPECT_EQ(hist ? h->txtname->text() : d->txtname->text(), patient);
@@ -341,8 +346,8 @@ void KeptBill::runTable(Kind k)
                 }
                 break;
             case Expect::Dropped: {
-                ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
-                const QString told = responder.messages.front();
+                EXPECT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+                const QString told = responder.messages.value(0);
                 EXPECT_TRUE(told.startsWith(CHANGED + " (TESTS REMOVED: " + test + ")")) << told.toStdString();
                 EXPECT_TRUE(told.contains(stores ? "NOTHING IS SAVED. " : "NOTHING IS PRINTED. ")) << told.toStdString();
                 EXPECT_EQ(storedReport(table, ref), saved);
