@@ -63,10 +63,12 @@ HeldBill billOfVisit(qint64 refNo, const QDate &date, const QString &testCode, c
 {
     HeldBill held;
     std::optional<BillLine> line;
+    bool billsTest = false;   // `line` is the bill's line of the test
     if (saved && saved->keptBillId > 0) {
         // The bill the report was saved for, by its identity.
         held.keptBillId = saved->keptBillId;
         line = findBillLineOfBill(saved->keptBillId, refNo, testCode, error);
+        billsTest = line.has_value();
         if (!line && error->isEmpty())
             line = anyLineOfBill(saved->keptBillId, error);
     } else if (saved) {
@@ -75,11 +77,13 @@ HeldBill billOfVisit(qint64 refNo, const QDate &date, const QString &testCode, c
             for (const BillLine &l : billLinesOfPatient(refNo, date, saved->name, code, error))
                 if (!line && saved->isPatient && saved->isPatient(l))
                     line = l;
+            billsTest = line && !code.isEmpty();
             if (line || !error->isEmpty())
                 break;
         }
     } else {
         line = findBillLine(refNo, testCode, date, error);
+        billsTest = line.has_value();
     }
     if (!error->isEmpty())
         return {};
@@ -93,7 +97,7 @@ HeldBill billOfVisit(qint64 refNo, const QDate &date, const QString &testCode, c
     if (!now)
         return {};
     held.shown = *now;
-    if (held.shown.items.empty()) {
+    if (!billsTest && held.shown.items.empty()) {
         // The bill as the report was made on it: its header as it stands, its
         // line of the test (keyed as the bill keys a test's line) still there.
         const QString code = testCode.trimmed();
