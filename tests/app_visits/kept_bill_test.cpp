@@ -43,6 +43,7 @@ struct Case {
     Change change;
     Other other;
     Expect expect;
+    bool legacy = false;   // saved before reports kept their bill
 };
 
 const Case CASES[] = {
@@ -67,6 +68,14 @@ const Case CASES[] = {
     {"reference reused next day, kept", false, Change::None, Other::ReferenceReusedNextDay, Expect::Usual},
     {"reference reused next day, replaced", false, Change::Replaced, Other::ReferenceReusedNextDay,
      Expect::Dropped},
+    // Saved before reports kept their bill: read by the reference and date,
+    // but only under a bill of its own patient.
+    {"older report, another patient's older bill of the test, kept", false, Change::None,
+     Other::OlderBillOfTheTest, Expect::Usual, true},
+    {"older report, another patient's older bill of the test, replaced", false, Change::Replaced,
+     Other::OlderBillOfTheTest, Expect::Dropped, true},
+    {"older report, another patient of the same name the day before, day after, deleted", true, Change::Deleted,
+     Other::SameNameOtherDay, Expect::Gone, true},
 };
 
 const QString NAME = "RENAME QWZ";
@@ -203,6 +212,8 @@ void KeptBill::runTable(Kind k)
             flushEvents();
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ?").arg(table), {ref.toLongLong()}),
                       count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BILL_ID = ?").arg(table), {ownId}));
+            if (c.legacy)
+                ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("UPDATE %1 SET BILL_ID = NULL").arg(table)));
             if (billDay != today)
                 ASSERT_NO_FATAL_FAILURE(moveBill(ref, today, billDay));
             if (c.other == Other::ReferenceReusedNextDay) {
@@ -333,12 +344,17 @@ void KeptBill::runTable(Kind k)
                 if (a == Act::Save) {
                     EXPECT_TRUE(storedReport(table, ref).join('\n').contains(patient + "|" + word))
                         << storedReport(table, ref).join('\n').toStdString();
-                    // The report keeps its bill, a gone one too.
-                    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND "
-                                                   "(BILL_ID IS NULL OR BILL_ID <> ?)")
-                                        .arg(table),
-                                    {ref.toLongLong(), ownId}),
-                              0);
+                    // The report keeps its bill, a gone one too; an older
+                    // report takes its own bill as it is saved again.
+                    if (c.legacy && c.expect == Expect::Gone)
+                        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BILL_ID IS NOT NULL").arg(table)),
+                                  0);
+                    else
+                        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND "
+                                                       "(BILL_ID IS NULL OR BILL_ID <> ?)")
+                                            .arg(table),
+                                        {ref.toLongLong(), ownId}),
+                                  0);
                 } else {
                     EXPECT_TRUE(printed);
                     EXPECT_TRUE(page.contains(patient)) << page.toStdString();
