@@ -126,31 +126,36 @@ QVariant refNumber(const QString &ref)
     return parseBillNo(ref, &n) ? QVariant(n) : QVariant();
 }
 
-// The descriptive and histopathology reports of the visit: filed under its
-// reference and the name of one of its tests, dated from the bill's day on,
-// until a later bill under the same reference carries that test.
-bool moveTextReports(const LoadedBill &loaded, qint64 billNo, const QVariant &ref, const QString &day,
-                     QString *error)
+// The descriptive and histopathology reports of the visit: those that keep
+// its bill (BILL_ID, the identity every save keeps), and those saved before
+// reports kept their bill: filed under its reference and the name of one of
+// its tests, dated from the bill's day on, until a later bill under the same
+// reference carries that test.
+bool moveTextReports(const LoadedBill &loaded, qint64 billId, qint64 billNo, const QVariant &ref,
+                     const QString &day, QString *error)
 {
     QStringList tests;
     for (const BillLine &l : loaded.lines)
         if (!l[COL_TEST_NAME].trimmed().isEmpty() && !tests.contains(l[COL_TEST_NAME]))
             tests << l[COL_TEST_NAME];
-    if (tests.isEmpty())
-        return true;
     const QString oldDay = db::isoDate(loaded.BILL_DT);
     const QString marks = QStringLiteral("?,").repeated(tests.size()).chopped(1);
     for (const char *table : {"PERG_DT", "PERH_DT", "TEMPH_DT"}) {
-        const QString sql =
-            QStringLiteral("UPDATE %1 SET REF_NO = ?, REC_DT = CASE WHEN REC_DT = ? THEN ? ELSE REC_DT END "
-                           "WHERE REF_NO = ? AND REC_DT >= ? AND PAD IN (%2) AND NOT EXISTS (SELECT 1 FROM SALES s "
-                           "WHERE CAST(s.DREF AS INTEGER) = %1.REF_NO AND s.ITEM = %1.PAD AND s.BILL_DT > ? "
-                           "AND s.BILL_DT <= %1.REC_DT AND s.BILL_NO <> ?)")
-                .arg(QLatin1String(table), marks);
-        QVariantList binds{ref, oldDay, day, refNumber(loaded.DREF), oldDay};
-        for (const QString &t : tests)
-            binds << t;
-        binds << oldDay << billNo;
+        QString sql = QStringLiteral("UPDATE %1 SET REF_NO = ?, REC_DT = CASE WHEN REC_DT = ? THEN ? ELSE REC_DT END "
+                                     "WHERE REF_NO = ? AND (BILL_ID = ?")
+                          .arg(QLatin1String(table));
+        QVariantList binds{ref, oldDay, day, refNumber(loaded.DREF), billId};
+        if (!tests.isEmpty()) {
+            sql += QStringLiteral(" OR BILL_ID IS NULL AND REC_DT >= ? AND PAD IN (%2) AND NOT EXISTS (SELECT 1 "
+                                  "FROM SALES s WHERE CAST(s.DREF AS INTEGER) = %1.REF_NO AND s.ITEM = %1.PAD "
+                                  "AND s.BILL_DT > ? AND s.BILL_DT <= %1.REC_DT AND s.BILL_NO <> ?)")
+                       .arg(QLatin1String(table), marks);
+            binds << oldDay;
+            for (const QString &t : tests)
+                binds << t;
+            binds << oldDay << billNo;
+        }
+        sql += QLatin1Char(')');
         if (!db::exec(db::File::Data, sql, binds, error))
             return false;
     }
@@ -197,7 +202,7 @@ bool moveVisitRows(const LoadedBill &loaded, qint64 billId, QString *error)
                            {newRef, billNo, oldDay, day, oldRef, loaded.BILL_NO}, error))
            && db::exec(db::File::Data, "UPDATE DNOTE_PER SET BILL_NO = ?, DREF = ? WHERE BILL_NO = ?",
                        {billNo, ref, loaded.BILL_NO}, error)
-           && (sameVisit || oldRef.isNull() || moveTextReports(loaded, billNo, newRef, day, error));
+           && (sameVisit || oldRef.isNull() || moveTextReports(loaded, billId, billNo, newRef, day, error));
 }
 
 QString collectedMessage(const LoadedBill &loaded, const LoadedBill &now, const QString &nothingDone,

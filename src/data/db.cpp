@@ -23,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -1012,8 +1013,35 @@ const QStringList &printSchemaStatements()
     return statements;
 }
 
+// A statement that adds a column to a table ("ALTER TABLE t ADD COLUMN c
+// ..."): its table and column, else nothing.
+std::optional<std::pair<QString, QString>> addedColumn(const QString &statement)
+{
+    static const QRegularExpression add(QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+COLUMN\\s+(\\w+)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const auto m = add.match(statement);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return std::pair{m.captured(1), m.captured(2)};
+}
+
+// Whether table `table` of the file has column `column` (a table it lacks
+// has none).
+bool hasColumn(QSqlDatabase &database, const QString &table, const QString &column)
+{
+    QSqlQuery q(database);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table)))
+        return false;
+    while (q.next())
+        if (q.value(0).toString().compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 // Every statement in one transaction: all of them or none. `error` gets
-// SQLite's words for the fault (never the statement), `code` its code.
+// SQLite's words for the fault (never the statement), `code` its code. A
+// column the file's table has already is not added again.
 bool runSchema(QSqlDatabase database, const QStringList &statements, QString *error, int *code = nullptr)
 {
     QSqlQuery q(database);
@@ -1030,6 +1058,8 @@ bool runSchema(QSqlDatabase database, const QStringList &statements, QString *er
     if (!q.exec("BEGIN"))
         return fail();
     for (const QString &s : statements) {
+        if (const auto column = addedColumn(s); column && hasColumn(database, column->first, column->second))
+            continue;
         if (!q.exec(s)) {
             // The statement is for the developer, not the operator.
             qWarning("schema statement failed: %s", qPrintable(s));
@@ -1061,6 +1091,8 @@ bool changesFile(QSqlDatabase &database, const QSet<QString> &names, const QStri
         return !exists(m.captured(1));
     if (const auto m = drop.match(statement); m.hasMatch())
         return exists(m.captured(1));
+    if (const auto column = addedColumn(statement))
+        return !hasColumn(database, column->first, column->second);
     if (const auto m = insert.match(statement); m.hasMatch()) {
         if (!exists(m.captured(1)))
             return true;

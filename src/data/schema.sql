@@ -733,6 +733,9 @@ CREATE INDEX IF NOT EXISTS FRMU_RM_NAME ON FRMU (rm_name);
 -- ===== text reports: histopathology =====
 -- Saved histopathology reports: one row per printed line; a report is the
 -- rows of one reference number, reporting date and department (PAD).
+-- BILL_ID: the identity (DSALE row id) of the bill the report was saved for;
+-- empty in a report saved before it was kept. A file kept without the column
+-- gains it as it is opened (an ADD COLUMN is done only where it is missing).
 CREATE TABLE IF NOT EXISTS PERH_DT (
   REF_NO INTEGER,
   REC_DT TEXT,
@@ -748,8 +751,11 @@ CREATE TABLE IF NOT EXISTS PERH_DT (
   USER_NAME TEXT,
   USER_PASS TEXT,
   USER_TYPE TEXT,
-  S_TIME TEXT
+  S_TIME TEXT,
+  BILL_ID INTEGER
 );
+ALTER TABLE PERH_DT ADD COLUMN BILL_ID INTEGER;
+CREATE INDEX IF NOT EXISTS PERH_DT_BILL_ID ON PERH_DT (BILL_ID);
 CREATE INDEX IF NOT EXISTS PERH_DT_KEY ON PERH_DT (REF_NO, REC_DT, PAD);
 
 -- The lines of the histopathology report last sent to the printer.
@@ -768,8 +774,10 @@ CREATE TABLE IF NOT EXISTS TEMPH_DT (
   USER_NAME TEXT,
   USER_PASS TEXT,
   USER_TYPE TEXT,
-  S_TIME TEXT
+  S_TIME TEXT,
+  BILL_ID INTEGER
 );
+ALTER TABLE TEMPH_DT ADD COLUMN BILL_ID INTEGER;
 CREATE INDEX IF NOT EXISTS TEMPH_DT_KEY ON TEMPH_DT (REF_NO, REC_DT, PAD);
 
 -- Department result templates (application database), copied into TSDT by
@@ -786,6 +794,7 @@ CREATE TABLE IF NOT EXISTS WIDENT (DES TEXT, RES TEXT, NORMAL TEXT, HLP TEXT, UN
 -- ===== text reports: descriptive =====
 -- Saved descriptive reports: one row per findings line. A report is the rows
 -- of one reference number (as a number), test (PAD) and reporting date.
+-- BILL_ID: the identity of the bill it was saved for, as in PERH_DT.
 CREATE TABLE IF NOT EXISTS PERG_DT (
   REF_NO INTEGER,
   REC_DT TEXT,
@@ -801,8 +810,11 @@ CREATE TABLE IF NOT EXISTS PERG_DT (
   AGE TEXT,
   S_NAME TEXT,
   L_AGE TEXT,
-  S_TYPE TEXT
+  S_TYPE TEXT,
+  BILL_ID INTEGER
 );
+ALTER TABLE PERG_DT ADD COLUMN BILL_ID INTEGER;
+CREATE INDEX IF NOT EXISTS PERG_DT_BILL_ID ON PERG_DT (BILL_ID);
 CREATE INDEX IF NOT EXISTS PERG_DT_KEY ON PERG_DT (REF_NO, REC_DT, PAD);
 
 -- One reporting date's copy of PERG_DT (same columns); kept for the
@@ -822,8 +834,10 @@ CREATE TABLE IF NOT EXISTS TEMP_PERG_DT (
   AGE TEXT,
   S_NAME TEXT,
   L_AGE TEXT,
-  S_TYPE TEXT
+  S_TYPE TEXT,
+  BILL_ID INTEGER
 );
+ALTER TABLE TEMP_PERG_DT ADD COLUMN BILL_ID INTEGER;
 
 -- ===== report list =====
 -- Finding bills and saved reports by name, newest first, and the visits of a

@@ -208,11 +208,12 @@ DescSaved SAVEP(const DescReport &r, QString *message, results::VisitAct act)
                                   r.age,
                                   txt::orBlank(r.title),
                                   r.unitSex,
-                                  l.marker.trimmed()};
+                                  l.marker.trimmed(),
+                                  r.keptBillId > 0 ? QVariant(r.keptBillId) : QVariant()};
         if (!db::exec(db::File::Data,
                       QStringLiteral("INSERT INTO PERG_DT (REF_NO, REC_DT, P_NAME, SPECI, INV, DR_NAME, TEST_V, "
-                                     "S_CODE, PAD, DR_PICK, TEST_NAME, AGE, S_NAME, L_AGE, S_TYPE) "
-                                     "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                                     "S_CODE, PAD, DR_PICK, TEST_NAME, AGE, S_NAME, L_AGE, S_TYPE, BILL_ID) "
+                                     "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                       values, message))
             return DescSaved::Failed;
     }
@@ -223,15 +224,20 @@ DescSaved SAVEP(const DescReport &r, QString *message, results::VisitAct act)
 
 namespace {
 
-// The first row of a look-up of a bill line, its columns as BillLine has them.
+// A row of a look-up of bill lines, its columns as BillLine has them.
+BillLine billLineOf(const db::Row &r)
+{
+    return BillLine{db::text(r[0]), db::text(r[1]), db::text(r[2]), db::text(r[3]),
+                    db::fromIsoDate(db::text(r[4])), r[5].toLongLong(), r[6].toLongLong(), db::text(r[7])};
+}
+
+// The first row of a look-up of a bill line.
 std::optional<BillLine> firstBillLine(const QString &sql, const QVariantList &values, QString *error)
 {
     const auto rows = db::rows(db::File::Data, sql, values, error);
     if (rows.empty())
         return std::nullopt;
-    const db::Row &r = rows.front();
-    return BillLine{db::text(r[0]), db::text(r[1]), db::text(r[2]), db::text(r[3]),
-                    db::fromIsoDate(db::text(r[4])), r[5].toLongLong(), r[6].toLongLong(), db::text(r[7])};
+    return billLineOf(rows.front());
 }
 
 const QString BILL_LINE_COLUMNS = QStringLiteral(
@@ -276,17 +282,38 @@ std::optional<BillLine> findBillLineOfBill(qint64 billId, qint64 refNo, const QS
     return firstBillLine(billLineOfBillSql(), {billId, code, refNo}, error);
 }
 
-std::optional<BillLine> findBillOfSavedReport(qint64 refNo, const QDate &date, const QString &savedName,
-                                              QString *error)
+std::optional<BillLine> anyLineOfBill(qint64 billId, QString *error)
 {
-    if (!date.isValid())
+    if (billId <= 0)
         return std::nullopt;
+    static const QString sql =
+        BILL_LINE_COLUMNS + QStringLiteral("WHERE BILL_NO = (SELECT BILL_NO FROM DSALE WHERE rowid = ?) LIMIT 1");
+    return firstBillLine(sql, {billId}, error);
+}
+
+std::vector<BillLine> billLinesOfPatient(qint64 refNo, const QDate &date, const QString &name,
+                                         const QString &testCode, QString *error)
+{
+    std::vector<BillLine> out;
+    if (!date.isValid())
+        return out;
     // One search of the index on the reference's number (SALES_DREF_NUM).
-    static const QString sql = BILL_LINE_COLUMNS
-                               + QStringLiteral("WHERE CAST(DREF AS INTEGER) + 0 = ? AND BILL_DT <= ? "
-                                                "AND (BILL_DT = ? OR TRIM(WT_NAME) = ?) ORDER BY BILL_DT DESC LIMIT 1");
-    const QString iso = db::isoDate(date);
-    return firstBillLine(sql, {refNo, iso, iso, savedName.trimmed()}, error);
+    QString sql = BILL_LINE_COLUMNS
+                  + QStringLiteral("WHERE CAST(DREF AS INTEGER) + 0 = ? AND BILL_DT <= ? "
+                                   "AND TRIM(WT_NAME) = ? COLLATE NOCASE ");
+    QVariantList values{refNo, db::isoDate(date), name.trimmed()};
+    if (!testCode.trimmed().isEmpty()) {
+        bool isNumber = false;
+        const qint64 code = testCode.trimmed().toLongLong(&isNumber);
+        if (!isNumber)
+            return out;
+        sql += QStringLiteral("AND T_CODE = ? ");
+        values << code;
+    }
+    sql += QStringLiteral("ORDER BY BILL_DT DESC, BILL_NO DESC");
+    for (const db::Row &r : db::rows(db::File::Data, sql, values, error))
+        out.push_back(billLineOf(r));
+    return out;
 }
 
 std::optional<SavedDescReport> loadDescReport(qint64 refNo, const QString &testName, const QDate &date,
@@ -294,7 +321,7 @@ std::optional<SavedDescReport> loadDescReport(qint64 refNo, const QString &testN
 {
     const auto rows = db::rows(db::File::Data,
                                QStringLiteral("SELECT S_NAME, P_NAME, AGE, L_AGE, SPECI, DR_NAME, INV, DR_PICK, "
-                                              "S_CODE, TEST_NAME, TEST_V, S_TYPE FROM PERG_DT "
+                                              "S_CODE, TEST_NAME, TEST_V, S_TYPE, BILL_ID FROM PERG_DT "
                                               "WHERE REF_NO = ? AND PAD = ? AND REC_DT = ? ORDER BY S_CODE"),
                                {refNo, testName, db::isoDate(date)}, error);
     if (rows.empty())
@@ -309,6 +336,7 @@ std::optional<SavedDescReport> loadDescReport(qint64 refNo, const QString &testN
     out.doctor = db::text(f[5]);
     out.inv = db::text(f[6]);
     out.pickedDoctor = orBlankNull(f[7]);
+    out.billId = f[12].toLongLong();
     for (const db::Row &r : rows)
         out.lines.push_back({static_cast<int>(db::number(r[8])), db::text(r[9]), db::text(r[10]), db::text(r[11])});
     return out;

@@ -52,6 +52,10 @@ struct DescReport {
     qint64 billNo = 0;
     QDate billDay;
     qint64 billId = 0;
+    // The identity of the bill the report was made for, which its save keeps
+    // with it: the loaded bill's, or the one the report kept when that bill is
+    // gone (0: none known).
+    qint64 keptBillId = 0;
     results::BillAsShown billShown;   // the bill's header and the test's lines as loaded
     std::vector<DescLine> lines;   // grid lines 1..last
     // The signatories as the screen's opening read them (DOCTOR1, DOCTOR2).
@@ -117,12 +121,15 @@ std::optional<BillLine> findBillLine(qint64 refNo, const QString &testCode, cons
 // while that bill still carries reference `refNo`: nothing when it was
 // deleted, went to another reference or no longer bills the test.
 std::optional<BillLine> findBillLineOfBill(qint64 billId, qint64 refNo, const QString &testCode, QString *error);
-// The bill a saved report of reference `refNo` dated `date` was made on
-// when that bill no longer bills its test: a line of the newest bill of the
-// reference on or before the date, of that date or of the report's patient
-// (`savedName`). Nothing when there is none (the bill is gone altogether).
-std::optional<BillLine> findBillOfSavedReport(qint64 refNo, const QDate &date, const QString &savedName,
-                                              QString *error);
+// A line of the bill of identity `billId` as it stands now, whatever it
+// bills and under whatever reference: nothing when the bill is gone.
+std::optional<BillLine> anyLineOfBill(qint64 billId, QString *error);
+// The lines of the bills of reference `refNo` on or before `date` that name
+// patient `name` (blanks at its ends and case aside), newest first: of test
+// `testCode` only, or of any test when it is empty. For a report saved
+// before reports kept their bill.
+std::vector<BillLine> billLinesOfPatient(qint64 refNo, const QDate &date, const QString &name,
+                                         const QString &testCode, QString *error);
 // Their statements: findBillLine's binds the reference's number, the test's
 // code and the ISO date; findBillLineOfBill's the bill's identity, the
 // test's code and the reference's number.
@@ -138,6 +145,7 @@ struct SavedLine {
 };
 struct SavedDescReport {
     QString title, name, age, unitSex, specimen, inv, doctor, pickedDoctor;
+    qint64 billId = 0;   // the bill it was saved for (BILL_ID), 0 when it kept none
     std::vector<SavedLine> lines;   // in S_CODE order
 };
 std::optional<SavedDescReport> loadDescReport(qint64 refNo, const QString &testName, const QDate &date,

@@ -293,6 +293,7 @@ DescReport FRMGN::currentReport() const
     r.billNo = m_loaded.billNo();
     r.billDay = m_loaded.billDay();
     r.billId = m_loaded.billId();
+    r.keptBillId = m_loaded.keptBillId();
     r.billShown = m_loaded.shown();
     for (int row = 1; row < MF3->rows(); ++row)
         r.lines.push_back({MF3->textMatrix(row, 1), MF3->textMatrix(row, 2), MF3->textMatrix(row, 3),
@@ -331,48 +332,38 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
     }
     const QDate date = TXTRDT->date();
     QString error;
-    std::optional<BillLine> bill;
     std::optional<SavedDescReport> saved;
+    HeldBill held;
     if (ref && date.isValid()) {
-        bill = findBillLine(*ref, T_CODE->text(), date, &error);
-        // A visit handed over with its day: only that visit, never another
-        // one its reference had on another day.
-        if (bill && billDay.isValid() && bill->billDate != billDay)
-            bill.reset();
+        saved = loadDescReport(*ref, context.testName, date, &error);
+        // The bill a saved report keeps, or its own patient's; else the
+        // reference's bill of the test.
+        SavedReportBill kept;
+        if (saved)
+            kept = {saved->billId, saved->name, [&saved](const BillLine &bill) {
+                        return samePatient(bill.name, bill.age, saved->name, saved->age);
+                    }};
         if (error.isEmpty())
-            saved = loadDescReport(*ref, context.testName, date, &error);
+            held = billOfVisit(*ref, date, T_CODE->text(), context.testName, saved ? &kept : nullptr, billDay,
+                               &error);
     }
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
         return;
     }
-    if (!visitFound(bill.has_value(), saved.has_value(), road)) {
+    // A bill that still bills the test; a saved report whose bill stands but
+    // no longer bills it is read as saved, under that bill: every act asks it.
+    const BillLine *bill = held.line && !held.testDropped ? &*held.line : nullptr;
+    if (!visitFound(bill != nullptr, saved.has_value(), road)) {
         // A visit handed over without this test: the screen stays as a fresh one.
         if (road == VisitRoad::HandedOver)
             TXTREF->clear();
         return;
     }
-    std::optional<results::BillAsShown> shown;
-    // A saved report whose bill stands but no longer bills its test is read
-    // as saved, under that bill: every act asks it.
-    std::optional<BillLine> dropped;
-    if (bill) {
-        shown = testBillAsItStands(bill->billNo, T_CODE->text(), &error);
-    } else if (saved && ref) {
-        results::BillAsShown was;
-        dropped = billThatDroppedTest(*ref, date, saved->name, T_CODE->text(), context.testName, &was, &error);
-        if (dropped)
-            shown = was;
-    }
-    if (!error.isEmpty()) {
-        msg(QStringLiteral("ERROR ") + error);
-        return;
-    }
     MF2->hide();
-    const BillLine *held = bill ? &*bill : dropped ? &*dropped : nullptr;
-    m_loaded.take(refText, dateText, held ? held->billNo : 0, held ? held->billDate : QDate(),
-                  held ? held->billId : 0, shown.value_or(results::BillAsShown{}));
-    if (dropped)
+    m_loaded.take(refText, dateText, held.line ? held.line->billNo : 0, held.line ? held.line->billDate : QDate(),
+                  held.line ? held.line->billId : 0, held.shown, held.keptBillId);
+    if (held.testDropped)
         m_loaded.markTestDropped();
     // The visit this screen holds is handed to the report screens opened next.
     pv().handOverVisit(refText, m_loaded.billDay());

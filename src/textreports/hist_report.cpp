@@ -26,9 +26,9 @@ const char *const DELETE_SQL[] = {
 };
 const char *const INSERT_SQL[] = {
     "INSERT INTO PERH_DT (REF_NO, REC_DT, P_NAME, SPECI, INV, DR_NAME, TEST_V, S_CODE, PAD, DR_LIST_NAME, "
-    "L_AGE, USER_NAME, USER_PASS, USER_TYPE, S_TIME) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+    "L_AGE, USER_NAME, USER_PASS, USER_TYPE, S_TIME, BILL_ID) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
     "INSERT INTO TEMPH_DT (REF_NO, REC_DT, P_NAME, SPECI, INV, DR_NAME, TEST_V, S_CODE, PAD, DR_LIST_NAME, "
-    "L_AGE, USER_NAME, USER_PASS, USER_TYPE, S_TIME) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+    "L_AGE, USER_NAME, USER_PASS, USER_TYPE, S_TIME, BILL_ID) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
 };
 
 // Replaces the rows of the report's key in table 0 (PERH_DT) or 1 (TEMPH_DT).
@@ -74,7 +74,8 @@ bool replaceRows(int table, const HistReport &report, const std::vector<HistRow>
         const QVariantList values{*ref,         iso,          report.name,        report.specimen,
                                   inv,          report.doctor, row.text,          row.code,
                                   report.testName, report.pickedDoctor, report.age, p.ADM_USER_NAME,
-                                  QString(),    p.ADM_USER_TYPE, time};
+                                  QString(),    p.ADM_USER_TYPE, time,
+                                  report.keptBillId > 0 ? QVariant(report.keptBillId) : QVariant()};
         if (!db::exec(db::File::Data, QString::fromLatin1(INSERT_SQL[table]), values, error))
             return false;
     }
@@ -174,7 +175,7 @@ std::optional<StoredHistReport> loadHistReport(qint64 refNo, const QDate &date, 
     QString why;
     const auto rows = db::rows(db::File::Data,
                                QStringLiteral("SELECT P_NAME, SPECI, INV, DR_NAME, TEST_V, S_CODE, DR_LIST_NAME, "
-                                              "L_AGE, S_TIME FROM PERH_DT WHERE REF_NO = ? AND REC_DT = ? "
+                                              "L_AGE, S_TIME, BILL_ID FROM PERH_DT WHERE REF_NO = ? AND REC_DT = ? "
                                               "AND PAD = ? ORDER BY S_CODE"),
                                {refNo, db::isoDate(date), testName}, &why);
     if (!why.isEmpty()) {
@@ -196,6 +197,7 @@ std::optional<StoredHistReport> loadHistReport(qint64 refNo, const QDate &date, 
     s.header.age = db::text(first[7]);
     s.header.testName = testName;
     s.time = db::text(first[8]);
+    s.header.keptBillId = first[9].toLongLong();
     for (const db::Row &r : rows)
         s.rows.push_back({db::text(r[4]), int(db::number(r[5]))});
     return s;

@@ -39,6 +39,10 @@ struct HistReport {
     qint64 billNo = 0;
     QDate billDay;
     qint64 billId = 0;
+    // The identity of the bill the report was made for, which its save keeps
+    // with it: the loaded bill's, or the one the report kept when that bill is
+    // gone (0: none known). Read back from BILL_ID with a stored report.
+    qint64 keptBillId = 0;
     results::BillAsShown billShown;   // the bill's header and the department's lines as loaded
     std::array<QString, 3> narratives;   // Text1, Text5, Text3
     std::vector<HistLine> lines;         // grid lines 1..last
@@ -91,7 +95,8 @@ SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message);
 // order. Nothing when no row is stored under that key; `error` set when the
 // read failed.
 struct StoredHistReport {
-    HistReport header;          // refNo, recDate, name, age, specimen, inv, doctor, testName, pickedDoctor
+    HistReport header;          // refNo, recDate, name, age, specimen, inv, doctor, testName, pickedDoctor,
+                                // keptBillId
     std::vector<HistRow> rows;  // in S_CODE order
     QString time;               // S_TIME
 };

@@ -326,38 +326,31 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
     if (!ref || !date.isValid())
         return;   // the save says what is missing
     QString error;
-    auto bill = findBillLine(*ref, m_testCode, date, &error);
-    // A visit handed over with its day: only that visit, never another one
-    // its reference had on another day.
-    if (bill && billDay.isValid() && bill->billDate != billDay)
-        bill.reset();
-    std::optional<StoredHistReport> stored;
-    if (error.isEmpty())
-        stored = loadHistReport(*ref, date, context.testName, &error);
+    std::optional<StoredHistReport> stored = loadHistReport(*ref, date, context.testName, &error);
+    // The bill a saved report keeps, or its own patient's; else the
+    // reference's bill of the department.
+    HeldBill held;
+    if (error.isEmpty()) {
+        SavedReportBill kept;
+        if (stored)
+            kept = {stored->header.keptBillId, stored->header.name, [&stored](const BillLine &bill) {
+                        const results::BillHeader h = histHeader(bill.header());
+                        return samePatient(h.name, h.age, stored->header.name, stored->header.age);
+                    }};
+        held = billOfVisit(*ref, date, m_testCode, context.testName, stored ? &kept : nullptr, billDay, &error);
+    }
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR ") + error);
         return;
     }
-    if (!visitFound(bill.has_value(), stored.has_value(), road)) {
+    // A bill that still bills the department; a saved report whose bill
+    // stands but no longer bills it is read as saved, under that bill: every
+    // act asks it.
+    const BillLine *bill = held.line && !held.testDropped ? &*held.line : nullptr;
+    if (!visitFound(bill != nullptr, stored.has_value(), road)) {
         // A visit handed over without this department: the screen stays as a fresh one.
         if (road == VisitRoad::HandedOver)
             TXTREF->clear();
-        return;
-    }
-    std::optional<results::BillAsShown> shown;
-    // A saved report whose bill stands but no longer bills its department is
-    // read as saved, under that bill: every act asks it.
-    std::optional<BillLine> dropped;
-    if (bill) {
-        shown = testBillAsItStands(bill->billNo, m_testCode, &error);
-    } else if (stored) {
-        results::BillAsShown was;
-        dropped = billThatDroppedTest(*ref, date, stored->header.name, m_testCode, context.testName, &was, &error);
-        if (dropped)
-            shown = was;
-    }
-    if (!error.isEmpty()) {
-        msg(QStringLiteral("ERROR ") + error);
         return;
     }
     if (stored)
@@ -369,10 +362,10 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
     // The visit's doctor: its bill's as the bill stands now.
     doctorPick->takeLoadedDoctor(loadedDoctor(bill ? std::optional<QString>(bill->doctor) : std::nullopt,
                                               stored ? std::optional<QString>(stored->header.doctor) : std::nullopt));
-    const BillLine *held = bill ? &*bill : dropped ? &*dropped : nullptr;
-    m_loaded.take(TXTREF->text(), TXTRDT->text(), held ? held->billNo : 0, held ? held->billDate : QDate(),
-                  held ? held->billId : 0, shown.value_or(results::BillAsShown{}));
-    if (dropped)
+    m_loaded.take(TXTREF->text(), TXTRDT->text(), held.line ? held.line->billNo : 0,
+                  held.line ? held.line->billDate : QDate(), held.line ? held.line->billId : 0, held.shown,
+                  held.keptBillId);
+    if (held.testDropped)
         m_loaded.markTestDropped();
     // The report as stored, while the screen shows its header, under the
     // bill just taken.
@@ -500,6 +493,7 @@ HistReport FRMHIST::currentReport() const
     h.billNo = m_loaded.billNo();
     h.billDay = m_loaded.billDay();
     h.billId = m_loaded.billId();
+    h.keptBillId = m_loaded.keptBillId();
     h.billShown = m_loaded.shown();
     h.narratives = {Text1->text(), Text5->text(), Text3->text()};
     for (int r = 1; r < MF3->rows(); ++r)

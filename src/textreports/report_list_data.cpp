@@ -689,12 +689,26 @@ ListFill fillReportList(ListKey key, const QString &text)
     case ListKey::BillNo:
         if (number) {
             ok = readResults(QStringLiteral("WHERE BILL_NO = ?"), {*number}, reports, &fill.error);
-            // Text reports carry no bill number: those of the bill's visits.
+            // Text reports carry no bill number: those of the bill's visits,
+            // and those that keep the bill (a report saved on a later day).
             std::set<std::pair<QString, QString>> visitKeys;
             for (const Visit &v : bills.visits)
                 visitKeys.insert({v.ref, db::text(v.dateStored)});
             for (const auto &[k, v] : reports)
                 visitKeys.insert({k.ref, k.date});
+            for (const char *table : {"PERG_DT", "PERH_DT"}) {
+                if (!ok)
+                    break;
+                const auto kept = db::rows(
+                    db::File::Data,
+                    QStringLiteral("SELECT DISTINCT REF_NO, REC_DT FROM %1 WHERE BILL_ID IN "
+                                   "(SELECT rowid FROM DSALE WHERE BILL_NO = ?)")
+                        .arg(QLatin1String(table)),
+                    {*number}, &fill.error);
+                ok = fill.error.isEmpty();
+                for (const db::Row &r : kept)
+                    visitKeys.insert({QString::number(r[0].toLongLong()), db::text(r[1])});
+            }
             for (const auto &[ref, date] : visitKeys) {
                 if (!ok)
                     break;

@@ -22,9 +22,10 @@
 namespace textreports {
 
 void LoadedReportVisit::take(const QString &refText, const QString &dateText, qint64 billNo, const QDate &billDay,
-                             qint64 billId, const results::BillAsShown &shown)
+                             qint64 billId, const results::BillAsShown &shown, qint64 keptBillId)
 {
     m_shown = shown;
+    m_keptBillId = keptBillId;
     m_ref = refText;
     m_date = dateText;
     m_billNo = billNo;
@@ -50,23 +51,62 @@ std::optional<results::BillAsShown> testBillAsItStands(qint64 billNo, const QStr
     return results::billAsItStands(billNo, error, testCode.trimmed().isEmpty() ? QStringLiteral(" ") : testCode);
 }
 
-std::optional<BillLine> billThatDroppedTest(qint64 refNo, const QDate &date, const QString &savedName,
-                                            const QString &testCode, const QString &testName,
-                                            results::BillAsShown *shown, QString *error)
+bool samePatient(const QString &billName, const QString &billAge, const QString &savedName,
+                 const QString &savedAge)
 {
-    const auto bill = findBillOfSavedReport(refNo, date, savedName, error);
-    if (!bill || !error->isEmpty())
-        return std::nullopt;
-    const auto now = testBillAsItStands(bill->billNo, testCode, error);
-    // A bill that still bills the test is the load's own to find.
-    if (!now || !now->items.empty())
-        return std::nullopt;
-    // The bill as the report was made on it: its header as it stands, its
-    // line of the test (keyed as the bill keys a test's line) still there.
-    *shown = *now;
-    const QString code = testCode.trimmed();
-    shown->items.push_back({code + QLatin1Char('/') + code, code, testName.trimmed()});
-    return bill;
+    return billName.trimmed().compare(savedName.trimmed(), Qt::CaseInsensitive) == 0
+           && (savedAge.trimmed().isEmpty() || billAge.trimmed() == savedAge.trimmed());
+}
+
+HeldBill billOfVisit(qint64 refNo, const QDate &date, const QString &testCode, const QString &testName,
+                     const SavedReportBill *saved, const QDate &handedDay, QString *error)
+{
+    HeldBill held;
+    std::optional<BillLine> line;
+    bool billsTest = false;   // `line` is the bill's line of the test
+    if (saved && saved->keptBillId > 0) {
+        // The bill the report was saved for, by its identity.
+        held.keptBillId = saved->keptBillId;
+        line = findBillLineOfBill(saved->keptBillId, refNo, testCode, error);
+        billsTest = line.has_value();
+        if (!line && error->isEmpty())
+            line = anyLineOfBill(saved->keptBillId, error);
+    } else if (saved) {
+        // Saved before reports kept their bill: only a bill of its own patient.
+        for (const QString &code : {testCode, QString()}) {
+            for (const BillLine &l : billLinesOfPatient(refNo, date, saved->name, code, error))
+                if (!line && saved->isPatient && saved->isPatient(l))
+                    line = l;
+            billsTest = line && !code.isEmpty();
+            if (line || !error->isEmpty())
+                break;
+        }
+    } else {
+        line = findBillLine(refNo, testCode, date, error);
+        billsTest = line.has_value();
+    }
+    if (!error->isEmpty())
+        return {};
+    if (!line)
+        return held;
+    // A visit handed over with its day: only that visit, never another one
+    // its reference had on another day.
+    if (handedDay.isValid() && line->billDate != handedDay)
+        return {};
+    const auto now = testBillAsItStands(line->billNo, testCode, error);
+    if (!now)
+        return {};
+    held.shown = *now;
+    if (!billsTest && held.shown.items.empty()) {
+        // The bill as the report was made on it: its header as it stands, its
+        // line of the test (keyed as the bill keys a test's line) still there.
+        const QString code = testCode.trimmed();
+        held.shown.items.push_back({code + QLatin1Char('/') + code, code, testName.trimmed()});
+        held.testDropped = true;
+    }
+    held.keptBillId = line->billId;
+    held.line = line;
+    return held;
 }
 
 results::BillHeader headerToShow(const results::BillHeader &bill, const std::optional<results::BillHeader> &saved)

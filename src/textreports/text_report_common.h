@@ -2,6 +2,7 @@
 // Pieces the descriptive, histopathology and blood report screens share.
 
 #include "results/visit_bill.h"
+#include "textreports/descriptive_report.h"
 
 #include <QDate>
 #include <QFont>
@@ -43,8 +44,11 @@ public:
     // its DSALE row, which a new number keeps (0: none).
     // `shown`: the bill's header and the screen's test lines as the load read
     // them, which a save or a print asks the bill as it stands against.
+    // `keptBillId`: the identity of the bill the report was made for, which
+    // its save keeps with it (the loaded bill's, or the gone bill a saved
+    // report kept; 0: none known).
     void take(const QString &refText, const QString &dateText, qint64 billNo, const QDate &billDay,
-              qint64 billId = 0, const results::BillAsShown &shown = {});
+              qint64 billId = 0, const results::BillAsShown &shown = {}, qint64 keptBillId = 0);
     void clear();
     bool loaded() const { return m_loaded; }
     // True when the boxes show this visit's reference and date.
@@ -53,6 +57,7 @@ public:
     QDate billDay() const { return m_billDay; }
     QString refText() const { return m_ref; }
     qint64 billId() const { return m_billId; }
+    qint64 keptBillId() const { return m_keptBillId; }
     const results::BillAsShown &shown() const { return m_shown; }
     // The loaded visit's bill found again by its identity: its number and
     // day as they stand now (another counter may have given it new ones),
@@ -69,6 +74,7 @@ private:
     qint64 m_billNo = 0;
     QDate m_billDay;
     qint64 m_billId = 0;
+    qint64 m_keptBillId = 0;
     results::BillAsShown m_shown;
     bool m_loaded = false;
     bool m_testDropped = false;
@@ -90,17 +96,53 @@ enum class VisitRoad { Typed, HandedOver, ReportList };
 // without its test opens empty, with nothing told.
 bool visitFound(bool billLine, bool savedReport, VisitRoad road);
 
-struct BillLine;
+// What a text screen's load knows of the report saved for the visit: the
+// bill it keeps (`keptBillId`, 0 for a report saved before reports kept
+// their bill) and, for such a report, its patient: its saved name, and
+// whether a bill line names that patient as the report shows him (name and
+// age).
+struct SavedReportBill {
+    qint64 keptBillId = 0;
+    QString name;
+    std::function<bool(const BillLine &)> isPatient;
+};
 
-// A saved report reopened from the report list that no bill line of its test
-// (`testCode`, named `testName`) carries: the bill it was made on
-// (findBillOfSavedReport), read as it stands, and in `shown` that bill as
-// the report knew it, carrying the test, so that every save, print and
-// preview asks it and is refused (TESTS REMOVED). Nothing when no such bill
-// stands: the report, its bill gone altogether, is its own.
-std::optional<BillLine> billThatDroppedTest(qint64 refNo, const QDate &date, const QString &savedName,
-                                            const QString &testCode, const QString &testName,
-                                            results::BillAsShown *shown, QString *error);
+// Whether a bill's patient (`billName`, `billAge` as the screen shows them)
+// is the one a saved report names: the same name, blanks at its ends and
+// case aside, and the same age unless the report's was saved blank.
+bool samePatient(const QString &billName, const QString &billAge, const QString &savedName,
+                 const QString &savedAge);
+
+// The bill a text screen holds a visit under.
+struct HeldBill {
+    // The bill as it stands (its line of the test, or another of its lines
+    // when it dropped the test); none when there is none to hold: a saved
+    // report's bill gone altogether, or no visit.
+    std::optional<BillLine> line;
+    results::BillAsShown shown;   // the bill as the load takes it, the test's line in it
+    bool testDropped = false;     // the bill stands but no longer bills the test
+    qint64 keptBillId = 0;        // the bill the report keeps with its next save
+};
+
+// The one owner of the choice of a text screen's bill (`testCode`, named
+// `testName`, under reference `refNo`, the reporting date `date`):
+// - a saved report that keeps its bill (`saved->keptBillId`) is held under
+//   that very bill, read by its identity as it stands, whatever it is called
+//   or dated now and whatever else its reference names; its bill gone
+//   altogether, under none (the report is its own);
+// - a report saved before reports kept their bill, under the newest bill of
+//   its reference on or before its date that names its own patient
+//   (`saved->isPatient`; one billing the test first), never another
+//   patient's; under none when there is none;
+// - no report saved: the bill line of the test on the reference, of the
+//   date or the newest before it (findBillLine).
+// A bill that no longer bills the test is held with the test's line as the
+// report knew it (`testDropped`), so that every save, print and preview asks
+// it and is refused (TESTS REMOVED). A visit handed over with its day
+// (`handedDay`) is only that day's: another bill is none. `error` set when a
+// read failed.
+HeldBill billOfVisit(qint64 refNo, const QDate &date, const QString &testCode, const QString &testName,
+                     const SavedReportBill *saved, const QDate &handedDay, QString *error);
 
 // Leaving the reference box again on the visit loaded (`refText`, number
 // `refNo`): its own bill, found by its identity, is taken as it stands now

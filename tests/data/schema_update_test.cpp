@@ -83,6 +83,45 @@ TEST_F(SchemaUpdate, OlderFolderGainsWhatWasAddedOnOpen)
     EXPECT_EQ(objects(app), now);
 }
 
+// A file whose saved reports were kept before reports kept their bill gains
+// the column as it is opened, its reports as they were (keeping no bill).
+TEST_F(SchemaUpdate, OlderReportsGainTheirBillColumnOnOpen)
+{
+    for (const char *sql :
+         {"DROP TABLE PERH_DT", "DROP TABLE PERG_DT",
+          "CREATE TABLE PERH_DT (REF_NO INTEGER, REC_DT TEXT, P_NAME TEXT, SPECI TEXT, INV TEXT, DR_NAME TEXT, "
+          "TEST_V TEXT, S_CODE INTEGER, PAD TEXT, DR_LIST_NAME TEXT, L_AGE TEXT, USER_NAME TEXT, USER_PASS TEXT, "
+          "USER_TYPE TEXT, S_TIME TEXT)",
+          "CREATE TABLE PERG_DT (REF_NO INTEGER, REC_DT TEXT, P_NAME TEXT, SPECI TEXT, INV TEXT, DR_NAME TEXT, "
+          "TEST_V TEXT, S_CODE INTEGER, PAD TEXT, DR_PICK TEXT, TEST_NAME TEXT, AGE TEXT, S_NAME TEXT, L_AGE TEXT, "
+          "S_TYPE TEXT)",
+          "INSERT INTO PERH_DT (REF_NO, REC_DT, P_NAME, TEST_V, S_CODE, PAD) VALUES (4, '2026-12-01', 'RAM', "
+          "'LUMP', 1, 'HISTOPATH')",
+          "INSERT INTO PERG_DT (REF_NO, REC_DT, P_NAME, TEST_V, S_CODE, PAD) VALUES (4, '2026-12-01', 'RAM', "
+          "'CYST', 1, 'FNAC')"}) {
+        QString error;
+        ASSERT_TRUE(db::exec(db::File::App, sql, {}, &error)) << sql << ": " << error.toStdString();
+    }
+    db::closeAll();
+    db::setAppFolder(folder());
+    const QString app = db::appDatabasePath();
+    ASSERT_EQ(rowsInFile(app, "SELECT COUNT(*) FROM pragma_table_info('PERG_DT') WHERE name = 'BILL_ID'"),
+              QStringList{"0"});
+
+    QString error;
+    ASSERT_TRUE(db::conn(db::File::App, &error).isOpen()) << error.toStdString();
+    for (const char *table : {"PERG_DT", "PERH_DT", "TEMPH_DT", "TEMP_PERG_DT"})
+        EXPECT_EQ(rowsInFile(app, QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid DESC LIMIT 1")
+                                      .arg(QLatin1String(table))),
+                  QStringList{"BILL_ID"})
+            << table;
+    EXPECT_EQ(rowsInFile(app, "SELECT P_NAME || '|' || TEST_V || '|' || IFNULL(BILL_ID, 'none') FROM PERH_DT"),
+              QStringList{"RAM|LUMP|none"});
+    EXPECT_EQ(rowsInFile(app, "SELECT P_NAME || '|' || TEST_V || '|' || IFNULL(BILL_ID, 'none') FROM PERG_DT"),
+              QStringList{"RAM|CYST|none"});
+    EXPECT_TRUE(objects(app).contains("PERG_DT_BILL_ID"));
+}
+
 // Opening an up-to-date file writes nothing to it (so that a file or folder
 // that cannot be written still opens): its change counter stays.
 TEST_F(SchemaUpdate, UpToDateFilesAreOnlyRead)

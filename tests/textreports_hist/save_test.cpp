@@ -53,7 +53,7 @@ TEST_F(HistSave, ColumnsInOrderWithQuotes)
     const auto rows = stored("SELECT * FROM PERH_DT");
     ASSERT_EQ(rows.size(), 1u);
     const db::Row &r = rows[0];
-    ASSERT_EQ(r.size(), 15u);
+    ASSERT_EQ(r.size(), 16u);
     EXPECT_EQ(r[0].toLongLong(), 7);
     EXPECT_EQ(r[1].toString(), "2026-03-07");
     EXPECT_EQ(r[2].toString(), "MEERA D'SOUZA");
@@ -69,6 +69,7 @@ TEST_F(HistSave, ColumnsInOrderWithQuotes)
     EXPECT_EQ(r[12].toString(), "");   // the password is never stored
     EXPECT_EQ(r[13].toString(), "SADM");
     EXPECT_EQ(r[14].toString(), "10:00:00");
+    EXPECT_TRUE(r[15].isNull());   // made on no bill: it keeps none
 }
 
 TEST_F(HistSave, SameReferenceOnTwoDatesKeepsBothAndResaveReplaces)

@@ -1,0 +1,503 @@
+// A saved descriptive or histopathology report is held under the bill it was
+// saved for, whatever the desk did to that bill and whatever other visits its
+// reference names since: reopened from the report list days later, every act
+// asks that very bill as it stands.
+#include "support/visit_counters.h"
+
+#include "billing/bill_edit.h"
+#include "billing/bill_grid.h"
+#include "billing/bill_modify.h"
+#include "common/printers.h"
+#include "layouts/output.h"
+#include "layouts/report_preview.h"
+#include "support/bill_by_keys.h"
+#include "support/print_dialog.h"
+#include "support/render_pdf.h"
+#include "support/report_visits.h"
+#include "textreports/descriptive_screen.h"
+#include "textreports/hist_screen.h"
+#include "textreports/report_list.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+namespace {
+
+enum class Kind { Descriptive, Hist };
+enum class Act { Save, Print, Preview, PreviewsPrint };
+// What the desk did to the report's bill after the report was saved.
+enum class Change { None, Renamed, Replaced, RenamedReplaced, Removed, Cancelled, Deleted };
+// Another visit of the report's reference.
+enum class Other {
+    None,
+    OlderBillOfTheTest,       // another patient's bill of the test, the day before the report's bill
+    SameNameOtherDay,         // another patient of the same name, E.S.R. the day before
+    ReferenceReusedNextDay    // the report's bill and report yesterday, another patient's bill of the test today
+};
+enum class Expect { Usual, Dropped, Cancelled, Gone };
+
+struct Case {
+    const char *what;
+    bool dayAfter;   // the report saved the day after its bill
+    Change change;
+    Other other;
+    Expect expect;
+    bool legacy = false;   // saved before reports kept their bill
+};
+
+const Case CASES[] = {
+    {"same day, kept", false, Change::None, Other::None, Expect::Usual},
+    {"day after, kept", true, Change::None, Other::None, Expect::Usual},
+    {"day after, renamed, kept", true, Change::Renamed, Other::None, Expect::Usual},
+    {"same day, replaced", false, Change::Replaced, Other::None, Expect::Dropped},
+    {"day after, renamed, replaced", true, Change::RenamedReplaced, Other::None, Expect::Dropped},
+    {"same day, removed", false, Change::Removed, Other::None, Expect::Dropped},
+    {"day after, removed", true, Change::Removed, Other::None, Expect::Dropped},
+    {"same day, cancelled", false, Change::Cancelled, Other::None, Expect::Cancelled},
+    {"day after, cancelled", true, Change::Cancelled, Other::None, Expect::Cancelled},
+    {"same day, deleted", false, Change::Deleted, Other::None, Expect::Gone},
+    {"another patient's older bill of the test, kept", false, Change::None, Other::OlderBillOfTheTest,
+     Expect::Usual},
+    {"another patient's older bill of the test, replaced", false, Change::Replaced, Other::OlderBillOfTheTest,
+     Expect::Dropped},
+    {"another patient's older bill of the test, day after, replaced", true, Change::Replaced,
+     Other::OlderBillOfTheTest, Expect::Dropped},
+    {"another patient of the same name the day before, day after, deleted", true, Change::Deleted,
+     Other::SameNameOtherDay, Expect::Gone},
+    {"reference reused next day, kept", false, Change::None, Other::ReferenceReusedNextDay, Expect::Usual},
+    {"reference reused next day, replaced", false, Change::Replaced, Other::ReferenceReusedNextDay,
+     Expect::Dropped},
+    // Saved before reports kept their bill: read by the reference and date,
+    // but only under a bill of its own patient.
+    {"older report, another patient's older bill of the test, kept", false, Change::None,
+     Other::OlderBillOfTheTest, Expect::Usual, true},
+    {"older report, another patient's older bill of the test, replaced", false, Change::Replaced,
+     Other::OlderBillOfTheTest, Expect::Dropped, true},
+    {"older report, another patient of the same name the day before, day after, deleted", true, Change::Deleted,
+     Other::SameNameOtherDay, Expect::Gone, true},
+};
+
+const QString NAME = "RENAME QWZ";
+const QString RENAMED = "RENAMED QWZ";
+
+class KeptBill : public VisitCounters {
+protected:
+    void SetUp() override
+    {
+        VisitCounters::SetUp();
+        if (HasFatalFailure())
+            return;
+        printReportsStraight();
+    }
+    void TearDown() override
+    {
+        printers::useFixedPrinters(std::nullopt);
+        VisitCounters::TearDown();
+    }
+
+    static QString iso(const QDate &d) { return d.toString("yyyy-MM-dd"); }
+    static QString shown(const QDate &d) { return d.toString("dd/MM/yyyy"); }
+
+    // The bill of `ref` dated `from` dated `to` instead (its lines, header and collections).
+    static void moveBill(const QString &ref, const QDate &from, const QDate &to)
+    {
+        for (const char *sql : {"UPDATE SALES SET BILL_DT = ? WHERE DREF = ? AND BILL_DT = ?",
+                                "UPDATE DSALE SET BILL_DT = ? WHERE DREF = ? AND BILL_DT = ?",
+                                "UPDATE RECEIVE SET BL_DT = ? WHERE DREF = ? AND BL_DT = ?"}) {
+            QString error;
+            ASSERT_TRUE(db::exec(db::File::Data, sql, {iso(to), ref, iso(from)}, &error)) << error.toStdString();
+        }
+    }
+
+    // The bill of `ref` on `day` changed on bill modify and saved by the desk.
+    void modifyOn(const QString &ref, const QDate &day, const std::function<void(FRMBILLE *)> &change)
+    {
+        auto *m = openScreen<FRMBILLE>();
+        findBill(m, ref, shown(day));
+        ASSERT_TRUE(m->hasBill());
+        change(m);
+        printBy([m] { m->Command3->click(); }, true);
+        ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        m->closeScreen();
+        flushEvents();
+    }
+
+    // Enter on column 1 of the report list's report row of `kind` under
+    // `ref`, the list searched by `key` (TXTREF, TXTKOT or TXTN) holding `text`.
+    void reopenFromList(QLineEdit *FRMRPL::*key, const QString &text, const QString &ref, const QString &kind)
+    {
+        FRMRPL *list = openScreen<FRMRPL>();
+        QLineEdit *box = list->*key;
+        box->setFocus();
+        typeText(box, text);
+        pressEnter(box);
+        flushEvents();
+        listSaid = responder.messages;
+        responder.messages.clear();
+        int row = 0;
+        bool reports = false;
+        for (int r = 1; r < list->MF3->rows() && row == 0; ++r) {
+            if (list->MF3->textMatrix(r, 3) == textreports::REPORT_DETAILS)
+                reports = true;
+            else if (reports && list->MF3->textMatrix(r, 4) == kind
+                     && list->MF3->textMatrix(r, 1).trimmed() == ref)
+                row = r;
+        }
+        ASSERT_GT(row, 0) << "no report row of " << kind.toStdString();
+        list->MF3->setFocus();
+        list->MF3->setCurrentCell(row, 1);
+        pressEnter(list->MF3);
+        flushEvents();
+    }
+
+    int printedPages() const { return int(rpt::printedPdfFiles().size()); }
+    QString lastPrinted() const
+    {
+        const QStringList files = rpt::printedPdfFiles();
+        return files.isEmpty() ? QString() : pdfText(files.last());
+    }
+    // The stored rows of the report of `ref` in `table`: name and line.
+    static QStringList storedReport(const QString &table, const QString &ref)
+    {
+        return storedRows(QStringLiteral("SELECT P_NAME || '|' || TEST_V FROM %1 WHERE REF_NO = %2 ORDER BY S_CODE")
+                              .arg(table, QString::number(ref.toLongLong())));
+    }
+
+    void runTable(Kind k);
+    // The report saved on today's bill, then (with `dropped`, after bill
+    // modify replaced its test) the bill given another reference, number or day.
+    enum class Move { Reference, Number, Day };
+    void followBill(Kind k, Move move, bool dropped, const QString &newRef, const QString &newNumber);
+
+    QStringList listSaid;   // what the report list's search said
+};
+
+void KeptBill::runTable(Kind k)
+{
+    const bool hist = k == Kind::Hist;
+    const QString test = hist ? "HISTOPATH" : "FNAC";
+    const QString table = hist ? "PERH_DT" : "PERG_DT";
+    const QString word = hist ? "NO GRANULOMA" : "REACTIVE";
+    const QDate today = QDate::currentDate();
+    for (const Case &c : CASES)
+        for (Act a : {Act::Save, Act::Print, Act::Preview, Act::PreviewsPrint}) {
+            SCOPED_TRACE(testing::Message() << (hist ? "histopathology: " : "descriptive: ") << c.what << ", act "
+                                            << int(a));
+            responder.clear();
+            const QDate billDay = c.dayAfter || c.other == Other::ReferenceReusedNextDay ? today.addDays(-1) : today;
+            // The other patient billed first under the reference, the day
+            // before the report's bill.
+            QString ref;
+            if (c.other == Other::OlderBillOfTheTest || c.other == Other::SameNameOtherDay) {
+                const bool sameName = c.other == Other::SameNameOtherDay;
+                ref = billByKeys(responder, {"Mr. ", sameName ? NAME : "RAMESH QWZ", sameName ? "30" : "61", "Yrs./M",
+                                             {}, {}, "GENERAL", {sameName ? "E.S.R." : test}});
+                ASSERT_NO_FATAL_FAILURE(moveBill(ref, today, billDay.addDays(-1)));
+            }
+            KeyedBill own{"Mr. ", NAME, "45", "Yrs./M", {}, {}, "GENERAL", {"HAEMOGLOBIN", test}};
+            own.ref = ref;
+            ref = billByKeys(responder, own);
+            const qint64 ownId = count("SELECT rowid FROM DSALE WHERE DREF = ? AND BILL_DT = ?", {ref, iso(today)});
+            ASSERT_GT(ownId, 0);
+            // The report saved today on the bill as it was.
+            if (hist) {
+                ASSERT_NO_FATAL_FAILURE(saveHistopathology(ref, "Lump for 2 months"));
+            } else {
+                FRMGN *d = openAndLoad<FRMGN>(test, ref);
+                typeCell(d->MF3, 1, 2, "BENIGN CYST");
+                ASSERT_TRUE(d->saveReport(true)) << responder.messages.join('|').toStdString();
+            }
+            closeScreens();
+            flushEvents();
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ?").arg(table), {ref.toLongLong()}),
+                      count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BILL_ID = ?").arg(table), {ownId}));
+            if (c.legacy)
+                ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("UPDATE %1 SET BILL_ID = NULL").arg(table)));
+            if (billDay != today)
+                ASSERT_NO_FATAL_FAILURE(moveBill(ref, today, billDay));
+            if (c.other == Other::ReferenceReusedNextDay) {
+                ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("UPDATE %1 SET REC_DT = ? WHERE REF_NO = ?").arg(table),
+                                     {iso(billDay), ref.toLongLong()}));
+                KeyedBill next{"Mr. ", "VIJAY QWZ", "40", "Yrs./M", {}, {}, "GENERAL", {test}};
+                next.ref = ref;
+                ASSERT_EQ(billByKeys(responder, next), ref);
+            }
+            switch (c.change) {
+            case Change::None: break;
+            case Change::Renamed:
+            case Change::Replaced:
+            case Change::RenamedReplaced:
+            case Change::Removed:
+                ASSERT_NO_FATAL_FAILURE(modifyOn(ref, billDay, [&](FRMBILLE *m) {
+                    if (c.change == Change::Renamed || c.change == Change::RenamedReplaced)
+                        m->txtname->setText(RENAMED);
+                    if (c.change != Change::Renamed)
+                        replaceLine(m, test, c.change == Change::Removed ? QString() : "E.S.R.");
+                }));
+                break;
+            case Change::Cancelled:
+                ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET RPT_REM = 'CANCELLED' WHERE rowid IN "
+                                                     "(SELECT s.rowid FROM SALES s, DSALE d WHERE d.rowid = ? AND "
+                                                     "s.BILL_NO = d.BILL_NO)",
+                                     {ownId}));
+                break;
+            case Change::Deleted:
+                ASSERT_TRUE(db::exec(db::File::Data,
+                                     "DELETE FROM SALES WHERE BILL_NO = (SELECT BILL_NO FROM DSALE WHERE rowid = ?)",
+                                     {ownId}));
+                ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM DSALE WHERE rowid = ?", {ownId}));
+                break;
+            }
+            const QStringList saved = storedReport(table, ref);
+            ASSERT_FALSE(saved.isEmpty());
+
+            // Reached by reference, bill number and name in turn (a bill
+            // gone has no number to search).
+            const qint64 billNo = count("SELECT BILL_NO FROM DSALE WHERE rowid = ?", {ownId});
+            const int road = int(a) % 3;
+            const bool renamed = c.change == Change::Renamed;
+            responder.clear();
+            if (renamed)
+                responder.answer({true});   // the bill's name as it stands
+            if (road == 1 && billNo > 0)
+                reopenFromList(&FRMRPL::TXTKOT, QString::number(billNo), ref, test);
+            else if (road == 2)
+                reopenFromList(&FRMRPL::TXTN, NAME.toLower(), ref, test);
+            else
+                reopenFromList(&FRMRPL::TXTREF, ref, ref, test);
+            FRMGN *d = screens().find<FRMGN>();
+            FRMHIST *h = screens().find<FRMHIST>();
+            Screen *screen = hist ? static_cast<Screen *>(h) : d;
+            EXPECT_NE(screen, nullptr);
+            if (!screen) {   // told above; the next case
+                closeScreens();
+                flushEvents();
+                continue;
+            }
+            // Held under its own bill: never another visit's patient.
+            const QString patient = renamed ? RENAMED : NAME;
+            EXPECT_EQ(hist ? h->txtname->text() : d->txtname->text(), patient);
+            EXPECT_EQ(hist ? h->txtage->text() : d->txtage->text(), hist ? "45 Yrs./M" : "45");
+            if (renamed)
+                EXPECT_EQ(responder.questions.size(), 1) << responder.questions.join('|').toStdString();
+            else
+                EXPECT_TRUE(responder.questions.isEmpty()) << responder.questions.join('|').toStdString();
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            // A reference whose bills are all gone lists its reports alone.
+            const bool noBill = billNo == 0 && road != 2 && c.other == Other::None;
+            EXPECT_EQ(listSaid, noBill ? QStringList{"Bill No Not Found"} : QStringList{});
+
+            // A word typed, then the act by its key (Space on PRINT, Enter elsewhere).
+            if (hist) {
+                h->Text5->setFocus();
+                h->Text5->selectAll();
+                typeText(h->Text5, word);
+            } else {
+                typeCell(d->MF3, 1, 2, word);
+            }
+            QPushButton *button = a == Act::Save    ? (hist ? h->Command2 : d->Command2)
+                                  : a == Act::Print ? (hist ? h->Command1 : d->Command1)
+                                                    : (hist ? h->Command6 : d->Command6);
+            const QString pdfFolder = rpt::printToPdfFolder();
+            if (a == Act::PreviewsPrint)
+                rpt::setPrintToPdfFolder(QString());   // the preview stays open
+            const int pagesBefore = printedPages();
+            responder.clear();
+            present(screen);
+            button->setFocus();
+            if (a == Act::Print)
+                pressKey(button, Qt::Key_Space);
+            else
+                pressEnter(button);
+            flushEvents();
+            QPointer<rpt::ReportPreview> preview = qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow());
+            QString page;
+            bool printed = false;
+            if (a == Act::PreviewsPrint && preview) {
+                ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+                printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
+                QTemporaryDir out;
+                ASSERT_TRUE(out.isValid());
+                const QString file = out.filePath("report.pdf");
+                const PrintDialogAnswer printing([&](int) { return file; });
+                present(preview.data());
+                preview->findChild<QPushButton *>("PRINT")->click();
+                flushEvents();
+                printed = QFile::exists(file);
+                if (printed)
+                    page = pdfText(file);
+                printers::useFixedPrinters(std::nullopt);
+                preview->close();
+            } else if (a != Act::Save) {
+                printed = printedPages() > pagesBefore;
+                if (printed)
+                    page = lastPrinted();
+            }
+            rpt::setPrintToPdfFolder(pdfFolder);
+
+            const bool stores = a == Act::Save || (hist && a != Act::Print);
+            switch (c.expect) {
+            case Expect::Usual:
+            case Expect::Gone:
+                EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+                if (a == Act::Save) {
+                    EXPECT_TRUE(storedReport(table, ref).join('\n').contains(patient + "|" + word))
+                        << storedReport(table, ref).join('\n').toStdString();
+                    // The report keeps its bill, a gone one too; an older
+                    // report takes its own bill as it is saved again.
+                    if (c.legacy && c.expect == Expect::Gone)
+                        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BILL_ID IS NOT NULL").arg(table)),
+                                  0);
+                    else
+                        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND "
+                                                       "(BILL_ID IS NULL OR BILL_ID <> ?)")
+                                            .arg(table),
+                                        {ref.toLongLong(), ownId}),
+                                  0);
+                } else {
+                    EXPECT_TRUE(printed);
+                    EXPECT_TRUE(page.contains(patient)) << page.toStdString();
+                    EXPECT_TRUE(page.contains(word)) << page.toStdString();
+                }
+                break;
+            case Expect::Dropped: {
+                EXPECT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+                const QString told = responder.messages.value(0);
+                EXPECT_TRUE(told.startsWith(CHANGED + " (TESTS REMOVED: " + test + ")")) << told.toStdString();
+                EXPECT_TRUE(told.contains(stores ? "NOTHING IS SAVED. " : "NOTHING IS PRINTED. ")) << told.toStdString();
+                EXPECT_EQ(storedReport(table, ref), saved);
+                EXPECT_FALSE(printed);
+                break;
+            }
+            case Expect::Cancelled:
+                EXPECT_EQ(responder.messages, QStringList{"THIS BILL IS CANCELLED , YOU CAN NOT PRINT REPORT"});
+                EXPECT_EQ(storedReport(table, ref), saved);
+                EXPECT_FALSE(printed);
+                break;
+            }
+            // Never stored under another patient's name.
+            for (const QString &row : storedReport(table, ref))
+                EXPECT_TRUE(row.startsWith(NAME + "|") || row.startsWith(RENAMED + "|")) << row.toStdString();
+            closeScreens();
+            flushEvents();
+        }
+}
+
+} // namespace
+
+// (the report saved the same day, the day after; the patient renamed or not;
+// the test kept, replaced, removed; the bill cancelled, deleted; another
+// patient's older bill of the reference carrying the test; another patient
+// of the same name on the reference another day; the reference reused the
+// next day) x (SAVE, PRINT, PRINT PREVIEW, the preview's Print), the report
+// reached from the report list by reference, bill number and name: a kept
+// test opens and prints as usual, a dropped one is refused with the tests
+// removed, a cancelled bill with its words, a gone bill prints as saved.
+TEST_F(KeptBill, TheDescriptiveReportIsHeldUnderItsOwnBillOnEveryAct) { runTable(Kind::Descriptive); }
+TEST_F(KeptBill, TheHistopathologyReportIsHeldUnderItsOwnBillOnEveryAct) { runTable(Kind::Hist); }
+
+void KeptBill::followBill(Kind k, Move move, bool dropped, const QString &newRef, const QString &newNumber)
+{
+    const bool hist = k == Kind::Hist;
+    const QString test = hist ? "HISTOPATH" : "FNAC";
+    const QString table = hist ? "PERH_DT" : "PERG_DT";
+    const QDate today = QDate::currentDate();
+    responder.clear();
+    const QString ref = billByKeys(responder, {"Mr. ", NAME, "45", "Yrs./M", {}, {}, "GENERAL", {"HAEMOGLOBIN", test}});
+    const qint64 ownId = count("SELECT rowid FROM DSALE WHERE DREF = ? AND BILL_DT = ?", {ref, iso(today)});
+    if (hist) {
+        ASSERT_NO_FATAL_FAILURE(saveHistopathology(ref, "Lump for 2 months"));
+    } else {
+        FRMGN *d = openAndLoad<FRMGN>(test, ref);
+        typeCell(d->MF3, 1, 2, "BENIGN CYST");
+        ASSERT_TRUE(d->saveReport(true)) << responder.messages.join('|').toStdString();
+    }
+    closeScreens();
+    flushEvents();
+    const int rows = count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ?").arg(table), {ref.toLongLong()});
+    ASSERT_GT(rows, 0);
+    if (dropped)
+        ASSERT_NO_FATAL_FAILURE(modifyOn(ref, today, [&](FRMBILLE *m) { replaceLine(m, test, "E.S.R."); }));
+
+    BillScreen *s = nullptr;
+    if (move == Move::Number) {
+        s = openOnBill<FRMBILLed>(ref);
+    } else {
+        auto *m = openScreen<FRMBILLE>();
+        findBill(m, ref, shown(today));
+        s = m;
+    }
+    ASSERT_TRUE(static_cast<FRMBILLed *>(s)->hasBill());
+    const QDate day = move == Move::Day ? today.addDays(-1) : today;
+    const QString toRef = move == Move::Reference ? newRef : ref;
+    if (move == Move::Number)
+        typeBillNumber(s, newNumber);
+    else if (move == Move::Day)
+        typeNewDay(s, day);
+    else
+        typeNewReference(s, newRef);
+    responder.clear();
+    printBy([s] { s->Command3->click(); }, true);
+    ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    s->closeScreen();
+    flushEvents();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE rowid = ? AND DREF = ? AND BILL_DT = ?", {ownId, toRef, iso(day)}),
+              1);
+
+    // The report went with its bill, keeping it.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND REC_DT = ? AND BILL_ID = ?").arg(table),
+                    {toRef.toLongLong(), iso(day), ownId}),
+              rows);
+    if (toRef != ref)
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ?").arg(table), {ref.toLongLong()}), 0);
+
+    // Reopened from the report list under the bill's reference now: held
+    // under that bill, a kept test printed, a dropped one refused.
+    responder.clear();
+    ASSERT_NO_FATAL_FAILURE(reopenFromList(&FRMRPL::TXTREF, toRef, toRef, test));
+    FRMGN *d = screens().find<FRMGN>();
+    FRMHIST *h = screens().find<FRMHIST>();
+    Screen *screen = hist ? static_cast<Screen *>(h) : d;
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(hist ? h->txtname->text() : d->txtname->text(), NAME);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    QPushButton *print = hist ? h->Command1 : d->Command1;
+    const int pagesBefore = printedPages();
+    present(screen);
+    print->setFocus();
+    pressKey(print, Qt::Key_Space);
+    flushEvents();
+    if (dropped) {
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages.front().startsWith(CHANGED + " (TESTS REMOVED: " + test + ")"))
+            << responder.messages.front().toStdString();
+        EXPECT_EQ(printedPages(), pagesBefore);
+    } else {
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        ASSERT_EQ(printedPages(), pagesBefore + 1);
+        EXPECT_TRUE(lastPrinted().contains(NAME)) << lastPrinted().toStdString();
+    }
+    closeScreens();
+    flushEvents();
+}
+
+// Bill modify (or bill edit, for a number) gives the bill another reference,
+// number or day after its report was saved, its test kept or replaced
+// before: the report goes with the bill, keeping it, and is held under it.
+TEST_F(KeptBill, AReportFollowsItsBillToAnotherReferenceNumberOrDay)
+{
+    int n = 0;
+    for (Kind k : {Kind::Descriptive, Kind::Hist})
+        for (Move m : {Move::Reference, Move::Number, Move::Day})
+            for (bool dropped : {false, true}) {
+                SCOPED_TRACE(testing::Message() << (k == Kind::Hist ? "histopathology" : "descriptive") << ", move "
+                                                << int(m) << (dropped ? ", test replaced first" : ""));
+                ++n;
+                // References and numbers below those given since, so that
+                // none is the next one proposed.
+                followBill(k, m, dropped, QString::number(90 - n), QString::number(900 - n));
+                if (HasFatalFailure())
+                    return;
+            }
+}
