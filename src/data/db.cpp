@@ -306,10 +306,20 @@ bool windowWaiting() { return onWindowThread() && waitsUnderWay() > 0; }
 
 void later(QObject *context, std::function<void()> work)
 {
-    if (!work)
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!work || !app)
         return;
-    putOff().push_back({QPointer<QObject>(context), context != nullptr, std::move(work)});
-    askTurn();
+    // At the loop's next turn, in its place among what else was posted; a
+    // turn inside a wait keeps it until the wait is over.
+    auto step = std::make_shared<PutOff>(PutOff{QPointer<QObject>(context), context != nullptr, std::move(work)});
+    QTimer::singleShot(0, context ? context : app, [step] {
+        if (waitsUnderWay() > 0) {
+            putOff().push_back(std::move(*step));
+            return;
+        }
+        if (!step->hasContext || step->context)
+            step->work();
+    });
 }
 
 namespace {
