@@ -9,6 +9,7 @@
 #include "data/damaged_file.h"
 #include "data/passwords.h"
 #include "data/process_values.h"
+#include "data/settings.h"
 #include "data/user_names.h"
 
 #include <QApplication>
@@ -252,6 +253,14 @@ void frmlogin::holdKeys(bool held)
 void frmlogin::okClicked()
 {
     pv().CONN_OPEN = false;
+    // The session opens on the settings read: a read another counter held
+    // up (its wait ran out or was cancelled) keeps the login where it is.
+    const SettingsReadResult read = loadSettings();
+    if (settingsUnread(read)) {
+        msg(settingsLoadMessage(read) + QLatin1Char('\n') + SESSION_NOT_OPENED);
+        Command1->setFocus();
+        return;
+    }
     showMainMenu();
     closeScreen();
 }

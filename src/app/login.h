@@ -26,6 +26,11 @@ bool loginNameMatches(const QString &typedName, const QString &storedName);
 // True when the trimmed typed password verifies against the stored hash.
 bool loginPasswordMatches(const QString &typedPassword, const QString &storedHash);
 
+// Said after the settings read that OK makes was held up by another
+// counter: the login stays, and OK reads them again.
+inline const QString SESSION_NOT_OPENED =
+    QStringLiteral("NO SESSION IS OPENED ON SETTINGS NOT READ: PRESS OK TO READ THEM AGAIN");
+
 class frmlogin : public Screen {
     Q_OBJECT
 public:

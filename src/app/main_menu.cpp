@@ -120,6 +120,9 @@ void FRMI::formLoad()
     Frame1->hide();
 
     const SettingsReadResult r = loadSettings();
+    m_unread = settingsUnread(r);
+    if (m_unread)
+        return;   // not opened: the reason is told as it goes
     pv().CONN_OPEN = false;
     db::setDataPath(settings().D_DATA_FL);
     Command2->setVisible(reportButtonShown(settings().D_RPT_BTN));

@@ -21,8 +21,10 @@ class FRMI : public Screen {
 public:
     FRMI();
     bool isChildScreen() const override { return true; }
-    // Tells a settings read that failed itself, and is the way on.
-    bool opensUnread() const override { return true; }
+    // Tells a settings read that failed itself, and is the way on; but it
+    // never opens on settings not read at all (a read held up by another
+    // counter before any read of this run).
+    bool opensUnread() const override { return !m_unread; }
     void formLoad() override;
     void formActivate() override;
 
@@ -39,6 +41,7 @@ public:
     void Option2_Click();    // On Plain Paper
 
 private:
+    bool m_unread = false;
     QToolButton *button(const char *name, const QString &label, const QString &picture, int left, int top,
                         int width, int height);
 

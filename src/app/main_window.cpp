@@ -59,6 +59,8 @@ void FRMMAIN::formActivate()
         menu = screens().show<FRMI>();
         if (front && front->isVisible() && front->widget() != menu)
             m_mdi->setActiveSubWindow(front);
+        if (!menu)
+            return;   // not opened: it said why
     }
     if (auto *frame = qobject_cast<QMdiSubWindow *>(menu->parentWidget()))
         frame->move(twips(1), twips(1));

@@ -165,7 +165,7 @@ bool rm::eventFilter(QObject *obj, QEvent *e)
             return false;
         }
         if (e->type() == QEvent::FocusOut) {
-            QTimer::singleShot(0, this, [this] {
+            db::later(this, [this] {
                 if (!m_closing)
                     lookUp();
             });

@@ -260,7 +260,7 @@ QStringList BillScreen::moneyTexts() const
 void BillScreen::refreshMoneyLater()
 {
     const QStringList left = moneyTexts();
-    QTimer::singleShot(0, this, [this, left] {
+    db::later(this, [this, left] {
         if (!m_closing && isVisible() && moneyTexts() == left)
             SUNCAL();
     });
@@ -477,7 +477,7 @@ bool BillScreen::eventFilter(QObject *obj, QEvent *e)
         return false;
     }
     if (e->type() == QEvent::FocusIn) {
-        if (quitButtonFocused(obj, e, Command2, [this] { QTimer::singleShot(0, this, &BillScreen::quitToUtilities); }))
+        if (quitButtonFocused(obj, e, Command2, [this] { db::later(this, [this] { quitToUtilities(); }); }))
             return true;
         if (obj == List4 && List4->count() > 0)
             List4->setCurrentRow(0);
@@ -490,7 +490,7 @@ bool BillScreen::eventFilter(QObject *obj, QEvent *e)
         const bool byOperator = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
                                 || reason == Qt::BacktabFocusReason;
         if (obj == TXTRDT && byOperator && profile.dateLeavesForReference)
-            QTimer::singleShot(0, this, &BillScreen::dateNext);
+            db::later(this, [this] { dateNext(); });
         else if (obj == TXTMDT && byOperator)
             QTimer::singleShot(0, this, [this] { TXTREF->setFocus(); });
         else if (obj == LBLTOT)
@@ -503,12 +503,12 @@ bool BillScreen::eventFilter(QObject *obj, QEvent *e)
         // as it saves, and tells a refusal once.
         else if (obj == TXTREF && byOperator && QApplication::focusWidget() != Command3
                  && QApplication::focusWidget() != Command6)
-            QTimer::singleShot(0, this, [this] {
+            db::later(this, [this] {
                 if (!m_closing)
                     referenceChecked();
             });
         else if (obj == TXTUHID && byOperator && !profile.uhidLoads && profile.uhidChecked)
-            QTimer::singleShot(0, this, [this] { uhidCheck(); });
+            db::later(this, [this] { uhidCheck(); });
     }
     return false;
 }

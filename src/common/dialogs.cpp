@@ -1,5 +1,6 @@
 #include "common/dialogs.h"
 #include "common/progress.h"
+#include "data/db.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -52,6 +53,12 @@ void msg(const QString &text)
 {
     if (g_quiet && g_quiet->quiet())
         return;
+    // Inside the wait of a statement for another counter no box opens: the
+    // statement could not end until it closed. It is shown once the wait is over.
+    if (db::windowWaiting()) {
+        db::later(nullptr, [text] { msg(text); });
+        return;
+    }
     // No message shows under a wait cursor or behind a progress notice.
     ProgressRun::makeWayForMessage();
     if (g_responder) {

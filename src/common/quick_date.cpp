@@ -1,4 +1,5 @@
 #include "common/quick_date.h"
+#include "data/db.h"
 
 #include "common/ui.h"
 #include "common/dialogs.h"
@@ -409,7 +410,7 @@ void QuickDateBox::focusOutEvent(QFocusEvent *e)
     // A button clicked to leave the box runs no command over the date it
     // shows again: its command finds the mark and says the refusal.
     markRefused(box);
-    QTimer::singleShot(0, this, [this, box] {
+    db::later(this, [this, box] {
         if (!takeRefusal(box) || !window()->isVisible())
             return;
         msg(DATE_NOT_CORRECT_MESSAGE);

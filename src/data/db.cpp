@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
+#include <QPointer>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -208,6 +209,122 @@ bool writing(sqlite3 *h)
     return false;
 }
 
+// The waits of the window's thread the loop turns in now, and the work put
+// off until none is under way.
+int &waitsUnderWay()
+{
+    static int depth = 0;
+    return depth;
+}
+
+struct PutOff {
+    QPointer<QObject> context;
+    bool hasContext = false;
+    std::function<void()> work;
+};
+
+std::vector<PutOff> &putOff()
+{
+    static std::vector<PutOff> works;
+    return works;
+}
+
+bool &turnAsked()
+{
+    static bool asked = false;
+    return asked;
+}
+
+void runPutOff();
+
+// At the loop's next turn the work put off runs, unless that turn is
+// inside a wait: the wait's end asks again.
+void askTurn()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (turnAsked() || putOff().empty() || !app)
+        return;
+    turnAsked() = true;
+    QTimer::singleShot(0, app, [] {
+        turnAsked() = false;
+        runPutOff();
+    });
+}
+
+void runPutOff()
+{
+    if (waitsUnderWay() > 0)
+        return;
+    std::vector<PutOff> due;
+    due.swap(putOff());
+    for (PutOff &p : due) {
+        if (p.hasContext && !p.context)
+            continue;
+        p.work();
+    }
+}
+
+// A timer of a window that comes due while the window's thread waits for
+// another counter fires again once the wait is over: what it runs would
+// meet the connections the waiting statement holds.
+class TimersHeld : public QObject {
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (e->type() != QEvent::Timer || waitsUnderWay() == 0 || !qobject_cast<QTimer *>(obj))
+            return false;
+        for (QObject *p = obj->parent(); p; p = p->parent()) {
+            if (p->isWidgetType())
+                return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+WindowWaitTurns::WindowWaitTurns() : m_window(onWindowThread())
+{
+    if (!m_window)
+        return;
+    if (++waitsUnderWay() == 1) {
+        static TimersHeld *held = nullptr;
+        if (!held && QCoreApplication::instance()) {
+            held = new TimersHeld;
+            held->moveToThread(QCoreApplication::instance()->thread());
+            QCoreApplication::instance()->installEventFilter(held);
+        }
+    }
+}
+
+WindowWaitTurns::~WindowWaitTurns()
+{
+    if (m_window && --waitsUnderWay() == 0)
+        askTurn();
+}
+
+bool windowWaiting() { return onWindowThread() && waitsUnderWay() > 0; }
+
+void later(QObject *context, std::function<void()> work)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!work || !app)
+        return;
+    // At the loop's next turn, in its place among what else was posted; a
+    // turn inside a wait keeps it until the wait is over.
+    auto step = std::make_shared<PutOff>(PutOff{QPointer<QObject>(context), context != nullptr, std::move(work)});
+    QTimer::singleShot(0, context ? context : app, [step] {
+        if (waitsUnderWay() > 0) {
+            putOff().push_back(std::move(*step));
+            return;
+        }
+        if (!step->hasContext || step->context)
+            step->work();
+    });
+}
+
+namespace {
+
 int windowBusy(void *arg, int count)
 {
     auto *h = static_cast<sqlite3 *>(arg);
@@ -236,7 +353,11 @@ int windowBusy(void *arg, int count)
     }
     if (w.shown && !w.pumping) {
         w.pumping = true;
-        const bool goes = w.shown(std::min<qint64>(waited, w.limit - 1), w.limit);
+        bool goes = true;
+        {
+            const WindowWaitTurns turns;
+            goes = w.shown(std::min<qint64>(waited, w.limit - 1), w.limit);
+        }
         w.pumping = false;
         if (!goes) {
             w.stopped = writing(h) ? WAIT_STOPPED_TEXT : READ_WAIT_STOPPED_TEXT;

@@ -9,6 +9,7 @@
 //
 // Every statement is prepared with bound values. A file that cannot be opened
 // is reported through the error text; nothing here ends the program.
+#include <QObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -127,6 +128,19 @@ QString writeProblem(File f);
 inline constexpr int BUSY_WAIT_MS = 30000;
 void setBusyWait(int ms);
 int busyWait();
+
+// Whether the window's thread is inside the wait of one of its statements
+// for another counter's lock (or of a read tried in short waits): the loop
+// turns there so the notice paints and answers. What else runs meanwhile
+// leaves the data alone and waits its turn: a timer of a window fires again
+// once the wait is over, work put off by `later` runs after it, and a
+// message given meanwhile is shown after it; nothing a screen shows is
+// dropped for a statement refused there.
+bool windowWaiting();
+// `work` at the next turn of the window's loop outside such a wait (at the
+// loop's next turn when none is under way); not run when `context` (if
+// given) is gone by then. Every deferred step of a screen goes through it.
+void later(QObject *context, std::function<void()> work);
 
 // This program's mark on a database file it has open (a lock on the file
 // "<database>-inuse", released when the program ends however it ends).

@@ -127,7 +127,12 @@ Fault tryWhileHeld(const std::function<Fault()> &attempt, const QString &purpose
             if (!shown)
                 shown = [](qint64, qint64) { return true; };
         }
-        if (!shown(waited.elapsed(), wait)) {
+        bool goes = true;
+        {
+            const WindowWaitTurns turns;
+            goes = shown(waited.elapsed(), wait);
+        }
+        if (!goes) {
             if (stopped)
                 *stopped = true;
             break;   // stopped by the operator: told as held up at once

@@ -72,4 +72,18 @@ WaitStep waitShownFor(const QString &notice);
 // `stopped`, when given, tells whether CANCEL ended the wait.
 Fault tryWhileHeld(const std::function<Fault()> &attempt, const QString &purpose = {}, bool *stopped = nullptr);
 
+// While one lives on the window's thread, the loop turns inside a wait of
+// its statement for another counter (db::windowWaiting()); the last one to
+// go lets the work put off meanwhile run at the loop's next turn.
+class WindowWaitTurns {
+public:
+    WindowWaitTurns();
+    ~WindowWaitTurns();
+    WindowWaitTurns(const WindowWaitTurns &) = delete;
+    WindowWaitTurns &operator=(const WindowWaitTurns &) = delete;
+
+private:
+    bool m_window;
+};
+
 } // namespace db

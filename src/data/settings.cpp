@@ -185,7 +185,23 @@ Settings &settings()
     return s;
 }
 
-void resetSettings() { settings() = Settings(); }
+namespace {
+bool &rowRead()
+{
+    static bool read = false;
+    return read;
+}
+} // namespace
+
+void resetSettings()
+{
+    settings() = Settings();
+    rowRead() = false;
+}
+
+bool settingsRead() { return rowRead(); }
+
+bool settingsUnread(const SettingsReadResult &r) { return db::isBusy(r.error) && !rowRead(); }
 
 const std::vector<SettingColumn> &settingColumns()
 {
@@ -276,7 +292,13 @@ SettingsReadResult readSettingsRow(db::File f, Settings &s)
     return r;
 }
 
-SettingsReadResult loadSettings() { return readSettingsRow(db::File::App, settings()); }
+SettingsReadResult loadSettings()
+{
+    const SettingsReadResult r = readSettingsRow(db::File::App, settings());
+    if (r.rowFound)
+        rowRead() = true;
+    return r;
+}
 
 QString settingsLoadMessage(const SettingsReadResult &r)
 {

@@ -196,6 +196,13 @@ SettingsReadResult readSettingsRow(db::File f, Settings &s);
 // The load of the main menu: the application database's row into settings().
 SettingsReadResult loadSettings();
 
+// Whether settings() holds the row a load of this run read.
+bool settingsRead();
+// A load held up by another counter (its wait ran out or was cancelled)
+// with no row of an earlier load standing: nothing may run on settings(),
+// neither a session nor a screen; it stays where it was and says so.
+bool settingsUnread(const SettingsReadResult &r);
+
 // The single message for a load that failed wholly or in part; empty when the
 // load was clean.
 QString settingsLoadMessage(const SettingsReadResult &r);

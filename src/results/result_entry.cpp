@@ -404,10 +404,10 @@ bool FRMRP::commitEditor(bool tellLater)
             auto tell = [this, why] {
                 msg(why);
                 holdRefusedLine();
-                QTimer::singleShot(0, this, [this] { m_refusalTold = false; });
+                db::later(this, [this] { m_refusalTold = false; });
             };
             if (tellLater)
-                QTimer::singleShot(0, this, tell);   // no message box inside a focus change
+                db::later(this, tell);   // no message box inside a focus change
             else
                 tell();
         }

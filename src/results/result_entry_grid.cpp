@@ -1,6 +1,7 @@
 // The result grid MF3: its keys, the cell editor TEXT2, the trigger rows and
 // the word-list picker hand-over.
 #include "common/text.h"
+#include "data/db.h"
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
 #include "common/ui.h"
@@ -466,7 +467,7 @@ void FRMRP::tellKept(const std::vector<results::KeptLine> &told, bool later)
     }
     const QString text = lines.join(QLatin1Char('\n'));
     if (later)
-        QTimer::singleShot(0, this, [text] { msg(text); });   // no message box inside a focus change
+        db::later(this, [text] { msg(text); });   // no message box inside a focus change
     else
         msg(text);
 }

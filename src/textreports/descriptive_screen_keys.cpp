@@ -1,6 +1,7 @@
 // Keys of the descriptive report screen: header boxes and lists, the day's
 // bill list, the findings grid and its editor, the buttons.
 #include "common/flex_grid.h"
+#include "data/db.h"
 #include "common/patient_header.h"
 #include "common/pick_lists.h"
 #include "common/quick_date.h"
@@ -334,10 +335,10 @@ bool FRMGN::eventFilter(QObject *obj, QEvent *e)
             // The list follows the date; the box the operator went to keeps the focus.
             datamf2();
         } else if (obj == TXTREF && withinScreen) {
-            QMetaObject::invokeMethod(this, [this] {
+            db::later(this, [this] {
                 if (!m_leaving)
                     loadVisit();
-            }, Qt::QueuedConnection);
+            });
         }
     }
     if (e->type() != QEvent::KeyPress)

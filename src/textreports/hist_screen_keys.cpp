@@ -78,10 +78,10 @@ bool FRMHIST::eventFilter(QObject *obj, QEvent *e)
         // Leaving the reference box within the screen loads its visit.
         const auto reason = static_cast<QFocusEvent *>(e)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            QMetaObject::invokeMethod(this, [this] {
+            db::later(this, [this] {
                 if (!m_leaving)
                     loadVisit();
-            }, Qt::QueuedConnection);
+            });
     }
     if (e->type() != QEvent::KeyPress)
         return Screen::eventFilter(obj, e);

@@ -1,4 +1,5 @@
 #include "textreports/text_report_common.h"
+#include "data/db.h"
 
 #include "common/dialogs.h"
 #include "common/quick_date.h"
@@ -344,7 +345,7 @@ bool quitOnFocus(QWidget *screen, QObject *obj, QEvent *e, QObject *quitButton, 
     if (obj != quitButton || e->type() != QEvent::FocusIn)
         return false;
     if (screen->isVisible() && !leaving)
-        QMetaObject::invokeMethod(screen, quit, Qt::QueuedConnection);
+        db::later(screen, quit);
     return true;
 }
 

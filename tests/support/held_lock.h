@@ -2,7 +2,10 @@
 // Another program's lock on a database file, taken through a raw SQLite
 // connection of its own before or while the program works: RESERVED (a
 // counter in the middle of a save, other readers go on) or EXCLUSIVE (a
-// counter committing, a long purge, a stale lock: nobody reads).
+// counter committing, a long purge, a stale lock: nobody reads), or SOLE:
+// the connection keeps its locks (locking_mode EXCLUSIVE) and has written in
+// an exclusive transaction, so nobody reads or writes the file under the
+// rollback journal and the write-ahead log alike.
 #include <QFile>
 #include <QString>
 
@@ -10,12 +13,17 @@
 
 class HeldLock {
 public:
-    enum Kind { Reserved, Exclusive };
+    enum Kind { Reserved, Exclusive, Sole };
     HeldLock(const QString &path, Kind kind)
     {
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr)
             != SQLITE_OK)
             return;
+        if (kind == Sole) {
+            m_held = exec("PRAGMA locking_mode=EXCLUSIVE") && exec("BEGIN EXCLUSIVE")
+                     && exec("CREATE TABLE HELD_BY_ANOTHER_PROGRAM (X)");
+            return;
+        }
         m_held = sqlite3_exec(m_handle, kind == Exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE", nullptr, nullptr,
                               nullptr)
                  == SQLITE_OK;
@@ -36,6 +44,7 @@ public:
     }
 
 private:
+    bool exec(const char *sql) { return sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
     sqlite3 *m_handle = nullptr;
     bool m_held = false;
 };
