@@ -3,6 +3,14 @@
 // connection of its own before or while the program works: RESERVED (a
 // counter in the middle of a save, other readers go on) or EXCLUSIVE (a
 // counter committing, a long purge, a stale lock: nobody reads).
+//
+// A file kept in the write-ahead log lets readers on beside a transaction of
+// any kind: there, nobody reads while another connection holds it in the
+// exclusive locking mode, which it takes only while no other connection has
+// the file open. The program's connections of this thread are closed first;
+// they reopen on their next statement and meet the lock there.
+#include "data/db.h"
+
 #include <QFile>
 #include <QString>
 
@@ -16,6 +24,10 @@ public:
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr)
             != SQLITE_OK)
             return;
+        if (kind == Exclusive && db::keptInLog(path)) {
+            db::closeAll();
+            sqlite3_exec(m_handle, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+        }
         m_held = sqlite3_exec(m_handle, kind == Exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE", nullptr, nullptr,
                               nullptr)
                  == SQLITE_OK;
