@@ -760,6 +760,13 @@ QSqlDatabase conn(File f, QString *error)
     // Alone with the data file: its journal as its place and mark want it.
     if (alone)
         turnJournal(database, wantedJournal(database, network));
+    // The log and its index stay beside a file kept in the log when the
+    // program closes it: it opens again where no new file can be made (a
+    // disk without free entries).
+    if (sqlite3 *h = handleOf(database); h && keptInLog(path)) {
+        int persist = 1;
+        sqlite3_file_control(h, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    }
     adoptAsideHandle(name, handleOf(database));
     return database;
 }
