@@ -338,6 +338,12 @@ CopyOutcome onlineCopy(const QString &from, const QString &to, int waitMs, const
     if (rc != SQLITE_DONE)
         return fail(faultOf(rc), rc,
                     faultOf(rc) == CopyFault::Locked ? lockedMessage(from, waitMs) : QString::fromUtf8(sqlite3_errstr(rc)));
+    // A copy of a file kept in the write-ahead log is one file whole: it
+    // keeps the rollback journal (so it can be carried anywhere and read
+    // there); the program turns a data file put back on its disk again.
+    rc = sqlite3_exec(dst, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(CopyFault::Target, rc, message(dst, rc));
     const int closed = sqlite3_close(dst);
     dst = nullptr;
     sqlite3_close(src);
@@ -361,6 +367,9 @@ public:
         if (sqlite3_open_v2(path.toUtf8().constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             return;
         sqlite3_busy_timeout(m_handle, 0);
+        // In the write-ahead log an exclusive transaction alone lets readers
+        // on: the exclusive locking mode keeps every other connection out.
+        sqlite3_exec(m_handle, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
         const int rc = whileLocked(
             [this] { return sqlite3_exec(m_handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr); }, waitMs, progress);
         m_ok = rc == SQLITE_OK;

@@ -68,9 +68,7 @@ QString storedNetsStatement()
 bool storedNets(const QDate &from, const QDate &to, QHash<qlonglong, qint64> &out, QString *error)
 {
     out.clear();
-    // A few days at a time: another counter's save gets in between.
-    db::RowReader q(db::File::Data, storedNetsStatement(), {db::isoDate(from), db::isoDate(to)},
-                    db::DayPieces{0, from, to, 0});
+    db::RowReader q(db::File::Data, storedNetsStatement(), {db::isoDate(from), db::isoDate(to)});
     while (q.next()) {
         if (!q.isNull(1))
             out.insert(q.whole(0), storedPaise(q.value(1)));

@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
@@ -331,9 +332,13 @@ int windowBusy(void *arg, int count)
     WindowWait &w = windowWait();
     const qint64 now = steadyMs();
     if (count == 0) {
+        // The operator stopped this statement's wait already: a lock SQLite
+        // tries after it (in the write-ahead log, one after another) is not
+        // waited for again.
+        if (!w.stopped.isEmpty())
+            return 0;
         w.since = now;
         w.limit = state().busyWaitMs;
-        w.stopped.clear();
     }
     const qint64 waited = now - w.since;
     if (waited >= w.limit)
@@ -575,7 +580,126 @@ QString cannotWriteText(const QString &path, const QString &consequence)
                                .arg(captionOf(roleOf(path)), QDir::toNativeSeparators(path), consequence);
 }
 
+std::function<bool(const QString &)> &networkShareProbe()
+{
+    static std::function<bool(const QString &)> probe;
+    return probe;
+}
+
+QString logOverNetworkText(const QString &path)
+{
+    return QStringLiteral("THE DATA FILE %1 IS KEPT IN THE WRITE-AHEAD LOG, WHICH ONLY PROGRAMS ON THE COMPUTER WHOSE "
+                          "DISK HOLDS IT MAY USE, AND THIS COMPUTER REACHES IT OVER A NETWORK SHARE: IT IS NOT OPENED "
+                          "AND NOTHING IS CHANGED. ON THE COMPUTER WHOSE DISK HOLDS IT, CLOSE VARNOLAB ON EVERY "
+                          "COUNTER AND RUN  varnolab-initdb --data-shared %2  (IT THEN KEEPS THE ROLLBACK JOURNAL "
+                          "THAT EVERY COUNTER CAN SHARE), THEN START AGAIN")
+        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
+// The journal the data file is to keep: the rollback journal over a network
+// file system or when marked as shared over one, else the log.
+Journal wantedJournal(QSqlDatabase &database, bool network)
+{
+    if (network)
+        return Journal::Rollback;
+    QSqlQuery q(database);
+    const bool marked = q.exec("PRAGMA application_id") && q.next() && q.value(0).toInt() == SHARED_OVER_NETWORK_MARK;
+    return marked ? Journal::Rollback : Journal::Log;
+}
+
+// Turns the connection's file to the journal (nothing when it keeps it
+// already). False when SQLite refused (the file read-only, another
+// connection): it keeps the journal it had.
+bool turnJournal(QSqlDatabase &database, Journal journal)
+{
+    QSqlQuery q(database);
+    const QString now = q.exec("PRAGMA journal_mode") && q.next() ? q.value(0).toString().toLower() : QString();
+    q.finish();
+    const QString wanted = journal == Journal::Log ? QStringLiteral("wal") : QStringLiteral("delete");
+    if (now == wanted)
+        return true;
+    const bool turned = q.exec(QStringLiteral("PRAGMA journal_mode=%1").arg(wanted)) && q.next()
+                        && q.value(0).toString().toLower() == wanted;
+    q.finish();
+    return turned;
+}
+
 } // namespace
+
+bool onNetworkShare(const QString &folder)
+{
+    if (const auto &probe = networkShareProbe())
+        return probe(folder);
+    QStorageInfo where(folder);
+    const QString type = QString::fromLatin1(where.fileSystemType()).toLower();
+    static const QStringList network{QStringLiteral("nfs"),   QStringLiteral("nfs4"),      QStringLiteral("cifs"),
+                                     QStringLiteral("smb"),   QStringLiteral("smbfs"),     QStringLiteral("smb2"),
+                                     QStringLiteral("smb3"),  QStringLiteral("ncpfs"),     QStringLiteral("9p"),
+                                     QStringLiteral("afs"),   QStringLiteral("coda"),      QStringLiteral("ceph"),
+                                     QStringLiteral("glusterfs"), QStringLiteral("lustre"), QStringLiteral("davfs"),
+                                     QStringLiteral("sshfs")};
+    // FUSE mounts (sshfs, a share the desktop opened) count as a network's;
+    // "fuseblk" is a local disk's (NTFS).
+    return network.contains(type) || type.startsWith(QLatin1String("fuse."));
+}
+
+void setNetworkShareProbe(std::function<bool(const QString &folder)> probe) { networkShareProbe() = std::move(probe); }
+
+bool keptInLog(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(20);
+    // The header's write and read versions are 2 in the log.
+    return head.size() == 20 && head.startsWith("SQLite format 3") && head.at(18) == 2 && head.at(19) == 2;
+}
+
+bool setDataJournal(const QString &path, Journal journal, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!QFileInfo::exists(path))
+        return fail(QStringLiteral("DATABASE FILE NOT FOUND: %1").arg(QDir::toNativeSeparators(path)));
+    const bool network = onNetworkShare(QFileInfo(path).absolutePath());
+    if (network && (journal == Journal::Log || keptInLog(path)))
+        return fail(journal == Journal::Log
+                        ? QStringLiteral("THE DATA FILE %1 LIES ON A NETWORK SHARE: IT KEEPS THE ROLLBACK JOURNAL. "
+                                         "RUN THIS ON THE COMPUTER WHOSE DISK HOLDS IT")
+                              .arg(QDir::toNativeSeparators(path))
+                        : logOverNetworkText(path));
+    FileInUse alone(path, true);
+    if (!alone.held())
+        return fail(QStringLiteral("THE DATA FILE %1 IS OPEN IN A PROGRAM (HERE OR ON ANOTHER COUNTER): CLOSE "
+                                   "VARNOLAB ON EVERY COUNTER, THEN TRY AGAIN. NOTHING IS CHANGED")
+                        .arg(QDir::toNativeSeparators(path)));
+    const QString name = QStringLiteral("vl_journal@%1").arg(quintptr(QThread::currentThreadId()));
+    bool done = false;
+    QString why;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", name);
+        database.setDatabaseName(path);
+        if (database.open()) {
+            QSqlQuery q(database);
+            const int mark = journal == Journal::Rollback ? SHARED_OVER_NETWORK_MARK : 0;
+            done = q.exec(QStringLiteral("PRAGMA application_id=%1").arg(mark));
+            q.finish();
+            done = done && turnJournal(database, journal);
+            if (!done)
+                why = q.lastError().isValid() ? errorText(q.lastError()) : QStringLiteral("SQLITE REFUSED THE CHANGE");
+            database.close();
+        } else {
+            why = errorText(database.lastError());
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!done)
+        return fail(QStringLiteral("THE JOURNAL OF %1 COULD NOT BE CHANGED: %2").arg(QDir::toNativeSeparators(path), why));
+    return true;
+}
 
 void setAppFolder(const QString &folder)
 {
@@ -642,20 +766,57 @@ QSqlDatabase conn(File f, QString *error)
         return {};
     }
     database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWait()));
+    // An open begins: no wait of it was stopped yet.
+    if (onWindowThread() && !windowWaitHoldsConnections())
+        windowWait().stopped.clear();
+    // A file in the write-ahead log is never opened over a network file
+    // system: the log's shared memory is of one computer only.
+    const bool network = onNetworkShare(QFileInfo(path).absolutePath());
+    if (network && keptInLog(path)) {
+        lastOpenFault() = Fault::Other;
+        if (error)
+            *error = logOverNetworkText(path);
+        return {};
+    }
+    // The data file's journal is set while no other program has it open.
+    const bool dataFile = f == effectiveFile(File::Data);
+    FileInUse *alone = nullptr;
     // Marked as open by this program, so that a restore elsewhere waits for it.
     {
         QMutexLocker lock(&state().shared);
         if (!state().inUse.contains(path)) {
-            auto *mark = new FileInUse(path);
-            if (mark->refused()) {
-                delete mark;
-                if (error)
-                    *error = QStringLiteral("THE DATA IS BEING RESTORED ON ANOTHER COUNTER: TRY AGAIN WHEN IT IS DONE");
-                return {};
+            if (dataFile && onWindowThread()) {
+                auto *mark = new FileInUse(path, true);
+                if (mark->held())
+                    state().inUse.insert(path, alone = mark);
+                else
+                    delete mark;
             }
-            state().inUse.insert(path, mark);
+            if (!alone) {
+                auto *mark = new FileInUse(path);
+                if (mark->refused()) {
+                    delete mark;
+                    if (error)
+                        *error = QStringLiteral("THE DATA IS BEING RESTORED ON ANOTHER COUNTER: TRY AGAIN WHEN IT IS DONE");
+                    return {};
+                }
+                state().inUse.insert(path, mark);
+            }
         }
     }
+    // Whatever happens below, the mark is shared once the open is over.
+    struct Share {
+        bool alone;
+        QString path;
+        ~Share()
+        {
+            if (!alone)
+                return;
+            QMutexLocker lock(&state().shared);
+            if (FileInUse *mark = state().inUse.value(path))
+                mark->share();
+        }
+    } share{alone != nullptr, path};
     if (!database.open()) {
         releaseInUse(path);
         lastOpenFault() = faultOf(database.lastError().nativeErrorCode().toInt());
@@ -666,11 +827,9 @@ QSqlDatabase conn(File f, QString *error)
     waitWhenBusy(handleOf(database), busyWait());
     QSqlQuery pragma(database);
     pragma.exec("PRAGMA foreign_keys=OFF");
-    // Safe on power loss: FULL with the rollback journal, NORMAL with WAL.
-    const bool wal = pragma.exec("PRAGMA journal_mode") && pragma.next()
-                     && pragma.value(0).toString().compare("wal", Qt::CaseInsensitive) == 0;
-    pragma.finish();
-    pragma.exec(wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+    // A save told done is stored across a power cut, in either journal (in
+    // the log, FULL syncs the log at every commit).
+    pragma.exec("PRAGMA synchronous=FULL");
     pragma.finish();
     savepointDepth().remove(name);
     // A damaged file is named before anything is written to it; a sound one
@@ -719,6 +878,16 @@ QSqlDatabase conn(File f, QString *error)
     if (onWindowThread()) {
         QMutexLocker lock(&state().shared);
         state().upToDate.insert(path);
+    }
+    // Alone with the data file: its journal as its place and mark want it.
+    if (alone)
+        turnJournal(database, wantedJournal(database, network));
+    // The log and its index stay beside a file kept in the log when the
+    // program closes it: it opens again where no new file can be made (a
+    // disk without free entries).
+    if (sqlite3 *h = handleOf(database); h && keptInLog(path)) {
+        int persist = 1;
+        sqlite3_file_control(h, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     }
     adoptAsideHandle(name, handleOf(database));
     return database;
@@ -1066,6 +1235,12 @@ FileInUse::FileInUse(const QString &databasePath, bool exclusive)
             QThread::msleep(100);
     }
     m_refused = true;
+}
+
+void FileInUse::share()
+{
+    if (m_held)
+        ::flock(m_fd, LOCK_SH);
 }
 
 FileInUse::~FileInUse()
@@ -1431,6 +1606,47 @@ void endOpenTransaction(File f)
         forgetAsideHandle(name);
         database.close();
     }
+}
+
+ReadTransaction::ReadTransaction(File f) : m_file(f)
+{
+    QSqlDatabase database = statementConnection(f, &m_error);
+    sqlite3 *h = handleOf(database);
+    if (!h) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("THE DATABASE IS NOT OPEN");
+        return;
+    }
+    m_ok = true;
+    // A transaction open already reads one state: it holds.
+    if (!sqlite3_get_autocommit(h))
+        return;
+    // The read begins with the first statement after it; a save made inside
+    // it would be a savepoint of it.
+    if (!execRaw(h, "BEGIN", &m_error)) {
+        m_ok = false;
+        return;
+    }
+    savepointDepth()[database.connectionName()] = 1;
+    m_begun = true;
+}
+
+ReadTransaction::~ReadTransaction() { end(); }
+
+void ReadTransaction::end()
+{
+    if (!m_begun)
+        return;
+    m_begun = false;
+    const QString name = connectionName(effectiveFile(m_file));
+    if (!QSqlDatabase::contains(name))
+        return;
+    QSqlDatabase database = QSqlDatabase::database(name, false);
+    sqlite3 *h = handleOf(database);
+    savepointDepth()[name] = 0;
+    // Nothing was written: its end lets go of the state it read.
+    if (h && !sqlite3_get_autocommit(h) && !execRaw(h, "COMMIT", nullptr))
+        endOpenTransaction(m_file);
 }
 
 Aside::Aside() : d(std::make_unique<AsideState>()) { d->busyWaitMs = busyWait(); }

@@ -153,6 +153,8 @@ public:
     FileInUse(const FileInUse &) = delete;
     FileInUse &operator=(const FileInUse &) = delete;
     bool held() const { return m_held; }
+    // An exclusive mark becomes a shared one.
+    void share();
     // Another mark stood in the way.
     bool refused() const { return m_refused; }
 
@@ -226,6 +228,54 @@ public:
 private:
     std::unique_ptr<AsideState> d;
 };
+
+// One state of the data for a long read (a report over a range of days and
+// the look-ups it adds in): every statement of the file's connection from
+// the first after it is made to its end reads the data as it stood at that
+// first statement. Kept in the write-ahead log, another counter's save
+// commits meanwhile beside it; under the rollback journal the save waits
+// for its end, showing its wait. Inside a transaction already open it adds
+// nothing (that one holds). Its end, or its destruction, ends the read.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(File f);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+    bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
+    void end();
+
+private:
+    File m_file;
+    bool m_ok = false;
+    bool m_begun = false;
+    QString m_error;
+};
+
+// The journal of a data file. On this computer's own disk it is kept in the
+// write-ahead log (a long read is a snapshot, a save commits beside it),
+// unless it was marked as shared over a network; such a file, and every
+// file opened over a network file system, keeps the rollback journal (the
+// log needs the shared memory of one computer). A file in the log is never
+// opened over a network file system.
+enum class Journal { Log, Rollback };
+// Whether the folder lies on a network file system (NFS, SMB/CIFS, a FUSE
+// mount such as sshfs or a share opened by the desktop).
+bool onNetworkShare(const QString &folder);
+// For tests: how a folder is told to lie on a network file system (empty:
+// by its mount).
+void setNetworkShareProbe(std::function<bool(const QString &folder)> probe);
+// Whether the file on disk is kept in the write-ahead log (read from its
+// header, without opening it).
+bool keptInLog(const QString &path);
+// Marks the data file as shared over a network (the rollback journal, kept
+// so wherever it is opened) or as used on this computer only (the log), and
+// turns its journal so. Refused while any program has it open, and for the
+// log when the file lies on a network file system. `error` says why.
+bool setDataJournal(const QString &path, Journal journal, QString *error = nullptr);
+// The value of the file's application_id that marks it shared over a network.
+inline constexpr int SHARED_OVER_NETWORK_MARK = 0x564C4E53;
 
 // What a statement of work that was stopped is refused with.
 inline const QString STOPPED_TEXT = QStringLiteral("STOPPED BY THE OPERATOR: NOTHING IS CHANGED");

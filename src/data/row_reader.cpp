@@ -4,11 +4,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <QElapsedTimer>
-
 #include <sqlite3.h>
 
-#include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace db {
@@ -20,22 +18,26 @@ struct RowReader::Impl {
     QSqlQuery query;      // other drivers
     bool native = false;
     bool ok = false;
+    bool stepped = false;
     QString error;
-    // Read in pieces of days: the range, the next piece's first day and its
-    // length in days, the bound values, the values of the once column met
-    // in earlier pieces (sorted) and in this one.
-    File file = File::Data;
-    DayPieces pieces;
-    bool pieced = false;
-    QDate next;
-    qint64 span = 1;
-    QVariantList binds;
-    QElapsedTimer took;
-    std::vector<long long> earlier, current;
-    int count = 1;
 };
 
 namespace {
+
+std::mutex hookMutex;
+std::function<void()> firstRowHook;
+
+// The hook, taken: it runs once.
+void runFirstRowHook()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(hookMutex);
+        hook.swap(firstRowHook);
+    }
+    if (hook)
+        hook();
+}
 
 sqlite3 *sqliteHandle(const QSqlDatabase &database)
 {
@@ -107,70 +109,6 @@ RowReader::RowReader(File f, const QString &sql, const QVariantList &binds) : d(
     d->error = err;
 }
 
-RowReader::RowReader(File f, const QString &sql, const QVariantList &binds, const DayPieces &pieces)
-    : RowReader(f, sql, binds)
-{
-    const int at = pieces.fromBind;
-    if (!d->ok || !d->native || at < 0 || pieces.ranges < 1 || at + 2 * pieces.ranges > binds.size()
-        || !pieces.from.isValid() || !pieces.to.isValid() || pieces.from >= pieces.to)
-        return;
-    d->file = f;
-    d->pieces = pieces;
-    d->pieced = true;
-    d->binds = binds;
-    d->next = pieces.from;
-    d->count = 0;
-    nextPiece();
-}
-
-bool RowReader::nextPiece()
-{
-    if (!d->pieced || d->next > d->pieces.to)
-        return false;
-    sqlite3_stmt *s = d->stmt;
-    if (d->count > 0) {
-        // Ending the statement ends its read: a save waiting for it commits
-        // now, before the next piece can begin.
-        sqlite3_reset(s);
-        const qint64 ms = d->took.elapsed();
-        if (ms < PIECE_MS / 4)
-            d->span = std::min<qint64>(d->span * 2, 366);
-        else
-            d->span = std::max<qint64>(1, d->span * PIECE_MS / ms);
-        if (d->pieces.onceColumn >= 0 && !d->current.empty()) {
-            std::sort(d->current.begin(), d->current.end());
-            const auto mid = d->earlier.insert(d->earlier.end(), d->current.begin(), d->current.end());
-            std::inplace_merge(d->earlier.begin(), mid, d->earlier.end());
-            d->current.clear();
-        }
-        // Work stopped between two pieces reads no more.
-        QString err;
-        if (!statementConnection(d->file, &err).isOpen()) {
-            d->ok = false;
-            d->error = err;
-            return false;
-        }
-    }
-    const QDate first = d->next;
-    const QDate last = std::min(d->pieces.to, first.addDays(d->span - 1));
-    // The first and the last piece keep the range's own bounds; a piece
-    // between ends after every text of its last day.
-    for (int r = 0; r < d->pieces.ranges; ++r) {
-        const int at = d->pieces.fromBind + 2 * r;
-        const QVariant from = first == d->pieces.from ? d->binds.at(at) : QVariant(isoDate(first));
-        const QVariant to = last == d->pieces.to ? d->binds.at(at + 1) : QVariant(isoDate(last) + QChar(0x7f));
-        if (bind(s, at + 1, from) != SQLITE_OK || bind(s, at + 2, to) != SQLITE_OK) {
-            d->ok = false;
-            d->error = faultOf(sqlite3_db_handle(s));
-            return false;
-        }
-    }
-    d->next = last.addDays(1);
-    ++d->count;
-    d->took.start();
-    return true;
-}
-
 RowReader::~RowReader()
 {
     if (d->stmt)
@@ -180,27 +118,13 @@ RowReader::~RowReader()
 bool RowReader::ok() const { return d->ok; }
 QString RowReader::error() const { return d->error; }
 
-bool RowReader::next()
+void setFirstRowHook(std::function<void()> hook)
 {
-    for (;;) {
-        if (!nextRow()) {
-            if (!d->ok || !nextPiece())
-                return false;
-            continue;
-        }
-        const int once = d->pieces.onceColumn;
-        if (!d->pieced || once < 0)
-            return true;
-        const long long v = whole(once);
-        if (std::binary_search(d->earlier.begin(), d->earlier.end(), v))
-            continue;
-        if (d->current.empty() || d->current.back() != v)
-            d->current.push_back(v);
-        return true;
-    }
+    std::lock_guard lock(hookMutex);
+    firstRowHook = std::move(hook);
 }
 
-bool RowReader::nextRow()
+bool RowReader::next()
 {
     if (!d->ok)
         return false;
@@ -214,8 +138,13 @@ bool RowReader::nextRow()
         return false;
     }
     const int rc = sqlite3_step(d->stmt);
-    if (rc == SQLITE_ROW)
+    if (rc == SQLITE_ROW) {
+        if (!d->stepped) {
+            d->stepped = true;
+            runFirstRowHook();
+        }
         return true;
+    }
     if (rc != SQLITE_DONE) {
         d->ok = false;
         d->error = faultOf(sqlite3_db_handle(d->stmt));

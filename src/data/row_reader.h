@@ -3,10 +3,11 @@
 // year of rows step through their statement with a RowReader and take each
 // value in the form they keep. On a SQLite connection the values come from
 // the statement itself; on any other driver through a forward-only query.
+// A long read of a range of days reads inside a db::ReadTransaction, so that
+// all its statements read one state of the data.
 #include "data/db.h"
 
 #include <QByteArrayView>
-#include <QDate>
 #include <QString>
 #include <QStringView>
 #include <QVariantList>
@@ -15,32 +16,14 @@
 
 namespace db {
 
-// A read of a range of days taken in short pieces: in the data file's
-// rollback journal a read under way keeps every other counter's save from
-// its commit, so a long read ends its read every so often (a piece of whole
-// days, about PIECE_MS of stepping) and goes on with the next days, and a
-// save waiting meanwhile gets in between. The statement's range is two of
-// its binds (`fromBind` and the next), as "BILL_DT BETWEEN ? AND ?" (with
-// `ranges` above 1, as many such pairs one after the other, all of the one
-// range); rows of one piece come in the statement's order, pieces in date
-// order.
-// With `onceColumn` set (a bill number) a row whose value was met in an
-// earlier piece is left out: a bill moved to a later day meanwhile is read
-// once.
-struct DayPieces {
-    int fromBind = -1;
-    QDate from, to;
-    int onceColumn = -1;
-    int ranges = 1;
-};
-inline constexpr int PIECE_MS = 60;
+// For tests: run once, on the thread that reads, as the next RowReader has
+// stepped to its first row (another counter's save landing in a long read).
+void setFirstRowHook(std::function<void()> hook);
 
 class RowReader {
 public:
     // Prepares and runs the statement; ok() false with error() when it fails.
     RowReader(File f, const QString &sql, const QVariantList &binds = {});
-    // The same, read in pieces of days (see DayPieces).
-    RowReader(File f, const QString &sql, const QVariantList &binds, const DayPieces &pieces);
     ~RowReader();
     RowReader(const RowReader &) = delete;
     RowReader &operator=(const RowReader &) = delete;
@@ -68,8 +51,6 @@ public:
     long long whole(int col) const;
 
 private:
-    bool nextPiece();
-    bool nextRow();
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -61,11 +61,8 @@ bool collectedByBill(const QDate &from, const QDate &to, BillsOf bills, bool col
     QVariantList binds;
     for (int i = 0; i < (collectedInRange ? 3 : 1); ++i)
         binds << db::isoDate(from) << db::isoDate(to);
-    // A few days of bills at a time (another counter's save gets in
-    // between), each bill's sum once.
-    const db::DayPieces pieces{0, from, to, 0, collectedInRange ? 3 : 1};
     for (const QString &sql : collectedStatements(bills, collectedInRange)) {
-        db::RowReader q(db::File::Data, sql, binds, pieces);
+        db::RowReader q(db::File::Data, sql, binds);
         while (q.next())
             out[q.whole(0)] += std::llround(num::strictNumber(q.value(1)).value_or(0));
         if (!q.ok()) {

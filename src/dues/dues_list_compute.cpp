@@ -101,24 +101,11 @@ bool setMoney(BillMoney &m, const QVariant &gross, const QVariant &net, const QV
     return !gross.isNull() || !net.isNull();
 }
 
-// Rows read a few days at a time put in bill-number order: each piece is in
-// that order already, and rows of one bill keep theirs.
-template <typename Row, typename BillOf>
-void inBillOrder(std::vector<Row> &rows, BillOf billOf)
-{
-    const auto before = [&](const Row &a, const Row &b) { return billOf(a) < billOf(b); };
-    if (!std::is_sorted(rows.begin(), rows.end(), before))
-        std::stable_sort(rows.begin(), rows.end(), before);
-}
-
 bool eachBillSummary(const QDate &from, const QDate &to, const Lookups &lookups,
                      const std::function<void(const BillSummary &)> &take, QString *error)
 {
-    // A few days at a time (another counter's save gets in between), each
-    // bill once, then in bill-number order.
-    db::RowReader q(db::File::Data, QString::fromLatin1(BILL_SUMMARIES), {db::isoDate(from), db::isoDate(to)},
-                    db::DayPieces{0, from, to, 0});
-    std::vector<BillSummary> bills;
+    // In bill-number order, as the statement gives them.
+    db::RowReader q(db::File::Data, QString::fromLatin1(BILL_SUMMARIES), {db::isoDate(from), db::isoDate(to)});
     while (q.next()) {
         BillSummary b;
         b.BILL_NO = q.value(0);
@@ -134,16 +121,13 @@ bool eachBillSummary(const QDate &from, const QDate &to, const Lookups &lookups,
         if (setMoney(b, b.GROSS, b.NET_AMOUNT, q.value(9), q.value(10), b.PAYMENT, lookups.collected.value(billNo)))
             b.DISCOUNT = billing::fromPaise(b.discountHundredths);
         b.cancelled = lookups.cancelled.contains(billNo);
-        bills.push_back(std::move(b));
+        take(b);
     }
     if (!q.ok()) {
         if (error)
             *error = q.error();
         return false;
     }
-    inBillOrder(bills, [](const BillSummary &b) { return b.BILL_NO.toLongLong(); });
-    for (const BillSummary &b : bills)
-        take(b);
     return true;
 }
 
@@ -344,6 +328,8 @@ QString plainText(const QVariant &value)
 bool forEachBillSummary(const QDate &from, const QDate &to, const std::function<void(const BillSummary &)> &take,
                         QString *error)
 {
+    // The cancelled bills, the collections and the bills of one state.
+    db::ReadTransaction one(db::File::Data);
     Lookups lookups;
     return readLookups(from, to, false, lookups, error) && eachBillSummary(from, to, lookups, take, error);
 }
@@ -360,6 +346,9 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
 {
     DuesList list;
     QString error;
+    // The cancelled bills, the collections, the bills and the collection
+    // rows, from the first statement to the last, read one state.
+    db::ReadTransaction one(db::File::Data);
     Lookups lookups;
     if (!readLookups(from, to, true, lookups, &error)) {
         list.error = error;
@@ -372,10 +361,8 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
     // stored; the money from the net and the payment.
     int r = 1;
     {
-        // A few days at a time (another counter's save gets in between),
-        // each bill once, then in bill-number order.
-        db::RowReader q(db::File::Data, QString::fromLatin1(BILL_SUMMARIES), range, db::DayPieces{0, from, to, 0});
-        std::vector<qlonglong> billNos;
+        // In bill-number order, as the statement gives them.
+        db::RowReader q(db::File::Data, QString::fromLatin1(BILL_SUMMARIES), range);
         while (q.next()) {
             DuesListRow row;
             row.kind = Kind::Bill;
@@ -389,23 +376,11 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
                 list.duesExact += row.dueHundredths;
             }
             list.rows.push_back(row);
-            billNos.push_back(billNo);
         }
         if (!q.ok()) {
             list.error = q.error();
             list.rows.clear();
             return list;
-        }
-        if (!std::is_sorted(billNos.begin(), billNos.end())) {
-            std::vector<size_t> order(billNos.size());
-            for (size_t i = 0; i < order.size(); ++i)
-                order[i] = i;
-            inBillOrder(order, [&](size_t i) { return billNos[i]; });
-            std::vector<DuesListRow> rows;
-            rows.reserve(order.size());
-            for (size_t i : order)
-                rows.push_back(list.rows[i]);
-            list.rows.swap(rows);
         }
         for (DuesListRow &row : list.rows)
             row.row = r++;
@@ -419,8 +394,7 @@ DuesList computeDuesList(const QDate &from, const QDate &to)
     // reference, name, gross, discount, net, paid at billing.
     std::vector<Collection> collections;
     for (const char *sql : {RECEIVED_ROWS, DUES_ROWS}) {
-        // A few days at a time: another counter's save gets in between.
-        db::RowReader q(db::File::Data, QString::fromLatin1(sql), range, db::DayPieces{0, from, to});
+        db::RowReader q(db::File::Data, QString::fromLatin1(sql), range);
         while (q.next()) {
             Collection c;
             c.billNo = q.whole(0);

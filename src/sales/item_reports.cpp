@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <QSqlQuery>
 #include <cmath>
+#include <optional>
 
 namespace sales {
 namespace {
@@ -49,6 +50,8 @@ bool itemSummaryRows(const QDate &from, const QDate &to, std::vector<ItemSummary
     rows.clear();
     grandTotal = 0;
     QString err;
+    // The catalogue and what was sold, of one state of the data.
+    db::ReadTransaction one(db::File::Data);
     const QVariant count = db::scalar(db::File::Data, QStringLiteral("SELECT COUNT(*) FROM BNMK"), {}, &err);
     if (!err.isEmpty()) {
         if (error)
@@ -56,8 +59,7 @@ bool itemSummaryRows(const QDate &from, const QDate &to, std::vector<ItemSummary
         return false;
     }
     catalogueEmpty = count.toLongLong() == 0;
-    // What each test sold, read a few days at a time (another counter's save
-    // gets in between); lines of cancelled bills add nothing and are not
+    // What each test sold; lines of cancelled bills add nothing and are not
     // counted. Test names are matched letter case aside, as stored.
     QHash<QString, std::pair<double, double>> sold;
     {
@@ -65,7 +67,7 @@ bool itemSummaryRows(const QDate &from, const QDate &to, std::vector<ItemSummary
                         QStringLiteral("SELECT ITEM, SUM(QTY), SUM(AMOUNT) FROM SALES WHERE BILL_DT BETWEEN ? AND ? "
                                        "AND NOT ") +
                             billing::billCancelledSql() + QStringLiteral(" GROUP BY ITEM"),
-                        {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK}, db::DayPieces{0, from, to});
+                        {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK});
         while (q.next()) {
             if (q.isNull(0))
                 continue;
@@ -130,62 +132,32 @@ bool itemDetailRows(const QDate &from, const QDate &to, const QString &test, std
         binds << test;
     }
     sql += QStringLiteral(" ORDER BY B.TEST_NAME, B.rowid, S.BILL_DT, S.rowid");
-    // The catalogue's order: a test's place by its row.
-    QString err;
-    QHash<qlonglong, int> place;
-    {
-        QSqlQuery q = db::run(db::File::Data, QStringLiteral("SELECT rowid FROM BNMK ORDER BY TEST_NAME, rowid"), {}, &err);
-        if (!q.isActive()) {
-            if (error)
-                *error = err;
-            return false;
-        }
-        while (q.next())
-            place.insert(q.value(0).toLongLong(), int(place.size()));
-    }
-    // The lines, read a few days at a time (another counter's save gets in
-    // between), then put test by test: within a test they stay in date order.
-    struct Sold {
-        int place = 0;
-        ItemDetailRow row;
-    };
-    std::vector<Sold> lines;
-    QHash<int, QString> testOf;   // by place
-    db::RowReader q(db::File::Data, sql, binds, db::DayPieces{1, from, to});
+    // One state of the data, test by test in the catalogue's order and in
+    // date order within a test.
+    db::ReadTransaction one(db::File::Data);
+    db::RowReader q(db::File::Data, sql, binds);
+    const ItemDetailRow dashes{HEADING_DASHES, HEADING_DASHES, NAME_DASHES, NAME_DASHES};
+    std::optional<qlonglong> block;
     while (q.next()) {
-        Sold l;
-        // A test the catalogue took since its order was read comes last.
-        auto at = place.constFind(q.whole(0));
-        if (at == place.constEnd())
-            at = place.insert(q.whole(0), int(place.size()));
-        l.place = *at;
-        if (!testOf.contains(l.place))
-            testOf.insert(l.place, q.text(1));
+        if (block != q.whole(0)) {
+            if (block)
+                rows.push_back(dashes);
+            rows.push_back({QString(), QString(), q.text(1), QString()});
+            rows.push_back(dashes);
+            block = q.whole(0);
+        }
         QString doctor = q.text(5);
         if (q.whole(6) != 0)   // its bill is cancelled
             doctor += QStringLiteral("  ") + CANCELLED_MARK;
-        l.row = {q.text(2), q.text(3), q.text(4), doctor};
-        lines.push_back(std::move(l));
+        rows.push_back({q.text(2), q.text(3), q.text(4), doctor});
     }
     if (!q.ok()) {
         if (error)
             *error = q.error();
+        rows.clear();
         return false;
     }
-    std::stable_sort(lines.begin(), lines.end(), [](const Sold &a, const Sold &b) { return a.place < b.place; });
-    const ItemDetailRow dashes{HEADING_DASHES, HEADING_DASHES, NAME_DASHES, NAME_DASHES};
-    int block = -1;
-    for (Sold &l : lines) {
-        if (l.place != block) {
-            if (block != -1)
-                rows.push_back(dashes);
-            rows.push_back({QString(), QString(), testOf.value(l.place), QString()});
-            rows.push_back(dashes);
-            block = l.place;
-        }
-        rows.push_back(std::move(l.row));
-    }
-    if (block != -1)
+    if (block)
         rows.push_back(dashes);
     return true;
 }

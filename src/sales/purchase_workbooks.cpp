@@ -100,14 +100,14 @@ bool fetchProfitLoss(const QDate &from, const QDate &to, ProfitLoss &out, QStrin
 {
     const QVariantList range{db::isoDate(from), db::isoDate(to)};
     QString err;
-    // The sale of the range, summed a few days at a time (another counter's
-    // save gets in between).
+    // The sale and the purchase of one state of the data.
+    db::ReadTransaction one(db::File::Data);
     double sale = 0;
     {
         db::RowReader q(db::File::Data,
                         QStringLiteral("SELECT SUM(AMOUNT) FROM SALES WHERE BILL_DT BETWEEN ? AND ? AND NOT ") +
                             billing::billCancelledSql(),
-                        range + QVariantList{billing::CANCELLED_MARK}, db::DayPieces{0, from, to});
+                        range + QVariantList{billing::CANCELLED_MARK});
         while (q.next())
             sale += q.number(0);
         if (!q.ok()) {

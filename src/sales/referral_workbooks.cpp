@@ -119,8 +119,7 @@ bool fetchReferralDetails(const LineFilter &f, QHash<qlonglong, std::pair<QStrin
         sql += QStringLiteral(" AND D_SALES_PER = ?");
         binds << *f.salesPerson;
     }
-    // A few days at a time: another counter's save gets in between.
-    db::RowReader q(db::File::Data, sql, binds, db::DayPieces{0, f.from, f.to, 0});
+    db::RowReader q(db::File::Data, sql, binds);
     // A bill's last line (by line number, then as stored) gives them.
     QHash<qlonglong, std::pair<qint64, qint64>> lastLine;
     while (q.next()) {

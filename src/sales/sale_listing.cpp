@@ -130,24 +130,15 @@ void SaleListing::setLines(const std::vector<SaleLine> &lines, const QString &do
     finish(doctorBox);
 }
 
-void SaleListing::putInOrder()
-{
-    // Each piece of days is in order, and a bill in one piece: lines of one
-    // bill and line number keep the order they were read in.
-    const auto before = [](const Line &a, const Line &b) { return std::tie(a.billNo, a.sl) < std::tie(b.billNo, b.sl); };
-    if (!std::is_sorted(m_lines.begin(), m_lines.end(), before))
-        std::stable_sort(m_lines.begin(), m_lines.end(), before);
-}
-
 bool SaleListing::read(const DateRange &range, const QString &doctorBox, QString *error, const ProgressFn &progress)
 {
     clear();
     const std::optional<DoctorMatch> doctor = doctorMatch(doctorBox);
     QVariantList binds;
     const QString sql = listingStatement(range.from, range.to, doctor, &binds);
-    // Read a few days at a time (another counter's save gets in between),
-    // each bill once, then put in bill-number order.
-    db::RowReader q(db::File::Data, sql, binds, db::DayPieces{1, range.from, range.to, 11});
+    // One state of the data, in bill-number order as the statement gives it.
+    db::ReadTransaction one(db::File::Data);
+    db::RowReader q(db::File::Data, sql, binds);
     if (!q.ok()) {
         if (error)
             *error = q.error();
@@ -158,9 +149,6 @@ bool SaleListing::read(const DateRange &range, const QString &doctorBox, QString
     DayProgress days(range, progress);
     constexpr int EVERY = 512;
     int sinceTold = EVERY;
-    // The cut percent is the last line's in the listing's order.
-    std::optional<std::pair<int64_t, int>> lastKey;
-    int lastCper = 0;
     while (q.next()) {
         if (progress && ++sinceTold >= EVERY) {
             sinceTold = 0;
@@ -172,12 +160,6 @@ bool SaleListing::read(const DateRange &range, const QString &doctorBox, QString
         }
         add(q.textView(0), q.textView(1), q.textView(2), int(q.whole(3)), q.textView(4), q.number(5), q.number(6),
             q.isNull(7) ? 0 : toPaise(q.number(7)), q.textView(8), q.whole(10) != 0, int(std::nearbyint(q.number(9))));
-        Line &l = m_lines.back();
-        l.billNo = q.isNull(11) ? std::numeric_limits<int64_t>::min() : q.whole(11);
-        if (!lastKey || *lastKey <= std::pair<int64_t, int>(l.billNo, l.sl)) {
-            lastKey = std::pair<int64_t, int>(l.billNo, l.sl);
-            lastCper = m_lastCper;
-        }
     }
     if (!q.ok()) {
         if (error)
@@ -186,8 +168,6 @@ bool SaleListing::read(const DateRange &range, const QString &doctorBox, QString
         finish(doctorBox);
         return false;
     }
-    putInOrder();
-    m_lastCper = lastCper;
     finish(doctorBox);
     return true;
 }

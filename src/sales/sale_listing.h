@@ -61,9 +61,7 @@ private:
         int32_t rate = 0;
         double qty = 0;
         int64_t amount = 0;   // paise, 0 for a line of a cancelled bill
-        int64_t billNo = 0;   // the order of the listing: bill number, line
     };
-    void putInOrder();
     void clear();
     void add(QStringView dref, QStringView storedDate, QStringView name, int sl, QStringView item, double qty,
              double rate, int64_t amount, QStringView remark, bool cancelled, int cper);

@@ -111,15 +111,6 @@ QString linesStatement(const LineFilter &f, QVariantList *bindsOut)
 
 namespace {
 
-// Lines in date order are read a few days at a time, each bill once
-// (another counter's save gets in between).
-db::DayPieces linePieces(const LineFilter &f)
-{
-    if (f.order != LineFilter::ByBill)
-        return {};
-    return db::DayPieces{1, f.from, f.to, 0};
-}
-
 // A line read; a text equal to the previous line's shares its copy (a
 // bill's header repeats on every line).
 SaleLine readLine(const db::RowReader &q, const SaleLine &prev)
@@ -160,7 +151,7 @@ SaleLine readLine(const db::RowReader &q, const SaleLine &prev)
 bool eachLine(const LineFilter &f, const std::function<void(SaleLine &&)> &take, QString *error)
 {
     QVariantList binds;
-    db::RowReader q(db::File::Data, linesStatement(f, &binds), binds, linePieces(f));
+    db::RowReader q(db::File::Data, linesStatement(f, &binds), binds);
     SaleLine prev;
     while (q.next()) {
         SaleLine l = readLine(q, prev);
@@ -248,7 +239,7 @@ bool eachBillInPlace(const LineFilter &f, const std::function<bool(const Bill &)
                      bool withLines)
 {
     QVariantList binds;
-    db::RowReader q(db::File::Data, linesStatement(f, &binds), binds, linePieces(f));
+    db::RowReader q(db::File::Data, linesStatement(f, &binds), binds);
     Bill b;
     bool open = false;
     size_t lineCount = 0;
@@ -401,9 +392,7 @@ QString receiptsStatement()
 bool fetchReceipts(const QDate &from, const QDate &to, std::vector<Receipt> &out, QString *error)
 {
     out.clear();
-    // A few days at a time: another counter's save gets in between.
-    db::RowReader q(db::File::Data, receiptsStatement(), {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK},
-                    db::DayPieces{0, from, to});
+    db::RowReader q(db::File::Data, receiptsStatement(), {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK});
     while (q.next())
         out.push_back({q.text(0), q.text(1), q.text(2), q.isNull(3) ? 0 : toPaise(q.number(3))});
     if (!q.ok()) {

@@ -333,11 +333,17 @@ void progressEnded(const ProgressFn &progress) { goOn(progress, 1, 1); }
 BookMade makeBook(const BookAside &aside, const ProgressFn &progress,
                   const std::function<BookMade(const ProgressFn &)> &make)
 {
+    // The collections, nets and receipts and then the bills, from the first
+    // statement to the last, read one state of the data.
+    const auto readWhole = [&make](const ProgressFn &told) {
+        db::ReadTransaction one(db::File::Data);
+        return make(told);
+    };
     if (!aside)
-        return make(progress);
+        return readWhole(progress);
     BookMade made;
     // A book the work finished before the stop was taken stands.
-    if (!aside([&](const ProgressFn &told) { made = make(told); }) && made.kind != BookMade::Written)
+    if (!aside([&](const ProgressFn &told) { made = readWhole(told); }) && made.kind != BookMade::Written)
         made = BookMade{};
     return made;
 }

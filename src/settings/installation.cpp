@@ -11,7 +11,11 @@
 
 namespace {
 
-const char USAGE[] = "usage: varnolab-initdb DIR [--user NAME --role ROLE]... [--remove-user NAME]...\n";
+const char USAGE[] = "usage: varnolab-initdb DIR [--user NAME --role ROLE]... [--remove-user NAME]...\n"
+                     "       varnolab-initdb --data-shared FILE   (a data file opened over a network share: "
+                     "the rollback journal)\n"
+                     "       varnolab-initdb --data-local FILE    (a data file used on this computer only: "
+                     "the write-ahead log)\n";
 
 // The variable's value, or a generated password (`generated` set).
 QString passwordFrom(const char *variable, bool *generated, int length = 12)
@@ -114,6 +118,25 @@ bool validRole(const QString &role)
 
 int runInitdb(const QStringList &args, QTextStream &out, QTextStream &err)
 {
+    // The journal of a data file, turned and marked on the computer that
+    // holds it.
+    if (!args.isEmpty() && (args[0] == "--data-shared" || args[0] == "--data-local")) {
+        if (args.size() != 2) {
+            err << USAGE;
+            return 2;
+        }
+        const bool shared = args[0] == "--data-shared";
+        QString why;
+        if (!db::setDataJournal(QFileInfo(args[1]).absoluteFilePath(), shared ? db::Journal::Rollback : db::Journal::Log,
+                                &why)) {
+            err << "varnolab-initdb: " << why << "\n";
+            return 1;
+        }
+        out << QDir::toNativeSeparators(QFileInfo(args[1]).absoluteFilePath())
+            << (shared ? " keeps the rollback journal: counters on other computers may open it over a network share\n"
+                       : " is kept in the write-ahead log: open it on this computer only\n");
+        return 0;
+    }
     QString dir;
     std::vector<NewUser> users;
     QStringList removed;

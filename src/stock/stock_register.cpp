@@ -37,8 +37,8 @@ std::optional<std::vector<BillWiseRow>> billWiseSales(const QDate &from, const Q
     // A bill's discount in rupees comes from its net, its gross and the
     // collection charge by the one money rule: DSALE.DISCOUNT holds the
     // percent when one was typed.
-    // Read a few days at a time (another counter's save gets in between),
-    // each bill once.
+    // One state of the data.
+    db::ReadTransaction one(File::Data);
     db::RowReader q(File::Data,
                     QStringLiteral("SELECT BILL_NO, BILL_DT, NAME, GROSS, NET_AMOUNT, "
                                    "(SELECT s.D_COL_CH FROM SALES s WHERE s.BILL_NO = d.BILL_NO LIMIT 1), "
@@ -47,7 +47,7 @@ std::optional<std::vector<BillWiseRow>> billWiseSales(const QDate &from, const Q
                                    "WHERE BILL_DT >= ? AND BILL_DT <= ? AND NOT ")
                         + billing::billCancelledSql(QStringLiteral("d.BILL_NO"))
                         + QStringLiteral(" ORDER BY BILL_DT, BILL_NO"),
-                    {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK}, db::DayPieces{0, from, to, 0});
+                    {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK});
     const double f = percent / 100.0;
     std::vector<BillWiseRow> out;
     while (q.next()) {

@@ -1,4 +1,5 @@
 // Two counters on one data file: a bill saved while another counter reads.
+#include "support/other_connection.h"
 #include "billing/bill_entry.h"
 #include "billing/bill_grid.h"
 #include "common/flex_grid.h"
@@ -66,6 +67,9 @@ protected:
     {
         AdminFolderTest::SetUp();
         db::setBusyWait(300);
+        // A file shared over a network: another counter's read keeps a
+        // commit out.
+        ASSERT_TRUE(keepRollbackJournal(db::appDatabasePath()));
         ASSERT_TRUE(db::conn(db::File::Data).isOpen());
     }
     void TearDown() override

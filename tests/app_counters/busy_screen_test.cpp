@@ -1,5 +1,6 @@
 // A screen opened while another counter holds the data's lock says so and
 // does not open half-read; once the lock is gone it opens whole.
+#include "support/other_connection.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
 #include "billing/bill_entry.h"
@@ -77,6 +78,9 @@ TEST_F(BusyScreenTest, ASaveUnderWayElsewhereLetsTheScreenOpenWhole)
 // an empty window.
 TEST_F(BusyScreenTest, ARefusedScreenBringsTheMainMenuBack)
 {
+    // A file shared over a network: another counter's commit keeps reads out
+    // while the program's connections stay open.
+    ASSERT_TRUE(keepRollbackJournal(db::appDatabasePath()));
     openMainWindow();
     flushEvents();
     FRMI *menu = screens().find<FRMI>();

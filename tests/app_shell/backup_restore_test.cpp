@@ -497,6 +497,9 @@ public:
     explicit HeldLock(const QString &path)
     {
         sqlite3_open_v2(path.toUtf8().constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr);
+        // In the write-ahead log only the exclusive locking mode keeps
+        // readers out (taken with no other connection open).
+        sqlite3_exec(m_handle, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
         m_ok = sqlite3_exec(m_handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     ~HeldLock()
@@ -629,4 +632,101 @@ TEST_F(BackupRestoreTest, FaultMessagesSayTheFaultInPlainWords)
     EXPECT_EQ(fileHash(db::appDatabasePath()), before);
     if (!disk.mounted() && !readOnly.isEmpty())
         ::chmod(QFile::encodeName(plain.path()).constData(), 0755);
+}
+
+namespace {
+
+// Another program's save, by a connection that waits for nothing.
+bool otherProgramSaves(const QString &file, const char *sql)
+{
+    sqlite3 *h = nullptr;
+    bool saved = sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(h, 0);
+    saved = saved && sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(h);
+    return saved;
+}
+
+// What a file holds, read apart from the program: its integrity check and
+// its test names.
+std::pair<QString, QStringList> readApart(const QString &file)
+{
+    sqlite3 *h = nullptr;
+    std::pair<QString, QStringList> out;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return out;
+    sqlite3_stmt *q = nullptr;
+    if (sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+        out.first = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 0)));
+    sqlite3_finalize(q);
+    if (sqlite3_prepare_v2(h, "SELECT TEST_NAME FROM TNMK ORDER BY TEST_NAME", -1, &q, nullptr) == SQLITE_OK)
+        while (sqlite3_step(q) == SQLITE_ROW)
+            out.second << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 0)));
+    sqlite3_finalize(q);
+    sqlite3_close(h);
+    return out;
+}
+
+} // namespace
+
+// The backup copies one whole state while another program saves: the
+// other's save, under way through the whole copy, is not held by it and
+// commits after it without waiting; the copy opens whole with every test
+// committed before it began, those still in the data file's log included,
+// and nothing of the save under way; it is one file, in the rollback journal.
+TEST_F(BackupRestoreTest, ABackupTakenWhileAnotherProgramSavesIsWhole)
+{
+    const QString data = db::appDatabasePath();
+    ASSERT_EQ(db::scalar(db::File::App, "PRAGMA journal_mode").toString().toLower(), "wal");
+    // Committed, and still in the log: this program's connection stays open.
+    ASSERT_TRUE(otherProgramSaves(data, "INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY) VALUES ('TEST 4', 4, '4')"));
+    ASSERT_GT(QFileInfo(data + "-wal").size(), 0);
+    // Another program's save under way as the backup begins, ended after it.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(data).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(other, 0);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY) VALUES ('TEST 5', 5, '5')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    QString error;
+    const QString copy = QDir(m_target.path()).filePath("copy.db");
+    const bool taken = backupDatabase(data, copy, &error);
+    const bool committed = sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(other);
+    ASSERT_TRUE(taken) << error.toStdString();
+    EXPECT_TRUE(committed) << "the backup held the other program's save";
+    EXPECT_FALSE(db::keptInLog(copy));
+    EXPECT_FALSE(QFile::exists(copy + "-wal"));
+    const auto [check, tests] = readApart(copy);
+    EXPECT_EQ(check, "ok");
+    EXPECT_EQ(tests, (QStringList{"TEST 1", "TEST 2", "TEST 3", "TEST 4"}));
+    EXPECT_EQ(testCount(), 5);
+}
+
+// A restore leaves no log or index of the replaced file beside the one it
+// puts back: what a program ended without closing left in the log is not
+// laid over the restored data.
+TEST_F(BackupRestoreTest, ARestoreLeavesNoStaleLogBesideTheFile)
+{
+    const QString data = db::appDatabasePath();
+    QString error;
+    ASSERT_TRUE(backupDatabase(data, backupPath(), &error)) << error.toStdString();
+    // A save still in the log of a program that ended without closing: its
+    // log is kept as it stood.
+    ASSERT_TRUE(otherProgramSaves(data, "INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY) VALUES ('STALE', 9, '9')"));
+    QFile wal(data + "-wal");
+    ASSERT_TRUE(wal.open(QIODevice::ReadOnly));
+    const QByteArray stale = wal.readAll();
+    wal.close();
+    ASSERT_FALSE(stale.isEmpty());
+    db::closeAll();
+    QFile::remove(data + "-wal");
+    {
+        QFile put(data + "-wal");
+        ASSERT_TRUE(put.open(QIODevice::WriteOnly));
+        put.write(stale);
+    }
+    ASSERT_TRUE(restoreDatabase(backupPath(), &error)) << error.toStdString();
+    EXPECT_EQ(readApart(data).second, (QStringList{"TEST 1", "TEST 2", "TEST 3"}));
+    EXPECT_EQ(testCount(), 3);
 }

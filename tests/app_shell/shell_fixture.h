@@ -70,6 +70,7 @@ protected:
             responder.answers.push_front(ScriptedResponder::Reply::Yes);
         FRMRCP *s = screens().show<FRMRCP>();
         flushEvents();
+        ASSERT_NE(s, nullptr) << responder.messages.join('|').toStdString();
         child<QLineEdit>(s, "TXTPI")->setText(path);
         child<QPushButton>(s, "Command1")->click();
         flushEvents();

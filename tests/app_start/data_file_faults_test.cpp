@@ -3,6 +3,7 @@
 // written with a journal left behind, on a disk that fails to read it. Each
 // is told for what it is, not as damage; the sound file is left untouched
 // and no one is sent to replace it. Real damage is still told as damage.
+#include "support/other_connection.h"
 #include "app/backup_restore.h"
 #include "app/login.h"
 #include "app/startup.h"

@@ -179,9 +179,10 @@ TEST_F(InstallationTest, SoundDatabaseStartsWithoutAMessage)
     openStartScreen({"varnolab"});
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
-    // Safe on power loss: the rollback journal with full sync.
+    // Safe on power loss: full sync; on this computer's disk the data file
+    // is kept in the write-ahead log.
     EXPECT_EQ(db::scalar(db::File::App, "PRAGMA synchronous").toInt(), 2);
-    EXPECT_EQ(db::scalar(db::File::App, "PRAGMA journal_mode").toString().toLower(), "delete");
+    EXPECT_EQ(db::scalar(db::File::App, "PRAGMA journal_mode").toString().toLower(), "wal");
 }
 
 TEST_F(InstallationTest, UsersAreAddedToAndRemovedFromAnExistingFolder)

@@ -928,6 +928,15 @@ TEST_P(SaleRegisterStopped, AWaitForAnotherCounterIsNamedAndItsCancelTold)
     QWidget *target = prepare();
     std::unique_ptr<HeldLock> other;
     const QString path = db::conn(db::File::Data).databaseName();
+    // In the write-ahead log the lock that keeps reads out is taken only with
+    // no other connection open: for the listing, the window's thread lets its
+    // own go (the work aside opens its own after the lock is taken). The
+    // workbooks read on the window's thread up to the work: there the file
+    // is one shared over a network, in the rollback journal.
+    if (std::string(GetParam().name) == "Listing")
+        db::closeAll();
+    else
+        ASSERT_TRUE(keepRollbackJournal(path));
     m_hook = [&] {
         if (!other)
             other = std::make_unique<HeldLock>(path, HeldLock::Exclusive);

@@ -269,51 +269,48 @@ INSTANTIATE_TEST_SUITE_P(WorkAside, StoppedAside, ::testing::ValuesIn(LONG_STATE
                              return name;
                          });
 
-// A read of a range of days in pieces ends its read between them: another
-// counter's save waiting meanwhile commits before the next piece, and a bill
-// that save moved to a later day is read once, where it was first met.
-TEST_F(WorkAside, AReadInPiecesLetsASaveInAndReadsEachBillOnce)
+// A long read in one read transaction reads one state: another counter's
+// save made while it is under way commits at once (its connection waits for
+// nothing) and the read, to its last statement, sees the data as it stood
+// before; the read after it sees the save.
+TEST_F(WorkAside, AReadOfOneStateLetsASaveInAndReadsTheDataAsItStood)
 {
     for (const auto &[bill, day] : {std::pair{1, "2026-03-01"}, std::pair{2, "2026-03-02"}, std::pair{3, "2026-03-03"}}) {
         for (int sl = 1; sl <= 2; ++sl)
             ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO SALES (BILL_NO, BILL_DT, SL) VALUES (?, ?, ?)",
                                  {bill, QString::fromLatin1(day), sl}));
     }
-    db::RowReader q(db::File::Data,
-                    "SELECT BILL_NO FROM SALES WHERE BILL_DT BETWEEN ? AND ? ORDER BY BILL_DT, BILL_NO, SL",
-                    {QStringLiteral("2026-03-01"), QStringLiteral("2026-03-03")},
-                    db::DayPieces{0, QDate(2026, 3, 1), QDate(2026, 3, 3), 0});
-    ASSERT_TRUE(q.next());
-    QList<int> read{int(q.whole(0))};
-    // Another counter moves bill 1 to the third day while the first day is
-    // being read.
-    std::atomic<bool> saved{false};
     const QByteArray file = QFile::encodeName(dataFile());
-    std::thread other([&] {
+    auto otherCounterSaves = [&file](const char *sql) {
         sqlite3 *h = nullptr;
-        if (sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_busy_timeout(h, 10000);
-            saved = sqlite3_exec(h, "UPDATE SALES SET BILL_DT = '2026-03-03' WHERE BILL_NO = 1", nullptr, nullptr,
-                                 nullptr)
-                    == SQLITE_OK;
-        }
+        bool saved = sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+        sqlite3_busy_timeout(h, 0);
+        saved = saved && sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_close(h);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(saved) << "the save went in under the read of a piece";
-    // On the second day the save is in, the read still under way.
-    bool savedOnTheSecondDay = false;
-    while (q.next()) {
-        read << int(q.whole(0));
-        if (read.size() == 3) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            savedOnTheSecondDay = saved;
+        return saved;
+    };
+    QList<int> read;
+    int laterDay = -1;
+    bool saved = false;
+    db::Aside aside;
+    std::thread work([&] {
+        db::Aside::Within within(aside);
+        db::ReadTransaction one(db::File::Data);
+        db::RowReader q(db::File::Data,
+                        "SELECT BILL_NO FROM SALES WHERE BILL_DT BETWEEN ? AND ? ORDER BY BILL_DT, BILL_NO, SL",
+                        {QStringLiteral("2026-03-01"), QStringLiteral("2026-03-03")});
+        while (q.next()) {
+            read << int(q.whole(0));
+            // Another counter moves bill 1 to the third day while the first
+            // day is being read.
+            if (read.size() == 1)
+                saved = otherCounterSaves("UPDATE SALES SET BILL_DT = '2026-03-03' WHERE BILL_NO = 1");
         }
-    }
-    other.join();
-    EXPECT_TRUE(q.ok()) << q.error().toStdString();
-    EXPECT_TRUE(saved);
-    EXPECT_TRUE(savedOnTheSecondDay);
+        laterDay = db::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES WHERE BILL_DT = '2026-03-03'").toInt();
+    });
+    work.join();
+    EXPECT_TRUE(saved) << "the save was held by the read";
     EXPECT_EQ(read, (QList<int>{1, 1, 2, 2, 3, 3}));
+    EXPECT_EQ(laterDay, 2);   // the read's last statement still sees the day as it stood
     EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES WHERE BILL_DT = '2026-03-03'").toInt(), 4);
 }

@@ -113,6 +113,8 @@ TEST_F(DamagedFile, ADamagedPrintDatabaseOrOlderCatalogueIsNamedAsItself)
 TEST_F(DamagedFile, ALockHeldByAnotherCounterIsNoDamage)
 {
     db::setBusyWait(100);
+    // A file shared over a network: another counter's commit keeps reads out.
+    ASSERT_TRUE(keepRollbackJournal(db::appDatabasePath()));
     ASSERT_TRUE(db::conn(db::File::App).isOpen());
     OtherConnection other(db::appDatabasePath());
     ASSERT_TRUE(other.db().isOpen());

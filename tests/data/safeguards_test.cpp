@@ -143,6 +143,8 @@ TEST_F(Safeguards, AStartDuringARestoreWaitsThenRefuses)
 TEST_F(Safeguards, ARowReaderMadeBusyIsToldInPlainWords)
 {
     db::setBusyWait(200);
+    // A file shared over a network: another counter's commit keeps reads out.
+    ASSERT_TRUE(keepRollbackJournal(db::appDatabasePath()));
     ASSERT_TRUE(db::conn(db::File::Data).isOpen());
     OtherConnection other(db::appDatabasePath());
     ASSERT_TRUE(other.db().isOpen());

@@ -47,6 +47,8 @@ protected:
 
 TEST_F(TransactionTest, ACommitRefusedByAnotherReadLeavesNothingOpenAndTheNextSaveLands)
 {
+    // A file shared over a network: another counter's read keeps the commit out.
+    ASSERT_TRUE(keepRollbackJournal(path()));
     OtherConnection other(path());
     other.holdRead();
     QString error;
@@ -122,6 +124,9 @@ TEST_F(TransactionTest, AFailedInnerStepRollsBackOnlyItselfAndTheOuterCommits)
 
 TEST_F(TransactionTest, AReadMadeBusyIsToldInPlainWords)
 {
+    // A file shared over a network: another counter's commit keeps reads out.
+    ASSERT_TRUE(keepRollbackJournal(path()));
+    ASSERT_TRUE(db::conn(db::File::Data).isOpen());
     OtherConnection other(path());
     ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
     QString error;

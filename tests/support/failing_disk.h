@@ -44,8 +44,10 @@ private:
     static Wrapped *w(sqlite3_file *f) { return reinterpret_cast<Wrapped *>(f); }
     static int open(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
     {
+        // Version 2: the shared memory of a file kept in the write-ahead log
+        // goes to the real file.
         static const sqlite3_io_methods methods = {
-            1,
+            2,
             [](sqlite3_file *f) { return w(f)->real()->pMethods->xClose(w(f)->real()); },
             [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) {
                 const int fault = w(f)->failing ? Faults::read(o) : SQLITE_OK;
@@ -67,6 +69,16 @@ private:
             [](sqlite3_file *f, int op, void *a) { return w(f)->real()->pMethods->xFileControl(w(f)->real(), op, a); },
             [](sqlite3_file *f) { return w(f)->real()->pMethods->xSectorSize(w(f)->real()); },
             [](sqlite3_file *f) { return w(f)->real()->pMethods->xDeviceCharacteristics(w(f)->real()); },
+            [](sqlite3_file *f, int pg, int sz, int extend, void volatile **p) {
+                return w(f)->real()->pMethods->xShmMap(w(f)->real(), pg, sz, extend, p);
+            },
+            [](sqlite3_file *f, int offset, int n, int flags) {
+                return w(f)->real()->pMethods->xShmLock(w(f)->real(), offset, n, flags);
+            },
+            [](sqlite3_file *f) { w(f)->real()->pMethods->xShmBarrier(w(f)->real()); },
+            [](sqlite3_file *f, int deleteFlag) { return w(f)->real()->pMethods->xShmUnmap(w(f)->real(), deleteFlag); },
+            nullptr,
+            nullptr,
         };
         Wrapped *me = w(file);
         me->failing = Faults::chosen(name);

@@ -4,8 +4,15 @@
 // counter in the middle of a save, other readers go on) or EXCLUSIVE (a
 // counter committing, a long purge, a stale lock: nobody reads), or SOLE:
 // the connection keeps its locks (locking_mode EXCLUSIVE) and has written in
-// an exclusive transaction, so nobody reads or writes the file under the
-// rollback journal and the write-ahead log alike.
+// an exclusive transaction, so nobody reads or writes the file.
+//
+// A file kept in the write-ahead log lets readers on beside a transaction of
+// any kind: there, nobody reads while another connection holds it in the
+// exclusive locking mode, which it takes only while no other connection has
+// the file open. The program's connections of this thread are closed first;
+// they reopen on their next statement and meet the lock there.
+#include "data/db.h"
+
 #include <QFile>
 #include <QString>
 
@@ -19,14 +26,16 @@ public:
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr)
             != SQLITE_OK)
             return;
+        if (kind != Reserved && db::keptInLog(path)) {
+            db::closeAll();
+            exec("PRAGMA locking_mode=EXCLUSIVE");
+        }
         if (kind == Sole) {
             m_held = exec("PRAGMA locking_mode=EXCLUSIVE") && exec("BEGIN EXCLUSIVE")
                      && exec("CREATE TABLE HELD_BY_ANOTHER_PROGRAM (X)");
             return;
         }
-        m_held = sqlite3_exec(m_handle, kind == Exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE", nullptr, nullptr,
-                              nullptr)
-                 == SQLITE_OK;
+        m_held = exec(kind == Exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
     }
     ~HeldLock() { release(); }
     HeldLock(const HeldLock &) = delete;

@@ -1,6 +1,8 @@
 #pragma once
 // Another program's connection to the same database file, for tests of what
 // the program does while another counter reads or writes.
+#include "data/db.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -58,3 +60,13 @@ private:
     QString m_name;
     std::unique_ptr<QSqlQuery> m_query;
 };
+
+// The file as a laboratory shares it over a network: the rollback journal,
+// in which another counter's read keeps a commit out and its commit keeps
+// reads out. The program's connections close first (they reopen on their
+// next statement).
+inline bool keepRollbackJournal(const QString &path)
+{
+    db::closeAll();
+    return db::setDataJournal(path, db::Journal::Rollback);
+}
