@@ -884,10 +884,14 @@ QSqlDatabase conn(File f, QString *error)
         turnJournal(database, wantedJournal(database, network));
     // The log and its index stay beside a file kept in the log when the
     // program closes it: it opens again where no new file can be made (a
-    // disk without free entries).
+    // disk without free entries). A close that checkpointed the log cuts it
+    // to nothing (a size limit set), so a data file copied or put back
+    // beside a kept log never takes that log's pages as its own.
     if (sqlite3 *h = handleOf(database); h && keptInLog(path)) {
         int persist = 1;
         sqlite3_file_control(h, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        QSqlQuery limit(database);
+        limit.exec(QStringLiteral("PRAGMA journal_size_limit=67108864"));
     }
     adoptAsideHandle(name, handleOf(database));
     return database;

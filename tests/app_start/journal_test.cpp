@@ -95,3 +95,27 @@ TEST_F(Journal, TheJournalIsNotChangedWhileAProgramHasTheFileOpen)
     EXPECT_TRUE(printed.contains("IS OPEN IN A PROGRAM")) << printed.toStdString();
     EXPECT_EQ(journal(), "wal");
 }
+
+// The log stays beside a file kept in it once the program closes it, but
+// empty: a copy of the data file put back by hand beside it opens as the
+// copy holds it, never with the pages saved to the file it replaced.
+TEST_F(Journal, ADataFilePutBackBesideAClosedLogOpensAsPutBack)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DSALE (BILL_NO, DREF) VALUES (1, '1')"));
+    db::closeAll();
+    const QString copy = m_file + ".copy";
+    ASSERT_TRUE(QFile::copy(m_file, copy));
+
+    db::setAppFolder(m_dir.path());
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DSALE (BILL_NO, DREF) VALUES (2, '2')"));
+    ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DSALE (BILL_NO, DREF) VALUES (3, '3')"));
+    db::closeAll();
+    ASSERT_TRUE(QFile::exists(m_file + "-wal"));
+    EXPECT_EQ(QFile(m_file + "-wal").size(), 0);
+
+    ASSERT_TRUE(QFile::remove(m_file));
+    ASSERT_TRUE(QFile::copy(copy, m_file));
+    db::setAppFolder(m_dir.path());
+    EXPECT_EQ(db::scalar(db::File::Data, "SELECT GROUP_CONCAT(BILL_NO) FROM DSALE").toString(), "1");
+    EXPECT_EQ(db::scalar(db::File::Data, "PRAGMA integrity_check").toString(), "ok");
+}
