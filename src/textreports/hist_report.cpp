@@ -33,7 +33,7 @@ const char *const INSERT_SQL[] = {
 
 // Replaces the rows of the report's key in table 0 (PERH_DT) or 1 (TEMPH_DT).
 bool replaceRows(int table, const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
-                 QString *error, bool *refused)
+                 QString *error, bool *refused, results::VisitAct act)
 {
     if (refused)
         *refused = false;
@@ -56,7 +56,7 @@ bool replaceRows(int table, const HistReport &report, const std::vector<HistRow>
     if (report.billNo > 0) {
         bool failed = false;
         const QString why = billRefusal(report.billNo, *ref, report.billDay, report.billId,
-                                        table == 0 ? results::VisitAct::Save : results::VisitAct::Print, &failed,
+                                        act, &failed,
                                         report.billShown);
         if (failed || !why.isEmpty()) {
             if (error)
@@ -143,18 +143,18 @@ QString refusalOf(const HistReport &report)
 }
 
 bool saveHistReport(const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
-                    QString *error, bool *refused)
+                    QString *error, bool *refused, results::VisitAct act)
 {
-    return replaceRows(0, report, rows, time, error, refused);
+    return replaceRows(0, report, rows, time, error, refused, act);
 }
 
 bool writePrintRows(const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
                     QString *error, bool *refused)
 {
-    return replaceRows(1, report, rows, time, error, refused);
+    return replaceRows(1, report, rows, time, error, refused, results::VisitAct::Print);
 }
 
-SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message)
+SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message, results::VisitAct act)
 {
     const QString refusal = refusalOf(report);
     if (!refusal.isEmpty()) {
@@ -164,7 +164,7 @@ SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message)
     }
     const QString time = trimRight(report.narratives[0]).isEmpty() ? QString() : db::isoTime(now);
     bool refused = false;
-    if (saveHistReport(report, buildHistRows(report), time, message, &refused))
+    if (saveHistReport(report, buildHistRows(report), time, message, &refused, act))
         return SaveOutcome::Saved;
     return refused ? SaveOutcome::Refused : SaveOutcome::Failed;
 }

@@ -5,6 +5,7 @@
 //
 // A report is the rows of one reference number, reporting date and
 // department. Saving replaces exactly those rows, all or nothing.
+#include "results/result_tables.h"
 #include "results/visit_bill.h"
 
 #include <QDate>
@@ -77,8 +78,9 @@ QDate reportDate(const QString &text);   // dd/MM/yyyy or yyyy-MM-dd
 // box has no text). On failure nothing changed and `error` says why;
 // `refused` is set when the visit's bill does not let the report be saved
 // (moved or cancelled since the load: `error` holds what the operator is told).
+// A save on the way to a preview is refused in the print's words (`act`).
 bool saveHistReport(const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
-                    QString *error, bool *refused = nullptr);
+                    QString *error, bool *refused = nullptr, results::VisitAct act = results::VisitAct::Save);
 // The same into TEMPH_DT (the rows of that key replaced), for a print: a
 // refusal in the print's words.
 bool writePrintRows(const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
@@ -89,7 +91,8 @@ bool writePrintRows(const HistReport &report, const std::vector<HistRow> &rows, 
 // rows, all or nothing (`message` then holds the database's reason). The
 // first narrative box's time goes into S_TIME when that box has text.
 enum class SaveOutcome { Saved, Refused, Failed };
-SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message);
+SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message,
+                  results::VisitAct act = results::VisitAct::Save);
 
 // A stored report read back: header, narrative boxes and lines in S_CODE
 // order. Nothing when no row is stored under that key; `error` set when the

@@ -502,7 +502,7 @@ HistReport FRMHIST::currentReport() const
     return h;
 }
 
-bool FRMHIST::SAVEP()
+bool FRMHIST::SAVEP(results::VisitAct act)
 {
     if (const QString why = refusal(); !why.isEmpty()) {
         msg(why);
@@ -513,7 +513,7 @@ bool FRMHIST::SAVEP()
     doctorPick->showDoctorText();
     const HistReport report = currentReport();
     QString message;
-    switch (textreports::SAVEP(report, QTime::currentTime(), &message)) {
+    switch (textreports::SAVEP(report, QTime::currentTime(), &message, act)) {
     case SaveOutcome::Saved:
         m_shown = report;
         markUntouched();
@@ -543,7 +543,7 @@ void FRMHIST::printPreview()
             return;
         }
     }
-    if (unchanged || SAVEP()) {
+    if (unchanged || SAVEP(results::VisitAct::Print)) {
         const HistReport report = currentReport();
         const auto outcome = printHistReport(report, TXTRP->text(), buildHistRows(report), true);
         QPointer<FRMHIST> self(this);

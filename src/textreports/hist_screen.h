@@ -63,7 +63,7 @@ public:
     // that visit.
     void loadVisit(textreports::VisitRoad road = textreports::VisitRoad::Typed, const QDate &billDay = {});
     // SAVE: true when the report was stored.
-    bool SAVEP();
+    bool SAVEP(results::VisitAct act = results::VisitAct::Save);
     void print();          // PRINT
     void printPreview();   // PRINT PREVIEW
     void next();           // NEXT

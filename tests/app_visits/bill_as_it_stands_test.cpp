@@ -133,7 +133,7 @@ QString toldOf(Kind k, Change c, Act a)
         what << "THE PATIENT NOW: Mr. SUNIL DAS 45 Yrs./F";
     if (c == Change::Doctor)
         what << "THE PATIENT NOW: Mr. SUNIL DAS 45 Yrs./M, REFERRED BY DR. R. MEHTA";
-    return CHANGED + " (" + what.join("; ") + "): " + (a == Act::Save || (k == Kind::Hist && a == Act::Preview) ? "NOTHING IS SAVED. " : "NOTHING IS PRINTED. ")
+    return CHANGED + " (" + what.join("; ") + "): " + (a == Act::Save ? "NOTHING IS SAVED. " : "NOTHING IS PRINTED. ")
            + KEPT;
 }
 

@@ -336,7 +336,8 @@ void KeptBill::runTable(Kind k)
             }
             rpt::setPrintToPdfFolder(pdfFolder);
 
-            const bool stores = a == Act::Save || (hist && a != Act::Print);
+            // A preview saves first; refused, it is told in the print's words.
+            const bool stores = a == Act::Save;
             switch (c.expect) {
             case Expect::Usual:
             case Expect::Gone:

@@ -183,7 +183,7 @@ TEST_F(EveryRoadAsksTheBill, AReportWhoseBillDroppedItsTestOpensToBeReadAndStore
                 }
                 const QStringList storedBefore = storedReport(table, ref);
                 const int pagesBefore = printedPages();
-                const bool saves = a == Act::Save || (k == Kind::Hist && a == Act::Preview);
+                const bool saves = a == Act::Save;
                 const QString told = CHANGED + " (TESTS REMOVED: " + test + "): "
                                      + (saves ? "NOTHING IS SAVED. " : "NOTHING IS PRINTED. ") + KEPT;
                 for (int time = 1; time <= 2; ++time) {
