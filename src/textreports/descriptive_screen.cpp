@@ -526,10 +526,14 @@ bool FRMGN::saveReport(bool refusalStops, results::VisitAct act)
 void FRMGN::print()
 {
     // The choice between print and preview is this screen's own.
-    if (saveReport(false, results::VisitAct::Print)) {
-        const DescReport report = currentReport();
-        PRT1(report, buildPrintRows(report, settings().D_END_RPT), false);
+    if (!saveReport(false, results::VisitAct::Print)) {
+        // Refused: the cursor stays on PRINT, never on NEXT, which would
+        // clear what was typed.
+        Command1->setFocus();
+        return;
     }
+    const DescReport report = currentReport();
+    PRT1(report, buildPrintRows(report, settings().D_END_RPT), false);
     Command3->setFocus();
 }
 

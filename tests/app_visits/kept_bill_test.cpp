@@ -18,6 +18,7 @@
 #include "textreports/hist_screen.h"
 #include "textreports/report_list.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -369,12 +370,18 @@ void KeptBill::runTable(Kind k)
                 EXPECT_TRUE(told.contains(stores ? "NOTHING IS SAVED. " : "NOTHING IS PRINTED. ")) << told.toStdString();
                 EXPECT_EQ(storedReport(table, ref), saved);
                 EXPECT_FALSE(printed);
+                // Enter next does not clear the screen.
+                if (!hist)
+                    EXPECT_NE(QApplication::focusWidget(), d->Command3);
                 break;
             }
             case Expect::Cancelled:
                 EXPECT_EQ(responder.messages, QStringList{"THIS BILL IS CANCELLED , YOU CAN NOT PRINT REPORT"});
                 EXPECT_EQ(storedReport(table, ref), saved);
                 EXPECT_FALSE(printed);
+                // Enter next does not clear the screen.
+                if (!hist)
+                    EXPECT_NE(QApplication::focusWidget(), d->Command3);
                 break;
             }
             // Never stored under another patient's name.
