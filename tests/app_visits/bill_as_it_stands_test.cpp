@@ -104,12 +104,6 @@ protected:
         return -1;
     }
 
-    int printedPages() const { return int(rpt::printedPdfFiles().size()); }
-    QString lastPrinted() const
-    {
-        const QStringList files = rpt::printedPdfFiles();
-        return files.isEmpty() ? QString() : pdfText(files.last());
-    }
 };
 
 // What the screen tells of the change, in the words of the act.

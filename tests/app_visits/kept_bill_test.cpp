@@ -152,12 +152,6 @@ protected:
         flushEvents();
     }
 
-    int printedPages() const { return int(rpt::printedPdfFiles().size()); }
-    QString lastPrinted() const
-    {
-        const QStringList files = rpt::printedPdfFiles();
-        return files.isEmpty() ? QString() : pdfText(files.last());
-    }
     // The stored rows of the report of `ref` in `table`: name and line.
     static QStringList storedReport(const QString &table, const QString &ref)
     {

@@ -69,12 +69,6 @@ protected:
         flushEvents();
     }
 
-    int printedPages() const { return int(rpt::printedPdfFiles().size()); }
-    QString lastPrinted() const
-    {
-        const QStringList files = rpt::printedPdfFiles();
-        return files.isEmpty() ? QString() : pdfText(files.last());
-    }
     // Every stored row of the report of `ref` in `table`, as text.
     static QStringList storedReport(const QString &table, const QString &ref)
     {

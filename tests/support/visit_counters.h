@@ -5,7 +5,9 @@
 
 #include "billing/bill_grid.h"
 #include "billing/bill_modify.h"
+#include "layouts/output.h"
 #include "support/bill_by_keys.h"
+#include "support/render_pdf.h"
 #include "support/report_visits.h"
 #include "support/result_screen.h"
 
@@ -15,6 +17,14 @@ inline const QString KEPT = "THE SCREEN NOW SHOWS THE BILL AS IT STANDS, WHAT WA
 
 class VisitCounters : public TwoCounters {
 protected:
+    // The pages printed so far, and the text of the last one.
+    int printedPages() const { return int(rpt::printedPdfFiles().size()); }
+    QString lastPrinted() const
+    {
+        const QStringList files = rpt::printedPdfFiles();
+        return files.isEmpty() ? QString() : pdfText(files.last());
+    }
+
     void SetUp() override
     {
         TwoCounters::SetUp();
