@@ -22,6 +22,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -647,12 +649,29 @@ void setNetworkShareProbe(std::function<bool(const QString &folder)> probe) { ne
 
 bool keptInLog(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read through SQLite's own file layer: any other close of the file
+    // would drop every lock this process holds on it, those of its open
+    // connections too (locks go with any close of the file), and another
+    // counter could then take the log from under them.
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs || !QFileInfo(path).isFile())
         return false;
-    const QByteArray head = file.read(20);
+    const QByteArray local = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    sqlite3_filename name = sqlite3_create_filename(local.constData(), "", "", 0, nullptr);
+    if (!name)
+        return false;
+    std::vector<char> space(size_t(vfs->szOsFile), 0);
+    auto *file = reinterpret_cast<sqlite3_file *>(space.data());
+    int flags = 0;
+    unsigned char head[20] = {};
+    bool read = false;
+    if (vfs->xOpen(vfs, name, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) == SQLITE_OK)
+        read = file->pMethods->xRead(file, head, int(sizeof head), 0) == SQLITE_OK;
+    if (file->pMethods)
+        file->pMethods->xClose(file);
+    sqlite3_free_filename(name);
     // The header's write and read versions are 2 in the log.
-    return head.size() == 20 && head.startsWith("SQLite format 3") && head.at(18) == 2 && head.at(19) == 2;
+    return read && memcmp(head, "SQLite format 3", 16) == 0 && head[18] == 2 && head[19] == 2;
 }
 
 bool setDataJournal(const QString &path, Journal journal, QString *error)

@@ -8,8 +8,32 @@
 #include "data/db.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// Whether this process holds a lock on `path` (the kernel's list of locks).
+bool lockedHere(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    QFile locks("/proc/locks");
+    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const QString pid = QString::number(::getpid());
+    const QString inode = ":" + QString::number(st.st_ino);
+    for (const QString &line : QString::fromLatin1(locks.readAll()).split('\n')) {
+        const QStringList f = line.split(' ', Qt::SkipEmptyParts);
+        if (f.size() >= 6 && !line.contains("->") && f[4] == pid && f[5].endsWith(inode))
+            return true;
+    }
+    return false;
+}
 
 class Journal : public InitdbFolderTest {
 protected:
@@ -118,4 +142,18 @@ TEST_F(Journal, ADataFilePutBackBesideAClosedLogOpensAsPutBack)
     db::setAppFolder(m_dir.path());
     EXPECT_EQ(db::scalar(db::File::Data, "SELECT GROUP_CONCAT(BILL_NO) FROM DSALE").toString(), "1");
     EXPECT_EQ(db::scalar(db::File::Data, "PRAGMA integrity_check").toString(), "ok");
+}
+
+// A program keeps its lock on the data file as long as it has it open, so
+// that another counter closing its own connection never takes itself for
+// the last one and puts the log away from under it.
+TEST_F(Journal, TheProgramHoldsItsLockOnTheDataFileWhileItIsOpen)
+{
+    ASSERT_TRUE(db::conn(db::File::Data).isOpen());
+    db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE");
+    ASSERT_TRUE(QFile::exists("/proc/locks"));
+    EXPECT_TRUE(lockedHere(m_file));
+    EXPECT_TRUE(db::keptInLog(m_file));
+    db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE");
+    EXPECT_TRUE(lockedHere(m_file));
 }
