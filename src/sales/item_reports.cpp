@@ -60,13 +60,15 @@ bool itemSummaryRows(const QDate &from, const QDate &to, std::vector<ItemSummary
     }
     catalogueEmpty = count.toLongLong() == 0;
     // What each test sold; lines of cancelled bills add nothing and are not
-    // counted. Test names are matched letter case aside, as stored.
+    // counted. Test names are matched letter case aside, as stored. The
+    // lines are found by their date ("+ITEM" keeps the test index out: over
+    // a year it would fetch each line's amount out of date order).
     QHash<QString, std::pair<double, double>> sold;
     {
         db::RowReader q(db::File::Data,
                         QStringLiteral("SELECT ITEM, SUM(QTY), SUM(AMOUNT) FROM SALES WHERE BILL_DT BETWEEN ? AND ? "
                                        "AND NOT ") +
-                            billing::billCancelledSql() + QStringLiteral(" GROUP BY ITEM"),
+                            billing::billCancelledSql() + QStringLiteral(" GROUP BY +ITEM"),
                         {db::isoDate(from), db::isoDate(to), billing::CANCELLED_MARK});
         while (q.next()) {
             if (q.isNull(0))
@@ -123,9 +125,14 @@ bool itemDetailRows(const QDate &from, const QDate &to, const QString &test, std
                     QString *error)
 {
     rows.clear();
+    // Every test's lines are found by their date ("+S.ITEM" keeps the test
+    // index out: over a year it would fetch the lines out of date order);
+    // one test's by that index.
     QString sql = QStringLiteral(
         "SELECT B.rowid, B.TEST_NAME, S.DREF, S.BILL_DT, S.WT_NAME, S.DR_NAME, %1 FROM BNMK B "
-        "JOIN SALES S ON S.ITEM = B.TEST_NAME WHERE S.BILL_DT BETWEEN ? AND ?").arg(billing::billCancelledSql("S.BILL_NO"));
+        "JOIN SALES S ON %2 = B.TEST_NAME WHERE S.BILL_DT BETWEEN ? AND ?")
+                      .arg(billing::billCancelledSql("S.BILL_NO"),
+                           test.isEmpty() ? QStringLiteral("+S.ITEM") : QStringLiteral("S.ITEM"));
     QVariantList binds{billing::CANCELLED_MARK, db::isoDate(from), db::isoDate(to)};
     if (!test.isEmpty()) {
         sql += QStringLiteral(" AND B.TEST_NAME = ?");
