@@ -111,19 +111,6 @@ protected:
         }
     }
 
-    // The bill of `ref` on `day` changed on bill modify and saved by the desk.
-    void modifyOn(const QString &ref, const QDate &day, const std::function<void(FRMBILLE *)> &change)
-    {
-        auto *m = openScreen<FRMBILLE>();
-        findBill(m, ref, shown(day));
-        ASSERT_TRUE(m->hasBill());
-        change(m);
-        printBy([m] { m->Command3->click(); }, true);
-        ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        m->closeScreen();
-        flushEvents();
-    }
-
     // Enter on column 1 of the report list's report row of `kind` under
     // `ref`, the list searched by `key` (TXTREF, TXTKOT or TXTN) holding `text`.
     void reopenFromList(QLineEdit *FRMRPL::*key, const QString &text, const QString &ref, const QString &kind)
@@ -224,7 +211,7 @@ void KeptBill::runTable(Kind k)
             case Change::Replaced:
             case Change::RenamedReplaced:
             case Change::Removed:
-                ASSERT_NO_FATAL_FAILURE(modifyOn(ref, billDay, [&](FRMBILLE *m) {
+                ASSERT_NO_FATAL_FAILURE(onBillModify(ref, billDay, [&](FRMBILLE *m) {
                     if (c.change == Change::Renamed || c.change == Change::RenamedReplaced)
                         m->txtname->setText(RENAMED);
                     if (c.change != Change::Renamed)
@@ -420,7 +407,7 @@ void KeptBill::followBill(Kind k, Move move, bool dropped, const QString &newRef
     const int rows = count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ?").arg(table), {ref.toLongLong()});
     ASSERT_GT(rows, 0);
     if (dropped)
-        ASSERT_NO_FATAL_FAILURE(modifyOn(ref, today, [&](FRMBILLE *m) { replaceLine(m, test, "E.S.R."); }));
+        ASSERT_NO_FATAL_FAILURE(onBillModify(ref, today, [&](FRMBILLE *m) { replaceLine(m, test, "E.S.R."); }));
 
     BillScreen *s = nullptr;
     if (move == Move::Number) {

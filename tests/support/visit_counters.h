@@ -65,8 +65,13 @@ protected:
     // Today's bill `ref` changed on bill modify and saved by the desk.
     void onBillModify(const QString &ref, const std::function<void(FRMBILLE *)> &change)
     {
+        onBillModify(ref, QDate::fromString(today(), "dd/MM/yyyy"), change);
+    }
+    // The same for the bill of `day`.
+    void onBillModify(const QString &ref, const QDate &day, const std::function<void(FRMBILLE *)> &change)
+    {
         auto *m = openScreen<FRMBILLE>();
-        findBill(m, ref, today());
+        findBill(m, ref, day.toString("dd/MM/yyyy"));
         ASSERT_TRUE(m->hasBill());
         change(m);
         printBy([m] { m->Command3->click(); }, true);
