@@ -1350,7 +1350,10 @@ bool hasColumn(QSqlDatabase &database, const QString &table, const QString &colu
 {
     QSqlQuery q(database);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table)))
+    if (!q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)")))
+        return false;
+    q.addBindValue(table);
+    if (!q.exec())
         return false;
     while (q.next())
         if (q.value(0).toString().compare(column, Qt::CaseInsensitive) == 0)

@@ -199,8 +199,6 @@ void resetSettings()
     rowRead() = false;
 }
 
-bool settingsRead() { return rowRead(); }
-
 bool settingsUnread(const SettingsReadResult &r) { return db::isBusy(r.error) && !rowRead(); }
 
 const std::vector<SettingColumn> &settingColumns()

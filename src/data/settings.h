@@ -196,8 +196,6 @@ SettingsReadResult readSettingsRow(db::File f, Settings &s);
 // The load of the main menu: the application database's row into settings().
 SettingsReadResult loadSettings();
 
-// Whether settings() holds the row a load of this run read.
-bool settingsRead();
 // A load held up by another counter (its wait ran out or was cancelled)
 // with no row of an earlier load standing: nothing may run on settings(),
 // neither a session nor a screen; it stays where it was and says so.
