@@ -111,6 +111,20 @@ protected:
         }
     }
 
+    // The report of `test` saved on the visit of `ref` by its screen.
+    void saveReportOnBill(bool hist, const QString &test, const QString &ref)
+    {
+        if (hist) {
+            ASSERT_NO_FATAL_FAILURE(saveHistopathology(ref, "Lump for 2 months"));
+        } else {
+            FRMGN *d = openAndLoad<FRMGN>(test, ref);
+            typeCell(d->MF3, 1, 2, "BENIGN CYST");
+            ASSERT_TRUE(d->saveReport(true)) << responder.messages.join('|').toStdString();
+        }
+        closeScreens();
+        flushEvents();
+    }
+
     // Enter on column 1 of the report list's report row of `kind` under
     // `ref`, the list searched by `key` (TXTREF, TXTKOT or TXTN) holding `text`.
     void reopenFromList(QLineEdit *FRMRPL::*key, const QString &text, const QString &ref, const QString &kind)
@@ -183,15 +197,7 @@ void KeptBill::runTable(Kind k)
             const qint64 ownId = count("SELECT rowid FROM DSALE WHERE DREF = ? AND BILL_DT = ?", {ref, iso(today)});
             ASSERT_GT(ownId, 0);
             // The report saved today on the bill as it was.
-            if (hist) {
-                ASSERT_NO_FATAL_FAILURE(saveHistopathology(ref, "Lump for 2 months"));
-            } else {
-                FRMGN *d = openAndLoad<FRMGN>(test, ref);
-                typeCell(d->MF3, 1, 2, "BENIGN CYST");
-                ASSERT_TRUE(d->saveReport(true)) << responder.messages.join('|').toStdString();
-            }
-            closeScreens();
-            flushEvents();
+            ASSERT_NO_FATAL_FAILURE(saveReportOnBill(hist, test, ref));
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ?").arg(table), {ref.toLongLong()}),
                       count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BILL_ID = ?").arg(table), {ownId}));
             if (c.legacy)
@@ -395,15 +401,7 @@ void KeptBill::followBill(Kind k, Move move, bool dropped, const QString &newRef
     responder.clear();
     const QString ref = billByKeys(responder, {"Mr. ", NAME, "45", "Yrs./M", {}, {}, "GENERAL", {"HAEMOGLOBIN", test}});
     const qint64 ownId = count("SELECT rowid FROM DSALE WHERE DREF = ? AND BILL_DT = ?", {ref, iso(today)});
-    if (hist) {
-        ASSERT_NO_FATAL_FAILURE(saveHistopathology(ref, "Lump for 2 months"));
-    } else {
-        FRMGN *d = openAndLoad<FRMGN>(test, ref);
-        typeCell(d->MF3, 1, 2, "BENIGN CYST");
-        ASSERT_TRUE(d->saveReport(true)) << responder.messages.join('|').toStdString();
-    }
-    closeScreens();
-    flushEvents();
+    ASSERT_NO_FATAL_FAILURE(saveReportOnBill(hist, test, ref));
     const int rows = count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ?").arg(table), {ref.toLongLong()});
     ASSERT_GT(rows, 0);
     if (dropped)
