@@ -25,6 +25,19 @@ const QString ADDED_THERE = "THE LIST IS NOT SAVED: ANOTHER COUNTER ADDED A LINE
 const QString NOW_SHOWN = "THE LIST NOW SHOWS WHAT IS STORED NOW, WITH YOUR OTHER CHANGES STILL ON IT AND NOT YET "
                           "SAVED: TYPE AGAIN WHAT YOU WANT OF THE LINES NAMED ABOVE, THEN SAVE.";
 
+// The other counter's SAVE of the list as it reads it, edited by `edit`.
+void saveAsAnotherCounter(ListTable (*table)(), const std::function<void(std::vector<QStringList> &)> &edit)
+{
+    const ListTable t = table();
+    QString error;
+    std::vector<qint64> ids;
+    const std::vector<QStringList> read = t.read(&error, &ids);
+    std::vector<QStringList> grid = read;
+    edit(grid);
+    const ListSaveResult r = saveListRows(t, read, ids, grid);
+    ASSERT_EQ(r.kind, ListSaveResult::Saved) << r.message.toStdString();
+}
+
 class ListSaveTest : public ListScreenTest {
 protected:
     // Another counter's statement, on a connection of its own.
@@ -289,16 +302,7 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
     };
     // The other counter's SAVE of the list as it reads it, edited.
     const auto otherSave = [](ListTable (*table)(), std::function<void(Grid &)> edit) {
-        return Other([table, edit] {
-            const ListTable t = table();
-            QString error;
-            std::vector<qint64> ids;
-            const Grid read = t.read(&error, &ids);
-            Grid grid = read;
-            edit(grid);
-            const ListSaveResult r = saveListRows(t, read, ids, grid);
-            ASSERT_EQ(r.kind, ListSaveResult::Saved) << r.message.toStdString();
-        });
+        return Other([table, edit] { saveAsAnotherCounter(table, edit); });
     };
     // The last line read deleted there (its rowid the table's highest), then
     // a line added there: by the quick add, or in the same SAVE.
@@ -491,16 +495,7 @@ TEST_F(ListSaveTest, SaveAgainAfterARefusalStoresWhatTheListShows)
         QStringList shown;                  // the list after the refusal, and stored after SAVE again
         const char *stored;
     };
-    const auto otherSave = [](ListTable (*table)(), std::function<void(Grid &)> edit) {
-        const ListTable t = table();
-        QString error;
-        std::vector<qint64> ids;
-        const Grid read = t.read(&error, &ids);
-        Grid grid = read;
-        edit(grid);
-        const ListSaveResult r = saveListRows(t, read, ids, grid);
-        ASSERT_EQ(r.kind, ListSaveResult::Saved) << r.message.toStdString();
-    };
+    const auto otherSave = saveAsAnotherCounter;
     const auto doctor = [](const char *name, int cper) {
         return QStringLiteral("INSERT INTO DNMK (DR_NAME, SN, USER_NAME, USER_PASS, USER_TYPE, TIME, CPER) "
                               "VALUES ('%1', 'Dr.', 'DESK2', '', 'USER', '09:00:00', %2)")
