@@ -18,6 +18,13 @@ namespace {
 
 class SchemaUpdate : public AppFolderTest {
 protected:
+    // The header's file change counter: a file written since shows another.
+    static QByteArray changeCounter(const QString &path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.read(28).mid(24);
+    }
     // What a file holds, read through a connection of its own so that the
     // program's connection (which brings the file up to date) plays no part.
     static QStringList objects(const QString &path)
@@ -129,11 +136,6 @@ TEST_F(SchemaUpdate, UpToDateFilesAreOnlyRead)
     ASSERT_TRUE(db::usePrintDatabaseFromSettings());
     const QString print = db::printPath();
     db::closeAll();
-    auto changeCounter = [](const QString &path) {
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.read(28).mid(24);   // the header's file change counter
-    };
     for (const QString &path : {db::appDatabasePath(), db::oldCatalogPath(), print}) {
         SCOPED_TRACE(path.toStdString());
         const QByteArray before = changeCounter(path);
@@ -265,11 +267,6 @@ TEST_F(SchemaUpdate, HighestBillIdStartsFromTheBillsStored)
     const QString sound = app + ".sound";
     db::closeAll();
     ASSERT_TRUE(QFile::copy(app, sound));
-    auto changeCounter = [&app] {
-        QFile f(app);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.read(28).mid(24);
-    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         db::closeAll();
@@ -295,11 +292,11 @@ TEST_F(SchemaUpdate, HighestBillIdStartsFromTheBillsStored)
 
         // Opened again: nothing more to do, nothing written.
         db::closeAll();
-        const QByteArray before = changeCounter();
+        const QByteArray before = changeCounter(app);
         db::setAppFolder(folder());
         ASSERT_TRUE(db::conn(db::File::App, &error).isOpen()) << error.toStdString();
         db::closeAll();
-        EXPECT_EQ(changeCounter(), before);
+        EXPECT_EQ(changeCounter(app), before);
         EXPECT_EQ(rowsInFile(app, "SELECT LAST_ID FROM DSALE_ID ORDER BY LAST_ID"), c.kept);
     }
 }
@@ -325,11 +322,6 @@ TEST_F(SchemaUpdate, HighestListRowIdsStartFromTheRowsStored)
     const QString sound = app + ".sound";
     db::closeAll();
     ASSERT_TRUE(QFile::copy(app, sound));
-    auto changeCounter = [&app] {
-        QFile f(app);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.read(28).mid(24);
-    };
     const QString kept = "SELECT LIST_TABLE || '|' || LAST_ID FROM LIST_ID ORDER BY LIST_TABLE, LAST_ID";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -350,11 +342,11 @@ TEST_F(SchemaUpdate, HighestListRowIdsStartFromTheRowsStored)
 
         // Opened again: nothing more to do, nothing written.
         db::closeAll();
-        const QByteArray before = changeCounter();
+        const QByteArray before = changeCounter(app);
         db::setAppFolder(folder());
         ASSERT_TRUE(db::conn(db::File::App, &error).isOpen()) << error.toStdString();
         db::closeAll();
-        EXPECT_EQ(changeCounter(), before);
+        EXPECT_EQ(changeCounter(app), before);
         EXPECT_EQ(rowsInFile(app, kept), c.kept);
 
         // The last doctor deleted: his rowid is not given again.
