@@ -330,20 +330,26 @@ void KeptBill::runTable(Kind k)
             case Expect::Usual:
             case Expect::Gone:
                 EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+                {
+                    // The rows every act writes (the histopathology PRINT its
+                    // print rows) keep the report's bill, a gone one too; an
+                    // older report takes its own bill as it is written again.
+                    const QString written = hist && a == Act::Print ? QStringLiteral("TEMPH_DT") : table;
+                    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ?").arg(written),
+                                    {ref.toLongLong()}),
+                              0)
+                        << "no rows in " << written.toStdString();
+                    const bool keepsNone = c.legacy && c.expect == Expect::Gone;
+                    const QString other = keepsNone ? "BILL_ID IS NOT NULL" : "(BILL_ID IS NULL OR BILL_ID <> ?)";
+                    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND %2")
+                                        .arg(written, other),
+                                    keepsNone ? QVariantList{ref.toLongLong()} : QVariantList{ref.toLongLong(), ownId}),
+                              0)
+                        << "rows in " << written.toStdString() << " that do not keep the report's bill";
+                }
                 if (a == Act::Save) {
                     EXPECT_TRUE(storedReport(table, ref).join('\n').contains(patient + "|" + word))
                         << storedReport(table, ref).join('\n').toStdString();
-                    // The report keeps its bill, a gone one too; an older
-                    // report takes its own bill as it is saved again.
-                    if (c.legacy && c.expect == Expect::Gone)
-                        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BILL_ID IS NOT NULL").arg(table)),
-                                  0);
-                    else
-                        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND "
-                                                       "(BILL_ID IS NULL OR BILL_ID <> ?)")
-                                            .arg(table),
-                                        {ref.toLongLong(), ownId}),
-                                  0);
                 } else {
                     EXPECT_TRUE(printed);
                     EXPECT_TRUE(page.contains(patient)) << page.toStdString();
