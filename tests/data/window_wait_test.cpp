@@ -10,6 +10,11 @@
 #include "support/held_lock.h"
 #include "support/other_connection.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <memory>
+
 namespace {
 
 class WindowWait : public AppFolderTest {
@@ -51,6 +56,7 @@ TEST_F(WindowWait, WhatRunsWhileAStatementWaitsKeepsOffItsConnection)
         ASSERT_TRUE(other.held());
         QString notice, meanwhile = QStringLiteral("NOT RUN");
         int steps = 0;
+        QElapsedTimer sinceStop;   // from CANCEL to the statement's end
         db::setWaitShown([&](const QString &n) -> db::WaitStep {
             notice = n;
             return [&](qint64, qint64) {
@@ -59,8 +65,10 @@ TEST_F(WindowWait, WhatRunsWhileAStatementWaitsKeepsOffItsConnection)
                 // What the windows do while the statement waits.
                 meanwhile.clear();
                 db::scalar(db::File::Data, "SELECT COUNT(*) FROM USM", {}, &meanwhile);
-                if (c.stopped)
+                if (c.stopped) {
+                    sinceStop.start();
                     return false;
+                }
                 other.release();
                 return true;
             };
@@ -76,6 +84,7 @@ TEST_F(WindowWait, WhatRunsWhileAStatementWaitsKeepsOffItsConnection)
         } else {
             done = db::scalar(db::File::Data, "SELECT COUNT(*) FROM USM", {}, &error).isValid();
         }
+        const qint64 afterStop = sinceStop.isValid() ? sinceStop.elapsed() : -1;
         db::setWaitShown({});
         other.release();
 
@@ -84,10 +93,61 @@ TEST_F(WindowWait, WhatRunsWhileAStatementWaitsKeepsOffItsConnection)
         EXPECT_EQ(meanwhile, db::BUSY_TEXT);
         EXPECT_EQ(done, !c.stopped);
         EXPECT_EQ(error, c.said);
+        // Stopped, it ends at once, however often SQLite asks to wait again
+        // (a generous bound, far under the 5 s limit).
+        if (c.stopped)
+            EXPECT_LT(afterStop, 2000) << "the statement went on waiting after CANCEL";
         EXPECT_FALSE(db::inTransaction(db::File::Data));
         if (c.write)
             EXPECT_EQ(OtherConnection(db::appDatabasePath())
                           .count(QStringLiteral("SELECT COUNT(*) FROM USM WHERE USER_NAME = '%1'").arg(user)),
                       c.stopped ? 0 : 1);
     }
+}
+
+// Work a window puts off while a statement waits runs once that wait is over,
+// at a turn of the loop outside every wait: never at a turn inside the wait
+// that put it off, nor inside the next statement's wait when that begins
+// before the loop turned again.
+TEST_F(WindowWait, WorkPutOffDuringAWaitRunsAfterItAndNeverInsideTheNext)
+{
+    int statement = 0;     // the statement waiting now (1, 2; 0: none)
+    QList<int> ranDuring;  // the statement under way each time the work ran
+    QList<bool> ranWaiting;
+    int steps = 0;
+    std::unique_ptr<HeldLock> other;
+    db::setWaitShown([&](const QString &) -> db::WaitStep {
+        return [&](qint64, qint64) {
+            // The notice answering: the loop turns.
+            QCoreApplication::processEvents();
+            ++steps;
+            if (statement == 1 && steps == 1)
+                db::later(nullptr, [&] {
+                    ranDuring << statement;
+                    ranWaiting << db::windowWaiting();
+                });
+            if (steps == 6)
+                other->release();
+            return true;
+        };
+    });
+    for (int s : {1, 2}) {
+        SCOPED_TRACE(s);
+        other = std::make_unique<HeldLock>(db::appDatabasePath(), HeldLock::Exclusive);
+        ASSERT_TRUE(other->held());
+        statement = s;
+        steps = 0;
+        QString error;
+        EXPECT_TRUE(db::scalar(db::File::Data, "SELECT COUNT(*) FROM USM", {}, &error).isValid())
+            << error.toStdString();
+        statement = 0;
+        EXPECT_GE(steps, 6);
+        EXPECT_TRUE(ranDuring.isEmpty()) << "the work ran inside the wait of statement " << ranDuring.value(0);
+    }
+    db::setWaitShown({});
+    other.reset();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(ranDuring, QList<int>{0});
+    EXPECT_EQ(ranWaiting, QList<bool>{false});
 }
