@@ -21,6 +21,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -729,4 +730,68 @@ TEST_F(BackupRestoreTest, ARestoreLeavesNoStaleLogBesideTheFile)
     ASSERT_TRUE(restoreDatabase(backupPath(), &error)) << error.toStdString();
     EXPECT_EQ(readApart(data).second, (QStringList{"TEST 1", "TEST 2", "TEST 3"}));
     EXPECT_EQ(testCount(), 3);
+}
+
+// The backup ends while another program goes on saving, a save every 2 ms
+// all through the copy: its copy is one state read under one transaction,
+// never started again at each save, so it does not wait for the saves to
+// stop. The copy holds every save committed before it began, in order, with
+// none missing between them.
+TEST_F(BackupRestoreTest, ABackupEndsWhileAnotherProgramKeepsSaving)
+{
+    const QString data = db::appDatabasePath();
+    // Some tens of pages' steps to copy.
+    ASSERT_TRUE(db::exec(db::File::App, "CREATE TABLE BIG (N INTEGER, PIC BLOB)"));
+    ASSERT_TRUE(db::exec(db::File::App, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 32) "
+                                        "INSERT INTO BIG SELECT i, zeroblob(1000000) FROM n"));
+    ASSERT_TRUE(db::exec(db::File::App, "CREATE TABLE SAVES (N INTEGER)"));
+    db::closeAll();
+
+    // The other program saves until told to stop, or for 15 s at most.
+    constexpr int SAVING_MS = 15000;
+    std::atomic<bool> stop{false}, ranOut{false};
+    std::atomic<int> saved{0};
+    std::thread other([&] {
+        sqlite3 *h = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(data).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(h, 1000);
+            QElapsedTimer saving;
+            saving.start();
+            while (!stop) {
+                if (saving.elapsed() >= SAVING_MS) {
+                    ranOut = true;
+                    break;
+                }
+                const QByteArray sql =
+                    QByteArray("INSERT INTO SAVES (N) VALUES (") + QByteArray::number(saved + 1) + ")";
+                if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                    ++saved;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        sqlite3_close(h);
+    });
+    QElapsedTimer underWay;
+    underWay.start();
+    while (saved < 10 && underWay.elapsed() < 5000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int savedBefore = saved;
+    QString error;
+    const QString copy = QDir(m_target.path()).filePath("copy.db");
+    const bool taken = backupDatabase(data, copy, &error);
+    const int savedDuring = saved - savedBefore;
+    const bool endedWhileSaving = !ranOut;
+    stop = true;
+    other.join();
+
+    ASSERT_GE(savedBefore, 10) << "the other program did not save";
+    ASSERT_TRUE(taken) << error.toStdString();
+    EXPECT_TRUE(endedWhileSaving) << "the backup ended only when the other program stopped saving";
+    EXPECT_GT(savedDuring, 0) << "no save landed while the backup copied";
+    EXPECT_EQ(sqliteAnswer(copy, "PRAGMA integrity_check"), "ok");
+    const int copied = sqliteAnswer(copy, "SELECT COUNT(*) FROM SAVES").toInt();
+    EXPECT_GE(copied, savedBefore);
+    EXPECT_LE(copied, savedBefore + savedDuring);
+    EXPECT_EQ(sqliteAnswer(copy, "SELECT COALESCE(MAX(N), 0) FROM SAVES").toInt(), copied);
+    EXPECT_EQ(sqliteAnswer(copy, "SELECT COUNT(*) FROM BIG"), "32");
 }
