@@ -1,8 +1,9 @@
 // Every long read of a report reads one state of the data: another counter's
 // save landing while it is under way (a bill moved to an earlier or a later
-// day, a test added, a bill cancelled, a dues collection) is seen wholly or
-// not at all. Each report's figures equal those it gives with nothing saved
-// meanwhile, before the save or after it, each bill once and whole; and on a
+// day, a test added, a bill cancelled, a dues collection, a bill carrying a
+// collection moved into the range) is seen wholly or not at all. Each
+// report's figures equal those it gives with nothing saved meanwhile, before
+// the save or after it, each bill once and whole; and on a
 // data file of this computer's own disk the save is not held by the read (it
 // commits at once, without waiting).
 #include "sales_fixture.h"
@@ -54,6 +55,10 @@ const Save SAVES[] = {
     {"a dues collection",
      "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, NAME, DUES_RECE) VALUES (5, '3', '2024-04-03', 'ESWAR', 75); "
      "UPDATE DSALE SET DUES = DUES - 75 WHERE BILL_NO = 5;"},
+    // Its collection read apart from the bill would give a due no moment held.
+    {"a bill with a collection moved into the range",
+     "UPDATE SALES SET BILL_DT = '2024-04-02' WHERE BILL_NO = 9; "
+     "UPDATE DSALE SET BILL_DT = '2024-04-02' WHERE BILL_NO = 9;"},
 };
 
 class OneState;
@@ -73,6 +78,11 @@ public:
     {
         SalesTest::SetUp();
         insertFixture();
+        // A bill of the day before the range, with a collection on it.
+        ASSERT_NO_FATAL_FAILURE(insertBill({9, "2024-03-31", "4", "ISHA", "ADMIN", "Dr. RAVI", "MEERA",
+                                            {{"HAEMOGRAM", 200, "IN SIDE"}, {"GLUCOSE", 100, "IN SIDE"}}, 0, 100, " ",
+                                            10}));
+        ASSERT_NO_FATAL_FAILURE(receipt(9, "4", "2024-03-31", "ISHA", 50));
         // The bills' summaries, as the bill save keeps them.
         QString error;
         ASSERT_TRUE(db::exec(db::File::Data,
