@@ -1,4 +1,5 @@
 #include "data/process_values.h"
+#include "data/read_fault.h"
 #include "list_support.h"
 #include "settings/doctor_quick_add.h"
 #include "settings/list_grid.h"
@@ -7,9 +8,12 @@
 #include "support/keys.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -110,6 +114,40 @@ TEST_F(QuickAddTest, RefusalsKeepTheDialogOpen)
     }
     EXPECT_EQ(countRows("DNMK"), 1);
     EXPECT_EQ(pv().DR_TEXT, " ");   // the empty name's hand-over
+}
+
+// Another counter adds the same doctor while the quick add waits for its
+// save: the name is looked up inside the write, so it is found there and not
+// added a second time.
+TEST_F(QuickAddTest, ADoctorAddedElsewhereDuringTheWaitIsNotAddedTwice)
+{
+    ASSERT_TRUE(db::conn(db::File::Data).isOpen());
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(db::dataPath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    db::setBusyWait(5000);   // a wait that is shown
+    bool added = false;
+    db::setWaitShown([&](const QString &) -> db::WaitStep {
+        return [&](qint64, qint64) {
+            if (!added) {
+                added = sqlite3_exec(other,
+                                     "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES ('R. MEHTA', 'Dr.', 0); COMMIT",
+                                     nullptr, nullptr, nullptr)
+                        == SQLITE_OK;
+                EXPECT_TRUE(added) << sqlite3_errmsg(other);
+            }
+            return true;
+        };
+    });
+    const QuickAddOutcome out = quickAddDoctor("R. MEHTA", "Dr.");
+    db::setWaitShown({});
+    sqlite3_close(other);
+    db::setBusyWait(db::BUSY_WAIT_MS);
+    EXPECT_TRUE(added) << "the quick add did not wait";
+    EXPECT_EQ(out.kind, QuickAddOutcome::Exists) << "not found as added during the wait";
+    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM DNMK WHERE DR_NAME = 'R. MEHTA'").toInt(), 1)
+        << "the doctor stored twice";
 }
 
 TEST_F(QuickAddTest, F10ClosesWithoutWriting)
