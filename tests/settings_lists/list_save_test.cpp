@@ -22,6 +22,8 @@ const QString NOT_SAVED =
     "THE LIST IS NOT SAVED: ANOTHER COUNTER CHANGED OR DELETED THESE LINES SINCE THIS LIST WAS OPENED:";
 const QString ADDED_THERE = "THE LIST IS NOT SAVED: ANOTHER COUNTER ADDED A LINE UNDER THE NAME YOU GAVE EACH OF "
                             "THESE LINES SINCE THIS LIST WAS OPENED, AND LEFT THESE LINES AS THEY WERE:\n";
+const QString RENAMED_THERE = "THE LIST IS NOT SAVED: ANOTHER COUNTER RENAMED A LINE TO THE NAME YOU GAVE EACH OF "
+                              "THESE LINES SINCE THIS LIST WAS OPENED, AND LEFT THESE LINES AS THEY WERE:\n";
 const QString NOW_SHOWN = "THE LIST NOW SHOWS WHAT IS STORED NOW, WITH YOUR OTHER CHANGES STILL ON IT AND NOT YET "
                           "SAVED: TYPE AGAIN WHAT YOU WANT OF THE LINES NAMED ABOVE, THEN SAVE.";
 
@@ -321,6 +323,10 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
             g[2] = {"", "", "3"};
             g.push_back({"F", "Ms.", "8"});
         });
+    // A line renamed there to a name not in the list as read.
+    const Other sharmaRenamedMehta = otherSave(doctorsTable, [](Grid &g) { g[0][1] = "R. MEHTA"; });
+    const Other urineRenamedSputum = otherSave(specimensTable, [](Grid &g) { g[1][0] = "SPUTUM"; });
+    const Other missRenamedMs = otherSave(gendersTable, [](Grid &g) { g[2][1] = "Ms."; });
     struct Case {
         const char *what;
         const List &list;
@@ -407,6 +413,33 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
          {"M|Mr.|1", "F|Mrs.|2", "F|Miss|3", "F|Ms.|8"}, ListSaveResult::Conflict,
          ADDED_THERE + "F Miss 3 AS OPENED, YOURS: F Ms. 3, ADDED BY ANOTHER COUNTER: F Ms. 8\n",
          {"M|Mr.|1", "F|Mrs.|2", "F|Miss|3", "F|Ms.|8"}},
+        // Another line renamed there to the name the operator gives a line:
+        // refused, each of the two doctors keeping his row and his cut; the
+        // rename there stands.
+        {"doctors: A. K. SHARMA renamed there, B. RAO renamed here, to one name", doctors, {sharmaRenamedMehta},
+         [](Grid &g) { g[1][1] = "r. mehta"; }, {"Dr.|B. RAO|5", "Dr.|R. MEHTA|10"}, ListSaveResult::Conflict,
+         RENAMED_THERE
+             + "Dr. B. RAO 5 AS OPENED, YOURS: Dr. r. mehta 5, RENAMED BY ANOTHER COUNTER: Dr. A. K. SHARMA 10, "
+               "STORED NOW: Dr. R. MEHTA 10\n",
+         {"Dr.|B. RAO|5", "Dr.|R. MEHTA|10"}},
+        {"specimens: URINE renamed there, BLOOD renamed here, to one name", specimens, {urineRenamedSputum},
+         [](Grid &g) { g[0][0] = "SPUTUM"; }, {"BLOOD", "SPUTUM"}, ListSaveResult::Conflict,
+         RENAMED_THERE + "BLOOD AS OPENED, YOURS: SPUTUM, RENAMED BY ANOTHER COUNTER: URINE, STORED NOW: SPUTUM\n",
+         {"BLOOD", "SPUTUM"}},
+        {"genders: Miss renamed there, Mrs. renamed here, to one name", genders, {missRenamedMs},
+         [](Grid &g) { g[1][1] = "Ms. "; }, {"M|Mr.|1", "F|Mrs.|2", "F|Ms.|3"}, ListSaveResult::Conflict,
+         RENAMED_THERE + "F Mrs. 2 AS OPENED, YOURS: F Ms. 2, RENAMED BY ANOTHER COUNTER: F Miss 3, STORED NOW: F Ms. 3\n",
+         {"M|Mr.|1", "F|Mrs.|2", "F|Ms.|3"}},
+        // A line renamed there to the name of a line the operator adds: one
+        // row, as when it was added there.
+        {"doctors: A. K. SHARMA renamed there, the name added here", doctors, {sharmaRenamedMehta},
+         add({"Dr.", "R. MEHTA", "5"}), {"Dr.|B. RAO|5", "Dr.|R. MEHTA|5"}},
+        {"doctors: A. K. SHARMA renamed there, the name added here as it stands there", doctors, {sharmaRenamedMehta},
+         add({"Dr.", "R. MEHTA", "10"}), {"Dr.|B. RAO|5", "Dr.|R. MEHTA|10"}},
+        {"specimens: URINE renamed there, the name added here", specimens, {urineRenamedSputum}, add({"Sputum"}),
+         {"BLOOD", "Sputum"}},
+        {"genders: Miss renamed there, the name added here", genders, {missRenamedMs}, add({"F", "MS.", "4"}),
+         {"M|Mr.|1", "F|Mrs.|2", "F|MS.|4"}},
         // The last line read deleted there and a line added there after it:
         // the added line is an addition, never the line read, whose deletion
         // stands; one row per name.
