@@ -650,3 +650,38 @@ TEST(ListMergeTest, ChangesLaidOverTheTableAsItStands)
 }
 
 } // namespace
+
+// A row another counter renamed, found by its id: its new name is stored
+// there, as one it added. Read K (id 1) and M (id 2); the table holds Z
+// (id 1) and M now.
+TEST(ListMergeTest, ARowRenamedThereCountsUnderItsNewName)
+{
+    const auto rows = [](std::initializer_list<const char *> names) {
+        std::vector<ListRow> out;
+        for (const char *n : names)
+            out.push_back(*n ? ListRow(QVariantList{QString(n)}) : ListRow());
+        return out;
+    };
+    const auto nameOf = [](const QVariantList &v) { return v[0].toString(); };
+    struct Case {
+        const char *what;
+        std::vector<ListRow> grid;
+        std::vector<int> replacedBy, added, conflicts, renamedFrom;
+    };
+    const Case cases[] = {
+        {"M renamed here to it", rows({"K", "z"}), {-1, -1}, {}, {1}, {0}},
+        {"M renamed here to it, K changed here too", rows({"K2", "Z"}), {-1, -1}, {}, {0, 1}, {-1, 0}},
+        {"K emptied here, M renamed here to it", rows({"", "Z"}), {-1, -1}, {}, {0, 1}, {-1, 0}},
+        {"M renamed here to another name", rows({"K", "Y"}), {-1, 1}, {}, {}, {}},
+        {"added here", rows({"K", "M", "z"}), {2, -1}, {}, {}, {}},
+        {"K renamed here to it too", rows({"Z", "M"}), {-1, -1}, {}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ListMerge m = mergeListRows(rows({"K", "M"}), c.grid, rows({"Z", "M"}), nameOf, {1, 2}, {1, 2});
+        EXPECT_EQ(m.replacedBy, c.replacedBy);
+        EXPECT_EQ(m.added, c.added);
+        EXPECT_EQ(m.conflicts, c.conflicts);
+        EXPECT_EQ(m.renamedFrom, c.renamedFrom);
+    }
+}
