@@ -81,13 +81,9 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
             conflicts.push_back({int(i), j, false});
     }
     // The rows left as they were loaded keep what the table holds now.
-    std::vector<bool> kept(current.size(), false);
     for (size_t i = 0; i < base.size(); ++i)
-        if (!isNew(i) && gridRow(i) == base[i]) {
-            const int j = takeBase(i);
-            if (j >= 0)
-                kept[size_t(j)] = true;
-        }
+        if (!isNew(i) && gridRow(i) == base[i])
+            takeBase(i);
     // A changed row another counter changed or deleted meanwhile: a conflict,
     // unless the table holds the operator's version already.
     std::vector<size_t> lostEmptied;
@@ -129,10 +125,9 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
             const QString name = listNameKey(nameOf(*gridRow(i)));
             if (!readNames.contains(name)) {
                 j = takeWhere(under(name));
-                // Or the row renamed there to it, the operator's line for it
-                // left as loaded.
+                // Or the row renamed there to it.
                 for (size_t k = 0; j < 0 && k < current.size(); ++k)
-                    if (kept[k] && renamedThere(k) && under(name)(k))
+                    if (renamedThere(k) && under(name)(k))
                         j = int(k);
             }
         }

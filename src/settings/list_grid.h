@@ -74,9 +74,9 @@ using ListRow = std::optional<QVariantList>;
 // replaces the row others added meanwhile under its name (`nameOf`, trailing
 // blanks and case aside) when the list as read had no row of that name. A
 // row renamed to such a name is a conflict and stays as stored. A row another
-// counter renamed meanwhile, its line here left as loaded, counts as added
-// under its new name: a new row of that name replaces it, a row renamed here
-// to it is a conflict.
+// counter renamed meanwhile (its line here not showing its new name) counts
+// as added under its new name: a new row of that name replaces it, a row
+// renamed here to it is a conflict.
 struct ListMerge {
     std::vector<int> replacedBy;   // per current row: the grid row replacing it, -1 kept
     std::vector<int> added;        // grid rows added after the current rows

@@ -436,6 +436,14 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
          add({"Dr.", "R. MEHTA", "5"}), {"Dr.|B. RAO|5", "Dr.|R. MEHTA|5"}},
         {"doctors: A. K. SHARMA renamed there, the name added here as it stands there", doctors, {sharmaRenamedMehta},
          add({"Dr.", "R. MEHTA", "10"}), {"Dr.|B. RAO|5", "Dr.|R. MEHTA|10"}},
+        {"doctors: A. K. SHARMA renamed there, deleted here and the name added here", doctors, {sharmaRenamedMehta},
+         [](Grid &g) {
+             g[0] = {"", "", "10"};
+             g.push_back({"Dr.", "R. MEHTA", "5"});
+         },
+         {"Dr.|B. RAO|5", "Dr.|R. MEHTA|10"}, ListSaveResult::Conflict,
+         "Dr. A. K. SHARMA 10 AS OPENED, DELETED BY YOU, STORED NOW: Dr. R. MEHTA 10\n",
+         {"Dr.|B. RAO|5", "Dr.|R. MEHTA|5"}},
         {"specimens: URINE renamed there, the name added here", specimens, {urineRenamedSputum}, add({"Sputum"}),
          {"BLOOD", "Sputum"}},
         {"genders: Miss renamed there, the name added here", genders, {missRenamedMs}, add({"F", "MS.", "4"}),
@@ -674,6 +682,7 @@ TEST(ListMergeTest, ARowRenamedThereCountsUnderItsNewName)
         {"K emptied here, M renamed here to it", rows({"", "Z"}), {-1, -1}, {}, {0, 1}, {-1, 0}},
         {"M renamed here to another name", rows({"K", "Y"}), {-1, 1}, {}, {}, {}},
         {"added here", rows({"K", "M", "z"}), {2, -1}, {}, {}, {}},
+        {"K emptied here, added here", rows({"", "M", "Z"}), {2, -1}, {}, {0}, {-1}},
         {"K renamed here to it too", rows({"Z", "M"}), {-1, -1}, {}, {}, {}},
     };
     for (const Case &c : cases) {
