@@ -34,6 +34,7 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
         int row, now;
         bool added;
         bool gone = false;
+        int renamedFrom = -1;
     };
     std::vector<Conflict> conflicts;
     // Takes the first row of the table now that nothing took yet and `fits`.
@@ -53,8 +54,13 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
     // Takes the row of the table now that base row i was read from: the row
     // of its id, whatever another counter made of it; without ids, one still
     // equal to it.
+    // The base row each row of the table now was found as (-1: none).
+    std::vector<int> readAs(current.size(), -1);
     const auto takeBase = [&](size_t i) {
-        return byId ? takeWhere([&](size_t j) { return currentIds[j] == baseIds[i]; }) : take(base[i]);
+        const int j = byId ? takeWhere([&](size_t j) { return currentIds[j] == baseIds[i]; }) : take(base[i]);
+        if (j >= 0)
+            readAs[size_t(j)] = int(i);
+        return j;
     };
     const auto gridRow = [&](size_t i) { return i < grid.size() ? grid[i] : ListRow(); };
     const size_t rows = std::max(base.size(), grid.size());
@@ -103,35 +109,60 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
     const auto under = [&](const QString &name) {
         return [&, name](size_t j) { return current[j] && listNameKey(nameOf(*current[j])) == name; };
     };
+    // A row another counter renamed meanwhile (the operator's line for it
+    // does not show its name now) stores its name as much as one it added.
+    const auto renamedThere = [&](size_t j) {
+        const int i = readAs[j];
+        if (!nameOf || i < 0 || m.replacedBy[j] >= 0 || !current[j])
+            return false;
+        const QString name = listNameKey(nameOf(*current[j]));
+        const ListRow mine = gridRow(size_t(i));
+        return name != listNameKey(nameOf(*base[size_t(i)])) && (!mine || name != listNameKey(nameOf(*mine)));
+    };
     for (size_t i : fresh) {
         int j = -1;
         if (nameOf) {
             const QString name = listNameKey(nameOf(*gridRow(i)));
-            if (!readNames.contains(name))
+            if (!readNames.contains(name)) {
                 j = takeWhere(under(name));
+                // Or the row renamed there to it.
+                for (size_t k = 0; j < 0 && k < current.size(); ++k)
+                    if (renamedThere(k) && under(name)(k))
+                        j = int(k);
+            }
         }
         if (j >= 0)
             m.replacedBy[size_t(j)] = int(i);
         else
             m.added.push_back(int(i));
     }
-    // A row renamed to a name others added meanwhile would be a second row of
-    // that name: a conflict, the row staying as stored.
+    // A row renamed to a name others added meanwhile, or renamed another row
+    // to, would be a second row of that name: a conflict, the row staying as
+    // stored.
     if (nameOf)
         for (size_t j = 0; j < current.size(); ++j) {
             const int i = m.replacedBy[j];
             if (i < 0 || isNew(size_t(i)) || !gridRow(size_t(i)))
                 continue;
             const QString name = listNameKey(nameOf(*gridRow(size_t(i))));
-            if (readNames.contains(name))
+            if (name == listNameKey(nameOf(*base[size_t(i)])))
                 continue;
+            const bool unread = !readNames.contains(name);
             const auto isUnder = under(name);
-            for (size_t k = 0; k < current.size(); ++k)
-                if (!taken[k] && isUnder(k)) {
+            for (size_t k = 0; k < current.size(); ++k) {
+                if (k == j || !isUnder(k))
+                    continue;
+                if (unread && !taken[k]) {
                     m.replacedBy[j] = -1;
                     conflicts.push_back({i, int(k), true});
                     break;
                 }
+                if (renamedThere(k)) {
+                    m.replacedBy[j] = -1;
+                    conflicts.push_back({i, int(k), false, false, readAs[k]});
+                    break;
+                }
+            }
         }
     // An emptied row that is gone was deleted by both: no conflict. Without
     // ids it is one while a row nothing accounts for may be its changed
@@ -151,6 +182,7 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
         m.conflictNow.push_back(c.now);
         m.addedThere.push_back(c.added);
         m.deletedThere.push_back(c.gone);
+        m.renamedFrom.push_back(c.renamedFrom);
     }
     return m;
 }
@@ -182,6 +214,9 @@ QString conflictText(const std::vector<QStringList> &base, const std::vector<QSt
         const int j = m.conflictNow[k];
         if (m.addedThere[k])
             t += QStringLiteral(", ADDED BY ANOTHER COUNTER: ") + lineText(now[size_t(j)]);
+        else if (m.renamedFrom[k] >= 0)
+            t += QStringLiteral(", RENAMED BY ANOTHER COUNTER: ") + lineText(base[size_t(m.renamedFrom[k])])
+                 + QStringLiteral(", STORED NOW: ") + lineText(now[size_t(j)]);
         else if (j >= 0)
             t += QStringLiteral(", STORED NOW: ") + lineText(now[size_t(j)]);
         else if (m.deletedThere[k])
@@ -189,13 +224,18 @@ QString conflictText(const std::vector<QStringList> &base, const std::vector<QSt
         return t + QLatin1Char('\n');
     };
     // The lines another counter changed or deleted, then those renamed here
-    // to a name it added.
+    // to a name it added, then those renamed here to a name it renamed a
+    // line to.
+    enum Group { Changed, Added, Renamed };
+    const auto groupOf = [&](size_t k) {
+        return m.addedThere[k] ? Added : m.renamedFrom[k] >= 0 ? Renamed : Changed;
+    };
     QString t;
     size_t shown = 0;
-    for (const bool added : {false, true}) {
+    for (const Group group : {Changed, Added, Renamed}) {
         QString lines;
         for (size_t k = 0; k < m.conflicts.size(); ++k)
-            if (m.addedThere[k] == added && shown < SHOWN) {
+            if (groupOf(k) == group && shown < SHOWN) {
                 lines += line(k);
                 ++shown;
             }
@@ -203,9 +243,12 @@ QString conflictText(const std::vector<QStringList> &base, const std::vector<QSt
             continue;
         if (t.isEmpty())
             t = QStringLiteral("THE LIST IS NOT SAVED: ");
-        t += added ? QStringLiteral("ANOTHER COUNTER ADDED A LINE UNDER THE NAME YOU GAVE EACH OF THESE LINES SINCE "
-                                    "THIS LIST WAS OPENED, AND LEFT THESE LINES AS THEY WERE:\n")
-                   : QStringLiteral("ANOTHER COUNTER CHANGED OR DELETED THESE LINES SINCE THIS LIST WAS OPENED:\n");
+        t += group == Added ? QStringLiteral("ANOTHER COUNTER ADDED A LINE UNDER THE NAME YOU GAVE EACH OF THESE "
+                                             "LINES SINCE THIS LIST WAS OPENED, AND LEFT THESE LINES AS THEY WERE:\n")
+             : group == Renamed
+                 ? QStringLiteral("ANOTHER COUNTER RENAMED A LINE TO THE NAME YOU GAVE EACH OF THESE LINES SINCE "
+                                  "THIS LIST WAS OPENED, AND LEFT THESE LINES AS THEY WERE:\n")
+                 : QStringLiteral("ANOTHER COUNTER CHANGED OR DELETED THESE LINES SINCE THIS LIST WAS OPENED:\n");
         t += lines;
     }
     if (m.conflicts.size() > SHOWN)

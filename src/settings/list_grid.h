@@ -73,7 +73,10 @@ using ListRow = std::optional<QVariantList>;
 // of it. A new row is added unless others added the same meanwhile, or
 // replaces the row others added meanwhile under its name (`nameOf`, trailing
 // blanks and case aside) when the list as read had no row of that name. A
-// row renamed to such a name is a conflict and stays as stored.
+// row renamed to such a name is a conflict and stays as stored. A row another
+// counter renamed meanwhile (its line here not showing its new name) counts
+// as added under its new name: a new row of that name replaces it, a row
+// renamed here to it is a conflict.
 struct ListMerge {
     std::vector<int> replacedBy;   // per current row: the grid row replacing it, -1 kept
     std::vector<int> added;        // grid rows added after the current rows
@@ -84,6 +87,9 @@ struct ListMerge {
     std::vector<int> conflictNow;
     std::vector<bool> addedThere;
     std::vector<bool> deletedThere;
+    // Per conflict: the base row of the row met when another counter
+    // renamed that row to the name the operator gave the line (-1: not so).
+    std::vector<int> renamedFrom;
 };
 ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<ListRow> &grid,
                         const std::vector<ListRow> &current,

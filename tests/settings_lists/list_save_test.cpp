@@ -22,6 +22,8 @@ const QString NOT_SAVED =
     "THE LIST IS NOT SAVED: ANOTHER COUNTER CHANGED OR DELETED THESE LINES SINCE THIS LIST WAS OPENED:";
 const QString ADDED_THERE = "THE LIST IS NOT SAVED: ANOTHER COUNTER ADDED A LINE UNDER THE NAME YOU GAVE EACH OF "
                             "THESE LINES SINCE THIS LIST WAS OPENED, AND LEFT THESE LINES AS THEY WERE:\n";
+const QString RENAMED_THERE = "THE LIST IS NOT SAVED: ANOTHER COUNTER RENAMED A LINE TO THE NAME YOU GAVE EACH OF "
+                              "THESE LINES SINCE THIS LIST WAS OPENED, AND LEFT THESE LINES AS THEY WERE:\n";
 const QString NOW_SHOWN = "THE LIST NOW SHOWS WHAT IS STORED NOW, WITH YOUR OTHER CHANGES STILL ON IT AND NOT YET "
                           "SAVED: TYPE AGAIN WHAT YOU WANT OF THE LINES NAMED ABOVE, THEN SAVE.";
 
@@ -321,6 +323,10 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
             g[2] = {"", "", "3"};
             g.push_back({"F", "Ms.", "8"});
         });
+    // A line renamed there to a name not in the list as read.
+    const Other sharmaRenamedMehta = otherSave(doctorsTable, [](Grid &g) { g[0][1] = "R. MEHTA"; });
+    const Other urineRenamedSputum = otherSave(specimensTable, [](Grid &g) { g[1][0] = "SPUTUM"; });
+    const Other missRenamedMs = otherSave(gendersTable, [](Grid &g) { g[2][1] = "Ms."; });
     struct Case {
         const char *what;
         const List &list;
@@ -407,6 +413,41 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
          {"M|Mr.|1", "F|Mrs.|2", "F|Miss|3", "F|Ms.|8"}, ListSaveResult::Conflict,
          ADDED_THERE + "F Miss 3 AS OPENED, YOURS: F Ms. 3, ADDED BY ANOTHER COUNTER: F Ms. 8\n",
          {"M|Mr.|1", "F|Mrs.|2", "F|Miss|3", "F|Ms.|8"}},
+        // Another line renamed there to the name the operator gives a line:
+        // refused, each of the two doctors keeping his row and his cut; the
+        // rename there stands.
+        {"doctors: A. K. SHARMA renamed there, B. RAO renamed here, to one name", doctors, {sharmaRenamedMehta},
+         [](Grid &g) { g[1][1] = "r. mehta"; }, {"Dr.|B. RAO|5", "Dr.|R. MEHTA|10"}, ListSaveResult::Conflict,
+         RENAMED_THERE
+             + "Dr. B. RAO 5 AS OPENED, YOURS: Dr. r. mehta 5, RENAMED BY ANOTHER COUNTER: Dr. A. K. SHARMA 10, "
+               "STORED NOW: Dr. R. MEHTA 10\n",
+         {"Dr.|B. RAO|5", "Dr.|R. MEHTA|10"}},
+        {"specimens: URINE renamed there, BLOOD renamed here, to one name", specimens, {urineRenamedSputum},
+         [](Grid &g) { g[0][0] = "SPUTUM"; }, {"BLOOD", "SPUTUM"}, ListSaveResult::Conflict,
+         RENAMED_THERE + "BLOOD AS OPENED, YOURS: SPUTUM, RENAMED BY ANOTHER COUNTER: URINE, STORED NOW: SPUTUM\n",
+         {"BLOOD", "SPUTUM"}},
+        {"genders: Miss renamed there, Mrs. renamed here, to one name", genders, {missRenamedMs},
+         [](Grid &g) { g[1][1] = "Ms. "; }, {"M|Mr.|1", "F|Mrs.|2", "F|Ms.|3"}, ListSaveResult::Conflict,
+         RENAMED_THERE + "F Mrs. 2 AS OPENED, YOURS: F Ms. 2, RENAMED BY ANOTHER COUNTER: F Miss 3, STORED NOW: F Ms. 3\n",
+         {"M|Mr.|1", "F|Mrs.|2", "F|Ms.|3"}},
+        // A line renamed there to the name of a line the operator adds: one
+        // row, as when it was added there.
+        {"doctors: A. K. SHARMA renamed there, the name added here", doctors, {sharmaRenamedMehta},
+         add({"Dr.", "R. MEHTA", "5"}), {"Dr.|B. RAO|5", "Dr.|R. MEHTA|5"}},
+        {"doctors: A. K. SHARMA renamed there, the name added here as it stands there", doctors, {sharmaRenamedMehta},
+         add({"Dr.", "R. MEHTA", "10"}), {"Dr.|B. RAO|5", "Dr.|R. MEHTA|10"}},
+        {"doctors: A. K. SHARMA renamed there, deleted here and the name added here", doctors, {sharmaRenamedMehta},
+         [](Grid &g) {
+             g[0] = {"", "", "10"};
+             g.push_back({"Dr.", "R. MEHTA", "5"});
+         },
+         {"Dr.|B. RAO|5", "Dr.|R. MEHTA|10"}, ListSaveResult::Conflict,
+         "Dr. A. K. SHARMA 10 AS OPENED, DELETED BY YOU, STORED NOW: Dr. R. MEHTA 10\n",
+         {"Dr.|B. RAO|5", "Dr.|R. MEHTA|5"}},
+        {"specimens: URINE renamed there, the name added here", specimens, {urineRenamedSputum}, add({"Sputum"}),
+         {"BLOOD", "Sputum"}},
+        {"genders: Miss renamed there, the name added here", genders, {missRenamedMs}, add({"F", "MS.", "4"}),
+         {"M|Mr.|1", "F|Mrs.|2", "F|MS.|4"}},
         // The last line read deleted there and a line added there after it:
         // the added line is an addition, never the line read, whose deletion
         // stands; one row per name.
@@ -617,3 +658,39 @@ TEST(ListMergeTest, ChangesLaidOverTheTableAsItStands)
 }
 
 } // namespace
+
+// A row another counter renamed, found by its id: its new name is stored
+// there, as one it added. Read K (id 1) and M (id 2); the table holds Z
+// (id 1) and M now.
+TEST(ListMergeTest, ARowRenamedThereCountsUnderItsNewName)
+{
+    const auto rows = [](std::initializer_list<const char *> names) {
+        std::vector<ListRow> out;
+        for (const char *n : names)
+            out.push_back(*n ? ListRow(QVariantList{QString(n)}) : ListRow());
+        return out;
+    };
+    const auto nameOf = [](const QVariantList &v) { return v[0].toString(); };
+    struct Case {
+        const char *what;
+        std::vector<ListRow> grid;
+        std::vector<int> replacedBy, added, conflicts, renamedFrom;
+    };
+    const Case cases[] = {
+        {"M renamed here to it", rows({"K", "z"}), {-1, -1}, {}, {1}, {0}},
+        {"M renamed here to it, K changed here too", rows({"K2", "Z"}), {-1, -1}, {}, {0, 1}, {-1, 0}},
+        {"K emptied here, M renamed here to it", rows({"", "Z"}), {-1, -1}, {}, {0, 1}, {-1, 0}},
+        {"M renamed here to another name", rows({"K", "Y"}), {-1, 1}, {}, {}, {}},
+        {"added here", rows({"K", "M", "z"}), {2, -1}, {}, {}, {}},
+        {"K emptied here, added here", rows({"", "M", "Z"}), {2, -1}, {}, {0}, {-1}},
+        {"K renamed here to it too", rows({"Z", "M"}), {-1, -1}, {}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ListMerge m = mergeListRows(rows({"K", "M"}), c.grid, rows({"Z", "M"}), nameOf, {1, 2}, {1, 2});
+        EXPECT_EQ(m.replacedBy, c.replacedBy);
+        EXPECT_EQ(m.added, c.added);
+        EXPECT_EQ(m.conflicts, c.conflicts);
+        EXPECT_EQ(m.renamedFrom, c.renamedFrom);
+    }
+}
