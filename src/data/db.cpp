@@ -23,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 #include <atomic>
@@ -1259,8 +1260,11 @@ int busyWait() { return asideBusyWait() >= 0 ? asideBusyWait() : state().busyWai
 
 FileInUse::FileInUse(const QString &databasePath, bool exclusive)
 {
-    m_fd = ::open(QFile::encodeName(databasePath + QStringLiteral("-inuse")).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
-                  0666);
+    const QByteArray mark = QFile::encodeName(databasePath + QStringLiteral("-inuse"));
+    m_fd = ::open(mark.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Another operator's mark this one may only read takes the lock as well.
+    if (m_fd < 0 && errno == EACCES)
+        m_fd = ::open(mark.constData(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0)
         return;   // a folder that takes no mark: nothing can be told
     const int how = exclusive ? LOCK_EX : LOCK_SH;

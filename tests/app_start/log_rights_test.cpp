@@ -53,6 +53,10 @@ int startThenSave(const QStringList &args)
     for (const QString &said : responder.messages)
         out << "SAID " << said << "\n";
     out << (saved ? QStringLiteral("SAVED") : QStringLiteral("REFUSED ") + error) << "\n";
+    // With `args[2]` "mark": whether the program marks the file as open (a
+    // restore elsewhere then waits for it).
+    if (args.value(2) == QLatin1String("mark"))
+        out << (db::FileInUse(db::appDatabasePath(), true).refused() ? "MARKED" : "NOT MARKED") << "\n";
     out.flush();
     closeProgramWindows();
     db::closeAll();
@@ -171,7 +175,8 @@ TEST_F(LogRights, TheLogsFilesTakeTheDataFilesGroupAndMode)
 
 // A folder shared by a group the usual way (the group given, 775, files
 // 664) and two operators of that group: each saves in turn, whoever made
-// the log's files, and the start says nothing to either.
+// the log's files, and the start says nothing to either. Each marks the
+// file as open, in a mark the other made with his own group and mode.
 TEST_F(LogRights, TwoOperatorsOfOneGroupSaveInTurn)
 {
     if (!root())
@@ -188,9 +193,12 @@ TEST_F(LogRights, TwoOperatorsOfOneGroupSaveInTurn)
     } turns[] = {{&first, "FIRST ONE"}, {&second, "SECOND ONE"}, {&first, "FIRST TWO"}, {&second, "SECOND TWO"}};
     for (const auto &turn : turns) {
         SCOPED_TRACE(turn.bill);
-        const ActRun run = runAct("start-then-save", {m_folder, turn.bill}, turn.who);
+        const ActRun run = runAct("start-then-save", {m_folder, turn.bill, "mark"}, turn.who);
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-        EXPECT_EQ(lines(run), QStringList{"SAVED"});
+        EXPECT_EQ(lines(run), QStringList({"SAVED", "MARKED"}));
+        // The mark as its maker's umask leaves it: of his own group, 0644.
+        setOwner(m_file + "-inuse", turn.who->uid, turn.who->gid);
+        setMode(m_file + "-inuse", 0644);
         for (const QString &log : db::logFiles(m_file)) {
             const struct stat st = statOf(log);
             EXPECT_EQ(st.st_gid, lab) << log.toStdString();
