@@ -1088,9 +1088,11 @@ QString writeProblem(File f)
     if (refusing == path)
         return QStringLiteral("%1 %2 CANNOT BE WRITTEN: %3")
             .arg(captionOf(roleOf(path)), QDir::toNativeSeparators(path), consequence);
+    // A log file another user made: the program he starts gives it the data file's group and rights.
     if (refusing != QFileInfo(path).absolutePath())
-        return QStringLiteral("THE LOG FILE %1 OF %2 CANNOT BE WRITTEN: %3")
-            .arg(QDir::toNativeSeparators(refusing), QDir::toNativeSeparators(path), consequence);
+        return QStringLiteral("THE LOG FILE %1 OF %2 CANNOT BE WRITTEN: %3 (THE FILE IS %4'S: THE PROGRAM STARTED BY "
+                              "%4 GIVES IT THE DATA FILE'S GROUP AND RIGHTS)")
+            .arg(QDir::toNativeSeparators(refusing), QDir::toNativeSeparators(path), consequence, ownerOf(refusing));
     return QStringLiteral("THE DATA FOLDER %1 CANNOT BE WRITTEN: %2").arg(QDir::toNativeSeparators(refusing), consequence);
 }
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,15 @@ QString whatASaveCannotWrite(const QString &path, bool inLog, bool fileRefuses)
             return QFileInfo::exists(file) ? file : folder;
     }
     return {};
+}
+
+QString ownerOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(local(path).constData(), &st) != 0)
+        return {};
+    const passwd *user = ::getpwuid(st.st_uid);
+    return user ? QString::fromLocal8Bit(user->pw_name) : QString::number(st.st_uid);
 }
 
 } // namespace db

@@ -26,4 +26,8 @@ void giveLogTheRightsOfItsFile(const QString &path);
 // the data file refuses as well.
 QString whatASaveCannotWrite(const QString &path, bool inLog, bool fileRefuses);
 
+// The name of the user who owns the file at `path` (his number when the
+// system knows no name for it); empty when it cannot be looked at.
+QString ownerOf(const QString &path);
+
 } // namespace db

@@ -298,6 +298,10 @@ TEST_F(LogRights, TheStartSaysWhatASaveWillMeet)
             EXPECT_TRUE(got.value(0).startsWith("SAID THE LOG FILE " + m_file + (c.said == Wal ? "-wal" : "-shm")
                                                 + " OF " + m_file + consequence))
                 << run.output.toStdString();
+            // Whose it is, and what mends it.
+            EXPECT_TRUE(got.value(0).endsWith(" (THE FILE IS 4302'S: THE PROGRAM STARTED BY 4302 GIVES IT THE DATA "
+                                              "FILE'S GROUP AND RIGHTS)"))
+                << run.output.toStdString();
             break;
         }
         if (c.said != Nothing)
