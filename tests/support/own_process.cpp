@@ -4,6 +4,8 @@
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -68,11 +70,12 @@ ActRun runAct(const QString &name, const QStringList &args, const ActUser *as)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QTemporaryDir runtime;   // the user's own, gone with the run
     if (as) {
-        // A home and a place of its own the user can write.
         env.insert("HOME", "/tmp");
-        env.remove("XDG_RUNTIME_DIR");
         const ActUser user = *as;
+        if (runtime.isValid() && ::chown(QFile::encodeName(runtime.path()).constData(), user.uid, user.gid) == 0)
+            env.insert("XDG_RUNTIME_DIR", runtime.path());
         if (::geteuid() == 0) {
             p.setChildProcessModifier([user] {
                 if (::setgroups(user.groups.size(), user.groups.data()) != 0 || ::setgid(user.gid) != 0
