@@ -505,7 +505,14 @@ TemporaryCopy::~TemporaryCopy()
     withCopiesNote([this](QStringList &lines) { lines.removeAll(m_path); });
 }
 
-void TemporaryCopy::kept() { m_kept = true; }
+void TemporaryCopy::kept()
+{
+    m_kept = true;
+    // The file is the target now: its mark is let go before any connection
+    // opens it under that name, since a close of the mark's descriptor then
+    // would drop every lock those connections hold on it.
+    m_mark.reset();
+}
 
 void removeLeftoverCopies(const QString &folder)
 {

@@ -49,7 +49,8 @@ public:
     bool made() const { return !m_path.isEmpty(); }
     int error() const { return m_errno; }   // the system's error number when not made
     QString path() const { return m_path; }
-    // The copy took the target's name.
+    // The copy took the target's name: it stays, and its mark goes at once
+    // (before any connection opens the file under the target's name).
     void kept();
 
 private:

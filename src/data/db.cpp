@@ -1,4 +1,5 @@
 #include "data/db.h"
+#include "data/log_files.h"
 #include "data/damaged_file.h"
 #include "data/read_fault.h"
 
@@ -22,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 #include <atomic>
@@ -911,6 +913,12 @@ QSqlDatabase conn(File f, QString *error)
         sqlite3_file_control(h, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
         QSqlQuery limit(database);
         limit.exec(QStringLiteral("PRAGMA journal_size_limit=67108864"));
+        // The log's files are there once a read went through the log; every
+        // operator who may write the file may write them.
+        if (!QFileInfo::exists(path + QStringLiteral("-wal")) || !QFileInfo::exists(path + QStringLiteral("-shm")))
+            limit.exec(QStringLiteral("PRAGMA schema_version"));
+        limit.finish();
+        giveLogTheRightsOfItsFile(path);
     }
     adoptAsideHandle(name, handleOf(database));
     return database;
@@ -1071,10 +1079,21 @@ QString writeProblem(File f)
     const QString path = pathOf(effectiveFile(f));
     sqlite3 *h = handleOf(conn(f));
     const bool fileRefuses = h ? sqlite3_db_readonly(h, "main") == 1 : !QFileInfo(path).isWritable();
-    if (!fileRefuses && folderTakesFiles(QFileInfo(path).absolutePath()))
+    // What a save will meet: in the log its files, in the rollback journal the folder.
+    const QString refusing = whatASaveCannotWrite(path, keptInLog(path), fileRefuses);
+    if (refusing.isEmpty())
         return {};
-    return cannotWriteText(path, QStringLiteral("NO BILL, RESULT OR OTHER CHANGE CAN BE SAVED. ALLOW WRITING THERE "
-                                                "(OR MOVE THE DATA TO A FOLDER THAT CAN BE WRITTEN), THEN START AGAIN"));
+    const QString consequence = QStringLiteral("NO BILL, RESULT OR OTHER CHANGE CAN BE SAVED. ALLOW WRITING THERE "
+                                               "(OR MOVE THE DATA TO A FOLDER THAT CAN BE WRITTEN), THEN START AGAIN");
+    if (refusing == path)
+        return QStringLiteral("%1 %2 CANNOT BE WRITTEN: %3")
+            .arg(captionOf(roleOf(path)), QDir::toNativeSeparators(path), consequence);
+    // A log file another user made: the program he starts gives it the data file's group and rights.
+    if (refusing != QFileInfo(path).absolutePath())
+        return QStringLiteral("THE LOG FILE %1 OF %2 CANNOT BE WRITTEN: %3 (THE FILE IS %4'S: THE PROGRAM STARTED BY "
+                              "%4 GIVES IT THE DATA FILE'S GROUP AND RIGHTS)")
+            .arg(QDir::toNativeSeparators(refusing), QDir::toNativeSeparators(path), consequence, ownerOf(refusing));
+    return QStringLiteral("THE DATA FOLDER %1 CANNOT BE WRITTEN: %2").arg(QDir::toNativeSeparators(refusing), consequence);
 }
 
 QSqlDatabase statementConnection(File f, QString *error)
@@ -1243,8 +1262,11 @@ int busyWait() { return asideBusyWait() >= 0 ? asideBusyWait() : state().busyWai
 
 FileInUse::FileInUse(const QString &databasePath, bool exclusive)
 {
-    m_fd = ::open(QFile::encodeName(databasePath + QStringLiteral("-inuse")).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
-                  0666);
+    const QByteArray mark = QFile::encodeName(databasePath + QStringLiteral("-inuse"));
+    m_fd = ::open(mark.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Another operator's mark this one may only read takes the lock as well.
+    if (m_fd < 0 && errno == EACCES)
+        m_fd = ::open(mark.constData(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0)
         return;   // a folder that takes no mark: nothing can be told
     const int how = exclusive ? LOCK_EX : LOCK_SH;

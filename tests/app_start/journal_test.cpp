@@ -6,6 +6,7 @@
 #include "initdb_fixture.h"
 
 #include "data/db.h"
+#include "support/kernel_locks.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,25 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Whether this process holds a lock on `path` (the kernel's list of locks).
-bool lockedHere(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    QFile locks("/proc/locks");
-    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    const QString pid = QString::number(::getpid());
-    const QString inode = ":" + QString::number(st.st_ino);
-    for (const QString &line : QString::fromLatin1(locks.readAll()).split('\n')) {
-        const QStringList f = line.split(' ', Qt::SkipEmptyParts);
-        if (f.size() >= 6 && !line.contains("->") && f[4] == pid && f[5].endsWith(inode))
-            return true;
-    }
-    return false;
-}
 
 class Journal : public InitdbFolderTest {
 protected:

@@ -1,4 +1,5 @@
 #include "common/ui.h"
+#include "support/own_process.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("VARNOLAB_FAST_HASH", "1");
     QApplication app(argc, argv);
+    // Started again to run one act in a process of its own.
+    if (const int code = runActIfAsked(argc, argv); code >= 0)
+        return code;
     installEnterPressesButtons();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

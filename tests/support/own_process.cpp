@@ -1,0 +1,119 @@
+#include "support/own_process.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+#include <grp.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const ACT_OPTION = "--varnolab-act";
+
+QMap<QString, ProcessAct> &acts()
+{
+    static QMap<QString, ProcessAct> registered;
+    return registered;
+}
+
+// The connection of another program: its own open and close of the file.
+int besideAct(const QStringList &args)
+{
+    if (args.isEmpty())
+        return 2;
+    sqlite3 *h = nullptr;
+    if (sqlite3_open_v2(args[0].toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open: %s\n", sqlite3_errmsg(h));
+        sqlite3_close(h);
+        return 1;
+    }
+    sqlite3_busy_timeout(h, 10000);
+    int code = 0;
+    for (const QString &sql : args.mid(1)) {
+        sqlite3_stmt *st = nullptr;
+        QByteArray first;
+        int rc = sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr);
+        bool row = false;
+        while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (!row && sqlite3_column_text(st, 0))
+                first = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+            row = true;
+            rc = SQLITE_OK;
+        }
+        if (rc != SQLITE_DONE) {
+            std::fprintf(stderr, "%s: %s\n", sql.toUtf8().constData(), sqlite3_errmsg(h));
+            code = 1;
+        }
+        sqlite3_finalize(st);
+        std::printf("%s\n", first.constData());
+    }
+    std::fflush(stdout);
+    sqlite3_close(h);
+    return code;
+}
+
+const OwnProcessAct beside("beside-connection", besideAct);
+
+} // namespace
+
+OwnProcessAct::OwnProcessAct(const char *name, ProcessAct act) { acts().insert(QString::fromLatin1(name), std::move(act)); }
+
+ActRun runAct(const QString &name, const QStringList &args, const ActUser *as)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QTemporaryDir runtime;   // the user's own, gone with the run
+    if (as) {
+        env.insert("HOME", "/tmp");
+        const ActUser user = *as;
+        if (runtime.isValid() && ::chown(QFile::encodeName(runtime.path()).constData(), user.uid, user.gid) == 0)
+            env.insert("XDG_RUNTIME_DIR", runtime.path());
+        if (::geteuid() == 0) {
+            p.setChildProcessModifier([user] {
+                if (::setgroups(user.groups.size(), user.groups.data()) != 0 || ::setgid(user.gid) != 0
+                    || ::setuid(user.uid) != 0)
+                    ::_exit(125);
+            });
+        }
+    }
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(ACT_OPTION), name} + args);
+    ActRun run;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.output = QString::fromUtf8(p.readAllStandardOutput());
+    run.errors = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+ActRun besideConnection(const QString &path, const QStringList &statements)
+{
+    return runAct(QStringLiteral("beside-connection"), QStringList{path} + statements);
+}
+
+int runActIfAsked(int argc, char **argv)
+{
+    if (argc < 3 || qstrcmp(argv[1], ACT_OPTION) != 0)
+        return -1;
+    const auto act = acts().find(QString::fromLocal8Bit(argv[2]));
+    if (act == acts().end()) {
+        std::fprintf(stderr, "no act %s\n", argv[2]);
+        return 2;
+    }
+    QStringList args;
+    for (int i = 3; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return (*act)(args);
+}
