@@ -6,6 +6,7 @@
 // application folder) follows the same rules.
 #include "initdb_fixture.h"
 
+#include "data/app_folder.h"
 #include "data/db.h"
 #include "support/other_connection.h"
 
@@ -225,6 +226,11 @@ TEST_F(Share, AFolderMadeOverAShareIsMadeMarkedShared)
     ASSERT_TRUE(open(file, &error)) << error.toStdString();
     EXPECT_EQ(journal(), "delete");
     db::closeAll();
+
+    // Marked as it is made, before any program opens it.
+    const QString bare = QDir(share()).filePath("bare");
+    ASSERT_TRUE(initApplicationFolder(bare, "PASSWORD1", {}, &error)) << error.toStdString();
+    EXPECT_EQ(db::markOnDisk(QDir(bare).filePath("VARNODB.db")), db::Mark::Shared);
 
     // The counter's own folder, made on this disk.
     EXPECT_EQ(db::markOnDisk(QDir(local()).filePath("VARNODB.db")), db::Mark::Local);
