@@ -39,17 +39,22 @@ Mount mountKind(const QString &type)
 {
     const QString t = type.trimmed().toLower();
     // sshfs passes no locks: a write made through it is not stopped by a
-    // lock taken on the computer that holds the file.
-    if (t == QLatin1String("sshfs") || t == QLatin1String("fuse.sshfs"))
+    // lock taken on the computer that holds the file. Nor does a FUSE mount
+    // whose file system keeps no locks of its own (a share the desktop
+    // opened, a mount of a cloud store): the kernel keeps them for this
+    // computer only. "fuseblk" is a local disk's (NTFS); the cluster file
+    // systems below pass their locks.
+    static const QStringList lockingFuse{QStringLiteral("fuse.glusterfs"), QStringLiteral("fuse.ceph-fuse"),
+                                         QStringLiteral("fuse.ceph")};
+    if (t == QLatin1String("sshfs") || t == QLatin1String("fuse")
+        || (t.startsWith(QLatin1String("fuse.")) && !lockingFuse.contains(t)))
         return Mount::Lockless;
     static const QStringList network{QStringLiteral("nfs"),   QStringLiteral("nfs4"),      QStringLiteral("cifs"),
                                      QStringLiteral("smb"),   QStringLiteral("smbfs"),     QStringLiteral("smb2"),
                                      QStringLiteral("smb3"),  QStringLiteral("ncpfs"),     QStringLiteral("9p"),
                                      QStringLiteral("afs"),   QStringLiteral("coda"),      QStringLiteral("ceph"),
                                      QStringLiteral("glusterfs"), QStringLiteral("lustre"), QStringLiteral("davfs")};
-    // Other FUSE mounts (a share the desktop opened) count as a network's;
-    // "fuseblk" is a local disk's (NTFS).
-    if (network.contains(t) || t.startsWith(QLatin1String("fuse.")))
+    if (network.contains(t) || lockingFuse.contains(t))
         return Mount::Network;
     return Mount::Local;
 }
@@ -70,7 +75,8 @@ void setMountTypeProbe(std::function<QString(const QString &folder)> probe) { mo
 
 QString locklessShareText(const QString &path)
 {
-    return QStringLiteral("THE DATA FILE %1 LIES ON AN SSHFS SHARE, WHICH PASSES NO FILE LOCKS BETWEEN COMPUTERS: "
+    return QStringLiteral("THE DATA FILE %1 LIES ON A SHARE THAT PASSES NO FILE LOCKS BETWEEN COMPUTERS (SSHFS, OR "
+                          "ANOTHER FUSE MOUNT SUCH AS A SHARE THE DESKTOP OPENED): "
                           "TWO COUNTERS WOULD WRITE OVER EACH OTHER'S BILLS, SO IT IS NOT OPENED AND NOTHING IS "
                           "CHANGED. SHARE ITS FOLDER FROM THE COMPUTER THAT HOLDS IT OVER SAMBA (SMB) OR NFS "
                           "INSTEAD, THEN START AGAIN")

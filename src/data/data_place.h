@@ -14,7 +14,7 @@ namespace db {
 enum class Mount {
     Local,      // this computer's own disk
     Network,    // a share whose file locks reach every computer (NFS, SMB/CIFS ...)
-    Lockless,   // a share that passes no locks between computers (sshfs)
+    Lockless,   // a share that passes no locks between computers (sshfs, most FUSE mounts)
 };
 // By the file system's type as the system lists its mounts ("ext4", "nfs4",
 // "cifs", "fuse.sshfs" ...).

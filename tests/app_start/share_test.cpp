@@ -87,22 +87,35 @@ protected:
 } // namespace
 
 // The mount types as the system lists them: only this computer's own disks
-// may hold a file in the log; a FUSE mount of any kind but NTFS is a share;
-// sshfs passes no locks at all.
+// may hold a file in the log; NFS, Samba and the cluster file systems pass
+// their locks; sshfs and the other FUSE mounts (with a subtype or without)
+// keep their locks on one computer, so they hold no data file.
 TEST(MountKind, EachMountTypeIsReadForWhatItIs)
 {
     const struct {
         const char *type;
         db::Mount kind;
     } cases[] = {
-        {"ext4", db::Mount::Local},           {"xfs", db::Mount::Local},
-        {"btrfs", db::Mount::Local},          {"tmpfs", db::Mount::Local},
-        {"fuseblk", db::Mount::Local},        {"vfat", db::Mount::Local},
-        {"nfs", db::Mount::Network},          {"nfs4", db::Mount::Network},
-        {"NFS4", db::Mount::Network},         {"cifs", db::Mount::Network},
-        {"smb3", db::Mount::Network},         {"9p", db::Mount::Network},
-        {"fuse.gvfsd-fuse", db::Mount::Network}, {"fuse.rclone", db::Mount::Network},
-        {"fuse.sshfs", db::Mount::Lockless},  {"sshfs", db::Mount::Lockless},
+        {"ext4", db::Mount::Local},
+        {"xfs", db::Mount::Local},
+        {"btrfs", db::Mount::Local},
+        {"tmpfs", db::Mount::Local},
+        {"fuseblk", db::Mount::Local},
+        {"vfat", db::Mount::Local},
+        {"nfs", db::Mount::Network},
+        {"nfs4", db::Mount::Network},
+        {"NFS4", db::Mount::Network},
+        {"cifs", db::Mount::Network},
+        {"smb3", db::Mount::Network},
+        {"9p", db::Mount::Network},
+        {"fuse.glusterfs", db::Mount::Network},
+        {"fuse.ceph-fuse", db::Mount::Network},
+        {"fuse.sshfs", db::Mount::Lockless},
+        {"sshfs", db::Mount::Lockless},
+        {"fuse.gvfsd-fuse", db::Mount::Lockless},
+        {"fuse.rclone", db::Mount::Lockless},
+        {"fuse.bindfs", db::Mount::Lockless},
+        {"fuse", db::Mount::Lockless},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
@@ -314,7 +327,7 @@ TEST_F(Share, ADataFileOfItsOwnOnAShareFollowsTheShareRules)
 
         m_shareType = "fuse.sshfs";
         EXPECT_FALSE(open(file, &error));
-        EXPECT_TRUE(error.startsWith("THE DATA FILE " + file + " LIES ON AN SSHFS SHARE")) << error.toStdString();
+        EXPECT_TRUE(error.startsWith("THE DATA FILE " + file + " LIES ON A SHARE THAT PASSES NO FILE LOCKS")) << error.toStdString();
         EXPECT_EQ(initdb({"--data-shared", file}, &printed), 1);
         EXPECT_TRUE(printed.contains("PASSES NO FILE LOCKS")) << printed.toStdString();
         EXPECT_TRUE(db::conn(db::File::App).isOpen());
