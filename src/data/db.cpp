@@ -622,8 +622,10 @@ bool markOpenedOverShare(QSqlDatabase &database, const QString &path, QString *e
 {
     if (markOf(database) != Mark::Shared) {
         QSqlQuery q(database);
-        if (!q.exec(QStringLiteral("PRAGMA application_id=%1").arg(SHARED_OVER_NETWORK_MARK))
-            && !cannotWrite(q.lastError().nativeErrorCode().toInt())) {
+        const bool marked = q.exec(QStringLiteral("PRAGMA application_id=%1").arg(SHARED_OVER_NETWORK_MARK));
+        const int code = q.lastError().nativeErrorCode().toInt();
+        if (!marked && !cannotWrite(code)) {
+            lastOpenFault() = faultOf(code);
             if (error)
                 *error = QStringLiteral("THE DATA FILE %1 CANNOT BE MARKED AS OPENED OVER A NETWORK SHARE: %2. IT IS "
                                         "NOT OPENED AND NOTHING IS CHANGED")
@@ -633,6 +635,7 @@ bool markOpenedOverShare(QSqlDatabase &database, const QString &path, QString *e
     }
     // Turned to the log on the computer that holds it just before the mark.
     if (keptInLog(path)) {
+        lastOpenFault() = Fault::Other;
         if (error)
             *error = logOverNetworkText(path);
         return false;
