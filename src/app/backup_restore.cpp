@@ -730,6 +730,12 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs, cons
     bool cancelled = false;
     if (!checkDatabaseFile(copy.path(), &why, source, progress, &cancelled))
         return fail(cancelled ? place.cancelled : why + QStringLiteral(": NOTHING IS REPLACED"));
+    // The file put back keeps the mark of the one it replaces: whether a
+    // program on another computer opened the data over a share is this
+    // folder's story, not the copy's.
+    if (!db::writeMark(copy.path(), db::markOnDisk(target), &why))
+        return fail(QStringLiteral("THE COPY OF %1 CANNOT BE MADE READY: %2: NOTHING IS REPLACED")
+                        .arg(QDir::toNativeSeparators(source), why));
     bool swapped = false;
     {
         // Another program inside the database would go on writing to the old file.

@@ -48,7 +48,16 @@ bool initApplicationFolder(const QString &dir, const QString &password,
             *error = QStringLiteral("cannot create folder %1").arg(dir);
         return false;
     }
+    // Its database is the data file: marked for where it is made (over a
+    // network share it keeps the rollback journal wherever it is opened); a
+    // share that passes no locks is refused.
+    const db::Mount place = db::placeOf(folder.absolutePath());
     const QString app = folder.absoluteFilePath("VARNODB.db");
+    if (place == db::Mount::Lockless) {
+        if (error)
+            *error = db::locklessShareText(app);
+        return false;
+    }
     const QString print = folder.absoluteFilePath("VARNOPRN.db");
     const QString old = folder.absoluteFilePath("VARNODBF.db");
     for (const QString &path : {app, old, print}) {
@@ -71,7 +80,11 @@ bool initApplicationFolder(const QString &dir, const QString &password,
         QSqlQuery q(database);
         if (!q.exec("BEGIN"))
             return false;
-        bool ok = seedApplicationDatabase(database, app, print, err);
+        bool ok = q.exec(QStringLiteral("PRAGMA application_id=%1")
+                             .arg(db::markValue(place == db::Mount::Local ? db::Mark::Local : db::Mark::Shared)));
+        if (!ok && err)
+            *err = q.lastError().text();
+        ok = ok && seedApplicationDatabase(database, app, print, err);
         for (const NewUser &u : users) {
             if (!ok)
                 break;

@@ -15,7 +15,6 @@
 #include <QSqlError>
 #include <QRegularExpression>
 #include <QSqlRecord>
-#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
@@ -584,12 +583,6 @@ QString cannotWriteText(const QString &path, const QString &consequence)
                                .arg(captionOf(roleOf(path)), QDir::toNativeSeparators(path), consequence);
 }
 
-std::function<bool(const QString &)> &networkShareProbe()
-{
-    static std::function<bool(const QString &)> probe;
-    return probe;
-}
-
 QString logOverNetworkText(const QString &path)
 {
     return QStringLiteral("THE DATA FILE %1 IS KEPT IN THE WRITE-AHEAD LOG, WHICH ONLY PROGRAMS ON THE COMPUTER WHOSE "
@@ -601,14 +594,55 @@ QString logOverNetworkText(const QString &path)
 }
 
 // The journal the data file is to keep: the rollback journal over a network
-// file system or when marked as shared over one, else the log.
-Journal wantedJournal(QSqlDatabase &database, bool network)
+// file system or when marked as shared over one; the log when marked local.
+// A file with no mark keeps the journal it has: one in the log has not been
+// opened over a share since it went there (a program there refuses it), and
+// is marked local now; one in the rollback journal may be open on another
+// computer, whose lock is not seen here.
+Journal wantedJournal(QSqlDatabase &database, const QString &path, bool network)
 {
     if (network)
         return Journal::Rollback;
+    switch (markOf(database)) {
+    case Mark::Shared: return Journal::Rollback;
+    case Mark::Local: return Journal::Log;
+    case Mark::None: break;
+    }
+    if (!keptInLog(path))
+        return Journal::Rollback;
     QSqlQuery q(database);
-    const bool marked = q.exec("PRAGMA application_id") && q.next() && q.value(0).toInt() == SHARED_OVER_NETWORK_MARK;
-    return marked ? Journal::Rollback : Journal::Log;
+    q.exec(QStringLiteral("PRAGMA application_id=%1").arg(LOCAL_ONLY_MARK));
+    return Journal::Log;
+}
+
+// A data file opened over a network share is marked shared at that open, so
+// that no program on the computer that holds it turns it to the log while
+// this one has it open. False (with the reason) when it cannot be marked for
+// any reason but a file that cannot be written (nothing is saved from here
+// then), or when it went to the log meanwhile.
+bool markOpenedOverShare(QSqlDatabase &database, const QString &path, QString *error)
+{
+    if (markOf(database) != Mark::Shared) {
+        QSqlQuery q(database);
+        const bool marked = q.exec(QStringLiteral("PRAGMA application_id=%1").arg(SHARED_OVER_NETWORK_MARK));
+        const int code = q.lastError().nativeErrorCode().toInt();
+        if (!marked && !cannotWrite(code)) {
+            lastOpenFault() = faultOf(code);
+            if (error)
+                *error = QStringLiteral("THE DATA FILE %1 CANNOT BE MARKED AS OPENED OVER A NETWORK SHARE: %2. IT IS "
+                                        "NOT OPENED AND NOTHING IS CHANGED")
+                             .arg(QDir::toNativeSeparators(path), errorText(q.lastError()));
+            return false;
+        }
+    }
+    // Turned to the log on the computer that holds it just before the mark.
+    if (keptInLog(path)) {
+        lastOpenFault() = Fault::Other;
+        if (error)
+            *error = logOverNetworkText(path);
+        return false;
+    }
+    return true;
 }
 
 // Turns the connection's file to the journal (nothing when it keeps it
@@ -630,50 +664,24 @@ bool turnJournal(QSqlDatabase &database, Journal journal)
 
 } // namespace
 
-bool onNetworkShare(const QString &folder)
-{
-    if (const auto &probe = networkShareProbe())
-        return probe(folder);
-    QStorageInfo where(folder);
-    const QString type = QString::fromLatin1(where.fileSystemType()).toLower();
-    static const QStringList network{QStringLiteral("nfs"),   QStringLiteral("nfs4"),      QStringLiteral("cifs"),
-                                     QStringLiteral("smb"),   QStringLiteral("smbfs"),     QStringLiteral("smb2"),
-                                     QStringLiteral("smb3"),  QStringLiteral("ncpfs"),     QStringLiteral("9p"),
-                                     QStringLiteral("afs"),   QStringLiteral("coda"),      QStringLiteral("ceph"),
-                                     QStringLiteral("glusterfs"), QStringLiteral("lustre"), QStringLiteral("davfs"),
-                                     QStringLiteral("sshfs")};
-    // FUSE mounts (sshfs, a share the desktop opened) count as a network's;
-    // "fuseblk" is a local disk's (NTFS).
-    return network.contains(type) || type.startsWith(QLatin1String("fuse."));
-}
+bool onNetworkShare(const QString &folder) { return placeOf(folder) != Mount::Local; }
 
-void setNetworkShareProbe(std::function<bool(const QString &folder)> probe) { networkShareProbe() = std::move(probe); }
+void setNetworkShareProbe(std::function<bool(const QString &folder)> probe)
+{
+    if (!probe) {
+        setMountTypeProbe({});
+        return;
+    }
+    setMountTypeProbe([probe](const QString &folder) {
+        return probe(folder) ? QStringLiteral("nfs4") : QStringLiteral("ext4");
+    });
+}
 
 bool keptInLog(const QString &path)
 {
-    // Read through SQLite's own file layer: any other close of the file
-    // would drop every lock this process holds on it, those of its open
-    // connections too (locks go with any close of the file), and another
-    // counter could then take the log from under them.
-    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
-    if (!vfs || !QFileInfo(path).isFile())
-        return false;
-    const QByteArray local = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    sqlite3_filename name = sqlite3_create_filename(local.constData(), "", "", 0, nullptr);
-    if (!name)
-        return false;
-    std::vector<char> space(size_t(vfs->szOsFile), 0);
-    auto *file = reinterpret_cast<sqlite3_file *>(space.data());
-    int flags = 0;
     unsigned char head[20] = {};
-    bool read = false;
-    if (vfs->xOpen(vfs, name, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) == SQLITE_OK)
-        read = file->pMethods->xRead(file, head, int(sizeof head), 0) == SQLITE_OK;
-    if (file->pMethods)
-        file->pMethods->xClose(file);
-    sqlite3_free_filename(name);
     // The header's write and read versions are 2 in the log.
-    return read && memcmp(head, "SQLite format 3", 16) == 0 && head[18] == 2 && head[19] == 2;
+    return readFileHead(path, head, int(sizeof head)) && head[18] == 2 && head[19] == 2;
 }
 
 bool setDataJournal(const QString &path, Journal journal, QString *error)
@@ -685,7 +693,10 @@ bool setDataJournal(const QString &path, Journal journal, QString *error)
     };
     if (!QFileInfo::exists(path))
         return fail(QStringLiteral("DATABASE FILE NOT FOUND: %1").arg(QDir::toNativeSeparators(path)));
-    const bool network = onNetworkShare(QFileInfo(path).absolutePath());
+    const Mount place = placeOf(path);
+    if (place == Mount::Lockless)
+        return fail(locklessShareText(path));
+    const bool network = place != Mount::Local;
     if (network && (journal == Journal::Log || keptInLog(path)))
         return fail(journal == Journal::Log
                         ? QStringLiteral("THE DATA FILE %1 LIES ON A NETWORK SHARE: IT KEEPS THE ROLLBACK JOURNAL. "
@@ -705,7 +716,7 @@ bool setDataJournal(const QString &path, Journal journal, QString *error)
         database.setDatabaseName(path);
         if (database.open()) {
             QSqlQuery q(database);
-            const int mark = journal == Journal::Rollback ? SHARED_OVER_NETWORK_MARK : 0;
+            const int mark = journal == Journal::Rollback ? SHARED_OVER_NETWORK_MARK : LOCAL_ONLY_MARK;
             done = q.exec(QStringLiteral("PRAGMA application_id=%1").arg(mark));
             q.finish();
             done = done && turnJournal(database, journal);
@@ -790,17 +801,19 @@ QSqlDatabase conn(File f, QString *error)
     // An open begins: no wait of it was stopped yet.
     if (onWindowThread() && !windowWaitHoldsConnections())
         windowWait().stopped.clear();
-    // A file in the write-ahead log is never opened over a network file
-    // system: the log's shared memory is of one computer only.
-    const bool network = onNetworkShare(QFileInfo(path).absolutePath());
-    if (network && keptInLog(path)) {
-        lastOpenFault() = Fault::Other;
-        if (error)
-            *error = logOverNetworkText(path);
-        return {};
-    }
     // The data file's journal is set while no other program has it open.
     const bool dataFile = f == effectiveFile(File::Data);
+    // A file in the write-ahead log is never opened over a network file
+    // system: the log's shared memory is of one computer only. A share that
+    // passes no locks holds no data file.
+    const Mount place = placeOf(path);
+    const bool network = place != Mount::Local;
+    if ((dataFile && place == Mount::Lockless) || (network && keptInLog(path))) {
+        lastOpenFault() = Fault::Other;
+        if (error)
+            *error = place == Mount::Lockless ? locklessShareText(path) : logOverNetworkText(path);
+        return {};
+    }
     FileInUse *alone = nullptr;
     // Marked as open by this program, so that a restore elsewhere waits for it.
     {
@@ -901,8 +914,19 @@ QSqlDatabase conn(File f, QString *error)
         state().upToDate.insert(path);
     }
     // Alone with the data file: its journal as its place and mark want it.
-    if (alone)
-        turnJournal(database, wantedJournal(database, network));
+    // A program that opened it over a share just now marked it: it goes
+    // back to the rollback journal.
+    if (alone) {
+        const Journal wanted = wantedJournal(database, path, network);
+        turnJournal(database, wanted);
+        if (wanted == Journal::Log && markOf(database) == Mark::Shared)
+            turnJournal(database, Journal::Rollback);
+    }
+    if (dataFile && network && !markOpenedOverShare(database, path, error)) {
+        database.close();
+        releaseInUse(path);
+        return {};
+    }
     // The log and its index stay beside a file kept in the log when the
     // program closes it: it opens again where no new file can be made (a
     // disk without free entries). A close that checkpointed the log cuts it
@@ -1262,7 +1286,8 @@ int busyWait() { return asideBusyWait() >= 0 ? asideBusyWait() : state().busyWai
 
 FileInUse::FileInUse(const QString &databasePath, bool exclusive)
 {
-    const QByteArray mark = QFile::encodeName(databasePath + QStringLiteral("-inuse"));
+    // Beside the file itself, wherever a link to it lies.
+    const QByteArray mark = QFile::encodeName(canonical(databasePath) + QStringLiteral("-inuse"));
     m_fd = ::open(mark.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     // Another operator's mark this one may only read takes the lock as well.
     if (m_fd < 0 && errno == EACCES)

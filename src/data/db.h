@@ -9,6 +9,8 @@
 //
 // Every statement is prepared with bound values. A file that cannot be opened
 // is reported through the error text; nothing here ends the program.
+#include "data/data_place.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -253,15 +255,18 @@ private:
     QString m_error;
 };
 
-// The journal of a data file. On this computer's own disk it is kept in the
-// write-ahead log (a long read is a snapshot, a save commits beside it),
-// unless it was marked as shared over a network; such a file, and every
-// file opened over a network file system, keeps the rollback journal (the
-// log needs the shared memory of one computer). A file in the log is never
-// opened over a network file system.
+// The journal of a data file. On this computer's own disk, marked local, it
+// is kept in the write-ahead log (a long read is a snapshot, a save commits
+// beside it). A file marked shared, every file opened over a network file
+// system, and a file with no mark in the rollback journal keep the rollback
+// journal (the log needs the shared memory of one computer, and a program on
+// another computer may have an unmarked file open unseen). A file in the log
+// is never opened over a network file system; a file on a share that passes
+// no locks is not opened at all.
 enum class Journal { Log, Rollback };
-// Whether the folder lies on a network file system (NFS, SMB/CIFS, a FUSE
-// mount such as sshfs or a share opened by the desktop).
+// Whether the folder (or file) lies on a network file system, links
+// followed (NFS, SMB/CIFS, a FUSE mount such as a share opened by the
+// desktop).
 bool onNetworkShare(const QString &folder);
 // For tests: how a folder is told to lie on a network file system (empty:
 // by its mount).
@@ -271,11 +276,11 @@ void setNetworkShareProbe(std::function<bool(const QString &folder)> probe);
 bool keptInLog(const QString &path);
 // Marks the data file as shared over a network (the rollback journal, kept
 // so wherever it is opened) or as used on this computer only (the log), and
-// turns its journal so. Refused while any program has it open, and for the
-// log when the file lies on a network file system. `error` says why.
+// turns its journal so. Refused while any program of this computer has it
+// open, and for the log when the file lies on a network file system. A
+// program of another computer that has it open over a share is not seen.
+// `error` says why.
 bool setDataJournal(const QString &path, Journal journal, QString *error = nullptr);
-// The value of the file's application_id that marks it shared over a network.
-inline constexpr int SHARED_OVER_NETWORK_MARK = 0x564C4E53;
 
 // What a statement of work that was stopped is refused with.
 inline const QString STOPPED_TEXT = QStringLiteral("STOPPED BY THE OPERATOR: NOTHING IS CHANGED");

@@ -14,8 +14,8 @@ namespace {
 const char USAGE[] = "usage: varnolab-initdb DIR [--user NAME --role ROLE]... [--remove-user NAME]...\n"
                      "       varnolab-initdb --data-shared FILE   (a data file opened over a network share: "
                      "the rollback journal)\n"
-                     "       varnolab-initdb --data-local FILE    (a data file used on this computer only: "
-                     "the write-ahead log)\n";
+                     "       varnolab-initdb --data-local FILE    (a data file used on this computer only, "
+                     "opened by no program on another computer: the write-ahead log)\n";
 
 // The variable's value, or a generated password (`generated` set).
 QString passwordFrom(const char *variable, bool *generated, int length = 12)
