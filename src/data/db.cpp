@@ -942,7 +942,7 @@ QSqlDatabase conn(File f, QString *error)
         if (!QFileInfo::exists(path + QStringLiteral("-wal")) || !QFileInfo::exists(path + QStringLiteral("-shm")))
             limit.exec(QStringLiteral("PRAGMA schema_version"));
         limit.finish();
-        giveLogTheRightsOfItsFile(path);
+        giveLogTheRightsOfItsFile(canonical(path));   // the log lies beside the file a link leads to
     }
     adoptAsideHandle(name, handleOf(database));
     return database;
@@ -1100,7 +1100,7 @@ bool usePrintDatabaseFromSettings(QString *error)
 
 QString writeProblem(File f)
 {
-    const QString path = pathOf(effectiveFile(f));
+    const QString path = canonical(pathOf(effectiveFile(f)));   // its log lies beside the file itself
     sqlite3 *h = handleOf(conn(f));
     const bool fileRefuses = h ? sqlite3_db_readonly(h, "main") == 1 : !QFileInfo(path).isWritable();
     // What a save will meet: in the log its files, in the rollback journal the folder.
