@@ -178,18 +178,18 @@ ProgressRun::~ProgressRun()
     if (liveRuns().empty())
         closesRefused().reset();
     m_letGo.reset();
-    const bool shown = m_dialog && m_dialog->isVisible();
+    const bool keysBack = m_dialog && m_dialog->isVisible() && noticeHasKeys();
     delete m_dialog.data();
-    if (shown)
-        gone();
+    if (keysBack)
+        giveActivationBack(m_window);
     waitCursor(false);
 }
 
-void ProgressRun::gone()
+bool ProgressRun::noticeHasKeys() const
 {
-    // The keys go back to the screen whose act it was, before anything is
-    // said over it.
-    giveActivationBack(m_window);
+    // A window the act opened meanwhile (a preview) keeps them.
+    QWidget *active = QApplication::activeWindow();
+    return !active || !active->isVisible() || active == m_dialog || active == m_window;
 }
 
 ProgressFn ProgressRun::callback()
@@ -297,8 +297,12 @@ void ProgressRun::pump(bool answering)
 void ProgressRun::through()
 {
     if (m_dialog && m_dialog->isVisible()) {
+        // The keys go back to the screen whose act it was, before anything
+        // is said over it.
+        const bool keysBack = noticeHasKeys();
         m_dialog->hide();
-        gone();
+        if (keysBack)
+            giveActivationBack(m_window);
     }
     waitCursor(false);
     // What is said next takes its keys.

@@ -77,7 +77,7 @@ public:
 private:
     void through();
     void show();
-    void gone();
+    bool noticeHasKeys() const;
     void cancelAsked();
     void waitCursor(bool on);
     void pump(bool answering);

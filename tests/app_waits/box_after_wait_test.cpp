@@ -194,3 +194,31 @@ TEST_P(ActsAfterBox, WhatFollowsTheWaitIsTheScreensAndItKeepsTheKeys)
 
 INSTANTIATE_TEST_SUITE_P(BoxAfterWait, ActsAfterBox, ::testing::ValuesIn(ACTS),
                          [](const ::testing::TestParamInfo<ActAfterBox> &info) { return std::string(info.param.name); });
+
+// As a notice goes, the keys go back to the screen whose act it was; a
+// window the act opened meanwhile (a preview) keeps them.
+TEST_F(BoxAfterWait, TheNoticeGivesTheKeysBackUnlessTheActOpenedAWindow)
+{
+    QWidget screen, other, opened;
+    for (QWidget *w : {&screen, &other, &opened})
+        w->resize(300, 200);
+    other.show();
+    screen.show();
+    for (bool opens : {false, true}) {
+        SCOPED_TRACE(opens ? "a window opened meanwhile" : "nothing opened");
+        present(&screen);
+        {
+            ProgressRun run(QStringLiteral("WORKING"), &screen);
+            run.step(1, 10);
+            ASSERT_NE(shownNotice(), nullptr);
+            present(shownNotice());
+            if (opens) {
+                opened.show();
+                present(&opened);
+            }
+        }
+        flushEvents();
+        EXPECT_EQ(QApplication::activeWindow(), opens ? &opened : &screen);
+        opened.hide();
+    }
+}
