@@ -15,14 +15,28 @@ static DialogResponder *g_responder = nullptr;
 static QPointer<QWidget> g_lastOwner;
 
 // The window a box belongs to: the active one, or, while the activation
-// given back after an earlier box is still on its way, that box's window.
-static QWidget *ownerWindow()
+// given back after an earlier box or a notice is still on its way, that
+// box's window. A box or notice gone keeps the activation a moment: it is
+// nobody's window.
+QWidget *messageOwner()
 {
-    if (QWidget *w = QApplication::activeWindow()) {
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    QWidget *w = QApplication::activeWindow();
+    if (w && w->isVisible()) {
         g_lastOwner = w;
         return w;
     }
     return g_lastOwner && g_lastOwner->isVisible() ? g_lastOwner.data() : nullptr;
+}
+
+void giveActivationBack(QWidget *window)
+{
+    if (!window || !window->isVisible())
+        return;
+    g_lastOwner = window;
+    if (QApplication::activeWindow() != window)
+        window->activateWindow();
 }
 
 static int runBox(QMessageBox &box, QWidget *owner)
@@ -32,8 +46,8 @@ static int runBox(QMessageBox &box, QWidget *owner)
     // The closed box may still be the active window until its deactivation
     // arrives; give the activation back in that case too.
     QWidget *active = QApplication::activeWindow();
-    if (window && window->isVisible() && (!active || active == &box))
-        window->activateWindow();
+    if (!active || !active->isVisible() || active == &box)
+        giveActivationBack(window);
     return result;
 }
 
@@ -65,7 +79,7 @@ void msg(const QString &text)
         g_responder->message(text);
         return;
     }
-    QWidget *owner = ownerWindow();
+    QWidget *owner = messageOwner();
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNOLAB"), text, QMessageBox::Ok, owner);
     runBox(box, owner);
 }
@@ -75,7 +89,7 @@ static bool question(const QString &text, bool defaultYes, bool accessKeys = tru
     ProgressRun::makeWayForMessage();
     if (g_responder)
         return g_responder->questionWithDefault(text, defaultYes);
-    QWidget *owner = ownerWindow();
+    QWidget *owner = messageOwner();
     QMessageBox box(QMessageBox::Question, QStringLiteral("VARNOLAB"), text,
                     QMessageBox::Yes | QMessageBox::No, owner);
     if (!accessKeys) {

@@ -7,6 +7,8 @@
 #include <deque>
 #include <functional>
 
+class QWidget;
+
 void msg(const QString &text);
 bool ask(const QString &text);         // true for Yes; Enter answers Yes
 // A question whose Yes deletes or clears stored data: Enter (the default
@@ -15,6 +17,14 @@ bool askDefaultNo(const QString &text);
 // A question that letters typed meanwhile cannot answer: its buttons have no
 // access keys (Tab or the arrows, then Enter or Space, or a click choose).
 bool askWithoutAccessKeys(const QString &text, bool defaultYes);
+
+// The window a message or question asked now belongs to, and the window
+// whose act runs now: the active window, or, while the activation given back
+// to a window after a box or a notice over it is on its way, that window.
+QWidget *messageOwner();
+// A box or notice over `window` went away: the activation goes back to it,
+// and what is asked before the window system has given it belongs to it.
+void giveActivationBack(QWidget *window);
 
 // While one lives, a message given when `quiet` answers true is not shown:
 // a screen's load that failed to read says so once, for every read after.

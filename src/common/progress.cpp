@@ -1,5 +1,6 @@
 #include "common/progress.h"
 
+#include "common/dialogs.h"
 #include "data/read_fault.h"
 
 #include <QApplication>
@@ -154,6 +155,8 @@ ProgressRun::ProgressRun(const QString &label, QWidget *parent)
     : m_label(label), m_parent(parent), m_started(std::make_unique<QElapsedTimer>())
 {
     m_started->start();
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        m_window = parent ? parent->window() : messageOwner();
     if (liveRuns().empty() && qobject_cast<QApplication *>(QCoreApplication::instance())) {
         closesRefused() = std::make_unique<ClosesRefused>();
         QCoreApplication::instance()->installEventFilter(closesRefused().get());
@@ -175,8 +178,18 @@ ProgressRun::~ProgressRun()
     if (liveRuns().empty())
         closesRefused().reset();
     m_letGo.reset();
-    delete m_dialog;
+    const bool keysBack = m_dialog && m_dialog->isVisible() && noticeHasKeys();
+    delete m_dialog.data();
+    if (keysBack)
+        giveActivationBack(m_window);
     waitCursor(false);
+}
+
+bool ProgressRun::noticeHasKeys() const
+{
+    // A window the act opened meanwhile (a preview) keeps them.
+    QWidget *active = QApplication::activeWindow();
+    return !active || !active->isVisible() || active == m_dialog || active == m_window;
 }
 
 ProgressFn ProgressRun::callback()
@@ -283,8 +296,14 @@ void ProgressRun::pump(bool answering)
 
 void ProgressRun::through()
 {
-    if (m_dialog && m_dialog->isVisible())
+    if (m_dialog && m_dialog->isVisible()) {
+        // The keys go back to the screen whose act it was, before anything
+        // is said over it.
+        const bool keysBack = noticeHasKeys();
         m_dialog->hide();
+        if (keysBack)
+            giveActivationBack(m_window);
+    }
     waitCursor(false);
     // What is said next takes its keys.
     m_letGo.reset();
@@ -377,7 +396,8 @@ void showWaitsOnScreen()
 {
     db::setWaitShown([](const QString &notice) -> db::WaitStep {
         // The wait cursor at once, the notice with CANCEL once it runs on.
-        auto run = std::make_shared<ProgressRun>(notice);
+        // Over the window whose act waits.
+        auto run = std::make_shared<ProgressRun>(notice, messageOwner());
         return [run](qint64 waited, qint64 limit) { return run->step(waited, limit); };
     });
 }

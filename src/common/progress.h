@@ -7,6 +7,8 @@
 // a thread of its own (dbWorkAside) while the run reports its wait.
 #include "data/db.h"
 
+#include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -14,7 +16,6 @@
 
 class QElapsedTimer;
 class QObject;
-class QProgressDialog;
 class QWidget;
 
 // `done` of `total` (total 0: not known). The work stops as soon as it can
@@ -32,7 +33,9 @@ class ProgressRun {
 public:
     // `label` is what the dialog says is being done; the dialog is modal to
     // `parent`'s window (to the application when none). The wait cursor is
-    // up from here until the work is through or the run ends.
+    // up from here until the work is through or the run ends. As the dialog
+    // goes, the activation goes back to the window of the act (`parent`'s,
+    // or the one active as the run began), and a message said next is its.
     explicit ProgressRun(const QString &label, QWidget *parent = nullptr);
     ~ProgressRun();
     ProgressRun(const ProgressRun &) = delete;
@@ -74,12 +77,14 @@ public:
 private:
     void through();
     void show();
+    bool noticeHasKeys() const;
     void cancelAsked();
     void waitCursor(bool on);
     void pump(bool answering);
     QString m_label;
-    QWidget *m_parent = nullptr;
-    QProgressDialog *m_dialog = nullptr;
+    QPointer<QWidget> m_parent;
+    QPointer<QWidget> m_window;   // the window of the act
+    QPointer<QProgressDialog> m_dialog;
     std::unique_ptr<QElapsedTimer> m_started;
     qint64 m_lastPump = -1;
     bool m_cancelled = false;

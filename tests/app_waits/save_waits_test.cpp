@@ -13,6 +13,7 @@
 #include "support/fixture.h"
 #include "support/held_lock.h"
 #include "support/keys.h"
+#include "support/other_connection.h"
 #include "support/progress_watch.h"
 #include "support/result_screen.h"
 
@@ -63,6 +64,7 @@ struct HeldSave {
     QString refusedAs;             // the screen's own words before the reason
     QStringList askedWhenSaved;    // questions the save asks once done (answered No)
     std::function<bool()> toldSaved;
+    db::File held = db::File::Data;   // the file another counter holds
 };
 
 void PrintTo(const HeldSave &c, std::ostream *os) { *os << c.name; }
@@ -99,6 +101,15 @@ const HeldSave SAVES[] = {
      QStringLiteral("ERROR"), {}, [] { return screens().find<FRMRP>()->Frame1->isVisible(); }},
 };
 
+// REPORT's F10 also writes the working rows into the print database, which
+// another counter printing holds as well.
+const HeldSave REPORT_PRINT_HELD = [] {
+    HeldSave c = SAVES[1];
+    c.name = "ReportF10PrintDatabaseHeld";
+    c.held = db::File::Print;
+    return c;
+}();
+
 class HeldSaves : public SaveWaits, public ::testing::WithParamInterface<HeldSave> {};
 
 } // namespace
@@ -111,8 +122,12 @@ TEST_P(HeldSaves, TheWaitIsShownAndCancelStoresNothing)
 {
     const HeldSave &c = GetParam();
     enum class End { Cancelled, OtherDone };
+    for (db::Journal journal : {db::Journal::Log, db::Journal::Rollback})
     for (End end : {End::Cancelled, End::OtherDone}) {
         SCOPED_TRACE(end == End::Cancelled ? "cancelled" : "the other counter done");
+        SCOPED_TRACE(journal == db::Journal::Log ? "in the log" : "in the rollback journal");
+        if (journal == db::Journal::Rollback && end == End::Cancelled)
+            ASSERT_TRUE(keepRollbackJournal(db::conn(db::File::Data).databaseName()));
         responder.clear();
         c.prepare(*this);
         const int before = count(c.storedSql);
@@ -121,7 +136,9 @@ TEST_P(HeldSaves, TheWaitIsShownAndCancelStoresNothing)
         if (end == End::OtherDone && !c.askedWhenSaved.isEmpty())
             responder.answer({false});   // asked once the save is done: No
 
-        HeldLock other(db::conn(db::File::Data).databaseName(), HeldLock::Reserved);
+        if (c.held == db::File::Print)
+            ASSERT_TRUE(db::usePrintDatabaseFromSettings(nullptr));
+        HeldLock other(db::conn(c.held).databaseName(), HeldLock::Reserved);
         ASSERT_TRUE(other.held());
         QElapsedTimer clock;
         qint64 noticeAt = -1;
@@ -184,5 +201,6 @@ TEST_P(HeldSaves, TheWaitIsShownAndCancelStoresNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SaveWaits, HeldSaves, ::testing::ValuesIn(SAVES),
+INSTANTIATE_TEST_SUITE_P(SaveWaits, HeldSaves,
+                         ::testing::Values(SAVES[0], SAVES[1], REPORT_PRINT_HELD),
                          [](const ::testing::TestParamInfo<HeldSave> &info) { return std::string(info.param.name); });

@@ -1,13 +1,14 @@
 #pragma once
 // Answers the program's real message boxes by keys: while an instance lives
 // no scripted responder is installed, and every message box that opens gets
-// the key given (Enter by default: its default button). Each box's text and
-// the caption of its default button are recorded.
+// the key given (Enter by default: its default button). Each box's text, the
+// caption of its default button and the window it belongs to are recorded.
 #include "common/dialogs.h"
 #include "support/keys.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -25,6 +26,7 @@ public:
 
     QStringList texts;            // every box, in order
     QStringList defaultButtons;   // the caption of each box's default button
+    QList<QPointer<QWidget>> owners;   // the window each box belongs to
 
 private:
     void poll()
@@ -34,6 +36,7 @@ private:
             return;
         box->setProperty("answeredByKeys", true);
         texts << box->text();
+        owners << box->parentWidget();
         QPushButton *def = box->defaultButton();
         defaultButtons << (def ? def->text().remove('&') : QString());
         QWidget *target = QApplication::focusWidget();
