@@ -167,6 +167,57 @@ protected:
     void followBill(Kind k, Move move, bool dropped, const QString &newRef, const QString &newNumber);
 
     QStringList listSaid;   // what the report list's search said
+
+    // The report of `test` on today's visit `ref` saved with `finding`.
+    void saveFinding(bool hist, const QString &test, const QString &ref, const QString &finding)
+    {
+        if (hist) {
+            ASSERT_NO_FATAL_FAILURE(saveHistopathology(ref, finding));
+        } else {
+            FRMGN *d = openAndLoad<FRMGN>(test, ref);
+            typeCell(d->MF3, 1, 2, finding);
+            ASSERT_TRUE(d->saveReport(true)) << responder.messages.join('|').toStdString();
+        }
+        closeScreens();
+        flushEvents();
+    }
+    // The patient and first finding the text screen shows for `ref` typed on today.
+    QStringList shownFor(bool hist, const QString &test, const QString &ref)
+    {
+        QStringList out;
+        if (hist) {
+            FRMHIST *h = openAndLoad<FRMHIST>(test, ref);
+            out << h->txtname->text() << h->Text1->text();
+        } else {
+            FRMGN *d = openAndLoad<FRMGN>(test, ref);
+            out << d->txtname->text() << d->MF3->textMatrix(1, 2);
+        }
+        closeScreens();
+        flushEvents();
+        return out;
+    }
+    // Bill modify finds the bill of `ref` on `day` and saves it with `change`
+    // made; what it told is in `responder`.
+    void modifyBill(const QString &ref, const QDate &day, const std::function<void(FRMBILLE *)> &change)
+    {
+        auto *m = openScreen<FRMBILLE>();
+        findBill(m, ref, shown(day));
+        ASSERT_TRUE(m->hasBill());
+        change(m);
+        printBy([m] { m->Command3->click(); }, true);
+        m->closeScreen();
+        flushEvents();
+    }
+    static QStringList reportRows(const QString &table)
+    {
+        return storedRows(QStringLiteral("SELECT REF_NO || '|' || REC_DT || '|' || PAD || '|' || P_NAME || '|' || "
+                                         "TEST_V || '|' || IFNULL(BILL_ID, '') FROM %1 ORDER BY rowid")
+                              .arg(table));
+    }
+    // References put over the ones proposed, so that no case takes another's.
+    void ontoAnotherVisit(Kind k, bool otherReport, const QString &palRef, const QString &otherRef,
+                          const QString &freeRef);
+    void heldWhileMoved(Kind k, bool byDay, bool bySave, const QString &keepRef, const QString &newRef);
 };
 
 void KeptBill::runTable(Kind k)
@@ -484,6 +535,202 @@ TEST_F(KeptBill, AReportFollowsItsBillToAnotherReferenceNumberOrDay)
                 // References and numbers below those given since, so that
                 // none is the next one proposed.
                 followBill(k, m, dropped, QString::number(90 - n), QString::number(900 - n));
+                if (HasFatalFailure())
+                    return;
+            }
+}
+
+void KeptBill::ontoAnotherVisit(Kind k, bool otherReport, const QString &palRef, const QString &otherRef,
+                                const QString &freeRef)
+{
+    const bool hist = k == Kind::Hist;
+    const QString test = hist ? "HISTOPATH" : "FNAC";
+    const QString table = hist ? "PERH_DT" : "PERG_DT";
+    const QDate today = QDate::currentDate();
+    const QDate yesterday = today.addDays(-1);
+    responder.clear();
+    // PAL billed yesterday, his report saved today.
+    KeyedBill palBill{"Mr. ", "PAL QZC", "52", "Yrs./M", {}, {}, "GENERAL", {test}};
+    palBill.ref = palRef;
+    const QString pal = billByKeys(responder, palBill);
+    ASSERT_EQ(pal, palRef);
+    const qint64 palId = count("SELECT rowid FROM DSALE WHERE DREF = ? AND BILL_DT = ?", {pal, iso(today)});
+    ASSERT_NO_FATAL_FAILURE(saveFinding(hist, test, pal, "PALFIND"));
+    ASSERT_NO_FATAL_FAILURE(moveBill(pal, today, yesterday));
+    // Another patient billed today, his report saved or not yet.
+    const QString name = otherReport ? "XAVIER QZC" : "YUSUF QZC";
+    KeyedBill otherBill{"Mr. ", name, "33", "Yrs./M", {}, {}, "GENERAL", {test}};
+    otherBill.ref = otherRef;
+    const QString other = billByKeys(responder, otherBill);
+    ASSERT_EQ(other, otherRef);
+    if (otherReport)
+        ASSERT_NO_FATAL_FAILURE(saveFinding(hist, test, other, "XAVFIND"));
+    const QStringList before = reportRows(table);
+
+    // Bill modify gives PAL's bill the other visit's reference, free yesterday.
+    responder.clear();
+    ASSERT_NO_FATAL_FAILURE(modifyBill(pal, yesterday, [&](FRMBILLE *m) { typeNewReference(m, other); }));
+    ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+    const QString told = responder.messages.front();
+    EXPECT_TRUE(told.contains("REF NO " + other + " OF " + shown(today))) << told.toStdString();
+    EXPECT_TRUE(told.contains(name)) << told.toStdString();
+    EXPECT_TRUE(told.contains("NOTHING IS SAVED")) << told.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE rowid = ? AND DREF = ? AND BILL_DT = ?",
+                    {palId, pal, iso(yesterday)}),
+              1);
+    EXPECT_EQ(reportRows(table), before);
+
+    // No key holds two patients; each patient's findings under his own name.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 GROUP BY REF_NO, REC_DT, PAD "
+                                   "HAVING COUNT(DISTINCT P_NAME) > 1)")
+                        .arg(table)),
+              0);
+    auto isOther = [&] {
+        const QStringList seen = shownFor(hist, test, other);
+        EXPECT_EQ(seen.value(0), name);
+        // His own finding, or the screen's empty report.
+        if (otherReport)
+            EXPECT_EQ(seen.value(1), "XAVFIND");
+        else
+            EXPECT_FALSE(seen.value(1).contains("PALFIND")) << seen.value(1).toStdString();
+    };
+    isOther();
+    EXPECT_EQ(shownFor(hist, test, pal), (QStringList{"PAL QZC", "PALFIND"}));
+
+    // A reference free on both days takes the bill and its report.
+    const int palRows = count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BILL_ID = ?").arg(table), {palId});
+    responder.clear();
+    ASSERT_NO_FATAL_FAILURE(modifyBill(pal, yesterday, [&](FRMBILLE *m) { typeNewReference(m, freeRef); }));
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND REC_DT = ? AND BILL_ID = ?").arg(table),
+                    {freeRef.toLongLong(), iso(today), palId}),
+              palRows);
+    EXPECT_EQ(shownFor(hist, test, freeRef), (QStringList{"PAL QZC", "PALFIND"}));
+    isOther();
+}
+
+// Bill modify gives yesterday's bill, whose report was saved today, the
+// reference of today's visit of another patient (his report saved, or none
+// yet): refused, naming the report, the key and the patient; nothing moves,
+// and each text screen shows each patient's own findings. A reference free
+// on both days takes the bill and its report.
+TEST_F(KeptBill, AReportSavedAfterItsBillNeverGoesOntoAnotherVisit)
+{
+    int n = 0;
+    for (Kind k : {Kind::Descriptive, Kind::Hist})
+        for (bool otherReport : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (k == Kind::Hist ? "histopathology" : "descriptive")
+                                            << (otherReport ? ", his report saved" : ", no report yet"));
+            ++n;
+            ontoAnotherVisit(k, otherReport, QString::number(20 + 2 * n), QString::number(21 + 2 * n),
+                             QString::number(95 - n));
+            if (HasFatalFailure())
+                return;
+        }
+}
+
+void KeptBill::heldWhileMoved(Kind k, bool byDay, bool bySave, const QString &keepRef, const QString &newRef)
+{
+    const bool hist = k == Kind::Hist;
+    const QString test = hist ? "HISTOPATH" : "FNAC";
+    const QString table = hist ? "PERH_DT" : "PERG_DT";
+    const QDate today = QDate::currentDate();
+    responder.clear();
+    KeyedBill keepBill{"Mr. ", "KEEP QZC", "41", "Yrs./M", {}, {}, "GENERAL", {test}};
+    keepBill.ref = keepRef;
+    const QString keep = billByKeys(responder, keepBill);
+    ASSERT_EQ(keep, keepRef);
+    const qint64 keepId = count("SELECT rowid FROM DSALE WHERE DREF = ? AND BILL_DT = ?", {keep, iso(today)});
+    // The bench saves KEEPFIND and types more, the screen left open.
+    FRMGN *d = nullptr;
+    FRMHIST *h = nullptr;
+    if (hist) {
+        ASSERT_NO_FATAL_FAILURE(saveHistopathology(keep, "KEEPFIND", &h));
+        h->Text1->setFocus();
+        h->Text1->selectAll();
+        typeText(h->Text1, "KEEPFIND AMENDED");
+    } else {
+        d = openAndLoad<FRMGN>(test, keep);
+        typeCell(d->MF3, 1, 2, "KEEPFIND");
+        ASSERT_TRUE(d->saveReport(true)) << responder.messages.join('|').toStdString();
+        typeCell(d->MF3, 1, 2, "KEEPFIND AMENDED");
+    }
+    auto typed = [&] { return hist ? h->Text1->text() : d->MF3->textMatrix(1, 2); };
+    QLineEdit *refBox = hist ? h->TXTREF : d->TXTREF;
+    QLineEdit *dateBox = hist ? h->TXTRDT : static_cast<QLineEdit *>(d->TXTRDT);
+
+    // The desk gives the bill another reference or day.
+    const QDate toDay = byDay ? today.addDays(-1) : today;
+    const QString toRef = byDay ? keep : newRef;
+    responder.clear();
+    ASSERT_NO_FATAL_FAILURE(modifyBill(keep, today, [&](FRMBILLE *m) {
+        if (byDay)
+            typeNewDay(m, toDay);
+        else
+            typeNewReference(m, newRef);
+    }));
+    ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    const QStringList moved = reportRows(table);
+    ASSERT_GT(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND REC_DT = ? AND BILL_ID = ?").arg(table),
+                    {toRef.toLongLong(), iso(toDay), keepId}),
+              0);
+
+    // SAVE, or the reference left again: refused, told where the visit
+    // went, held there with what was typed.
+    responder.clear();
+    present(hist ? static_cast<Screen *>(h) : d);
+    if (bySave) {
+        EXPECT_FALSE(hist ? h->SAVEP() : d->saveReport(true));
+    } else {
+        refBox->setFocus();
+        pressEnter(refBox);
+        flushEvents();
+    }
+    ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+    const QString told = responder.messages.front();
+    EXPECT_TRUE(told.contains("REF NO " + toRef + " OF " + shown(toDay))) << told.toStdString();
+    if (bySave)
+        EXPECT_TRUE(told.contains("NOTHING IS SAVED")) << told.toStdString();
+    EXPECT_EQ(reportRows(table), moved);
+    EXPECT_EQ(refBox->text(), toRef);
+    EXPECT_EQ(dateBox->text(), shown(toDay));
+    EXPECT_EQ(typed(), "KEEPFIND AMENDED");
+    EXPECT_EQ(hist ? h->txtname->text() : d->txtname->text(), "KEEP QZC");
+
+    // SAVE again stores it there: one report of the bill, none under the old key.
+    responder.clear();
+    EXPECT_TRUE(hist ? h->SAVEP() : d->saveReport(true)) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT REF_NO, REC_DT FROM %1 WHERE BILL_ID = ?)")
+                        .arg(table),
+                    {keepId}),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND REC_DT = ? AND TEST_V LIKE "
+                                   "'%AMENDED%' AND BILL_ID = ?")
+                        .arg(table),
+                    {toRef.toLongLong(), iso(toDay), keepId}),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND REC_DT = ?").arg(table),
+                    {keep.toLongLong(), iso(today)}),
+              0);
+    closeScreens();
+    flushEvents();
+}
+
+// The bench holds a saved report with more typed when the desk gives its
+// bill another reference or day: SAVE, or the reference left again (CHANGE,
+// Enter), is refused, says where the visit went and holds it there with what
+// was typed; SAVE again stores it there, the bill's one report of the test.
+TEST_F(KeptBill, AScreenOnAMovedBillFollowsItWithWhatWasTyped)
+{
+    int n = 0;
+    for (Kind k : {Kind::Descriptive, Kind::Hist})
+        for (bool byDay : {false, true})
+            for (bool bySave : {true, false}) {
+                SCOPED_TRACE(testing::Message() << (k == Kind::Hist ? "histopathology" : "descriptive")
+                                                << (byDay ? ", another day" : ", another reference")
+                                                << (bySave ? ", SAVE" : ", reference left again"));
+                ++n;
+                heldWhileMoved(k, byDay, bySave, QString::number(40 + n), QString::number(70 + n));
                 if (HasFatalFailure())
                     return;
             }
