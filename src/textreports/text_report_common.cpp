@@ -205,17 +205,24 @@ QString followVisitElsewhere(LoadedReportVisit &visit, const QString &table, con
                              const std::function<void(const BillLine &)> &showPatient)
 {
     const qint64 billId = visit.keptBillId() > 0 ? visit.keptBillId() : visit.billId();
-    if (!visit.loaded() || billId <= 0)
+    const auto loadedRef = typedRefNumber(visit.refText());
+    if (!visit.loaded() || billId <= 0 || visit.billNo() <= 0 || !loadedRef)
         return {};
+    // Only a bill given another reference or day since the load is followed.
     QString error;
+    const auto bill = db::rows(db::File::Data, QStringLiteral("SELECT DREF, BILL_DT FROM DSALE WHERE rowid = ?"),
+                               {billId}, &error);
+    if (!error.isEmpty())
+        msg(QStringLiteral("ERROR ") + error);
+    if (bill.empty())
+        return {};
+    if (typedRefNumber(db::text(bill.front()[0])) == loadedRef
+        && db::fromIsoDate(db::text(bill.front()[1])) == visit.billDay())
+        return {};
     const auto place = placeOfVisit(table, billId, testName, &error);
     if (!error.isEmpty())
         msg(QStringLiteral("ERROR ") + error);
-    if (!place)
-        return {};
-    const bool here = boxRef && place->ref == *boxRef
-                      && (place->reportSaved ? place->day == boxDay : place->day == visit.billDay());
-    if (here)
+    if (!place || (boxRef && place->ref == *boxRef && place->day == boxDay))
         return {};
     const auto line = findBillLineOfBill(billId, place->ref, testCode, &error);
     std::optional<results::BillAsShown> shown;

@@ -195,14 +195,15 @@ std::optional<VisitPlace> placeOfVisit(const QString &table, qint64 billId, cons
 QString reportKeyRefusal(const QString &table, qint64 keptBillId, qint64 ref, const QDate &day,
                          const QString &testName, results::VisitAct act, QString *error);
 
-// A screen holding a visit whose bill (or its report of `testName`) another
-// counter moved to another reference or day since the load: the visit is
-// taken where it stands now (placeOfVisit), by its bill's identity, the
-// boxes given its reference and day (`setBoxes`, which gives back their
-// texts), the patient block the bill's (`showPatient`), and what was typed
-// kept. The words to tell of it, or an empty text when it stands where the
-// boxes say (`boxRef`, `boxDay`; with no report saved, also on the bill's
-// day as loaded), or its bill or test is gone (a failed read told).
+// A screen holding a visit whose bill another counter gave another
+// reference or day since the load: the visit is taken where it stands now
+// (placeOfVisit: its report of `testName` where it went with the bill, else
+// the bill's reference and day), by its bill's identity, the boxes given
+// that reference and day (`setBoxes`, which gives back their texts), the
+// patient block the bill's (`showPatient`), and what was typed kept. The
+// words to tell of it, or an empty text when the bill stands where it was
+// loaded, the boxes already say where it stands (`boxRef`, `boxDay`), or its
+// bill or test is gone (a failed read told).
 QString followVisitElsewhere(LoadedReportVisit &visit, const QString &table, const QString &testCode,
                              const QString &testName, std::optional<qint64> boxRef, const QDate &boxDay,
                              results::ReportDoctorPick *doctorPick,

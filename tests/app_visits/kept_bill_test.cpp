@@ -735,3 +735,66 @@ TEST_F(KeptBill, AScreenOnAMovedBillFollowsItWithWhatWasTyped)
                     return;
             }
 }
+
+// A bill whose report was filed on a later day, loaded on yet another day
+// (no report there, nothing moved): leaving the reference again stays on it
+// without a word, and SAVE there is refused, naming where the bill's report
+// is filed: a bill keeps one report of a test.
+TEST_F(KeptBill, AVisitLoadedOnAnotherDayThanItsReportKeepsOneReport)
+{
+    const QDate today = QDate::currentDate();
+    int n = 0;
+    for (Kind k : {Kind::Descriptive, Kind::Hist}) {
+        const bool hist = k == Kind::Hist;
+        SCOPED_TRACE(hist ? "histopathology" : "descriptive");
+        const QString test = hist ? "HISTOPATH" : "FNAC";
+        const QString table = hist ? "PERH_DT" : "PERG_DT";
+        KeyedBill b{"Mr. ", "ONCE QZC", "38", "Yrs./M", {}, {}, "GENERAL", {test}};
+        b.ref = QString::number(60 + ++n);
+        responder.clear();
+        ASSERT_EQ(billByKeys(responder, b), b.ref);
+        ASSERT_NO_FATAL_FAILURE(saveFinding(hist, test, b.ref, "ONCEFIND"));
+        // Billed two days ago, reported yesterday.
+        ASSERT_NO_FATAL_FAILURE(moveBill(b.ref, today, today.addDays(-2)));
+        ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("UPDATE %1 SET REC_DT = ? WHERE REF_NO = ?").arg(table),
+                             {iso(today.addDays(-1)), b.ref.toLongLong()}));
+        const QStringList before = reportRows(table);
+
+        // Loaded today: its bill, no report.
+        FRMGN *d = nullptr;
+        FRMHIST *h = nullptr;
+        if (hist) {
+            h = openAndLoad<FRMHIST>(test, b.ref);
+            enterHistopathologyHeader(h, "LUMP");
+            h->Text1->setFocus();
+            h->Text1->selectAll();
+            typeText(h->Text1, "TODAYFIND");
+        } else {
+            d = openAndLoad<FRMGN>(test, b.ref);
+            typeCell(d->MF3, 1, 2, "TODAYFIND");
+        }
+        QLineEdit *refBox = hist ? h->TXTREF : d->TXTREF;
+        QLineEdit *dateBox = hist ? h->TXTRDT : static_cast<QLineEdit *>(d->TXTRDT);
+        ASSERT_EQ(hist ? h->txtname->text() : d->txtname->text(), "ONCE QZC");
+        present(hist ? static_cast<Screen *>(h) : d);
+        responder.clear();
+        refBox->setFocus();
+        pressEnter(refBox);
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(dateBox->text(), shown(today));
+
+        responder.clear();
+        EXPECT_FALSE(hist ? h->SAVEP() : d->saveReport(true));
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages.front().contains("FILED UNDER REF NO " + b.ref + " OF " +
+                                                        shown(today.addDays(-1)) + ": NOTHING IS SAVED"))
+            << responder.messages.front().toStdString();
+        EXPECT_EQ(reportRows(table), before);
+        EXPECT_EQ(refBox->text(), b.ref);
+        EXPECT_EQ(dateBox->text(), shown(today));
+        EXPECT_EQ(hist ? h->Text1->text() : d->MF3->textMatrix(1, 2), "TODAYFIND");
+        closeScreens();
+        flushEvents();
+    }
+}
