@@ -181,16 +181,31 @@ protected:
         closeScreens();
         flushEvents();
     }
-    // The patient and first finding the text screen shows for `ref` typed on today.
-    QStringList shownFor(bool hist, const QString &test, const QString &ref)
+    // The patient and first finding the text screen shows for `ref` typed on
+    // today; with `page`, the text of the page its PRINT (Space) printed.
+    QStringList shownFor(bool hist, const QString &test, const QString &ref, QString *page = nullptr)
     {
         QStringList out;
+        Screen *screen = nullptr;
+        QPushButton *print = nullptr;
         if (hist) {
             FRMHIST *h = openAndLoad<FRMHIST>(test, ref);
             out << h->txtname->text() << h->Text1->text();
+            screen = h;
+            print = h->Command1;
         } else {
             FRMGN *d = openAndLoad<FRMGN>(test, ref);
             out << d->txtname->text() << d->MF3->textMatrix(1, 2);
+            screen = d;
+            print = d->Command1;
+        }
+        if (page) {
+            const int before = printedPages();
+            present(screen);
+            print->setFocus();
+            pressKey(print, Qt::Key_Space);
+            flushEvents();
+            *page = printedPages() > before ? lastPrinted() : QString();
         }
         closeScreens();
         flushEvents();
@@ -589,8 +604,15 @@ void KeptBill::ontoAnotherVisit(Kind k, bool otherReport, const QString &palRef,
         const QStringList seen = shownFor(hist, test, other);
         EXPECT_EQ(seen.value(0), name);
         // His own finding, or the screen's empty report.
-        if (otherReport)
+        if (otherReport) {
             EXPECT_EQ(seen.value(1), "XAVFIND");
+            // His page: his name and finding, nothing of PAL.
+            QString page;
+            shownFor(hist, test, other, &page);
+            EXPECT_TRUE(page.contains(name) && page.contains("XAVFIND") && !page.contains("PAL QZC")
+                        && !page.contains("PALFIND"))
+                << page.toStdString();
+        }
         else
             EXPECT_FALSE(seen.value(1).contains("PALFIND")) << seen.value(1).toStdString();
     };
