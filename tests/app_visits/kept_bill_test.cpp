@@ -820,3 +820,47 @@ TEST_F(KeptBill, AVisitLoadedOnAnotherDayThanItsReportKeepsOneReport)
         flushEvents();
     }
 }
+
+// A report of another bill filed under a visit's reference and day (as
+// bill modify once filed one): the report list searched by that visit's
+// bill number lists the visit's own report, never the other bill's.
+TEST_F(KeptBill, TheReportListByBillNumberListsOnlyTheBillsOwnReports)
+{
+    for (Kind k : {Kind::Descriptive, Kind::Hist}) {
+        const bool hist = k == Kind::Hist;
+        SCOPED_TRACE(hist ? "histopathology" : "descriptive");
+        const QString test = hist ? "HISTOPATH" : "FNAC";
+        const QString table = hist ? "PERH_DT" : "PERG_DT";
+        KeyedBill yusuf{"Mr. ", "YUSUF QZC", "29", "Yrs./M", {}, {}, "GENERAL", {test}};
+        KeyedBill quinn{"Mr. ", "QUINN QZC", "47", "Yrs./M", {}, {}, "GENERAL", {test}};
+        yusuf.ref = hist ? "52" : "51";
+        quinn.ref = hist ? "54" : "53";
+        responder.clear();
+        ASSERT_EQ(billByKeys(responder, yusuf), yusuf.ref);
+        ASSERT_EQ(billByKeys(responder, quinn), quinn.ref);
+        ASSERT_NO_FATAL_FAILURE(saveFinding(hist, test, quinn.ref, "QUINNFIND"));
+        // QUINN's report filed under YUSUF's reference and day.
+        ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("UPDATE %1 SET REF_NO = ? WHERE REF_NO = ?").arg(table),
+                             {yusuf.ref.toLongLong(), quinn.ref.toLongLong()}));
+        const qint64 yusufNo = count("SELECT BILL_NO FROM DSALE WHERE DREF = ?", {yusuf.ref});
+
+        FRMRPL *list = openScreen<FRMRPL>();
+        list->TXTKOT->setFocus();
+        typeText(list->TXTKOT, QString::number(yusufNo));
+        pressEnter(list->TXTKOT);
+        flushEvents();
+        bool reports = false;
+        QStringList listed;
+        for (int r = 1; r < list->MF3->rows(); ++r) {
+            if (list->MF3->textMatrix(r, 3) == textreports::REPORT_DETAILS)
+                reports = true;
+            else if (reports && !list->MF3->textMatrix(r, 1).trimmed().isEmpty())
+                listed << list->MF3->textMatrix(r, 1).trimmed() + "|" + list->MF3->textMatrix(r, 3).trimmed() + "|"
+                              + list->MF3->textMatrix(r, 4).trimmed();
+        }
+        EXPECT_FALSE(listed.join('\n').contains("QUINN")) << listed.join('\n').toStdString();
+        EXPECT_FALSE(listed.join('\n').contains(test)) << listed.join('\n').toStdString();
+        closeScreens();
+        flushEvents();
+    }
+}
