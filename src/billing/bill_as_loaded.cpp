@@ -130,32 +130,130 @@ QVariant refNumber(const QString &ref)
 // its bill (BILL_ID, the identity every save keeps), and those saved before
 // reports kept their bill: filed under its reference and the name of one of
 // its tests, dated from the bill's day on, until a later bill under the same
-// reference carries that test.
+// reference carries that test. `table` names the table as the statement
+// calls it; the binds follow `binds`.
+QString visitReportsSql(const QString &table, const QStringList &tests, const LoadedBill &loaded, qint64 billId,
+                        qint64 billNo, QVariantList &binds)
+{
+    const QString oldDay = db::isoDate(loaded.BILL_DT);
+    QString sql = QStringLiteral("(%1.REF_NO = ? AND (%1.BILL_ID IS ?").arg(table);
+    binds << refNumber(loaded.DREF) << billId;
+    if (!tests.isEmpty()) {
+        sql += QStringLiteral(" OR %1.BILL_ID IS NULL AND %1.REC_DT >= ? AND %1.PAD IN (%2) AND NOT EXISTS (SELECT 1 "
+                              "FROM SALES s WHERE CAST(s.DREF AS INTEGER) = %1.REF_NO AND s.ITEM = %1.PAD "
+                              "AND s.BILL_DT > ? AND s.BILL_DT <= %1.REC_DT AND s.BILL_NO <> ?)")
+                   .arg(table, QStringLiteral("?,").repeated(tests.size()).chopped(1));
+        binds << oldDay;
+        for (const QString &t : tests)
+            binds << t;
+        binds << oldDay << billNo;
+    }
+    return sql + QStringLiteral("))");
+}
+
+// The day a report of the visit takes when its bill goes to `day`: the new
+// day for one dated the bill's old day, and for one that would fall before
+// its bill; a report dated later keeps its day.
+QString reportDaySql(const QString &table, const LoadedBill &loaded, const QString &day, QVariantList &binds)
+{
+    binds << db::isoDate(loaded.BILL_DT) << day << day;
+    return QStringLiteral("CASE WHEN %1.REC_DT = ? OR %1.REC_DT < ? THEN ? ELSE %1.REC_DT END").arg(table);
+}
+
+// Why the visit's reports may not go to reference `ref` with their bill of
+// `day` (number `billNo`): a report would land on a reference, day and test
+// another visit's report holds, or on a day another visit holds under the
+// reference (whose screen and report list would then show it), or two of
+// its own reports of a test on one day. Empty when they may; `error` set
+// when a read failed.
+QString reportsCollide(const LoadedBill &loaded, const QStringList &tests, qint64 billId, qint64 billNo,
+                       const QVariant &ref, const QString &day, QString *error)
+{
+    for (const char *table : {"PERG_DT", "PERH_DT"}) {
+        const QString kind = QLatin1String(table) == QLatin1String("PERG_DT") ? QStringLiteral("REPORT")
+                                                                              : QStringLiteral("HISTOPATHOLOGY REPORT");
+        QVariantList binds;
+        const QString target = reportDaySql(QStringLiteral("r"), loaded, day, binds);
+        const QString sql = QStringLiteral("SELECT r.PAD, %1, MIN(r.REC_DT), COUNT(DISTINCT r.REC_DT) FROM %2 r "
+                                           "WHERE %3 GROUP BY r.PAD, 2")
+                                .arg(target, QLatin1String(table),
+                                     visitReportsSql(QStringLiteral("r"), tests, loaded, billId, billNo, binds));
+        QString err;
+        const auto moving = db::rows(db::File::Data, sql, binds, &err);
+        if (!err.isEmpty()) {
+            *error = err;
+            return {};
+        }
+        for (const db::Row &m : moving) {
+            const QString pad = db::text(m[0]);
+            const QString to = db::text(m[1]);
+            const QString where =
+                QStringLiteral("REF NO %1 OF %2").arg(ref.toString(), db::showDate(db::fromIsoDate(to)));
+            const QString what = QStringLiteral("THE %1 %2 OF THIS BILL (DATED %3)")
+                                     .arg(pad.trimmed(), kind, db::showDate(db::fromIsoDate(db::text(m[2]))));
+            const QString nothing = QStringLiteral(": NOTHING IS SAVED. GIVE THE BILL ANOTHER REF NO OR DATE");
+            if (m[3].toLongLong() > 1)
+                return QStringLiteral("TWO %1 %2S OF THIS BILL WOULD GO UNDER %3%4")
+                    .arg(pad.trimmed(), kind, where, nothing);
+            QVariantList otherBinds{ref, to, pad};
+            const QString ours = visitReportsSql(QStringLiteral("o"), tests, loaded, billId, billNo, otherBinds);
+            const auto other = db::rows(db::File::Data,
+                                        QStringLiteral("SELECT o.P_NAME FROM %1 o WHERE o.REF_NO = ? AND o.REC_DT = ? "
+                                                       "AND o.PAD = ? AND NOT IFNULL(%2, 0) LIMIT 1")
+                                            .arg(QLatin1String(table), ours),
+                                        otherBinds, &err);
+            if (!err.isEmpty()) {
+                *error = err;
+                return {};
+            }
+            if (!other.empty())
+                return QStringLiteral("%1 WOULD GO UNDER %2, WHICH HOLDS THE %3 %4 OF %5%6")
+                    .arg(what, where, pad.trimmed(), kind, db::text(other.front()[0]).trimmed(), nothing);
+            // Another bill's visit under the reference from the bill's day
+            // to the report's: the report would be found as that visit's.
+            const auto visit = db::rows(db::File::Data,
+                                        QStringLiteral("SELECT WT_NAME, BILL_DT FROM SALES WHERE CAST(DREF AS INTEGER) "
+                                                       "+ 0 = ? AND BILL_DT >= ? AND BILL_DT <= ? AND BILL_NO <> ? "
+                                                       "ORDER BY BILL_DT DESC LIMIT 1"),
+                                        {ref, day, to, billNo}, &err);
+            if (!err.isEmpty()) {
+                *error = err;
+                return {};
+            }
+            if (!visit.empty())
+                return QStringLiteral("%1 WOULD GO UNDER %2, WHERE THE VISIT OF %3 (REF NO %4 OF %5) WOULD SHOW IT%6")
+                    .arg(what, where, db::text(visit.front()[0]).trimmed(), ref.toString(),
+                         db::showDate(db::fromIsoDate(db::text(visit.front()[1]))), nothing);
+        }
+    }
+    return {};
+}
+
+// The visit's reports go with its bill to reference `ref` and `day`, or,
+// when one of them would land on another visit's, nothing moves and
+// `refusal` says which.
 bool moveTextReports(const LoadedBill &loaded, qint64 billId, qint64 billNo, const QVariant &ref,
-                     const QString &day, QString *error)
+                     const QString &day, QString *error, QString *refusal)
 {
     QStringList tests;
     for (const BillLine &l : loaded.lines)
         if (!l[COL_TEST_NAME].trimmed().isEmpty() && !tests.contains(l[COL_TEST_NAME]))
             tests << l[COL_TEST_NAME];
-    const QString oldDay = db::isoDate(loaded.BILL_DT);
-    const QString marks = QStringLiteral("?,").repeated(tests.size()).chopped(1);
+    QString err;
+    const QString collides = reportsCollide(loaded, tests, billId, billNo, ref, day, &err);
+    if (!err.isEmpty() || !collides.isEmpty()) {
+        if (error)
+            *error = err;
+        if (refusal)
+            *refusal = collides;
+        return false;
+    }
     for (const char *table : {"PERG_DT", "PERH_DT", "TEMPH_DT"}) {
-        QString sql = QStringLiteral("UPDATE %1 SET REF_NO = ?, REC_DT = CASE WHEN REC_DT = ? THEN ? ELSE REC_DT END "
-                                     "WHERE REF_NO = ? AND (BILL_ID = ?")
-                          .arg(QLatin1String(table));
-        QVariantList binds{ref, oldDay, day, refNumber(loaded.DREF), billId};
-        if (!tests.isEmpty()) {
-            sql += QStringLiteral(" OR BILL_ID IS NULL AND REC_DT >= ? AND PAD IN (%2) AND NOT EXISTS (SELECT 1 "
-                                  "FROM SALES s WHERE CAST(s.DREF AS INTEGER) = %1.REF_NO AND s.ITEM = %1.PAD "
-                                  "AND s.BILL_DT > ? AND s.BILL_DT <= %1.REC_DT AND s.BILL_NO <> ?)")
-                       .arg(QLatin1String(table), marks);
-            binds << oldDay;
-            for (const QString &t : tests)
-                binds << t;
-            binds << oldDay << billNo;
-        }
-        sql += QLatin1Char(')');
+        const QString name = QLatin1String(table);
+        QVariantList binds{ref};
+        const QString target = reportDaySql(name, loaded, day, binds);
+        const QString sql = QStringLiteral("UPDATE %1 SET REF_NO = ?, REC_DT = %2 WHERE %3")
+                                .arg(name, target, visitReportsSql(name, tests, loaded, billId, billNo, binds));
         if (!db::exec(db::File::Data, sql, binds, error))
             return false;
     }
@@ -166,7 +264,7 @@ bool moveTextReports(const LoadedBill &loaded, qint64 billId, qint64 billNo, con
 // day it was saved under (its DSALE row `billId`): its collections (RECEIVE,
 // the older DUES_REC), its saved results and notes, and its descriptive and
 // histopathology reports.
-bool moveVisitRows(const LoadedBill &loaded, qint64 billId, QString *error)
+bool moveVisitRows(const LoadedBill &loaded, qint64 billId, QString *error, QString *refusal)
 {
     QString err;
     const auto stored =
@@ -202,7 +300,7 @@ bool moveVisitRows(const LoadedBill &loaded, qint64 billId, QString *error)
                            {newRef, billNo, oldDay, day, oldRef, loaded.BILL_NO}, error))
            && db::exec(db::File::Data, "UPDATE DNOTE_PER SET BILL_NO = ?, DREF = ? WHERE BILL_NO = ?",
                        {billNo, ref, loaded.BILL_NO}, error)
-           && (sameVisit || oldRef.isNull() || moveTextReports(loaded, billId, billNo, newRef, day, error));
+           && (sameVisit || oldRef.isNull() || moveTextReports(loaded, billId, billNo, newRef, day, error, refusal));
 }
 
 QString collectedMessage(const LoadedBill &loaded, const LoadedBill &now, const QString &nothingDone,
@@ -389,15 +487,16 @@ SavedOver saveOverStored(BillDraft &draft, const LoadedBill &loaded, qint64 bill
     const qint64 shownCollected = draft.collectedPaise;
     draft.collectedPaise = paiseOf(loaded.collected);
     qint64 billId = 0;
+    QString refusal;
     const bool ok = db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?",
                              {loaded.BILL_NO, loaded.DREF}, &err)
                     && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ? AND DREF = ?",
                                 {loaded.BILL_NO, loaded.DREF}, &err)
                     && writeBill(draft, billNo, QTime::currentTime(), &r.linesWritten, &err)
-                    && (billId = giveBillId(loaded.billId, &err)) > 0 && moveVisitRows(loaded, billId, &err);
+                    && (billId = giveBillId(loaded.billId, &err)) > 0 && moveVisitRows(loaded, billId, &err, &refusal);
     if (!ok) {
         draft.collectedPaise = shownCollected;
-        return fail(err);
+        return refusal.isEmpty() ? fail(err) : refuse(refusal);
     }
     r.status = SaveStatus::Saved;
     return r;

@@ -188,6 +188,15 @@ DescSaved SAVEP(const DescReport &r, QString *message, results::VisitAct act)
             return failed ? DescSaved::Failed : changed ? DescSaved::BillChanged : DescSaved::VisitMoved;
         }
     }
+    // One report of a test per bill, and never over another bill's.
+    QString readError;
+    const QString taken =
+        reportKeyRefusal(QStringLiteral("PERG_DT"), r.keptBillId, ref, descDate(r.recDate), r.testName, act, &readError);
+    if (!readError.isEmpty() || !taken.isEmpty()) {
+        if (message)
+            *message = readError.isEmpty() ? taken : readError;
+        return readError.isEmpty() ? DescSaved::VisitMoved : DescSaved::Failed;
+    }
     if (!db::exec(db::File::Data, QStringLiteral("DELETE FROM PERG_DT WHERE REF_NO = ? AND PAD = ? AND REC_DT = ?"),
                   {ref, r.testName, date}, message))
         return DescSaved::Failed;

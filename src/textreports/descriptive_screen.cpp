@@ -314,6 +314,11 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
     // back from the day's bills.
     if (m_loaded.is(refText, dateText)) {
         MF2->hide();
+        // Never retaken where its bill or report no longer stands.
+        if (const QString where = followElsewhere(); !where.isEmpty()) {
+            msg(results::BILL_CHANGED_START + QStringLiteral(". ") + where);
+            return;
+        }
         const bool untouched = currentReport() == m_untouched;
         // The saved report's header against the bill's, as on any load.
         QString error;
@@ -421,6 +426,29 @@ void FRMGN::takeBillAsItStands()
     pv().handOverVisit(QString(), QDate());
 }
 
+QString FRMGN::followElsewhere()
+{
+    const bool untouched = currentReport() == m_untouched;
+    const QString where = followVisitElsewhere(
+        m_loaded, QStringLiteral("PERG_DT"), T_CODE->text(), context.testName, descRefNumber(TXTREF->text()),
+        TXTRDT->date(), doctorPick,
+        [this](qint64 ref, const QDate &day) {
+            TXTREF->setText(QString::number(ref));
+            TXTRDT->setDate(day);
+            return std::pair{TXTREF->text(), TXTRDT->text()};
+        },
+        [this](const BillLine &bill) { showHeader(bill.header()); });
+    if (!where.isEmpty())
+        followBill(untouched);
+    return where;
+}
+
+void FRMGN::tellRefusedVisit(const QString &why)
+{
+    const QString where = followElsewhere();
+    msg(where.isEmpty() ? why : why + QStringLiteral(". ") + where);
+}
+
 void FRMGN::markUntouched() { m_untouched = currentReport(); }
 
 bool FRMGN::holdsUnsavedWork() const { return MF3->editorOpen() || currentReport() != m_untouched; }
@@ -488,9 +516,14 @@ bool FRMGN::saveReport(bool refusalStops, results::VisitAct act)
     // The bill asked as it stands before anything is written.
     if (saveRefusal(report).isEmpty()) {
         bool changed = false;
-        if (!billLetsActGo(m_loaded, report.refNo, act, &changed)) {
-            if (changed)
+        QString why;
+        if (!billLetsActGo(m_loaded, report.refNo, act, &changed, &why)) {
+            if (changed) {
+                msg(why);
                 takeBillAsItStands();
+            } else {
+                tellRefusedVisit(why);
+            }
             return false;
         }
     }
@@ -510,7 +543,7 @@ bool FRMGN::saveReport(bool refusalStops, results::VisitAct act)
         msg(message);
         return !refusalStops;
     case DescSaved::VisitMoved:
-        msg(message);
+        tellRefusedVisit(message);
         return false;
     case DescSaved::BillChanged:
         msg(message);

@@ -124,6 +124,12 @@ private:
     // stands (its header, its doctor), what was typed kept; a bill that no
     // longer carries the test leaves the screen holding no visit.
     void takeBillAsItStands();
+    // The visit taken where another counter moved its bill or report, what
+    // was typed kept (followVisitElsewhere): the words telling it, or empty.
+    QString followElsewhere();
+    // A save or print refused because the visit's bill no longer stands as
+    // loaded: `why` told, with where the visit went when it went elsewhere.
+    void tellRefusedVisit(const QString &why);
     // The untouched report follows the bill the screen now holds.
     void followBill(bool untouched);
 

@@ -66,6 +66,17 @@ bool replaceRows(int table, const HistReport &report, const std::vector<HistRow>
             return false;
         }
     }
+    // One report of a test per bill, and never over another bill's.
+    QString readError;
+    const QString taken =
+        reportKeyRefusal(QStringLiteral("PERH_DT"), report.keptBillId, *ref, date, report.testName, act, &readError);
+    if (!readError.isEmpty() || !taken.isEmpty()) {
+        if (error)
+            *error = readError.isEmpty() ? taken : readError;
+        if (refused)
+            *refused = readError.isEmpty();
+        return false;
+    }
     if (!db::exec(db::File::Data, QString::fromLatin1(DELETE_SQL[table]), {*ref, iso, report.testName}, error))
         return false;
     const ProcessValues &p = pv();

@@ -305,6 +305,11 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
     // The visit on the screen already: what was typed stays, under its bill
     // and the bill's header as they stand now.
     if (m_loaded.is(refText, dateText)) {
+        // Never retaken where its bill or report no longer stands.
+        if (const QString where = followElsewhere(); !where.isEmpty()) {
+            msg(results::BILL_CHANGED_START + QStringLiteral(". ") + where);
+            return;
+        }
         const bool untouched = currentReport() == m_untouched;
         // The saved report's header against the bill's, as on any load.
         QString error;
@@ -420,10 +425,35 @@ void FRMHIST::takeBillAsItStands()
     pv().handOverVisit(QString(), QDate());
 }
 
-void FRMHIST::refusedBy(const QString &why)
+void FRMHIST::tellRefused(const QString &why)
 {
-    if (why.startsWith(results::BILL_CHANGED_START))
+    if (why.startsWith(results::BILL_CHANGED_START)) {
+        msg(why);
         takeBillAsItStands();
+        return;
+    }
+    const QString where = followElsewhere();
+    msg(where.isEmpty() ? why : why + QStringLiteral(". ") + where);
+}
+
+QString FRMHIST::followElsewhere()
+{
+    const bool untouched = currentReport() == m_untouched;
+    const QString where = followVisitElsewhere(
+        m_loaded, QStringLiteral("PERH_DT"), m_testCode, context.testName, refNumber(TXTREF->text()),
+        reportDate(TXTRDT->text()), doctorPick,
+        [this](qint64 ref, const QDate &day) {
+            TXTREF->setText(QString::number(ref));
+            TXTRDT->setText(db::showDate(day));
+            return std::pair{TXTREF->text(), TXTRDT->text()};
+        },
+        [this](const BillLine &bill) { showHeader(histHeader(bill.header())); });
+    if (!where.isEmpty()) {
+        // What the screen holds is what was typed, not the report stored there.
+        m_shown.reset();
+        followBill(untouched);
+    }
+    return where;
 }
 
 void FRMHIST::markUntouched() { m_untouched = currentReport(); }
@@ -519,8 +549,7 @@ bool FRMHIST::SAVEP(results::VisitAct act)
         markUntouched();
         return true;
     case SaveOutcome::Refused:
-        msg(message);
-        refusedBy(message);
+        tellRefused(message);
         return false;
     case SaveOutcome::Failed:
         msg(QStringLiteral("ERROR ") + message);
@@ -536,9 +565,14 @@ void FRMHIST::printPreview()
     const bool unchanged = m_shown && *m_shown == currentReport();
     if (unchanged) {
         bool changed = false;
-        if (!billLetsActGo(m_loaded, TXTREF->text(), results::VisitAct::Print, &changed)) {
-            if (changed)
+        QString why;
+        if (!billLetsActGo(m_loaded, TXTREF->text(), results::VisitAct::Print, &changed, &why)) {
+            if (changed) {
+                msg(why);
                 takeBillAsItStands();
+            } else {
+                tellRefused(why);
+            }
             Command1->setFocus();
             return;
         }
@@ -573,9 +607,10 @@ void FRMHIST::print()
     QString error;
     bool refused = false;
     if (!writePrintRows(report, rows, time, &error, &refused)) {
-        msg(refused ? error : QStringLiteral("ERROR ") + error);
         if (refused)
-            refusedBy(error);
+            tellRefused(error);
+        else
+            msg(QStringLiteral("ERROR ") + error);
     } else
         printHistReport(report, TXTRP->text(), rows, false);
     Command2->setFocus();

@@ -124,8 +124,12 @@ private:
     // longer carries the department leaves the screen holding no visit.
     void takeBillAsItStands();
     void followBill(bool untouched);
-    // A refused save or print: a bill changed since the load is taken as it stands.
-    void refusedBy(const QString &why);
+    // A refused save or print told: a bill changed since the load is taken
+    // as it stands; one moved elsewhere is followed there (followElsewhere).
+    void tellRefused(const QString &why);
+    // The visit taken where another counter moved its bill or report, what
+    // was typed kept (followVisitElsewhere): the words telling it, or empty.
+    QString followElsewhere();
 
     std::optional<textreports::HistReport> m_shown;   // a reopened report as loaded
     textreports::LoadedReportVisit m_loaded;

@@ -709,15 +709,16 @@ ListFill fillReportList(ListKey key, const QString &text)
                 for (const db::Row &r : kept)
                     visitKeys.insert({QString::number(r[0].toLongLong()), db::text(r[1])});
             }
+            // Of those keys, only the reports of this bill, or of none known:
+            // another bill's report filed there is never listed as this one's.
+            const QString ofBill = QStringLiteral("WHERE REF_NO = ? AND REC_DT = ? AND (BILL_ID IS NULL OR BILL_ID IN "
+                                                  "(SELECT rowid FROM DSALE WHERE BILL_NO = ?))");
             for (const auto &[ref, date] : visitKeys) {
                 if (!ok)
                     break;
-                const QVariantList values{ref.toLongLong(), date};
-                ok = readTextReports(ListSource::Descriptive, QStringLiteral("WHERE REF_NO = ? AND REC_DT = ?"),
-                                     values, reports, &fill.error)
-                     && readTextReports(ListSource::Histopathology,
-                                        QStringLiteral("WHERE REF_NO = ? AND REC_DT = ?"), values, reports,
-                                        &fill.error);
+                const QVariantList values{ref.toLongLong(), date, *number};
+                ok = readTextReports(ListSource::Descriptive, ofBill, values, reports, &fill.error)
+                     && readTextReports(ListSource::Histopathology, ofBill, values, reports, &fill.error);
             }
         }
         break;

@@ -123,7 +123,8 @@ results::BillHeader headerToShow(const results::BillHeader &bill, const std::opt
     return results::billHeaderStands(bill, kept) ? bill : kept;
 }
 
-bool billLetsActGo(const LoadedReportVisit &visit, const QString &refText, results::VisitAct act, bool *changed)
+bool billLetsActGo(const LoadedReportVisit &visit, const QString &refText, results::VisitAct act, bool *changed,
+                   QString *whyOut)
 {
     *changed = false;
     const auto ref = typedRefNumber(refText);
@@ -134,8 +135,112 @@ bool billLetsActGo(const LoadedReportVisit &visit, const QString &refText, resul
         billRefusal(visit.billNo(), *ref, visit.billDay(), visit.billId(), act, &failed, visit.shown(), changed);
     if (why.isEmpty() && !failed)
         return true;
-    msg(failed ? QStringLiteral("ERROR ") + why : why);
+    if (whyOut)
+        *whyOut = failed ? QStringLiteral("ERROR ") + why : why;
+    else
+        msg(failed ? QStringLiteral("ERROR ") + why : why);
     return false;
+}
+
+std::optional<VisitPlace> placeOfVisit(const QString &table, qint64 billId, const QString &testName, QString *error)
+{
+    if (billId <= 0)
+        return std::nullopt;
+    const auto report = db::rows(db::File::Data,
+                                 QStringLiteral("SELECT REF_NO, REC_DT FROM %1 WHERE BILL_ID = ? AND PAD = ? "
+                                                "ORDER BY REC_DT DESC LIMIT 1")
+                                     .arg(table),
+                                 {billId, testName}, error);
+    if (!error->isEmpty())
+        return std::nullopt;
+    if (!report.empty())
+        return VisitPlace{report.front()[0].toLongLong(), db::fromIsoDate(db::text(report.front()[1])), true};
+    const auto bill = db::rows(db::File::Data, QStringLiteral("SELECT DREF, BILL_DT FROM DSALE WHERE rowid = ?"),
+                               {billId}, error);
+    if (!error->isEmpty() || bill.empty())
+        return std::nullopt;
+    const auto ref = typedRefNumber(db::text(bill.front()[0]));
+    if (!ref)
+        return std::nullopt;
+    return VisitPlace{*ref, db::fromIsoDate(db::text(bill.front()[1])), false};
+}
+
+QString reportKeyRefusal(const QString &table, qint64 keptBillId, qint64 ref, const QDate &day,
+                         const QString &testName, results::VisitAct act, QString *error)
+{
+    const QString nothing =
+        act == results::VisitAct::Save ? QStringLiteral("NOTHING IS SAVED") : QStringLiteral("NOTHING IS PRINTED");
+    const QString kind = table == QLatin1String("PERH_DT") ? QStringLiteral("HISTOPATHOLOGY REPORT")
+                                                           : QStringLiteral("REPORT");
+    const QString iso = db::isoDate(day);
+    if (keptBillId > 0) {
+        const auto elsewhere = db::rows(db::File::Data,
+                                        QStringLiteral("SELECT REF_NO, REC_DT FROM %1 WHERE BILL_ID = ? AND PAD = ? "
+                                                       "AND NOT (REF_NO = ? AND REC_DT = ?) LIMIT 1")
+                                            .arg(table),
+                                        {keptBillId, testName, ref, iso}, error);
+        if (!error->isEmpty())
+            return {};
+        if (!elsewhere.empty())
+            return QStringLiteral("THE %1 %2 OF THIS VISIT'S BILL IS FILED UNDER REF NO %3 OF %4: %5")
+                .arg(testName.trimmed(), kind, QString::number(elsewhere.front()[0].toLongLong()),
+                     db::showDate(db::fromIsoDate(db::text(elsewhere.front()[1]))), nothing);
+    }
+    const auto other = db::rows(db::File::Data,
+                                QStringLiteral("SELECT P_NAME FROM %1 WHERE REF_NO = ? AND REC_DT = ? AND PAD = ? "
+                                               "AND BILL_ID IS NOT NULL AND BILL_ID IS NOT ? LIMIT 1")
+                                    .arg(table),
+                                {ref, iso, testName, keptBillId > 0 ? QVariant(keptBillId) : QVariant()}, error);
+    if (!error->isEmpty() || other.empty())
+        return {};
+    return QStringLiteral("REF NO %1 OF %2 HOLDS THE %3 %4 OF %5, ANOTHER BILL'S: %6")
+        .arg(QString::number(ref), db::showDate(day), testName.trimmed(), kind,
+             db::text(other.front()[0]).trimmed(), nothing);
+}
+
+QString followVisitElsewhere(LoadedReportVisit &visit, const QString &table, const QString &testCode,
+                             const QString &testName, std::optional<qint64> boxRef, const QDate &boxDay,
+                             results::ReportDoctorPick *doctorPick,
+                             const std::function<std::pair<QString, QString>(qint64, const QDate &)> &setBoxes,
+                             const std::function<void(const BillLine &)> &showPatient)
+{
+    const qint64 billId = visit.keptBillId() > 0 ? visit.keptBillId() : visit.billId();
+    const auto loadedRef = typedRefNumber(visit.refText());
+    if (!visit.loaded() || billId <= 0 || visit.billNo() <= 0 || !loadedRef)
+        return {};
+    // Only a bill given another reference or day since the load is followed.
+    QString error;
+    const auto bill = db::rows(db::File::Data, QStringLiteral("SELECT DREF, BILL_DT FROM DSALE WHERE rowid = ?"),
+                               {billId}, &error);
+    if (!error.isEmpty())
+        msg(QStringLiteral("ERROR ") + error);
+    if (bill.empty())
+        return {};
+    if (typedRefNumber(db::text(bill.front()[0])) == loadedRef
+        && db::fromIsoDate(db::text(bill.front()[1])) == visit.billDay())
+        return {};
+    const auto place = placeOfVisit(table, billId, testName, &error);
+    if (!error.isEmpty())
+        msg(QStringLiteral("ERROR ") + error);
+    if (!place || (boxRef && place->ref == *boxRef && place->day == boxDay))
+        return {};
+    const auto line = findBillLineOfBill(billId, place->ref, testCode, &error);
+    std::optional<results::BillAsShown> shown;
+    if (error.isEmpty() && line)
+        shown = testBillAsItStands(line->billNo, testCode, &error);
+    if (!error.isEmpty())
+        msg(QStringLiteral("ERROR ") + error);
+    if (!line || !shown)
+        return {};
+    const auto [refText, dateText] = setBoxes(place->ref, place->day);
+    visit.take(refText, dateText, line->billNo, line->billDate, line->billId, *shown, billId);
+    showPatient(*line);
+    doctorPick->takeLoadedDoctor(loadedDoctor(line->doctor, doctorPick->DR_TEXT));
+    pv().handOverVisit(refText, line->billDate);
+    return QStringLiteral("THIS VISIT NOW STANDS UNDER REF NO %1 OF %2 (BILL OF %3), WHERE THE SCREEN NOW HOLDS IT "
+                          "WITH WHAT WAS TYPED: SAVE AGAIN TO STORE IT THERE%4")
+        .arg(QString::number(place->ref), db::showDate(place->day), db::showDate(line->billDate),
+             place->reportSaved ? QStringLiteral(", IN PLACE OF THE REPORT SAVED THERE") : QString());
 }
 
 bool LoadedReportVisit::is(const QString &refText, const QString &dateText) const

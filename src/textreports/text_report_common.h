@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QEvent;
 class QKeyEvent;
@@ -170,7 +171,44 @@ results::BillHeader headerToShow(const results::BillHeader &bill, const std::opt
 // True when it goes (or the screen holds no bill); else the operator was
 // told, and `changed` is set when the bill stands but changed since the load
 // (the screen is then to go on it as it stands).
-bool billLetsActGo(const LoadedReportVisit &visit, const QString &refText, results::VisitAct act, bool *changed);
+// With `why`, the refusal is not told but given there.
+bool billLetsActGo(const LoadedReportVisit &visit, const QString &refText, results::VisitAct act, bool *changed,
+                   QString *why = nullptr);
+
+// Where the visit of the bill of identity `billId` stands now for test
+// `testName`: the reference and day its saved report of the test is filed
+// under in `table` (PERG_DT or PERH_DT), else its bill's reference and day.
+// Nothing when the bill has neither (gone); `error` set when a read failed.
+struct VisitPlace {
+    qint64 ref = 0;
+    QDate day;
+    bool reportSaved = false;   // the bill's report of the test is filed there
+};
+std::optional<VisitPlace> placeOfVisit(const QString &table, qint64 billId, const QString &testName, QString *error);
+
+// Why a report of `testName` for the bill of identity `keptBillId` may not
+// be filed under reference `ref` and `day` in `table` (or printed under them,
+// in the words of `act`): that bill's report of the test is filed under
+// another reference or day (a bill has one report of a test), or the key
+// holds another bill's report. Empty when it may; `error` set when a read
+// failed. Read inside the caller's write transaction.
+QString reportKeyRefusal(const QString &table, qint64 keptBillId, qint64 ref, const QDate &day,
+                         const QString &testName, results::VisitAct act, QString *error);
+
+// A screen holding a visit whose bill another counter gave another
+// reference or day since the load: the visit is taken where it stands now
+// (placeOfVisit: its report of `testName` where it went with the bill, else
+// the bill's reference and day), by its bill's identity, the boxes given
+// that reference and day (`setBoxes`, which gives back their texts), the
+// patient block the bill's (`showPatient`), and what was typed kept. The
+// words to tell of it, or an empty text when the bill stands where it was
+// loaded, the boxes already say where it stands (`boxRef`, `boxDay`), or its
+// bill or test is gone (a failed read told).
+QString followVisitElsewhere(LoadedReportVisit &visit, const QString &table, const QString &testCode,
+                             const QString &testName, std::optional<qint64> boxRef, const QDate &boxDay,
+                             results::ReportDoctorPick *doctorPick,
+                             const std::function<std::pair<QString, QString>(qint64, const QDate &)> &setBoxes,
+                             const std::function<void(const BillLine &)> &showPatient);
 
 // The doctor a text report's load takes: the one its bill carries now
 // (`billDoctor`), unless the bill names none (empty or SELF) and a report was

@@ -155,8 +155,8 @@ TEST_F(ReloadAfterRenumber, SameReferenceLeftAgainTakesTheNewNumberAndKeepsTheRe
 }
 
 // The visit's reference given to another patient meanwhile: leaving the old
-// reference again is told "TEST NOT FOUND FOR THIS ID" and takes nothing of
-// the other patient; the visit's new reference loads it and the typed report
+// reference again takes nothing of the other patient; it is told where the
+// visit went, and the screen holds it there with the report typed, which
 // saves there.
 TEST_F(ReloadAfterRenumber, OldReferenceLeftAgainNeverTakesAnotherPatientsBill)
 {
@@ -171,10 +171,14 @@ TEST_F(ReloadAfterRenumber, OldReferenceLeftAgainNeverTakesAnotherPatientsBill)
         present(on.screen);
         responder.clear();
         enterOn(on.refBox);
-        EXPECT_EQ(responder.messages, QStringList{"TEST NOT FOUND FOR THIS ID"});
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages.front().startsWith(results::BILL_CHANGED_START + ". THIS VISIT NOW STANDS "
+                                                          "UNDER REF NO " + c.newRef + " OF "))
+            << responder.messages.front().toStdString();
+        EXPECT_EQ(on.refBox->text(), c.newRef);
         EXPECT_EQ(on.name->text(), "MEENA RAO");
         EXPECT_EQ(on.typed(), c.typed);
-        saveRefused(c, on);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.table)), 0);
 
         // Her new reference: her visit, the report typed saved under it.
         responder.clear();
@@ -200,9 +204,10 @@ TEST_F(ReloadAfterRenumber, OldReferenceLeftAgainNeverTakesAnotherPatientsBill)
     }
 }
 
-// The desk gives her bill the day before: leaving the reference again takes
-// the bill as it stands and hands the visit on with its new day, so a screen
-// opened next never looks for her under today's reference.
+// The desk gives her bill the day before: leaving the reference again is
+// told so, holds the visit on its new day with the report typed, and hands
+// it on with that day, so a screen opened next never looks for her under
+// today's reference.
 TEST_F(ReloadAfterRenumber, ReDatedBillLeftAgainIsHandedOnWithItsNewDay)
 {
     const QDate today = QDate::currentDate(), yesterday = today.addDays(-1);
@@ -219,10 +224,15 @@ TEST_F(ReloadAfterRenumber, ReDatedBillLeftAgainIsHandedOnWithItsNewDay)
         present(on.screen);
         responder.clear();
         enterOn(on.refBox);
-        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages.front().startsWith(results::BILL_CHANGED_START + ". THIS VISIT NOW STANDS "
+                                                          "UNDER REF NO " + on.ref + " OF " +
+                                                          yesterday.toString("dd/MM/yyyy")))
+            << responder.messages.front().toStdString();
         EXPECT_EQ(on.typed(), c.typed);
         EXPECT_EQ(pv().PICK_REF_NO, on.ref);
         EXPECT_EQ(pv().PICK_REF_DT, yesterday);
+        responder.clear();
         on.screen->closeScreen();
         flushEvents();
     }

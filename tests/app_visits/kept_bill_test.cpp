@@ -167,6 +167,72 @@ protected:
     void followBill(Kind k, Move move, bool dropped, const QString &newRef, const QString &newNumber);
 
     QStringList listSaid;   // what the report list's search said
+
+    // The report of `test` on today's visit `ref` saved with `finding`.
+    void saveFinding(bool hist, const QString &test, const QString &ref, const QString &finding)
+    {
+        if (hist) {
+            ASSERT_NO_FATAL_FAILURE(saveHistopathology(ref, finding));
+        } else {
+            FRMGN *d = openAndLoad<FRMGN>(test, ref);
+            typeCell(d->MF3, 1, 2, finding);
+            ASSERT_TRUE(d->saveReport(true)) << responder.messages.join('|').toStdString();
+        }
+        closeScreens();
+        flushEvents();
+    }
+    // The patient and first finding the text screen shows for `ref` typed on
+    // today; with `page`, the text of the page its PRINT (Space) printed.
+    QStringList shownFor(bool hist, const QString &test, const QString &ref, QString *page = nullptr)
+    {
+        QStringList out;
+        Screen *screen = nullptr;
+        QPushButton *print = nullptr;
+        if (hist) {
+            FRMHIST *h = openAndLoad<FRMHIST>(test, ref);
+            out << h->txtname->text() << h->Text1->text();
+            screen = h;
+            print = h->Command1;
+        } else {
+            FRMGN *d = openAndLoad<FRMGN>(test, ref);
+            out << d->txtname->text() << d->MF3->textMatrix(1, 2);
+            screen = d;
+            print = d->Command1;
+        }
+        if (page) {
+            const int before = printedPages();
+            present(screen);
+            print->setFocus();
+            pressKey(print, Qt::Key_Space);
+            flushEvents();
+            *page = printedPages() > before ? lastPrinted() : QString();
+        }
+        closeScreens();
+        flushEvents();
+        return out;
+    }
+    // Bill modify finds the bill of `ref` on `day` and saves it with `change`
+    // made; what it told is in `responder`.
+    void modifyBill(const QString &ref, const QDate &day, const std::function<void(FRMBILLE *)> &change)
+    {
+        auto *m = openScreen<FRMBILLE>();
+        findBill(m, ref, shown(day));
+        ASSERT_TRUE(m->hasBill());
+        change(m);
+        printBy([m] { m->Command3->click(); }, true);
+        m->closeScreen();
+        flushEvents();
+    }
+    static QStringList reportRows(const QString &table)
+    {
+        return storedRows(QStringLiteral("SELECT REF_NO || '|' || REC_DT || '|' || PAD || '|' || P_NAME || '|' || "
+                                         "TEST_V || '|' || IFNULL(BILL_ID, '') FROM %1 ORDER BY rowid")
+                              .arg(table));
+    }
+    // References put over the ones proposed, so that no case takes another's.
+    void ontoAnotherVisit(Kind k, bool otherReport, const QString &palRef, const QString &otherRef,
+                          const QString &freeRef);
+    void heldWhileMoved(Kind k, bool byDay, bool bySave, const QString &keepRef, const QString &newRef);
 };
 
 void KeptBill::runTable(Kind k)
@@ -493,4 +559,314 @@ TEST_F(KeptBill, AReportFollowsItsBillToAnotherReferenceNumberOrDay)
                 if (HasFatalFailure())
                     return;
             }
+}
+
+void KeptBill::ontoAnotherVisit(Kind k, bool otherReport, const QString &palRef, const QString &otherRef,
+                                const QString &freeRef)
+{
+    const bool hist = k == Kind::Hist;
+    const QString test = hist ? "HISTOPATH" : "FNAC";
+    const QString table = hist ? "PERH_DT" : "PERG_DT";
+    const QDate today = QDate::currentDate();
+    const QDate yesterday = today.addDays(-1);
+    responder.clear();
+    // PAL billed yesterday, his report saved today.
+    KeyedBill palBill{"Mr. ", "PAL QZC", "52", "Yrs./M", {}, {}, "GENERAL", {test}};
+    palBill.ref = palRef;
+    const QString pal = billByKeys(responder, palBill);
+    ASSERT_EQ(pal, palRef);
+    const qint64 palId = count("SELECT rowid FROM DSALE WHERE DREF = ? AND BILL_DT = ?", {pal, iso(today)});
+    ASSERT_NO_FATAL_FAILURE(saveFinding(hist, test, pal, "PALFIND"));
+    ASSERT_NO_FATAL_FAILURE(moveBill(pal, today, yesterday));
+    // Another patient billed today, his report saved or not yet.
+    const QString name = otherReport ? "XAVIER QZC" : "YUSUF QZC";
+    KeyedBill otherBill{"Mr. ", name, "33", "Yrs./M", {}, {}, "GENERAL", {test}};
+    otherBill.ref = otherRef;
+    const QString other = billByKeys(responder, otherBill);
+    ASSERT_EQ(other, otherRef);
+    if (otherReport)
+        ASSERT_NO_FATAL_FAILURE(saveFinding(hist, test, other, "XAVFIND"));
+    const QStringList before = reportRows(table);
+
+    // Bill modify gives PAL's bill the other visit's reference, free yesterday.
+    responder.clear();
+    ASSERT_NO_FATAL_FAILURE(modifyBill(pal, yesterday, [&](FRMBILLE *m) { typeNewReference(m, other); }));
+    ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+    const QString told = responder.messages.front();
+    EXPECT_TRUE(told.contains("REF NO " + other + " OF " + shown(today))) << told.toStdString();
+    EXPECT_TRUE(told.contains(name)) << told.toStdString();
+    EXPECT_TRUE(told.contains("NOTHING IS SAVED")) << told.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE rowid = ? AND DREF = ? AND BILL_DT = ?",
+                    {palId, pal, iso(yesterday)}),
+              1);
+    EXPECT_EQ(reportRows(table), before);
+
+    // No key holds two patients; each patient's findings under his own name.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 GROUP BY REF_NO, REC_DT, PAD "
+                                   "HAVING COUNT(DISTINCT P_NAME) > 1)")
+                        .arg(table)),
+              0);
+    auto isOther = [&] {
+        const QStringList seen = shownFor(hist, test, other);
+        EXPECT_EQ(seen.value(0), name);
+        // His own finding, or the screen's empty report.
+        if (otherReport) {
+            EXPECT_EQ(seen.value(1), "XAVFIND");
+            // His page: his name and finding, nothing of PAL.
+            QString page;
+            shownFor(hist, test, other, &page);
+            EXPECT_TRUE(page.contains(name) && page.contains("XAVFIND") && !page.contains("PAL QZC")
+                        && !page.contains("PALFIND"))
+                << page.toStdString();
+        }
+        else
+            EXPECT_FALSE(seen.value(1).contains("PALFIND")) << seen.value(1).toStdString();
+    };
+    isOther();
+    EXPECT_EQ(shownFor(hist, test, pal), (QStringList{"PAL QZC", "PALFIND"}));
+
+    // A reference free on both days takes the bill and its report.
+    const int palRows = count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BILL_ID = ?").arg(table), {palId});
+    responder.clear();
+    ASSERT_NO_FATAL_FAILURE(modifyBill(pal, yesterday, [&](FRMBILLE *m) { typeNewReference(m, freeRef); }));
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND REC_DT = ? AND BILL_ID = ?").arg(table),
+                    {freeRef.toLongLong(), iso(today), palId}),
+              palRows);
+    EXPECT_EQ(shownFor(hist, test, freeRef), (QStringList{"PAL QZC", "PALFIND"}));
+    isOther();
+}
+
+// Bill modify gives yesterday's bill, whose report was saved today, the
+// reference of today's visit of another patient (his report saved, or none
+// yet): refused, naming the report, the key and the patient; nothing moves,
+// and each text screen shows each patient's own findings. A reference free
+// on both days takes the bill and its report.
+TEST_F(KeptBill, AReportSavedAfterItsBillNeverGoesOntoAnotherVisit)
+{
+    int n = 0;
+    for (Kind k : {Kind::Descriptive, Kind::Hist})
+        for (bool otherReport : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (k == Kind::Hist ? "histopathology" : "descriptive")
+                                            << (otherReport ? ", his report saved" : ", no report yet"));
+            ++n;
+            ontoAnotherVisit(k, otherReport, QString::number(20 + 2 * n), QString::number(21 + 2 * n),
+                             QString::number(95 - n));
+            if (HasFatalFailure())
+                return;
+        }
+}
+
+void KeptBill::heldWhileMoved(Kind k, bool byDay, bool bySave, const QString &keepRef, const QString &newRef)
+{
+    const bool hist = k == Kind::Hist;
+    const QString test = hist ? "HISTOPATH" : "FNAC";
+    const QString table = hist ? "PERH_DT" : "PERG_DT";
+    const QDate today = QDate::currentDate();
+    responder.clear();
+    KeyedBill keepBill{"Mr. ", "KEEP QZC", "41", "Yrs./M", {}, {}, "GENERAL", {test}};
+    keepBill.ref = keepRef;
+    const QString keep = billByKeys(responder, keepBill);
+    ASSERT_EQ(keep, keepRef);
+    const qint64 keepId = count("SELECT rowid FROM DSALE WHERE DREF = ? AND BILL_DT = ?", {keep, iso(today)});
+    // The bench saves KEEPFIND and types more, the screen left open.
+    FRMGN *d = nullptr;
+    FRMHIST *h = nullptr;
+    if (hist) {
+        ASSERT_NO_FATAL_FAILURE(saveHistopathology(keep, "KEEPFIND", &h));
+        h->Text1->setFocus();
+        h->Text1->selectAll();
+        typeText(h->Text1, "KEEPFIND AMENDED");
+    } else {
+        d = openAndLoad<FRMGN>(test, keep);
+        typeCell(d->MF3, 1, 2, "KEEPFIND");
+        ASSERT_TRUE(d->saveReport(true)) << responder.messages.join('|').toStdString();
+        typeCell(d->MF3, 1, 2, "KEEPFIND AMENDED");
+    }
+    auto typed = [&] { return hist ? h->Text1->text() : d->MF3->textMatrix(1, 2); };
+    QLineEdit *refBox = hist ? h->TXTREF : d->TXTREF;
+    QLineEdit *dateBox = hist ? h->TXTRDT : static_cast<QLineEdit *>(d->TXTRDT);
+
+    // The desk gives the bill another reference or day.
+    const QDate toDay = byDay ? today.addDays(-1) : today;
+    const QString toRef = byDay ? keep : newRef;
+    responder.clear();
+    ASSERT_NO_FATAL_FAILURE(modifyBill(keep, today, [&](FRMBILLE *m) {
+        if (byDay)
+            typeNewDay(m, toDay);
+        else
+            typeNewReference(m, newRef);
+    }));
+    ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    const QStringList moved = reportRows(table);
+    ASSERT_GT(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND REC_DT = ? AND BILL_ID = ?").arg(table),
+                    {toRef.toLongLong(), iso(toDay), keepId}),
+              0);
+
+    // SAVE, or the reference left again: refused, told where the visit
+    // went, held there with what was typed.
+    responder.clear();
+    present(hist ? static_cast<Screen *>(h) : d);
+    if (bySave) {
+        EXPECT_FALSE(hist ? h->SAVEP() : d->saveReport(true));
+    } else {
+        refBox->setFocus();
+        pressEnter(refBox);
+        flushEvents();
+    }
+    ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+    const QString told = responder.messages.front();
+    EXPECT_TRUE(told.contains("REF NO " + toRef + " OF " + shown(toDay))) << told.toStdString();
+    if (bySave)
+        EXPECT_TRUE(told.contains("NOTHING IS SAVED")) << told.toStdString();
+    EXPECT_EQ(reportRows(table), moved);
+    EXPECT_EQ(refBox->text(), toRef);
+    EXPECT_EQ(dateBox->text(), shown(toDay));
+    EXPECT_EQ(typed(), "KEEPFIND AMENDED");
+    EXPECT_EQ(hist ? h->txtname->text() : d->txtname->text(), "KEEP QZC");
+
+    // SAVE again stores it there: one report of the bill, none under the old key.
+    responder.clear();
+    EXPECT_TRUE(hist ? h->SAVEP() : d->saveReport(true)) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT REF_NO, REC_DT FROM %1 WHERE BILL_ID = ?)")
+                        .arg(table),
+                    {keepId}),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND REC_DT = ? AND TEST_V LIKE "
+                                   "'%AMENDED%' AND BILL_ID = ?")
+                        .arg(table),
+                    {toRef.toLongLong(), iso(toDay), keepId}),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND REC_DT = ?").arg(table),
+                    {keep.toLongLong(), iso(today)}),
+              0);
+    closeScreens();
+    flushEvents();
+}
+
+// The bench holds a saved report with more typed when the desk gives its
+// bill another reference or day: SAVE, or the reference left again (CHANGE,
+// Enter), is refused, says where the visit went and holds it there with what
+// was typed; SAVE again stores it there, the bill's one report of the test.
+TEST_F(KeptBill, AScreenOnAMovedBillFollowsItWithWhatWasTyped)
+{
+    int n = 0;
+    for (Kind k : {Kind::Descriptive, Kind::Hist})
+        for (bool byDay : {false, true})
+            for (bool bySave : {true, false}) {
+                SCOPED_TRACE(testing::Message() << (k == Kind::Hist ? "histopathology" : "descriptive")
+                                                << (byDay ? ", another day" : ", another reference")
+                                                << (bySave ? ", SAVE" : ", reference left again"));
+                ++n;
+                heldWhileMoved(k, byDay, bySave, QString::number(40 + n), QString::number(70 + n));
+                if (HasFatalFailure())
+                    return;
+            }
+}
+
+// A bill whose report was filed on a later day, loaded on yet another day
+// (no report there, nothing moved): leaving the reference again stays on it
+// without a word, and SAVE there is refused, naming where the bill's report
+// is filed: a bill keeps one report of a test.
+TEST_F(KeptBill, AVisitLoadedOnAnotherDayThanItsReportKeepsOneReport)
+{
+    const QDate today = QDate::currentDate();
+    int n = 0;
+    for (Kind k : {Kind::Descriptive, Kind::Hist}) {
+        const bool hist = k == Kind::Hist;
+        SCOPED_TRACE(hist ? "histopathology" : "descriptive");
+        const QString test = hist ? "HISTOPATH" : "FNAC";
+        const QString table = hist ? "PERH_DT" : "PERG_DT";
+        KeyedBill b{"Mr. ", "ONCE QZC", "38", "Yrs./M", {}, {}, "GENERAL", {test}};
+        b.ref = QString::number(60 + ++n);
+        responder.clear();
+        ASSERT_EQ(billByKeys(responder, b), b.ref);
+        ASSERT_NO_FATAL_FAILURE(saveFinding(hist, test, b.ref, "ONCEFIND"));
+        // Billed two days ago, reported yesterday.
+        ASSERT_NO_FATAL_FAILURE(moveBill(b.ref, today, today.addDays(-2)));
+        ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("UPDATE %1 SET REC_DT = ? WHERE REF_NO = ?").arg(table),
+                             {iso(today.addDays(-1)), b.ref.toLongLong()}));
+        const QStringList before = reportRows(table);
+
+        // Loaded today: its bill, no report.
+        FRMGN *d = nullptr;
+        FRMHIST *h = nullptr;
+        if (hist) {
+            h = openAndLoad<FRMHIST>(test, b.ref);
+            enterHistopathologyHeader(h, "LUMP");
+            h->Text1->setFocus();
+            h->Text1->selectAll();
+            typeText(h->Text1, "TODAYFIND");
+        } else {
+            d = openAndLoad<FRMGN>(test, b.ref);
+            typeCell(d->MF3, 1, 2, "TODAYFIND");
+        }
+        QLineEdit *refBox = hist ? h->TXTREF : d->TXTREF;
+        QLineEdit *dateBox = hist ? h->TXTRDT : static_cast<QLineEdit *>(d->TXTRDT);
+        ASSERT_EQ(hist ? h->txtname->text() : d->txtname->text(), "ONCE QZC");
+        present(hist ? static_cast<Screen *>(h) : d);
+        responder.clear();
+        refBox->setFocus();
+        pressEnter(refBox);
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(dateBox->text(), shown(today));
+
+        responder.clear();
+        EXPECT_FALSE(hist ? h->SAVEP() : d->saveReport(true));
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages.front().contains("FILED UNDER REF NO " + b.ref + " OF " +
+                                                        shown(today.addDays(-1)) + ": NOTHING IS SAVED"))
+            << responder.messages.front().toStdString();
+        EXPECT_EQ(reportRows(table), before);
+        EXPECT_EQ(refBox->text(), b.ref);
+        EXPECT_EQ(dateBox->text(), shown(today));
+        EXPECT_EQ(hist ? h->Text1->text() : d->MF3->textMatrix(1, 2), "TODAYFIND");
+        closeScreens();
+        flushEvents();
+    }
+}
+
+// A report of another bill filed under a visit's reference and day (as
+// bill modify once filed one): the report list searched by that visit's
+// bill number lists the visit's own report, never the other bill's.
+TEST_F(KeptBill, TheReportListByBillNumberListsOnlyTheBillsOwnReports)
+{
+    for (Kind k : {Kind::Descriptive, Kind::Hist}) {
+        const bool hist = k == Kind::Hist;
+        SCOPED_TRACE(hist ? "histopathology" : "descriptive");
+        const QString test = hist ? "HISTOPATH" : "FNAC";
+        const QString table = hist ? "PERH_DT" : "PERG_DT";
+        KeyedBill yusuf{"Mr. ", "YUSUF QZC", "29", "Yrs./M", {}, {}, "GENERAL", {test}};
+        KeyedBill quinn{"Mr. ", "QUINN QZC", "47", "Yrs./M", {}, {}, "GENERAL", {test}};
+        yusuf.ref = hist ? "52" : "51";
+        quinn.ref = hist ? "54" : "53";
+        responder.clear();
+        ASSERT_EQ(billByKeys(responder, yusuf), yusuf.ref);
+        ASSERT_EQ(billByKeys(responder, quinn), quinn.ref);
+        ASSERT_NO_FATAL_FAILURE(saveFinding(hist, test, quinn.ref, "QUINNFIND"));
+        // QUINN's report filed under YUSUF's reference and day.
+        ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("UPDATE %1 SET REF_NO = ? WHERE REF_NO = ?").arg(table),
+                             {yusuf.ref.toLongLong(), quinn.ref.toLongLong()}));
+        const qint64 yusufNo = count("SELECT BILL_NO FROM DSALE WHERE DREF = ?", {yusuf.ref});
+
+        FRMRPL *list = openScreen<FRMRPL>();
+        list->TXTKOT->setFocus();
+        typeText(list->TXTKOT, QString::number(yusufNo));
+        pressEnter(list->TXTKOT);
+        flushEvents();
+        bool reports = false;
+        QStringList listed;
+        for (int r = 1; r < list->MF3->rows(); ++r) {
+            if (list->MF3->textMatrix(r, 3) == textreports::REPORT_DETAILS)
+                reports = true;
+            else if (reports && !list->MF3->textMatrix(r, 1).trimmed().isEmpty())
+                listed << list->MF3->textMatrix(r, 1).trimmed() + "|" + list->MF3->textMatrix(r, 3).trimmed() + "|"
+                              + list->MF3->textMatrix(r, 4).trimmed();
+        }
+        EXPECT_FALSE(listed.join('\n').contains("QUINN")) << listed.join('\n').toStdString();
+        EXPECT_FALSE(listed.join('\n').contains(test)) << listed.join('\n').toStdString();
+        closeScreens();
+        flushEvents();
+    }
 }

@@ -874,7 +874,9 @@ TEST_F(VisitFollowsBill, ResultsOfAVisitWhoseBillMovedMeanwhileAreRefused)
 // gives its bill another reference, or deletes it and bills the next patient
 // under its number and reference: their SAVE and PRINT are refused, and
 // nothing is filed or printed under the reference given up or on his visit;
-// each refusal says so in the words of the act refused.
+// each refusal says so in the words of the act refused. A bill given another
+// reference is followed there: the refusal says where, and the screen holds
+// the visit there with what was typed.
 TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
 {
     enum class Change { Reference, DeletedAndBilledAgain };
@@ -917,12 +919,23 @@ TEST_F(VisitFollowsBill, TextReportsOfAVisitWhoseBillMovedMeanwhileAreRefused)
                        {h, h->Command1, Qt::Key_Space, VISIT_MOVED_PRINT_TOLD}};
         for (const auto &[screen, button, key, told] : presses) {
             SCOPED_TRACE(screen->objectName().toStdString() + " " + button->text().toStdString());
+            // Followed to its new reference, each screen's first act only is refused.
+            const bool followed = change == Change::Reference;
+            if (followed && button->text() != "PRINT")
+                continue;
             present(screen);
             responder.clear();
             button->setFocus();
             pressKey(button, key);
             flushEvents();
-            EXPECT_EQ(responder.messages, QStringList{told});
+            if (followed) {
+                ASSERT_EQ(responder.messages.size(), 1);
+                EXPECT_TRUE(responder.messages.front().startsWith(told + ". THIS VISIT NOW STANDS UNDER REF NO 48 OF "))
+                    << responder.messages.front().toStdString();
+                EXPECT_EQ(screen->findChild<QLineEdit *>("TXTREF")->text(), "48");
+            } else {
+                EXPECT_EQ(responder.messages, QStringList{told});
+            }
         }
         EXPECT_EQ(count("SELECT COUNT(*) FROM PERG_DT"), 0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM PERH_DT"), 0);
