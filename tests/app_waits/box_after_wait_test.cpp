@@ -16,6 +16,7 @@
 #include "support/modal_keys.h"
 #include "support/progress_watch.h"
 #include "support/result_screen.h"
+#include "waiting_folder.h"
 
 #include <QPointer>
 #include <QProgressDialog>
@@ -24,28 +25,13 @@
 
 namespace {
 
-constexpr int WAIT_MS = 6000;
-
-class BoxAfterWait : public AdminFolderTest {
+class BoxAfterWait : public WaitingFolderTest<6000> {
 protected:
     void SetUp() override
     {
-        AdminFolderTest::SetUp();
-        showWaitsOnScreen();
-        db::setBusyWait(WAIT_MS);
+        WaitingFolderTest::SetUp();
         NoticeTimings::quick();
     }
-    void TearDown() override
-    {
-        m_timings.restore();
-        db::setBusyWait(db::BUSY_WAIT_MS);
-        db::setWaitShown({});
-        AdminFolderTest::TearDown();
-    }
-
-public:
-    ScriptedResponder &answers() { return responder; }
-    NoticeTimings m_timings;
 };
 
 enum class End { Cancelled, OtherDone };

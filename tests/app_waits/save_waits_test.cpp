@@ -16,6 +16,7 @@
 #include "support/other_connection.h"
 #include "support/progress_watch.h"
 #include "support/result_screen.h"
+#include "waiting_folder.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -26,31 +27,9 @@
 namespace {
 
 // How long a statement waits here: past the second in which the notice
-// must show, short enough that a wait never shown fails the test soon.
-constexpr int WAIT_MS = 6000;
-
-class SaveWaits : public AdminFolderTest {
-protected:
-    void SetUp() override
-    {
-        AdminFolderTest::SetUp();
-        showWaitsOnScreen();
-        db::setBusyWait(WAIT_MS);
-        // The notice's own delays, but it takes CANCEL as soon as it shows.
-        ProgressRun::setKeysAfterMs(0);
-    }
-    void TearDown() override
-    {
-        m_timings.restore();
-        db::setBusyWait(db::BUSY_WAIT_MS);
-        db::setWaitShown({});
-        AdminFolderTest::TearDown();
-    }
-public:
-    static int count(const char *sql) { return db::scalar(db::File::Data, sql).toInt(); }
-    ScriptedResponder &answers() { return responder; }
-    NoticeTimings m_timings;
-};
+// must show, short enough that a wait never shown fails the test soon. The
+// notice keeps its own delays.
+using SaveWaits = WaitingFolderTest<6000>;
 
 // A save of the window's thread: its screen up with what was typed, the key
 // that saves, the rows it stores, what was typed, and how the screen tells
