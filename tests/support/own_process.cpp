@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +68,29 @@ const OwnProcessAct beside("beside-connection", besideAct);
 
 OwnProcessAct::OwnProcessAct(const char *name, ProcessAct act) { acts().insert(QString::fromLatin1(name), std::move(act)); }
 
+namespace {
+
+// The test program as another user can start it: the build folder may lie
+// where only root goes, so a copy in a folder every user may enter, made once.
+QString programFor(const ActUser *as)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    if (!as || ::geteuid() != 0)
+        return self;
+    static QTemporaryDir folder;
+    static const QString copy = [&self]() -> QString {
+        if (!folder.isValid() || ::chmod(QFile::encodeName(folder.path()).constData(), 0755) != 0)
+            return self;
+        const QString path = folder.filePath(QFileInfo(self).fileName());
+        if (!QFile::copy(self, path) || ::chmod(QFile::encodeName(path).constData(), 0755) != 0)
+            return self;
+        return path;
+    }();
+    return copy;
+}
+
+} // namespace
+
 ActRun runAct(const QString &name, const QStringList &args, const ActUser *as)
 {
     QProcess p;
@@ -85,7 +110,7 @@ ActRun runAct(const QString &name, const QStringList &args, const ActUser *as)
         }
     }
     p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(ACT_OPTION), name} + args);
+    p.start(programFor(as), QStringList{QString::fromLatin1(ACT_OPTION), name} + args);
     ActRun run;
     if (!p.waitForFinished(120000)) {
         p.kill();
