@@ -34,8 +34,6 @@ protected:
     }
 };
 
-enum class End { Cancelled, OtherDone };
-
 // A screen of its own with what was typed, the key of its act that can wait,
 // and what is said after the wait (boxes answered by Esc: No, or OK).
 struct ActAfterBox {
@@ -136,30 +134,12 @@ TEST_P(ActsAfterBox, WhatFollowsTheWaitIsTheScreensAndItKeepsTheKeys)
     ASSERT_TRUE(other.held());
     QPointer<QWidget> noticeOver;
     bool seen = false;
-    int turns = 0;
-    QTimer look;
-    look.setInterval(0);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        QProgressDialog *d = shownNotice();
-        if (!d)
-            return;
-        if (!seen) {
-            seen = true;
-            noticeOver = d->parentWidget();
-        }
-        if (++turns != 3)
-            return;
-        if (c.end == End::OtherDone) {
-            other.release();
-            return;
-        }
-        auto *cancel = d->findChild<QPushButton *>();
-        cancel->setFocus();
-        pressKey(cancel, Qt::Key_Space);
+    WaitEnder ender(other, c.end, 3, [&](QProgressDialog *d) {
+        seen = true;
+        noticeOver = d->parentWidget();
     });
-    look.start();
     c.press(screen);
-    look.stop();
+    ender.stop();
     other.release();
     flushEvents();
 

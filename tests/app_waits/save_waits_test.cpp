@@ -100,7 +100,6 @@ class HeldSaves : public SaveWaits, public ::testing::WithParamInterface<HeldSav
 TEST_P(HeldSaves, TheWaitIsShownAndCancelStoresNothing)
 {
     const HeldSave &c = GetParam();
-    enum class End { Cancelled, OtherDone };
     for (db::Journal journal : {db::Journal::Log, db::Journal::Rollback})
     for (End end : {End::Cancelled, End::OtherDone}) {
         SCOPED_TRACE(end == End::Cancelled ? "cancelled" : "the other counter done");
@@ -121,41 +120,23 @@ TEST_P(HeldSaves, TheWaitIsShownAndCancelStoresNothing)
         ASSERT_TRUE(other.held());
         QElapsedTimer clock;
         qint64 noticeAt = -1;
-        int turns = 0;
         QString label;
-        QTimer look;
-        look.setInterval(0);
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            QProgressDialog *d = shownNotice();
-            if (!d)
-                return;
-            if (noticeAt < 0) {
-                noticeAt = clock.elapsed();
-                label = d->labelText();
-            }
-            // The loop turns with the notice up; then the wait ends.
-            if (++turns != 5)
-                return;
-            if (end == End::OtherDone) {
-                other.release();
-                return;
-            }
-            auto *cancel = d->findChild<QPushButton *>();
-            cancel->setFocus();
-            pressKey(cancel, Qt::Key_Space);
+        // The loop turns with the notice up; then the wait ends.
+        WaitEnder ender(other, end, 5, [&](QProgressDialog *d) {
+            noticeAt = clock.elapsed();
+            label = d->labelText();
         });
-        look.start();
         clock.start();
         c.press();
         const qint64 took = clock.elapsed();
-        look.stop();
+        ender.stop();
         flushEvents();
         other.release();
 
         EXPECT_GE(noticeAt, 0) << "the wait was never shown";
         EXPECT_LT(noticeAt, 1000);
         EXPECT_EQ(label, "ANOTHER COUNTER IS USING THE DATA: WAITING FOR IT");
-        EXPECT_GE(turns, 5);
+        EXPECT_GE(ender.turns(), 5);
         EXPECT_LT(took, WAIT_MS) << "the wait went on to its end";
         EXPECT_EQ(shownNotice(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
