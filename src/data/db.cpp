@@ -175,6 +175,19 @@ struct WindowWait {
     // What the statement the operator stopped is told (empty: not stopped).
     QString stopped;
     QTimer *ender = nullptr;
+    // SQLite's own sleeps (see windowSleep): when the run of them began,
+    // and when the last one ended.
+    qint64 sleptSince = 0;
+    qint64 lastSlept = -1;
+    // Those sleeps were cut short (stopped, or at the busy wait): the log's
+    // retries ran out, which SQLite tells as a locking protocol error.
+    bool retriesCut = false;
+    void statementBegins()
+    {
+        stopped.clear();
+        retriesCut = false;
+        lastSlept = -1;
+    }
 };
 
 WindowWait &windowWait()
@@ -309,6 +322,8 @@ WindowWaitTurns::~WindowWaitTurns()
 
 bool windowWaiting() { return onWindowThread() && waitsUnderWay() > 0; }
 
+bool logRetriesCut() { return onWindowThread() && windowWait().retriesCut; }
+
 void later(QObject *context, std::function<void()> work)
 {
     QCoreApplication *app = QCoreApplication::instance();
@@ -329,6 +344,46 @@ void later(QObject *context, std::function<void()> work)
 
 namespace {
 
+// Whether a connection of the window's thread is writing (see writing).
+bool windowConnectionsWriting();
+
+// Shows the wait of the window's thread once it may pass a second and lets
+// the windows paint; false once the operator stopped it (what the statement
+// is told is kept, as writing or reading).
+bool windowWaitGoes(qint64 waited, const std::function<bool()> &isWriting)
+{
+    WindowWait &w = windowWait();
+    if (w.pumping)
+        return true;
+    if (!w.shown && w.limit > SHOWN_WAIT_FROM_MS) {
+        w.shown = waitShownFor(HELD_BY_ANOTHER_COUNTER);
+        // Taken away once the statement is over, at the loop's next turn
+        // outside the wait if no statement after it did so already.
+        if (w.shown && QCoreApplication::instance()) {
+            if (!w.ender) {
+                w.ender = new QTimer(QCoreApplication::instance());
+                w.ender->setInterval(50);
+                QObject::connect(w.ender, &QTimer::timeout, [] { endShownWait(); });
+            }
+            w.ender->start();
+        }
+    }
+    if (!w.shown)
+        return true;
+    w.pumping = true;
+    bool goes = true;
+    {
+        const WindowWaitTurns turns;
+        goes = w.shown(std::min<qint64>(waited, w.limit - 1), w.limit);
+    }
+    w.pumping = false;
+    if (!goes) {
+        w.stopped = isWriting() ? WAIT_STOPPED_TEXT : READ_WAIT_STOPPED_TEXT;
+        endShownWait();
+    }
+    return goes;
+}
+
 int windowBusy(void *arg, int count)
 {
     auto *h = static_cast<sqlite3 *>(arg);
@@ -346,35 +401,65 @@ int windowBusy(void *arg, int count)
     const qint64 waited = now - w.since;
     if (waited >= w.limit)
         return 0;
-    if (!w.shown && !w.pumping && w.limit > SHOWN_WAIT_FROM_MS) {
-        w.shown = waitShownFor(HELD_BY_ANOTHER_COUNTER);
-        // Taken away once the statement is over, at the loop's next turn
-        // outside the wait if no statement after it did so already.
-        if (w.shown && QCoreApplication::instance()) {
-            if (!w.ender) {
-                w.ender = new QTimer(QCoreApplication::instance());
-                w.ender->setInterval(50);
-                QObject::connect(w.ender, &QTimer::timeout, [] { endShownWait(); });
-            }
-            w.ender->start();
-        }
-    }
-    if (w.shown && !w.pumping) {
-        w.pumping = true;
-        bool goes = true;
-        {
-            const WindowWaitTurns turns;
-            goes = w.shown(std::min<qint64>(waited, w.limit - 1), w.limit);
-        }
-        w.pumping = false;
-        if (!goes) {
-            w.stopped = writing(h) ? WAIT_STOPPED_TEXT : READ_WAIT_STOPPED_TEXT;
-            endShownWait();
-            return 0;
-        }
-    }
+    if (!windowWaitGoes(waited, [h] { return writing(h); }))
+        return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return 1;
+}
+
+// Sleeps between them shorter than this are one wait.
+constexpr qint64 ONE_SLEEP_RUN_MS = 100;
+// A run of sleeps past this is a wait for another program: each sleep of it
+// lasts at least LONG_RUN_SLEEP_US, slept in slices while the windows paint.
+constexpr qint64 LONG_SLEEP_RUN_MS = 1000;
+constexpr qint64 LONG_RUN_SLEEP_US = 400000;
+constexpr qint64 SLEEP_SLICE_US = 20000;
+
+// SQLite also waits past any busy handler, in sleeps of its own: a reader of
+// the log retries while another program holds the log's write lock and the
+// log's index must be read again or rebuilt, and a connection left with
+// SQLite's own busy timeout sleeps there. On the window's thread such a run
+// of sleeps is a wait like windowBusy's: shown, painting, never past the busy
+// wait, and cut short once CANCEL stopped it (SQLite's retries then run out
+// at once and the statement fails as held up). Work aside is cut short once
+// stopped, and its notice names the lock meanwhile.
+int watchedSleep(sqlite3_vfs *base, int us)
+{
+    const qint64 now = steadyMs();
+    if (t_aside) {
+        if (asideStopped())
+            return us;
+        t_aside->heldAt = now;
+        return base->xSleep(base, us);
+    }
+    if (!onWindowThread() || !QCoreApplication::instance())
+        return base->xSleep(base, us);
+    WindowWait &w = windowWait();
+    // A statement run while the notice answers sleeps as SQLite would.
+    if (w.pumping)
+        return base->xSleep(base, us);
+    if (w.lastSlept < 0 || now - w.lastSlept > ONE_SLEEP_RUN_MS) {
+        w.sleptSince = now;
+        w.limit = state().busyWaitMs;
+    }
+    w.lastSlept = now;
+    qint64 waited = now - w.sleptSince;
+    // The log's retries are counted, not timed: once the wait has run a
+    // while each one lasts long enough that they run out at the busy wait,
+    // not before.
+    qint64 left = waited >= LONG_SLEEP_RUN_MS ? std::max<qint64>(us, LONG_RUN_SLEEP_US) : us;
+    while (left > 0) {
+        if (!w.stopped.isEmpty() || waited >= w.limit || !windowWaitGoes(waited, windowConnectionsWriting)) {
+            w.retriesCut = true;
+            break;
+        }
+        const int slice = int(std::min<qint64>(left, SLEEP_SLICE_US));
+        base->xSleep(base, slice);
+        left -= slice;
+        w.lastSlept = steadyMs();
+        waited = w.lastSlept - w.sleptSince;
+    }
+    return us;
 }
 
 // Whether the window's thread is inside the wait of one of its statements:
@@ -463,6 +548,65 @@ sqlite3 *handleOf(const QSqlDatabase &database)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+bool windowConnectionsWriting()
+{
+    for (File f : {File::App, File::Data, File::Print, File::Old}) {
+        const QString name = connectionName(f);
+        if (!QSqlDatabase::contains(name))
+            continue;
+        if (sqlite3 *h = handleOf(QSqlDatabase::database(name, false)); h && writing(h))
+            return true;
+    }
+    return false;
+}
+
+// Every connection opened from here on sleeps through watchedSleep: a copy
+// of the system's file layer that hands everything else on unchanged.
+void watchSleeps()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static sqlite3_vfs *base = sqlite3_vfs_find(nullptr);
+        if (!base)
+            return;
+        static sqlite3_vfs watched = *base;
+        watched.zName = "varnolab-watched";
+        watched.pAppData = base;
+        // The layer's own work is done on the system's layer, which reads
+        // its settings from what it is handed.
+        watched.xOpen = [](sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *out) {
+            return base->xOpen(base, name, file, flags, out);
+        };
+        watched.xDelete = [](sqlite3_vfs *, const char *name, int sync) { return base->xDelete(base, name, sync); };
+        watched.xAccess = [](sqlite3_vfs *, const char *name, int flags, int *out) {
+            return base->xAccess(base, name, flags, out);
+        };
+        watched.xFullPathname = [](sqlite3_vfs *, const char *name, int n, char *out) {
+            return base->xFullPathname(base, name, n, out);
+        };
+        watched.xDlOpen = [](sqlite3_vfs *, const char *name) { return base->xDlOpen(base, name); };
+        watched.xDlError = [](sqlite3_vfs *, int n, char *out) { base->xDlError(base, n, out); };
+        watched.xDlSym = [](sqlite3_vfs *, void *lib, const char *name) { return base->xDlSym(base, lib, name); };
+        watched.xDlClose = [](sqlite3_vfs *, void *lib) { base->xDlClose(base, lib); };
+        watched.xRandomness = [](sqlite3_vfs *, int n, char *out) { return base->xRandomness(base, n, out); };
+        watched.xSleep = [](sqlite3_vfs *, int us) { return watchedSleep(base, us); };
+        watched.xCurrentTime = [](sqlite3_vfs *, double *out) { return base->xCurrentTime(base, out); };
+        watched.xGetLastError = [](sqlite3_vfs *, int n, char *out) { return base->xGetLastError(base, n, out); };
+        if (base->iVersion >= 2 && base->xCurrentTimeInt64)
+            watched.xCurrentTimeInt64 = [](sqlite3_vfs *, sqlite3_int64 *out) {
+                return base->xCurrentTimeInt64(base, out);
+            };
+        if (base->iVersion >= 3) {
+            watched.xSetSystemCall = [](sqlite3_vfs *, const char *name, sqlite3_syscall_ptr call) {
+                return base->xSetSystemCall(base, name, call);
+            };
+            watched.xGetSystemCall = [](sqlite3_vfs *, const char *name) { return base->xGetSystemCall(base, name); };
+            watched.xNextSystemCall = [](sqlite3_vfs *, const char *name) { return base->xNextSystemCall(base, name); };
+        }
+        sqlite3_vfs_register(&watched, 1);
+    });
+}
+
 bool isDamage(int code)
 {
     const int primary = code & 0xff;
@@ -479,7 +623,7 @@ bool execRaw(sqlite3 *h, const char *sql, QString *error)
         return false;
     }
     if (onWindowThread())
-        windowWait().stopped.clear();
+        windowWait().statementBegins();
     const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
     endShownWait();
     if (rc == SQLITE_OK)
@@ -735,6 +879,7 @@ bool setDataJournal(const QString &path, Journal journal, QString *error)
 
 void setAppFolder(const QString &folder)
 {
+    watchSleeps();
     closeAll();
     state().appFolder = QDir(folder).absolutePath();
     state().dataPath.clear();
@@ -752,6 +897,7 @@ QString printPath() { return state().printPath; }
 
 QSqlDatabase conn(File f, QString *error)
 {
+    watchSleeps();
     // A statement of this thread waits for another counter: what the
     // windows do meanwhile leaves its connections alone.
     if (windowWaitHoldsConnections()) {
@@ -800,7 +946,7 @@ QSqlDatabase conn(File f, QString *error)
     database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWait()));
     // An open begins: no wait of it was stopped yet.
     if (onWindowThread() && !windowWaitHoldsConnections())
-        windowWait().stopped.clear();
+        windowWait().statementBegins();
     // The data file's journal is set while no other program has it open.
     const bool dataFile = f == effectiveFile(File::Data);
     // A file in the write-ahead log is never opened over a network file
@@ -1129,7 +1275,7 @@ QSqlDatabase statementConnection(File f, QString *error)
         return {};
     }
     if (onWindowThread() && !windowWaitHoldsConnections())
-        windowWait().stopped.clear();
+        windowWait().statementBegins();
     QString err;
     QSqlDatabase database = conn(f, &err);
     if (!database.isOpen()) {
@@ -1241,6 +1387,10 @@ QString errorText(int code, const QString &text)
         if (onWindowThread() && !windowWait().stopped.isEmpty())
             return windowWait().stopped;
         return BUSY_TEXT;
+    case SQLITE_PROTOCOL:
+        if (logRetriesCut())
+            return onWindowThread() && !windowWait().stopped.isEmpty() ? windowWait().stopped : BUSY_TEXT;
+        return text;
     case SQLITE_FULL:
         return FULL_TEXT;
     case SQLITE_READONLY:

@@ -18,6 +18,8 @@ Fault faultOf(int code)
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return Fault::Busy;
+    case SQLITE_PROTOCOL:
+        return logRetriesCut() ? Fault::Busy : Fault::Other;
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:

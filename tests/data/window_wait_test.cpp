@@ -12,8 +12,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <memory>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -150,4 +153,117 @@ TEST_F(WindowWait, WorkPutOffDuringAWaitRunsAfterItAndNeverInsideTheNext)
         QCoreApplication::processEvents();
     EXPECT_EQ(ranDuring, QList<int>{0});
     EXPECT_EQ(ranWaiting, QList<bool>{false});
+}
+
+namespace {
+
+// Makes the log's index of the data file unreadable from its header, as it
+// is while another program rebuilds it, through SQLite's own mapping of it
+// (a descriptor of the index opened and closed here would drop the locks):
+// a reader must rebuild it, which takes the write lock. While another
+// counter holds that lock, SQLite retries in sleeps of its own and never
+// calls the busy handler.
+bool spoilLogIndexHeader(const QString &path)
+{
+    sqlite3 *h = nullptr;
+    bool done = false;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_exec(h, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        sqlite3_file *file = nullptr;
+        volatile void *index = nullptr;
+        if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file
+            && file->pMethods->iVersion >= 2 && file->pMethods->xShmMap(file, 0, 32768, 0, &index) == SQLITE_OK
+            && index) {
+            auto *header = static_cast<volatile unsigned char *>(index);
+            header[12] = 0;        // isInit of the header's first copy
+            header[48 + 12] = 0;   // and of its second
+            done = true;
+        }
+    }
+    sqlite3_close(h);
+    return done;
+}
+
+} // namespace
+
+TEST_F(WindowWait, AWaitInSQLitesOwnRetriesOfTheLogIsShownAndStoppedLikeAnyOther)
+{
+    ASSERT_TRUE(db::keptInLog(db::appDatabasePath()));
+    struct Case {
+        const char *name;
+        bool write, stopped;
+        qint64 heldFor;   // how long the other counter holds on after the press
+        int busyWait;
+        QString said;
+    } cases[] = {
+        {"a read, the other counter done", false, false, 500, 5000, QString()},
+        {"a read stopped", false, true, 500, 5000,
+         "THE WAIT FOR ANOTHER COUNTER USING THE DATA WAS CANCELLED: NOTHING IS READ AND NOTHING IS CHANGED"},
+        {"a save, the other counter done", true, false, 500, 5000, QString()},
+        {"a save stopped", true, true, 500, 5000,
+         "THE WAIT FOR ANOTHER COUNTER USING THE DATA WAS CANCELLED: NOTHING IS SAVED"},
+        // SQLite's retries alone run out after some ten seconds.
+        {"a save, the other counter done after SQLite's own retries", true, false, 11000, 15000, QString()},
+        {"a save held past the busy wait", true, false, 4000, 2000, db::BUSY_TEXT},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::setBusyWait(c.busyWait);
+        const QString user = QStringLiteral("LOGUSER%1").arg(int(&c - cases));
+        HeldLock other(db::appDatabasePath(), HeldLock::Reserved);
+        ASSERT_TRUE(other.held());
+        ASSERT_TRUE(spoilLogIndexHeader(db::appDatabasePath()));
+        QString notice;
+        QElapsedTimer sincePress, sinceStop;
+        qint64 shownAt = -1;
+        db::setWaitShown([&](const QString &n) -> db::WaitStep {
+            notice = n;
+            return [&](qint64, qint64) {
+                if (shownAt < 0)
+                    shownAt = sincePress.elapsed();
+                // A while of the wait, then the other counter ends or the
+                // operator presses CANCEL.
+                if (sincePress.elapsed() < c.heldFor)
+                    return true;
+                if (c.stopped) {
+                    if (!sinceStop.isValid())
+                        sinceStop.start();
+                    return false;
+                }
+                other.release();
+                return true;
+            };
+        });
+        sincePress.start();
+        QString error;
+        bool done = false;
+        if (c.write) {
+            db::Transaction t(db::File::Data);
+            done = t.ok() && db::exec(db::File::Data, "INSERT INTO USM VALUES (?, '', 'ADM')", {user}, &error)
+                   && t.commit(&error);
+            if (!t.ok())
+                error = t.error();
+        } else {
+            done = db::scalar(db::File::Data, "SELECT COUNT(*) FROM USM", {}, &error).isValid();
+        }
+        const qint64 afterStop = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+        const qint64 waited = sincePress.elapsed();
+        db::setWaitShown({});
+        other.release();
+
+        EXPECT_EQ(notice, "ANOTHER COUNTER IS USING THE DATA: WAITING FOR IT");
+        if (c.said == db::BUSY_TEXT)
+            EXPECT_NEAR(waited, c.busyWait, 1000) << "the wait did not end at the busy wait";
+        EXPECT_GE(shownAt, 0);
+        EXPECT_LT(shownAt, 1000) << "the wait was not shown within a second";
+        EXPECT_EQ(done, c.said.isEmpty());
+        EXPECT_EQ(error, c.said);
+        if (c.stopped)
+            EXPECT_LT(afterStop, 1000) << "the statement went on waiting after CANCEL";
+        EXPECT_FALSE(db::inTransaction(db::File::Data));
+        if (c.write)
+            EXPECT_EQ(OtherConnection(db::appDatabasePath())
+                          .count(QStringLiteral("SELECT COUNT(*) FROM USM WHERE USER_NAME = '%1'").arg(user)),
+                      c.said.isEmpty() ? 1 : 0);
+    }
 }
