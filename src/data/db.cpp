@@ -175,19 +175,6 @@ struct WindowWait {
     // What the statement the operator stopped is told (empty: not stopped).
     QString stopped;
     QTimer *ender = nullptr;
-    // SQLite's own sleeps (see windowSleep): when the run of them began,
-    // and when the last one ended.
-    qint64 sleptSince = 0;
-    qint64 lastSlept = -1;
-    // Those sleeps were cut short (stopped, or at the busy wait): the log's
-    // retries ran out, which SQLite tells as a locking protocol error.
-    bool retriesCut = false;
-    void statementBegins()
-    {
-        stopped.clear();
-        retriesCut = false;
-        lastSlept = -1;
-    }
 };
 
 WindowWait &windowWait()
@@ -322,8 +309,6 @@ WindowWaitTurns::~WindowWaitTurns()
 
 bool windowWaiting() { return onWindowThread() && waitsUnderWay() > 0; }
 
-bool logRetriesCut() { return onWindowThread() && windowWait().retriesCut; }
-
 void later(QObject *context, std::function<void()> work)
 {
     QCoreApplication *app = QCoreApplication::instance();
@@ -415,49 +400,64 @@ constexpr qint64 LONG_SLEEP_RUN_MS = 1000;
 constexpr qint64 LONG_RUN_SLEEP_US = 400000;
 constexpr qint64 SLEEP_SLICE_US = 20000;
 
+// A run of SQLite's own sleeps on this thread: when it began, when its last
+// sleep ended, and whether it was cut short (stopped, or at the busy wait):
+// the log's retries then ran out, which SQLite tells as a locking protocol
+// error. A statement begins a new one.
+struct SleepRun {
+    qint64 since = 0;
+    qint64 last = -1;
+    bool cut = false;
+};
+
+SleepRun &sleepRun()
+{
+    static thread_local SleepRun run;
+    return run;
+}
+
 // SQLite also waits past any busy handler, in sleeps of its own: a reader of
 // the log retries while another program holds the log's write lock and the
 // log's index must be read again or rebuilt, and a connection left with
-// SQLite's own busy timeout sleeps there. On the window's thread such a run
-// of sleeps is a wait like windowBusy's: shown, painting, never past the busy
-// wait, and cut short once CANCEL stopped it (SQLite's retries then run out
-// at once and the statement fails as held up). Work aside is cut short once
-// stopped, and its notice names the lock meanwhile.
+// SQLite's own busy timeout sleeps there. Such a run of sleeps is a wait like
+// the busy handler's, never past the busy wait and cut short once stopped
+// (SQLite's retries then run out at once and the statement fails as held
+// up). On the window's thread it is shown and the windows paint; work aside
+// names the lock on its notice meanwhile.
 int watchedSleep(sqlite3_vfs *base, int us)
 {
-    const qint64 now = steadyMs();
-    if (t_aside) {
-        if (asideStopped())
-            return us;
-        t_aside->heldAt = now;
-        return base->xSleep(base, us);
-    }
-    if (!onWindowThread() || !QCoreApplication::instance())
+    const bool window = !t_aside && onWindowThread() && QCoreApplication::instance();
+    // A statement run while the notice answers sleeps as SQLite would.
+    if ((!t_aside && !window) || (window && windowWait().pumping))
         return base->xSleep(base, us);
     WindowWait &w = windowWait();
-    // A statement run while the notice answers sleeps as SQLite would.
-    if (w.pumping)
-        return base->xSleep(base, us);
-    if (w.lastSlept < 0 || now - w.lastSlept > ONE_SLEEP_RUN_MS) {
-        w.sleptSince = now;
-        w.limit = state().busyWaitMs;
+    SleepRun &run = sleepRun();
+    const qint64 now = steadyMs();
+    if (run.last < 0 || now - run.last > ONE_SLEEP_RUN_MS) {
+        run.since = now;
+        if (window)
+            w.limit = state().busyWaitMs;
     }
-    w.lastSlept = now;
-    qint64 waited = now - w.sleptSince;
+    run.last = now;
+    const qint64 limit = window ? w.limit : asideBusyWait();
+    qint64 waited = now - run.since;
     // The log's retries are counted, not timed: once the wait has run a
     // while each one lasts long enough that they run out at the busy wait,
     // not before.
     qint64 left = waited >= LONG_SLEEP_RUN_MS ? std::max<qint64>(us, LONG_RUN_SLEEP_US) : us;
     while (left > 0) {
-        if (!w.stopped.isEmpty() || waited >= w.limit || !windowWaitGoes(waited, windowConnectionsWriting)) {
-            w.retriesCut = true;
+        const bool stopped = window ? !w.stopped.isEmpty() : asideStopped();
+        if (stopped || waited >= limit || (window && !windowWaitGoes(waited, windowConnectionsWriting))) {
+            run.cut = true;
             break;
         }
+        if (t_aside)
+            t_aside->heldAt = steadyMs();
         const int slice = int(std::min<qint64>(left, SLEEP_SLICE_US));
         base->xSleep(base, slice);
         left -= slice;
-        w.lastSlept = steadyMs();
-        waited = w.lastSlept - w.sleptSince;
+        run.last = steadyMs();
+        waited = run.last - run.since;
     }
     return us;
 }
@@ -465,6 +465,17 @@ int watchedSleep(sqlite3_vfs *base, int us)
 // Whether the window's thread is inside the wait of one of its statements:
 // its connections take no other statement then.
 bool windowWaitHoldsConnections() { return onWindowThread() && windowWait().pumping; }
+
+// A statement of this thread begins: no wait of it was stopped or cut short
+// yet (a statement refused while the notice answers leaves the wait alone).
+void statementBegins()
+{
+    if (windowWaitHoldsConnections())
+        return;
+    sleepRun() = {};
+    if (onWindowThread())
+        windowWait().stopped.clear();
+}
 
 // Each connection waits for another counter's lock by its thread's rule.
 void waitWhenBusy(sqlite3 *h, int ms)
@@ -622,8 +633,7 @@ bool execRaw(sqlite3 *h, const char *sql, QString *error)
             *error = QStringLiteral("THE DATABASE IS NOT OPEN");
         return false;
     }
-    if (onWindowThread())
-        windowWait().statementBegins();
+    statementBegins();
     const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
     endShownWait();
     if (rc == SQLITE_OK)
@@ -945,8 +955,7 @@ QSqlDatabase conn(File f, QString *error)
     }
     database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWait()));
     // An open begins: no wait of it was stopped yet.
-    if (onWindowThread() && !windowWaitHoldsConnections())
-        windowWait().statementBegins();
+    statementBegins();
     // The data file's journal is set while no other program has it open.
     const bool dataFile = f == effectiveFile(File::Data);
     // A file in the write-ahead log is never opened over a network file
@@ -1274,8 +1283,7 @@ QSqlDatabase statementConnection(File f, QString *error)
             *error = STOPPED_TEXT;
         return {};
     }
-    if (onWindowThread() && !windowWaitHoldsConnections())
-        windowWait().statementBegins();
+    statementBegins();
     QString err;
     QSqlDatabase database = conn(f, &err);
     if (!database.isOpen()) {
@@ -1377,6 +1385,8 @@ std::vector<Row> rows(File f, const QString &sql, const QVariantList &binds, QSt
     }
     return out;
 }
+
+bool logRetriesCut() { return sleepRun().cut; }
 
 QString errorText(int code, const QString &text)
 {

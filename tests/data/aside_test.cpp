@@ -183,6 +183,7 @@ namespace {
 struct LongStatement {
     const char *what;
     std::optional<HeldLock::Kind> otherCounter;   // the lock another counter holds throughout
+    bool logIndexSpoilt = false;                  // waited for in SQLite's own retries of the log
     // The work: true when it did what it was for.
     std::function<bool(QString *error)> work;
 };
@@ -190,7 +191,7 @@ struct LongStatement {
 void PrintTo(const LongStatement &c, std::ostream *os) { *os << c.what; }
 
 const LongStatement LONG_STATEMENTS[] = {
-    {"a long read", std::nullopt,
+    {"a long read", std::nullopt, false,
      [](QString *error) {
          return db::scalar(db::File::Data,
                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 10000000) "
@@ -198,7 +199,7 @@ const LongStatement LONG_STATEMENTS[] = {
                            {}, error)
              .isValid();
      }},
-    {"a delete waiting for another counter's save", HeldLock::Reserved,
+    {"a delete waiting for another counter's save", HeldLock::Reserved, false,
      [](QString *error) {
          db::Transaction t(db::File::Data);
          if (!t.ok()) {
@@ -207,7 +208,9 @@ const LongStatement LONG_STATEMENTS[] = {
          }
          return db::exec(db::File::Data, "DELETE FROM DSALE", {}, error) && t.commit(error);
      }},
-    {"a read waiting for another counter's commit", HeldLock::Exclusive,
+    {"a read waiting for another counter's commit", HeldLock::Exclusive, false,
+     [](QString *error) { return db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE", {}, error).isValid(); }},
+    {"a read waiting in the log's own retries", HeldLock::Reserved, true,
      [](QString *error) { return db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE", {}, error).isValid(); }},
 };
 
@@ -226,6 +229,10 @@ TEST_P(StoppedAside, EndsWithinASecondOfTheStop)
     if (c.otherCounter) {
         other.emplace(file, *c.otherCounter);
         ASSERT_TRUE(other->held());
+    }
+    if (c.logIndexSpoilt) {
+        ASSERT_TRUE(db::keptInLog(file));
+        ASSERT_TRUE(spoilLogIndexHeader(file));
     }
     db::Aside aside;
     std::atomic<bool> opened{false}, ended{false};

@@ -12,11 +12,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <memory>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -35,6 +32,19 @@ protected:
         AppFolderTest::TearDown();
     }
 };
+
+// A save of one user (`user`), or a read of the users.
+bool saveOrRead(bool write, const QString &user, QString *error)
+{
+    if (!write)
+        return db::scalar(db::File::Data, "SELECT COUNT(*) FROM USM", {}, error).isValid();
+    db::Transaction t(db::File::Data);
+    const bool done = t.ok() && db::exec(db::File::Data, "INSERT INTO USM VALUES (?, '', 'ADM')", {user}, error)
+                      && t.commit(error);
+    if (!t.ok())
+        *error = t.error();
+    return done;
+}
 
 } // namespace
 
@@ -77,16 +87,7 @@ TEST_F(WindowWait, WhatRunsWhileAStatementWaitsKeepsOffItsConnection)
             };
         });
         QString error;
-        bool done = false;
-        if (c.write) {
-            db::Transaction t(db::File::Data);
-            done = t.ok() && db::exec(db::File::Data, "INSERT INTO USM VALUES (?, '', 'ADM')", {user}, &error)
-                   && t.commit(&error);
-            if (!t.ok())
-                error = t.error();
-        } else {
-            done = db::scalar(db::File::Data, "SELECT COUNT(*) FROM USM", {}, &error).isValid();
-        }
+        const bool done = saveOrRead(c.write, user, &error);
         const qint64 afterStop = sinceStop.isValid() ? sinceStop.elapsed() : -1;
         db::setWaitShown({});
         other.release();
@@ -155,37 +156,6 @@ TEST_F(WindowWait, WorkPutOffDuringAWaitRunsAfterItAndNeverInsideTheNext)
     EXPECT_EQ(ranWaiting, QList<bool>{false});
 }
 
-namespace {
-
-// Makes the log's index of the data file unreadable from its header, as it
-// is while another program rebuilds it, through SQLite's own mapping of it
-// (a descriptor of the index opened and closed here would drop the locks):
-// a reader must rebuild it, which takes the write lock. While another
-// counter holds that lock, SQLite retries in sleeps of its own and never
-// calls the busy handler.
-bool spoilLogIndexHeader(const QString &path)
-{
-    sqlite3 *h = nullptr;
-    bool done = false;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-        && sqlite3_exec(h, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        sqlite3_file *file = nullptr;
-        volatile void *index = nullptr;
-        if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file
-            && file->pMethods->iVersion >= 2 && file->pMethods->xShmMap(file, 0, 32768, 0, &index) == SQLITE_OK
-            && index) {
-            auto *header = static_cast<volatile unsigned char *>(index);
-            header[12] = 0;        // isInit of the header's first copy
-            header[48 + 12] = 0;   // and of its second
-            done = true;
-        }
-    }
-    sqlite3_close(h);
-    return done;
-}
-
-} // namespace
-
 TEST_F(WindowWait, AWaitInSQLitesOwnRetriesOfTheLogIsShownAndStoppedLikeAnyOther)
 {
     ASSERT_TRUE(db::keptInLog(db::appDatabasePath()));
@@ -236,16 +206,7 @@ TEST_F(WindowWait, AWaitInSQLitesOwnRetriesOfTheLogIsShownAndStoppedLikeAnyOther
         });
         sincePress.start();
         QString error;
-        bool done = false;
-        if (c.write) {
-            db::Transaction t(db::File::Data);
-            done = t.ok() && db::exec(db::File::Data, "INSERT INTO USM VALUES (?, '', 'ADM')", {user}, &error)
-                   && t.commit(&error);
-            if (!t.ok())
-                error = t.error();
-        } else {
-            done = db::scalar(db::File::Data, "SELECT COUNT(*) FROM USM", {}, &error).isValid();
-        }
+        const bool done = saveOrRead(c.write, user, &error);
         const qint64 afterStop = sinceStop.isValid() ? sinceStop.elapsed() : -1;
         const qint64 waited = sincePress.elapsed();
         db::setWaitShown({});

@@ -57,3 +57,30 @@ private:
     sqlite3 *m_handle = nullptr;
     bool m_held = false;
 };
+
+// Makes the log's index of the data file unreadable from its header, as it
+// is while another program rebuilds it, through SQLite's own mapping of it
+// (a descriptor of the index opened and closed here would drop the locks):
+// a reader must rebuild it, which takes the write lock. While another
+// counter holds that lock, SQLite retries in sleeps of its own and never
+// calls the busy handler.
+inline bool spoilLogIndexHeader(const QString &path)
+{
+    sqlite3 *h = nullptr;
+    bool done = false;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_exec(h, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        sqlite3_file *file = nullptr;
+        volatile void *index = nullptr;
+        if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file
+            && file->pMethods->iVersion >= 2 && file->pMethods->xShmMap(file, 0, 32768, 0, &index) == SQLITE_OK
+            && index) {
+            auto *header = static_cast<volatile unsigned char *>(index);
+            header[12] = 0;        // isInit of the header's first copy
+            header[48 + 12] = 0;   // and of its second
+            done = true;
+        }
+    }
+    sqlite3_close(h);
+    return done;
+}
