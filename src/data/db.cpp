@@ -1391,16 +1391,18 @@ bool logRetriesCut() { return sleepRun().cut; }
 QString errorText(int code, const QString &text)
 {
     switch (code & 0xff) {
+    case SQLITE_PROTOCOL:
+        // Any other than SQLite's own retries of the log, cut short, is told
+        // in its words.
+        if (!logRetriesCut())
+            return text;
+        [[fallthrough]];
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         // The operator stopped the wait of the window's thread.
         if (onWindowThread() && !windowWait().stopped.isEmpty())
             return windowWait().stopped;
         return BUSY_TEXT;
-    case SQLITE_PROTOCOL:
-        if (logRetriesCut())
-            return onWindowThread() && !windowWait().stopped.isEmpty() ? windowWait().stopped : BUSY_TEXT;
-        return text;
     case SQLITE_FULL:
         return FULL_TEXT;
     case SQLITE_READONLY:

@@ -139,9 +139,9 @@ int busyWait();
 // message given meanwhile is shown after it; nothing a screen shows is
 // dropped for a statement refused there.
 bool windowWaiting();
-// SQLite's own retries of the log, which a statement of the window's thread
-// waited in, were cut short (CANCEL, or at the busy wait): the locking
-// protocol error it then gives is that wait's end, told as held up.
+// SQLite's own retries of the log, which this thread's statement waited in,
+// were cut short (CANCEL, a stop of work aside, or at the busy wait): the
+// locking protocol error it then gives is that wait's end, told as held up.
 bool logRetriesCut();
 // `work` at the next turn of the window's loop outside such a wait (at the
 // loop's next turn when none is under way); not run when `context` (if
