@@ -6,13 +6,16 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStorageInfo>
 #include <QThread>
 
 #include <sqlite3.h>
 
 #include <cstring>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 
 namespace db {
 
@@ -59,16 +62,73 @@ Mount mountKind(const QString &type)
     return Mount::Local;
 }
 
+QString mountTypeOf(const QString &mountinfo, unsigned major, unsigned minor)
+{
+    // "36 35 98:0 /root /mount/point options [tags] - type source options":
+    // spaces within a field are written \040, so fields split on spaces. A
+    // later line is mounted over an earlier one; every mount of one device
+    // is of one file system.
+    const QString device = QStringLiteral("%1:%2").arg(major).arg(minor);
+    QString type;
+    for (const QString &line : mountinfo.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const qsizetype dash = fields.indexOf(QStringLiteral("-"), 6);
+        if (fields.size() < 3 || fields.at(2) != device || dash < 0 || dash + 1 >= fields.size())
+            continue;
+        type = fields.at(dash + 1);
+    }
+    return type;
+}
+
+namespace {
+
+// The type of the file system the file (or the nearest folder above it that
+// exists) lies on, links followed: the file's own device's, whatever else
+// is mounted at the same point (an automounter's trigger under a share).
+QString fileSystemTypeOf(const QString &path)
+{
+    QString at = path;
+    struct stat st {};
+    while (::stat(QFile::encodeName(at).constData(), &st) != 0) {
+        const QString up = QFileInfo(at).absolutePath();
+        if (up == at)
+            return {};
+        at = up;
+    }
+    QFile list(QStringLiteral("/proc/self/mountinfo"));
+    if (list.open(QIODevice::ReadOnly)) {
+        const QString type = mountTypeOf(QString::fromUtf8(list.readAll()), major(st.st_dev), minor(st.st_dev));
+        if (!type.isEmpty())
+            return type;
+    }
+    // A device the mount list does not show (a btrfs subvolume, a file of an
+    // overlay): the file system's own kind.
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(at).constData(), &fs) != 0)
+        return {};
+    switch (quint32(fs.f_type)) {
+    case 0x6969: return QStringLiteral("nfs");
+    case 0xFF534D42: return QStringLiteral("cifs");
+    case 0xFE534D42: return QStringLiteral("smb3");
+    case 0x517B: return QStringLiteral("smb");
+    case 0x01021997: return QStringLiteral("9p");
+    case 0x00C36400: return QStringLiteral("ceph");
+    case 0x65735546: return QStringLiteral("fuse");
+    default: return {};
+    }
+}
+
+} // namespace
+
 Mount placeOf(const QString &path)
 {
     const QFileInfo fi(path);
     QString target = fi.canonicalFilePath();
     if (target.isEmpty())
         target = fi.absoluteFilePath();
-    const QString folder = QFileInfo(target).isDir() ? target : QFileInfo(target).absolutePath();
     if (const auto &probe = mountTypeProbe())
-        return mountKind(probe(folder));
-    return mountKind(QString::fromLatin1(QStorageInfo(folder).fileSystemType()));
+        return mountKind(probe(QFileInfo(target).isDir() ? target : QFileInfo(target).absolutePath()));
+    return mountKind(fileSystemTypeOf(target));
 }
 
 void setMountTypeProbe(std::function<QString(const QString &folder)> probe) { mountTypeProbe() = std::move(probe); }

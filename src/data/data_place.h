@@ -19,9 +19,13 @@ enum class Mount {
 // By the file system's type as the system lists its mounts ("ext4", "nfs4",
 // "cifs", "fuse.sshfs" ...).
 Mount mountKind(const QString &type);
-// Where the file (or folder) itself lies: symbolic links on the way are
-// followed, so a link on this disk to a file on a share is the share's.
+// Where the file (or folder) itself lies, read from its own device: symbolic
+// links on the way are followed, so a link on this disk to a file on a
+// share is the share's; of two mounts at one point, the one the file is on.
 Mount placeOf(const QString &path);
+// The type of the file system of the device major:minor in a mount list as
+// /proc/self/mountinfo gives it (empty when no line is of that device).
+QString mountTypeOf(const QString &mountinfo, unsigned major, unsigned minor);
 // For tests: the type of the file system a folder lies on (empty: read from
 // its mount).
 void setMountTypeProbe(std::function<QString(const QString &folder)> probe);

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <unistd.h>
 
@@ -84,6 +85,40 @@ protected:
     QString m_shareType = QStringLiteral("cifs");
 };
 
+// A share mounted by an automounter, as the system lists it: at `point` a
+// tmpfs (the trigger) with a FUSE mount of type fuse.glusterfs (the share,
+// a bindfs of `source`) on top. Needs root, /dev/fuse and bindfs.
+class StackedMount {
+public:
+    StackedMount(const QString &source, const QString &point) : m_point(point)
+    {
+        if (::geteuid() != 0) {
+            m_why = "the tests do not run as root";
+            return;
+        }
+        m_tmpfs = QProcess::execute("mount", {"-t", "tmpfs", "tmpfs", point}) == 0;
+        m_share = m_tmpfs && QProcess::execute("bindfs", {"-o", "subtype=glusterfs", source, point}) == 0;
+        if (!m_share)
+            m_why = "no tmpfs and FUSE mount can be made here";
+    }
+    ~StackedMount()
+    {
+        db::closeAll();
+        for (bool mounted : {m_share, m_tmpfs})
+            if (mounted && QProcess::execute("umount", {m_point}) != 0)
+                QProcess::execute("umount", {"-l", m_point});
+    }
+    bool made() const { return m_share; }
+    std::string why() const { return m_why; }
+
+private:
+    QString m_point;
+    bool m_tmpfs = false, m_share = false;
+    std::string m_why;
+};
+
+class StackedShare : public InitdbFolderTest {};
+
 } // namespace
 
 // The mount types as the system lists them: only this computer's own disks
@@ -120,6 +155,55 @@ TEST(MountKind, EachMountTypeIsReadForWhatItIs)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
         EXPECT_EQ(db::mountKind(c.type), c.kind);
+    }
+}
+
+// The file system a file lies on is its own device's, read from the mount
+// list: of two mounts at one point (an automounter's trigger with the share
+// on top), of a local folder bound under or over a share, with spaces in
+// the names (written \040).
+TEST(MountKind, TheFileSystemIsTheOneOfTheFilesOwnDevice)
+{
+    const QString root = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n";
+    const struct {
+        const char *name;
+        QString mounts;
+        unsigned major, minor;
+        QString type;
+        db::Mount kind;
+    } cases[] = {
+        {"a share over the automounter's trigger",
+         root + "40 22 0:45 / /mnt/nas rw,relatime shared:20 - autofs systemd-1 rw,fd=40,pgrp=1,direct\n"
+                "41 40 0:52 / /mnt/nas rw,relatime shared:21 - cifs //nas/lab rw,vers=3.1.1\n",
+         0, 52, "cifs", db::Mount::Network},
+        {"an NFS share over autofs, no tags",
+         root + "40 22 0:45 / /srv/lab rw,relatime - autofs /etc/auto.lab rw,fd=7\n"
+                "41 40 0:60 / /srv/lab rw,relatime - nfs4 nas:/lab rw,vers=4.2\n",
+         0, 60, "nfs4", db::Mount::Network},
+        {"the trigger itself", root + "40 22 0:45 / /mnt/nas rw - autofs systemd-1 rw\n41 40 0:52 / /mnt/nas rw - cifs //nas/lab rw\n",
+         0, 45, "autofs", db::Mount::Local},
+        {"a local folder bound under a share",
+         root + "41 22 0:52 / /mnt/nas rw shared:21 - cifs //nas/lab rw\n"
+                "42 41 8:1 /home/lab /mnt/nas/local rw shared:1 - ext4 /dev/sda1 rw\n",
+         8, 1, "ext4", db::Mount::Local},
+        {"the share above that folder",
+         root + "41 22 0:52 / /mnt/nas rw shared:21 - cifs //nas/lab rw\n"
+                "42 41 8:1 /home/lab /mnt/nas/local rw shared:1 - ext4 /dev/sda1 rw\n",
+         0, 52, "cifs", db::Mount::Network},
+        {"a local folder bound over a share",
+         root + "41 22 0:60 / /srv/lab rw - nfs4 nas:/lab rw\n"
+                "43 41 8:1 /home/lab /srv/lab rw shared:1 master:4 - ext4 /dev/sda1 rw\n",
+         8, 1, "ext4", db::Mount::Local},
+        {"spaces in the names",
+         root + "44 22 0:70 /lab\\040data /mnt/lab\\040share rw,relatime shared:30 - fuse.sshfs "
+                "me@host:/lab\\040data rw,user_id=0\n",
+         0, 70, "fuse.sshfs", db::Mount::Lockless},
+        {"a device on no line", root, 0, 99, "", db::Mount::Local},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(db::mountTypeOf(c.mounts, c.major, c.minor), c.type);
+        EXPECT_EQ(db::mountKind(db::mountTypeOf(c.mounts, c.major, c.minor)), c.kind);
     }
 }
 
@@ -332,4 +416,30 @@ TEST_F(Share, ADataFileOfItsOwnOnAShareFollowsTheShareRules)
         EXPECT_TRUE(printed.contains("PASSES NO FILE LOCKS")) << printed.toStdString();
         EXPECT_TRUE(db::conn(db::File::App).isOpen());
     }
+}
+
+// A share mounted over an automounter's trigger at one point is the share,
+// whatever the first mount listed there: varnolab-initdb makes its file
+// there marked shared in the rollback journal, and --data-local is refused.
+TEST_F(StackedShare, AShareOnTopOfATriggerIsTheShare)
+{
+    const QString source = m_dir.filePath("nas");
+    const QString point = m_dir.filePath("mnt");
+    ASSERT_TRUE(QDir().mkpath(source) && QDir().mkpath(point));
+    db::setMountTypeProbe({});
+    StackedMount mount(source, point);
+    if (!mount.made())
+        GTEST_SKIP() << mount.why();
+
+    const QString folder = QDir(point).filePath("lab");
+    QString printed;
+    ASSERT_EQ(initdb({folder}, &printed), 0) << printed.toStdString();
+    const QString file = QDir(folder).filePath("VARNODB.db");
+    EXPECT_EQ(db::placeOf(file), db::Mount::Network);
+    EXPECT_EQ(db::markOnDisk(file), db::Mark::Shared);
+    EXPECT_EQ(headerJournal(file), "1 1");
+    db::closeAll();
+    EXPECT_EQ(initdb({"--data-local", file}, &printed), 1);
+    EXPECT_TRUE(printed.contains("LIES ON A NETWORK SHARE")) << printed.toStdString();
+    EXPECT_EQ(headerJournal(file), "1 1");
 }
