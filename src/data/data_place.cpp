@@ -1,4 +1,5 @@
 #include "data/data_place.h"
+#include "data/damaged_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,32 @@ Mount placeOf(const QString &path)
 }
 
 void setMountTypeProbe(std::function<QString(const QString &folder)> probe) { mountTypeProbe() = std::move(probe); }
+
+bool isTheOpenedFile(sqlite3 *h, const QString &path)
+{
+    if (!h)
+        return true;
+    // SQLite's own look: the name it opened still leads to its open file.
+    int moved = 0;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+        return false;
+    // And the name the program opens by still leads to that name's file (a
+    // link set to another file since).
+    const char *opened = sqlite3_db_filename(h, "main");
+    if (!opened || !*opened)
+        return true;
+    struct stat atName {}, atOpened {};
+    if (::stat(QFile::encodeName(path).constData(), &atName) != 0 || ::stat(opened, &atOpened) != 0)
+        return false;
+    return atName.st_dev == atOpened.st_dev && atName.st_ino == atOpened.st_ino;
+}
+
+QString replacedFileText(const QString &path)
+{
+    return QStringLiteral("%1 %2 WAS REPLACED OR MOVED SINCE THE PROGRAM OPENED IT: NOTHING IS SAVED. CLOSE THE "
+                          "PROGRAM AND START IT AGAIN")
+        .arg(captionOf(roleOf(path)), QDir::toNativeSeparators(path));
+}
 
 QString locklessShareText(const QString &path)
 {

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QSqlDatabase;
+struct sqlite3;
 
 namespace db {
 
@@ -29,6 +30,13 @@ QString mountTypeOf(const QString &mountinfo, unsigned major, unsigned minor);
 // For tests: the type of the file system a folder lies on (empty: read from
 // its mount).
 void setMountTypeProbe(std::function<QString(const QString &folder)> probe);
+
+// Whether the file at `path` (a link followed) is still the file the
+// connection opened: false once it was moved, deleted or another put in its
+// place. A save then writes nothing: it would reach no file at that name.
+bool isTheOpenedFile(sqlite3 *h, const QString &path);
+// Why such a save is refused.
+QString replacedFileText(const QString &path);
 
 // Why a data file on a share that passes no locks is not opened.
 QString locklessShareText(const QString &path);

@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
@@ -1323,6 +1324,19 @@ QSqlQuery run(File f, const QString &sql, const QVariantList &binds, QString *er
             *error = fault;
         return QSqlQuery();
     }
+    // A change made outside a transaction: nothing is written to a file
+    // moved or replaced since it was opened.
+    if (sqlite3 *h = handleOf(database); h && sqlite3_get_autocommit(h)) {
+        const QVariant statement = q.result() ? q.result()->handle() : QVariant();
+        auto *stmt = qstrcmp(statement.typeName(), "sqlite3_stmt*") == 0
+                         ? *static_cast<sqlite3_stmt *const *>(statement.constData())
+                         : nullptr;
+        if (stmt && !sqlite3_stmt_readonly(stmt) && !isTheOpenedFile(h, database.databaseName())) {
+            if (error)
+                *error = replacedFileText(database.databaseName());
+            return QSqlQuery();
+        }
+    }
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds.at(i));
     const bool done = q.exec();
@@ -1746,10 +1760,25 @@ Transaction::Transaction(File f) : m_file(f)
             if (!h)
                 return;
         }
+        // Nothing is written to a file moved or replaced since it was
+        // opened, nor is its log's index touched.
+        if (!isTheOpenedFile(h, database.databaseName())) {
+            m_error = replacedFileText(database.databaseName());
+            return;
+        }
         // The write lock is taken now, so what is read inside holds until
         // the commit.
         if (!execRaw(h, "BEGIN IMMEDIATE", &m_error))
             return;
+        // Moved while the lock was waited for.
+        if (!isTheOpenedFile(h, database.databaseName())) {
+            m_error = replacedFileText(database.databaseName());
+            execRaw(h, "ROLLBACK", nullptr);
+            return;
+        }
+    } else if (!isTheOpenedFile(h, database.databaseName())) {
+        m_error = replacedFileText(database.databaseName());
+        return;
     } else if (!execRaw(h, QStringLiteral("SAVEPOINT vl_%1").arg(depth).toUtf8().constData(), &m_error)) {
         return;
     }

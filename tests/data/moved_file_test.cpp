@@ -1,0 +1,151 @@
+// A data file moved aside, deleted or replaced while the program has it open
+// (a backup put back by hand with a counter left open): a save is refused
+// with words that say so, and nothing is written to the file the program
+// holds or to the file now at its name.
+#include "data/db.h"
+#include "support/fixture.h"
+#include "support/other_connection.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+namespace {
+
+// Every file of the folder whose name starts with `name`, with its size and
+// a digest of its bytes.
+QStringList filesOf(const QString &folder, const QString &name)
+{
+    QStringList out;
+    for (const QFileInfo &fi : QDir(folder).entryInfoList({name + "*"}, QDir::Files | QDir::Hidden, QDir::Name)) {
+        QFile f(fi.absoluteFilePath());
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(fi.fileName())
+                   .arg(bytes.size())
+                   .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()));
+    }
+    return out;
+}
+
+bool addUser(const QString &name, QString *error)
+{
+    db::Transaction t(db::File::Data);
+    if (!t.ok()) {
+        *error = t.error();
+        return false;
+    }
+    return db::exec(db::File::Data, "INSERT INTO USM VALUES (?, '', 'ADM')", {name}, error) && t.commit(error);
+}
+
+class MovedFile : public AppFolderTest {};
+
+} // namespace
+
+TEST_F(MovedFile, ASaveToAFileMovedOrReplacedSinceItWasOpenedIsRefusedAndWritesNothing)
+{
+    // The backup the owner puts back: the file as it is now.
+    db::closeAll();
+    const QString backup = m_dir.filePath("backup.db");
+    ASSERT_TRUE(QFile::copy(db::appDatabasePath(), backup));
+
+    const QString folder = m_dir.filePath("lab");
+    const QString aside = m_dir.filePath("aside");
+    const QString file = QDir(folder).filePath("VARNODB.db");
+    const QString link = m_dir.filePath("DATA-LINK.db");
+    auto moveAll = [&](bool keep) {
+        for (const char *end : {"", "-wal", "-shm", "-journal"}) {
+            if (!QFile::exists(file + end))
+                continue;
+            if (keep)
+                EXPECT_TRUE(QFile::rename(file + end, QDir(aside).filePath(QStringLiteral("VARNODB.db") + end)));
+            else
+                EXPECT_TRUE(QFile::remove(file + end));
+        }
+    };
+    const struct {
+        const char *name;
+        bool throughLink;
+        std::function<void()> act;
+    } cases[] = {
+        {"moved aside, the backup copied in", false,
+         [&] {
+             moveAll(true);
+             ASSERT_TRUE(QFile::copy(backup, file));
+         }},
+        {"deleted, the backup copied in", false,
+         [&] {
+             moveAll(false);
+             ASSERT_TRUE(QFile::copy(backup, file));
+         }},
+        {"deleted, nothing in its place", false, [&] { moveAll(false); }},
+        {"a copy put over it, its log moved aside", false,
+         [&] {
+             for (const char *end : {"-wal", "-shm", "-journal"})
+                 if (QFile::exists(file + end))
+                     EXPECT_TRUE(QFile::rename(file + end, QDir(aside).filePath(QStringLiteral("VARNODB.db") + end)));
+             ASSERT_TRUE(QFile::copy(backup, file + ".new"));
+             ASSERT_EQ(::rename(QFile::encodeName(file + ".new").constData(), QFile::encodeName(file).constData()),
+                       0);
+         }},
+        {"its link set to another file", true,
+         [&] {
+             ASSERT_TRUE(QFile::copy(backup, file + ".other"));
+             ASSERT_TRUE(QFile::remove(link));
+             ASSERT_TRUE(QFile::link(file + ".other", link));
+         }},
+    };
+    for (const char *journal : {"wal", "delete"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(journal) + ": " + c.name);
+            db::closeAll();
+            QDir(folder).removeRecursively();
+            QDir(aside).removeRecursively();
+            QFile::remove(link);
+            ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(aside));
+            ASSERT_TRUE(QFile::copy(backup, file));
+            ASSERT_TRUE(QFile::link(file, link));
+            db::setDataPath(c.throughLink ? link : file);
+            if (QLatin1String(journal) == QLatin1String("delete"))
+                ASSERT_TRUE(keepRollbackJournal(file));
+            QString error;
+            ASSERT_TRUE(addUser("BEFORE", &error)) << error.toStdString();
+            ASSERT_EQ(db::scalar(db::File::Data, "PRAGMA journal_mode").toString(), journal);
+
+            c.act();
+            const auto inPlace = filesOf(folder, "VARNODB.db");
+            const auto movedAside = filesOf(aside, "VARNODB.db");
+            const QString named = c.throughLink ? link : file;
+            const QString words = "THE DATA FILE " + named + " WAS REPLACED OR MOVED SINCE THE PROGRAM OPENED IT: "
+                                                             "NOTHING IS SAVED. CLOSE THE PROGRAM AND START IT AGAIN";
+            EXPECT_FALSE(addUser("AFTER", &error));
+            EXPECT_EQ(error, words);
+            error.clear();
+            EXPECT_FALSE(db::exec(db::File::Data, "INSERT INTO USM VALUES ('ALONE', '', 'ADM')", {}, &error));
+            EXPECT_EQ(error, words);
+            EXPECT_FALSE(db::inTransaction(db::File::Data));
+            // Not a byte written, to the file the program holds or to any at its name.
+            EXPECT_EQ(filesOf(folder, "VARNODB.db"), inPlace);
+            EXPECT_EQ(filesOf(aside, "VARNODB.db"), movedAside);
+            db::closeAll();
+            if (QFile::exists(QDir(aside).filePath("VARNODB.db"))) {
+                OtherConnection held(QDir(aside).filePath("VARNODB.db"));
+                EXPECT_EQ(held.count("SELECT COUNT(*) FROM USM WHERE USER_NAME IN ('BEFORE', 'AFTER', 'ALONE')"), 1);
+            }
+            // The file at the name is the backup, whole; the next start opens it.
+            if (QFile::exists(named)) {
+                ASSERT_TRUE(addUser("NEXT", &error)) << error.toStdString();
+                EXPECT_EQ(db::scalar(db::File::Data, "PRAGMA integrity_check").toString(), "ok");
+                EXPECT_EQ(db::scalar(db::File::Data, "SELECT GROUP_CONCAT(USER_NAME) FROM USM WHERE USER_NAME IN "
+                                                     "('BEFORE', 'AFTER', 'ALONE', 'NEXT')")
+                              .toString(),
+                          "NEXT");
+            }
+        }
+    }
+    db::closeAll();
+    db::setDataPath({});
+}
