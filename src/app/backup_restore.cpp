@@ -831,11 +831,10 @@ QString damagedFileMessage(const QString &dataFile, const QString &consequence)
     return QStringLiteral("THE DATA FILE %1 IS DAMAGED: %5.\n\n"
                           "TO GO ON, PUT THE LAST BACKUP IN ITS PLACE:\n"
                           "1. CLOSE THE PROGRAM ON EVERY COUNTER.\n"
-                          "2. MOVE %2, AND %2-journal IF IT IS THERE, OUT OF THE FOLDER %3 INTO ANOTHER FOLDER "
-                          "(KEEP THEM).\n"
+                          "2. %6.\n"
                           "3. COPY THE LAST BACKUP, %4, INTO THE FOLDER %3 UNDER THE NAME %2.\n"
                           "4. START THE PROGRAM AGAIN. WHAT WAS SAVED AFTER THAT BACKUP WAS TAKEN MUST BE ENTERED AGAIN.")
-        .arg(QDir::toNativeSeparators(dataFile), name, folder, last, consequence);
+        .arg(QDir::toNativeSeparators(dataFile), name, folder, last, consequence, db::moveDamagedFileStep(name, folder));
 }
 
 } // namespace

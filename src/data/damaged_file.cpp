@@ -47,6 +47,13 @@ QString captionOf(FileRole role)
     return QStringLiteral("THE DATA FILE");
 }
 
+QString moveDamagedFileStep(const QString &name, const QString &folder)
+{
+    return QStringLiteral("MOVE %1, AND EACH OF %1-journal, %1-wal AND %1-shm THAT IS THERE, OUT OF THE FOLDER %2 "
+                          "INTO ANOTHER FOLDER, AND KEEP THEM TOGETHER (LEAVE %1-inuse WHERE IT IS)")
+        .arg(name, folder);
+}
+
 QString damagedSpareFileText(const QString &path, FileRole role, const QString &what)
 {
     const QFileInfo file(path);
@@ -70,9 +77,7 @@ QString damagedSpareFileText(const QString &path, FileRole role, const QString &
                                "4. START THE PROGRAM AGAIN.");
     return QStringLiteral("%1 %2 IS DAMAGED: %3.\n\n").arg(captionOf(role), QDir::toNativeSeparators(path), what)
            + holds
-           + QStringLiteral("1. CLOSE THE PROGRAM ON EVERY COUNTER.\n"
-                            "2. MOVE %1, AND %1-journal IF IT IS THERE, OUT OF THE FOLDER %2 INTO ANOTHER FOLDER.\n")
-                 .arg(name, folder)
+           + QStringLiteral("1. CLOSE THE PROGRAM ON EVERY COUNTER.\n2. %1.\n").arg(moveDamagedFileStep(name, folder))
            + copy.arg(folder, name);
 }
 

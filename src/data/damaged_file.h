@@ -31,6 +31,11 @@ QString captionOf(FileRole role);
 QString damageMet(const QString &path);
 void setDamageMet(std::function<QString(const QString &path)> words);
 
+// The step that takes the damaged file `name` out of `folder` (no full
+// stop): with it each file SQLite keeps beside it (its journal, its log and
+// the log's index), which are of the same data.
+QString moveDamagedFileStep(const QString &name, const QString &folder);
+
 // The print database or the older catalogue at `path` damaged: `what` (what
 // came of it), what the file holds and how another is put in its place.
 QString damagedSpareFileText(const QString &path, FileRole role, const QString &what);

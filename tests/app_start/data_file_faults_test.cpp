@@ -379,19 +379,26 @@ TEST_F(DataFileFaults, DamageMetInEachFileIsToldAsThatFilesWithItsWay)
     } cases[] = {
         {db::File::App, db::appDatabasePath(), "TNMK", "UPDATE TNMK SET PRICE = PRICE WHERE rowid > ?",
          "THE DATA FILE " + db::appDatabasePath() + " IS DAMAGED: WHAT WAS BEING DONE IS NOT SAVED",
-         {"3. COPY THE LAST BACKUP, ", "UNDER THE NAME VARNODB.db."},
+         {"2. MOVE VARNODB.db, AND EACH OF VARNODB.db-journal, VARNODB.db-wal AND VARNODB.db-shm THAT IS THERE, OUT "
+          "OF THE FOLDER " + folder() + " INTO ANOTHER FOLDER, AND KEEP THEM TOGETHER (LEAVE VARNODB.db-inuse WHERE "
+          "IT IS).\n3. COPY THE LAST BACKUP, ",
+          "UNDER THE NAME VARNODB.db."},
          {}},
         {db::File::Print, print, "SALES", "UPDATE SALES SET BILL_NO = BILL_NO WHERE rowid > ?",
          "THE PRINT DATABASE " + print + " IS DAMAGED: WHAT WAS BEING DONE WITH IT IS NOT DONE.",
          {"THE DATA BACKUP DOES NOT HOLD IT",
-          "2. MOVE VARNOPRN.db, AND VARNOPRN.db-journal IF IT IS THERE, OUT OF THE FOLDER " + folder(),
+          "2. MOVE VARNOPRN.db, AND EACH OF VARNOPRN.db-journal, VARNOPRN.db-wal AND VARNOPRN.db-shm THAT IS THERE, OUT "
+          "OF THE FOLDER " + folder()
+              + " INTO ANOTHER FOLDER, AND KEEP THEM TOGETHER (LEAVE VARNOPRN.db-inuse WHERE IT IS).\n",
           "3. MAKE A NEW APPLICATION FOLDER IN AN EMPTY FOLDER (varnolab-initdb FOLDER) AND COPY ITS VARNOPRN.db "
           "INTO THE FOLDER " + folder() + " UNDER THE NAME VARNOPRN.db."},
          {"THE DATA FILE", "LAST BACKUP", "VARNODB"}},
         {db::File::Old, db::oldCatalogPath(), "TNMK", "UPDATE TNMK SET PRICE = PRICE WHERE rowid > ?",
          "THE OLDER CATALOGUE " + db::oldCatalogPath() + " IS DAMAGED: WHAT WAS BEING DONE WITH IT IS NOT DONE.",
          {"THE DATA BACKUP DOES NOT HOLD IT",
-          "2. MOVE VARNODBF.db, AND VARNODBF.db-journal IF IT IS THERE, OUT OF THE FOLDER " + folder(),
+          "2. MOVE VARNODBF.db, AND EACH OF VARNODBF.db-journal, VARNODBF.db-wal AND VARNODBF.db-shm THAT IS THERE, OUT "
+          "OF THE FOLDER " + folder()
+              + " INTO ANOTHER FOLDER, AND KEEP THEM TOGETHER (LEAVE VARNODBF.db-inuse WHERE IT IS).\n",
           "3. COPY INTO THE FOLDER " + folder() + ", UNDER THE NAME VARNODBF.db, A COPY OF IT KEPT ELSEWHERE"},
          {"THE DATA FILE", "LAST BACKUP", "VARNODB.db"}},
     };
