@@ -1,5 +1,6 @@
 #include "app/user_master.h"
 
+#include "common/changed_meanwhile.h"
 #include "common/dialogs.h"
 #include "common/role_gate.h"
 #include "common/ui.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHash>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -25,7 +27,7 @@ namespace {
 const QString SADM = QStringLiteral("SADM");
 const QString NEW_USER_ROLE = QStringLiteral("    ");
 
-QString dbError(const QString &error) { return QStringLiteral("ERROR") + error; }
+QString dbError(const QString &error) { return QStringLiteral("ERROR ") + error; }
 
 } // namespace
 
@@ -69,6 +71,12 @@ IdentifyResult identifyUser(const QString &typedName, const QString &typedPasswo
     }
     r.outcome = IdentifyOutcome::Verified;
     r.rptsTy = db::text(db::scalar(db::File::Data, "SELECT RPTS_TY FROM RPT"));
+    // The rows a change will write, as read now.
+    const auto all = db::rows(db::File::Data, "SELECT rowid, USER_NAME, PASS FROM USM WHERE USER_NAME = ? COLLATE NOCASE",
+                              {typed}, &error);
+    for (const db::Row &row : all)
+        if (verifyPassword(db::text(row[2]), typedPassword))
+            r.rows.push_back({row[0].toLongLong(), db::text(row[1]), db::text(row[2])});
     return r;
 }
 
@@ -129,10 +137,12 @@ UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t)
         return r;
     }
 
-    // Rows that already carry the new name, ignoring case and outer blanks.
-    const auto sameName = db::rows(db::File::Data,
-                                   "SELECT rowid FROM USM WHERE TRIM(USER_NAME) = ? COLLATE NOCASE",
-                                   {newName}, &error);
+    // Rows that already carry a name, ignoring case and outer blanks.
+    const auto named = [&](const QString &name) {
+        return db::rows(db::File::Data, "SELECT rowid FROM USM WHERE TRIM(USER_NAME) = ? COLLATE NOCASE", {name},
+                        &error);
+    };
+    const auto sameName = named(newName);
     if (!error.isEmpty()) {
         r.message = dbError(error);
         return r;
@@ -157,6 +167,41 @@ UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t)
             return r;
         }
     } else {
+        // The identified user's rows as another counter may have left them
+        // since: each one's name as it will be written.
+        QHash<qlonglong, QString> names;
+        for (const UserRowRead &read : t.asRead) {
+            if (read.name.compare(storedUserName(t.Text1), Qt::CaseInsensitive) != 0)
+                continue;   // another name typed since
+            const auto now = db::rows(db::File::Data, "SELECT USER_NAME, PASS FROM USM WHERE rowid = ?", {read.id},
+                                      &error);
+            if (!error.isEmpty()) {
+                r.message = dbError(error);
+                return r;
+            }
+            if (now.empty()) {
+                r.message = QStringLiteral("USER %1 WAS DELETED BY ANOTHER COUNTER SINCE YOU IDENTIFIED: NOTHING IS "
+                                           "CHANGED")
+                                .arg(read.name);
+                r.focusBox = QStringLiteral("Text1");
+                return r;
+            }
+            const QString storedName = db::text(now.front()[0]);
+            // A password is changed there when the one identified with no
+            // longer opens the row (a rename there stores it afresh).
+            const int identified = 0, typedHere = 1, other = 2;
+            const bool stillOpens =
+                db::text(now.front()[1]) == read.hash || verifyPassword(db::text(now.front()[1]), t.TEXT2);
+            const LaidOver laid = layOverStored(
+                {{QStringLiteral("USER NAME"), read.name, newName, storedName, storedName},
+                 {QStringLiteral("PASSWORD"), identified, typedHere, stillOpens ? identified : other, QString(), true}});
+            if (!laid.conflicts.empty()) {
+                r.message = laid.message + QStringLiteral("IDENTIFY AGAIN: NOTHING IS CHANGED");
+                r.focusBox = QStringLiteral("Text1");
+                return r;
+            }
+            names.insert(read.id, laid.values[0].toString());
+        }
         // The identified user: the name typed in Text1 whose password is TEXT2.
         const auto candidates = db::rows(db::File::Data, "SELECT rowid, PASS FROM USM WHERE USER_NAME = ? COLLATE NOCASE",
                                          {storedUserName(t.Text1)}, &error);
@@ -169,16 +214,27 @@ UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t)
             if (verifyPassword(db::text(row[1]), t.TEXT2))
                 matched.insert(row[0].toLongLong());
         }
+        // A row renamed on another counter is still the one identified.
+        for (auto it = names.cbegin(); it != names.cend(); ++it)
+            matched.insert(it.key());
         if (matched.isEmpty()) {
             r.message = QStringLiteral("USER NAME AND PASSWORD NOT MATCHING: NOTHING IS CHANGED");
             r.focusBox = QStringLiteral("Text1");
             return r;
         }
-        for (const db::Row &row : sameName) {
-            if (!matched.contains(row[0].toLongLong())) {
-                r.message = QStringLiteral("USER NAME ALREADY EXISTS");
-                r.focusBox = QStringLiteral("Text5");
+        for (const qlonglong id : matched) {
+            const QString name = names.value(id, newName);
+            const auto holders = name == newName ? sameName : named(name);
+            if (!error.isEmpty()) {
+                r.message = dbError(error);
                 return r;
+            }
+            for (const db::Row &row : holders) {
+                if (!matched.contains(row[0].toLongLong())) {
+                    r.message = QStringLiteral("USER NAME ALREADY EXISTS");
+                    r.focusBox = QStringLiteral("Text5");
+                    return r;
+                }
             }
         }
         // The unlock password follows an "ADM" user verified here, by his role
@@ -190,7 +246,7 @@ UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t)
         }
         for (const qlonglong id : matched) {
             if (!db::exec(db::File::Data, "UPDATE USM SET USER_NAME = ?, PASS = ? WHERE rowid = ?",
-                          {newName, hash, id}, &error)) {
+                          {names.value(id, newName), hash, id}, &error)) {
                 r.message = dbError(error);
                 return r;
             }
@@ -330,7 +386,7 @@ void FRMADM::showModeCaptions()
 
 UserMasterTexts FRMADM::texts() const
 {
-    return {Text1->text(), TEXT2->text(), Text5->text(), Text3->text(), Text4->text(), TXTRPT->text()};
+    return {Text1->text(), TEXT2->text(), Text5->text(), Text3->text(), Text4->text(), TXTRPT->text(), m_read};
 }
 
 QLineEdit *FRMADM::box(const QString &name) const { return findChild<QLineEdit *>(name); }
@@ -340,6 +396,7 @@ void FRMADM::identification()
     if (!roleLetsThrough(QStringLiteral("FRMADM")))
         return;
     const IdentifyResult r = identifyUser(Text1->text(), TEXT2->text());
+    m_read = r.rows;
     if (r.outcome != IdentifyOutcome::Verified) {
         msg(r.message);
         return;
@@ -361,6 +418,7 @@ void FRMADM::SAVE()
             b->setFocus();
         return;
     }
+    m_read.clear();
     for (QLineEdit *b : {Text1, TEXT2, Text3, Text4, Text5})
         b->clear();
     for (QLineEdit *b : {Text3, Text4, Text5})

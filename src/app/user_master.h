@@ -5,6 +5,7 @@
 #include "common/screens.h"
 
 #include <QString>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -14,10 +15,18 @@ class QRadioButton;
 
 enum class IdentifyOutcome { NotFound, NotAuthorised, WrongPassword, Verified, Failed };
 
+// A user row as the identification read it.
+struct UserRowRead {
+    qlonglong id = 0;
+    QString name;
+    QString hash;
+};
+
 struct IdentifyResult {
     IdentifyOutcome outcome = IdentifyOutcome::Failed;
     QString message;   // what the screen shows (empty for Verified)
     QString rptsTy;    // RPT.RPTS_TY, read on Verified
+    std::vector<UserRowRead> rows;   // Verified: the rows of the name whose password it is
 };
 
 // Looks the name up (as the login reads it, storedUserName) in USM of the
@@ -33,6 +42,7 @@ struct UserMasterTexts {
     QString Text3;    // new password, first entry
     QString Text4;    // new password again (the value stored)
     QString TXTRPT;   // RPT.RPTS_TY carried from the identification
+    std::vector<UserRowRead> asRead;   // the identified rows as read then (none: not kept)
 };
 
 // CHECK_FIELDS: the first box with no text at all and its message; an empty
@@ -57,7 +67,10 @@ struct UserSaveResult {
 // change of the identified user's name and password. The name is stored
 // without the blanks typed around it; blanks alone are refused. While the
 // user last verified here (ADM_USER_NAME) is stored with the role "ADM", a
-// change also sets RPT.DPASS and RPTS_TY. One transaction.
+// change also sets RPT.DPASS and RPTS_TY. One transaction. A change over
+// rows another counter changed since they were read (`asRead`): a name left
+// as read keeps the name stored; a password or name both changed, or a row
+// deleted, is refused saying so, nothing written.
 UserSaveResult saveUserMaster(bool newUser, const UserMasterTexts &t);
 
 class FRMADM : public Screen {
@@ -96,4 +109,5 @@ private:
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
     bool m_leftForDialog = false;
+    std::vector<UserRowRead> m_read;   // the identified user's rows as read
 };

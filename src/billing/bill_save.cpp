@@ -375,17 +375,19 @@ SaveResult SAVE(BillDraft &draft)
         // or a report of another visit kept under the reference.
         const QString savedAs = QStringLiteral("THIS BILL IS SAVED AS BILL NO %1, REF NO %2")
                                     .arg(QString::number(billNo), draft.TXTREF.trimmed());
-        if (!billNoPassedOn && refHolder == RefHolder::Report)
-            msg(QStringLiteral("REF NO %1 HOLDS A SAVED REPORT OF ANOTHER VISIT. ").arg(typedRef.trimmed()) + savedAs);
-        else if (refHolder == RefHolder::Report)
-            msg(QStringLiteral("BILL NO %1 WAS SAVED FROM ANOTHER COUNTER AND REF NO %2 HOLDS A SAVED REPORT OF "
-                               "ANOTHER VISIT. ")
-                    .arg(QString::number(typedBillNo), typedRef.trimmed())
-                + savedAs);
+        // Only what was taken is named: the bill number, the reference, or both.
+        const QString bill = QStringLiteral("BILL NO %1").arg(QString::number(typedBillNo));
+        const QString ref = QStringLiteral("REF NO %1").arg(typedRef.trimmed());
+        QString told;
+        if (refHolder == RefHolder::Report)
+            told = (billNoPassedOn ? bill + QStringLiteral(" WAS SAVED FROM ANOTHER COUNTER AND ") : QString()) + ref
+                   + QStringLiteral(" HOLDS A SAVED REPORT OF ANOTHER VISIT. ");
+        else if (refHolder == RefHolder::Bill)
+            told = (billNoPassedOn ? bill + QStringLiteral(" / ") : QString()) + ref
+                   + QStringLiteral(" WAS SAVED FROM ANOTHER COUNTER. ");
         else
-            msg(QStringLiteral("BILL NO %1 / REF NO %2 WAS SAVED FROM ANOTHER COUNTER. ")
-                    .arg(QString::number(typedBillNo), typedRef.trimmed())
-                + savedAs);
+            told = bill + QStringLiteral(" WAS SAVED FROM ANOTHER COUNTER. ");
+        msg(told + savedAs);
     }
     return result;
 }

@@ -5,6 +5,9 @@
 #include "common/numbers.h"
 #include "data/db.h"
 
+#include "common/changed_meanwhile.h"
+
+#include <QCryptographicHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -209,6 +212,11 @@ QString decimalText(double v)
 QString rangeMessage(const ConfigBox &b, const QString &text, const QString &what)
 {
     return QStringLiteral("%1: \"%2\" IS NOT A VALID NUMBER (%3)").arg(messageCaption(b), text, what);
+}
+
+QByteArray keyMark(const QString &key)
+{
+    return key.isEmpty() ? QByteArray() : QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
 }
 
 // A refused configuration save: its fault, and that none of the changes was kept.
@@ -434,7 +442,9 @@ ConfigLoadResult loadConfiguration(Settings &loaded)
     if (!sms.empty()) {
         r.smsUrl = db::text(sms.front().at(0));
         r.smsKeySet = !db::text(sms.front().at(1)).isEmpty();
+        r.smsKeyMark = keyMark(db::text(sms.front().at(1)));
     }
+    r.links = loadLinkTexts();
     return r;
 }
 
@@ -478,68 +488,96 @@ bool saveLinkTexts(const LinkTexts &t, QString *error)
 } // namespace
 // ---- end of report links
 
+namespace {
+
+// A box's text read by its save rule: the value it is stored with, and the
+// setting it gives in `next`. False with the refusal in `result`; `bound`
+// left invalid for a box stored nowhere.
+bool boxValue(const ConfigBox &b, const QString &text, Settings &next, QVariant &bound, ConfigSaveResult &result)
+{
+    RuleValue v;
+    QString why;
+    if (!readByRule(b.save, text, v, &why)) {
+        result.badBox = b.name;
+        result.message = nothingSaved(rangeMessage(b, text, why));
+        return false;
+    }
+    if (b.save == S::V) {
+        // Stored only; the lines per page must still load as a 16-bit number.
+        if (QLatin1String(b.column) == QLatin1String("DBDL")
+            && (num::roundHalfEven(v.number) < num::INT16_BOX.min || num::roundHalfEven(v.number) > num::INT16_BOX.max)) {
+            result.badBox = b.name;
+            result.message = nothingSaved(rangeMessage(b, text, "-32768 TO 32767"));
+            return false;
+        }
+        bound = bindNumber(v.number);
+        return true;
+    }
+    const SettingColumn *c = settingColumn(QString::fromLatin1(b.column));
+    if (!c)
+        return true;
+    // The column's range: never wrapped into 16/32 bits or stored as inf.
+    if (c->kind == SettingKind::Int16 || c->kind == SettingKind::Int32 || c->kind == SettingKind::Single) {
+        const num::BoxRange range = c->kind == SettingKind::Int16   ? num::INT16_BOX
+                                    : c->kind == SettingKind::Int32 ? num::INT32_BOX
+                                                                    : num::SINGLE_BOX;
+        const double n = c->kind == SettingKind::Single ? v.number : num::roundHalfEven(v.number);
+        if (!std::isfinite(n) || n < range.min || n > range.max) {
+            result.badBox = b.name;
+            result.message = nothingSaved(rangeMessage(
+                b, text,
+                QStringLiteral("%1 TO %2").arg(QString::number(range.min, 'g', 10), QString::number(range.max, 'g', 10))));
+            return false;
+        }
+    }
+    switch (c->kind) {
+    case SettingKind::Int16: next.*c->i16 = static_cast<int16_t>(v.number); break;
+    case SettingKind::Int32: next.*c->i32 = static_cast<int32_t>(v.number); break;
+    case SettingKind::Single: next.*c->single = static_cast<float>(v.number); break;
+    case SettingKind::Text: next.*c->text = v.text; break;
+    case SettingKind::Discarded: break;
+    }
+    bound = settingValue(next, *c);
+    if (c->kind == SettingKind::Single)
+        bound = singleForStoring(bound.toFloat());
+    return true;
+}
+
+// The value a text read or stored gives a box, as it would be stored.
+QVariant storedValue(const ConfigBox &b, const QString &text, const Settings &loaded)
+{
+    Settings scratch = loaded;
+    QVariant bound;
+    ConfigSaveResult ignored;
+    return boxValue(b, text, scratch, bound, ignored) ? bound : QVariant();
+}
+
+} // namespace
+
 ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, const QString &smsUrl,
                                    const QString &newSmsKey, const LinkTexts &links)
 {
+    return saveConfiguration(texts, loaded, smsUrl, newSmsKey, links, nullptr);
+}
+
+ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, const QString &smsUrl,
+                                   const QString &newSmsKey, const LinkTexts &links, const ConfigLoadResult *asRead)
+{
     ConfigSaveResult result;
     Settings next = loaded;
-    QStringList assignments;
-    QVariantList binds;
+    std::vector<const ConfigBox *> written;
+    std::vector<QVariant> mine;
 
     for (const ConfigBox &b : configBoxes()) {
         if (b.save == S::None || !b.column)
             continue;
-        const QString text = texts.value(b.name);
-        RuleValue v;
-        QString why;
-        if (!readByRule(b.save, text, v, &why)) {
-            result.badBox = b.name;
-            result.message = nothingSaved(rangeMessage(b, text, why));
-            return result;
-        }
         QVariant bound;
-        if (b.save == S::V) {
-            // Stored only; the lines per page must still load as a 16-bit number.
-            if (QLatin1String(b.column) == QLatin1String("DBDL")
-                && (num::roundHalfEven(v.number) < num::INT16_BOX.min
-                    || num::roundHalfEven(v.number) > num::INT16_BOX.max)) {
-                result.badBox = b.name;
-                result.message = nothingSaved(rangeMessage(b, text, "-32768 TO 32767"));
-                return result;
-            }
-            bound = bindNumber(v.number);
-        } else {
-            const SettingColumn *c = settingColumn(QString::fromLatin1(b.column));
-            if (!c)
-                continue;
-            // The column's range: never wrapped into 16/32 bits or stored as inf.
-            if (c->kind == SettingKind::Int16 || c->kind == SettingKind::Int32 || c->kind == SettingKind::Single) {
-                const num::BoxRange range = c->kind == SettingKind::Int16   ? num::INT16_BOX
-                                            : c->kind == SettingKind::Int32 ? num::INT32_BOX
-                                                                            : num::SINGLE_BOX;
-                const double n = c->kind == SettingKind::Single ? v.number : num::roundHalfEven(v.number);
-                if (!std::isfinite(n) || n < range.min || n > range.max) {
-                    result.badBox = b.name;
-                    result.message = nothingSaved(rangeMessage(b, text,
-                                                               QStringLiteral("%1 TO %2")
-                                                                   .arg(QString::number(range.min, 'g', 10),
-                                                                        QString::number(range.max, 'g', 10))));
-                    return result;
-                }
-            }
-            switch (c->kind) {
-            case SettingKind::Int16: next.*c->i16 = static_cast<int16_t>(v.number); break;
-            case SettingKind::Int32: next.*c->i32 = static_cast<int32_t>(v.number); break;
-            case SettingKind::Single: next.*c->single = static_cast<float>(v.number); break;
-            case SettingKind::Text: next.*c->text = v.text; break;
-            case SettingKind::Discarded: break;
-            }
-            bound = settingValue(next, *c);
-            if (c->kind == SettingKind::Single)
-                bound = singleForStoring(bound.toFloat());
-        }
-        assignments << QStringLiteral("%1 = ?").arg(QLatin1String(b.column));
-        binds << bound;
+        if (!boxValue(b, texts.value(b.name), next, bound, result))
+            return result;
+        if (!bound.isValid())
+            continue;
+        written.push_back(&b);
+        mine.push_back(bound);
     }
 
     QString addressProblem;
@@ -554,50 +592,123 @@ ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, cons
         result.message = QStringLiteral("DATA NOT UPDATED: ") + tx.error();
         return result;
     }
+    const auto failed = [&](const QString &why) {
+        result.message = QStringLiteral("DATA NOT UPDATED: ") + why;
+        return result;
+    };
+
+    // The boxes after the configuration's, as the save writes them.
+    const QString url = smsUrl.trimmed();
+    const std::pair<const char *, const char *> others[] = {
+        {SMS_URL_BOX, "SMS GATEWAY"}, {SMS_KEY_BOX, "SMS KEY"},   {BASE_URL_BOX, "ONLINE REPORT"},
+        {CHAT_URL_BOX, "CHAT LINK"},  {WEBMAIL_URL_BOX, "WEB MAIL"}, {PDF_PROGRAM_BOX, "PDF PROGRAM"}};
+    const auto otherValues = [](const QString &gateway, const QByteArray &key, const LinkTexts &l) {
+        return std::vector<QVariant>{gateway.trimmed(),      key,
+                                     l.baseUrl.trimmed(),    l.chatUrl.trimmed(),
+                                     l.webmailUrl.trimmed(), l.pdfProgram.trimmed()};
+    };
+    std::vector<QVariant> values = mine;
+    {
+        const QByteArray readKey = asRead ? asRead->smsKeyMark : QByteArray();
+        for (const QVariant &v : otherValues(url, newSmsKey.isEmpty() ? readKey : keyMark(newSmsKey), links))
+            values.push_back(v);
+    }
+    bool keepStoredKey = newSmsKey.isEmpty();
+
+    if (asRead) {
+        // What another counter stored since the screen read it stays where
+        // the screen left a box as read.
+        Settings nowSettings = loaded;
+        const ConfigLoadResult now = loadConfiguration(nowSettings);
+        if (!now.error.isEmpty())
+            return failed(now.error);
+        if (!now.rowFound)
+            return failed(QStringLiteral("THE CONFIGURATION RECORD (RPTSS) HAS NO ROW"));
+        std::vector<ValueVersions> versions;
+        QStringList names;
+        for (size_t i = 0; i < written.size(); ++i) {
+            const ConfigBox &b = *written[i];
+            const QString nowText = now.texts.value(b.name);
+            versions.push_back({messageCaption(b), storedValue(b, asRead->texts.value(b.name), loaded), mine[i],
+                                storedValue(b, nowText, loaded), nowText});
+            names << QString::fromLatin1(b.name);
+        }
+        const std::vector<QVariant> read = otherValues(asRead->smsUrl, asRead->smsKeyMark, asRead->links);
+        const std::vector<QVariant> stored = otherValues(now.smsUrl, now.smsKeyMark, now.links);
+        for (size_t k = 0; k < std::size(others); ++k) {
+            const bool key = QLatin1String(others[k].first) == QLatin1String(SMS_KEY_BOX);
+            versions.push_back({QString::fromLatin1(others[k].second), read[k], values[written.size() + k], stored[k],
+                                stored[k].toString(), key});
+            names << QString::fromLatin1(others[k].first);
+        }
+        const LaidOver laid = layOverStored(versions);
+        if (!laid.conflicts.empty()) {
+            result.message = laid.message + shownAgainText(QStringLiteral("UPDATE"));
+            for (size_t i : laid.conflicts)
+                result.changedThere << names[int(i)];
+            // The boxes left as read show what is stored now, as do those both changed.
+            result.showStored = result.changedThere;
+            for (size_t i = 0; i < versions.size(); ++i)
+                if (versions[i].mine == versions[i].read)
+                    result.showStored << names[int(i)];
+            result.stored = now;
+            result.storedRead = true;
+            return result;   // rolled back: nothing written
+        }
+        values = laid.values;
+        keepStoredKey = newSmsKey.isEmpty() || values[written.size() + 1] != QVariant(keyMark(newSmsKey));
+    }
+
+    QStringList assignments;
+    QVariantList binds;
+    QVariant paperType;
+    for (size_t i = 0; i < written.size(); ++i) {
+        // Column names come from the fixed box table; every value is bound.
+        assignments << QStringLiteral("%1 = ?").arg(QLatin1String(written[i]->column));
+        binds << values[i];
+        if (QLatin1String(written[i]->name) == QLatin1String("TXT_RPT"))
+            paperType = values[i];
+    }
     QString error;
-    // Column names come from the fixed box table; every value is bound.
     QSqlQuery q = db::run(db::File::Data, "UPDATE RPTSS SET " + assignments.join(", "), binds, &error);
-    if (!error.isEmpty()) {
-        result.message = QStringLiteral("DATA NOT UPDATED: ") + error;
-        return result;
-    }
-    if (q.numRowsAffected() < 1) {
-        result.message = QStringLiteral("DATA NOT UPDATED: THE CONFIGURATION RECORD (RPTSS) HAS NO ROW");
-        return result;
-    }
-    q = db::run(db::File::Data, "UPDATE COMPD SET RPT_TYPE = ?", {QVariant(int(next.D_RPT_TY))}, &error);
-    if (!error.isEmpty()) {
-        result.message = QStringLiteral("DATA NOT UPDATED: ") + error;
-        return result;
-    }
-    if (q.numRowsAffected() < 1) {
-        result.message = QStringLiteral("DATA NOT UPDATED: THE REPORT TYPE RECORD (COMPD) HAS NO ROW");
-        return result;
-    }
+    if (!error.isEmpty())
+        return failed(error);
+    if (q.numRowsAffected() < 1)
+        return failed(QStringLiteral("THE CONFIGURATION RECORD (RPTSS) HAS NO ROW"));
+    q = db::run(db::File::Data, "UPDATE COMPD SET RPT_TYPE = ?",
+                {paperType.isValid() ? paperType : QVariant(int(next.D_RPT_TY))}, &error);
+    if (!error.isEmpty())
+        return failed(error);
+    if (q.numRowsAffected() < 1)
+        return failed(QStringLiteral("THE REPORT TYPE RECORD (COMPD) HAS NO ROW"));
 
     // The gateway row: a new key replaces the stored one, an empty box keeps it.
-    const bool newKey = !newSmsKey.isEmpty();
-    const QString url = smsUrl.trimmed();
-    q = newKey ? db::run(db::File::Data, "UPDATE SMS_GATEWAY SET GW_URL = ?, GW_KEY = ?", {url, newSmsKey}, &error)
-               : db::run(db::File::Data, "UPDATE SMS_GATEWAY SET GW_URL = ?", {url}, &error);
+    const QString gateway = values[written.size()].toString();
+    q = keepStoredKey
+            ? db::run(db::File::Data, "UPDATE SMS_GATEWAY SET GW_URL = ?", {gateway}, &error)
+            : db::run(db::File::Data, "UPDATE SMS_GATEWAY SET GW_URL = ?, GW_KEY = ?", {gateway, newSmsKey}, &error);
     if (error.isEmpty() && q.numRowsAffected() < 1)
         db::exec(db::File::Data, "INSERT INTO SMS_GATEWAY (GW_URL, GW_KEY) VALUES (?, ?)",
-                 {url, newKey ? newSmsKey : QString()}, &error);
-    if (!error.isEmpty()) {
-        result.message = QStringLiteral("DATA NOT UPDATED: ") + error;
-        return result;
-    }
+                 {gateway, keepStoredKey ? QString() : newSmsKey}, &error);
+    if (!error.isEmpty())
+        return failed(error);
 
-    if (!saveLinkTexts(links, &error)) {   // report links
-        result.message = QStringLiteral("DATA NOT UPDATED: ") + error;
-        return result;
-    }
+    const size_t l = written.size() + 2;   // report links
+    if (!saveLinkTexts({values[l].toString(), values[l + 1].toString(), values[l + 2].toString(),
+                        values[l + 3].toString()},
+                       &error))
+        return failed(error);
 
-    if (!tx.commit(&error)) {
-        result.message = QStringLiteral("DATA NOT UPDATED: ") + error;
-        return result;
-    }
-    loaded = next;
+    // What is stored now, as the screen shows it.
+    Settings after = loaded;
+    const ConfigLoadResult stored = loadConfiguration(after);
+    if (!stored.error.isEmpty())
+        return failed(stored.error);
+    if (!tx.commit(&error))
+        return failed(error);
+    loaded = after;
+    result.stored = stored;
+    result.storedRead = true;
     result.ok = true;
     result.message = QString::fromLatin1(CONFIG_SAVED);
     return result;

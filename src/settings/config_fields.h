@@ -5,7 +5,9 @@
 // No widgets here: the screen hands box texts in and out by box name.
 #include "data/settings.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <QStringList>
 #include <QString>
 #include <vector>
 
@@ -71,16 +73,24 @@ inline constexpr const char *CONFIG_SAVED = "DATA UPDATED SUCESSFULLY";
 
 using BoxTexts = QHash<QString, QString>;
 
+// The report links' boxes (see below).
+struct LinkTexts {
+    QString baseUrl, chatUrl, webmailUrl, pdfProgram;
+};
+
 struct ConfigLoadResult {
     BoxTexts texts;         // box name -> text to show
     bool rowFound = false;  // RPTSS had a row
     QString error;          // a file or table that could not be read
     QString smsUrl;
     bool smsKeySet = false;
+    QByteArray smsKeyMark;  // a digest of the stored key (empty: none), never the key
+    LinkTexts links;
 };
 
 // The screen's load: COMPD.RPT_TYPE and the RPTSS row of the data database
-// into `loaded` by the load rules, and the texts of every box.
+// into `loaded` by the load rules, the texts of every box, the SMS gateway
+// and the report links.
 ConfigLoadResult loadConfiguration(Settings &loaded);
 
 // The box texts that `s` gives (screen-only boxes and TXT_SL empty).
@@ -90,6 +100,12 @@ struct ConfigSaveResult {
     bool ok = false;
     QString message;      // shown to the operator
     QString badBox;       // the box whose text was refused
+    // Saved, or refused as another counter changed boxes changed here too
+    // (`changedThere`, by box name): what is stored now.
+    bool storedRead = false;
+    ConfigLoadResult stored;
+    QStringList changedThere;
+    QStringList showStored;   // refused: the boxes to show as stored (the others keep what was typed)
 };
 
 // UPDATE: reads every box by its rule into a copy of `loaded`, refuses a bad
@@ -106,13 +122,17 @@ inline constexpr const char *BASE_URL_BOX = "TXT_BASE_URL";
 inline constexpr const char *CHAT_URL_BOX = "TXT_CHAT_URL";
 inline constexpr const char *WEBMAIL_URL_BOX = "TXT_WEBMAIL_URL";
 inline constexpr const char *PDF_PROGRAM_BOX = "TXT_PDF_PROGRAM";
-struct LinkTexts {
-    QString baseUrl, chatUrl, webmailUrl, pdfProgram;
-};
 LinkTexts loadLinkTexts();
 ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, const QString &smsUrl,
                                    const QString &newSmsKey, const LinkTexts &links);
 // ---- end of report links
+
+// UPDATE of a screen that read `asRead`: what another counter stored since
+// stays where the screen left the box as read; a box both changed refuses
+// the save, nothing written, naming it and what is stored now. Then
+// `stored` holds what is stored and `loaded` its settings.
+ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, const QString &smsUrl,
+                                   const QString &newSmsKey, const LinkTexts &links, const ConfigLoadResult *asRead);
 
 // Reading of one box by a number rule. False with `error` set for a text the
 // rule cannot take (no number, out of range).

@@ -201,22 +201,32 @@ void FRM_CONFO::formLoad()
 {
     pv().CONN_OPEN = true;
     const ConfigLoadResult r = loadConfiguration(settings());
-    for (auto it = r.texts.cbegin(); it != r.texts.cend(); ++it) {
-        if (QLineEdit *e = box(it.key())) {
-            e->setText(it.value());
-            e->setCursorPosition(0);
-        }
-    }
-    box(SMS_URL_BOX)->setText(r.smsUrl);
-    box(SMS_KEY_BOX)->clear();
-    box(SMS_KEY_BOX)->setPlaceholderText(QLatin1String(r.smsKeySet ? SMS_KEY_SET : SMS_KEY_NOT_SET));
-    const LinkTexts links = loadLinkTexts();
-    box(BASE_URL_BOX)->setText(links.baseUrl);
-    box(CHAT_URL_BOX)->setText(links.chatUrl);
-    box(WEBMAIL_URL_BOX)->setText(links.webmailUrl);
-    box(PDF_PROGRAM_BOX)->setText(links.pdfProgram);
+    showStored(r, nullptr);
     if (!r.error.isEmpty())
         msg(QStringLiteral("CONFIGURATION COULD NOT BE READ: ") + r.error);
+}
+
+void FRM_CONFO::showStored(const ConfigLoadResult &r, const QStringList *only)
+{
+    m_read = r;
+    const auto show = [&](const QString &name, const QString &text) {
+        QLineEdit *e = box(name);
+        if (!e || (only && !only->contains(name)))
+            return;
+        e->setText(text);
+        e->setCursorPosition(0);
+    };
+    for (auto it = r.texts.cbegin(); it != r.texts.cend(); ++it)
+        show(it.key(), it.value());
+    show(SMS_URL_BOX, r.smsUrl);
+    if (!only || only->contains(QLatin1String(SMS_KEY_BOX))) {
+        box(SMS_KEY_BOX)->clear();
+        box(SMS_KEY_BOX)->setPlaceholderText(QLatin1String(r.smsKeySet ? SMS_KEY_SET : SMS_KEY_NOT_SET));
+    }
+    show(BASE_URL_BOX, r.links.baseUrl);
+    show(CHAT_URL_BOX, r.links.chatUrl);
+    show(WEBMAIL_URL_BOX, r.links.webmailUrl);
+    show(PDF_PROGRAM_BOX, r.links.pdfProgram);
 }
 
 void FRM_CONFO::formActivate() { placeWindowTwips(this, 600, 100, 19500, 11000); }
@@ -245,13 +255,18 @@ bool FRM_CONFO::Command7_Click()
     const ConfigSaveResult r =
         saveConfiguration(texts, settings(), box(SMS_URL_BOX)->text(), box(SMS_KEY_BOX)->text(),
                           {box(BASE_URL_BOX)->text(), box(CHAT_URL_BOX)->text(), box(WEBMAIL_URL_BOX)->text(),
-                           box(PDF_PROGRAM_BOX)->text()});
+                           box(PDF_PROGRAM_BOX)->text()},
+                          &m_read);
     msg(r.message);
     if (r.ok) {
-        QLineEdit *key = box(SMS_KEY_BOX);
-        if (!key->text().isEmpty()) {
-            key->clear();
-            key->setPlaceholderText(QLatin1String(SMS_KEY_SET));
+        // What is stored, the other counter's changes too.
+        showStored(r.stored, nullptr);
+    } else if (r.storedRead) {
+        // The boxes both changed show what is stored; the others what was typed.
+        showStored(r.stored, &r.showStored);
+        if (QLineEdit *first = box(r.changedThere.value(0))) {
+            first->setFocus(Qt::OtherFocusReason);
+            first->selectAll();
         }
     } else if (QLineEdit *bad = box(r.badBox)) {
         bad->setFocus(Qt::OtherFocusReason);

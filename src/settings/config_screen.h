@@ -2,6 +2,7 @@
 // Configuration screen: the data database's configuration record in one box
 // per setting, stored with UPDATE.
 #include "common/screens.h"
+#include "settings/config_fields.h"
 
 #include <QHash>
 
@@ -28,8 +29,12 @@ protected:
 private:
     void build();
     void tint(QLineEdit *box, bool red);
+    // Shows what is stored (only the boxes named in `only`, when given) and
+    // takes it as what the screen read.
+    void showStored(const ConfigLoadResult &r, const QStringList *only);
 
     QHash<QString, QLineEdit *> m_boxes;
     QPushButton *m_update = nullptr;
+    ConfigLoadResult m_read;   // the stored configuration as the boxes were last filled from it
     bool m_firstShow = true;
 };

@@ -1,5 +1,6 @@
 #include "settings/signatories.h"
 
+#include "common/changed_meanwhile.h"
 #include "common/dialogs.h"
 #include "common/ui.h"
 #include "data/db.h"
@@ -50,17 +51,51 @@ bool readSignatories(SignatoryBlock *first, SignatoryBlock *second, NullField nu
     return one && two;
 }
 
-bool updateSignatories(const SignatoryBlock &first, const SignatoryBlock &second, QString *error)
+SignatoriesSave updateSignatories(const SignatoryBlock &readFirst, const SignatoryBlock &readSecond,
+                                  const SignatoryBlock &first, const SignatoryBlock &second)
 {
+    SignatoriesSave out;
+    const auto failed = [&](const QString &why) {
+        out.kind = SignatoriesSave::Failed;
+        out.message = QStringLiteral("SIGNATORIES NOT SAVED\n") + why;
+        return out;
+    };
     db::Transaction tx(db::File::Data);
-    if (!tx.ok()) {
-        if (error)
-            *error = tx.error();
-        return false;
+    if (!tx.ok())
+        return failed(tx.error());
+    QString error;
+    if (!readSignatories(&out.first, &out.second, NullField::Empty, &error))
+        return failed(error);
+    // A block is one doctor's: it is laid over as a whole.
+    const auto lines = [](const SignatoryBlock &b) { return QStringList(b.begin(), b.end()); };
+    const auto shown = [](const SignatoryBlock &b) {
+        QStringList parts;
+        for (const QString &line : b)
+            if (!line.trimmed().isEmpty())
+                parts << line.trimmed();
+        return parts.join(QStringLiteral(" / "));
+    };
+    const LaidOver laid =
+        layOverStored({{QStringLiteral("DOCTOR 1"), lines(readFirst), lines(first), lines(out.first), shown(out.first)},
+                       {QStringLiteral("DOCTOR 2"), lines(readSecond), lines(second), lines(out.second),
+                        shown(out.second)}});
+    if (!laid.conflicts.empty()) {
+        out.kind = SignatoriesSave::Conflict;
+        out.message = laid.message + shownAgainText(QStringLiteral("UPDATE"));
+        for (size_t i : laid.conflicts)
+            (i == 0 ? out.firstThere : out.secondThere) = true;
+        return out;   // rolled back: nothing written
     }
-    return writeBlock("UPDATE DOCTOR1 SET FIELD1 = ?, FIELD2 = ?, FIELD3 = ?, FIELD4 = ?", first, error)
-           && writeBlock("UPDATE DOCTOR2 SET FIELD1 = ?, FIELD2 = ?, FIELD3 = ?, FIELD4 = ?", second, error)
-           && tx.commit(error);
+    const auto block = [](const QVariant &v) {
+        const QStringList l = v.toStringList();
+        return SignatoryBlock{l.value(0), l.value(1), l.value(2), l.value(3)};
+    };
+    const SignatoryBlock newFirst = block(laid.values[0]), newSecond = block(laid.values[1]);
+    if (!writeBlock("UPDATE DOCTOR1 SET FIELD1 = ?, FIELD2 = ?, FIELD3 = ?, FIELD4 = ?", newFirst, &error)
+        || !writeBlock("UPDATE DOCTOR2 SET FIELD1 = ?, FIELD2 = ?, FIELD3 = ?, FIELD4 = ?", newSecond, &error)
+        || !readSignatories(&out.first, &out.second, NullField::Empty, &error) || !tx.commit(&error))
+        return failed(error);
+    return out;
 }
 
 FRMDR::FRMDR()
@@ -123,12 +158,21 @@ void FRMDR::formLoad()
     QString error;
     if (!readSignatories(&first, &second, NullField::Empty, &error))
         msg(QStringLiteral("THE SIGNATORIES COULD NOT BE READ\n") + error);
-    const auto b = boxes();
-    for (int i = 0; i < 4; ++i) {
-        b[size_t(i)]->setText(first[size_t(i)]);
-        b[size_t(i) + 4]->setText(second[size_t(i)]);
-    }
+    show(first, second, true, true);
     TXTDR1->setFocus();
+}
+
+void FRMDR::show(const SignatoryBlock &first, const SignatoryBlock &second, bool showFirst, bool showSecond)
+{
+    const auto b = boxes();
+    for (size_t i = 0; i < 4; ++i) {
+        if (showFirst)
+            b[i]->setText(first[i]);
+        if (showSecond)
+            b[i + 4]->setText(second[i]);
+    }
+    m_readFirst = first;
+    m_readSecond = second;
 }
 
 void FRMDR::formActivate() { resize(twips(8000), twips(9000)); }
@@ -138,9 +182,19 @@ bool FRMDR::update()
     const auto b = boxes();
     const SignatoryBlock first{b[0]->text(), b[1]->text(), b[2]->text(), b[3]->text()};
     const SignatoryBlock second{b[4]->text(), b[5]->text(), b[6]->text(), b[7]->text()};
-    QString error;
-    if (!updateSignatories(first, second, &error)) {
-        msg(QStringLiteral("SIGNATORIES NOT SAVED\n") + error);
+    const SignatoriesSave r = updateSignatories(m_readFirst, m_readSecond, first, second);
+    if (r.kind == SignatoriesSave::Failed) {
+        msg(r.message);
+        return false;
+    }
+    // What is stored shows: all of it once saved; after a refusal the blocks
+    // left as read and those both changed, the others keeping what was typed.
+    const bool saved = r.kind == SignatoriesSave::Saved;
+    show(r.first, r.second, saved || r.firstThere || first == m_readFirst,
+         saved || r.secondThere || second == m_readSecond);
+    if (!saved) {
+        msg(r.message);
+        (r.firstThere ? TXTDR1 : TXTDR2)->setFocus();
         return false;
     }
     for (QLineEdit *box : b)

@@ -20,8 +20,18 @@ enum class NullField { KeepsValue, Empty, Blank };
 // the signatories reads them here. False with `error` set when a read failed
 // (the other table is still read).
 bool readSignatories(SignatoryBlock *first, SignatoryBlock *second, NullField nullField, QString *error);
-// Writes both blocks (every row of each table) in one transaction.
-bool updateSignatories(const SignatoryBlock &first, const SignatoryBlock &second, QString *error);
+struct SignatoriesSave {
+    enum Kind { Saved, Conflict, Failed } kind = Saved;
+    QString message;                 // Conflict, Failed: what the operator is told
+    SignatoryBlock first, second;    // Saved, Conflict: what is stored now
+    bool firstThere = false, secondThere = false;   // Conflict: the blocks both changed
+};
+// Writes both blocks (every row of each table) in one transaction over what
+// is stored now: a block left as read (`readFirst`, `readSecond`) keeps what
+// another counter stored since; a block both changed refuses the save,
+// nothing written, naming it and what is stored now.
+SignatoriesSave updateSignatories(const SignatoryBlock &readFirst, const SignatoryBlock &readSecond,
+                                  const SignatoryBlock &first, const SignatoryBlock &second);
 
 class FRMDR : public Screen {
     Q_OBJECT
@@ -45,5 +55,7 @@ protected:
 
 private:
     std::array<QLineEdit *, 8> boxes() const;
+    void show(const SignatoryBlock &first, const SignatoryBlock &second, bool showFirst, bool showSecond);
+    SignatoryBlock m_readFirst, m_readSecond;   // as stored when the boxes were last filled
     bool m_closing = false;
 };

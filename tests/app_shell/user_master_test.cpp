@@ -347,3 +347,74 @@ TEST_F(UserMasterTest, NameTypedWithBlanksIsStoredTrimmedAndLogsIn)
         EXPECT_EQ(pv().CUR_USER_NAME, "CLERK ONE") << typed;
     }
 }
+
+// Two counters identified as ADMIN: the other counter saves first, then this
+// one. A name left as read keeps the other's rename; a password (or a name)
+// both changed, or the user deleted, is refused saying so, nothing changed.
+TEST_F(UserMasterTest, ASaveAfterAnotherCountersChangeKeepsItOrSaysSo)
+{
+    enum class Other { Renamed, NewPassword, Deleted, Nothing };
+    const struct {
+        const char *what;
+        Other other;
+        const char *myName;     // this counter's CHANGE USER NAME
+        const char *told;       // the refusal's lines; none when saved
+        const char *storedName; // the row afterwards (none: no row)
+        const char *password;   // that verifies it
+    } cases[] = {
+        {"renamed there, password here", Other::Renamed, "ADMIN", nullptr, "CHIEF", "Mine9"},
+        {"password there, password here", Other::NewPassword, "ADMIN", "\nPASSWORD: CHANGED BY ANOTHER COUNTER\n",
+         "ADMIN", "Theirs8"},
+        {"nothing there", Other::Nothing, "ADMIN", nullptr, "ADMIN", "Mine9"},
+        {"renamed there and here", Other::Renamed, "HEAD", "\nUSER NAME: STORED NOW \"CHIEF\"\n", "CHIEF", "secret"},
+        {"deleted there", Other::Deleted, "ADMIN", "USER ADMIN WAS DELETED BY ANOTHER COUNTER SINCE YOU IDENTIFIED",
+         nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM USM WHERE P_TYPE = 'SADM'"));
+        addUser("ADMIN", "secret", "SADM");
+        const IdentifyResult mine = identifyUser("ADMIN", "secret");
+        ASSERT_EQ(mine.outcome, IdentifyOutcome::Verified);
+        ASSERT_EQ(mine.rows.size(), 1u);
+        if (c.other == Other::Deleted) {
+            ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM USM WHERE USER_NAME = 'ADMIN'"));
+        } else if (c.other != Other::Nothing) {
+            const IdentifyResult theirs = identifyUser("ADMIN", "secret");
+            const bool rename = c.other == Other::Renamed;
+            const UserSaveResult r = saveUserMaster(false, {"ADMIN", "secret", rename ? "CHIEF" : "ADMIN",
+                                                            rename ? "secret" : "Theirs8", rename ? "secret" : "Theirs8",
+                                                            "", theirs.rows});
+            ASSERT_TRUE(r.ok) << r.message.toStdString();
+        }
+        const UserSaveResult r =
+            saveUserMaster(false, {"ADMIN", "secret", c.myName, "Mine9", "Mine9", "", mine.rows});
+        if (c.told) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.message.contains(c.told)) << r.message.toStdString();
+            EXPECT_FALSE(r.message.contains("NOT MATCHING")) << r.message.toStdString();
+            EXPECT_TRUE(r.message.endsWith("NOTHING IS CHANGED")) << r.message.toStdString();
+        } else {
+            EXPECT_TRUE(r.ok) << r.message.toStdString();
+        }
+        const auto row = db::rows(db::File::Data, "SELECT USER_NAME, PASS FROM USM WHERE rowid = ?", {mine.rows[0].id});
+        if (!c.storedName) {
+            EXPECT_TRUE(row.empty());
+            continue;
+        }
+        ASSERT_EQ(row.size(), 1u);
+        EXPECT_EQ(db::text(row[0][0]), c.storedName);
+        EXPECT_TRUE(verifyPassword(db::text(row[0][1]), c.password));
+    }
+}
+
+// A failed statement's words are told after "ERROR ".
+TEST_F(UserMasterTest, ADatabaseErrorIsToldWithItsWordsApart)
+{
+    verifiedAs("ADM", "CLERK");
+    ASSERT_TRUE(db::exec(db::File::Data, "DROP TABLE RPT"));
+    ASSERT_TRUE(db::exec(db::File::Data, "CREATE TABLE RPT (OTHER TEXT)"));
+    const UserSaveResult r = saveUserMaster(false, {"CLERK", "Pass1", "CLERK", "abc", "abc", ""});
+    EXPECT_TRUE(r.message.startsWith("ERROR ")) << r.message.toStdString();
+    EXPECT_FALSE(r.message.startsWith("ERROR  ")) << r.message.toStdString();
+}

@@ -378,6 +378,7 @@ TEST_F(BillingTest, APassedOnSaveSaysWhatHeldTheNumbers)
         const char *otherRef;   // another counter's bill saved first under this reference; none when empty
         QStringList reports;    // saved under reference 1 today
         const char *told;
+        const char *otherBillNo = "";   // the number that bill was saved under; the proposed one when empty
     } cases[] = {
         {"another counter's bill", "1", {},
          "BILL NO 1 / REF NO 1 WAS SAVED FROM ANOTHER COUNTER. THIS BILL IS SAVED AS BILL NO 2, REF NO 2"},
@@ -389,6 +390,11 @@ TEST_F(BillingTest, APassedOnSaveSaysWhatHeldTheNumbers)
           "VALUES (1, ?, 'GOPAL IYER', 'HISTOPATH', 1, 'LUMP')"},
          "BILL NO 1 WAS SAVED FROM ANOTHER COUNTER AND REF NO 1 HOLDS A SAVED REPORT OF ANOTHER VISIT. THIS BILL "
          "IS SAVED AS BILL NO 2, REF NO 6"},
+        // Only what was taken is named.
+        {"another counter's bill under another reference", "11", {},
+         "BILL NO 1 WAS SAVED FROM ANOTHER COUNTER. THIS BILL IS SAVED AS BILL NO 2, REF NO 1"},
+        {"another counter's bill under another number", "1", {},
+         "REF NO 1 WAS SAVED FROM ANOTHER COUNTER. THIS BILL IS SAVED AS BILL NO 1, REF NO 2", "7"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -400,6 +406,8 @@ TEST_F(BillingTest, APassedOnSaveSaysWhatHeldTheNumbers)
         if (*c.otherRef) {
             BillDraft other = newBill("OTHER");
             other.TXTREF = c.otherRef;
+            if (*c.otherBillNo)
+                other.txtkot = c.otherBillNo;
             ASSERT_EQ(SAVE(other).status, SaveStatus::Saved);
         }
         for (const QString &sql : c.reports)

@@ -430,6 +430,18 @@ TEST_F(ListSaveTest, SaveOverOthersAddsDeletesAndShorterGrids)
          [](Grid &g) { g[1][1] = "Ms. "; }, {"M|Mr.|1", "F|Mrs.|2", "F|Ms.|3"}, ListSaveResult::Conflict,
          RENAMED_THERE + "F Mrs. 2 AS OPENED, YOURS: F Ms. 2, RENAMED BY ANOTHER COUNTER: F Miss 3, STORED NOW: F Ms. 3\n",
          {"M|Mr.|1", "F|Mrs.|2", "F|Ms.|3"}},
+        // Two lines renamed here to the name of a line both changed: only
+        // that line is refused; nobody renamed a line there.
+        {"genders: Mr. renumbered there and renamed here, Mrs. and Miss renamed here to its name", genders,
+         {"UPDATE GN_MAST SET GN_SL = 9 WHERE GN_NAME = 'Mr.'"},
+         [](Grid &g) {
+             g[0][1] = "Mx.";
+             g[1][1] = "Mr.";
+             g[2][1] = "Mr.";
+         },
+         {"F|Mrs.|2", "F|Miss|3", "M|Mr.|9"}, ListSaveResult::Conflict,
+         NOT_SAVED + "\nM Mr. 1 AS OPENED, YOURS: M Mx. 1, STORED NOW: M Mr. 9\n" + NOW_SHOWN,
+         {"F|Mr.|2", "F|Mr.|3", "M|Mr.|9"}},
         // A line renamed there to the name of a line the operator adds: one
         // row, as when it was added there.
         {"doctors: A. K. SHARMA renamed there, the name added here", doctors, {sharmaRenamedMehta},
