@@ -984,11 +984,11 @@ TEST_F(KeptBill, AVisitLoadedOnAnotherDayThanItsReportKeepsOneReport)
                     pressEnter(button);
                 flushEvents();
             }
-            ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+            EXPECT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
             const QString nothing = a == Act::Save ? "NOTHING IS SAVED" : "NOTHING IS PRINTED";
-            EXPECT_TRUE(responder.messages.front().contains("FILED UNDER REF NO " + b.ref + " OF " +
-                                                            shown(today.addDays(-1)) + ": " + nothing))
-                << responder.messages.front().toStdString();
+            EXPECT_TRUE(responder.messages.value(0).contains("FILED UNDER REF NO " + b.ref + " OF " +
+                                                             shown(today.addDays(-1)) + ": " + nothing))
+                << responder.messages.join('|').toStdString();
             EXPECT_EQ(printedPages(), pages);
             EXPECT_EQ(reportRows(table), before);
             EXPECT_EQ(reportRows("TEMPH_DT"), printRows);
