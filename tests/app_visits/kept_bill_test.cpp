@@ -724,8 +724,8 @@ void KeptBill::backOntoOwnKey(Kind k, bool otherBillsTest, const QString &ref, c
     ASSERT_NO_FATAL_FAILURE(modifyBill(awayRef, yesterday, [&](FRMBILLE *m) { typeNewReference(m, ref); }));
     if (otherBillsTest) {
         // GITA's visit bills the test now: it would show his report.
-        ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
-        const QString told = responder.messages.front();
+        EXPECT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+        const QString told = responder.messages.value(0);
         EXPECT_TRUE(told.contains("WOULD GO UNDER REF NO " + ref + " OF " + shown(today) + ", WHERE THE VISIT OF "
                                   "GITA QZB"))
             << told.toStdString();
@@ -774,8 +774,8 @@ void KeptBill::ownReportsMeet(Kind k, const QString &ref)
     // Given the day after: both would meet there.
     responder.clear();
     ASSERT_NO_FATAL_FAILURE(modifyBill(ref, day, [&](FRMBILLE *m) { typeNewDay(m, day.addDays(1)); }));
-    ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
-    const QString told = responder.messages.front();
+    EXPECT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+    const QString told = responder.messages.value(0);
     EXPECT_TRUE(told.startsWith("TWO " + test)) << told.toStdString();
     EXPECT_TRUE(told.contains("WOULD GO UNDER REF NO " + ref + " OF " + shown(day.addDays(1)) + ": NOTHING IS SAVED"))
         << told.toStdString();
