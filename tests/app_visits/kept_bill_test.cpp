@@ -779,8 +779,18 @@ void KeptBill::ownReportsMeet(Kind k, const QString &ref)
     EXPECT_TRUE(told.startsWith("TWO " + test)) << told.toStdString();
     EXPECT_TRUE(told.contains("WOULD GO UNDER REF NO " + ref + " OF " + shown(day.addDays(1)) + ": NOTHING IS SAVED"))
         << told.toStdString();
+    EXPECT_TRUE(told.endsWith("GIVE THE BILL A DATE BEFORE " + shown(day.addDays(1)))) << told.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE DREF = ? AND BILL_DT = ?", {ref, iso(day)}), 1);
     EXPECT_EQ(reportRows(table), before);
+
+    // As advised, the day before: its report of its day goes with it, the later one stays.
+    responder.clear();
+    ASSERT_NO_FATAL_FAILURE(modifyBill(ref, day, [&](FRMBILLE *m) { typeNewDay(m, day.addDays(-1)); }));
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT REC_DT) FROM %1 WHERE REF_NO = ? AND REC_DT IN (?, ?)")
+                        .arg(table),
+                    {ref.toLongLong(), iso(day.addDays(-1)), iso(day.addDays(1))}),
+              2);
 }
 
 // Bill modify puts a bill it moved by mistake back onto its own reference,
@@ -788,7 +798,8 @@ void KeptBill::ownReportsMeet(Kind k, const QString &ref)
 // with its report, shown as his on the text screen, while that visit does
 // not bill the test; refused while it does (that visit would show the
 // report). A bill whose own reports stand at its day and the day after,
-// given the day after: refused, nothing moved.
+// given the day after: refused, nothing moved; given the day before, as
+// advised, taken.
 TEST_F(KeptBill, AMovedBillGoesBackOntoItsOwnKeyUnlessAnotherVisitWouldShowItsReport)
 {
     int n = 0;
