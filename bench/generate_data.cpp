@@ -6,7 +6,9 @@
 // returning patients (a third of the visits, under their earlier mobile number
 // and card), doctors, discounts, part payments, later collections (those of
 // the oldest days also in the older dues table; none after the last day, none
-// on a cancelled bill) and a few cancelled bills.
+// on a cancelled bill), a few cancelled bills, and visits billing the
+// descriptive test FNAC or the department HISTOPATH (added to the catalogue)
+// with their reports, each keeping its bill.
 #include "data/app_folder.h"
 #include "data/db.h"
 
@@ -112,6 +114,11 @@ struct Insert {
     {
         if (int i = at(c))
             st->num(i, v);
+    }
+    void integer(const std::string &c, long long v)
+    {
+        if (int i = at(c))
+            st->integer(i, v);
     }
     void step() { st->step(); }
 };
@@ -305,24 +312,99 @@ void writeSavedResults(Insert &per, Insert &notes, const SavedVisit &v, std::mt1
 // ---- end of saved results
 
 // ---- saved descriptive and histopathology reports (PERG_DT, PERH_DT)
-// A few visits a day also have a descriptive report (an ultrasound) or a
-// histopathology report, as their screens save them: one row per line.
+// A few visits a day bill a descriptive test (FNAC) or the department
+// HISTOPATH, and most of those have its report, as its screen saves it: one
+// row per line, keeping its bill (BILL_ID).
 bool hasTable(sqlite3 *db, const char *table) { return !columnsOf(db, table).empty(); }
 
-void writeTextReport(Insert &rows, bool histopathology, const SavedVisit &v, std::mt19937 &rng)
+// The department HISTOPATH as a laboratory keeps it: a catalogue name with
+// its investigation and print name, a comment line and a priced bill line,
+// under the next free catalogue number. Added after the priced tests were
+// read, so that the other visits draw their tests as before.
+Test addHistopathDepartment(sqlite3 *db)
 {
-    const int lines = histopathology ? 4 + int(rng() % 6) : 6 + int(rng() % 12);
-    for (int i = 1; i <= lines; ++i) {
+    Stmt next(db, "SELECT MAX(c) FROM (SELECT MAX(T_CODE) c FROM TNMK UNION ALL SELECT MAX(T_CODE) FROM BNMK)");
+    const long code = sqlite3_step(next.s) == SQLITE_ROW ? long(sqlite3_column_int64(next.s, 0)) + 1 : 950;
+    Test t;
+    t.name = "HISTOPATH";
+    t.price = 1000;
+    t.tsCode = std::to_string(code);
+    t.gsCode = " ";
+    t.tsType = "Single";
+    t.tCode = code;
+    t.group = "HISTOPATHOLOGY";
+    t.heading = "HISTOPATHOLOGY";
+    t.groupCode = 7;
+    t.place = "IN SIDE";
+    Insert tnmk(db, "TNMK");
+    tnmk.text("TEST_NAME", t.name);
+    tnmk.integer("T_CODE", code);
+    tnmk.text("AKEY", " ");
+    tnmk.text("DV", "HISTOPATHOLOGICAL EXAMINATION");
+    tnmk.text("PV", "HISTOPATHOLOGY REPORT");
+    tnmk.text("TS_TYPE", "Single");
+    tnmk.num("PRICE", t.price);
+    tnmk.text("TEST_GROUP", t.group);
+    tnmk.text("TEST_GROUP_CODE", std::to_string(t.groupCode));
+    tnmk.step();
+    Insert tsdt(db, "TSDT");
+    tsdt.text("TEST_NAME", t.name);
+    tsdt.integer("T_CODE", 1);
+    tsdt.text("DESCRIPTION", "COMMENT");
+    tsdt.text("TS_CODE", t.tsCode);
+    tsdt.text("S_TYPE", " ");
+    tsdt.step();
+    Insert bnmk(db, "BNMK");
+    bnmk.text("TEST_NAME", t.name);
+    bnmk.integer("T_CODE", code);
+    bnmk.text("TEST_CODE", " ");
+    bnmk.num("PRICE", t.price);
+    bnmk.text("TS_TYPE", t.tsType);
+    bnmk.text("TS_CODE", t.tsCode);
+    bnmk.text("GS_CODE", t.gsCode);
+    bnmk.num("DLINE", 1);
+    bnmk.text("TEST_HEADING", t.heading);
+    bnmk.text("TEST_GROUP", t.group);
+    bnmk.text("TEST_GROUP_CODE", std::to_string(t.groupCode));
+    bnmk.text("DSHORT_DES", t.name);
+    bnmk.num("PRICE_CGS", t.price * 0.8);
+    bnmk.num("PRICE_LAB", t.price * 0.6);
+    bnmk.text("TEST_PLACE", t.place);
+    bnmk.step();
+    return t;
+}
+
+// The lines of a descriptive test's template, as its screen saves them.
+std::vector<std::string> templateLines(sqlite3 *db, const std::string &test)
+{
+    std::vector<std::string> out;
+    Stmt st(db, "SELECT DESCRIPTION FROM TSDT WHERE TEST_NAME = ? AND DESCRIPTION <> 'END' ORDER BY T_CODE");
+    st.text(1, test);
+    while (sqlite3_step(st.s) == SQLITE_ROW) {
+        const unsigned char *t = sqlite3_column_text(st.s, 0);
+        out.emplace_back(t ? reinterpret_cast<const char *>(t) : "");
+    }
+    return out;
+}
+
+// The report of `test` on the visit of the bill of identity `billId`: the
+// histopathology screen's narrative rows, or the descriptive screen's
+// template lines (`lines`) with a finding each.
+void writeTextReport(Insert &rows, const Test &test, bool histopathology, const std::vector<std::string> &lines,
+                     const SavedVisit &v, long long billId, std::mt19937 &rng)
+{
+    const int count = histopathology ? 4 + int(rng() % 6) : int(lines.size());
+    for (int i = 1; i <= count; ++i) {
         rows.num("REF_NO", std::stod(v.ref));
         rows.text("REC_DT", v.iso);
         rows.text("P_NAME", v.name);
-        rows.text("SPECI", histopathology ? "BIOPSY" : "ABDOMEN");
-        rows.text("INV", histopathology ? "HISTOPATHOLOGICAL EXAMINATION" : "ULTRASONOGRAPHY");
+        rows.text("SPECI", histopathology ? "BIOPSY" : "NECK SWELLING");
+        rows.text("INV", histopathology ? "HISTOPATHOLOGICAL EXAMINATION" : "FINE NEEDLE ASPIRATION CYTOLOGY");
         rows.text("DR_NAME", v.doctor);
         rows.text("TEST_V", "Finding line " + std::to_string(i) + " of the report.");
         rows.num("S_CODE", i);
-        rows.text("PAD", histopathology ? "HISTOPATH" : "USG WHOLE ABDOMEN");
-        rows.text("TEST_NAME", "LINE " + std::to_string(i));
+        rows.text("PAD", test.name);
+        rows.text("TEST_NAME", histopathology ? "LINE " + std::to_string(i) : lines[size_t(i - 1)]);
         rows.text("AGE", v.age);
         rows.text("S_NAME", v.title);
         rows.text("L_AGE", v.sex);
@@ -332,6 +414,7 @@ void writeTextReport(Insert &rows, bool histopathology, const SavedVisit &v, std
         rows.text("USER_PASS", "");
         rows.text("USER_TYPE", "SADM");
         rows.text("S_TIME", v.time);
+        rows.integer("BILL_ID", billId);
         rows.step();
     }
 }
@@ -427,6 +510,19 @@ int main(int argc, char **argv)
             perhDt = std::make_unique<Insert>(db, "PERH_DT");
         if (hasTable(db, "PERG_DT"))
             pergDt = std::make_unique<Insert>(db, "PERG_DT");
+        // The text reports' tests: the department HISTOPATH and the
+        // catalogue's descriptive test, each with the lines its screen saves.
+        exec(db, "BEGIN");
+        const Test histopath = addHistopathDepartment(db);
+        exec(db, "COMMIT");
+        const Test *descriptive = nullptr;
+        for (const Test &t : tests)
+            if (t.name == "FNAC")
+                descriptive = &t;
+        const std::vector<std::string> descriptiveLines = descriptive ? templateLines(db, descriptive->name)
+                                                                      : std::vector<std::string>{};
+        if (descriptiveLines.empty())
+            descriptive = nullptr;
         long long savedRows = 0;
         // Purchases: a few bills a day of reagents, consumables and expenses.
         Insert purchase(db, "PUR");
@@ -526,13 +622,29 @@ int main(int argc, char **argv)
                     chosen.push_back(t);
                     gross += t->price;
                 }
+                // One visit in forty bills the histopathology, one the
+                // descriptive test (its last test given up for it on a bill
+                // of eight). Drawn on their own generator: the other draws
+                // stay as they were.
+                const unsigned textKind = textRng() % 40;
+                const Test *textTest = textKind == 0 ? &histopath : textKind == 1 ? descriptive : nullptr;
+                const int drawnLines = int(chosen.size());
+                if (textTest && std::find(chosen.begin(), chosen.end(), textTest) == chosen.end()) {
+                    if (chosen.size() == 8) {
+                        gross -= chosen.back()->price;
+                        chosen.back() = textTest;
+                    } else {
+                        chosen.push_back(textTest);
+                    }
+                    gross += textTest->price;
+                }
                 const int discp = pick(10) == 0 ? 10 : 0;
                 const double discount = std::round(gross * discp / 100.0);
                 const double net = gross - discount;
                 const int payKind = pick(20);
                 const double paid = payKind < 14 ? net : payKind < 19 ? std::round(net / 2) : 0;
                 const double dues = net - paid;
-                for (int i = 0; i < count; ++i) {
+                for (int i = 0; i < int(chosen.size()); ++i) {
                     const Test &t = *chosen[i];
                     sales.num("BILL_NO", double(billNo));
                     sales.text("BILL_DT", iso);
@@ -546,7 +658,8 @@ int main(int argc, char **argv)
                     sales.text("TS_CODE", t.tsCode);
                     sales.text("GS_CODE", t.gsCode);
                     sales.text("TS_TYPE", t.tsType);
-                    sales.text("RPT_REM", cancelled ? "CANCELLED" : (pick(3) ? "P" : " "));
+                    const int printed = i < drawnLines ? pick(3) : int(textRng() % 3);
+                    sales.text("RPT_REM", cancelled ? "CANCELLED" : (printed ? "P" : " "));
                     sales.num("T_CODE", double(t.tCode));
                     sales.text("USER_NAME", "ADMIN");
                     sales.text("USER_PASS", "");
@@ -593,6 +706,7 @@ int main(int argc, char **argv)
                     row.step();
                 };
                 summary(dsale, paid, dues);
+                const long long billId = sqlite3_last_insert_rowid(db);
                 // Most past visits have their results saved.
                 if (!cancelled && pick(20) != 0) {
                     SavedVisit saved{billNo, ref, iso, name, female ? "Mrs. " : "Mr. ", age, sex, doctor, time, uhid, {}};
@@ -603,12 +717,11 @@ int main(int argc, char **argv)
                     }
                     writeSavedResults(perDt, dnotePer, saved, rng);
                     ++savedRows;
-                    // Text reports draw on their own generator: the other rows stay as they were.
-                    const unsigned kind = textRng() % 40;
-                    if (kind == 0 && perhDt)
-                        writeTextReport(*perhDt, true, saved, textRng);
-                    else if (kind == 1 && pergDt)
-                        writeTextReport(*pergDt, false, saved, textRng);
+                    // The text test's report, on its own generator too.
+                    if (textTest == &histopath && perhDt)
+                        writeTextReport(*perhDt, histopath, true, {}, saved, billId, textRng);
+                    else if (textTest && textTest == descriptive && pergDt)
+                        writeTextReport(*pergDt, *descriptive, false, descriptiveLines, saved, billId, textRng);
                 }
                 if (dues > 0 && pick(2) == 0) {
                     // A collection is kept once: most in RECEIVE, some of the

@@ -4,6 +4,7 @@
 #include "billing/bill_cancelled.h"
 #include "billing/bill_save.h"
 #include "billing/numbering.h"
+#include "billing/visit_of_test.h"
 #include "data/db.h"
 
 #include <QSqlError>
@@ -162,19 +163,22 @@ QString reportDaySql(const QString &table, const LoadedBill &loaded, const QStri
 
 // Why the visit's reports may not go to reference `ref` with their bill of
 // `day` (number `billNo`): a report would land on a reference, day and test
-// another visit's report holds, or on a day another visit holds under the
-// reference (whose screen and report list would then show it), or two of
-// its own reports of a test on one day. Empty when they may; `error` set
-// when a read failed.
+// another visit's report holds, or on a day where another visit of the
+// reference would show it (the visit the text screens take the key for), or
+// two of its own reports of a test on one day. Empty when they may; `error`
+// set when a read failed.
 QString reportsCollide(const LoadedBill &loaded, const QStringList &tests, qint64 billId, qint64 billNo,
                        const QVariant &ref, const QString &day, QString *error)
 {
+    const QString oldDay = db::isoDate(loaded.BILL_DT);
     for (const char *table : {"PERG_DT", "PERH_DT"}) {
         const QString kind = QLatin1String(table) == QLatin1String("PERG_DT") ? QStringLiteral("REPORT")
                                                                               : QStringLiteral("HISTOPATHOLOGY REPORT");
         QVariantList binds;
         const QString target = reportDaySql(QStringLiteral("r"), loaded, day, binds);
-        const QString sql = QStringLiteral("SELECT r.PAD, %1, MIN(r.REC_DT), COUNT(DISTINCT r.REC_DT) FROM %2 r "
+        binds << oldDay;
+        const QString sql = QStringLiteral("SELECT r.PAD, %1, MIN(r.REC_DT), COUNT(DISTINCT r.REC_DT), "
+                                           "MIN(CASE WHEN r.REC_DT <> ? THEN r.REC_DT END) FROM %2 r "
                                            "WHERE %3 GROUP BY r.PAD, 2")
                                 .arg(target, QLatin1String(table),
                                      visitReportsSql(QStringLiteral("r"), tests, loaded, billId, billNo, binds));
@@ -191,10 +195,14 @@ QString reportsCollide(const LoadedBill &loaded, const QStringList &tests, qint6
                 QStringLiteral("REF NO %1 OF %2").arg(ref.toString(), db::showDate(db::fromIsoDate(to)));
             const QString what = QStringLiteral("THE %1 %2 OF THIS BILL (DATED %3)")
                                      .arg(pad.trimmed(), kind, db::showDate(db::fromIsoDate(db::text(m[2]))));
-            const QString nothing = QStringLiteral(": NOTHING IS SAVED. GIVE THE BILL ANOTHER REF NO OR DATE");
+            // A report that keeps its own later day moves only with another
+            // reference; one that takes the bill's day, with another day too.
+            const QString nothing = QStringLiteral(": NOTHING IS SAVED. GIVE THE BILL ANOTHER REF NO")
+                                    + (to == day ? QStringLiteral(" OR DATE") : QString());
             if (m[3].toLongLong() > 1)
-                return QStringLiteral("TWO %1 %2S OF THIS BILL WOULD GO UNDER %3%4")
-                    .arg(pad.trimmed(), kind, where, nothing);
+                return QStringLiteral("TWO %1 %2S OF THIS BILL WOULD GO UNDER %3: NOTHING IS SAVED. GIVE THE BILL "
+                                      "A DATE BEFORE %4")
+                    .arg(pad.trimmed(), kind, where, db::showDate(db::fromIsoDate(db::text(m[4]))));
             QVariantList otherBinds{ref, to, pad};
             const QString ours = visitReportsSql(QStringLiteral("o"), tests, loaded, billId, billNo, otherBinds);
             const auto other = db::rows(db::File::Data,
@@ -209,18 +217,29 @@ QString reportsCollide(const LoadedBill &loaded, const QStringList &tests, qint6
             if (!other.empty())
                 return QStringLiteral("%1 WOULD GO UNDER %2, WHICH HOLDS THE %3 %4 OF %5%6")
                     .arg(what, where, pad.trimmed(), kind, db::text(other.front()[0]).trimmed(), nothing);
-            // Another bill's visit under the reference from the bill's day
-            // to the report's: the report would be found as that visit's.
-            const auto visit = db::rows(db::File::Data,
-                                        QStringLiteral("SELECT WT_NAME, BILL_DT FROM SALES WHERE CAST(DREF AS INTEGER) "
-                                                       "+ 0 = ? AND BILL_DT >= ? AND BILL_DT <= ? AND BILL_NO <> ? "
-                                                       "ORDER BY BILL_DT DESC LIMIT 1"),
-                                        {ref, day, to, billNo}, &err);
+            // The visit the text screens take the key for (by the test's
+            // catalogue number, as they do): another bill's, from the bill's
+            // day to the report's, would show the report as its own.
+            const auto code = db::rows(db::File::Data, QStringLiteral("SELECT T_CODE FROM TNMK WHERE TEST_NAME = ? "
+                                                                      "LIMIT 1"),
+                                       {pad}, &err);
             if (!err.isEmpty()) {
                 *error = err;
                 return {};
             }
-            if (!visit.empty())
+            bool isNumber = false;
+            const qint64 testCode = code.empty() ? 0 : db::text(code.front()[0]).trimmed().toLongLong(&isNumber);
+            if (!isNumber)
+                continue;
+            const auto visit = db::rows(db::File::Data,
+                                        QStringLiteral("SELECT WT_NAME, BILL_DT, BILL_NO FROM SALES ")
+                                            + visitOfTestWhere(),
+                                        {ref, testCode, to}, &err);
+            if (!err.isEmpty()) {
+                *error = err;
+                return {};
+            }
+            if (!visit.empty() && visit.front()[2].toLongLong() != billNo && db::text(visit.front()[1]) >= day)
                 return QStringLiteral("%1 WOULD GO UNDER %2, WHERE THE VISIT OF %3 (REF NO %4 OF %5) WOULD SHOW IT%6")
                     .arg(what, where, db::text(visit.front()[0]).trimmed(), ref.toString(),
                          db::showDate(db::fromIsoDate(db::text(visit.front()[1]))), nothing);

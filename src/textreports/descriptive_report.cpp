@@ -1,4 +1,5 @@
 #include "textreports/descriptive_report.h"
+#include "billing/visit_of_test.h"
 
 #include "common/numbers.h"
 #include "common/text.h"
@@ -259,9 +260,7 @@ const QString &billLineByReferenceSql()
 {
     // The expression is the index's own (SALES_DREF_NUM_TEST), so that the
     // look-up is one search of it.
-    static const QString sql = BILL_LINE_COLUMNS
-                               + QStringLiteral("WHERE CAST(DREF AS INTEGER) + 0 = ? AND T_CODE = ? AND BILL_DT <= ? "
-                                                "ORDER BY BILL_DT DESC LIMIT 1");
+    static const QString sql = BILL_LINE_COLUMNS + billing::visitOfTestWhere();
     return sql;
 }
 

@@ -4,6 +4,7 @@
 // asks that very bill as it stands.
 #include "support/visit_counters.h"
 
+#include "billing/bill_delete.h"
 #include "billing/bill_edit.h"
 #include "billing/bill_grid.h"
 #include "billing/bill_modify.h"
@@ -230,8 +231,10 @@ protected:
                               .arg(table));
     }
     // References put over the ones proposed, so that no case takes another's.
-    void ontoAnotherVisit(Kind k, bool otherReport, const QString &palRef, const QString &otherRef,
+    void ontoAnotherVisit(Kind k, bool otherReport, bool otherGone, const QString &palRef, const QString &otherRef,
                           const QString &freeRef);
+    void backOntoOwnKey(Kind k, bool otherBillsTest, const QString &ref, const QString &awayRef);
+    void ownReportsMeet(Kind k, const QString &ref);
     void heldWhileMoved(Kind k, bool byDay, bool bySave, const QString &keepRef, const QString &newRef);
 };
 
@@ -561,8 +564,8 @@ TEST_F(KeptBill, AReportFollowsItsBillToAnotherReferenceNumberOrDay)
             }
 }
 
-void KeptBill::ontoAnotherVisit(Kind k, bool otherReport, const QString &palRef, const QString &otherRef,
-                                const QString &freeRef)
+void KeptBill::ontoAnotherVisit(Kind k, bool otherReport, bool otherGone, const QString &palRef,
+                                const QString &otherRef, const QString &freeRef)
 {
     const bool hist = k == Kind::Hist;
     const QString test = hist ? "HISTOPATH" : "FNAC";
@@ -586,6 +589,24 @@ void KeptBill::ontoAnotherVisit(Kind k, bool otherReport, const QString &palRef,
     ASSERT_EQ(other, otherRef);
     if (otherReport)
         ASSERT_NO_FATAL_FAILURE(saveFinding(hist, test, other, "XAVFIND"));
+    if (otherGone) {
+        // BILL DELETE takes his bill and leaves his report.
+        auto *del = openScreen<FRMBILLD>();
+        del->TXTRDT->setDate(today);
+        del->TXTREF->setFocus();
+        del->TXTREF->setText(other);
+        pressEnter(del->TXTREF);
+        flushEvents();
+        ASSERT_TRUE(del->hasBill());
+        responder.clear();
+        responder.answer({true});
+        del->Command6->click();
+        ASSERT_EQ(responder.messages, QStringList{"BILL IS DELETED"});
+        del->closeScreen();
+        flushEvents();
+        ASSERT_GT(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ?").arg(table), {other.toLongLong()}),
+                  0);
+    }
     const QStringList before = reportRows(table);
 
     // Bill modify gives PAL's bill the other visit's reference, free yesterday.
@@ -622,7 +643,8 @@ void KeptBill::ontoAnotherVisit(Kind k, bool otherReport, const QString &palRef,
         else
             EXPECT_FALSE(seen.value(1).contains("PALFIND")) << seen.value(1).toStdString();
     };
-    isOther();
+    if (!otherGone)   // his report, with no bill, is reached from the report list
+        isOther();
     EXPECT_EQ(shownFor(hist, test, pal), (QStringList{"PAL QZC", "PALFIND"}));
 
     // A reference free on both days takes the bill and its report.
@@ -634,27 +656,168 @@ void KeptBill::ontoAnotherVisit(Kind k, bool otherReport, const QString &palRef,
                     {freeRef.toLongLong(), iso(today), palId}),
               palRows);
     EXPECT_EQ(shownFor(hist, test, freeRef), (QStringList{"PAL QZC", "PALFIND"}));
-    isOther();
+    if (!otherGone)
+        isOther();
 }
 
 // Bill modify gives yesterday's bill, whose report was saved today, the
 // reference of today's visit of another patient (his report saved, or none
-// yet): refused, naming the report, the key and the patient; nothing moves,
-// and each text screen shows each patient's own findings. A reference free
-// on both days takes the bill and its report.
+// yet, or his bill deleted since and his report left): refused, naming the
+// report, the key and the patient; nothing moves, and each text screen shows
+// each patient's own findings. A reference free on both days takes the bill
+// and its report.
 TEST_F(KeptBill, AReportSavedAfterItsBillNeverGoesOntoAnotherVisit)
 {
+    struct Row {
+        bool otherReport, otherGone;
+    };
     int n = 0;
     for (Kind k : {Kind::Descriptive, Kind::Hist})
-        for (bool otherReport : {true, false}) {
+        for (Row r : {Row{true, false}, Row{false, false}, Row{true, true}}) {
             SCOPED_TRACE(testing::Message() << (k == Kind::Hist ? "histopathology" : "descriptive")
-                                            << (otherReport ? ", his report saved" : ", no report yet"));
+                                            << (r.otherReport ? ", his report saved" : ", no report yet")
+                                            << (r.otherGone ? ", his bill deleted" : ""));
             ++n;
-            ontoAnotherVisit(k, otherReport, QString::number(20 + 2 * n), QString::number(21 + 2 * n),
+            ontoAnotherVisit(k, r.otherReport, r.otherGone, QString::number(20 + 2 * n), QString::number(21 + 2 * n),
                              QString::number(95 - n));
             if (HasFatalFailure())
                 return;
         }
+}
+
+void KeptBill::backOntoOwnKey(Kind k, bool otherBillsTest, const QString &ref, const QString &awayRef)
+{
+    const bool hist = k == Kind::Hist;
+    const QString test = hist ? "HISTOPATH" : "FNAC";
+    const QString table = hist ? "PERH_DT" : "PERG_DT";
+    const QDate today = QDate::currentDate();
+    const QDate yesterday = today.addDays(-1);
+    responder.clear();
+    // AMIT billed the test yesterday; GITA today under his reference, E.S.R. only.
+    KeyedBill amitBill{"Mr. ", "AMIT QZB", "50", "Yrs./M", {}, {}, "GENERAL", {test}};
+    amitBill.ref = ref;
+    ASSERT_EQ(billByKeys(responder, amitBill), ref);
+    const qint64 amitId = count("SELECT rowid FROM DSALE WHERE DREF = ? AND BILL_DT = ?", {ref, iso(today)});
+    ASSERT_NO_FATAL_FAILURE(moveBill(ref, today, yesterday));
+    KeyedBill gitaBill{"Mrs. ", "GITA QZB", "34", "Yrs./F", {}, {}, "GENERAL", {"E.S.R."}};
+    gitaBill.ref = ref;
+    ASSERT_EQ(billByKeys(responder, gitaBill), ref);
+    // The text screen on the reference today holds AMIT's visit and saves his report.
+    ASSERT_NO_FATAL_FAILURE(saveFinding(hist, test, ref, "AMITFIND"));
+    const int rows = count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND REC_DT = ? AND BILL_ID = ?")
+                               .arg(table),
+                           {ref.toLongLong(), iso(today), amitId});
+    ASSERT_GT(rows, 0);
+
+    // Bill modify gives AMIT another reference by mistake: his report goes with it.
+    ASSERT_NO_FATAL_FAILURE(modifyBill(ref, yesterday, [&](FRMBILLE *m) { typeNewReference(m, awayRef); }));
+    ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND REC_DT = ? AND BILL_ID = ?").arg(table),
+                    {awayRef.toLongLong(), iso(today), amitId}),
+              rows);
+    if (otherBillsTest)
+        ASSERT_NO_FATAL_FAILURE(onBillModify(ref, today, [&](FRMBILLE *m) { replaceLine(m, "E.S.R.", test); }));
+    const QStringList before = reportRows(table);
+
+    // The desk puts him back on his own reference.
+    responder.clear();
+    ASSERT_NO_FATAL_FAILURE(modifyBill(awayRef, yesterday, [&](FRMBILLE *m) { typeNewReference(m, ref); }));
+    if (otherBillsTest) {
+        // GITA's visit bills the test now: it would show his report.
+        EXPECT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+        const QString told = responder.messages.value(0);
+        EXPECT_TRUE(told.contains("WOULD GO UNDER REF NO " + ref + " OF " + shown(today) + ", WHERE THE VISIT OF "
+                                  "GITA QZB"))
+            << told.toStdString();
+        // His report keeps its own day: only another reference moves it.
+        EXPECT_TRUE(told.endsWith("NOTHING IS SAVED. GIVE THE BILL ANOTHER REF NO")) << told.toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE rowid = ? AND DREF = ? AND BILL_DT = ?",
+                        {amitId, awayRef, iso(yesterday)}),
+                  1);
+        EXPECT_EQ(reportRows(table), before);
+    } else {
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE rowid = ? AND DREF = ? AND BILL_DT = ?",
+                        {amitId, ref, iso(yesterday)}),
+                  1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_NO = ? AND REC_DT = ? AND BILL_ID = ?")
+                            .arg(table),
+                        {ref.toLongLong(), iso(today), amitId}),
+                  rows);
+        EXPECT_EQ(shownFor(hist, test, ref), (QStringList{"AMIT QZB", "AMITFIND"}));
+    }
+}
+
+void KeptBill::ownReportsMeet(Kind k, const QString &ref)
+{
+    const bool hist = k == Kind::Hist;
+    const QString test = hist ? "HISTOPATH" : "FNAC";
+    const QString table = hist ? "PERH_DT" : "PERG_DT";
+    const QDate today = QDate::currentDate();
+    const QDate day = today.addDays(-3);
+    responder.clear();
+    KeyedBill b{"Mr. ", "TWICE QZB", "44", "Yrs./M", {}, {}, "GENERAL", {test}};
+    b.ref = ref;
+    ASSERT_EQ(billByKeys(responder, b), ref);
+    ASSERT_NO_FATAL_FAILURE(saveFinding(hist, test, ref, "TWICEFIND"));
+    // Billed three days ago: its reports stand at its day and the day after.
+    ASSERT_NO_FATAL_FAILURE(moveBill(ref, today, day));
+    const qint64 last = count(QStringLiteral("SELECT MAX(rowid) FROM %1").arg(table));
+    ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("UPDATE %1 SET REC_DT = ? WHERE REF_NO = ?").arg(table),
+                         {iso(day), ref.toLongLong()}));
+    ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("INSERT INTO %1 SELECT * FROM %1 WHERE REF_NO = ?").arg(table),
+                         {ref.toLongLong()}));
+    ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("UPDATE %1 SET REC_DT = ? WHERE rowid > ?").arg(table),
+                         {iso(day.addDays(1)), last}));
+    const QStringList before = reportRows(table);
+
+    // Given the day after: both would meet there.
+    responder.clear();
+    ASSERT_NO_FATAL_FAILURE(modifyBill(ref, day, [&](FRMBILLE *m) { typeNewDay(m, day.addDays(1)); }));
+    EXPECT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+    const QString told = responder.messages.value(0);
+    EXPECT_TRUE(told.startsWith("TWO " + test)) << told.toStdString();
+    EXPECT_TRUE(told.contains("WOULD GO UNDER REF NO " + ref + " OF " + shown(day.addDays(1)) + ": NOTHING IS SAVED"))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith("GIVE THE BILL A DATE BEFORE " + shown(day.addDays(1)))) << told.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE DREF = ? AND BILL_DT = ?", {ref, iso(day)}), 1);
+    EXPECT_EQ(reportRows(table), before);
+
+    // As advised, the day before: its report of its day goes with it, the later one stays.
+    responder.clear();
+    ASSERT_NO_FATAL_FAILURE(modifyBill(ref, day, [&](FRMBILLE *m) { typeNewDay(m, day.addDays(-1)); }));
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT REC_DT) FROM %1 WHERE REF_NO = ? AND REC_DT IN (?, ?)")
+                        .arg(table),
+                    {ref.toLongLong(), iso(day.addDays(-1)), iso(day.addDays(1))}),
+              2);
+}
+
+// Bill modify puts a bill it moved by mistake back onto its own reference,
+// where its report stands beside another patient's visit of that day: taken
+// with its report, shown as his on the text screen, while that visit does
+// not bill the test; refused while it does (that visit would show the
+// report). A bill whose own reports stand at its day and the day after,
+// given the day after: refused, nothing moved; given the day before, as
+// advised, taken.
+TEST_F(KeptBill, AMovedBillGoesBackOntoItsOwnKeyUnlessAnotherVisitWouldShowItsReport)
+{
+    int n = 0;
+    for (Kind k : {Kind::Descriptive, Kind::Hist}) {
+        for (bool otherBillsTest : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (k == Kind::Hist ? "histopathology" : "descriptive")
+                                            << (otherBillsTest ? ", the other visit bills the test" : ""));
+            ++n;
+            backOntoOwnKey(k, otherBillsTest, QString::number(30 + n), QString::number(80 + n));
+            if (HasFatalFailure())
+                return;
+        }
+        SCOPED_TRACE(testing::Message() << (k == Kind::Hist ? "histopathology" : "descriptive")
+                                        << ", its own reports meet");
+        ownReportsMeet(k, QString::number(50 + ++n));
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 void KeptBill::heldWhileMoved(Kind k, bool byDay, bool bySave, const QString &keepRef, const QString &newRef)
@@ -766,8 +929,9 @@ TEST_F(KeptBill, AScreenOnAMovedBillFollowsItWithWhatWasTyped)
 
 // A bill whose report was filed on a later day, loaded on yet another day
 // (no report there, nothing moved): leaving the reference again stays on it
-// without a word, and SAVE there is refused, naming where the bill's report
-// is filed: a bill keeps one report of a test.
+// without a word, and SAVE, PRINT and PRINT PREVIEW there are refused, naming
+// where the bill's report is filed: a bill keeps one report of a test, and
+// no page of a second one is printed.
 TEST_F(KeptBill, AVisitLoadedOnAnotherDayThanItsReportKeepsOneReport)
 {
     const QDate today = QDate::currentDate();
@@ -787,6 +951,7 @@ TEST_F(KeptBill, AVisitLoadedOnAnotherDayThanItsReportKeepsOneReport)
         ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("UPDATE %1 SET REC_DT = ? WHERE REF_NO = ?").arg(table),
                              {iso(today.addDays(-1)), b.ref.toLongLong()}));
         const QStringList before = reportRows(table);
+        const QStringList printRows = reportRows("TEMPH_DT");
 
         // Loaded today: its bill, no report.
         FRMGN *d = nullptr;
@@ -812,16 +977,36 @@ TEST_F(KeptBill, AVisitLoadedOnAnotherDayThanItsReportKeepsOneReport)
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         EXPECT_EQ(dateBox->text(), shown(today));
 
-        responder.clear();
-        EXPECT_FALSE(hist ? h->SAVEP() : d->saveReport(true));
-        ASSERT_EQ(responder.messages.size(), 1);
-        EXPECT_TRUE(responder.messages.front().contains("FILED UNDER REF NO " + b.ref + " OF " +
-                                                        shown(today.addDays(-1)) + ": NOTHING IS SAVED"))
-            << responder.messages.front().toStdString();
-        EXPECT_EQ(reportRows(table), before);
-        EXPECT_EQ(refBox->text(), b.ref);
-        EXPECT_EQ(dateBox->text(), shown(today));
-        EXPECT_EQ(hist ? h->Text1->text() : d->MF3->textMatrix(1, 2), "TODAYFIND");
+        // SAVE, PRINT (Space) and PRINT PREVIEW (Enter) in turn.
+        for (Act a : {Act::Save, Act::Print, Act::Preview}) {
+            SCOPED_TRACE(testing::Message() << "act " << int(a));
+            const int pages = printedPages();
+            responder.clear();
+            if (a == Act::Save) {
+                EXPECT_FALSE(hist ? h->SAVEP() : d->saveReport(true));
+            } else {
+                QPushButton *button = a == Act::Print ? (hist ? h->Command1 : d->Command1)
+                                                      : (hist ? h->Command6 : d->Command6);
+                present(hist ? static_cast<Screen *>(h) : d);
+                button->setFocus();
+                if (a == Act::Print)
+                    pressKey(button, Qt::Key_Space);
+                else
+                    pressEnter(button);
+                flushEvents();
+            }
+            EXPECT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+            const QString nothing = a == Act::Save ? "NOTHING IS SAVED" : "NOTHING IS PRINTED";
+            EXPECT_TRUE(responder.messages.value(0).contains("FILED UNDER REF NO " + b.ref + " OF " +
+                                                             shown(today.addDays(-1)) + ": " + nothing))
+                << responder.messages.join('|').toStdString();
+            EXPECT_EQ(printedPages(), pages);
+            EXPECT_EQ(reportRows(table), before);
+            EXPECT_EQ(reportRows("TEMPH_DT"), printRows);
+            EXPECT_EQ(refBox->text(), b.ref);
+            EXPECT_EQ(dateBox->text(), shown(today));
+            EXPECT_EQ(hist ? h->Text1->text() : d->MF3->textMatrix(1, 2), "TODAYFIND");
+        }
         closeScreens();
         flushEvents();
     }

@@ -2,7 +2,7 @@
 // patients who come back under the same mobile number and card, a catalogue
 // of a few hundred tests, collections in both dues tables, each kept once,
 // none after the last day or on a cancelled bill, the older table's only in
-// the oldest days.
+// the oldest days, text reports only of a test their bill carries.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -70,6 +70,19 @@ TEST(GeneratedData, HasTheShapeOfALaboratorysData)
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM DUES_REC WHERE julianday(BILL_DT) > " + thirdOfTheDays), 0);
     EXPECT_GT(count(db, "SELECT COUNT(*) FROM RECEIVE r JOIN DSALE d ON d.BILL_NO = r.DREC_NO "
                         "WHERE julianday(d.BILL_DT) > " + thirdOfTheDays), 0);
+    // Descriptive and histopathology reports as their screens save them: of
+    // a test the report's bill carries, under its reference, day and patient,
+    // keeping the bill (BILL_ID).
+    for (const char *table : {"PERG_DT", "PERH_DT"}) {
+        SCOPED_TRACE(table);
+        EXPECT_GT(count(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0);
+        EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM %1 r WHERE NOT EXISTS (SELECT 1 FROM DSALE d JOIN "
+                                           "SALES s ON s.BILL_NO = d.BILL_NO WHERE d.rowid = r.BILL_ID AND "
+                                           "s.ITEM = r.PAD AND CAST(d.DREF AS INTEGER) = r.REF_NO AND "
+                                           "d.BILL_DT = r.REC_DT AND s.WT_NAME = r.P_NAME)")
+                                .arg(table)),
+                  0);
+    }
     // Volume varies by weekday: Sundays are lighter than Mondays.
     EXPECT_LT(count(db, "SELECT COUNT(*) FROM DSALE WHERE strftime('%w', BILL_DT) = '0'"),
               count(db, "SELECT COUNT(*) FROM DSALE WHERE strftime('%w', BILL_DT) = '1'") * 2 / 3);
