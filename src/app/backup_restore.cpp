@@ -11,6 +11,7 @@
 #include "data/db.h"
 #include "data/seed.h"
 #include "data/settings.h"
+#include "data/wait.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -245,23 +246,12 @@ QString sourceFault(int code)
 // Pages copied a step: a step is short, so the windows paint between steps.
 constexpr int PAGES_PER_STEP = 256;
 
-// Waits for the lock another program holds while `attempt` gives SQLITE_BUSY
-// or SQLITE_LOCKED, at most `waitMs`, the wait reported to `progress`. The
+// Waits for the lock another program holds while `attempt` is held up, at
+// most `waitMs`, the wait reported to `progress` (the act's own notice). The
 // last code of `attempt`; SQLITE_INTERRUPT when the operator cancelled.
 int whileLocked(const std::function<int()> &attempt, int waitMs, const ProgressFn &progress)
 {
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        const int rc = attempt();
-        if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
-            return rc;
-        if (waited.elapsed() >= waitMs)
-            return rc;
-        if (!goOn(progress, 0, 0))
-            return SQLITE_INTERRUPT;
-        sqlite3_sleep(50);
-    }
+    return db::tryWhileLocked(attempt, waitMs, [&progress](qint64, qint64) { return goOn(progress, 0, 0); });
 }
 
 // SQLite's online backup of the database at `from` into the file `to`,

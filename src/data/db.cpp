@@ -2,6 +2,7 @@
 #include "data/log_files.h"
 #include "data/damaged_file.h"
 #include "data/read_fault.h"
+#include "data/wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,25 +41,7 @@ static void initDataResources() { Q_INIT_RESOURCE(data); }
 
 namespace db {
 
-// One piece of work aside: whether it runs, was stopped or began its
-// commit, and the connections its thread opened, which stop() interrupts.
-struct AsideState {
-    enum Phase { Running, Stopped, Committing };
-    std::atomic<int> phase{Running};
-    int busyWaitMs = BUSY_WAIT_MS;
-    std::mutex mutex;
-    QHash<QString, sqlite3 *> handles;   // by connection name
-    // When a statement of the work last waited for another counter's lock
-    // (ms of the steady clock; -1: never).
-    std::atomic<qint64> heldAt{-1};
-};
-
 namespace {
-
-// The work aside this thread stands in (none on the window's thread).
-thread_local AsideState *t_aside = nullptr;
-
-bool asideStopped() { return t_aside && t_aside->phase == AsideState::Stopped; }
 
 // False when the work was stopped; else its commit begins.
 bool asideMayCommit()
@@ -68,31 +51,6 @@ bool asideMayCommit()
     int running = AsideState::Running;
     t_aside->phase.compare_exchange_strong(running, AsideState::Committing);
     return t_aside->phase != AsideState::Stopped;
-}
-
-qint64 steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-int &asideBusyWait();
-
-// The wait of work aside for another counter's lock: in short sleeps, for
-// as long as the window's thread would wait, and no longer once the work
-// was stopped (an interrupt does not end a busy wait).
-int asideBusy(void *arg, int count)
-{
-    auto *aside = static_cast<AsideState *>(arg);
-    static thread_local qint64 since = 0;
-    const qint64 now = steadyMs();
-    if (count == 0)
-        since = now;
-    if (aside->phase == AsideState::Stopped || now - since >= asideBusyWait())
-        return 0;
-    aside->heldAt = now;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return 1;
 }
 
 void adoptAsideHandle(const QString &name, sqlite3 *h)
@@ -115,8 +73,6 @@ struct State {
     QString appFolder;
     QString dataPath;
     QString printPath;
-    // The window's thread's wait for another counter's lock.
-    std::atomic<int> busyWaitMs{BUSY_WAIT_MS};
     // Guards the two below: work aside opens files too.
     QMutex shared;
     // This program's mark on each database file it has open, by path.
@@ -146,349 +102,6 @@ Fault &lastOpenFault()
 {
     static thread_local Fault fault = Fault::None;
     return fault;
-}
-
-// The busy wait of work aside (-1 on the window's thread).
-int &asideBusyWait()
-{
-    static thread_local int ms = -1;
-    return ms;
-}
-
-bool onWindowThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
-}
-
-// The wait of the window's thread for another counter's lock: in short
-// sleeps, for as long as its busy wait; once it may pass a second the
-// notice shows it (the wait cursor at once, then "ANOTHER COUNTER IS USING
-// THE DATA: WAITING FOR IT" with CANCEL) and the windows paint. CANCEL ends
-// the wait: the statement fails as held up, and is told as stopped.
-struct WindowWait {
-    qint64 since = 0;
-    int limit = 0;
-    WaitStep shown;
-    // The notice is answering: the statement that waits holds the
-    // connection, so nothing else may use it until the wait is over.
-    bool pumping = false;
-    // What the statement the operator stopped is told (empty: not stopped).
-    QString stopped;
-    QTimer *ender = nullptr;
-};
-
-WindowWait &windowWait()
-{
-    // Never destroyed: it may hold a notice as the program ends.
-    static auto *w = new WindowWait;
-    return *w;
-}
-
-// Only a wait that can pass a second is shown (a read tried in short
-// waits shows its own).
-constexpr int SHOWN_WAIT_FROM_MS = 1000;
-
-void endShownWait()
-{
-    if (!onWindowThread())
-        return;
-    WindowWait &w = windowWait();
-    if (w.pumping || !w.shown)
-        return;
-    w.shown = {};
-    if (w.ender)
-        w.ender->stop();
-}
-
-// Whether the connection was writing as it met the lock (a transaction
-// begun, or a statement that writes): its stop is told as nothing saved.
-bool writing(sqlite3 *h)
-{
-    if (!sqlite3_get_autocommit(h))
-        return true;
-    for (sqlite3_stmt *s = sqlite3_next_stmt(h, nullptr); s; s = sqlite3_next_stmt(h, s)) {
-        if (sqlite3_stmt_busy(s) && !sqlite3_stmt_readonly(s))
-            return true;
-    }
-    return false;
-}
-
-// The waits of the window's thread the loop turns in now, and the work put
-// off until none is under way.
-int &waitsUnderWay()
-{
-    static int depth = 0;
-    return depth;
-}
-
-struct PutOff {
-    QPointer<QObject> context;
-    bool hasContext = false;
-    std::function<void()> work;
-};
-
-std::vector<PutOff> &putOff()
-{
-    static std::vector<PutOff> works;
-    return works;
-}
-
-bool &turnAsked()
-{
-    static bool asked = false;
-    return asked;
-}
-
-void runPutOff();
-
-// At the loop's next turn the work put off runs, unless that turn is
-// inside a wait: the wait's end asks again.
-void askTurn()
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (turnAsked() || putOff().empty() || !app)
-        return;
-    turnAsked() = true;
-    QTimer::singleShot(0, app, [] {
-        turnAsked() = false;
-        runPutOff();
-    });
-}
-
-void runPutOff()
-{
-    if (waitsUnderWay() > 0)
-        return;
-    std::vector<PutOff> due;
-    due.swap(putOff());
-    for (PutOff &p : due) {
-        if (p.hasContext && !p.context)
-            continue;
-        p.work();
-    }
-}
-
-// A timer of a window that comes due while the window's thread waits for
-// another counter fires again once the wait is over: what it runs would
-// meet the connections the waiting statement holds.
-class TimersHeld : public QObject {
-protected:
-    bool eventFilter(QObject *obj, QEvent *e) override
-    {
-        if (e->type() != QEvent::Timer || waitsUnderWay() == 0 || !qobject_cast<QTimer *>(obj))
-            return false;
-        for (QObject *p = obj->parent(); p; p = p->parent()) {
-            if (p->isWidgetType())
-                return true;
-        }
-        return false;
-    }
-};
-
-} // namespace
-
-WindowWaitTurns::WindowWaitTurns() : m_window(onWindowThread())
-{
-    if (!m_window)
-        return;
-    if (++waitsUnderWay() == 1) {
-        static TimersHeld *held = nullptr;
-        if (!held && QCoreApplication::instance()) {
-            held = new TimersHeld;
-            held->moveToThread(QCoreApplication::instance()->thread());
-            QCoreApplication::instance()->installEventFilter(held);
-        }
-    }
-}
-
-WindowWaitTurns::~WindowWaitTurns()
-{
-    if (m_window && --waitsUnderWay() == 0)
-        askTurn();
-}
-
-bool windowWaiting() { return onWindowThread() && waitsUnderWay() > 0; }
-
-void later(QObject *context, std::function<void()> work)
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!work || !app)
-        return;
-    // At the loop's next turn, in its place among what else was posted; a
-    // turn inside a wait keeps it until the wait is over.
-    auto step = std::make_shared<PutOff>(PutOff{QPointer<QObject>(context), context != nullptr, std::move(work)});
-    QTimer::singleShot(0, context ? context : app, [step] {
-        if (waitsUnderWay() > 0) {
-            putOff().push_back(std::move(*step));
-            return;
-        }
-        if (!step->hasContext || step->context)
-            step->work();
-    });
-}
-
-namespace {
-
-// Whether a connection of the window's thread is writing (see writing).
-bool windowConnectionsWriting();
-
-// Shows the wait of the window's thread once it may pass a second and lets
-// the windows paint; false once the operator stopped it (what the statement
-// is told is kept, as writing or reading).
-bool windowWaitGoes(qint64 waited, const std::function<bool()> &isWriting)
-{
-    WindowWait &w = windowWait();
-    if (w.pumping)
-        return true;
-    if (!w.shown && w.limit > SHOWN_WAIT_FROM_MS) {
-        w.shown = waitShownFor(HELD_BY_ANOTHER_COUNTER);
-        // Taken away once the statement is over, at the loop's next turn
-        // outside the wait if no statement after it did so already.
-        if (w.shown && QCoreApplication::instance()) {
-            if (!w.ender) {
-                w.ender = new QTimer(QCoreApplication::instance());
-                w.ender->setInterval(50);
-                QObject::connect(w.ender, &QTimer::timeout, [] { endShownWait(); });
-            }
-            w.ender->start();
-        }
-    }
-    if (!w.shown)
-        return true;
-    w.pumping = true;
-    bool goes = true;
-    {
-        const WindowWaitTurns turns;
-        goes = w.shown(std::min<qint64>(waited, w.limit - 1), w.limit);
-    }
-    w.pumping = false;
-    if (!goes) {
-        w.stopped = isWriting() ? WAIT_STOPPED_TEXT : READ_WAIT_STOPPED_TEXT;
-        endShownWait();
-    }
-    return goes;
-}
-
-int windowBusy(void *arg, int count)
-{
-    auto *h = static_cast<sqlite3 *>(arg);
-    WindowWait &w = windowWait();
-    const qint64 now = steadyMs();
-    if (count == 0) {
-        // The operator stopped this statement's wait already: a lock SQLite
-        // tries after it (in the write-ahead log, one after another) is not
-        // waited for again.
-        if (!w.stopped.isEmpty())
-            return 0;
-        w.since = now;
-        w.limit = state().busyWaitMs;
-    }
-    const qint64 waited = now - w.since;
-    if (waited >= w.limit)
-        return 0;
-    if (!windowWaitGoes(waited, [h] { return writing(h); }))
-        return 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return 1;
-}
-
-// Sleeps between them shorter than this are one wait.
-constexpr qint64 ONE_SLEEP_RUN_MS = 100;
-// A run of sleeps past this is a wait for another program: each sleep of it
-// lasts at least LONG_RUN_SLEEP_US, slept in slices while the windows paint.
-constexpr qint64 LONG_SLEEP_RUN_MS = 1000;
-constexpr qint64 LONG_RUN_SLEEP_US = 400000;
-constexpr qint64 SLEEP_SLICE_US = 20000;
-
-// A run of SQLite's own sleeps on this thread: when it began, when its last
-// sleep ended, and whether it was cut short (stopped, or at the busy wait):
-// the log's retries then ran out, which SQLite tells as a locking protocol
-// error. A statement begins a new one.
-struct SleepRun {
-    qint64 since = 0;
-    qint64 last = -1;
-    bool cut = false;
-};
-
-SleepRun &sleepRun()
-{
-    static thread_local SleepRun run;
-    return run;
-}
-
-// SQLite also waits past any busy handler, in sleeps of its own: a reader of
-// the log retries while another program holds the log's write lock and the
-// log's index must be read again or rebuilt, and a connection left with
-// SQLite's own busy timeout sleeps there. Such a run of sleeps is a wait like
-// the busy handler's, never past the busy wait and cut short once stopped
-// (SQLite's retries then run out at once and the statement fails as held
-// up). On the window's thread it is shown and the windows paint; work aside
-// names the lock on its notice meanwhile.
-int watchedSleep(sqlite3_vfs *base, int us)
-{
-    const bool window = !t_aside && onWindowThread() && QCoreApplication::instance();
-    // A statement run while the notice answers sleeps as SQLite would.
-    if ((!t_aside && !window) || (window && windowWait().pumping))
-        return base->xSleep(base, us);
-    WindowWait &w = windowWait();
-    SleepRun &run = sleepRun();
-    const qint64 now = steadyMs();
-    if (run.last < 0 || now - run.last > ONE_SLEEP_RUN_MS) {
-        run.since = now;
-        if (window)
-            w.limit = state().busyWaitMs;
-    }
-    run.last = now;
-    const qint64 limit = window ? w.limit : asideBusyWait();
-    qint64 waited = now - run.since;
-    // The log's retries are counted, not timed: once the wait has run a
-    // while each one lasts long enough that they run out at the busy wait,
-    // not before.
-    qint64 left = waited >= LONG_SLEEP_RUN_MS ? std::max<qint64>(us, LONG_RUN_SLEEP_US) : us;
-    while (left > 0) {
-        const bool stopped = window ? !w.stopped.isEmpty() : asideStopped();
-        if (stopped || waited >= limit || (window && !windowWaitGoes(waited, windowConnectionsWriting))) {
-            run.cut = true;
-            break;
-        }
-        if (t_aside)
-            t_aside->heldAt = steadyMs();
-        const int slice = int(std::min<qint64>(left, SLEEP_SLICE_US));
-        base->xSleep(base, slice);
-        left -= slice;
-        run.last = steadyMs();
-        waited = run.last - run.since;
-    }
-    return us;
-}
-
-// Whether the window's thread is inside the wait of one of its statements:
-// its connections take no other statement then.
-bool windowWaitHoldsConnections() { return onWindowThread() && windowWait().pumping; }
-
-// A statement of this thread begins: no wait of it was stopped or cut short
-// yet (a statement refused while the notice answers leaves the wait alone).
-void statementBegins()
-{
-    if (windowWaitHoldsConnections())
-        return;
-    sleepRun() = {};
-    if (onWindowThread())
-        windowWait().stopped.clear();
-}
-
-// Each connection waits for another counter's lock by its thread's rule.
-void waitWhenBusy(sqlite3 *h, int ms)
-{
-    if (!h)
-        return;
-    if (t_aside)
-        sqlite3_busy_handler(h, asideBusy, t_aside);
-    else if (onWindowThread())
-        sqlite3_busy_handler(h, windowBusy, h);
-    else
-        sqlite3_busy_timeout(h, ms);
 }
 
 void noteDamaged(const QString &path)
@@ -560,64 +173,22 @@ sqlite3 *handleOf(const QSqlDatabase &database)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+} // namespace
+
+// Whether a connection of the window's thread is writing.
 bool windowConnectionsWriting()
 {
     for (File f : {File::App, File::Data, File::Print, File::Old}) {
         const QString name = connectionName(f);
         if (!QSqlDatabase::contains(name))
             continue;
-        if (sqlite3 *h = handleOf(QSqlDatabase::database(name, false)); h && writing(h))
+        if (sqlite3 *h = handleOf(QSqlDatabase::database(name, false)); h && connectionWriting(h))
             return true;
     }
     return false;
 }
 
-// Every connection opened from here on sleeps through watchedSleep: a copy
-// of the system's file layer that hands everything else on unchanged.
-void watchSleeps()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        static sqlite3_vfs *base = sqlite3_vfs_find(nullptr);
-        if (!base)
-            return;
-        static sqlite3_vfs watched = *base;
-        watched.zName = "varnolab-watched";
-        watched.pAppData = base;
-        // The layer's own work is done on the system's layer, which reads
-        // its settings from what it is handed.
-        watched.xOpen = [](sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *out) {
-            return base->xOpen(base, name, file, flags, out);
-        };
-        watched.xDelete = [](sqlite3_vfs *, const char *name, int sync) { return base->xDelete(base, name, sync); };
-        watched.xAccess = [](sqlite3_vfs *, const char *name, int flags, int *out) {
-            return base->xAccess(base, name, flags, out);
-        };
-        watched.xFullPathname = [](sqlite3_vfs *, const char *name, int n, char *out) {
-            return base->xFullPathname(base, name, n, out);
-        };
-        watched.xDlOpen = [](sqlite3_vfs *, const char *name) { return base->xDlOpen(base, name); };
-        watched.xDlError = [](sqlite3_vfs *, int n, char *out) { base->xDlError(base, n, out); };
-        watched.xDlSym = [](sqlite3_vfs *, void *lib, const char *name) { return base->xDlSym(base, lib, name); };
-        watched.xDlClose = [](sqlite3_vfs *, void *lib) { base->xDlClose(base, lib); };
-        watched.xRandomness = [](sqlite3_vfs *, int n, char *out) { return base->xRandomness(base, n, out); };
-        watched.xSleep = [](sqlite3_vfs *, int us) { return watchedSleep(base, us); };
-        watched.xCurrentTime = [](sqlite3_vfs *, double *out) { return base->xCurrentTime(base, out); };
-        watched.xGetLastError = [](sqlite3_vfs *, int n, char *out) { return base->xGetLastError(base, n, out); };
-        if (base->iVersion >= 2 && base->xCurrentTimeInt64)
-            watched.xCurrentTimeInt64 = [](sqlite3_vfs *, sqlite3_int64 *out) {
-                return base->xCurrentTimeInt64(base, out);
-            };
-        if (base->iVersion >= 3) {
-            watched.xSetSystemCall = [](sqlite3_vfs *, const char *name, sqlite3_syscall_ptr call) {
-                return base->xSetSystemCall(base, name, call);
-            };
-            watched.xGetSystemCall = [](sqlite3_vfs *, const char *name) { return base->xGetSystemCall(base, name); };
-            watched.xNextSystemCall = [](sqlite3_vfs *, const char *name) { return base->xNextSystemCall(base, name); };
-        }
-        sqlite3_vfs_register(&watched, 1);
-    });
-}
+namespace {
 
 bool isDamage(int code)
 {
@@ -635,7 +206,9 @@ bool execRaw(sqlite3 *h, const char *sql, QString *error)
         return false;
     }
     statementBegins();
-    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+    while (rc != SQLITE_OK && triedAgainWithinWait(sqlite3_extended_errcode(h)))
+        rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
     endShownWait();
     if (rc == SQLITE_OK)
         return true;
@@ -1339,7 +912,9 @@ QSqlQuery run(File f, const QString &sql, const QVariantList &binds, QString *er
     }
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds.at(i));
-    const bool done = q.exec();
+    bool done = q.exec();
+    while (!done && triedAgainWithinWait(q.lastError().nativeErrorCode().toInt()))
+        done = q.exec();
     endShownWait();
     if (!done) {
         const QString fault = statementFault(f, q.lastError());
@@ -1400,7 +975,6 @@ std::vector<Row> rows(File f, const QString &sql, const QVariantList &binds, QSt
     return out;
 }
 
-bool logRetriesCut() { return sleepRun().cut; }
 
 QString errorText(int code, const QString &text)
 {
@@ -1414,8 +988,8 @@ QString errorText(int code, const QString &text)
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         // The operator stopped the wait of the window's thread.
-        if (onWindowThread() && !windowWait().stopped.isEmpty())
-            return windowWait().stopped;
+        if (onWindowThread() && !windowWaitStopped().isEmpty())
+            return windowWaitStopped();
         return BUSY_TEXT;
     case SQLITE_FULL:
         return FULL_TEXT;
@@ -1442,7 +1016,7 @@ bool isBusy(const QString &error)
 void setBusyWait(int ms)
 {
     if (onWindowThread())
-        state().busyWaitMs = ms;
+        windowBusyWait() = ms;
     else
         asideBusyWait() = ms;
     // A statement waiting now keeps its wait; the next one takes this.
@@ -1458,7 +1032,7 @@ void setBusyWait(int ms)
     }
 }
 
-int busyWait() { return asideBusyWait() >= 0 ? asideBusyWait() : state().busyWaitMs.load(); }
+int busyWait() { return asideBusyWait() >= 0 ? asideBusyWait() : windowBusyWait().load(); }
 
 FileInUse::FileInUse(const QString &databasePath, bool exclusive)
 {

@@ -1,4 +1,5 @@
 #include "data/row_reader.h"
+#include "data/wait.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -137,7 +138,14 @@ bool RowReader::next()
         }
         return false;
     }
-    const int rc = sqlite3_step(d->stmt);
+    int rc = sqlite3_step(d->stmt);
+    // Before its first row the statement read nothing: SQLite's own retries
+    // of the log run out, it is tried again within the same wait.
+    while (!d->stepped && rc != SQLITE_ROW && rc != SQLITE_DONE
+           && triedAgainWithinWait(sqlite3_extended_errcode(sqlite3_db_handle(d->stmt)))) {
+        sqlite3_reset(d->stmt);
+        rc = sqlite3_step(d->stmt);
+    }
     if (rc == SQLITE_ROW) {
         if (!d->stepped) {
             d->stepped = true;
