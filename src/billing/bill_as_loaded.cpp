@@ -195,10 +195,11 @@ QString reportsCollide(const LoadedBill &loaded, const QStringList &tests, qint6
                 QStringLiteral("REF NO %1 OF %2").arg(ref.toString(), db::showDate(db::fromIsoDate(to)));
             const QString what = QStringLiteral("THE %1 %2 OF THIS BILL (DATED %3)")
                                      .arg(pad.trimmed(), kind, db::showDate(db::fromIsoDate(db::text(m[2]))));
-            // A report that keeps its own later day moves only with another
-            // reference; one that takes the bill's day, with another day too.
+            // A report of the bill's own day takes whatever day the bill is
+            // given; one of another day may keep its day, and moves surely
+            // only with another reference.
             const QString nothing = QStringLiteral(": NOTHING IS SAVED. GIVE THE BILL ANOTHER REF NO")
-                                    + (to == day ? QStringLiteral(" OR DATE") : QString());
+                                    + (db::text(m[2]) == oldDay ? QStringLiteral(" OR DATE") : QString());
             if (m[3].toLongLong() > 1)
                 return QStringLiteral("TWO %1 %2S OF THIS BILL WOULD GO UNDER %3: NOTHING IS SAVED. GIVE THE BILL "
                                       "A DATE BEFORE %4")
