@@ -257,12 +257,11 @@ bool FRM_CONFO::Command7_Click()
                           {box(BASE_URL_BOX)->text(), box(CHAT_URL_BOX)->text(), box(WEBMAIL_URL_BOX)->text(),
                            box(PDF_PROGRAM_BOX)->text()},
                           &m_read);
-    msg(r.message);
     if (r.ok) {
         // What is stored, the other counter's changes too.
         showStored(r.stored, nullptr);
     } else if (r.storedRead) {
-        // The boxes both changed show what is stored; the others what was typed.
+        // The boxes left as read or both changed show what is stored; the others what was typed.
         showStored(r.stored, &r.showStored);
         if (QLineEdit *first = box(r.changedThere.value(0))) {
             first->setFocus(Qt::OtherFocusReason);
@@ -272,6 +271,8 @@ bool FRM_CONFO::Command7_Click()
         bad->setFocus(Qt::OtherFocusReason);
         bad->selectAll();
     }
+    // Told over what is stored now.
+    msg(r.message);
     return r.ok;
 }
 
