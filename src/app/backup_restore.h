@@ -66,8 +66,10 @@ private:
 // writing is left alone.
 void removeLeftoverCopies(const QString &folder);
 // The same in every folder the application folder's note names (copies that
-// were under way when the program last stopped).
-void removeNotedLeftoverCopies();
+// were under way when the program last stopped). A symbolic link where the
+// note goes is left as it is: the words that tell it, ending with `then`
+// (what is done once it is removed); empty when the note was read.
+QString removeNotedLeftoverCopies(const QString &then);
 
 // The tables a copy must hold to be taken for the program's database.
 QStringList expectedTables();
