@@ -674,7 +674,9 @@ bool checkDatabaseFile(const QString &path, QString *error, const QString &shown
         return false;
     };
     sqlite3 *handle = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // A copy the program made: a link put at its name is not read.
+    if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr)
+        != SQLITE_OK) {
         sqlite3_close(handle);
         return fail(QStringLiteral("CANNOT BE OPENED"));
     }

@@ -76,7 +76,8 @@ QStringList expectedTables();
 // True when `path` is an SQLite database that passes the integrity check and
 // holds the expected tables. `error` names the file as `shownAs` (the file
 // the operator chose, when `path` is a copy of it).
-// The check is reported to `progress`; a cancel there sets `cancelled`.
+// The check is reported to `progress`; a cancel there sets `cancelled`. A
+// symbolic link at `path` is not followed (the file CANNOT BE OPENED).
 bool checkDatabaseFile(const QString &path, QString *error, const QString &shownAs = {},
                        const ProgressFn &progress = {}, bool *cancelled = nullptr);
 
