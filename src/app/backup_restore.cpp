@@ -9,6 +9,7 @@
 #include "common/ui.h"
 #include "data/damaged_file.h"
 #include "data/db.h"
+#include "data/own_files.h"
 #include "data/seed.h"
 #include "data/settings.h"
 #include "data/wait.h"
@@ -35,6 +36,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -62,13 +64,24 @@ QStringList copyFiles(const QString &path)
 // the next start removes what a copy cut off left wherever it was written.
 QString copiesNotePath() { return QDir(db::appFolder()).filePath(QStringLiteral(".varnolab-copies")); }
 
-// Reads the note and lets `change` rewrite its lines, under a lock shared
-// with the other counters.
-void withCopiesNote(const std::function<void(QStringList &)> &change)
+QString copiesNoteLinkText(const QString &then)
 {
-    const int fd = ::open(QFile::encodeName(copiesNotePath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    return db::linkRefusedText(copiesNotePath(), QStringLiteral("ITS NOTE OF THE COPIES UNDER WAY"), then);
+}
+
+// Reads the note and lets `change` rewrite its lines, under a lock shared
+// with the other counters. A link where the note goes is left as it is:
+// false (nothing read or written).
+bool withCopiesNote(const std::function<void(QStringList &)> &change)
+{
+    const int fd = db::openOwnFile(copiesNotePath(), O_RDWR | O_CREAT);
     if (fd < 0)
-        return;   // a folder that cannot be written keeps no note
+        return errno != ELOOP;   // a folder that cannot be written keeps no note
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return true;
+    }
     ::flock(fd, LOCK_EX);
     QFile note;
     if (note.open(fd, QIODevice::ReadWrite)) {
@@ -84,6 +97,13 @@ void withCopiesNote(const std::function<void(QStringList &)> &change)
         note.close();
     }
     ::close(fd);
+    return true;
+}
+
+// Where a copy is written, a link put in the copy's place is told as that.
+QString copyLinkText(const QString &copy, const QString &then)
+{
+    return db::linkRefusedText(copy, QStringLiteral("A COPY UNDER WAY"), then);
 }
 
 // The files of the copies under way, removed when a signal ends the program
@@ -276,7 +296,9 @@ CopyOutcome onlineCopy(const QString &from, const QString &to, int waitMs, const
         return fail(CopyFault::Source, rc, message(src, rc));
     sqlite3_extended_result_codes(src, 1);
     sqlite3_busy_timeout(src, 0);
-    rc = sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The copy is this program's own file: never written through a link put at its name.
+    rc = sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                         nullptr);
     if (rc != SQLITE_OK)
         return fail(CopyFault::Target, rc, message(dst, rc));
     sqlite3_extended_result_codes(dst, 1);
@@ -390,6 +412,12 @@ private:
 // the permissions and group of `rightsOf` (those `to` had when empty).
 bool replaceFile(const QString &from, const QString &to, QString *error, const QString &rightsOf = {})
 {
+    // A link put in the copy's place is not given rights nor put in place.
+    if (db::isLink(from)) {
+        if (error)
+            *error = copyLinkText(from, QStringLiteral("TRY AGAIN"));
+        return false;
+    }
     const QString rights = rightsOf.isEmpty() ? to : rightsOf;
     if (QFileInfo::exists(rights))
         takeRightsOf(from, rights);
@@ -432,6 +460,10 @@ bool copyInto(const TemporaryCopy &copy, const QString &source, const CopyPlace 
         return false;
     }
     const CopyOutcome copied = onlineCopy(source, copy.path(), lockWaitMs, progress);
+    if (copied.fault != CopyFault::Cancelled && db::isLink(copy.path())) {
+        *why = copyLinkText(copy.path(), QStringLiteral("TRY AGAIN"));
+        return false;
+    }
     switch (copied.fault) {
     case CopyFault::None: {
         // On its disk before it takes a name: a power cut leaves it whole.
@@ -445,7 +477,7 @@ bool copyInto(const TemporaryCopy &copy, const QString &source, const CopyPlace 
         }
         if (synced)
             return true;
-        *why = errnoFault(place, folder, err);
+        *why = err == ELOOP ? copyLinkText(copy.path(), QStringLiteral("TRY AGAIN")) : errnoFault(place, folder, err);
         return false;
     }
     case CopyFault::Cancelled:
@@ -521,13 +553,15 @@ void removeLeftoverCopies(const QString &folder)
     }
 }
 
-void removeNotedLeftoverCopies()
+QString removeNotedLeftoverCopies(const QString &then)
 {
     QStringList folders;
-    withCopiesNote([&folders](QStringList &lines) {
+    const bool noted = withCopiesNote([&folders](QStringList &lines) {
         for (const QString &line : lines)
             folders << QFileInfo(line).absolutePath();
     });
+    if (!noted)
+        return copiesNoteLinkText(then);
     folders.removeDuplicates();
     for (const QString &folder : folders)
         removeLeftoverCopies(folder);
@@ -541,6 +575,7 @@ void removeNotedLeftoverCopies()
                                    }),
                     lines.end());
     });
+    return {};
 }
 
 QString backupFileName() { return QFileInfo(db::appDatabasePath()).fileName(); }
@@ -594,7 +629,8 @@ bool backupDatabase(const QString &source, const QString &target, QString *error
     if (canonicalPath(source) == canonicalPath(target))
         return fail(QStringLiteral("THE BACKUP CANNOT BE WRITTEN OVER THE DATABASE ITSELF"));
     removeLeftoverCopies(to.absolutePath());
-    removeNotedLeftoverCopies();
+    if (const QString link = removeNotedLeftoverCopies(QStringLiteral("TAKE THE BACKUP AGAIN")); !link.isEmpty())
+        return fail(link);
     const CopyPlace place{QStringLiteral("THE FOLDER"), QStringLiteral("NO BACKUP IS TAKEN"),
                           QStringLiteral("FREE SOME SPACE THERE OR CHOOSE ANOTHER FOLDER"),
                           QStringLiteral("CHOOSE A FOLDER THAT CAN BE WRITTEN"),
@@ -628,7 +664,9 @@ bool checkDatabaseFile(const QString &path, QString *error, const QString &shown
         return false;
     };
     sqlite3 *handle = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // A copy the program made: a link put at its name is not read.
+    if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr)
+        != SQLITE_OK) {
         sqlite3_close(handle);
         return fail(QStringLiteral("CANNOT BE OPENED"));
     }
@@ -695,6 +733,8 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs, cons
     // The program open on another counter would go on with the replaced file.
     db::closeAll();
     auto alone = std::make_unique<db::FileInUse>(target, true);
+    if (!alone->linkFound().isEmpty())
+        return fail(db::inUseLinkText(alone->linkFound(), target, QStringLiteral("RESTORE AGAIN. NOTHING IS REPLACED")));
     if (alone->refused())
         return fail(QStringLiteral("THE DATA IS OPEN IN THE PROGRAM ON ANOTHER COUNTER (OR IN ANOTHER WINDOW): "
                                    "CLOSE THE PROGRAM THERE, THEN RESTORE AGAIN. NOTHING IS REPLACED"));
@@ -702,7 +742,9 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs, cons
     // Copy first, check the copy, then swap it in.
     const QString folder = QFileInfo(target).absolutePath();
     removeLeftoverCopies(folder);
-    removeNotedLeftoverCopies();
+    if (const QString link = removeNotedLeftoverCopies(QStringLiteral("RESTORE AGAIN. NOTHING IS REPLACED"));
+        !link.isEmpty())
+        return fail(link);
     const CopyPlace place{QStringLiteral("THE APPLICATION FOLDER"), QStringLiteral("NOTHING IS REPLACED"),
                           QStringLiteral("FREE SOME SPACE ON IT, THEN RESTORE AGAIN"),
                           QStringLiteral("ALLOW WRITING THERE, THEN RESTORE AGAIN"),
@@ -718,6 +760,9 @@ bool restoreDatabase(const QString &source, QString *error, int lockWaitMs, cons
     if (!copyInto(copy, source, place, folder, lockWaitMs, unusable, &why, progress))
         return fail(why);
     bool cancelled = false;
+    // The copy is read, marked and put in place only as the file it was made.
+    if (db::isLink(copy.path()))
+        return fail(copyLinkText(copy.path(), QStringLiteral("RESTORE AGAIN. NOTHING IS REPLACED")));
     if (!checkDatabaseFile(copy.path(), &why, source, progress, &cancelled))
         return fail(cancelled ? place.cancelled : why + QStringLiteral(": NOTHING IS REPLACED"));
     // The file put back keeps the mark of the one it replaces: whether a

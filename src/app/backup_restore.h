@@ -66,15 +66,18 @@ private:
 // writing is left alone.
 void removeLeftoverCopies(const QString &folder);
 // The same in every folder the application folder's note names (copies that
-// were under way when the program last stopped).
-void removeNotedLeftoverCopies();
+// were under way when the program last stopped). A symbolic link where the
+// note goes is left as it is: the words that tell it, ending with `then`
+// (what is done once it is removed); empty when the note was read.
+QString removeNotedLeftoverCopies(const QString &then);
 
 // The tables a copy must hold to be taken for the program's database.
 QStringList expectedTables();
 // True when `path` is an SQLite database that passes the integrity check and
 // holds the expected tables. `error` names the file as `shownAs` (the file
 // the operator chose, when `path` is a copy of it).
-// The check is reported to `progress`; a cancel there sets `cancelled`.
+// The check is reported to `progress`; a cancel there sets `cancelled`. A
+// symbolic link at `path` is not followed (the file CANNOT BE OPENED).
 bool checkDatabaseFile(const QString &path, QString *error, const QString &shownAs = {},
                        const ProgressFn &progress = {}, bool *cancelled = nullptr);
 

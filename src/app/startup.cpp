@@ -68,7 +68,8 @@ void runAfterFirstPaint(QWidget *window, const std::function<void()> &work)
 void startUpChecks()
 {
     removeLeftoverCopies(db::appFolder());
-    removeNotedLeftoverCopies();
+    if (const QString link = removeNotedLeftoverCopies(QStringLiteral("START AGAIN")); !link.isEmpty())
+        msg(link);   // told; the program goes on
     bool found = false;
     const QString backup = savedBackupLocation(&found).trimmed();
     if (found && !backup.isEmpty())

@@ -1,13 +1,21 @@
 #include "billing/online_report.h"
 
 #include "common/barcode.h"
+#include "common/dialogs.h"
 #include "data/db.h"
+#include "data/own_files.h"
 #include "data/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace billing {
 namespace {
@@ -49,7 +57,16 @@ bool QR_GEN(const QString &TXTREF)
         const QImage qr = barcode::qr(address);
         if (!qr.isNull()) {
             QDir().mkpath(QFileInfo(picture).absolutePath());
-            qr.scaled(qr.width() * 8, qr.height() * 8).save(picture, "JPG", 95);
+            // Written at its own name only: a link another user left there is refused.
+            const int fd = db::openOwnFile(picture, O_WRONLY | O_CREAT | O_TRUNC);
+            QFile file;
+            if (fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+                qr.scaled(qr.width() * 8, qr.height() * 8).save(&file, "JPG", 95);
+            else if (fd >= 0)
+                ::close(fd);
+            else if (errno == ELOOP && db::isLink(picture))
+                msg(db::linkRefusedText(picture, QStringLiteral("THE QR PICTURE OF THE BILL"),
+                                        QStringLiteral("PRINT THE BILL AGAIN")));
         }
     }
     return links::startBrowser(address);

@@ -1,5 +1,7 @@
 #include "common/file_sync.h"
 
+#include "data/own_files.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,7 +33,8 @@ bool syncPath(const QString &path, int flags, int *err)
 
 } // namespace
 
-bool syncToDisk(const QString &path, int *err) { return syncPath(path, O_RDONLY, err); }
+// A file the program wrote: a link put at its name is not followed (ELOOP).
+bool syncToDisk(const QString &path, int *err) { return syncPath(path, O_RDONLY | O_NOFOLLOW, err); }
 
 bool syncFolderToDisk(const QString &folder, int *err)
 {
@@ -66,7 +69,8 @@ bool takeRightsOf(const QString &path, const QString &like, int *err)
             *err = errno;
         return false;
     }
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // The rights go to the file at the name, never through a link there.
+    const int fd = db::openOwnFile(path, O_RDONLY);
     if (fd < 0) {
         if (err)
             *err = errno;
@@ -87,7 +91,8 @@ bool takeRightsOf(const QString &path, const QString &like, int *err)
 
 bool markedAsUnderWay(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // A link is not followed: what it leads to is not locked, and it is left alone.
+    const int fd = db::openOwnFile(path, O_RDONLY);
     if (fd < 0)
         return errno != ENOENT;   // one that cannot be looked at is left alone
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
@@ -97,7 +102,7 @@ bool markedAsUnderWay(const QString &path)
 
 UnderWayMark::UnderWayMark(const QString &path)
 {
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    m_fd = db::openOwnFile(path, O_RDWR | O_CREAT);
     if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(m_fd);
         m_fd = -1;

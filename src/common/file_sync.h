@@ -1,7 +1,8 @@
 #pragma once
 // Files written to stay: flushed to their disk before they take their name,
 // and the folder's entry after; a file under way is marked (a lock on it)
-// so that the clean-up of what a crash left passes it by.
+// so that the clean-up of what a crash left passes it by. A file is reached
+// by its own name: a symbolic link at it is not followed (ELOOP).
 #include <QString>
 
 // Flushes what was written to the file to its disk. False with the system's

@@ -1,5 +1,6 @@
 #include "data/db.h"
 #include "data/log_files.h"
+#include "data/own_files.h"
 #include "data/damaged_file.h"
 #include "data/read_fault.h"
 #include "data/wait.h"
@@ -432,6 +433,8 @@ bool setDataJournal(const QString &path, Journal journal, QString *error)
                               .arg(QDir::toNativeSeparators(path))
                         : logOverNetworkText(path));
     FileInUse alone(path, true);
+    if (!alone.linkFound().isEmpty())
+        return fail(inUseLinkText(alone.linkFound(), path, QStringLiteral("TRY AGAIN. NOTHING IS CHANGED")));
     if (!alone.held())
         return fail(QStringLiteral("THE DATA FILE %1 IS OPEN IN A PROGRAM (HERE OR ON ANOTHER COUNTER): CLOSE "
                                    "VARNOLAB ON EVERY COUNTER, THEN TRY AGAIN. NOTHING IS CHANGED")
@@ -557,10 +560,13 @@ QSqlDatabase conn(File f, QString *error)
             }
             if (!alone) {
                 auto *mark = new FileInUse(path);
-                if (mark->refused()) {
-                    delete mark;
+                if (mark->refused() || !mark->linkFound().isEmpty()) {
                     if (error)
-                        *error = QStringLiteral("THE DATA IS BEING RESTORED ON ANOTHER COUNTER: TRY AGAIN WHEN IT IS DONE");
+                        *error = mark->refused()
+                                     ? QStringLiteral("THE DATA IS BEING RESTORED ON ANOTHER COUNTER: TRY AGAIN WHEN "
+                                                      "IT IS DONE")
+                                     : inUseLinkText(mark->linkFound(), path, QStringLiteral("TRY AGAIN"));
+                    delete mark;
                     return {};
                 }
                 state().inUse.insert(path, mark);
@@ -732,6 +738,10 @@ QString unreadableFile(File f, Fault kind, const QString &fault)
                               "CHANGED. TRY AGAIN IN A MOMENT")
             .arg(captionOf(roleOf(path)), shown);
     case Fault::CannotWrite:
+        // SQLite opens no log file through a link: the link is named.
+        if (const QString link = linkAtLogFile(canonical(path)); !link.isEmpty())
+            return linkRefusedText(link, QStringLiteral("THE LOG OF %1 %2").arg(captionOf(roleOf(path)), shown),
+                                   QStringLiteral("START AGAIN"));
         return cannotWriteText(path, QFileInfo::exists(path + QStringLiteral("-journal"))
                                          ? QStringLiteral("A SAVE CUT SHORT LEFT ITS JOURNAL %1-journal THERE, WHICH "
                                                           "MUST BE UNDONE BEFORE THE FILE CAN BE READ. ALLOW WRITING "
@@ -1034,16 +1044,26 @@ void setBusyWait(int ms)
 
 int busyWait() { return asideBusyWait() >= 0 ? asideBusyWait() : windowBusyWait().load(); }
 
+QString inUseLinkText(const QString &link, const QString &databasePath, const QString &then)
+{
+    return linkRefusedText(
+        link, QStringLiteral("ITS MARK THAT %1 IS OPEN").arg(QDir::toNativeSeparators(databasePath)), then);
+}
+
 FileInUse::FileInUse(const QString &databasePath, bool exclusive)
 {
     // Beside the file itself, wherever a link to it lies.
-    const QByteArray mark = QFile::encodeName(canonical(databasePath) + QStringLiteral("-inuse"));
-    m_fd = ::open(mark.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const QString mark = canonical(databasePath) + QStringLiteral("-inuse");
+    m_fd = openOwnFile(mark, O_RDWR | O_CREAT);
     // Another operator's mark this one may only read takes the lock as well.
     if (m_fd < 0 && errno == EACCES)
-        m_fd = ::open(mark.constData(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
+        m_fd = openOwnFile(mark, O_RDONLY);
+    if (m_fd < 0) {
+        // A link where the mark goes is neither followed nor taken as a mark.
+        if (errno == ELOOP && isLink(mark))
+            m_link = mark;
         return;   // a folder that takes no mark: nothing can be told
+    }
     const int how = exclusive ? LOCK_EX : LOCK_SH;
     // A restore holds its mark for the few seconds of the swap.
     for (int tries = 0; tries < (exclusive ? 1 : 30); ++tries) {

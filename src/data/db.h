@@ -163,12 +163,19 @@ public:
     void share();
     // Another mark stood in the way.
     bool refused() const { return m_refused; }
+    // The mark's path when a symbolic link stands there: no mark is taken
+    // and nothing is made or opened through it.
+    QString linkFound() const { return m_link; }
 
 private:
     int m_fd = -1;
     bool m_held = false;
     bool m_refused = false;
+    QString m_link;
 };
+// The refusal of a link found at `link` where the in-use mark of the
+// database at `databasePath` goes; `then`: what is done once it is removed.
+QString inUseLinkText(const QString &link, const QString &databasePath, const QString &then);
 
 // One unit of work: begun on construction, rolled back on destruction unless
 // commit() succeeded. The outermost one takes the write lock at once (other

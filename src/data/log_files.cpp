@@ -1,8 +1,11 @@
 #include "data/log_files.h"
 
+#include "data/own_files.h"
+
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +20,15 @@ bool mayWrite(const QString &path) { return ::access(local(path).constData(), R_
 
 bool folderTakesFiles(const QString &folder) { return ::access(local(folder).constData(), W_OK | X_OK) == 0; }
 
+std::function<void(const QString &)> &checkedHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
 } // namespace
+
+void setLogFileCheckedHook(std::function<void(const QString &)> hook) { checkedHook() = std::move(hook); }
 
 QStringList logFiles(const QString &path) { return {path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}; }
 
@@ -27,17 +38,37 @@ void giveLogTheRightsOfItsFile(const QString &path)
     if (::stat(local(path).constData(), &data) != 0)
         return;
     for (const QString &file : logFiles(path)) {
-        const QByteArray name = local(file);
-        struct stat log {};
-        if (::lstat(name.constData(), &log) != 0 || !S_ISREG(log.st_mode))
+        // A descriptor that only names the file (its close drops none of the
+        // locks SQLite holds on it), of the file at the name itself: a link
+        // there, or one put there once it is checked, is not followed.
+        const int fd = openOwnFile(file, O_PATH);
+        if (fd < 0)
             continue;
-        // The group first: a change of group may clear other bits. A group
-        // the user is not in, or a file of another user, stays as it is.
-        if (log.st_gid != data.st_gid && ::chown(name.constData(), uid_t(-1), data.st_gid) == 0)
-            ::lstat(name.constData(), &log);
-        if ((log.st_mode & 0777) != (data.st_mode & 0777))
-            ::chmod(name.constData(), data.st_mode & 0777);
+        struct stat log {};
+        if (::fstat(fd, &log) == 0 && S_ISREG(log.st_mode)) {
+            if (checkedHook())
+                checkedHook()(file);
+            // The group first: a change of group may clear other bits. A
+            // group the user is not in, or a file of another user, stays as
+            // it is.
+            if (log.st_gid != data.st_gid && ::fchownat(fd, "", uid_t(-1), data.st_gid, AT_EMPTY_PATH) == 0)
+                ::fstat(fd, &log);
+            // The mode through the descriptor's own name (no fchmod of a
+            // descriptor that only names a file).
+            if ((log.st_mode & 0777) != (data.st_mode & 0777))
+                ::chmod(("/proc/self/fd/" + QByteArray::number(fd)).constData(), data.st_mode & 0777);
+        }
+        ::close(fd);
     }
+}
+
+QString linkAtLogFile(const QString &path)
+{
+    for (const QString &file : logFiles(path)) {
+        if (isLink(file))
+            return file;
+    }
+    return {};
 }
 
 QString whatASaveCannotWrite(const QString &path, bool inLog, bool fileRefuses)

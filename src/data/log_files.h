@@ -1,10 +1,13 @@
 #pragma once
 // The files of a data file's write-ahead log (-wal, -shm): shared by every
-// operator who may write the data file, and looked at only by path (a
+// operator who may write the data file, and looked at only by path or
+// through a descriptor that only names the file (O_PATH): any other
 // descriptor of them opened and closed here would drop the locks SQLite
-// holds on them for the program's connections).
+// holds on them for the program's connections.
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace db {
 
@@ -14,9 +17,18 @@ QStringList logFiles(const QString &path);
 // Gives the log's files of the data file at `path` the data file's group and
 // permission bits, so that whoever may write the file may write its log.
 // SQLite gives a log file it makes the data file's permissions but the
-// maker's group; files an older version left are set here too. Done by
-// path; a file this user may not change is left as it is.
+// maker's group; files an older version left are set here too. Done
+// through a descriptor of the file at the name, never through a link there;
+// a file this user may not change is left as it is.
 void giveLogTheRightsOfItsFile(const QString &path);
+
+// Tests: `hook` runs with each log file's path once giveLogTheRightsOfItsFile
+// has checked the file and before it sets its rights (empty: none).
+void setLogFileCheckedHook(std::function<void(const QString &)> hook);
+
+// The first of the log's files of the data file at `path` where a symbolic
+// link stands (SQLite opens none through a link), empty when none does.
+QString linkAtLogFile(const QString &path);
 
 // The first thing a save on the data file at `path` needs and this user may
 // not write, empty when there is none: the data file; in the write-ahead log

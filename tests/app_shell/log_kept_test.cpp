@@ -74,10 +74,10 @@ protected:
 } // namespace
 
 // Each act, then another program's connection opened and closed beside the
-// program: the program still holds its lock on the file (the kernel's list),
-// the log stays, no descriptor of the program is left on a log put away, and
-// the next saves (the window's and work aside's) are read by the other
-// program, the file whole.
+// program: the program still holds its locks on the file and its log's index
+// (the kernel's list), the log stays, no descriptor of the program is left on
+// a log put away, and the next saves (the window's and work aside's) are
+// read by the other program, the file whole.
 TEST_F(LogKept, EveryActLeavesTheProgramItsLocksOnTheDataFile)
 {
     ASSERT_TRUE(QFile::exists("/proc/locks"));
@@ -137,6 +137,8 @@ TEST_F(LogKept, EveryActLeavesTheProgramItsLocksOnTheDataFile)
         act.run();
         ASSERT_TRUE(db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").isValid());
         EXPECT_TRUE(lockedHere(m_file)) << act.name;
+        // And on the log's index (the rights given to it drop none).
+        EXPECT_TRUE(lockedHere(m_file + "-shm")) << act.name;
         otherProgramReads(act.name);
         EXPECT_TRUE(QFile::exists(m_file + "-wal")) << act.name;
         EXPECT_TRUE(QFile::exists(m_file + "-shm")) << act.name;

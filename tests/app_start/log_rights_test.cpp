@@ -14,9 +14,12 @@
 #include "support/program_fixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,38 +142,120 @@ TEST_F(LogRights, TheLogsFilesTakeTheDataFilesGroupAndMode)
     }
     if (group == ::getegid())
         std::printf("the user is in no other group: the group is not changed here, only the mode\n");
+    // How the file is first opened: on the window's thread, by work aside,
+    // or named (D_DATA_FL) through a link of the laboratory's in another
+    // folder (the log lies beside the file the link leads to).
+    enum Open { Window, Aside, Link };
     struct Case {
         const char *what;
         mode_t dataMode;
         bool logLeftBefore;   // the log's files there, of the user's group and mode 0644
+        Open open;
     } cases[] = {
-        {"the file turned to the log as it opens", 0660, false},
-        {"log files an older version left", 0660, true},
-        {"the data file's mode changed since", 0664, true},
+        {"the file turned to the log as it opens", 0660, false, Window},
+        {"log files an older version left", 0660, true, Window},
+        {"the data file's mode changed since", 0664, true, Window},
+        {"a first open from work aside", 0660, true, Aside},
+        {"the data file named through a link", 0664, true, Link},
     };
     ASSERT_TRUE(db::setDataJournal(m_file, db::Journal::Rollback));
+    // A data file of its own, for the link: the app database is opened by its own name.
+    const QString linked = QDir(m_base.path()).filePath("data/VARNODATA.db");
+    const QString link = QDir(m_base.path()).filePath("links/VARNODATA.db");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        const QString file = c.open == Link ? linked : m_file;
+        if (c.open == Link) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(linked).absolutePath()));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(link).absolutePath()));
+            ASSERT_TRUE(QFile::copy(m_file, linked));
+            ASSERT_EQ(::symlink(QFile::encodeName(linked).constData(), QFile::encodeName(link).constData()), 0);
+            // Its log left by an open before.
+            db::setAppFolder(m_folder);
+            db::setDataPath(linked);
+            ASSERT_TRUE(db::conn(db::File::Data).isOpen());
+            db::closeAll();
+        }
         if (!c.logLeftBefore)
-            ASSERT_TRUE(db::setDataJournal(m_file, db::Journal::Log));
-        ASSERT_EQ(QFile::exists(m_file + "-wal"), c.logLeftBefore);
-        for (const QString &log : db::logFiles(m_file)) {
+            ASSERT_TRUE(db::setDataJournal(file, db::Journal::Log));
+        ASSERT_EQ(QFile::exists(file + "-wal"), c.logLeftBefore);
+        for (const QString &log : db::logFiles(file)) {
             if (QFile::exists(log)) {
                 setOwner(log, uid_t(-1), ::getegid());
                 setMode(log, 0644);
             }
         }
-        setOwner(m_file, uid_t(-1), group);
-        setMode(m_file, c.dataMode);
+        setOwner(file, uid_t(-1), group);
+        setMode(file, c.dataMode);
         db::setAppFolder(m_folder);
-        ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DSALE (BILL_NO) VALUES (1)"));
-        for (const QString &log : db::logFiles(m_file)) {
+        if (c.open == Link)
+            db::setDataPath(link);
+        bool saved = false;
+        const auto save = [&saved] { saved = db::exec(db::File::Data, "INSERT INTO DSALE (BILL_NO) VALUES (1)"); };
+        if (c.open == Aside) {
+            db::Aside aside;
+            std::thread work([&] {
+                db::Aside::Within within(aside);
+                save();
+            });
+            work.join();
+        } else {
+            save();
+        }
+        ASSERT_TRUE(saved);
+        for (const QString &log : db::logFiles(file)) {
             const struct stat st = statOf(log);
             EXPECT_EQ(st.st_gid, group) << log.toStdString();
             EXPECT_EQ(st.st_mode & 0777, c.dataMode) << log.toStdString();
         }
         db::closeAll();
     }
+}
+
+// The rights go to the log file that was checked, through a descriptor of
+// it: a link another member of the group puts at its name once it is
+// checked is not followed, and the file behind it keeps its mode and owner.
+TEST_F(LogRights, ALinkPutAtALogFileOnceItIsCheckedIsNotFollowed)
+{
+    keptInTheLog();
+    setMode(m_file, 0660);
+    const QString behind = QDir(m_base.path()).filePath("letters.txt");
+    {
+        QFile f(behind);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("one\ntwo\nthree\nfour\nfive\n");
+    }
+    setMode(behind, 0600);
+    if (root())
+        setOwner(behind, 4401, 4401);
+    const struct stat before = statOf(behind);
+    for (const QString &log : db::logFiles(m_file))
+        setMode(log, 0644);
+    QStringList swapped;
+    db::setLogFileCheckedHook([&](const QString &log) {
+        // The file checked goes aside; a link takes its name.
+        ASSERT_EQ(std::rename(QFile::encodeName(log).constData(), QFile::encodeName(log + ".checked").constData()), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(behind).constData(), QFile::encodeName(log).constData()), 0);
+        swapped << log;
+    });
+    db::setAppFolder(m_folder);
+    const bool opened = db::conn(db::File::App).isOpen();
+    db::setLogFileCheckedHook({});
+    // Each file back in its place before the program lets it go.
+    for (const QString &log : swapped) {
+        QFile::remove(log);
+        std::rename(QFile::encodeName(log + ".checked").constData(), QFile::encodeName(log).constData());
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(swapped, db::logFiles(m_file));
+    const struct stat after = statOf(behind);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    // The file checked took the rights.
+    for (const QString &log : db::logFiles(m_file))
+        EXPECT_EQ(statOf(log).st_mode & 0777, 0660u) << log.toStdString();
+    EXPECT_TRUE(db::exec(db::File::App, "INSERT INTO DSALE (BILL_NO) VALUES (1)"));
 }
 
 // A folder shared by a group the usual way (the group given, 775, files

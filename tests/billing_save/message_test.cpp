@@ -5,8 +5,11 @@
 #include "common/sms.h"
 #include "support/http_recorder.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+
+#include <unistd.h>
 
 using namespace billing;
 
@@ -117,6 +120,27 @@ TEST_F(BillingTest, OnlineReportLinkStartsTheBrowserWithArguments)
     const QString picture = qrPicturePath("16 A&x");
     EXPECT_TRUE(picture.endsWith("qr/16 A&x.jpg"));
     EXPECT_FALSE(QImage(picture).isNull());
+
+    // A link another user left at a picture's name is not written through:
+    // the file behind keeps its bytes, and the words name the link.
+    const QString behind = QFileInfo(picture).absolutePath() + "/letters.txt";
+    {
+        QFile f(behind);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("one\ntwo\n");
+    }
+    const QString linked = qrPicturePath("17");
+    ASSERT_EQ(::symlink(QFile::encodeName(behind).constData(), QFile::encodeName(linked).constData()), 0);
+    responder.clear();
+    setProgramStarter([](const QString &, const QStringList &) { return true; });
+    EXPECT_TRUE(QR_GEN("17"));
+    setProgramStarter(nullptr);
+    QFile f(behind);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "one\ntwo\n");
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("THE FILE " + linked + " IS A SYMBOLIC LINK (TO " + behind + ")"))
+        << responder.messages[0].toStdString();
 }
 
 } // namespace
