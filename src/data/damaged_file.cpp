@@ -50,7 +50,7 @@ QString captionOf(FileRole role)
 QString moveDamagedFileStep(const QString &name, const QString &folder)
 {
     return QStringLiteral("MOVE %1, AND EACH OF %1-journal, %1-wal AND %1-shm THAT IS THERE, OUT OF THE FOLDER %2 "
-                          "INTO ANOTHER FOLDER, AND KEEP THEM TOGETHER (LEAVE %1-inuse WHERE IT IS)")
+                          "INTO ANOTHER FOLDER, AND KEEP THEM TOGETHER (LEAVE %1-inuse IN ITS PLACE)")
         .arg(name, folder);
 }
 

@@ -380,8 +380,8 @@ TEST_F(DataFileFaults, DamageMetInEachFileIsToldAsThatFilesWithItsWay)
         {db::File::App, db::appDatabasePath(), "TNMK", "UPDATE TNMK SET PRICE = PRICE WHERE rowid > ?",
          "THE DATA FILE " + db::appDatabasePath() + " IS DAMAGED: WHAT WAS BEING DONE IS NOT SAVED",
          {"2. MOVE VARNODB.db, AND EACH OF VARNODB.db-journal, VARNODB.db-wal AND VARNODB.db-shm THAT IS THERE, OUT "
-          "OF THE FOLDER " + folder() + " INTO ANOTHER FOLDER, AND KEEP THEM TOGETHER (LEAVE VARNODB.db-inuse WHERE "
-          "IT IS).\n3. COPY THE LAST BACKUP, ",
+          "OF THE FOLDER " + folder() + " INTO ANOTHER FOLDER, AND KEEP THEM TOGETHER (LEAVE VARNODB.db-inuse IN ITS "
+          "PLACE).\n3. COPY THE LAST BACKUP, ",
           "UNDER THE NAME VARNODB.db."},
          {}},
         {db::File::Print, print, "SALES", "UPDATE SALES SET BILL_NO = BILL_NO WHERE rowid > ?",
@@ -389,7 +389,7 @@ TEST_F(DataFileFaults, DamageMetInEachFileIsToldAsThatFilesWithItsWay)
          {"THE DATA BACKUP DOES NOT HOLD IT",
           "2. MOVE VARNOPRN.db, AND EACH OF VARNOPRN.db-journal, VARNOPRN.db-wal AND VARNOPRN.db-shm THAT IS THERE, OUT "
           "OF THE FOLDER " + folder()
-              + " INTO ANOTHER FOLDER, AND KEEP THEM TOGETHER (LEAVE VARNOPRN.db-inuse WHERE IT IS).\n",
+              + " INTO ANOTHER FOLDER, AND KEEP THEM TOGETHER (LEAVE VARNOPRN.db-inuse IN ITS PLACE).\n",
           "3. MAKE A NEW APPLICATION FOLDER IN AN EMPTY FOLDER (varnolab-initdb FOLDER) AND COPY ITS VARNOPRN.db "
           "INTO THE FOLDER " + folder() + " UNDER THE NAME VARNOPRN.db."},
          {"THE DATA FILE", "LAST BACKUP", "VARNODB"}},
@@ -398,7 +398,7 @@ TEST_F(DataFileFaults, DamageMetInEachFileIsToldAsThatFilesWithItsWay)
          {"THE DATA BACKUP DOES NOT HOLD IT",
           "2. MOVE VARNODBF.db, AND EACH OF VARNODBF.db-journal, VARNODBF.db-wal AND VARNODBF.db-shm THAT IS THERE, OUT "
           "OF THE FOLDER " + folder()
-              + " INTO ANOTHER FOLDER, AND KEEP THEM TOGETHER (LEAVE VARNODBF.db-inuse WHERE IT IS).\n",
+              + " INTO ANOTHER FOLDER, AND KEEP THEM TOGETHER (LEAVE VARNODBF.db-inuse IN ITS PLACE).\n",
           "3. COPY INTO THE FOLDER " + folder() + ", UNDER THE NAME VARNODBF.db, A COPY OF IT KEPT ELSEWHERE"},
          {"THE DATA FILE", "LAST BACKUP", "VARNODB.db"}},
     };
