@@ -12,9 +12,9 @@ namespace {
 
 class Words {
 public:
-    Words()
+    explicit Words(QString *error = nullptr)
     {
-        for (const db::Row &r : db::rows(db::File::Data, "SELECT num1, num2 FROM NUM ORDER BY num1"))
+        for (const db::Row &r : db::rows(db::File::Data, "SELECT num1, num2 FROM NUM ORDER BY num1", {}, error))
             m_num.insert(static_cast<int>(db::number(r[0])), db::text(r[1]).trimmed());
     }
     // The word for 0..99: NUM's row, else the installation's word.
@@ -58,11 +58,21 @@ private:
 
 } // namespace
 
-QString NTOWORD(double amount)
+QString NTOWORD(double amount) { return NTOWORD(amount, nullptr); }
+
+QString NTOWORD(double amount, QString *heldUp)
 {
+    if (heldUp)
+        heldUp->clear();
     if (!std::isfinite(amount))
         return {};
-    const Words words;
+    QString error;
+    const Words words(&error);
+    if (db::isBusy(error)) {
+        if (heldUp)
+            *heldUp = error;
+        return {};
+    }
     const bool negative = amount < 0;
     const qint64 paiseTotal = static_cast<qint64>(std::llround(std::fabs(amount) * 100.0));
     const qint64 rupees = paiseTotal / 100;

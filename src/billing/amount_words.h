@@ -10,5 +10,9 @@ namespace billing {
 // 1250 -> "One Thousand Two Hundred Fifty"; 0 -> "Zero";
 // 10.50 -> "Ten and Fifty Paise"; negative amounts start with "Minus ".
 QString NTOWORD(double amount);
+// The same; a read of NUM held up by another counter (its wait ran out or
+// was cancelled) gives no words and its error in `heldUp`. Any other
+// failure of the read falls back to the installation's words.
+QString NTOWORD(double amount, QString *heldUp);
 
 } // namespace billing

@@ -384,8 +384,17 @@ CommandResult runPrintCommand(PrintCommand command, BillDraft &draft, const Prin
 {
     CommandResult r;
     const Settings &s = settings();
-    if (command == PrintCommand::Preview)
-        draft.AMT_WORDS = NTOWORD(draft.NET_AMT);
+    if (command == PrintCommand::Preview) {
+        QString heldUp;
+        draft.AMT_WORDS = NTOWORD(draft.NET_AMT, &heldUp);
+        // The words' wait is the act's: held up or cancelled there, nothing is saved.
+        if (const QString end = db::saveHeldUp(heldUp); !end.isEmpty()) {
+            r.save.status = SaveStatus::Failed;
+            r.save.error = end;
+            msg(QStringLiteral("BILL IS NOT SAVED. ERROR ") + end);
+            return r;
+        }
+    }
     r.save = options.save ? options.save(draft) : SAVE(draft);
     if (r.save.status != SaveStatus::Saved)
         return r;   // the screen keeps the bill; the save told the operator why

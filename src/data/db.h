@@ -101,6 +101,10 @@ inline const QString READ_WAIT_STOPPED_TEXT =
     QStringLiteral("THE WAIT FOR ANOTHER COUNTER USING THE DATA WAS CANCELLED: NOTHING IS READ AND NOTHING IS CHANGED");
 // Held up by another counter: the wait ran out or was stopped.
 bool isBusy(const QString &error);
+// A look-up of an act that saves (words, a number, a check) held up by
+// another counter ends the act: its end in a save's words (stopped: nothing
+// is saved); empty when `error` is no such hold.
+QString saveHeldUp(const QString &error);
 // A save SQLite ended by itself part way (a full disk rolls it back): what
 // would follow is refused.
 inline const QString INTERRUPTED_TEXT = QStringLiteral("THE SAVE WAS INTERRUPTED: NOTHING IS SAVED");

@@ -515,6 +515,13 @@ void watchSleeps()
 
 bool logRetriesCut() { return sleepRun().cut; }
 
+QString saveHeldUp(const QString &error)
+{
+    if (!isBusy(error))
+        return {};
+    return error == READ_WAIT_STOPPED_TEXT ? WAIT_STOPPED_TEXT : error;
+}
+
 namespace {
 
 std::function<WaitStep(const QString &)> &waitShown()

@@ -8,15 +8,22 @@
 #include "common/progress.h"
 #include "common/screens.h"
 #include "data/db.h"
+#include "data/read_fault.h"
 #include "support/fixture.h"
+#include "support/held_lock.h"
 #include "support/keys.h"
+#include "support/other_connection.h"
+#include "support/progress_watch.h"
 #include "support/typed_ahead.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QFile>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -295,4 +302,66 @@ TEST_F(NoticeKeys, CancelIsGreyedOnceTheCommitBegan)
     EXPECT_FALSE(cancelled);
     EXPECT_TRUE(whole);
     EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").toInt(), 0);
+}
+
+// The backup (as START BACKUP takes it, past the role's check) while another
+// program holds the data file (in the rollback journal) shut: the backup's
+// own notice alone shows the wait, CANCEL there ends it at once though the
+// lock stays, with the backup's words, and the backup already in the folder
+// stays as it was.
+TEST_F(NoticeKeys, CancelOnABackupUnderAnotherProgramsLockEndsIt)
+{
+    QTemporaryDir into;
+    const QString old = QDir(into.path()).filePath(backupFileName());
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the backup of yesterday");
+    }
+    ASSERT_TRUE(keepRollbackJournal(db::appDatabasePath()));
+    int otherNotices = 0;
+    db::setWaitShown([&otherNotices](const QString &) -> db::WaitStep {
+        ++otherNotices;
+        return [](qint64, qint64) { return true; };
+    });
+    HeldLock other(db::appDatabasePath(), HeldLock::Exclusive);
+    ASSERT_TRUE(other.held());
+    NoticeTimings found;
+    NoticeTimings::quick();
+    QElapsedTimer clock, sinceCancel;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QProgressDialog *d = shownNotice();
+        if (!d || sinceCancel.isValid() || clock.elapsed() < 1500)
+            return;
+        sinceCancel.start();
+        auto *cancel = d->findChild<QPushButton *>();
+        cancel->setFocus();
+        pressKey(cancel, Qt::Key_Space);
+    });
+    look.start();
+    clock.start();
+    QString error;
+    bool taken = false, cancelled = false;
+    {
+        ProgressRun run(QStringLiteral("TAKING THE BACKUP"));
+        taken = backupDatabase(db::appDatabasePath(), old, &error, LOCK_WAIT_MS, run.callback());
+        cancelled = run.cancelled();
+    }
+    const qint64 afterCancel = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+    look.stop();
+    found.restore();
+    db::setWaitShown({});
+    other.release();
+
+    EXPECT_GE(afterCancel, 0) << "the backup's wait was never shown";
+    EXPECT_LT(afterCancel, 1000) << "the backup went on after CANCEL";
+    EXPECT_EQ(otherNotices, 0);
+    EXPECT_FALSE(taken);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(error, "THE BACKUP IS CANCELLED: NO BACKUP IS TAKEN, AND A BACKUP ALREADY THERE IS KEPT AS IT WAS");
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "the backup of yesterday");
 }

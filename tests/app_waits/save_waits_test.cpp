@@ -6,6 +6,7 @@
 #include "billing/bill_entry.h"
 #include "billing/bill_grid.h"
 #include "common/flex_grid.h"
+#include "common/dialogs.h"
 #include "common/progress.h"
 #include "data/db.h"
 #include "data/read_fault.h"
@@ -23,6 +24,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -164,3 +167,52 @@ TEST_P(HeldSaves, TheWaitIsShownAndCancelStoresNothing)
 INSTANTIATE_TEST_SUITE_P(SaveWaits, HeldSaves,
                          ::testing::Values(SAVES[0], SAVES[1], REPORT_PRINT_HELD),
                          [](const ::testing::TestParamInfo<HeldSave> &info) { return std::string(info.param.name); });
+
+// BILL's PRINT PREVIEW reads the amount in words before its save. CANCEL on
+// the wait of that read (in SQLite's own retries of the log, its index
+// spoilt while another counter holds the write lock) ends the act: nothing
+// is stored, the save's CANCEL words are said, and no second wait follows,
+// though the other counter lets go as soon as CANCEL is pressed.
+TEST_F(SaveWaits, CancelOnTheAmountInWordsReadEndsPrintPreview)
+{
+    FRMBILL *s = openScreen<FRMBILL>();
+    typeOneTestBill(s, KeyedBill{"Mr. ", "ANIL", "40", "Yrs./M"}, "HAEMOGLOBIN");
+    const char *stored = "SELECT COUNT(*) FROM DSALE WHERE NAME = 'ANIL'";
+    const int before = count(stored);
+    responder.clear();
+    responder.answer({false});   // "PRINT BILL", were the bill saved
+    int notices = 0;
+    db::setWaitShown([&notices](const QString &notice) -> db::WaitStep {
+        ++notices;
+        auto run = std::make_shared<ProgressRun>(notice, messageOwner());
+        return [run](qint64 waited, qint64 limit) { return run->step(waited, limit); };
+    });
+    const QString path = db::conn(db::File::Data).databaseName();
+    ASSERT_TRUE(db::keptInLog(path));
+    HeldLock other(path, HeldLock::Reserved);
+    ASSERT_TRUE(other.held());
+    ASSERT_TRUE(spoilLogIndexHeader(path));
+    WaitEnder ender(other, End::Cancelled, 5);
+    QTimer lettingGo;
+    lettingGo.setInterval(0);
+    QObject::connect(&lettingGo, &QTimer::timeout, [&] {
+        if (ender.turns() >= 5)
+            other.release();
+    });
+    lettingGo.start();
+    s->Command6->click();
+    ender.stop();
+    lettingGo.stop();
+    flushEvents();
+    other.release();
+
+    EXPECT_GE(ender.turns(), 5) << "the read's wait was never shown";
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(responder.messages,
+              QStringList{"BILL IS NOT SAVED. ERROR THE WAIT FOR ANOTHER COUNTER USING THE DATA WAS CANCELLED: NOTHING "
+                          "IS SAVED"});
+    EXPECT_TRUE(responder.questions.isEmpty());
+    EXPECT_EQ(count(stored), before);
+    EXPECT_EQ(s->txtname->text(), "ANIL");
+    EXPECT_FALSE(db::inTransaction(db::File::Data));
+}

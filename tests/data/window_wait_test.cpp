@@ -175,6 +175,11 @@ TEST_F(WindowWait, AWaitInSQLitesOwnRetriesOfTheLogIsShownAndStoppedLikeAnyOther
         // SQLite's retries alone run out after some ten seconds.
         {"a save, the other counter done after SQLite's own retries", true, false, 11000, 15000, QString()},
         {"a save held past the busy wait", true, false, 4000, 2000, db::BUSY_TEXT},
+        // At the program's own busy wait SQLite's retries run out first: the
+        // save is tried again within the same wait and notice.
+        {"a save at the real busy wait, the other counter done at 28 s", true, false, 28000, db::BUSY_WAIT_MS,
+         QString()},
+        {"a save held past the real busy wait", true, false, 40000, db::BUSY_WAIT_MS, db::BUSY_TEXT},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,10 +189,12 @@ TEST_F(WindowWait, AWaitInSQLitesOwnRetriesOfTheLogIsShownAndStoppedLikeAnyOther
         ASSERT_TRUE(other.held());
         ASSERT_TRUE(spoilLogIndexHeader(db::appDatabasePath()));
         QString notice;
+        int notices = 0;
         QElapsedTimer sincePress, sinceStop;
         qint64 shownAt = -1;
         db::setWaitShown([&](const QString &n) -> db::WaitStep {
             notice = n;
+            ++notices;
             return [&](qint64, qint64) {
                 if (shownAt < 0)
                     shownAt = sincePress.elapsed();
@@ -213,6 +220,7 @@ TEST_F(WindowWait, AWaitInSQLitesOwnRetriesOfTheLogIsShownAndStoppedLikeAnyOther
         other.release();
 
         EXPECT_EQ(notice, "ANOTHER COUNTER IS USING THE DATA: WAITING FOR IT");
+        EXPECT_EQ(notices, 1);
         if (c.said == db::BUSY_TEXT)
             EXPECT_NEAR(waited, c.busyWait, 1000) << "the wait did not end at the busy wait";
         EXPECT_GE(shownAt, 0);
@@ -226,5 +234,51 @@ TEST_F(WindowWait, AWaitInSQLitesOwnRetriesOfTheLogIsShownAndStoppedLikeAnyOther
             EXPECT_EQ(OtherConnection(db::appDatabasePath())
                           .count(QStringLiteral("SELECT COUNT(*) FROM USM WHERE USER_NAME = '%1'").arg(user)),
                       c.said.isEmpty() ? 1 : 0);
+    }
+}
+
+// CANCEL answered once ends a wait in SQLite's own retries at once: the
+// statement ends within a second of it, the notice not asked again and no
+// other notice made; a read so stopped inside a read watch is its failure,
+// as held up.
+TEST_F(WindowWait, CancelAnsweredOnceEndsAWaitInSQLitesOwnRetries)
+{
+    for (bool write : {false, true}) {
+        SCOPED_TRACE(write ? "a save" : "a read");
+        HeldLock other(db::appDatabasePath(), HeldLock::Reserved);
+        ASSERT_TRUE(other.held());
+        ASSERT_TRUE(spoilLogIndexHeader(db::appDatabasePath()));
+        int notices = 0;
+        QElapsedTimer sincePress, sinceStop;
+        db::setWaitShown([&](const QString &) -> db::WaitStep {
+            ++notices;
+            return [&](qint64, qint64) {
+                if (sincePress.elapsed() < 500 || sinceStop.isValid())
+                    return true;
+                sinceStop.start();
+                return false;
+            };
+        });
+        sincePress.start();
+        QString error;
+        bool done = false;
+        db::Fault watched = db::Fault::None;
+        {
+            const db::ReadWatch watch;
+            done = saveOrRead(write, QStringLiteral("ONCEUSER"), &error);
+            watched = watch.kind();
+        }
+        const qint64 afterStop = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+        db::setWaitShown({});
+        other.release();
+
+        EXPECT_FALSE(done);
+        EXPECT_EQ(error, write ? db::WAIT_STOPPED_TEXT : db::READ_WAIT_STOPPED_TEXT);
+        EXPECT_GE(afterStop, 0);
+        EXPECT_LT(afterStop, 1000) << "the statement went on waiting after CANCEL";
+        EXPECT_EQ(notices, 1);
+        if (!write)
+            EXPECT_EQ(watched, db::Fault::Busy);
+        EXPECT_FALSE(db::inTransaction(db::File::Data));
     }
 }
