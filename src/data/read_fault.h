@@ -65,7 +65,7 @@ WaitStep waitShownFor(const QString &notice);
 // `attempt` (a read, giving the fault it met) tried again in short waits
 // while another counter holds the data (Fault::Busy), for as long as a
 // statement waits for a lock, the wait shown from the first time it is held
-// up ("ANOTHER COUNTER IS USING THE DATA: WAITING UP TO N SECONDS FOR IT",
+// up (HELD_BY_ANOTHER_COUNTER,
 // then `purpose`). Between the tries no statement runs, so the windows
 // paint. The watches around are told the last try's fault only. Inside a
 // transaction the read is tried once, as any statement. The last fault;

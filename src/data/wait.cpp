@@ -572,8 +572,8 @@ Fault tryWhileHeld(const std::function<Fault()> &attempt, const QString &purpose
         if (kind != Fault::Busy || waited.elapsed() >= wait)
             break;
         if (!shown) {
-            QString notice =
-                QStringLiteral("ANOTHER COUNTER IS USING THE DATA: WAITING UP TO %1 SECONDS FOR IT").arg((wait + 999) / 1000);
+            // The words of every wait for another counter.
+            QString notice = HELD_BY_ANOTHER_COUNTER;
             if (!purpose.isEmpty())
                 notice += QLatin1Char(' ') + purpose;
             // Work aside shows nothing of its own: the window's thread shows its wait.

@@ -799,7 +799,7 @@ TEST_F(RoleAtActTest, AGateHeldUpByAnotherCounterShowsThatItWaits)
     enum class End { Released, RunOut, Cancelled };
     const End ends[] = {End::Released, End::RunOut, End::Cancelled};
     const QString notice =
-        "ANOTHER COUNTER IS USING THE DATA: WAITING UP TO 2 SECONDS FOR IT TO CHECK THE ROLE OF DESK1";
+        "ANOTHER COUNTER IS USING THE DATA: WAITING FOR IT TO CHECK THE ROLE OF DESK1";
     showWaitsOnScreen();
     for (End end : ends) {
         SCOPED_TRACE(int(end));

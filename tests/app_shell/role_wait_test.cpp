@@ -66,7 +66,7 @@ TEST_F(RoleWait, CancelEndsTheWaitWhereTheRunOutWaitsItsLimit)
         db::setBusyWait(db::BUSY_WAIT_MS);
 
         EXPECT_EQ(watch.label(),
-                  "ANOTHER COUNTER IS USING THE DATA: WAITING UP TO 4 SECONDS FOR IT TO CHECK THE ROLE OF DESK1");
+                  "ANOTHER COUNTER IS USING THE DATA: WAITING FOR IT TO CHECK THE ROLE OF DESK1");
         EXPECT_EQ(watch.cancelled(), end == End::Cancelled);
         if (end == End::Cancelled)
             EXPECT_LT(ms, LIMIT_MS / 2) << "the wait went on after CANCEL";

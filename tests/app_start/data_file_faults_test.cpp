@@ -222,7 +222,7 @@ TEST_F(DataFileFaults, AStartThatWaitsForAnotherCounterSaysSoWhileItWaits)
     poll.stop();
     ProgressRun::setShowAfterMs(showAfter);
     notices.removeDuplicates();
-    EXPECT_EQ(notices, QStringList{"ANOTHER COUNTER IS USING THE DATA: WAITING UP TO 2 SECONDS FOR IT"});
+    EXPECT_EQ(notices, QStringList{"ANOTHER COUNTER IS USING THE DATA: WAITING FOR IT"});
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages[0].startsWith("THE DATA FILE " + db::appDatabasePath() + " IS IN USE BY ANOTHER COUNTER"))
         << messages[0].toStdString();
