@@ -69,14 +69,18 @@ IdentifyResult identifyUser(const QString &typedName, const QString &typedPasswo
         r.message = QStringLiteral("PASSWORD IS NOT CORRECT");
         return r;
     }
-    r.outcome = IdentifyOutcome::Verified;
-    r.rptsTy = db::text(db::scalar(db::File::Data, "SELECT RPTS_TY FROM RPT"));
     // The rows a change will write, as read now.
     const auto all = db::rows(db::File::Data, "SELECT rowid, USER_NAME, PASS FROM USM WHERE USER_NAME = ? COLLATE NOCASE",
                               {typed}, &error);
+    if (!error.isEmpty()) {
+        r.message = dbError(error);
+        return r;
+    }
     for (const db::Row &row : all)
         if (verifyPassword(db::text(row[2]), typedPassword))
             r.rows.push_back({row[0].toLongLong(), db::text(row[1]), db::text(row[2])});
+    r.outcome = IdentifyOutcome::Verified;
+    r.rptsTy = db::text(db::scalar(db::File::Data, "SELECT RPTS_TY FROM RPT"));
     return r;
 }
 
