@@ -221,15 +221,14 @@ QString reportsCollide(const LoadedBill &loaded, const QStringList &tests, qint6
             // The visit the text screens take the key for (by the test's
             // catalogue number, as they do): another bill's, from the bill's
             // day to the report's, would show the report as its own.
-            const auto code = db::rows(db::File::Data, QStringLiteral("SELECT T_CODE FROM TNMK WHERE TEST_NAME = ? "
-                                                                      "LIMIT 1"),
-                                       {pad}, &err);
+            const QVariant code = db::scalar(db::File::Data, QStringLiteral("SELECT T_CODE FROM TNMK WHERE TEST_NAME = ?"),
+                                             {pad}, &err);
             if (!err.isEmpty()) {
                 *error = err;
                 return {};
             }
             bool isNumber = false;
-            const qint64 testCode = code.empty() ? 0 : db::text(code.front()[0]).trimmed().toLongLong(&isNumber);
+            const qint64 testCode = db::text(code).trimmed().toLongLong(&isNumber);
             if (!isNumber)
                 continue;
             const auto visit = db::rows(db::File::Data,
