@@ -1,5 +1,6 @@
 #include "stock/master_store.h"
 
+#include "common/changed_meanwhile.h"
 #include "common/numbers.h"
 #include "data/db.h"
 
@@ -124,21 +125,33 @@ bool nameHeldElsewhere(Master m, const QString &name, std::optional<int> exceptC
     return true;
 }
 
-Outcome saveRawMaterial(const RawMaterial &r, QString *error)
+Outcome saveRawMaterial(const RawMaterial &r, QString *error, QString *holder)
 {
-    bool held = false;
-    if (!nameHeldElsewhere(Master::RawMaterials, r.name, std::nullopt, &held, error))
-        return Outcome::Failed;
-    if (held)
-        return Outcome::NameTaken;
+    // The checks and the insert under one write lock: a code another counter
+    // took meanwhile is refused, never written over.
     db::Transaction t(File::Data);
     if (!t.ok()) {
         if (error)
             *error = t.error();
         return Outcome::Failed;
     }
-    if (!db::exec(File::Data, "DELETE FROM SCHEEMR WHERE SG_CODE = ?", {r.code}, error))
+    bool held = false;
+    if (!nameHeldElsewhere(Master::RawMaterials, r.name, std::nullopt, &held, error))
         return Outcome::Failed;
+    if (held)
+        return Outcome::NameTaken;
+    QString why;
+    const auto stored = findRawMaterial(r.code, &why);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return Outcome::Failed;
+    }
+    if (stored) {
+        if (holder)
+            *holder = stored->name;
+        return Outcome::CodeTaken;
+    }
     if (!db::exec(File::Data,
                   "INSERT INTO SCHEEMR (SG_CODE, SG_NAME, GR_NAME, PRICE, TAX, OD_QTY) VALUES (?, ?, ?, ?, ?, ?)",
                   {r.code, r.name, r.unit, storedSingle(r.price), storedSingle(r.tax), r.minQty}, error))
@@ -146,18 +159,59 @@ Outcome saveRawMaterial(const RawMaterial &r, QString *error)
     return t.commit(error) ? Outcome::Done : Outcome::Failed;
 }
 
-Outcome updateRawMaterial(const RawMaterial &r, QString *error)
+Outcome updateRawMaterial(const RawMaterial &r, QString *error, const std::optional<RawMaterial> &read,
+                          RawMaterial *storedNow)
 {
+    db::Transaction t(File::Data);
+    if (!t.ok()) {
+        if (error)
+            *error = t.error();
+        return Outcome::Failed;
+    }
+    QString why;
+    const auto now = findRawMaterial(r.code, &why);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return Outcome::Failed;
+    }
+    if (!now)
+        return Outcome::NoSuchCode;
+    // Each box as read, as typed and as stored now; numbers as stored, so
+    // "12.50" and "12.5" are one price.
+    const RawMaterial &asRead = read && read->code == r.code ? *read : *now;
+    const auto number = [](double v) { return QVariant(storedSingle(v)); };
+    const LaidOver laid = layOverStored({
+        {QStringLiteral("RAW MATERIAL NAME"), asRead.name, r.name, now->name, now->name},
+        {QStringLiteral("UNIT"), asRead.unit, r.unit, now->unit, now->unit},
+        {QStringLiteral("PRICE"), number(asRead.price), number(r.price), number(now->price), singleText(now->price)},
+        {QStringLiteral("TAX"), number(asRead.tax), number(r.tax), number(now->tax), singleText(now->tax)},
+        {QStringLiteral("MINIUM STOCK"), number(asRead.minQty), number(r.minQty), number(now->minQty),
+         singleText(now->minQty)},
+    });
+    if (!laid.conflicts.empty()) {
+        if (error)
+            *error = laid.message;
+        if (storedNow)
+            *storedNow = *now;
+        return Outcome::ChangedMeanwhile;
+    }
+    RawMaterial out = r;
+    out.name = laid.values[0].toString();
+    out.unit = laid.values[1].toString();
+    out.price = laid.values[2].toDouble();
+    out.tax = laid.values[3].toDouble();
+    // The minimum stock is stored as typed, not in single precision.
+    out.minQty = number(r.minQty) != number(asRead.minQty) ? r.minQty : now->minQty;
     bool held = false;
-    if (!nameHeldElsewhere(Master::RawMaterials, r.name, r.code, &held, error))
+    if (!nameHeldElsewhere(Master::RawMaterials, out.name, out.code, &held, error))
         return Outcome::Failed;
     if (held)
         return Outcome::NameTaken;
-    int affected = 0;
-    if (!runChange("UPDATE SCHEEMR SET SG_NAME = ?, GR_NAME = ?, PRICE = ?, TAX = ?, OD_QTY = ? WHERE SG_CODE = ?",
-                   {r.name, r.unit, storedSingle(r.price), storedSingle(r.tax), r.minQty, r.code}, &affected, error))
+    if (!db::exec(File::Data, "UPDATE SCHEEMR SET SG_NAME = ?, GR_NAME = ?, PRICE = ?, TAX = ?, OD_QTY = ? WHERE SG_CODE = ?",
+                  {out.name, out.unit, storedSingle(out.price), storedSingle(out.tax), out.minQty, out.code}, error))
         return Outcome::Failed;
-    return affected > 0 ? Outcome::Done : Outcome::NoSuchCode;
+    return t.commit(error) ? Outcome::Done : Outcome::Failed;
 }
 
 Outcome deleteRawMaterial(int code, QString *error)

@@ -32,18 +32,23 @@ struct RawMaterial {
     double minQty = 0;
 };
 
-enum class Outcome { Done, NameTaken, CodeTaken, NoSuchCode, Failed };
+enum class Outcome { Done, NameTaken, CodeTaken, NoSuchCode, ChangedMeanwhile, Failed };
 
 // The row of a code; none when no row has it. A failed read sets `error`.
 std::optional<RawMaterial> findRawMaterial(int code, QString *error);
 // The name held by a code of another row (for the duplicate checks).
 bool nameHeldElsewhere(Master m, const QString &name, std::optional<int> exceptCode, bool *held, QString *error);
 
-// Adds a raw material; a stored row of the same code is replaced. Refused
-// when any row holds the name.
-Outcome saveRawMaterial(const RawMaterial &r, QString *error);
+// Adds a raw material. Refused when any row holds the name, or the code
+// (CodeTaken: `holder`, when given, gets the name stored under it).
+Outcome saveRawMaterial(const RawMaterial &r, QString *error, QString *holder = nullptr);
 // Changes the row of r.code; refused when another code holds the name.
-Outcome updateRawMaterial(const RawMaterial &r, QString *error);
+// `read`: the row as the screen read it (none: every box counts as
+// changed). A box left as read keeps what is stored now; one both counters
+// changed refuses the whole update (ChangedMeanwhile: `error` names what is
+// stored now, `storedNow` gets the row as stored now).
+Outcome updateRawMaterial(const RawMaterial &r, QString *error, const std::optional<RawMaterial> &read = std::nullopt,
+                          RawMaterial *storedNow = nullptr);
 Outcome deleteRawMaterial(int code, QString *error);
 
 // Collection centres.

@@ -1,5 +1,6 @@
 #include "stock/raw_material_master.h"
 
+#include "common/changed_meanwhile.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "common/ui.h"
@@ -87,6 +88,8 @@ void FRMRMA::formActivate() { placeScreen(1, 1, 7000, 6000); }
 void FRMRMA::FILLFIELDS()
 {
     const ProcessValues &p = pv();
+    m_proposed = 0;
+    m_read = RawMaterial{p.FOUND_CODE.toInt(), p.FOUND_NAME, p.FOUND_UNIT, p.FOUND_PRICE, p.FOUND_TAX, p.FOUND_MIN_QTY};
     TXTCODE->setText(p.FOUND_CODE);
     TXTNAME->setText(p.FOUND_NAME);
     txtpr->setText(singleText(p.FOUND_PRICE));
@@ -97,6 +100,7 @@ void FRMRMA::FILLFIELDS()
 
 void FRMRMA::CLEAR_FIELDS()
 {
+    m_read.reset();
     TXTCODE->clear();
     TXTNAME->clear();
     txtpr->clear();
@@ -105,8 +109,15 @@ void FRMRMA::CLEAR_FIELDS()
 
 bool FRMRMA::BILLGEON(bool report)
 {
-    return proposeCode(TXTCODE, Master::RawMaterials, QStringLiteral("NO NEW RAW MATERIAL CODE CAN BE PROPOSED: "),
-                       report);
+    const bool proposed = proposeCode(TXTCODE, Master::RawMaterials,
+                                      QStringLiteral("NO NEW RAW MATERIAL CODE CAN BE PROPOSED: "), report);
+    m_proposed = proposed ? TXTCODE->text().toInt() : 0;
+    return proposed;
+}
+
+bool FRMRMA::holdsProposedCode() const
+{
+    return m_proposed > 0 && !TXTCODE->isModified() && TXTCODE->text() == QString::number(m_proposed);
 }
 
 bool FRMRMA::CHECK_FIELDS()
@@ -166,13 +177,49 @@ void FRMRMA::SAVE()
     Checked c;
     if (!readBoxes(&c))
         return;
-    QString error;
-    if (tellOutcome(saveRawMaterial(c.row, &error), error, QString(),
-                    {{Outcome::NameTaken, QStringLiteral("RAW MATERIAL NAME ALREADY EXSIST")}})) {
+    QString error, holder;
+    const Outcome o = saveRawMaterial(c.row, &error, &holder);
+    if (o == Outcome::CodeTaken) {
+        // The code proposed was stored from another counter meanwhile: the
+        // next free one is proposed, what was typed stays.
+        if (holdsProposedCode() && BILLGEON()) {
+            msg(QStringLiteral("THE CODE %1 WAS GIVEN TO %2 FROM ANOTHER COUNTER: NOTHING IS SAVED. THE NEXT FREE "
+                               "CODE %3 IS NOW IN THE CODE BOX, WITH WHAT YOU TYPED: SAVE AGAIN TO SAVE IT UNDER %3")
+                    .arg(c.row.code)
+                    .arg(holder.trimmed(), TXTCODE->text()));
+        } else {
+            msg(QStringLiteral("THE CODE %1 IS ALREADY GIVEN TO A RAW MATERIAL (%2): NOTHING IS SAVED")
+                    .arg(c.row.code)
+                    .arg(holder.trimmed()));
+        }
+        TXTCODE->setFocus();
+        return;
+    }
+    if (tellOutcome(o, error, QString(), {{Outcome::NameTaken, QStringLiteral("RAW MATERIAL NAME ALREADY EXSIST")}})) {
         CLEAR_FIELDS();
         BILLGEON();
     }
     TXTCODE->setFocus();
+}
+
+void FRMRMA::showStoredOver(const RawMaterial &mine, const RawMaterial &now)
+{
+    const RawMaterial read = m_read && m_read->code == now.code ? *m_read : now;
+    const auto keepMine = [](const auto &asRead, const auto &typed, const auto &stored) {
+        return typed != asRead && stored == asRead;
+    };
+    const auto single = [](double v) { return storedSingle(v); };
+    if (!keepMine(read.name, mine.name, now.name))
+        TXTNAME->setText(now.name);
+    if (!keepMine(read.unit, mine.unit, now.unit))
+        TXTUN->setText(now.unit);
+    if (!keepMine(single(read.price), single(mine.price), single(now.price)))
+        txtpr->setText(singleText(now.price));
+    if (!keepMine(single(read.tax), single(mine.tax), single(now.tax)))
+        txttx->setText(singleText(now.tax));
+    if (!keepMine(read.minQty, mine.minQty, now.minQty))
+        TXTOD->setText(singleText(now.minQty));
+    m_read = now;
 }
 
 void FRMRMA::UPDATE()
@@ -181,7 +228,13 @@ void FRMRMA::UPDATE()
     if (!readBoxes(&c))
         return;
     QString error;
-    const Outcome o = updateRawMaterial(c.row, &error);
+    RawMaterial now;
+    const Outcome o = updateRawMaterial(c.row, &error, m_read, &now);
+    if (o == Outcome::ChangedMeanwhile) {
+        showStoredOver(c.row, now);
+        msg(error + shownAgainText(QStringLiteral("UPDATE")));
+        return;
+    }
     if (tellOutcome(o, error, QStringLiteral("DATA UPDATED"),
                     {{Outcome::NameTaken, QStringLiteral("RAW MATERIAL NAME ALREADY EXSIST")},
                      {Outcome::NoSuchCode,
@@ -223,6 +276,7 @@ void FRMRMA::lookUpCode()
 {
     const auto code = readCode(TXTCODE->text());
     if (!code) {
+        m_read.reset();
         CLEAR_FIELDS1();
         return;
     }
@@ -232,6 +286,18 @@ void FRMRMA::lookUpCode()
         msg(QStringLiteral("ERROR") + error);
         return;
     }
+    if (holdsProposedCode()) {
+        // A new raw material: another counter's row stored meanwhile under
+        // the code proposed is not brought into the boxes being typed.
+        m_read.reset();
+        if (row && BILLGEON())
+            msg(QStringLiteral("THE CODE %1 WAS GIVEN TO %2 FROM ANOTHER COUNTER SINCE IT WAS PROPOSED: THE NEXT "
+                               "FREE CODE %3 IS PROPOSED")
+                    .arg(*code)
+                    .arg(row->name.trimmed(), TXTCODE->text()));
+        return;
+    }
+    m_read = row;
     if (!row) {
         CLEAR_FIELDS1();
         return;

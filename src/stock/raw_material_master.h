@@ -37,4 +37,12 @@ protected:
 private:
     struct Checked;
     bool readBoxes(Checked *out);
+    // The code box still holds the code this screen proposed, untyped.
+    bool holdsProposedCode() const;
+    // The boxes refused by another counter's update: each shows the row as
+    // stored now, but for a box changed only here.
+    void showStoredOver(const stock::RawMaterial &mine, const stock::RawMaterial &now);
+
+    std::optional<stock::RawMaterial> m_read;   // the row the boxes were filled from
+    int m_proposed = 0;                         // the code BILLGEON proposed
 };

@@ -223,21 +223,24 @@ TEST_F(MastersTest, RawMaterialDuplicateNamesAndMissingCodes)
     EXPECT_EQ(s->TXTCODE->text(), "2");
 }
 
-TEST_F(MastersTest, RawMaterialSaveReplacesItsCodeOnlyWhenTheInsertWorks)
+TEST_F(MastersTest, RawMaterialSaveRefusesAStoredCodeAndKeepsTheRowsWhenTheInsertFails)
 {
     addRaw(1, "OLD NAME");
     auto *s = openScreen<FRMRMA>();
-    // SAVE of a new name on a stored code replaces that row.
+    // SAVE never writes over a stored code: UPDATE changes a row.
     enter(s, "1", "NEW NAME");
     click(s->Command1);
+    EXPECT_EQ(responder.messages,
+              QStringList{"THE CODE 1 IS ALREADY GIVEN TO A RAW MATERIAL (OLD NAME): NOTHING IS SAVED"});
     ASSERT_EQ(rawMaterials().size(), 1u);
-    EXPECT_EQ(rawMaterials().front().name, "NEW NAME");
+    EXPECT_EQ(rawMaterials().front().name, "OLD NAME");
+    EXPECT_EQ(s->TXTNAME->text(), "NEW NAME");
 
     ASSERT_TRUE(db::exec(File::Data, "CREATE TEMP TRIGGER refuse BEFORE INSERT ON SCHEEMR "
                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     responder.clear();
     const auto before = rawMaterials();
-    enter(s, "1", "THIRD NAME");
+    enter(s, "2", "THIRD NAME");
     click(s->Command1);
     EXPECT_EQ(rawMaterials(), before);
     ASSERT_EQ(responder.messages.size(), 1);
