@@ -1,5 +1,6 @@
 #include "stock/formulation_screen.h"
 
+#include "common/changed_meanwhile.h"
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
 #include "common/type_ahead.h"
@@ -153,6 +154,7 @@ void FRMNM::showFormulation(const Formulation &f)
                          linegrid::plainNumber(l.amount), l.unit});
     grid->setLineTexts(lines);
     lbltot->setText(linegrid::plainNumber(formulationTotal(f.lines)));
+    m_read = f;
     wlist->hide();
     I1 = 0;
     TXTQTY->setFocus();
@@ -178,6 +180,7 @@ void FRMNM::loadProduct(const QString &entry)
         return;
     }
     // A new product.
+    m_read.reset();
     TXTNAME->setText(entry);
     pv().NAME_TEXT = entry;
     product = entry;
@@ -238,10 +241,20 @@ void FRMNM::SAVE()
     f.item = product;
     f.qty = float(TXTQTY->text().trimmed().toDouble());
     f.unit = TXTUN->text();
-    if (!saveFormulation(f, &error)) {
-        msg(QStringLiteral("THE FORMULATION WAS NOT SAVED: ") + error);
+    const FormulationSave saved = saveFormulationOver(f, m_read);
+    if (saved.kind == FormulationSave::Conflict) {
+        // What is stored now, with the operator's other changes on it.
+        showFormulation(saved.shown);
+        m_read = saved.now;
+        msg(saved.message + shownAgainText(QStringLiteral("PRESS F2 IN THE GRID")));
         return;
     }
+    if (saved.kind != FormulationSave::Saved) {
+        msg(QStringLiteral("THE FORMULATION WAS NOT SAVED: ") + saved.message);
+        return;
+    }
+    // The product stays chosen: a save from here on is over what this one wrote.
+    m_read = saved.written;
     CLEAR_FIELDS();
     TXTNAME->setFocus();
 }

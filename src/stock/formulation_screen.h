@@ -4,6 +4,9 @@
 // quantity and unit typed in the header, its lines kept in the formulation
 // grid; F2 in the grid saves, F7 deletes a line.
 #include "common/screens.h"
+#include "stock/formulation_store.h"
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -11,7 +14,6 @@ class QListWidget;
 
 namespace stock {
 class FormulationGrid;
-struct Formulation;
 }
 
 class FRMNM : public Screen {
@@ -51,6 +53,8 @@ protected:
 private:
     void showFormulation(const stock::Formulation &f);
     bool productKey(int key, const QString &text);
+    // The product's formulation as the screen read it (none: it had none).
+    std::optional<stock::Formulation> m_read;
     bool unitKey(int key, const QString &text);
     void productEnter();
 };

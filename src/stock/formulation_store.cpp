@@ -1,7 +1,9 @@
 #include "stock/formulation_store.h"
 
+#include "common/changed_meanwhile.h"
 #include "common/numbers.h"
 #include "data/db.h"
+#include "stock/line_merge.h"
 #include "stock/master_store.h"
 
 namespace stock {
@@ -105,14 +107,11 @@ std::optional<Formulation> loadFormulation(const QString &item, QString *error)
     return f;
 }
 
-bool saveFormulation(const Formulation &f, QString *error)
+namespace {
+
+// The product's rows replaced by `f`, inside the caller's transaction.
+bool writeFormulation(const Formulation &f, QString *error)
 {
-    db::Transaction t(db::File::Data);
-    if (!t.ok()) {
-        if (error)
-            *error = t.error();
-        return false;
-    }
     if (!db::exec(db::File::Data, "DELETE FROM FRMU WHERE item = ?", {f.item}, error))
         return false;
     const QString space = QStringLiteral(" ");
@@ -126,7 +125,103 @@ bool saveFormulation(const Formulation &f, QString *error)
                       error))
             return false;
     }
-    return t.commit(error);
+    return true;
+}
+
+QString blankAsEmpty(const QString &s) { return s.trimmed().isEmpty() ? QString() : s; }
+
+QVariantList lineValues(const FormulationLine &l)
+{
+    return {blankAsEmpty(l.rawMaterial), storedSingle(l.qty), storedSingle(l.rate), storedSingle(l.amount),
+            blankAsEmpty(l.unit)};
+}
+
+std::vector<QVariantList> linesValues(const std::vector<FormulationLine> &lines)
+{
+    std::vector<QVariantList> out;
+    for (const FormulationLine &l : lines)
+        out.push_back(lineValues(l));
+    return out;
+}
+
+FormulationLine lineOf(const QVariantList &v)
+{
+    return {v[0].toString(), float(v[1].toDouble()), float(v[2].toDouble()), float(v[3].toDouble()), v[4].toString()};
+}
+
+QString lineWords(const QVariantList &v)
+{
+    return QStringLiteral("%1 %2 x %3 = %4")
+        .arg(v[0].toString().trimmed(), singleText(v[1].toDouble()), singleText(v[2].toDouble()),
+             singleText(v[3].toDouble()));
+}
+
+} // namespace
+
+bool saveFormulation(const Formulation &f, QString *error)
+{
+    db::Transaction t(db::File::Data);
+    if (!t.ok()) {
+        if (error)
+            *error = t.error();
+        return false;
+    }
+    return writeFormulation(f, error) && t.commit(error);
+}
+
+FormulationSave saveFormulationOver(const Formulation &f, const std::optional<Formulation> &read)
+{
+    FormulationSave out;
+    // Read and written under one write lock: nobody changes the rows between.
+    db::Transaction t(db::File::Data);
+    if (!t.ok()) {
+        out.message = t.error();
+        return out;
+    }
+    QString why;
+    const auto stored = loadFormulation(f.item, &why);
+    if (!why.isEmpty()) {
+        out.message = why;
+        return out;
+    }
+    // A product without rows read as the empty screen: quantity 0, no unit.
+    // Without rows now its quantity and unit are the screen's.
+    const Formulation empty{f.item, 0, QString(), {}};
+    const Formulation &asRead = read ? *read : empty;
+    const Formulation now = stored ? *stored : Formulation{f.item, f.qty, f.unit, {}};
+    const LaidOver laid = layOverStored({
+        {QStringLiteral("QTY."), storedSingle(asRead.qty), storedSingle(f.qty), storedSingle(now.qty),
+         singleText(now.qty)},
+        {QStringLiteral("UNIT"), blankAsEmpty(asRead.unit), blankAsEmpty(f.unit), blankAsEmpty(now.unit),
+         now.unit.trimmed()},
+    });
+    const LineMerge lines =
+        mergeLines(linesValues(asRead.lines), linesValues(f.lines), linesValues(now.lines), lineWords);
+    if (!laid.conflicts.empty() || !lines.conflicts.isEmpty()) {
+        out.kind = FormulationSave::Conflict;
+        out.message = (laid.message.isEmpty() ? changedOnBothText() : laid.message) + lines.conflicts;
+        out.now = stored;
+        out.shown.item = f.item;
+        const bool qtyMine = storedSingle(f.qty) != storedSingle(asRead.qty)
+                             && storedSingle(now.qty) == storedSingle(asRead.qty);
+        out.shown.qty = qtyMine ? f.qty : now.qty;
+        const bool unitMine = blankAsEmpty(f.unit) != blankAsEmpty(asRead.unit)
+                              && blankAsEmpty(now.unit) == blankAsEmpty(asRead.unit);
+        out.shown.unit = unitMine ? f.unit : now.unit;
+        for (const QVariantList &v : lines.shown)
+            out.shown.lines.push_back(lineOf(v));
+        return out;   // rolled back: nothing written
+    }
+    Formulation &w = out.written;
+    w.item = f.item;
+    w.qty = storedSingle(f.qty) != storedSingle(asRead.qty) ? f.qty : now.qty;
+    w.unit = blankAsEmpty(f.unit) != blankAsEmpty(asRead.unit) ? f.unit : now.unit;
+    for (const QVariantList &v : lines.written)
+        w.lines.push_back(lineOf(v));
+    if (!writeFormulation(w, &out.message) || !t.commit(&out.message))
+        return out;
+    out.kind = FormulationSave::Saved;
+    return out;
 }
 
 namespace {

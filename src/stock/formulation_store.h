@@ -59,6 +59,19 @@ std::optional<Formulation> loadFormulation(const QString &item, QString *error);
 // Replaces the product's rows in one transaction; on failure the old rows stay.
 bool saveFormulation(const Formulation &f, QString *error);
 
+// Saves the product's formulation over what another counter stored since
+// the screen read it (`read`; none: the product had none then): a box or
+// line left as read keeps what is stored now, one changed only here is
+// written, one both changed refuses the save and nothing is written.
+struct FormulationSave {
+    enum Kind { Saved, Conflict, Failed } kind = Failed;
+    QString message;                  // Conflict: what both changed and what is stored now; Failed: why
+    std::optional<Formulation> now;   // Conflict: as stored now (the screen's new reading)
+    Formulation shown;                // Conflict: stored now with the operator's other changes
+    Formulation written;              // Saved: as written (the screen's new reading)
+};
+FormulationSave saveFormulationOver(const Formulation &f, const std::optional<Formulation> &read);
+
 // The lists of the formulation screen: billable test names (every BNMK row,
 // in name order), raw-material names (SCHEEMR) and units (UNM), each
 // in name order. A failed read sets `error`.
