@@ -1,5 +1,6 @@
 #include "stock/purchase_screen.h"
 
+#include "common/changed_meanwhile.h"
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
 #include "common/numbers.h"
@@ -181,6 +182,7 @@ bool FRMPUR::BILLGEON()
     txtkot->setText(QString::number(*next));
     m_lookedUp = *next;
     m_stored = 0;
+    m_read.reset();
     return true;
 }
 
@@ -233,16 +235,21 @@ void FRMPUR::SAVE()
         }
         return;
     }
-    QString why;
-    const auto saved = savePurchase(bill, bill.number == m_stored, time, &why);
-    if (!saved) {
-        msg(QStringLiteral("THE PURCHASE BILL IS NOT SAVED. ") + why);
-        return;
+    if (m_read && bill.number == m_stored) {
+        if (!saveAgain(bill, time))
+            return;
+    } else {
+        QString why;
+        const auto saved = savePurchase(bill, false, time, &why);
+        if (!saved) {
+            msg(QStringLiteral("THE PURCHASE BILL IS NOT SAVED. ") + why);
+            return;
+        }
+        if (*saved != bill.number)
+            msg(QStringLiteral("PURCHASE BILL NO %1 WAS SAVED FROM ANOTHER COUNTER. THIS BILL IS SAVED AS NO %2")
+                    .arg(bill.number)
+                    .arg(*saved));
     }
-    if (*saved != bill.number)
-        msg(QStringLiteral("PURCHASE BILL NO %1 WAS SAVED FROM ANOTHER COUNTER. THIS BILL IS SAVED AS NO %2")
-                .arg(bill.number)
-                .arg(*saved));
     TM = time;
     CLEAR_FIELDS();
     // The GST percent in force comes back for the next bill.
@@ -253,6 +260,59 @@ void FRMPUR::SAVE()
     TOT = 0;
     BILLGEON();
     txtdt->setFocus();
+}
+
+bool FRMPUR::saveAgain(const PurchaseBill &bill, const QString &time)
+{
+    const PurchaseResave r = resavePurchase(bill, *m_read, time);
+    switch (r.kind) {
+    case PurchaseResave::Saved:
+        if (r.othersKept)
+            msg(QStringLiteral("PURCHASE BILL NO %1 IS SAVED WITH WHAT ANOTHER COUNTER STORED IN IT SINCE IT WAS "
+                               "BROUGHT BACK: GROSS %2, NET AMOUNT %3")
+                    .arg(bill.number)
+                    .arg(r.written.amounts.lblTot.trimmed(), r.written.amounts.lblNetAmt.trimmed()));
+        return true;
+    case PurchaseResave::Conflict:
+        m_read = r.now;
+        showBill(r.shown);
+        msg(r.message + shownAgainText(QStringLiteral("PRESS ENTER IN THE GST % BOX")));
+        TXTTXP->setFocus();
+        return false;
+    case PurchaseResave::Deleted: {
+        // The bill does not come back: what was typed stays, as a new bill.
+        m_stored = 0;
+        m_read.reset();
+        const QString deleted = QStringLiteral("PURCHASE BILL NO %1 WAS DELETED FROM ANOTHER COUNTER SINCE IT WAS "
+                                               "BROUGHT BACK: NOTHING IS SAVED.")
+                                    .arg(bill.number);
+        if (BILLGEON())
+            msg(deleted + QStringLiteral(" WHAT YOU TYPED STAYS ON THE SCREEN AS NEW BILL NO %1: PRESS ENTER IN THE "
+                                         "GST % BOX TO SAVE IT AS A NEW BILL")
+                              .arg(txtkot->text()));
+        else
+            msg(deleted);
+        return false;
+    }
+    case PurchaseResave::Failed:
+        break;
+    }
+    msg(QStringLiteral("THE PURCHASE BILL IS NOT SAVED. ") + r.message);
+    return false;
+}
+
+void FRMPUR::showBill(const PurchaseBill &bill)
+{
+    txtdt->setText(purchaseDateText(bill.date));
+    TXTNAME->setText(bill.party);
+    pv().NAME_TEXT = bill.party;
+    grid->resetPick();
+    grid->setLines(bill.lines);
+    TXTDISP->setText(singleText(bill.discountPercent));
+    TXTTXP->setText(singleText(bill.amounts.vatp));
+    TOT = purchaseGross(bill.lines);
+    lbltot->setText(singleText(TOT));
+    SUNCAL();
 }
 
 void FRMPUR::CLEAR_FIELDS()
@@ -268,6 +328,7 @@ void FRMPUR::CLEAR_FIELDS()
     grid->resetPick();
     grid->clearLines();
     m_stored = 0;
+    m_read.reset();
 }
 
 void FRMPUR::reload()
@@ -285,19 +346,17 @@ void FRMPUR::reload()
             newBillUnder(*number);   // a stored bill is not carried to a free number
         return;
     }
-    txtdt->setText(purchaseDateText(bill->date));
-    TXTNAME->setText(bill->party);
-    pv().NAME_TEXT = bill->party;
     TXTTBL->setText(QString::number(bill->counter));
     TM = bill->time;
-    grid->resetPick();
-    grid->setLines(bill->lines);
-    TXTDISP->setText(singleText(bill->discountPercent));
-    TXTTXP->setText(singleText(bill->gstPercent));
-    TOT = purchaseGross(bill->lines);
-    lbltot->setText(singleText(TOT));
+    PurchaseBill shown;
+    shown.date = bill->date;
+    shown.party = bill->party;
+    shown.lines = bill->lines;
+    shown.discountPercent = bill->discountPercent;
+    shown.amounts.vatp = bill->gstPercent;
+    showBill(shown);
     m_stored = *number;
-    SUNCAL();
+    m_read = *bill;
 }
 
 void FRMPUR::newBillUnder(qint32 number)
@@ -340,6 +399,7 @@ void FRMPUR::DELETE_()
         return;
     }
     m_stored = 0;
+    m_read.reset();
     msg(QStringLiteral("PURCHASE BILL HASBEEN DELETED SUCCESSFULLY"));
 }
 

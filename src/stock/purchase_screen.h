@@ -89,8 +89,14 @@ private:
     void newBillUnder(qint32 number);
     // The number typed in txtkot; none when it is no whole number from 1 up.
     std::optional<qint32> typedNumber() const;
+    // A bill brought back saved again over what is stored now; true when it
+    // was saved.
+    bool saveAgain(const stock::PurchaseBill &bill, const QString &time);
+    // The bill's boxes and lines filled from `bill`, its percents worked.
+    void showBill(const stock::PurchaseBill &bill);
 
     QString m_gstPercent;          // RPT.VATP as the load read it
     std::optional<qint32> m_lookedUp;   // the number last reloaded or proposed
     qint32 m_stored = 0;           // the stored bill shown (0: a new bill)
+    std::optional<stock::StoredPurchase> m_read;   // that bill as the screen read it
 };

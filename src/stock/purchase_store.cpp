@@ -1,9 +1,11 @@
 #include "stock/purchase_store.h"
 
+#include "common/changed_meanwhile.h"
 #include "common/numbers.h"
 #include "common/quick_date.h"
 #include "common/text.h"
 #include "data/db.h"
+#include "stock/line_merge.h"
 #include "stock/master_store.h"
 
 #include <cmath>
@@ -28,6 +30,42 @@ bool fail(QString *error, const QString &why)
     if (error)
         *error = why;
     return false;
+}
+
+// Replaces the rows of `number` by the bill, inside the caller's
+// transaction. A line marked in `setsPrice` with a rate above 0 sets its raw
+// material's PRICE.
+bool writePurchase(qint32 number, const PurchaseBill &bill, const QString &time, const std::vector<bool> &setsPrice,
+                   QString *error)
+{
+    if (!db::exec(File::Data, "DELETE FROM PUR WHERE BILL_NO = ?", {number}, error)
+        || !db::exec(File::Data, "DELETE FROM DPUR WHERE BILL_NO = ?", {number}, error))
+        return false;
+    const QString date = db::isoDate(bill.date);
+    const QString party = txt::orBlank(bill.party);
+    int sl = 0;
+    for (const PurchaseLine &l : bill.lines) {
+        if (!db::exec(File::Data,
+                      "INSERT INTO PUR (BILL_NO, BILL_DT, TIME, TBL_NO, WT_NAME, SL, ICODE, ITEM, QTY, RATE, AMOUNT, "
+                      "TAX, UNIT) VALUES (?, ?, ?, 1, ?, ?, 0, ?, ?, ?, ?, ?, ?)",
+                      {number, date, time, party, sl + 1, txt::orBlank(l.item), storedSingle(l.qty),
+                       storedSingle(l.rate), storedSingle(l.amount), storedSingle(bill.amounts.vatp),
+                       txt::orBlank(l.unit)},
+                      error))
+            return false;
+        if (l.rate > 0 && size_t(sl) < setsPrice.size() && setsPrice[size_t(sl)]
+            && !db::exec(File::Data, "UPDATE SCHEEMR SET PRICE = ? WHERE SG_NAME = ?", {storedSingle(l.rate), l.item},
+                         error))
+            return false;
+        ++sl;
+    }
+    const PurchaseAmounts &a = bill.amounts;
+    return db::exec(File::Data,
+                    "INSERT INTO DPUR (BILL_NO, BILL_DT, TBL_NO, TIME, WT_NAME, GROSS, DISCP, DISCOUNT, SV_AMT, "
+                    "NET_AMOUNT) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?)",
+                    {number, date, time, party, storedSingle(purchaseGross(bill.lines)), storedSingle(a.disp),
+                     storedSingle(a.dispam), storedSingle(a.vatam), double(a.netamt)},
+                    error);
 }
 
 } // namespace
@@ -155,33 +193,7 @@ std::optional<qint32> savePurchase(const PurchaseBill &bill, bool replacing, con
             number = *next;
         }
     }
-    if (!db::exec(File::Data, "DELETE FROM PUR WHERE BILL_NO = ?", {number}, error)
-        || !db::exec(File::Data, "DELETE FROM DPUR WHERE BILL_NO = ?", {number}, error))
-        return std::nullopt;
-    const QString date = db::isoDate(bill.date);
-    const QString party = txt::orBlank(bill.party);
-    int sl = 0;
-    for (const PurchaseLine &l : bill.lines) {
-        ++sl;
-        if (!db::exec(File::Data,
-                      "INSERT INTO PUR (BILL_NO, BILL_DT, TIME, TBL_NO, WT_NAME, SL, ICODE, ITEM, QTY, RATE, AMOUNT, "
-                      "TAX, UNIT) VALUES (?, ?, ?, 1, ?, ?, 0, ?, ?, ?, ?, ?, ?)",
-                      {number, date, time, party, sl, txt::orBlank(l.item), storedSingle(l.qty), storedSingle(l.rate),
-                       storedSingle(l.amount), storedSingle(bill.amounts.vatp), txt::orBlank(l.unit)},
-                      error))
-            return std::nullopt;
-        if (l.rate > 0
-            && !db::exec(File::Data, "UPDATE SCHEEMR SET PRICE = ? WHERE SG_NAME = ?", {storedSingle(l.rate), l.item},
-                         error))
-            return std::nullopt;
-    }
-    const PurchaseAmounts &a = bill.amounts;
-    if (!db::exec(File::Data,
-                  "INSERT INTO DPUR (BILL_NO, BILL_DT, TBL_NO, TIME, WT_NAME, GROSS, DISCP, DISCOUNT, SV_AMT, "
-                  "NET_AMOUNT) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?)",
-                  {number, date, time, party, storedSingle(purchaseGross(bill.lines)), storedSingle(a.disp),
-                   storedSingle(a.dispam), storedSingle(a.vatam), double(a.netamt)},
-                  error))
+    if (!writePurchase(number, bill, time, std::vector<bool>(bill.lines.size(), true), error))
         return std::nullopt;
     if (!t.commit(error))
         return std::nullopt;
@@ -239,6 +251,119 @@ std::optional<StoredPurchase> loadPurchase(qint32 number, QString *error)
             p.gstPercent = gstPercentOf(db::number(head.front()[1]), db::number(head.front()[2]));
     }
     return p;
+}
+
+namespace {
+
+QVariantList lineValues(const PurchaseLine &l)
+{
+    return {txt::orBlank(l.item), storedSingle(l.qty), storedSingle(l.rate), storedSingle(l.amount),
+            txt::orBlank(l.unit)};
+}
+
+PurchaseLine lineOf(const QVariantList &v)
+{
+    return {v[0].toString(), float(v[1].toDouble()), float(v[2].toDouble()), float(v[3].toDouble()), v[4].toString()};
+}
+
+QString lineWords(const QVariantList &v)
+{
+    return QStringLiteral("%1 %2 x %3 = %4")
+        .arg(v[0].toString().trimmed(), singleText(v[1].toDouble()), singleText(v[2].toDouble()),
+             singleText(v[3].toDouble()));
+}
+
+std::vector<QVariantList> linesValues(const std::vector<PurchaseLine> &lines)
+{
+    std::vector<QVariantList> out;
+    for (const PurchaseLine &l : lines)
+        out.push_back(lineValues(l));
+    return out;
+}
+
+} // namespace
+
+PurchaseResave resavePurchase(const PurchaseBill &bill, const StoredPurchase &read, const QString &time)
+{
+    PurchaseResave out;
+    if (const QString why = checkPurchase(bill); !why.isEmpty()) {
+        out.message = why;
+        return out;
+    }
+    // Read and written under one write lock: nobody changes the bill between.
+    db::Transaction t(File::Data);
+    if (!t.ok()) {
+        out.message = t.error();
+        return out;
+    }
+    QString why;
+    const auto now = loadPurchase(bill.number, &why);
+    if (!why.isEmpty()) {
+        out.message = why;
+        return out;
+    }
+    if (!now) {
+        out.kind = PurchaseResave::Deleted;
+        return out;
+    }
+    const auto dateText = [](const QDate &d) { return purchaseDateText(d); };
+    const LaidOver laid = layOverStored({
+        {QStringLiteral("Date"), db::isoDate(read.date), db::isoDate(bill.date), db::isoDate(now->date),
+         dateText(now->date)},
+        {QStringLiteral("Party Name"), txt::orBlank(read.party), txt::orBlank(bill.party), txt::orBlank(now->party),
+         now->party.trimmed()},
+        {QStringLiteral("Disc %"), storedSingle(read.discountPercent), storedSingle(bill.amounts.disp),
+         storedSingle(now->discountPercent), singleText(now->discountPercent)},
+        {QStringLiteral("GST %"), storedSingle(read.gstPercent), storedSingle(bill.amounts.vatp),
+         storedSingle(now->gstPercent), singleText(now->gstPercent)},
+    });
+    const LineMerge lines = mergeLines(linesValues(read.lines), linesValues(bill.lines), linesValues(now->lines),
+                                       lineWords);
+    if (!laid.conflicts.empty() || !lines.conflicts.isEmpty()) {
+        out.kind = PurchaseResave::Conflict;
+        out.message = (laid.message.isEmpty() ? changedOnBothText() : laid.message) + lines.conflicts;
+        out.now = *now;
+        // What stands now, with the operator's other changes on it.
+        PurchaseBill &s = out.shown;
+        s.number = bill.number;
+        const bool dateMine = bill.date != read.date && now->date == read.date;
+        s.date = dateMine ? bill.date : now->date;
+        s.party = txt::orBlank(bill.party) != txt::orBlank(read.party) && now->party == read.party ? bill.party
+                                                                                                    : now->party;
+        const auto mineOnly = [](float asRead, float mine, float stored) {
+            return storedSingle(mine) != storedSingle(asRead) && storedSingle(stored) == storedSingle(asRead);
+        };
+        s.discountPercent = mineOnly(read.discountPercent, bill.amounts.disp, now->discountPercent)
+                                ? bill.amounts.disp
+                                : now->discountPercent;
+        s.amounts.vatp =
+            mineOnly(read.gstPercent, bill.amounts.vatp, now->gstPercent) ? bill.amounts.vatp : now->gstPercent;
+        for (const QVariantList &v : lines.shown)
+            s.lines.push_back(lineOf(v));
+        return out;   // rolled back: nothing written
+    }
+    PurchaseBill &w = out.written;
+    w.number = bill.number;
+    w.date = QDate::fromString(laid.values[0].toString(), Qt::ISODate);
+    w.party = laid.values[1].toString();
+    for (const QVariantList &v : lines.written)
+        w.lines.push_back(lineOf(v));
+    w.amounts = SUNCAL(purchaseGross(w.lines), singleText(laid.values[2].toDouble()),
+                       singleText(laid.values[3].toDouble()));
+    w.discountPercent = w.amounts.disp;
+    if (const QString refused = checkPurchase(w); !refused.isEmpty()) {
+        out.message = refused;
+        return out;
+    }
+    if (!writePurchase(w.number, w, time, lines.fromHere, &out.message) || !t.commit(&out.message))
+        return out;
+    out.kind = PurchaseResave::Saved;
+    out.othersKept = laid.values[0] != QVariant(db::isoDate(bill.date))
+                     || laid.values[1] != QVariant(txt::orBlank(bill.party))
+                     || laid.values[2] != QVariant(storedSingle(bill.amounts.disp))
+                     || laid.values[3] != QVariant(storedSingle(bill.amounts.vatp))
+                     || lines.written != linesValues(bill.lines);
+    return out;
 }
 
 std::optional<QString> purchaseParty(qint32 number, QString *error)

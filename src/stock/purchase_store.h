@@ -99,6 +99,22 @@ float gstPercentOf(double gross, double gstAmount);
 // none when the number holds no bill (a failed read sets `error`).
 std::optional<StoredPurchase> loadPurchase(qint32 number, QString *error);
 
+// A bill brought back (`read`, as loadPurchase gave it) saved again over
+// what another counter stored since: a box or line left as read keeps what
+// is stored now, one changed only here is written, one both changed refuses
+// the save (nothing written); the figures are worked again over what is
+// written. A bill deleted meanwhile is not saved again. Only the lines this
+// save writes of its own set their raw material's PRICE.
+struct PurchaseResave {
+    enum Kind { Saved, Conflict, Deleted, Failed } kind = Failed;
+    QString message;          // Conflict: what both changed and what is stored now; Failed: why
+    StoredPurchase now;       // Conflict: the bill as stored now (the screen's new reading of it)
+    PurchaseBill shown;       // Conflict: stored now with the operator's other changes
+    PurchaseBill written;     // Saved: the bill as written
+    bool othersKept = false;  // Saved: it holds what another counter stored since the bill was read
+};
+PurchaseResave resavePurchase(const PurchaseBill &bill, const StoredPurchase &read, const QString &time);
+
 // Party of a stored bill, for the delete question; none when no bill.
 std::optional<QString> purchaseParty(qint32 number, QString *error);
 // Deletes the bill's rows in one transaction. `found` says whether any row
