@@ -1,5 +1,6 @@
 #include "stock/stock_register_panel.h"
 
+#include "common/changed_meanwhile.h"
 #include "common/numbers.h"
 #include "data/db.h"
 #include "data/passwords.h"
@@ -68,30 +69,108 @@ std::optional<bool> panelPasswordIsSet(QString *error)
 
 QString updatePanel(const QString &percentText, const QString &gstText, const QString &password)
 {
+    // Without a reading every box counts as typed: all are written.
+    PanelRead read;
+    read.known = false;
+    return updatePanel(percentText, gstText, password, read).message;
+}
+
+std::optional<PanelRead> readPanel(const QString &typed, QString *error)
+{
+    QString why;
+    const auto rows = db::rows(File::Data, "SELECT DDISp, VATP, DPASS FROM RPT", {}, &why);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    }
+    PanelRead r;
+    r.unlockedWith = typed;
+    if (!rows.empty()) {
+        r.values.displayPercent = db::number(rows.front()[0]);
+        r.values.gstPercent = db::number(rows.front()[1]);
+        r.passwordHash = db::text(rows.front()[2]);
+    }
+    return r;
+}
+
+PanelUpdate updatePanel(const QString &percentText, const QString &gstText, const QString &password,
+                        const PanelRead &read)
+{
+    PanelUpdate out;
     const auto percent = strictPercent(percentText);
-    if (!percent)
-        return QStringLiteral("DISPLAY % IS NOT A NUMBER");
+    if (!percent) {
+        out.message = QStringLiteral("DISPLAY % IS NOT A NUMBER");
+        return out;
+    }
     const auto gst = strictPercent(gstText);
-    if (!gst)
-        return QStringLiteral("VAT % IS NOT A NUMBER");
+    if (!gst) {
+        out.message = QStringLiteral("VAT % IS NOT A NUMBER");
+        return out;
+    }
     // The purchase screen takes this as its GST percent.
-    if (*gst > num::PERCENT_BOX.max)
-        return QStringLiteral("VAT % IS NOT CORRECT (0 TO 100)");
-    if (password.isEmpty())
-        return QStringLiteral("PASSWORD CANNOT BE EMPTY");
+    if (*gst > num::PERCENT_BOX.max) {
+        out.message = QStringLiteral("VAT % IS NOT CORRECT (0 TO 100)");
+        return out;
+    }
+    if (password.isEmpty()) {
+        out.message = QStringLiteral("PASSWORD CANNOT BE EMPTY");
+        return out;
+    }
     QString why;
     db::Transaction t(File::Data);
-    if (!t.ok())
-        return t.error();
-    QSqlQuery q = db::run(File::Data, "UPDATE RPT SET DDISp = ?, DPASS = ?, VATP = ?",
-                          {*percent, hashPassword(password), *gst}, &why);
-    if (!q.isActive())
-        return why;
-    if (q.numRowsAffected() < 1)
-        return QStringLiteral("THE SETTINGS ROW IS MISSING: NOTHING WAS STORED");
+    if (!t.ok()) {
+        out.message = t.error();
+        return out;
+    }
+    const auto rows = db::rows(File::Data, "SELECT DDISp, VATP, DPASS FROM RPT", {}, &why);
+    if (!why.isEmpty()) {
+        out.message = why;
+        return out;
+    }
+    if (rows.empty()) {
+        out.message = QStringLiteral("THE SETTINGS ROW IS MISSING: NOTHING WAS STORED");
+        return out;
+    }
+    PanelRead &now = out.now;
+    now.values.displayPercent = db::number(rows.front()[0]);
+    now.values.gstPercent = db::number(rows.front()[1]);
+    now.passwordHash = db::text(rows.front()[2]);
+    now.unlockedWith = read.unlockedWith;
+    const PanelRead &base = read.known ? read : now;
+    const auto single = [](double v) { return QVariant(double(float(v))); };
+    const auto shown = [](double v) { return QString::number(v, 'g', 7); };
+    // The password: left as it unlocked the panel, typed anew here; changed
+    // there when the stored one no longer is what was read or opens with it.
+    const int asRead = 0, typedHere = 1, changedThere = 2;
+    const bool passwordTyped = !read.known || password != read.unlockedWith;
+    const bool stillOpens = now.passwordHash == base.passwordHash
+                            || (!read.unlockedWith.isEmpty() && verifyPassword(now.passwordHash, read.unlockedWith));
+    const LaidOver laid = layOverStored({
+        {QStringLiteral("DISPLAY %"), single(base.values.displayPercent), single(*percent),
+         single(now.values.displayPercent), shown(now.values.displayPercent)},
+        {QStringLiteral("VAT %"), single(base.values.gstPercent), single(*gst), single(now.values.gstPercent),
+         shown(now.values.gstPercent)},
+        {QStringLiteral("PASSWORD"), asRead, passwordTyped ? typedHere : asRead, stillOpens ? asRead : changedThere,
+         QString(), true},
+    });
+    if (!laid.conflicts.empty()) {
+        out.conflict = true;
+        out.message = laid.message + shownAgainText(QStringLiteral("UPDATE"));
+        return out;   // rolled back: nothing written
+    }
+    // The password is written only when typed here, hashed.
+    QSqlQuery q = passwordTyped ? db::run(File::Data, "UPDATE RPT SET DDISp = ?, VATP = ?, DPASS = ?",
+                                          {laid.values[0], laid.values[1], hashPassword(password)}, &why)
+                                : db::run(File::Data, "UPDATE RPT SET DDISp = ?, VATP = ?",
+                                          {laid.values[0], laid.values[1]}, &why);
+    if (!q.isActive()) {
+        out.message = why;
+        return out;
+    }
     if (!t.commit(&why))
-        return why;
-    return {};
+        out.message = why;
+    return out;
 }
 
 bool clearSales(QString *error)

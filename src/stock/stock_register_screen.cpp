@@ -166,6 +166,15 @@ void FRMSTOCK::checkPassword()
 {
     QString why;
     if (unlockPanel(TXTPASS->text(), &why)) {
+        // The boxes show what is stored as the panel opens: UPDATE writes
+        // only what is changed from it.
+        m_panel = readPanel(TXTPASS->text(), &why);
+        if (!m_panel) {
+            msg(QStringLiteral("THE SETTINGS COULD NOT BE READ. ") + why);
+            return;
+        }
+        TXTDIS->setText(QString::number(m_panel->values.displayPercent, 'g', 7));
+        TXTVAT->setText(QString::number(m_panel->values.gstPercent, 'g', 7));
         showUnlocked(true);
         TXTDIS->setFocus();
         return;
@@ -179,10 +188,27 @@ void FRMSTOCK::checkPassword()
 
 void FRMSTOCK::UPDATE()
 {
-    if (const QString why = updatePanel(TXTDIS->text(), TXTVAT->text(), TXTPASS->text()); !why.isEmpty()) {
-        msg(why);
+    if (!m_panel)
+        return;   // never unlocked
+    const PanelUpdate r = updatePanel(TXTDIS->text(), TXTVAT->text(), TXTPASS->text(), *m_panel);
+    if (r.conflict) {
+        // A box changed only here keeps its typing; the others show what is
+        // stored now.
+        const auto single = [](double v) { return float(v); };
+        const auto showStored = [&](QLineEdit *box, double read, double now) {
+            const double typed = num::Val(box->text());
+            if (!(single(typed) != single(read) && single(now) == single(read)))
+                box->setText(QString::number(now, 'g', 7));
+        };
+        showStored(TXTDIS, m_panel->values.displayPercent, r.now.values.displayPercent);
+        showStored(TXTVAT, m_panel->values.gstPercent, r.now.values.gstPercent);
+        m_panel = r.now;
+    }
+    if (!r.message.isEmpty()) {
+        msg(r.message);
         return;
     }
+    m_panel.reset();
     TXTPASS->clear();
     Frame3->hide();
     showUnlocked(false);

@@ -2,6 +2,9 @@
 // FRMSTOCK "SALE REGISTER": the bill-wise sale register and the stock
 // through formulation over two typed dates, with the protected settings panel.
 #include "common/screens.h"
+#include "stock/stock_register_panel.h"
+
+#include <optional>
 
 class QFrame;
 class QGroupBox;
@@ -47,4 +50,5 @@ protected:
 
 private:
     void showUnlocked(bool on);
+    std::optional<stock::PanelRead> m_panel;   // the panel as read when it was unlocked
 };
