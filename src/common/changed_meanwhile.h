@@ -3,6 +3,17 @@
 // each value as the screen read it, as it holds it now and as stored now. A
 // value the operator left as read keeps what is stored; one he changed is
 // his; one both changed (to different values) refuses the whole save.
+//
+// The screens that write back what they read, through this rule (forms) or
+// mergeListRows (lists, settings/list_grid.h):
+// - RAW MATERIAL MASTER's UPDATE (stock/master_store.cpp: updateRawMaterial);
+//   its SAVE refuses a code another counter took (saveRawMaterial)
+// - FROMULATION's F2, line by line (stock/formulation_store.cpp:
+//   saveFormulationOver, over stock/line_merge.h)
+// - PURCHASE ENTRY SYSTEM, a bill brought back and saved again, its lines
+//   line by line (stock/purchase_store.cpp: resavePurchase)
+// - the stock register's panel UPDATE: DISPLAY %, VAT %, the unlock password
+//   (stock/stock_register_panel.cpp)
 #include <QString>
 #include <QStringList>
 #include <QVariant>

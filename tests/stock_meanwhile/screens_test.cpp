@@ -1,0 +1,223 @@
+// The raw-material master and the purchase screen by keys, another counter's
+// save landing between the screen's read and its save.
+#include "common/changed_meanwhile.h"
+#include "common/flex_grid.h"
+#include "data/db.h"
+#include "stock/master_store.h"
+#include "stock/purchase_screen.h"
+#include "stock/purchase_store.h"
+#include "stock/raw_material_master.h"
+#include "support/fixture.h"
+#include "support/keys.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace stock;
+using db::File;
+
+namespace {
+
+class MeanwhileScreens : public AppFolderTest {
+protected:
+    void TearDown() override
+    {
+        closeScreens();
+        AppFolderTest::TearDown();
+    }
+    static void retype(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        typeIntoFocus(text);
+    }
+    static void click(QPushButton *b)
+    {
+        b->setFocus();
+        b->click();
+        flushEvents();
+    }
+    // The name and price typed from the code box down to SAVE.
+    static void typeNew(FRMRMA *s, const QString &name, const QString &price)
+    {
+        s->TXTCODE->setFocus();
+        enterOnFocus();
+        EXPECT_EQ(focused(), s->TXTNAME);
+        typeIntoFocus(name);
+        enterOnFocus();
+        typeIntoFocus(price);
+        enterOnFocus();
+    }
+};
+
+const QString BOTH = "NOTHING WAS SAVED: ANOTHER COUNTER CHANGED WHAT YOU CHANGED SINCE THIS SCREEN WAS OPENED:\n";
+
+} // namespace
+
+// Two screens proposed code 8; the other saved PEPPER under it first.
+TEST_F(MeanwhileScreens, RawMaterialNeverTakesACodeStoredMeanwhile)
+{
+    for (int code = 1; code <= 7; ++code)
+        ASSERT_EQ(saveRawMaterial({code, QString("RM %1").arg(code), "KG", 1, 0, 0}, nullptr), Outcome::Done);
+    auto *s = openScreen<FRMRMA>();
+    ASSERT_EQ(s->TXTCODE->text(), "8");
+    // Stored before this screen leaves its code box: its row is not brought
+    // into the boxes, the next code is proposed.
+    ASSERT_EQ(saveRawMaterial({8, "PEPPER", "KG", 90, 0, 0}, nullptr), Outcome::Done);
+    typeNew(s, "SALT", "20");
+    EXPECT_EQ(responder.messages,
+              QStringList{"THE CODE 8 WAS GIVEN TO PEPPER FROM ANOTHER COUNTER SINCE IT WAS PROPOSED: THE NEXT FREE "
+                          "CODE 9 IS PROPOSED"});
+    EXPECT_EQ(s->TXTCODE->text(), "9");
+    EXPECT_EQ(s->TXTNAME->text(), "SALT");
+    EXPECT_EQ(s->txtpr->text(), "20");
+    click(s->Command1);
+    EXPECT_EQ(storedRows("SELECT SG_CODE, SG_NAME, PRICE FROM SCHEEMR WHERE SG_CODE > 7"),
+              QStringList({"8|PEPPER|90", "9|SALT|20"}));
+
+    // Stored after it left the box: SAVE refuses, nothing written, the
+    // typing kept under the next free code.
+    responder.clear();
+    ASSERT_EQ(s->TXTCODE->text(), "10");
+    typeNew(s, "SUGAR", "40");
+    ASSERT_EQ(saveRawMaterial({10, "CUMIN", "KG", 55, 0, 0}, nullptr), Outcome::Done);
+    click(s->Command1);
+    EXPECT_EQ(responder.messages,
+              QStringList{"THE CODE 10 WAS GIVEN TO CUMIN FROM ANOTHER COUNTER: NOTHING IS SAVED. THE NEXT FREE CODE 11 "
+                          "IS NOW IN THE CODE BOX, WITH WHAT YOU TYPED: SAVE AGAIN TO SAVE IT UNDER 11"});
+    EXPECT_EQ(storedRows("SELECT SG_CODE, SG_NAME, PRICE FROM SCHEEMR WHERE SG_CODE > 9"),
+              QStringList({"10|CUMIN|55"}));
+    EXPECT_EQ(s->TXTNAME->text(), "SUGAR");
+    EXPECT_EQ(s->txtpr->text(), "40");
+    EXPECT_EQ(focused(), s->TXTCODE);
+    enterOnFocus();   // leaving the code box again keeps the typing
+    EXPECT_EQ(s->TXTNAME->text(), "SUGAR");
+    click(s->Command1);
+    EXPECT_EQ(storedRows("SELECT SG_CODE, SG_NAME, PRICE FROM SCHEEMR WHERE SG_CODE > 9"),
+              QStringList({"10|CUMIN|55", "11|SUGAR|40"}));
+
+    // A code typed that a row holds: refused, as the collection centres.
+    responder.clear();
+    retype(s->TXTCODE, "8");
+    enterOnFocus();
+    retype(s->TXTNAME, "PAPRIKA");
+    click(s->Command1);
+    EXPECT_EQ(responder.messages, QStringList{"THE CODE 8 IS ALREADY GIVEN TO A RAW MATERIAL (PEPPER): NOTHING IS SAVED"});
+    EXPECT_EQ(storedRows("SELECT SG_NAME FROM SCHEEMR WHERE SG_CODE = 8"), QStringList{"PEPPER"});
+}
+
+// Both brought code 1 back; the other counter's UPDATE landed first.
+TEST_F(MeanwhileScreens, RawMaterialUpdateKeepsTheOtherCountersBox)
+{
+    ASSERT_EQ(saveRawMaterial({1, "SUGAR", "KG", 100, 0, 0}, nullptr), Outcome::Done);
+    auto *s = openScreen<FRMRMA>();
+    const auto bringBack = [&] {
+        retype(s->TXTCODE, "1");
+        enterOnFocus();
+        ASSERT_EQ(s->TXTNAME->text(), "SUGAR");
+    };
+    bringBack();
+    ASSERT_EQ(updateRawMaterial({1, "SUGAR", "KG", 150, 0, 0}, nullptr), Outcome::Done);
+    retype(s->TXTUN, "BOX");
+    click(s->Command2);
+    EXPECT_EQ(responder.messages, QStringList{"DATA UPDATED"});
+    EXPECT_EQ(storedRows("SELECT GR_NAME, PRICE FROM SCHEEMR"), QStringList{"BOX|150"});
+
+    // The same box: refused, the screen shows what is stored now with the
+    // other change typed here; UPDATE again writes it.
+    responder.clear();
+    bringBack();
+    ASSERT_EQ(updateRawMaterial({1, "SUGAR", "BOX", 160, 0, 0}, nullptr), Outcome::Done);
+    retype(s->txtpr, "120");
+    retype(s->TXTUN, "CAN");
+    click(s->Command2);
+    EXPECT_EQ(responder.messages,
+              QStringList{BOTH + "PRICE: STORED NOW \"160\"\n" + shownAgainText("UPDATE")});
+    EXPECT_EQ(storedRows("SELECT GR_NAME, PRICE FROM SCHEEMR"), QStringList{"BOX|160"});
+    EXPECT_EQ(s->txtpr->text(), "160");
+    EXPECT_EQ(s->TXTUN->text(), "CAN");
+    responder.clear();
+    click(s->Command2);
+    EXPECT_EQ(responder.messages, QStringList{"DATA UPDATED"});
+    EXPECT_EQ(storedRows("SELECT GR_NAME, PRICE FROM SCHEEMR"), QStringList{"CAN|160"});
+}
+
+// Bill 2, REAGENT KIT 9 x 677, brought back on the purchase screen.
+TEST_F(MeanwhileScreens, PurchaseBillBroughtBack)
+{
+    ASSERT_TRUE(db::exec(File::Data, "INSERT INTO SCHEEMR VALUES (1, 'REAGENT KIT', 'KIT', 677, 0, 0)"));
+    ASSERT_TRUE(db::exec(File::Data, "UPDATE RPT SET VATP = 0"));
+    PurchaseBill first;
+    first.date = QDate::currentDate();
+    first.party = "D'SOUZA TRADERS";
+    const auto withLines = [&](float qty, float disc) {
+        PurchaseBill b = first;
+        b.lines = {{"REAGENT KIT", qty, 677, purchaseAmount(qty, 677), "KIT"}};
+        b.amounts = SUNCAL(purchaseGross(b.lines), singleText(disc), "0");
+        b.discountPercent = b.amounts.disp;
+        return b;
+    };
+    first = withLines(9, 0);
+    first.number = 1;
+    ASSERT_TRUE(savePurchase(first, false, "09:00:00", nullptr));
+    first.number = 2;
+    ASSERT_TRUE(savePurchase(first, false, "09:00:00", nullptr));
+    auto *s = openScreen<FRMPUR>();
+    // The other counter's save of bill 2 as it read it.
+    const auto theirs = [&](float qty, float disc) {
+        const auto read = loadPurchase(2, nullptr);
+        ASSERT_TRUE(read);
+        PurchaseBill b = withLines(qty, disc);
+        b.number = 2;
+        ASSERT_EQ(resavePurchase(b, *read, "09:30:00").kind, PurchaseResave::Saved);
+    };
+    const auto bringBack = [&] {
+        retype(s->txtkot, "1");
+        enterOnFocus();
+        retype(s->txtkot, "2");
+        enterOnFocus();
+        ASSERT_EQ(s->MF2->rowTexts(1).mid(1, 2), QStringList({"REAGENT KIT", "9"}));
+    };
+    const auto save = [&](const QString &disc) {
+        retype(s->TXTDISP, disc);
+        enterOnFocus();
+        ASSERT_EQ(focused(), s->TXTTXP);
+        enterOnFocus();
+    };
+    const auto dpur = [] { return storedRows("SELECT GROSS, DISCP, DISCOUNT, NET_AMOUNT FROM DPUR WHERE BILL_NO = 2"); };
+
+    // The quantity there, the discount here: both kept, and told.
+    bringBack();
+    theirs(10, 0);
+    save("10");
+    EXPECT_EQ(responder.messages, QStringList{"PURCHASE BILL NO 2 IS SAVED WITH WHAT ANOTHER COUNTER STORED IN IT SINCE "
+                                              "IT WAS BROUGHT BACK: GROSS 6,770.00, NET AMOUNT 6,093.00"});
+    EXPECT_EQ(storedRows("SELECT QTY, AMOUNT FROM PUR WHERE BILL_NO = 2"), QStringList{"10|6770"});
+    EXPECT_EQ(dpur(), QStringList{"6770|10|677|6093"});
+
+    // The discount on both: refused, nothing written, the stored discount shown.
+    responder.clear();
+    ASSERT_TRUE(savePurchase(first, true, "09:00:00", nullptr));
+    bringBack();
+    theirs(9, 5);
+    save("10");
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0], BOTH + "Disc %: STORED NOW \"5\"\n" + shownAgainText("PRESS ENTER IN THE GST % BOX"));
+    EXPECT_EQ(dpur(), QStringList{"6093|5|304.65|5788"});
+    EXPECT_EQ(s->TXTDISP->text(), "5");
+    EXPECT_EQ(s->txtkot->text(), "2");
+
+    // Deleted meanwhile: it does not come back; the typing stays as a new bill.
+    responder.clear();
+    ASSERT_TRUE(savePurchase(first, true, "09:00:00", nullptr));
+    bringBack();
+    bool found = false;
+    ASSERT_TRUE(deletePurchase(2, &found, nullptr));
+    save("10");
+    EXPECT_EQ(responder.messages,
+              QStringList{"PURCHASE BILL NO 2 WAS DELETED FROM ANOTHER COUNTER SINCE IT WAS BROUGHT BACK: NOTHING IS "
+                          "SAVED. WHAT YOU TYPED STAYS ON THE SCREEN AS NEW BILL NO 2: PRESS ENTER IN THE GST % BOX TO "
+                          "SAVE IT AS A NEW BILL"});
+    EXPECT_TRUE(dpur().isEmpty());
+}
