@@ -339,13 +339,15 @@ Test addHistopathDepartment(sqlite3 *db)
     Insert tnmk(db, "TNMK");
     tnmk.text("TEST_NAME", t.name);
     tnmk.integer("T_CODE", code);
-    tnmk.text("AKEY", " ");
+    tnmk.text("AKEY", "X");   // the key REPORT's launcher offers it under
     tnmk.text("DV", "HISTOPATHOLOGICAL EXAMINATION");
     tnmk.text("PV", "HISTOPATHOLOGY REPORT");
     tnmk.text("TS_TYPE", "Single");
     tnmk.num("PRICE", t.price);
     tnmk.text("TEST_GROUP", t.group);
     tnmk.text("TEST_GROUP_CODE", std::to_string(t.groupCode));
+    tnmk.text("RPT_TYPE", "Descriptive");
+    tnmk.text("RPT_NM", "REPORT15");
     tnmk.step();
     Insert tsdt(db, "TSDT");
     tsdt.text("TEST_NAME", t.name);
@@ -357,7 +359,7 @@ Test addHistopathDepartment(sqlite3 *db)
     Insert bnmk(db, "BNMK");
     bnmk.text("TEST_NAME", t.name);
     bnmk.integer("T_CODE", code);
-    bnmk.text("TEST_CODE", " ");
+    bnmk.text("TEST_CODE", "X");
     bnmk.num("PRICE", t.price);
     bnmk.text("TS_TYPE", t.tsType);
     bnmk.text("TS_CODE", t.tsCode);
@@ -370,6 +372,8 @@ Test addHistopathDepartment(sqlite3 *db)
     bnmk.num("PRICE_CGS", t.price * 0.8);
     bnmk.num("PRICE_LAB", t.price * 0.6);
     bnmk.text("TEST_PLACE", t.place);
+    bnmk.text("RPT_TYPE", "Descriptive");
+    bnmk.text("RPT_NM", "REPORT15");
     bnmk.step();
     return t;
 }
@@ -407,7 +411,9 @@ void writeTextReport(Insert &rows, const Test &test, bool histopathology, const 
         rows.text("TEST_NAME", histopathology ? "LINE " + std::to_string(i) : lines[size_t(i - 1)]);
         rows.text("AGE", v.age);
         rows.text("S_NAME", v.title);
-        rows.text("L_AGE", v.sex);
+        // The descriptive screen keeps the age and its unit apart; the
+        // histopathology screen one age box, as the bill shows it.
+        rows.text("L_AGE", histopathology ? v.age + " " + v.sex : v.sex);
         rows.text("S_TYPE", "0");
         rows.text("DR_LIST_NAME", v.doctor);
         rows.text("USER_NAME", "ADMIN");

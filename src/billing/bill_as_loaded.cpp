@@ -154,7 +154,8 @@ QString visitReportsSql(const QString &table, const QStringList &tests, const Lo
 
 // The day a report of the visit takes when its bill goes to `day`: the new
 // day for one dated the bill's old day, and for one that would fall before
-// its bill; a report dated later keeps its day.
+// its bill (only one already dated before it: a move past or onto the day
+// of a report written later is refused); a report dated later keeps its day.
 QString reportDaySql(const QString &table, const LoadedBill &loaded, const QString &day, QVariantList &binds)
 {
     binds << db::isoDate(loaded.BILL_DT) << day << day;
@@ -165,8 +166,9 @@ QString reportDaySql(const QString &table, const LoadedBill &loaded, const QStri
 // `day` (number `billNo`): a report would land on a reference, day and test
 // another visit's report holds, or on a day where another visit of the
 // reference would show it (the visit the text screens take the key for), or
-// two of its own reports of a test on one day. Empty when they may; `error`
-// set when a read failed.
+// two of its own reports of a test on one day, or a report written after the
+// bill's day would lose that day. Empty when they may; `error` set when a
+// read failed.
 QString reportsCollide(const LoadedBill &loaded, const QStringList &tests, qint64 billId, qint64 billNo,
                        const QVariant &ref, const QString &day, QString *error)
 {
@@ -176,9 +178,10 @@ QString reportsCollide(const LoadedBill &loaded, const QStringList &tests, qint6
                                                                               : QStringLiteral("HISTOPATHOLOGY REPORT");
         QVariantList binds;
         const QString target = reportDaySql(QStringLiteral("r"), loaded, day, binds);
-        binds << oldDay;
+        binds << oldDay << oldDay << day;
         const QString sql = QStringLiteral("SELECT r.PAD, %1, MIN(r.REC_DT), COUNT(DISTINCT r.REC_DT), "
-                                           "MIN(CASE WHEN r.REC_DT <> ? THEN r.REC_DT END) FROM %2 r "
+                                           "MIN(CASE WHEN r.REC_DT <> ? THEN r.REC_DT END), "
+                                           "MIN(CASE WHEN r.REC_DT > ? AND r.REC_DT <= ? THEN r.REC_DT END) FROM %2 r "
                                            "WHERE %3 GROUP BY r.PAD, 2")
                                 .arg(target, QLatin1String(table),
                                      visitReportsSql(QStringLiteral("r"), tests, loaded, billId, billNo, binds));
@@ -204,6 +207,15 @@ QString reportsCollide(const LoadedBill &loaded, const QStringList &tests, qint6
                 return QStringLiteral("TWO %1 %2S OF THIS BILL WOULD GO UNDER %3: NOTHING IS SAVED. GIVE THE BILL "
                                       "A DATE BEFORE %4")
                     .arg(pad.trimmed(), kind, where, db::showDate(db::fromIsoDate(db::text(m[4]))));
+            // A report written after its bill's day keeps that day; the bill
+            // given it or a later one would make it one of the bill's own
+            // day, which follows the bill wherever it goes next.
+            if (!m[5].isNull()) {
+                const QString written = db::showDate(db::fromIsoDate(db::text(m[5])));
+                return QStringLiteral("THE %1 %2 OF THIS BILL, DATED %3, WOULD LOSE ITS DAY WITH THE BILL ON %4: "
+                                      "NOTHING IS SAVED. GIVE THE BILL A DATE BEFORE %3")
+                    .arg(pad.trimmed(), kind, written, db::showDate(db::fromIsoDate(day)));
+            }
             QVariantList otherBinds{ref, to, pad};
             const QString ours = visitReportsSql(QStringLiteral("o"), tests, loaded, billId, billNo, otherBinds);
             const auto other = db::rows(db::File::Data,

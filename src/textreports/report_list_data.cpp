@@ -475,16 +475,26 @@ bool readBills(const QString &where, const QVariantList &binds, Section &bills, 
     });
 }
 
+// A report's visit: its reference and reporting day, and the bill it was
+// saved for. Reports of one reference and day are often of two visits (a
+// report saved the day after its bill, where references restart daily), so
+// each is listed under its own bill, never under whoever comes first.
 struct ReportVisitKey {
     QString ref;
-    QString date;   // as stored
-    bool operator<(const ReportVisitKey &o) const { return std::tie(ref, date) < std::tie(o.ref, o.date); }
+    QString date;        // as stored
+    qint64 billNo = 0;   // its bill's number now; 0: none known (no bill kept, or gone)
+    QString savedName;   // none known: the name it was saved with
+    bool operator<(const ReportVisitKey &o) const
+    {
+        return std::tie(ref, date, billNo, savedName) < std::tie(o.ref, o.date, o.billNo, o.savedName);
+    }
 };
 
 struct ReportVisit {
     QVariant refStored, dateStored;
-    QString name;
+    QString name;                  // its bill's patient; no bill: the name saved
     qint64 billNo = 0;
+    std::set<QString> savedNames;  // the names its reports were saved with, trimmed, in capitals
     std::vector<ListRow> tests;       // results, one per test key
     std::vector<ListRow> texts;       // descriptive and histopathology reports
     bool hasTest(int key) const
@@ -493,50 +503,89 @@ struct ReportVisit {
     }
 };
 
-// The visit of a report line (columns 0 and 1: REF_NO and REC_DT): the last
-// one again when the line continues it.
+QString nameKey(const QString &name) { return name.trimmed().toUpper(); }
+
+// The visit of a report line: columns 0 and 1 (REF_NO and REC_DT), 2 the
+// name to show (its bill's, else the saved one), `billCol` its bill's number
+// (Null: none known) and `savedCol` the name it was saved with; the last one
+// again when the line continues it.
 class ReportVisits {
 public:
-    explicit ReportVisits(std::map<ReportVisitKey, ReportVisit> &visits) : m_visits(visits) {}
+    ReportVisits(std::map<ReportVisitKey, ReportVisit> &visits, int billCol, int savedCol)
+        : m_visits(visits), m_billCol(billCol), m_savedCol(savedCol), m_seen{0, 1, billCol, savedCol}
+    {
+    }
     ReportVisit &of(const db::RowReader &r)
     {
         if (!m_last || !m_seen.same(r)) {
             const QVariant ref = storedValue(r, 0), date = storedValue(r, 1);
-            m_last = &m_visits[{refText(ref), db::text(date)}];
+            const qint64 billNo = wholeNumber(r, m_billCol);
+            const QString saved = orBlank(r, m_savedCol);
+            m_last = &m_visits[{refText(ref), db::text(date), billNo, billNo == 0 ? nameKey(saved) : QString()}];
             m_seen.take(r);
             if (m_last->tests.empty() && m_last->texts.empty()) {
                 m_last->refStored = ref;
                 m_last->dateStored = date;
                 m_last->name = orBlank(r, 2);
+                m_last->billNo = billNo;
             }
+            m_last->savedNames.insert(nameKey(saved));
         }
         return *m_last;
     }
 
 private:
     std::map<ReportVisitKey, ReportVisit> &m_visits;
+    int m_billCol, m_savedCol;
     ReportVisit *m_last = nullptr;
-    SameValues m_seen{0, 1};
+    SameValues m_seen;
 };
+
+// Reports of no known bill (saved before reports kept their bill, or whose
+// bill is gone) join the visit of their reference and day whose patient has
+// their saved name; else they stand apart under that name.
+void placeReportsOfNoBill(std::map<ReportVisitKey, ReportVisit> &visits)
+{
+    for (auto it = visits.begin(); it != visits.end();) {
+        ReportVisit &orphan = it->second;
+        if (it->first.billNo != 0 || !orphan.tests.empty()) {
+            ++it;
+            continue;
+        }
+        ReportVisit *home = nullptr;
+        const ReportVisitKey &key = it->first;
+        for (auto at = visits.upper_bound({key.ref, key.date, 0, QStringLiteral("\uffff")});
+             !home && at != visits.end() && at->first.ref == key.ref && at->first.date == key.date; ++at)
+            if (at->second.savedNames.count(key.savedName) || nameKey(at->second.name) == key.savedName)
+                home = &at->second;
+        if (!home) {
+            ++it;
+            continue;
+        }
+        for (ListRow &row : orphan.texts)
+            home->texts.push_back(std::move(row));
+        it = visits.erase(it);
+    }
+}
 
 bool readResults(const QString &where, const QVariantList &values, std::map<ReportVisitKey, ReportVisit> &visits,
                  QString *error)
 {
-    ReportVisits visitOf(visits);
+    ReportVisits visitOf(visits, 7, 9);
     SharedTexts texts;
     // The test key of each TS_CODE text met.
     ByBytes<int> keys;
     LastText time(6);
     // A visit's results are those of its bill: rows whose bill now stands
     // under another reference are not listed under this one.
-    return eachRow(QStringLiteral("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, TIME, BILL_NO, TS_CODE FROM PER_DT ")
+    return eachRow(QStringLiteral("SELECT REF_NO, REC_DT, COALESCE((SELECT d.NAME FROM DSALE d WHERE d.BILL_NO = "
+                                  "PER_DT.BILL_NO LIMIT 1), P_NAME), PAD, INV, USER_NAME, TIME, BILL_NO, TS_CODE, "
+                                  "P_NAME FROM PER_DT ")
                        + where
                        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM DSALE d WHERE d.BILL_NO = PER_DT.BILL_NO AND "
                                         "CAST(d.DREF AS INTEGER) IS NOT PER_DT.REF_NO) ORDER BY REC_DT DESC, BILL_NO DESC"),
                    values, error, [&](const db::RowReader &r) {
         ReportVisit &v = visitOf.of(r);
-        if (v.billNo == 0)
-            v.billNo = wholeNumber(r, 7);
         int key = 0;
         if (r.type(8) == Type::Text) {
             const std::string_view code = bytesOf(r, 8);
@@ -558,15 +607,17 @@ bool readResults(const QString &where, const QVariantList &values, std::map<Repo
     });
 }
 
-// One row per report of PERG_DT (descriptive) or PERH_DT (histopathology).
+// One row per report of PERG_DT (descriptive) or PERH_DT (histopathology),
+// each under the bill it was saved for (BILL_ID).
 bool readTextReports(ListSource source, const QString &where, const QVariantList &values,
                      std::map<ReportVisitKey, ReportVisit> &visits, QString *error)
 {
     const bool hist = source == ListSource::Histopathology;
-    const QString sql = hist ? QStringLiteral("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, S_TIME "
-                                              "FROM PERH_DT ")
-                             : QStringLiteral("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, NULL, NULL FROM PERG_DT ");
-    ReportVisits visitOf(visits);
+    const QString sql = QStringLiteral("SELECT REF_NO, REC_DT, COALESCE(d.NAME, P_NAME), PAD, INV, %1, d.BILL_NO, "
+                                       "P_NAME FROM %2 LEFT JOIN DSALE d ON d.rowid = %2.BILL_ID ")
+                            .arg(hist ? QStringLiteral("USER_NAME, S_TIME") : QStringLiteral("NULL, NULL"),
+                                 hist ? QStringLiteral("PERH_DT") : QStringLiteral("PERG_DT"));
+    ReportVisits visitOf(visits, 7, 8);
     SharedTexts texts;
     std::set<std::tuple<QString, QString, QString>> seen;
     return eachRow(sql + where + QStringLiteral(" ORDER BY REC_DT DESC, S_CODE"), values, error,
@@ -592,6 +643,7 @@ bool readTextReports(ListSource source, const QString &where, const QVariantList
 // descriptive and histopathology reports, each row with its visit's keys.
 Section reportSection(std::map<ReportVisitKey, ReportVisit> &reports)
 {
+    placeReportsOfNoBill(reports);
     Section results;
     size_t reportRows = 0;
     for (const auto &[k, rv] : reports)

@@ -1055,3 +1055,98 @@ TEST_F(KeptBill, TheReportListByBillNumberListsOnlyTheBillsOwnReports)
         flushEvents();
     }
 }
+
+// A report written days after its bill keeps the day it was written however
+// the bill is dated: bill modify refuses a day past it or onto it (after
+// which it would follow the bill as one of its own day), naming the report,
+// its day and the date that keeps it, and nothing moves; a day before it
+// takes the bill, there and back, the report staying where it was written.
+TEST_F(KeptBill, AReportWrittenAfterItsBillKeepsItsDayWhereverTheBillGoes)
+{
+    int n = 0;
+    for (Kind k : {Kind::Descriptive, Kind::Hist}) {
+        const bool hist = k == Kind::Hist;
+        SCOPED_TRACE(hist ? "histopathology" : "descriptive");
+        const QString test = hist ? "HISTOPATH" : "FNAC";
+        const QString table = hist ? "PERH_DT" : "PERG_DT";
+        const QString kind = hist ? "HISTOPATHOLOGY REPORT" : "REPORT";
+        const QDate today = QDate::currentDate();
+        const QDate billDay = today.addDays(-3), written = today.addDays(-2);
+        responder.clear();
+        KeyedBill amit{"Mr. ", "AMIT QZD", "52", "Yrs./M", {}, {}, "GENERAL", {test}};
+        amit.ref = QString::number(61 + n++);
+        ASSERT_EQ(billByKeys(responder, amit), amit.ref);
+        const qint64 amitId = count("SELECT rowid FROM DSALE WHERE DREF = ? AND BILL_DT = ?", {amit.ref, iso(today)});
+        ASSERT_NO_FATAL_FAILURE(saveFinding(hist, test, amit.ref, "AMITFIND"));
+        ASSERT_NO_FATAL_FAILURE(moveBill(amit.ref, today, billDay));
+        ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("UPDATE %1 SET REC_DT = ? WHERE BILL_ID = ?").arg(table),
+                             {iso(written), amitId}));
+        const QStringList before = reportRows(table);
+        ASSERT_FALSE(before.isEmpty());
+
+        for (const QDate &to : {today.addDays(-1), written}) {
+            SCOPED_TRACE(shown(to).toStdString());
+            responder.clear();
+            ASSERT_NO_FATAL_FAILURE(modifyBill(amit.ref, billDay, [&](FRMBILLE *m) { typeNewDay(m, to); }));
+            EXPECT_EQ(responder.messages,
+                      QStringList{"THE " + test + " " + kind + " OF THIS BILL, DATED " + shown(written)
+                                  + ", WOULD LOSE ITS DAY WITH THE BILL ON " + shown(to)
+                                  + ": NOTHING IS SAVED. GIVE THE BILL A DATE BEFORE " + shown(written)});
+            EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE rowid = ? AND BILL_DT = ?", {amitId, iso(billDay)}), 1);
+            EXPECT_EQ(reportRows(table), before);
+        }
+        // As advised, and back.
+        for (const auto &[from, to] : {std::pair{billDay, billDay.addDays(-1)}, std::pair{billDay.addDays(-1), billDay}}) {
+            SCOPED_TRACE(shown(to).toStdString());
+            responder.clear();
+            ASSERT_NO_FATAL_FAILURE(modifyBill(amit.ref, from, [&](FRMBILLE *m) { typeNewDay(m, to); }));
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE rowid = ? AND BILL_DT = ?", {amitId, iso(to)}), 1);
+            EXPECT_EQ(reportRows(table), before);
+        }
+    }
+}
+
+// Two bills of the test under one reference on two days, the later one's
+// report written two days after it: that bill given a day before the other
+// bill's is refused, as the other's visit would then show its report; the
+// report stays its own patient's.
+TEST_F(KeptBill, ABillMovedBehindAnotherBillOfItsTestKeepsItsReport)
+{
+    int n = 0;
+    for (Kind k : {Kind::Descriptive, Kind::Hist}) {
+        const bool hist = k == Kind::Hist;
+        SCOPED_TRACE(hist ? "histopathology" : "descriptive");
+        const QString test = hist ? "HISTOPATH" : "FNAC";
+        const QString table = hist ? "PERH_DT" : "PERG_DT";
+        const QDate today = QDate::currentDate();
+        const QString ref = QString::number(71 + n++);
+        responder.clear();
+        KeyedBill first{"Mr. ", "FIRST QZD", "33", "Yrs./M", {}, {}, "GENERAL", {test}};
+        first.ref = ref;
+        ASSERT_EQ(billByKeys(responder, first), ref);
+        ASSERT_NO_FATAL_FAILURE(moveBill(ref, today, today.addDays(-3)));
+        KeyedBill second{"Mrs. ", "SECOND QZD", "41", "Yrs./F", {}, {}, "GENERAL", {test}};
+        second.ref = ref;
+        ASSERT_EQ(billByKeys(responder, second), ref);
+        const qint64 secondId = count("SELECT rowid FROM DSALE WHERE DREF = ? AND BILL_DT = ?", {ref, iso(today)});
+        ASSERT_NO_FATAL_FAILURE(moveBill(ref, today, today.addDays(-2)));
+        ASSERT_NO_FATAL_FAILURE(saveFinding(hist, test, ref, "SECONDFIND"));
+        ASSERT_GT(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BILL_ID = ? AND REC_DT = ?").arg(table),
+                        {secondId, iso(today)}),
+                  0);
+        const QStringList before = reportRows(table);
+
+        responder.clear();
+        ASSERT_NO_FATAL_FAILURE(
+            modifyBill(ref, today.addDays(-2), [&](FRMBILLE *m) { typeNewDay(m, today.addDays(-4)); }));
+        ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+        EXPECT_TRUE(responder.messages[0].contains("WHERE THE VISIT OF FIRST QZD (REF NO " + ref + " OF "
+                                                   + shown(today.addDays(-3)) + ") WOULD SHOW IT"))
+            << responder.messages[0].toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE rowid = ? AND BILL_DT = ?", {secondId, iso(today.addDays(-2))}),
+                  1);
+        EXPECT_EQ(reportRows(table), before);
+        EXPECT_EQ(shownFor(hist, test, ref), (QStringList{"SECOND QZD", "SECONDFIND"}));
+    }
+}

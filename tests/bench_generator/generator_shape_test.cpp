@@ -2,7 +2,8 @@
 // patients who come back under the same mobile number and card, a catalogue
 // of a few hundred tests, collections in both dues tables, each kept once,
 // none after the last day or on a cancelled bill, the older table's only in
-// the oldest days, text reports only of a test their bill carries.
+// the oldest days, text reports only of a test their bill carries, with
+// the age it shows.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -83,6 +84,16 @@ TEST(GeneratedData, HasTheShapeOfALaboratorysData)
                                 .arg(table)),
                   0);
     }
+    // A histopathology report carries the age its bill shows (age and unit
+    // in one box), so its screen opens on it without asking whose header
+    // stands; the department is offered by REPORT's launcher under its key.
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM PERH_DT r JOIN DSALE d ON d.rowid = r.BILL_ID JOIN SALES s ON "
+                        "s.BILL_NO = d.BILL_NO AND s.ITEM = r.PAD WHERE r.L_AGE IS NOT TRIM(s.AGE) || ' ' || "
+                        "TRIM(s.SEX)"),
+              0);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'HISTOPATH' AND TRIM(AKEY) <> '' AND "
+                        "RPT_TYPE = 'Descriptive'"),
+              1);
     // Volume varies by weekday: Sundays are lighter than Mondays.
     EXPECT_LT(count(db, "SELECT COUNT(*) FROM DSALE WHERE strftime('%w', BILL_DT) = '0'"),
               count(db, "SELECT COUNT(*) FROM DSALE WHERE strftime('%w', BILL_DT) = '1'") * 2 / 3);

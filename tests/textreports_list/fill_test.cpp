@@ -161,3 +161,66 @@ TEST_F(ReportListTest, TwoBillsUnderOneReferenceOnOneDayKeepTheirOwnNamesAndRepo
     EXPECT_EQ(byBill.rows[3].source, ListSource::Descriptive);
     EXPECT_EQ(byBill.rows[3].date, DAY3);
 }
+
+// References restart each day: AMIT's bill 301 of 01/12 and GITA's bill 302
+// of 02/12 both stand under reference 1, and AMIT's results and
+// histopathology report were saved on 02/12, beside GITA's. Each report is
+// listed under its own bill and patient, by every key and by the listing in
+// steps; a report whose bill is gone under the name it was saved with.
+TEST_F(ReportListTest, ReportsOfTwoVisitsOfOneReferenceAndDayStandUnderTheirOwnBills)
+{
+    const QDate dec1(2026, 12, 1), dec2(2026, 12, 2);
+    bill(301, "1", dec1, "AMIT", "9811111111", {{"HAEMOGLOBIN", "1", 150}, {"HISTOPATH", "40", 900}});
+    bill(302, "1", dec2, "GITA QZ", "9822222222", {{"HAEMOGLOBIN", "1", 150}, {"FNAC", "201", 800}});
+    exec("INSERT INTO DSALE (BILL_NO, BILL_DT, NAME, DREF) VALUES (?,?,?,?)", {301, iso(dec1), "AMIT", "1"});
+    exec("INSERT INTO DSALE (BILL_NO, BILL_DT, NAME, DREF) VALUES (?,?,?,?)", {302, iso(dec2), "GITA QZ", "1"});
+    const qint64 amit = count("SELECT rowid FROM DSALE WHERE BILL_NO = 301");
+    const qint64 gita = count("SELECT rowid FROM DSALE WHERE BILL_NO = 302");
+    results(1, dec2, 302, "GITA QZ", {{"1", "HAEMOGLOBIN", "CBC"}});
+    results(1, dec2, 301, "AMIT", {{"1", "HAEMOGLOBIN", "CBC"}});
+    descriptive("1", dec2, "GITA QZ", "FNAC", 2);
+    histopathology(1, dec2, "AMIT", 2);
+    descriptive("1", dec2, "RAJU", "USG ABDOMEN", 1);
+    exec("UPDATE PERG_DT SET BILL_ID = ? WHERE PAD = 'FNAC'", {gita});
+    exec("UPDATE PERH_DT SET BILL_ID = ? WHERE REF_NO = 1", {amit});
+    exec("UPDATE PERG_DT SET BILL_ID = 999 WHERE P_NAME = 'RAJU'");   // a bill since deleted
+
+    const QString amitBill[] = {"1|01/12/2026|AMIT|HAEMOGLOBIN|150|DESK|10:15:00|301",
+                                "|||HISTOPATH|900|DESK|10:15:00|301"};
+    const QString gitaReports[] = {"1|02/12/2026|GITA QZ|HAEMOGLOBIN|CBC|LAB|11:00:00|302",
+                                   "|||FNAC|ULTRASOUND| | |302"};
+    const QString amitReports[] = {"1|02/12/2026|AMIT|HAEMOGLOBIN|CBC|LAB|11:00:00|301",
+                                   "|||HISTOPATH|HISTOPATHOLOGICAL EXAMINATION|PATH|12:30:00|301"};
+    const QString raju = "1|02/12/2026|RAJU|USG ABDOMEN|ULTRASOUND| | |";
+    const QStringList byRef{"||BILL DETAILS|||||",
+                            "1|02/12/2026|GITA QZ|HAEMOGLOBIN|150|DESK|10:15:00|302",
+                            "|||FNAC|800|DESK|10:15:00|302",
+                            amitBill[0],
+                            amitBill[1],
+                            "||REPORT DETAILS|||||",
+                            gitaReports[0],
+                            gitaReports[1],
+                            amitReports[0],
+                            amitReports[1],
+                            raju};
+    EXPECT_EQ(listing(fillReportList(ListKey::Reference, "1")), byRef);
+    // The screen's listing in steps lists the same.
+    ListSearch search(ListKey::Reference, "1");
+    ListFill stepped;
+    while (!search.done()) {
+        ListSearch::Step step = search.next(2);
+        if (step.replace)
+            stepped.rows.clear();
+        for (ListRow &r : step.rows)
+            stepped.rows.push_back(std::move(r));
+    }
+    EXPECT_EQ(listing(stepped), byRef);
+
+    const QStringList amitOnly{"||BILL DETAILS|||||", amitBill[0], amitBill[1],
+                               "||REPORT DETAILS|||||", amitReports[0], amitReports[1]};
+    EXPECT_EQ(listing(fillReportList(ListKey::Name, "amit")), amitOnly);
+    EXPECT_EQ(listing(fillReportList(ListKey::BillNo, "301")), amitOnly);
+    EXPECT_EQ(listing(fillReportList(ListKey::BillNo, "302")),
+              (QStringList{byRef[0], byRef[1], byRef[2], "||REPORT DETAILS|||||", gitaReports[0], gitaReports[1]}));
+    EXPECT_EQ(listing(fillReportList(ListKey::Name, "RAJU")), (QStringList{"||REPORT DETAILS|||||", raju}));
+}
