@@ -240,11 +240,13 @@ struct CopyOutcome {
 };
 
 // Whose fault an error of the copy is: a read of the source, or a write of
-// the copy (a full disk, a folder that cannot be written).
+// the copy (a full disk, a folder that cannot be written). A locking
+// protocol error is SQLite's own retries of the log run out while another
+// program held it: a lock, too.
 CopyFault faultOf(int code)
 {
     const int primary = code & 0xff;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_PROTOCOL)
         return CopyFault::Locked;
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || code == SQLITE_IOERR_READ
         || code == SQLITE_IOERR_SHORT_READ)

@@ -122,9 +122,10 @@ class StackedShare : public InitdbFolderTest {};
 } // namespace
 
 // The mount types as the system lists them: only this computer's own disks
-// may hold a file in the log; NFS, Samba and the cluster file systems pass
-// their locks; sshfs and the other FUSE mounts (with a subtype or without)
-// keep their locks on one computer, so they hold no data file.
+// may hold a file in the log; every network file system the program knows
+// (NFS, Samba, the cluster file systems, kernel CephFS among them) passes
+// its locks and is a share; sshfs and the other FUSE mounts (with a subtype
+// or without) keep their locks on one computer, so they hold no data file.
 TEST(MountKind, EachMountTypeIsReadForWhatItIs)
 {
     const struct {
@@ -141,10 +142,21 @@ TEST(MountKind, EachMountTypeIsReadForWhatItIs)
         {"nfs4", db::Mount::Network},
         {"NFS4", db::Mount::Network},
         {"cifs", db::Mount::Network},
+        {"smb", db::Mount::Network},
+        {"smbfs", db::Mount::Network},
+        {"smb2", db::Mount::Network},
         {"smb3", db::Mount::Network},
+        {"ncpfs", db::Mount::Network},
         {"9p", db::Mount::Network},
+        {"afs", db::Mount::Network},
+        {"coda", db::Mount::Network},
+        {"ceph", db::Mount::Network},
+        {"glusterfs", db::Mount::Network},
+        {"lustre", db::Mount::Network},
+        {"davfs", db::Mount::Network},
         {"fuse.glusterfs", db::Mount::Network},
         {"fuse.ceph-fuse", db::Mount::Network},
+        {"fuse.ceph", db::Mount::Network},
         {"fuse.sshfs", db::Mount::Lockless},
         {"sshfs", db::Mount::Lockless},
         {"fuse.gvfsd-fuse", db::Mount::Lockless},

@@ -365,3 +365,53 @@ TEST_F(NoticeKeys, CancelOnABackupUnderAnotherProgramsLockEndsIt)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "the backup of yesterday");
 }
+
+// A backup whose read meets SQLite's own retries of the log (its index
+// spoilt while another counter holds the log's write lock): the retries run
+// out near 21 s and are the backup's wait as any lock is, so a lock let go
+// within the wait given lets the backup be taken, and one held past it is
+// told as a lock, not as a fault of the backup's folder.
+TEST_F(NoticeKeys, ABackupHeldInSQLitesOwnRetriesWaitsForTheLockItsWholeWait)
+{
+    const struct {
+        const char *name;
+        int waitMs;      // the backup's wait for a lock
+        qint64 heldFor;  // how long the other counter holds on (-1: past the wait)
+        bool taken;
+    } cases[] = {
+        {"the other counter done at 27 s of a 30 s wait", 30000, 27000, true},
+        {"held past a wait of 2 s", 2000, -1, false},
+    };
+    const QString path = db::appDatabasePath();
+    ASSERT_TRUE(db::keptInLog(path));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir into;
+        const QString target = QDir(into.path()).filePath(backupFileName());
+        HeldLock other(path, HeldLock::Reserved);
+        ASSERT_TRUE(other.held());
+        ASSERT_TRUE(spoilLogIndexHeader(path));
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        QString error;
+        const bool taken = backupDatabase(path, target, &error, c.waitMs, [&](qint64, qint64) {
+            if (c.heldFor >= 0 && sinceStart.elapsed() >= c.heldFor)
+                other.release();
+            return true;
+        });
+        const qint64 took = sinceStart.elapsed();
+        other.release();
+
+        EXPECT_EQ(taken, c.taken) << error.toStdString() << " after " << took << " ms";
+        EXPECT_EQ(QFile::exists(target), c.taken);
+        if (c.taken) {
+            EXPECT_GE(took, c.heldFor);
+        } else {
+            EXPECT_EQ(error, QStringLiteral("THE FILE %1 IS LOCKED BY ANOTHER PROGRAM (WAITED %2 SECONDS); TRY AGAIN "
+                                            "WHEN IT IS FREE")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .arg(c.waitMs / 1000.0, 0, 'f', 1));
+            EXPECT_LT(took, c.waitMs + 2000) << "the backup waited past its wait";
+        }
+    }
+}

@@ -41,6 +41,15 @@ TEST(GeneratedData, HasTheShapeOfALaboratorysData)
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM (SELECT BILL_NO, ITEM FROM SALES GROUP BY BILL_NO, ITEM "
                         "HAVING COUNT(*) > 1)"), 0);
     EXPECT_EQ(count(db, "SELECT MAX(n) FROM (SELECT COUNT(*) n FROM SALES GROUP BY BILL_NO)"), 8);
+    // A bill's gross is the sum of its lines, on the bill and on each line,
+    // a text test given a bill of eight included.
+    const QString billAndLines = "FROM DSALE d JOIN (SELECT BILL_NO, BILL_DT, SUM(AMOUNT) LINES, MIN(TOT_AMT) LO, "
+                                 "MAX(TOT_AMT) HI FROM SALES GROUP BY BILL_NO, BILL_DT) s "
+                                 "ON s.BILL_NO = d.BILL_NO AND s.BILL_DT = d.BILL_DT";
+    EXPECT_EQ(count(db, "SELECT COUNT(*) " + billAndLines), bills);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) " + billAndLines
+                            + " WHERE ROUND(d.GROSS - s.LINES, 2) <> 0 OR s.LO <> d.GROSS OR s.HI <> d.GROSS"),
+              0);
     // About a third of the visits by patients seen before: same mobile, card and name.
     const qint64 returning = count(db, "SELECT COUNT(*) - COUNT(DISTINCT DMBN) FROM (SELECT DISTINCT BILL_NO, DMBN "
                                        "FROM SALES)");

@@ -3,7 +3,9 @@
 // with words that say so, and nothing is written to the file the program
 // holds or to the file now at its name.
 #include "data/db.h"
+#include "data/wait.h"
 #include "support/fixture.h"
+#include "support/held_lock.h"
 #include "support/other_connection.h"
 
 #include <QCryptographicHash>
@@ -146,6 +148,94 @@ TEST_F(MovedFile, ASaveToAFileMovedOrReplacedSinceItWasOpenedIsRefusedAndWritesN
             }
         }
     }
+    db::closeAll();
+    db::setDataPath({});
+}
+
+// The file moved aside with its log and a copy put in its place at a moment
+// of a save: while the save waits for another counter's lock (the check
+// before the lock passed), or under an outer transaction open already. The
+// save is refused with the same words, no transaction stays open, and the
+// file moved aside holds nothing of it.
+TEST_F(MovedFile, AFileMovedWhileASaveWaitsOrUnderAnOpenTransactionTakesNothingOfIt)
+{
+    db::closeAll();
+    const QString backup = m_dir.filePath("backup.db");
+    ASSERT_TRUE(QFile::copy(db::appDatabasePath(), backup));
+    const QString folder = m_dir.filePath("lab");
+    const QString aside = m_dir.filePath("aside");
+    const QString file = QDir(folder).filePath("VARNODB.db");
+    const QString words = "THE DATA FILE " + file + " WAS REPLACED OR MOVED SINCE THE PROGRAM OPENED IT: "
+                                                    "NOTHING IS SAVED. CLOSE THE PROGRAM AND START IT AGAIN";
+    auto moveAsideAndCopyIn = [&] {
+        for (const char *end : {"", "-wal", "-shm", "-journal"})
+            if (QFile::exists(file + end))
+                EXPECT_TRUE(QFile::rename(file + end, QDir(aside).filePath(QStringLiteral("VARNODB.db") + end)));
+        EXPECT_TRUE(QFile::copy(backup, file));
+    };
+    enum class Moment { WaitingForTheLock, UnderAnOuterTransaction };
+    db::setBusyWait(5000);
+    for (const char *journal : {"wal", "delete"}) {
+        for (const Moment moment : {Moment::WaitingForTheLock, Moment::UnderAnOuterTransaction}) {
+            SCOPED_TRACE(std::string(journal)
+                         + (moment == Moment::WaitingForTheLock ? ": while the save waits for another counter's lock"
+                                                                : ": under an open outer transaction"));
+            db::closeAll();
+            QDir(folder).removeRecursively();
+            QDir(aside).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(aside));
+            ASSERT_TRUE(QFile::copy(backup, file));
+            db::setDataPath(file);
+            if (QLatin1String(journal) == QLatin1String("delete"))
+                ASSERT_TRUE(keepRollbackJournal(file));
+            QString error;
+            ASSERT_TRUE(addUser("BEFORE", &error)) << error.toStdString();
+            ASSERT_EQ(db::scalar(db::File::Data, "PRAGMA journal_mode", {}, &error).toString(), journal);
+
+            QStringList inPlace;
+            bool refused = false;
+            if (moment == Moment::WaitingForTheLock) {
+                HeldLock other(file, HeldLock::Reserved);
+                ASSERT_TRUE(other.held());
+                int steps = 0;
+                db::setWaitShown([&](const QString &) -> db::WaitStep {
+                    return [&](qint64, qint64) {
+                        if (++steps == 1) {
+                            moveAsideAndCopyIn();
+                            inPlace = filesOf(folder, "VARNODB.db");
+                            other.release();
+                        }
+                        return true;
+                    };
+                });
+                refused = !addUser("AFTER", &error);
+                db::setWaitShown({});
+                EXPECT_GE(steps, 1) << "the save never waited";
+            } else {
+                db::Transaction outer(db::File::Data);
+                ASSERT_TRUE(outer.ok()) << outer.error().toStdString();
+                ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO USM VALUES ('OUTER', '', 'ADM')", {}, &error))
+                    << error.toStdString();
+                moveAsideAndCopyIn();
+                inPlace = filesOf(folder, "VARNODB.db");
+                refused = !addUser("AFTER", &error);
+                EXPECT_TRUE(db::inTransaction(db::File::Data)) << "the outer transaction is the caller's to end";
+            }
+            EXPECT_TRUE(refused);
+            EXPECT_EQ(error, words);
+            EXPECT_FALSE(db::inTransaction(db::File::Data)) << "a transaction stayed open after the refusal";
+            // Not a byte written at the name; the file moved aside holds
+            // only what was committed before.
+            EXPECT_EQ(filesOf(folder, "VARNODB.db"), inPlace);
+            db::closeAll();
+            OtherConnection held(QDir(aside).filePath("VARNODB.db"));
+            QSqlQuery q(held.db());
+            ASSERT_TRUE(q.exec("SELECT GROUP_CONCAT(USER_NAME) FROM USM WHERE USER_NAME IN ('BEFORE', 'OUTER', 'AFTER')")
+                        && q.next());
+            EXPECT_EQ(q.value(0).toString(), "BEFORE") << "the file moved aside took the save";
+        }
+    }
+    db::setBusyWait(db::BUSY_WAIT_MS);
     db::closeAll();
     db::setDataPath({});
 }

@@ -6,6 +6,7 @@
 // statement goes on.
 #include "data/db.h"
 #include "data/read_fault.h"
+#include "data/row_reader.h"
 #include "support/fixture.h"
 #include "support/held_lock.h"
 #include "support/other_connection.h"
@@ -156,33 +157,63 @@ TEST_F(WindowWait, WorkPutOffDuringAWaitRunsAfterItAndNeverInsideTheNext)
     EXPECT_EQ(ranWaiting, QList<bool>{false});
 }
 
+namespace {
+
+// A read, a long read stepped row by row in its one state, or a save.
+enum class Act { Read, LongRead, Save };
+
+bool runAct(Act act, const QString &user, QString *error)
+{
+    if (act != Act::LongRead)
+        return saveOrRead(act == Act::Save, user, error);
+    const db::ReadTransaction one(db::File::Data);
+    if (!one.ok()) {
+        *error = one.error();
+        return false;
+    }
+    db::RowReader reader(db::File::Data, "SELECT USER_NAME FROM USM");
+    while (reader.next()) {
+    }
+    *error = reader.error();
+    return reader.ok();
+}
+
+} // namespace
+
 TEST_F(WindowWait, AWaitInSQLitesOwnRetriesOfTheLogIsShownAndStoppedLikeAnyOther)
 {
     ASSERT_TRUE(db::keptInLog(db::appDatabasePath()));
     struct Case {
         const char *name;
-        bool write, stopped;
+        Act act;
+        bool stopped;
         qint64 heldFor;   // how long the other counter holds on after the press
         int busyWait;
         QString said;
     } cases[] = {
-        {"a read, the other counter done", false, false, 500, 5000, QString()},
-        {"a read stopped", false, true, 500, 5000,
+        {"a read, the other counter done", Act::Read, false, 500, 5000, QString()},
+        {"a read stopped", Act::Read, true, 500, 5000,
          "THE WAIT FOR ANOTHER COUNTER USING THE DATA WAS CANCELLED: NOTHING IS READ AND NOTHING IS CHANGED"},
-        {"a save, the other counter done", true, false, 500, 5000, QString()},
-        {"a save stopped", true, true, 500, 5000,
+        {"a save, the other counter done", Act::Save, false, 500, 5000, QString()},
+        {"a save stopped", Act::Save, true, 500, 5000,
          "THE WAIT FOR ANOTHER COUNTER USING THE DATA WAS CANCELLED: NOTHING IS SAVED"},
         // SQLite's retries alone run out after some ten seconds.
-        {"a save, the other counter done after SQLite's own retries", true, false, 11000, 15000, QString()},
-        {"a save held past the busy wait", true, false, 4000, 2000, db::BUSY_TEXT},
-        // At the program's own busy wait SQLite's retries run out first: the
-        // save is tried again within the same wait and notice.
-        {"a save at the real busy wait, the other counter done at 28 s", true, false, 28000, db::BUSY_WAIT_MS,
+        {"a save, the other counter done after SQLite's own retries", Act::Save, false, 11000, 15000, QString()},
+        {"a save held past the busy wait", Act::Save, false, 4000, 2000, db::BUSY_TEXT},
+        // At the program's own busy wait SQLite's retries run out first (near
+        // 21 s): the statement, which read nothing yet, is tried again within
+        // the same wait and notice.
+        {"a save at the real busy wait, the other counter done at 28 s", Act::Save, false, 28000, db::BUSY_WAIT_MS,
          QString()},
-        {"a save held past the real busy wait", true, false, 40000, db::BUSY_WAIT_MS, db::BUSY_TEXT},
+        {"a read at the real busy wait, the other counter done at 27 s", Act::Read, false, 27000, db::BUSY_WAIT_MS,
+         QString()},
+        {"a long read's first step at the real busy wait, the other counter done at 27 s", Act::LongRead, false, 27000,
+         db::BUSY_WAIT_MS, QString()},
+        {"a save held past the real busy wait", Act::Save, false, 40000, db::BUSY_WAIT_MS, db::BUSY_TEXT},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        const bool write = c.act == Act::Save;
         db::setBusyWait(c.busyWait);
         const QString user = QStringLiteral("LOGUSER%1").arg(int(&c - cases));
         HeldLock other(db::appDatabasePath(), HeldLock::Reserved);
@@ -213,7 +244,7 @@ TEST_F(WindowWait, AWaitInSQLitesOwnRetriesOfTheLogIsShownAndStoppedLikeAnyOther
         });
         sincePress.start();
         QString error;
-        const bool done = saveOrRead(c.write, user, &error);
+        const bool done = runAct(c.act, user, &error);
         const qint64 afterStop = sinceStop.isValid() ? sinceStop.elapsed() : -1;
         const qint64 waited = sincePress.elapsed();
         db::setWaitShown({});
@@ -230,7 +261,7 @@ TEST_F(WindowWait, AWaitInSQLitesOwnRetriesOfTheLogIsShownAndStoppedLikeAnyOther
         if (c.stopped)
             EXPECT_LT(afterStop, 1000) << "the statement went on waiting after CANCEL";
         EXPECT_FALSE(db::inTransaction(db::File::Data));
-        if (c.write)
+        if (write)
             EXPECT_EQ(OtherConnection(db::appDatabasePath())
                           .count(QStringLiteral("SELECT COUNT(*) FROM USM WHERE USER_NAME = '%1'").arg(user)),
                       c.said.isEmpty() ? 1 : 0);

@@ -63,7 +63,10 @@ void otherCounterSets(const char *box, const QString &text)
     ASSERT_TRUE(r.ok) << r.message.toStdString();
 }
 
-enum class Other { AnotherBox, SameBox, Nothing };
+// What the other counter saved since this counter opened the screen: another
+// box, the same box (a value of its own, or the very value typed here), or
+// nothing.
+enum class Other { AnotherBox, SameBox, SameValue, Nothing };
 
 // Every box × what the other counter did: this counter changes the box and
 // EGFR ON.
@@ -73,7 +76,7 @@ TEST_F(OtherCounterTest, ConfigurationUpdateKeepsWhatTheOtherCounterSaved)
     for (size_t p = 0; p < std::size(PLACES); ++p) {
         const Place &mine = PLACES[p];
         const Place &next = PLACES[(p + 1) % std::size(PLACES)];
-        for (const Other other : {Other::AnotherBox, Other::SameBox, Other::Nothing}) {
+        for (const Other other : {Other::AnotherBox, Other::SameBox, Other::SameValue, Other::Nothing}) {
             SCOPED_TRACE(std::string(mine.caption) + " / " + std::to_string(int(other)));
             ASSERT_TRUE(db::exec(db::File::Data, "UPDATE RPTSS SET D_EGFR = ?, D_COMP_AD1 = 'OLD LAB', D_BLD_SCH = 3",
                                  {egfrBefore}));
@@ -85,6 +88,8 @@ TEST_F(OtherCounterTest, ConfigurationUpdateKeepsWhatTheOtherCounterSaved)
                 otherCounterSets(next.box, next.theirs);
             else if (other == Other::SameBox)
                 otherCounterSets(mine.box, mine.theirs);
+            else if (other == Other::SameValue)
+                otherCounterSets(mine.box, mine.mine);
             s->box(mine.box)->setText(mine.mine);
             s->box("TXT_EGFR")->setText("1");
             responder.clear();
@@ -121,21 +126,50 @@ TEST_F(OtherCounterTest, ConfigurationUpdateKeepsWhatTheOtherCounterSaved)
 }
 
 // The key is never named; a key set on both counters is refused all the same.
-TEST_F(OtherCounterTest, SmsKeySetOnBothCountersIsRefusedWithoutShowingIt)
+// A key the other counter set stays when this counter leaves the key box
+// empty and changes another box, or types the very key stored there.
+TEST_F(OtherCounterTest, SmsKeySetOnAnotherCounterIsKeptOrRefusedWithoutShowingIt)
 {
-    FRM_CONFO *s = openScreen<FRM_CONFO>();
-    {
-        Settings theirs = settings();
-        const ConfigLoadResult read = loadConfiguration(theirs);
-        ASSERT_TRUE(saveConfiguration(read.texts, theirs, read.smsUrl, "alpha-key-123", read.links, &read).ok);
+    const struct {
+        const char *name;
+        const char *storedBefore;   // the key stored as the screen opens
+        const char *typed;          // the key typed here ("": the box left empty)
+        bool saved;
+    } cases[] = {
+        {"no key before, a key typed here", "", "bravo-key-456", false},
+        {"a key before, another typed here", "old-key-000", "bravo-key-456", false},
+        {"a key before, only COMP AD1 changed here", "old-key-000", "", true},
+        {"a key before, the other counter's key typed here", "old-key-000", "alpha-key-123", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SMS_GATEWAY SET GW_KEY = ?", {QString(c.storedBefore)}));
+        ASSERT_TRUE(db::exec(db::File::Data, "UPDATE RPTSS SET D_COMP_AD1 = 'OLD LAB'"));
+        ASSERT_EQ(stored("SELECT GW_KEY FROM SMS_GATEWAY"), c.storedBefore);
+        FRM_CONFO *s = openScreen<FRM_CONFO>();
+        {
+            Settings theirs = settings();
+            const ConfigLoadResult read = loadConfiguration(theirs);
+            ASSERT_TRUE(saveConfiguration(read.texts, theirs, read.smsUrl, "alpha-key-123", read.links, &read).ok);
+        }
+        s->box(SMS_KEY_BOX)->setText(c.typed);
+        s->box("TXT_COMP_AD1")->setText("BRAVO LAB");
+        responder.clear();
+        EXPECT_EQ(s->Command7_Click(), c.saved);
+        ASSERT_EQ(responder.messages.size(), 1);
+        if (c.saved) {
+            EXPECT_EQ(responder.messages[0], CONFIG_SAVED);
+            EXPECT_EQ(stored("SELECT D_COMP_AD1 FROM RPTSS"), "BRAVO LAB");
+        } else {
+            EXPECT_TRUE(responder.messages[0].contains("\nSMS KEY: CHANGED BY ANOTHER COUNTER\n"))
+                << responder.messages[0].toStdString();
+            EXPECT_EQ(stored("SELECT D_COMP_AD1 FROM RPTSS"), "OLD LAB") << "nothing stored half";
+        }
+        EXPECT_FALSE(responder.messages[0].contains("alpha-key"));
+        EXPECT_EQ(stored("SELECT GW_KEY FROM SMS_GATEWAY"), "alpha-key-123");
+        EXPECT_EQ(s->box(SMS_KEY_BOX)->text(), "");
+        closeScreens();
     }
-    s->box(SMS_KEY_BOX)->setText("bravo-key-456");
-    EXPECT_FALSE(s->Command7_Click());
-    ASSERT_EQ(responder.messages.size(), 1);
-    EXPECT_TRUE(responder.messages[0].contains("\nSMS KEY: CHANGED BY ANOTHER COUNTER\n")) << responder.messages[0].toStdString();
-    EXPECT_FALSE(responder.messages[0].contains("alpha-key"));
-    EXPECT_EQ(stored("SELECT GW_KEY FROM SMS_GATEWAY"), "alpha-key-123");
-    EXPECT_EQ(s->box(SMS_KEY_BOX)->text(), "");
 }
 
 // ---------------------------------------------------------------- signatories
