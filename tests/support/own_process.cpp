@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+#include <poll.h>
+
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +65,33 @@ int besideAct(const QStringList &args)
 }
 
 const OwnProcessAct beside("beside-connection", besideAct);
+
+// The connection of another program in the middle of a save: BEGIN
+// IMMEDIATE taken, "held" said, kept until its input closes or the limit.
+int holdAct(const QStringList &args)
+{
+    if (args.size() < 2)
+        return 2;
+    sqlite3 *h = nullptr;
+    if (sqlite3_open_v2(args[0].toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || sqlite3_busy_timeout(h, 10000) != SQLITE_OK
+        || sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot hold: %s\n", sqlite3_errmsg(h));
+        sqlite3_close(h);
+        return 1;
+    }
+    std::printf("held\n");
+    std::fflush(stdout);
+    pollfd in{0, POLLIN, 0};
+    char byte = 0;
+    while (::poll(&in, 1, args[1].toInt()) > 0 && ::read(0, &byte, 1) > 0) {
+    }
+    sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    return 0;
+}
+
+const OwnProcessAct hold("hold-immediate", holdAct);
 
 } // namespace
 
@@ -126,6 +155,33 @@ ActRun runAct(const QString &name, const QStringList &args, const ActUser *as)
 ActRun besideConnection(const QString &path, const QStringList &statements)
 {
     return runAct(QStringLiteral("beside-connection"), QStringList{path} + statements);
+}
+
+struct HeldElsewhere::Process {
+    QProcess p;
+};
+
+HeldElsewhere::HeldElsewhere(const QString &path, int limitMs) : m_process(std::make_unique<Process>())
+{
+    QProcess &p = m_process->p;
+    p.start(QCoreApplication::applicationFilePath(),
+            {QString::fromLatin1(ACT_OPTION), QStringLiteral("hold-immediate"), path, QString::number(limitMs)});
+    while (!m_held && p.waitForReadyRead(10000))
+        m_held = p.readAllStandardOutput().contains("held");
+}
+
+HeldElsewhere::~HeldElsewhere() { release(); }
+
+void HeldElsewhere::release()
+{
+    QProcess &p = m_process->p;
+    if (p.state() != QProcess::NotRunning) {
+        p.closeWriteChannel();
+        if (!p.waitForFinished(10000))
+            p.kill();
+        p.waitForFinished();
+    }
+    m_held = false;
 }
 
 int runActIfAsked(int argc, char **argv)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <sys/types.h>
@@ -38,6 +39,24 @@ ActRun runAct(const QString &name, const QStringList &args, const ActUser *as = 
 // `path`, runs `statements` one by one and closes it, in a process of its
 // own. One line of output per statement: the first column of its first row.
 ActRun besideConnection(const QString &path, const QStringList &statements);
+
+// Another program in the middle of a save: its connection holds `BEGIN
+// IMMEDIATE` on the database at `path` from the construction (held() once
+// taken) until release(), or at most `limitMs`, in a process of its own.
+class HeldElsewhere {
+public:
+    HeldElsewhere(const QString &path, int limitMs);
+    ~HeldElsewhere();
+    HeldElsewhere(const HeldElsewhere &) = delete;
+    HeldElsewhere &operator=(const HeldElsewhere &) = delete;
+    bool held() const { return m_held; }
+    void release();
+
+private:
+    struct Process;
+    std::unique_ptr<Process> m_process;
+    bool m_held = false;
+};
 
 // Called by main once the application is made: when this run was started
 // for an act, runs it and gives its code; else -1.
