@@ -154,8 +154,8 @@ QString visitReportsSql(const QString &table, const QStringList &tests, const Lo
 
 // The day a report of the visit takes when its bill goes to `day`: the new
 // day for one dated the bill's old day, and for one that would fall before
-// its bill (only one already dated before it: a move past or onto the day
-// of a report written later is refused); a report dated later keeps its day.
+// its bill (only one already dated before it: a move past the day of a
+// report written later is refused); a report dated later keeps its day.
 QString reportDaySql(const QString &table, const LoadedBill &loaded, const QString &day, QVariantList &binds)
 {
     binds << db::isoDate(loaded.BILL_DT) << day << day;
@@ -181,7 +181,7 @@ QString reportsCollide(const LoadedBill &loaded, const QStringList &tests, qint6
         binds << oldDay << oldDay << day;
         const QString sql = QStringLiteral("SELECT r.PAD, %1, MIN(r.REC_DT), COUNT(DISTINCT r.REC_DT), "
                                            "MIN(CASE WHEN r.REC_DT <> ? THEN r.REC_DT END), "
-                                           "MIN(CASE WHEN r.REC_DT > ? AND r.REC_DT <= ? THEN r.REC_DT END) FROM %2 r "
+                                           "MIN(CASE WHEN r.REC_DT > ? AND r.REC_DT < ? THEN r.REC_DT END) FROM %2 r "
                                            "WHERE %3 GROUP BY r.PAD, 2")
                                 .arg(target, QLatin1String(table),
                                      visitReportsSql(QStringLiteral("r"), tests, loaded, billId, billNo, binds));
@@ -207,13 +207,13 @@ QString reportsCollide(const LoadedBill &loaded, const QStringList &tests, qint6
                 return QStringLiteral("TWO %1 %2S OF THIS BILL WOULD GO UNDER %3: NOTHING IS SAVED. GIVE THE BILL "
                                       "A DATE BEFORE %4")
                     .arg(pad.trimmed(), kind, where, db::showDate(db::fromIsoDate(db::text(m[4]))));
-            // A report written after its bill's day keeps that day; the bill
-            // given it or a later one would make it one of the bill's own
-            // day, which follows the bill wherever it goes next.
+            // A report written after its bill's day keeps that day: the bill
+            // given a later one would take it (as one that would fall before
+            // its bill), and put back it would not find its day again.
             if (!m[5].isNull()) {
                 const QString written = db::showDate(db::fromIsoDate(db::text(m[5])));
                 return QStringLiteral("THE %1 %2 OF THIS BILL, DATED %3, WOULD LOSE ITS DAY WITH THE BILL ON %4: "
-                                      "NOTHING IS SAVED. GIVE THE BILL A DATE BEFORE %3")
+                                      "NOTHING IS SAVED. GIVE THE BILL A DATE ON OR BEFORE %3")
                     .arg(pad.trimmed(), kind, written, db::showDate(db::fromIsoDate(day)));
             }
             QVariantList otherBinds{ref, to, pad};

@@ -1057,8 +1057,7 @@ TEST_F(KeptBill, TheReportListByBillNumberListsOnlyTheBillsOwnReports)
 }
 
 // A report written days after its bill keeps the day it was written however
-// the bill is dated: bill modify refuses a day past it or onto it (after
-// which it would follow the bill as one of its own day), naming the report,
+// the bill is dated: bill modify refuses a day past it, naming the report,
 // its day and the date that keeps it, and nothing moves; a day before it
 // takes the bill, there and back, the report staying where it was written.
 TEST_F(KeptBill, AReportWrittenAfterItsBillKeepsItsDayWhereverTheBillGoes)
@@ -1084,14 +1083,14 @@ TEST_F(KeptBill, AReportWrittenAfterItsBillKeepsItsDayWhereverTheBillGoes)
         const QStringList before = reportRows(table);
         ASSERT_FALSE(before.isEmpty());
 
-        for (const QDate &to : {today.addDays(-1), written}) {
+        for (const QDate &to : {today.addDays(-1), today}) {
             SCOPED_TRACE(shown(to).toStdString());
             responder.clear();
             ASSERT_NO_FATAL_FAILURE(modifyBill(amit.ref, billDay, [&](FRMBILLE *m) { typeNewDay(m, to); }));
             EXPECT_EQ(responder.messages,
                       QStringList{"THE " + test + " " + kind + " OF THIS BILL, DATED " + shown(written)
                                   + ", WOULD LOSE ITS DAY WITH THE BILL ON " + shown(to)
-                                  + ": NOTHING IS SAVED. GIVE THE BILL A DATE BEFORE " + shown(written)});
+                                  + ": NOTHING IS SAVED. GIVE THE BILL A DATE ON OR BEFORE " + shown(written)});
             EXPECT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE rowid = ? AND BILL_DT = ?", {amitId, iso(billDay)}), 1);
             EXPECT_EQ(reportRows(table), before);
         }
