@@ -408,7 +408,7 @@ bool saveWordList(const QString &desc, const std::vector<std::pair<QString, QStr
             const int at = m.conflictNow[k];
             told += QStringLiteral("LINE %1: ").arg(m.conflicts[k] + 1)
                     + (at >= 0 ? QStringLiteral("STORED NOW \"%1\"\n").arg(now[size_t(at)].second)
-                               : QStringLiteral("REMOVED BY ANOTHER COUNTER\n"));
+                               : QStringLiteral("CHANGED OR REMOVED BY ANOTHER COUNTER\n"));
         }
         *error = told;
         return false;
