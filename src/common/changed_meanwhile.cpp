@@ -7,8 +7,11 @@ LaidOver layOverStored(const std::vector<ValueVersions> &values)
     for (size_t i = 0; i < values.size(); ++i) {
         const ValueVersions &v = values[i];
         const bool changedHere = v.mine != v.read;
-        out.values.push_back(changedHere ? v.mine : v.stored);
-        if (!changedHere || v.stored == v.read || v.stored == v.mine)
+        const bool changedThere = v.stored != v.storedAsRead.value_or(v.read);
+        // Left as read: what is stored now, or, where the screen showed what
+        // was never stored and nobody stored since, what it shows.
+        out.values.push_back(changedHere || (v.storedAsRead && !changedThere) ? v.mine : v.stored);
+        if (!changedHere || !changedThere || v.stored == v.mine)
             continue;
         out.conflicts.push_back(i);
         lines += v.caption
@@ -27,4 +30,35 @@ QString shownAgainText(const QString &button)
     return QStringLiteral("THE SCREEN NOW SHOWS WHAT IS STORED NOW, WITH YOUR OTHER CHANGES STILL ON IT AND NOT YET "
                           "SAVED: TYPE AGAIN WHAT YOU WANT OF THE BOXES NAMED ABOVE, THEN %1.")
         .arg(button);
+}
+
+LinedUp lineUpByKey(const std::vector<KeyedLine> &shown, const std::vector<KeyedLine> &storedAsRead,
+                    const std::vector<KeyedLine> &mine, const std::vector<KeyedLine> &stored)
+{
+    LinedUp out;
+    auto find = [](const std::vector<KeyedLine> &lines, const QString &key) -> const KeyedLine * {
+        for (const KeyedLine &l : lines)
+            if (l.key == key)
+                return &l;
+        return nullptr;
+    };
+    for (const auto *set : {&mine, &stored, &storedAsRead, &shown})
+        for (const KeyedLine &l : *set)
+            if (!out.keys.contains(l.key))
+                out.keys << l.key;
+    for (const QString &key : out.keys) {
+        const KeyedLine *s = find(shown, key), *r = find(storedAsRead, key), *m = find(mine, key),
+                        *n = find(stored, key);
+        ValueVersions v;
+        for (const KeyedLine *l : {n, m, r, s})
+            if (l && v.caption.isEmpty())
+                v.caption = l->caption;
+        v.read = s ? s->content : QVariant();
+        v.storedAsRead = r ? r->content : QVariant();
+        v.mine = m ? m->content : QVariant();
+        v.stored = n ? n->content : QVariant();
+        v.storedText = n ? n->text : QString();
+        out.values.push_back(v);
+    }
+    return out;
 }

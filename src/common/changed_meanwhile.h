@@ -4,8 +4,15 @@
 // value the operator left as read keeps what is stored; one he changed is
 // his; one both changed (to different values) refuses the whole save.
 //
-// The screens that write back what they read, through this rule (forms) or
-// mergeListRows (lists, settings/list_grid.h):
+// The screens that write back what they read, through this rule (forms and
+// the lines of a record) or mergeListRows (lists, settings/list_grid.h):
+// - CONFIGURATION (settings/config_fields.cpp), PATHOLOGIST DETAILS
+//   (settings/signatories.cpp), the user master (app/user_master.cpp)
+// - REPORT's saved results, line by line (results/result_tables.cpp,
+//   `layResultLinesOverStored`), the descriptive report (textreports/
+//   descriptive_report.cpp) and the histopathology report (textreports/
+//   hist_report.cpp), boxes and lines; a description's word list
+//   (results/result_tables.cpp, `replaceWordList`, its words as lines)
 // - RAW MATERIAL MASTER's UPDATE (stock/master_store.cpp: updateRawMaterial);
 //   its SAVE refuses a code another counter took (saveRawMaterial)
 // - FROMULATION's F2, line by line (stock/formulation_store.cpp:
@@ -14,9 +21,12 @@
 //   line by line (stock/purchase_store.cpp: resavePurchase)
 // - the stock register's panel UPDATE: DISPLAY %, VAT %, the unlock password
 //   (stock/stock_register_panel.cpp)
+// - the list editors: doctors, specimens, genders (settings/list_grid.cpp,
+//   `mergeListRows`)
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 struct ValueVersions {
@@ -26,6 +36,11 @@ struct ValueVersions {
     QVariant stored;      // as stored now
     QString storedText;   // what is stored now, as the operator reads it
     bool secret = false;  // never named in words (a key, a password)
+    // As stored when the screen read it, where that is not what the screen
+    // showed (a line shown from its defaults before it was ever stored, a
+    // header the bill's put over the stored one): another counter changed
+    // the value when it no longer stands so. None: `read`.
+    std::optional<QVariant> storedAsRead;
 };
 
 struct LaidOver {
@@ -36,6 +51,23 @@ struct LaidOver {
 
 // Lays the screen's changes over what is stored now.
 LaidOver layOverStored(const std::vector<ValueVersions> &values);
+
+// A record of several lines (a visit's results, a list of words): each line
+// found by its key among the lines as the screen showed them at its load, as
+// stored then, as the screen holds them now and as stored now. A line
+// missing from one is an invalid content there.
+struct KeyedLine {
+    QString key;       // the line's identity among the record's lines
+    QString caption;   // what the operator calls it
+    QVariant content;  // what is compared and kept
+    QString text;      // its content as the operator reads it
+};
+struct LinedUp {
+    std::vector<ValueVersions> values;   // for layOverStored, one per key
+    QStringList keys;                    // their keys: those held now in order, then the others
+};
+LinedUp lineUpByKey(const std::vector<KeyedLine> &shown, const std::vector<KeyedLine> &storedAsRead,
+                    const std::vector<KeyedLine> &mine, const std::vector<KeyedLine> &stored);
 
 // The end of a refusal after which the screen shows what is stored now with
 // the operator's other changes; `button` is the screen's save button.

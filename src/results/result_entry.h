@@ -59,6 +59,14 @@ public:
     bool SAVE();                // false: refused or failed (the operator was told)
     bool GP_TR();
     bool SAVEP();
+    // The grid's lines as the results' save writes them (only what finds a
+    // line and what a counter changes of it is read of them).
+    std::vector<QVariantList> linesAsSaved() const;
+    // Result lines another counter stored since the load, which this screen
+    // left as read, shown as stored: value, method and out-of-range mark.
+    void showStoredLines(const std::vector<std::pair<results::ResultLineKey, std::optional<QVariantList>>> &lines);
+    // The grid row of a saved line (0: none shows it).
+    int gridRowOf(const results::ResultLineKey &key) const;
     // Why the results cannot be saved now (no visit, no name); empty: they can.
     QString saveRefusal() const;
     // PRINT (preview off) and PRINT PREVIEW (on): date check, the saves,
@@ -194,6 +202,8 @@ public:
     QString unitPicked, sexPicked;
     // The rows the last SAVE wrote (TEMP_DT's columns), for the print step.
     rpt::RowSet workingRows;
+    // The last SAVEP showed lines another counter stored meanwhile.
+    bool m_linesTakenOver = false;
 
     // ---- controls (objectName = the name used here)
     MaskedDateBox *TXTRDT = nullptr, *txtcdt = nullptr;

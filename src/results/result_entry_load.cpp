@@ -23,6 +23,7 @@
 #include <QTextEdit>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -303,6 +304,10 @@ bool FRMRP::loadVisit(bool byCard, bool billsHeader)
     visitload::Visit v = r.visit;
     const bool billsOverSaved = settleHeader(v, billsHeader);
     showVisit(*this, v, byCard);
+    // What the grid showed of the saved lines and how they were stored: a
+    // save keeps what another counter stored since on a line left as read.
+    visit.linesStored = v.savedRows;
+    visit.linesShown = linesAsSaved();
     if (billsOverSaved) {
         // The saved flags were of the saved sex: a range written for both
         // sexes is checked for the bill's.
@@ -318,9 +323,16 @@ void FRMRP::takeBillAsItStands()
 {
     if (!visit.loaded())
         return;
-    // What was typed on the lines, by test and line.
+    // What was typed on the lines, by test and line: only the lines changed
+    // here, so that a line left as read shows what is stored now.
+    std::set<int> changedRows;
+    for (const results::ResultLineKey &k : results::changedResultLines(visit.linesShown, linesAsSaved()))
+        if (const int r = gridRowOf(k); r > 0)
+            changedRows.insert(r);
     std::map<QString, std::pair<QString, QString>> typed;
     for (int r = 1; r <= lastGridRow(); ++r) {
+        if (!changedRows.count(r))
+            continue;
         const QString code = MF3->textMatrix(r, visitload::COL_TS_CODE).trimmed();
         const QString line = MF3->textMatrix(r, visitload::COL_T_CODE).trimmed();
         if (code.isEmpty() || line.isEmpty() || MF3->textMatrix(r, visitload::COL_S_TYPE).trimmed() == QLatin1String("SP"))

@@ -12,6 +12,9 @@
 #include "results/report_doctor_pick.h"
 #include "results/result_tables.h"
 #include "results/visitload/catalogue_lines.h"
+#include "results/visitload/visit_load.h"
+#include "results/visitload/visit_reader.h"
+#include "results/result_save.h"
 #include "settings/notes_window.h"
 
 #include <QGroupBox>
@@ -168,18 +171,84 @@ bool FRMRP::SAVEP()
         notes << line;
     notes << QString::number(visit.refNo) << visit.billNo;
     QString error;
+    results::ResultLinesLaid laid;
+    const results::ResultLinesRead read{&visit.linesShown, &visit.linesStored, &laid};
     if (!results::replaceSavedResults(visit.refNo, visit.billNo, rows, notes, &error, visit.billDate,
-                                      visit.billId, visit.shown)) {
+                                      visit.billId, visit.shown, read)) {
         // A bill changed meanwhile: told, and the screen put on it as it stands.
         if (error.startsWith(results::BILL_CHANGED_START)) {
             msg(error);
             takeBillAsItStands();
             return false;
         }
+        if (!laid.message.isEmpty()) {
+            // The same line changed here and on another counter: nothing
+            // stored. The lines left here as read show what is stored now;
+            // the refused ones keep what was typed, and a save again
+            // stores them over what the message named.
+            showStoredLines(laid.takenOver);
+            visit.linesStored = laid.storedNow;
+            visit.linesShown = laid.storedNow;
+            msg(laid.message
+                + QStringLiteral("THE SCREEN SHOWS YOUR VALUES ON THOSE LINES, NOT SAVED, AND WHAT IS STORED NOW ON "
+                                 "THE OTHERS: CORRECT THEM AS THEY SHOULD STAND AND SAVE AGAIN."));
+            return false;
+        }
         msg(error == results::VISIT_MOVED ? error : QStringLiteral("ERROR ") + error);
         return false;
     }
+    // What another counter stored on lines left as read is what the screen
+    // shows and prints; what is stored is what the next save lays over.
+    showStoredLines(laid.takenOver);
+    visit.linesStored = laid.rows;
+    visit.linesShown = laid.rows;
+    m_linesTakenOver = !laid.takenOver.empty();
     return true;
+}
+
+std::vector<QVariantList> FRMRP::linesAsSaved() const
+{
+    results::SavedHeader h;
+    h.refNo = visit.refNo;
+    h.billNo = visit.billNo;
+    return results::buildSavedRows(gridLines(), h);
+}
+
+void FRMRP::showStoredLines(
+    const std::vector<std::pair<results::ResultLineKey, std::optional<QVariantList>>> &lines)
+{
+    if (lines.empty())
+        return;
+    FlexGrid::Batch batch(MF3);
+    for (const auto &[key, row] : lines) {
+        const int r = gridRowOf(key);
+        if (r == 0)
+            continue;
+        auto text = [&row](int at) { return row ? visitload::detail::cellText(row->value(at)) : QString(); };
+        MF3->setTextMatrix(r, visitload::COL_VALUE, text(7));
+        if (row && !row->value(28).isNull())
+            MF3->setTextMatrix(r, visitload::COL_METHOD, text(28));
+        const bool flagged = row && num::Val(text(30)) == 1;
+        MF3->setTextMatrix(r, visitload::COL_FLAG, flagged ? QStringLiteral("1") : QStringLiteral("0"));
+        MF3->setCellForeColour(r, visitload::COL_VALUE, flagged ? QColor(255, 100, 100) : QColor());
+        MF3->setCellBold(r, visitload::COL_VALUE, flagged);
+    }
+}
+
+int FRMRP::gridRowOf(const results::ResultLineKey &key) const
+{
+    int nth = 0;
+    const int last = lastGridRow();
+    for (int r = 1; r <= last; ++r) {
+        const results::GridLine g = gridLine(r);
+        if (results::isEndRow(g))
+            break;
+        if (!results::takesValue(g) || g[8].trimmed().toUpper() != key.testCode || num::Val(g[10]) != key.tCode)
+            continue;
+        if (nth++ == key.nth)
+            return r;
+    }
+    return 0;
 }
 
 bool FRMRP::saveForPrint(bool preview)
@@ -214,7 +283,19 @@ bool FRMRP::saveForPrint(bool preview)
         return false;
     if (preview)
         GP_TR();   // a failure is told; the saved results are still saved
-    return SAVEP();
+    m_linesTakenOver = false;
+    if (!SAVEP())
+        return false;
+    // Lines another counter stored meanwhile came onto the grid: the page
+    // prints them as stored.
+    if (m_linesTakenOver) {
+        m_linesTakenOver = false;
+        if (!SAVE())
+            return false;
+        if (preview)
+            GP_TR();
+    }
+    return true;
 }
 
 bool FRMRP::differentialsAddUp()

@@ -1,9 +1,15 @@
 #include "results/result_tables.h"
 
+#include "common/changed_meanwhile.h"
+#include "common/numbers.h"
 #include "data/db.h"
+#include "results/visitload/visit_reader.h"
+#include "settings/list_grid.h"
 
 #include <QSqlDatabase>
 #include <QSqlRecord>
+#include <QHash>
+#include <algorithm>
 
 namespace results {
 
@@ -31,7 +37,116 @@ bool isHeadingCode(const QString &code)
         || code.compare(QLatin1String("SP"), Qt::CaseInsensitive) == 0;
 }
 
+// PER_DT's places of what finds a line and what a counter changes of it.
+enum PerAt { AT_DESCRIPTION = 6, AT_TEST_V = 7, AT_SL = 8, AT_T_CODE = 16, AT_TS_CODE = 19, AT_DMETHOD = 28,
+             AT_D_BL_YN = 30 };
+
+QString storedText(const QVariant &v) { return visitload::detail::cellText(v).trimmed(); }
+
+// Each row as a line of its visit: its key and what is compared.
+std::vector<KeyedLine> resultLines(const std::vector<QVariantList> &rows, std::vector<ResultLineKey> *keys = nullptr)
+{
+    std::vector<KeyedLine> out;
+    QHash<QString, int> seen;
+    for (const QVariantList &r : rows) {
+        ResultLineKey k;
+        k.testCode = storedText(r.value(AT_TS_CODE)).toUpper();
+        k.tCode = num::Val(storedText(r.value(AT_T_CODE)));
+        const QString base = k.testCode + QLatin1Char('|') + QString::number(k.tCode, 'g', 15);
+        k.nth = seen[base]++;
+        const QString value = storedText(r.value(AT_TEST_V));
+        const QString mark = num::Val(storedText(r.value(AT_D_BL_YN))) == 1 ? QStringLiteral("1") : QStringLiteral("0");
+        out.push_back({base + QLatin1Char('#') + QString::number(k.nth), storedText(r.value(AT_DESCRIPTION)),
+                       QStringList{value, storedText(r.value(AT_DMETHOD)), mark}, value});
+        if (keys)
+            keys->push_back(k);
+    }
+    return out;
+}
+
 } // namespace
+
+ResultLinesLaid layResultLinesOverStored(const std::vector<QVariantList> &shown,
+                                         const std::vector<QVariantList> &storedAsRead,
+                                         const std::vector<QVariantList> &mine,
+                                         const std::vector<QVariantList> &stored)
+{
+    ResultLinesLaid out;
+    std::vector<ResultLineKey> mineKeys, storedKeys;
+    const std::vector<KeyedLine> mineLines = resultLines(mine, &mineKeys);
+    const std::vector<KeyedLine> storedLines = resultLines(stored, &storedKeys);
+    const LinedUp lined = lineUpByKey(resultLines(shown), resultLines(storedAsRead), mineLines, storedLines);
+    const LaidOver laid = layOverStored(lined.values);
+    out.message = laid.message;
+    out.storedNow = stored;
+    auto indexOf = [](const std::vector<KeyedLine> &lines, const QString &key) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].key == key)
+                return int(i);
+        return -1;
+    };
+    for (int i = 0; i < lined.keys.size(); ++i) {
+        const int m = indexOf(mineLines, lined.keys[i]);
+        const int n = indexOf(storedLines, lined.keys[i]);
+        const QVariant &kept = laid.values[size_t(i)];
+        const bool mineKept = m >= 0 ? kept == mineLines[size_t(m)].content : !kept.isValid();
+        if (mineKept) {
+            if (m >= 0)
+                out.rows.push_back(mine[size_t(m)]);
+            continue;
+        }
+        // What another counter stored stands: kept as it is stored.
+        if (n >= 0 && kept.isValid())
+            out.rows.push_back(stored[size_t(n)]);
+        std::optional<QVariantList> row;
+        if (n >= 0 && kept.isValid())
+            row = stored[size_t(n)];
+        out.takenOver.emplace_back(n >= 0 ? storedKeys[size_t(n)] : mineKeys[size_t(m)], row);
+    }
+    std::stable_sort(out.rows.begin(), out.rows.end(), [](const QVariantList &a, const QVariantList &b) {
+        return num::Val(storedText(a.value(AT_SL))) < num::Val(storedText(b.value(AT_SL)));
+    });
+    return out;
+}
+
+std::vector<ResultLineKey> changedResultLines(const std::vector<QVariantList> &shown,
+                                              const std::vector<QVariantList> &mine)
+{
+    std::vector<ResultLineKey> shownKeys, mineKeys, out;
+    const std::vector<KeyedLine> s = resultLines(shown, &shownKeys), m = resultLines(mine, &mineKeys);
+    auto content = [](const std::vector<KeyedLine> &lines, const QString &key) {
+        for (const KeyedLine &l : lines)
+            if (l.key == key)
+                return l.content;
+        return QVariant();
+    };
+    for (size_t i = 0; i < m.size(); ++i)
+        if (content(s, m[i].key) != m[i].content)
+            out.push_back(mineKeys[i]);
+    for (size_t i = 0; i < s.size(); ++i)
+        if (!content(m, s[i].key).isValid())
+            out.push_back(shownKeys[i]);
+    return out;
+}
+
+bool readSavedRows(qint64 refNo, qint64 billNo, std::vector<QVariantList> *rows, QString *error)
+{
+    error->clear();
+    const auto found = db::rows(db::File::Data,
+                                QStringLiteral("SELECT ") + PER_DT_COLUMNS().join(QStringLiteral(", "))
+                                    + QStringLiteral(" FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ? ORDER BY rowid"),
+                                {refNo, billNo}, error);
+    if (!error->isEmpty())
+        return false;
+    rows->clear();
+    for (const auto &r : found) {
+        QVariantList l;
+        for (const QVariant &v : r)
+            l << v;
+        rows->push_back(l);
+    }
+    return true;
+}
 
 const QStringList &TEMP_DT_COLUMNS()
 {
@@ -154,7 +269,7 @@ bool applyGroupPrintNames(rpt::RowSet &rows, QString *error)
 
 bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariantList> &perRows,
                          const QVariantList &notesRow, QString *error, const std::optional<QDate> &billDay,
-                         qint64 billId, const BillAsShown &shown)
+                         qint64 billId, const BillAsShown &shown, const ResultLinesRead &read)
 {
     db::Transaction t(db::File::Data);
     if (!t.ok()) {
@@ -175,13 +290,33 @@ bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariant
             return false;
         }
     }
+    std::vector<QVariantList> laidRows;
+    const std::vector<QVariantList> *toWrite = &perRows;
+    if (read.shown && read.storedAsRead) {
+        // The lines another counter stored since the load stay; the same
+        // line changed on both refuses the save.
+        std::vector<QVariantList> now;
+        if (!readSavedRows(refNo, billNo, &now, error))
+            return false;
+        ResultLinesLaid laid = layResultLinesOverStored(*read.shown, *read.storedAsRead, perRows, now);
+        if (!laid.message.isEmpty()) {
+            *error = laid.message;
+            if (read.laid)
+                *read.laid = std::move(laid);
+            return false;
+        }
+        laidRows = laid.rows;
+        toWrite = &laidRows;
+        if (read.laid)
+            *read.laid = std::move(laid);
+    }
     if (!db::exec(db::File::Data, QStringLiteral("DELETE FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ?"),
                   {refNo, billNo}, error)
         || !db::exec(db::File::Data, QStringLiteral("DELETE FROM DNOTE_PER WHERE DREF = ? AND BILL_NO = ?"),
                      {QString::number(refNo), billNo}, error))
         return false;
     const QString insert = QStringLiteral("INSERT INTO PER_DT VALUES(%1)").arg(placeholders(31));
-    for (const QVariantList &row : perRows)
+    for (const QVariantList &row : *toWrite)
         if (!db::exec(db::File::Data, insert, row, error))
             return false;
     if (!notesRow.isEmpty()
@@ -243,6 +378,56 @@ bool addWord(const QString &desc, const QString &word, QString *error)
         && !db::exec(db::File::Data, QStringLiteral("INSERT INTO MWI (\"DESC\", D_VALUE) VALUES (?, ?)"),
                      {desc, word}, error))
         return false;
+    return t.commit(error);
+}
+
+bool saveWordList(const QString &desc, const std::vector<std::pair<QString, QString>> &asRead,
+                  const std::vector<WordLine> &lines, QString *error)
+{
+    auto row = [](const QString &code, const QString &word) { return ListRow(QVariantList{code, word}); };
+    std::vector<ListRow> base, grid, current;
+    for (const auto &r : asRead)
+        base.push_back(row(r.first, r.second));
+    for (const WordLine &l : lines)
+        grid.push_back(l ? row(l->first, l->second) : ListRow());
+    db::Transaction t(db::File::Data);
+    if (!t.ok()) {
+        *error = t.error();
+        return false;
+    }
+    const auto now = wordRows(desc, error);
+    if (!error->isEmpty())
+        return false;
+    for (const auto &r : now)
+        current.push_back(row(r.first, r.second));
+    const ListMerge m = mergeListRows(base, grid, current);
+    if (!m.conflicts.empty()) {
+        QString told = QStringLiteral("NOTHING WAS SAVED: ANOTHER COUNTER CHANGED WHAT YOU CHANGED SINCE THIS SCREEN "
+                                      "WAS OPENED:\n");
+        for (size_t k = 0; k < m.conflicts.size(); ++k) {
+            const int at = m.conflictNow[k];
+            told += QStringLiteral("LINE %1: ").arg(m.conflicts[k] + 1)
+                    + (at >= 0 ? QStringLiteral("STORED NOW \"%1\"\n").arg(now[size_t(at)].second)
+                               : QStringLiteral("CHANGED OR REMOVED BY ANOTHER COUNTER\n"));
+        }
+        *error = told;
+        return false;
+    }
+    std::vector<std::pair<QString, QString>> out;
+    auto put = [&out](const ListRow &r) {
+        if (r)
+            out.emplace_back(r->value(0).toString(), r->value(1).toString());
+    };
+    for (size_t j = 0; j < current.size(); ++j)
+        put(m.replacedBy[j] >= 0 ? grid[size_t(m.replacedBy[j])] : current[j]);
+    for (const int i : m.added)
+        put(grid[size_t(i)]);
+    if (!db::exec(db::File::Data, QStringLiteral("DELETE FROM MWI WHERE \"DESC\" = ?"), {desc}, error))
+        return false;
+    for (const auto &r : out)
+        if (!db::exec(db::File::Data, QStringLiteral("INSERT INTO MWI (\"DESC\", D_VALUE) VALUES (?, ?)"),
+                      {r.first, r.second}, error))
+            return false;
     return t.commit(error);
 }
 

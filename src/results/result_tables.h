@@ -46,7 +46,56 @@ struct LoadedVisit {
     // The bill's header and test lines as the load took them: a save or a
     // print asks the bill as it stands against them.
     BillAsShown shown;
+    // The visit's saved result lines: as the grid showed them at the load
+    // (the rows a save of that grid writes) and as stored then (PER_DT's
+    // rows); after a save both are what it stored. A save lays the grid's
+    // lines over what is stored now.
+    std::vector<QVariantList> linesShown;
+    std::vector<QVariantList> linesStored;
     bool loaded() const { return refNo > 0 && billNo > 0 && billDate.isValid(); }
+};
+
+// A saved result line (a PER_DT row, 31 values) is found in its visit by
+// its test code and line number (and, where several rows share them, by
+// their order); what a counter changes of it is its value, its method and
+// its out-of-range mark. A line missing is one not saved (no value).
+struct ResultLineKey {
+    QString testCode;   // TS_CODE, letter case aside
+    double tCode = 0;   // T_CODE
+    int nth = 0;        // among rows of the same code and number
+};
+// How the grid's lines lie over the visit's lines stored now: a line left as
+// read keeps what is stored (another counter's value, or its clearing); a
+// line changed only here is the grid's; one both changed (to different
+// values) refuses the save, `message` naming it and what is stored now (the
+// lines left as read are still taken over, for the screen to show).
+struct ResultLinesLaid {
+    std::vector<QVariantList> rows;   // what the save stores, in line order
+    // Lines kept as stored that the grid does not show: their key and the
+    // stored row (none: the line is not saved, its value cleared there).
+    std::vector<std::pair<ResultLineKey, std::optional<QVariantList>>> takenOver;
+    QString message;                  // a refusal (empty: none): nothing is stored
+    std::vector<QVariantList> storedNow;   // the lines as stored now, laid over
+};
+ResultLinesLaid layResultLinesOverStored(const std::vector<QVariantList> &shown,
+                                         const std::vector<QVariantList> &storedAsRead,
+                                         const std::vector<QVariantList> &mine,
+                                         const std::vector<QVariantList> &stored);
+// The lines of `mine` (rows a save writes) not as in `shown`: those the
+// operator changed, a line gone from `mine` among them.
+std::vector<ResultLineKey> changedResultLines(const std::vector<QVariantList> &shown,
+                                              const std::vector<QVariantList> &mine);
+// The visit's saved rows (reference and bill) as stored now, in row order.
+bool readSavedRows(qint64 refNo, qint64 billNo, std::vector<QVariantList> *rows, QString *error);
+// A save's result lines over those another counter stored since the load:
+// `shown` and `storedAsRead` as the visit holds them (linesShown,
+// linesStored). The save then stores the lines laid over what is stored
+// now, and `laid` gets them (its rows what is stored after the save); with
+// a `laid.message` nothing is written.
+struct ResultLinesRead {
+    const std::vector<QVariantList> *shown = nullptr;
+    const std::vector<QVariantList> *storedAsRead = nullptr;
+    ResultLinesLaid *laid = nullptr;
 };
 
 // Replaces the saved results of the visit (reference number and bill number):
@@ -62,7 +111,7 @@ struct LoadedVisit {
 bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariantList> &perRows,
                          const QVariantList &notesRow, QString *error,
                          const std::optional<QDate> &billDay = std::nullopt, qint64 billId = 0,
-                         const BillAsShown &shown = {});
+                         const BillAsShown &shown = {}, const ResultLinesRead &read = {});
 // Whether bill `billNo` still stands under reference `refNo` (as a number) on
 // `billDay`, as the visit was loaded; with `billId` (the identity the load
 // read), also that it is the same bill, not one billed since under the
@@ -106,5 +155,14 @@ bool addWord(const QString &desc, const QString &word, QString *error);
 // Deletes the list and stores `rows` (each row under its own DESC). All or nothing.
 bool replaceWordList(const QString &desc, const std::vector<std::pair<QString, QString>> &rows,
                      QString *error);
+// The list editor's save: its lines (line i loaded from `asRead` row i,
+// lines past them new; none: a blank line) laid over the list as it stands
+// now, as the list editors merge rows: a word another counter added,
+// changed or removed meanwhile stays so; a line changed here that another
+// counter changed or removed refuses the save, `error` naming it and what is
+// stored now, nothing written. All or nothing; true when stored.
+using WordLine = std::optional<std::pair<QString, QString>>;
+bool saveWordList(const QString &desc, const std::vector<std::pair<QString, QString>> &asRead,
+                  const std::vector<WordLine> &lines, QString *error);
 
 } // namespace results

@@ -190,6 +190,7 @@ void FRMWI::UCL()
         msg(QStringLiteral("ERROR ") + error);
         return;
     }
+    m_wordsAsRead = rows;
     FlexGrid::Batch batch(MF4);
     const int n = static_cast<int>(rows.size());
     // A long list makes the grid longer, so that SAVE writes back every word.
@@ -238,7 +239,7 @@ void FRMWI::gridNextCell()
 
 void FRMWI::saveGrid()
 {
-    std::vector<std::pair<QString, QString>> rows;
+    std::vector<results::WordLine> rows;
     for (int r = 1; r < MF4->rows(); ++r) {
         QString code = MF4->textMatrix(r, 1);
         QString word = MF4->textMatrix(r, 2);
@@ -251,14 +252,16 @@ void FRMWI::saveGrid()
         // A word without a code belongs to the list being edited.
         if (code == " " && word != " ")
             code = m_listName;
-        if (code != " " || word != " ")
-            rows.emplace_back(code, word);
+        // Line by line, so that each stands against the word it was loaded with.
+        rows.push_back(code != " " || word != " " ? results::WordLine(std::pair{code, word}) : std::nullopt);
     }
     QString error;
-    if (!results::replaceWordList(m_listName, rows, &error)) {
-        msg(QStringLiteral("ERROR ") + error);
+    if (!results::saveWordList(m_listName, m_wordsAsRead, rows, &error)) {
+        msg(error.startsWith(QLatin1String("NOTHING WAS SAVED")) ? error : QStringLiteral("ERROR ") + error);
         return;
     }
+    // The grid shows the list as stored now, the base of its next save.
+    UCL();
     fillList(false);
     select(0);
     LISTWI->setFocus();

@@ -9,6 +9,10 @@
 #include "common/screens.h"
 #include "common/type_ahead.h"
 
+#include <QString>
+#include <utility>
+#include <vector>
+
 class FlexGrid;
 class QLabel;
 class QLineEdit;
@@ -57,4 +61,6 @@ private:
     // words are shown, added and saved whatever another screen writes there
     // meanwhile.
     QString m_listName;
+    // The list's rows as the grid was loaded with them (line i from row i).
+    std::vector<std::pair<QString, QString>> m_wordsAsRead;
 };

@@ -97,8 +97,15 @@ bool SAVE(const rpt::RowSet &rows, QString *error);
 // made for); nothing is stored, and nothing is to be printed.
 // BillChanged: the bill stands but its header or the test's line changed
 // since the load (`message` says how).
-enum class DescSaved { Saved, Refused, VisitMoved, Failed, BillChanged };
+// ChangedThere: a box or line changed here was changed on another counter
+// since the load (`message` names them and what is stored now); nothing is
+// stored.
+enum class DescSaved { Saved, Refused, VisitMoved, Failed, BillChanged, ChangedThere };
+struct DescAsRead;
+struct DescLaid;
 DescSaved SAVEP(const DescReport &report, QString *message, results::VisitAct act = results::VisitAct::Save);
+DescSaved SAVEP(const DescReport &report, QString *message, results::VisitAct act, const DescAsRead &read,
+                DescLaid *laid);
 
 // The bill line of a test on a reference number: the one of the reporting
 // date, else the newest before it. Nothing when there is none; `error` set
@@ -150,6 +157,24 @@ struct SavedDescReport {
 };
 std::optional<SavedDescReport> loadDescReport(qint64 refNo, const QString &testName, const QDate &date,
                                               QString *error);
+// `shape` with a saved report put on it as the screen puts it back (its
+// header boxes and the lines it holds); `shape` itself when none is saved.
+DescReport withSaved(const DescReport &shape, const std::optional<SavedDescReport> &saved);
+
+// The report as the screen showed it at its load (or its last save) and as
+// stored then (none: nothing was): with them, the save lays the report over
+// what is stored now. A box or line left as read keeps what another counter
+// stored since; one changed only here is stored; one both changed refuses.
+struct DescAsRead {
+    const DescReport *shown = nullptr;
+    const std::optional<SavedDescReport> *stored = nullptr;
+};
+struct DescLaid {
+    DescReport report;                          // as stored (refused: the screen's, lines left as read as stored)
+    std::optional<SavedDescReport> storedNow;   // as stored after the save (refused: now)
+    DescReport storedShown;                     // refused: what is stored now, as the screen shows it
+};
+
 
 // GLCH over the lines' values and markers: every "GHA" line after a "GHP"
 // line takes the estimate of the nearest "GHP" line above it ("#.##"); a

@@ -366,6 +366,7 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
         return;
     }
     MF2->hide();
+    m_storedAsRead = saved;
     m_loaded.take(refText, dateText, held.line ? held.line->billNo : 0, held.line ? held.line->billDate : QDate(),
                   held.line ? held.line->billId : 0, held.shown, held.keptBillId);
     if (held.testDropped)
@@ -477,6 +478,29 @@ void FRMGN::showSaved(const SavedDescReport &saved)
     }
 }
 
+void FRMGN::showReport(const DescReport &report)
+{
+    txtmr->setText(report.title);
+    txtname->setText(report.name);
+    txtage->setText(report.age);
+    txtyfm->setText(report.unitSex);
+    TXTSPECI->setText(report.specimen);
+    TXTINV->setText(report.inv);
+    FlexGrid::Batch batch(MF3);
+    if (int(report.lines.size()) >= MF3->rows()) {
+        const int old = MF3->rows();
+        MF3->setRows(int(report.lines.size()) + 1);
+        for (int r = old; r < MF3->rows(); ++r)
+            MF3->setTextMatrix(r, 0, QStringLiteral(" %1").arg(r));
+    }
+    for (size_t i = 0; i < report.lines.size(); ++i) {
+        const int row = int(i) + 1;
+        MF3->setTextMatrix(row, 1, report.lines[i].description);
+        MF3->setTextMatrix(row, 2, report.lines[i].value);
+        MF3->setTextMatrix(row, 6, report.lines[i].marker);
+    }
+}
+
 void FRMGN::datamf2()
 {
     MF2->show();
@@ -534,10 +558,32 @@ bool FRMGN::saveReport(bool refusalStops, results::VisitAct act)
         return false;
     }
     QString message;
-    switch (SAVEP(report, &message, act)) {
+    DescLaid laid;
+    switch (SAVEP(report, &message, act, DescAsRead{&m_untouched, &m_storedAsRead}, &laid)) {
     case DescSaved::Saved:
+        // What another counter stored on what was left here as read is
+        // what the screen shows and prints.
+        if (!(laid.report == report)) {
+            showReport(laid.report);
+            if (!SAVE(buildPrintRows(currentReport(), settings().D_END_RPT), &error)) {
+                msg(QStringLiteral("ERROR ") + error);
+                return false;
+            }
+        }
+        m_storedAsRead = laid.storedNow;
         markUntouched();
         return true;
+    case DescSaved::ChangedThere:
+        // Nothing stored: what was left as read shows what is stored now,
+        // what was typed stays, and a save again stores it over what the
+        // message named.
+        showReport(laid.report);
+        m_storedAsRead = laid.storedNow;
+        m_untouched = laid.storedShown;
+        msg(message
+            + QStringLiteral("THE SCREEN SHOWS WHAT YOU TYPED THERE, NOT SAVED, AND WHAT IS STORED NOW ELSEWHERE: "
+                             "CORRECT IT AS IT SHOULD STAND AND SAVE AGAIN."));
+        return false;
     case DescSaved::Refused:
         // The report on the screen still prints; nothing is stored.
         msg(message);
@@ -614,6 +660,7 @@ void FRMGN::next()
     txtage->clear();
     doctorPick->showDoctorText();
     m_loaded.clear();
+    m_storedAsRead.reset();
     markUntouched();
     TXTREF->setCursorPosition(0);
     TXTREF->setFocus();

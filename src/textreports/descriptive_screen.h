@@ -137,6 +137,11 @@ private:
     // reference and date takes its bill again, and typed findings stay.
     textreports::LoadedReportVisit m_loaded;
     textreports::DescReport m_untouched;
+    // The report as stored when the visit was loaded or saved last (none:
+    // nothing was): a save keeps what another counter stored since.
+    std::optional<textreports::SavedDescReport> m_storedAsRead;
+    // Puts a report's header boxes and findings on the screen.
+    void showReport(const textreports::DescReport &report);
     bool m_leaving = false;
     bool m_fromReportList = false;   // opened on a row of the report list: leaving closes the list
     bool m_gridStarted = false;

@@ -1,5 +1,6 @@
 #include "textreports/hist_report.h"
 
+#include "common/changed_meanwhile.h"
 #include "common/text.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -7,6 +8,11 @@
 #include "textreports/text_report_common.h"
 
 #include <QRegularExpression>
+#include "textreports/text_result_grid.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 namespace textreports {
 namespace {
@@ -31,10 +37,65 @@ const char *const INSERT_SQL[] = {
     "L_AGE, USER_NAME, USER_PASS, USER_TYPE, S_TIME, BILL_ID) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
 };
 
-// Replaces the rows of the report's key in table 0 (PERH_DT) or 1 (TEMPH_DT).
-bool replaceRows(int table, const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
-                 QString *error, bool *refused, results::VisitAct act)
+// The report laid over what is stored now (`now`, as the screen shows it):
+// `message` names the boxes and lines both counters changed.
+HistReport layHistOver(const HistReport &shown, const HistReport &storedAsRead, const HistReport &mine,
+                       const HistReport &now, QString *message)
 {
+    std::vector<ValueVersions> values;
+    std::vector<std::function<void(HistReport &, const HistReport &)>> take;
+    auto field = [&](const QString &caption, auto get, auto put) {
+        values.push_back({caption, get(shown).trimmed(), get(mine).trimmed(), get(now).trimmed(), get(now).trimmed(),
+                          false, QVariant(get(storedAsRead).trimmed())});
+        take.push_back(put);
+    };
+    using R = const HistReport &;
+    field(QStringLiteral("NAME"), [](R r) { return r.name; }, [](HistReport &o, R n) { o.name = n.name; });
+    field(QStringLiteral("AGE"), [](R r) { return r.age; }, [](HistReport &o, R n) { o.age = n.age; });
+    field(QStringLiteral("SPECIMEN"), [](R r) { return r.specimen; },
+          [](HistReport &o, R n) { o.specimen = n.specimen; });
+    field(QStringLiteral("INVESTIGATION"), [](R r) { return r.inv; }, [](HistReport &o, R n) { o.inv = n.inv; });
+    const char *const boxes[3] = {"SHORT HISTORY BOX", "GROSS APPEARANCE BOX", "MICROSCOPIC APPEARANCE BOX"};
+    for (size_t b = 0; b < 3; ++b)
+        field(QString::fromLatin1(boxes[b]), [b](R r) { return r.narratives[b]; },
+              [b](HistReport &o, R n) { o.narratives[b] = n.narratives[b]; });
+    const size_t n = std::max({shown.lines.size(), mine.lines.size(), now.lines.size(), storedAsRead.lines.size()});
+    auto line = [](R r, size_t i) {
+        const HistLine l = i < r.lines.size() ? r.lines[i] : HistLine{};
+        return QVariant(QStringList{l.description.trimmed(), l.value.trimmed()});
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const QString d = (i < mine.lines.size() ? mine.lines[i].description : QString()).trimmed();
+        values.push_back({d.isEmpty() ? QStringLiteral("LINE %1").arg(i + 1) : d, line(shown, i), line(mine, i),
+                          line(now, i), i < now.lines.size() ? now.lines[i].value.trimmed() : QString(), false,
+                          line(storedAsRead, i)});
+        take.push_back([i](HistReport &o, R r) {
+            if (o.lines.size() <= i)
+                o.lines.resize(i + 1);
+            const HistLine l = i < r.lines.size() ? r.lines[i] : HistLine{};
+            o.lines[i].description = l.description;
+            o.lines[i].value = l.value;
+        });
+    }
+    const LaidOver laid = layOverStored(values);
+    *message = laid.message;
+    HistReport out = mine;
+    for (size_t k = 0; k < values.size(); ++k)
+        if (laid.values[k] != values[k].mine
+            && std::find(laid.conflicts.begin(), laid.conflicts.end(), k) == laid.conflicts.end())
+            take[k](out, now);
+    return out;
+}
+
+// Replaces the rows of the report's key in table 0 (PERH_DT) or 1 (TEMPH_DT).
+// With `read`, the report is first laid over what is stored now.
+bool replaceRows(int table, const HistReport &given, const std::vector<HistRow> &givenRows, const QString &givenTime,
+                 QString *error, bool *refused, results::VisitAct act, const HistAsRead *read = nullptr,
+                 HistLaid *laid = nullptr)
+{
+    HistReport report = given;
+    std::vector<HistRow> rows = givenRows;
+    QString time = givenTime;
     if (refused)
         *refused = false;
     const auto ref = refNumber(report.refNo);
@@ -77,6 +138,32 @@ bool replaceRows(int table, const HistReport &report, const std::vector<HistRow>
             *refused = readError.isEmpty();
         return false;
     }
+    if (read && read->shown && read->stored) {
+        // What another counter stored since the load stays where this
+        // screen left it as read.
+        QString why;
+        const std::optional<StoredHistReport> now = loadHistReport(*ref, date, report.testName, &why);
+        if (!why.isEmpty()) {
+            if (error)
+                *error = why;
+            return false;
+        }
+        const HistReport nowShown = withStored(*read->shown, now);
+        QString conflict;
+        report = layHistOver(*read->shown, withStored(*read->shown, *read->stored), given, nowShown, &conflict);
+        if (!conflict.isEmpty()) {
+            if (error)
+                *error = conflict;
+            if (laid)
+                *laid = {report, now, nowShown, true};
+            return false;
+        }
+        rows = buildHistRows(report);
+        if (trimRight(report.narratives[0]).isEmpty())
+            time.clear();
+        else if (time.isEmpty())
+            time = db::isoTime(QTime::currentTime());
+    }
     if (!db::exec(db::File::Data, QString::fromLatin1(DELETE_SQL[table]), {*ref, iso, report.testName}, error))
         return false;
     const ProcessValues &p = pv();
@@ -89,6 +176,16 @@ bool replaceRows(int table, const HistReport &report, const std::vector<HistRow>
                                   report.keptBillId > 0 ? QVariant(report.keptBillId) : QVariant()};
         if (!db::exec(db::File::Data, QString::fromLatin1(INSERT_SQL[table]), values, error))
             return false;
+    }
+    if (laid) {
+        QString why;
+        laid->report = report;
+        laid->storedNow = loadHistReport(*ref, date, report.testName, &why);
+        if (!why.isEmpty()) {
+            if (error)
+                *error = why;
+            return false;
+        }
     }
     return tx.commit(error);
 }
@@ -167,6 +264,12 @@ bool writePrintRows(const HistReport &report, const std::vector<HistRow> &rows, 
 
 SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message, results::VisitAct act)
 {
+    return SAVEP(report, now, message, act, HistAsRead{}, nullptr);
+}
+
+SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message, results::VisitAct act,
+                  const HistAsRead &read, HistLaid *laid)
+{
     const QString refusal = refusalOf(report);
     if (!refusal.isEmpty()) {
         if (message)
@@ -175,8 +278,13 @@ SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message, 
     }
     const QString time = trimRight(report.narratives[0]).isEmpty() ? QString() : db::isoTime(now);
     bool refused = false;
-    if (saveHistReport(report, buildHistRows(report), time, message, &refused, act))
+    HistLaid own;
+    HistLaid *out = laid ? laid : &own;
+    out->changedThere = false;
+    if (replaceRows(0, report, buildHistRows(report), time, message, &refused, act, read.shown ? &read : nullptr, out))
         return SaveOutcome::Saved;
+    if (out->changedThere)
+        return SaveOutcome::ChangedThere;
     return refused ? SaveOutcome::Refused : SaveOutcome::Failed;
 }
 
@@ -212,6 +320,42 @@ std::optional<StoredHistReport> loadHistReport(qint64 refNo, const QDate &date, 
     for (const db::Row &r : rows)
         s.rows.push_back({db::text(r[4]), int(db::number(r[5]))});
     return s;
+}
+
+HistReport withStored(const HistReport &shape, const std::optional<StoredHistReport> &stored)
+{
+    HistReport out = shape;
+    if (!stored)
+        return out;
+    out.name = stored->header.name;
+    out.age = stored->header.age;
+    out.specimen = stored->header.specimen;
+    out.inv = stored->header.inv;
+    std::map<int, QString> byCode;
+    for (const HistRow &row : stored->rows)
+        byCode[row.code] = row.text;
+    int n = 1;
+    for (int b = 0; b < 3; ++b) {
+        const auto it = byCode.find(2 * b + 1);
+        out.narratives[size_t(b)] = it == byCode.end() ? QString() : it->second;
+        if (it != byCode.end())
+            n = 2 * b + 2;
+    }
+    for (size_t i = 0; i < out.lines.size(); ++i) {
+        HistLine &l = out.lines[i];
+        if (isEndLine(l.description))
+            break;
+        const auto it = byCode.find(n + int(i) + 1);
+        if (TextResultGrid::isHeading(l.kind)) {
+            if (it != byCode.end())
+                l.description = it->second;
+            continue;
+        }
+        const QString mark = l.kind.trimmed();
+        if (mark == QLatin1String("N") || mark == QLatin1String("n") || trimLeft(l.kind).isEmpty())
+            l.value = it == byCode.end() ? QString() : it->second;
+    }
+    return out;
 }
 
 } // namespace textreports

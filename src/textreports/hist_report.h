@@ -90,9 +90,16 @@ bool writePrintRows(const HistReport &report, const std::vector<HistRow> &rows, 
 // deleted), or its lines built and stored in place of the report's earlier
 // rows, all or nothing (`message` then holds the database's reason). The
 // first narrative box's time goes into S_TIME when that box has text.
-enum class SaveOutcome { Saved, Refused, Failed };
+// ChangedThere: a box or line changed here was changed on another counter
+// since the load (`message` names them and what is stored now); nothing is
+// stored.
+enum class SaveOutcome { Saved, Refused, Failed, ChangedThere };
 SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message,
                   results::VisitAct act = results::VisitAct::Save);
+struct HistAsRead;
+struct HistLaid;
+SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message, results::VisitAct act,
+                  const HistAsRead &read, HistLaid *laid);
 
 // A stored report read back: header, narrative boxes and lines in S_CODE
 // order. Nothing when no row is stored under that key; `error` set when the
@@ -105,5 +112,26 @@ struct StoredHistReport {
 };
 std::optional<StoredHistReport> loadHistReport(qint64 refNo, const QDate &date, const QString &testName,
                                                QString *error);
+
+// `shape` (the screen's report: its lines' kinds and descriptions) with a
+// stored report put on it as the screen puts it back: the header boxes, the
+// narrative boxes, the headings' and lines' texts. `shape` when none is
+// stored.
+HistReport withStored(const HistReport &shape, const std::optional<StoredHistReport> &stored);
+
+// The report as the screen showed it at its load (or its last save) and as
+// stored then (none: nothing was): with them, the save lays the report over
+// what is stored now. A box or line left as read keeps what another counter
+// stored since; one changed only here is stored; one both changed refuses.
+struct HistAsRead {
+    const HistReport *shown = nullptr;
+    const std::optional<StoredHistReport> *stored = nullptr;
+};
+struct HistLaid {
+    HistReport report;                           // as stored (refused: the screen's, the rest as stored)
+    std::optional<StoredHistReport> storedNow;   // as stored after the save (refused: now)
+    HistReport storedShown;                      // refused: what is stored now, as the screen shows it
+    bool changedThere = false;                   // refused for that
+};
 
 } // namespace textreports

@@ -360,6 +360,7 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
     }
     if (stored)
         showSaved(*stored);
+    m_storedAsRead = stored;
     // One header: the saved one put back, the bill's where they differ and
     // the operator takes it.
     if (bill)
@@ -470,41 +471,26 @@ QString FRMHIST::refusal() const
 
 void FRMHIST::showSaved(const StoredHistReport &stored)
 {
-    const HistReport &h = stored.header;
-    TXTREF->setText(h.refNo);
-    TXTRDT->setText(h.recDate);
+    TXTREF->setText(stored.header.refNo);
+    TXTRDT->setText(stored.header.recDate);
+    showReport(withStored(currentReport(), stored));
+}
+
+void FRMHIST::showReport(const HistReport &h)
+{
     txtname->setText(h.name);
     txtage->setText(h.age);
     TXTSPECI->setText(h.specimen);
     TXTINV->setText(h.inv);
-
-    std::map<int, QString> byCode;
-    for (const HistRow &row : stored.rows)
-        byCode[row.code] = row.text;
     QLineEdit *boxes[3] = {Text1, Text5, Text3};
-    int n = 1;
-    for (int b = 0; b < 3; ++b) {
-        const auto it = byCode.find(2 * b + 1);
-        boxes[b]->setText(it == byCode.end() ? QString() : it->second);
-        if (it != byCode.end())
-            n = 2 * b + 2;
-    }
-    for (int r = 1; r < MF3->rows(); ++r) {
-        const QString description = MF3->textMatrix(r, TextResultGrid::DESCRIPTION).trimmed();
-        if (description == QLatin1String("END") || description == QLatin1String("End")
-            || description == QLatin1String("end"))
-            break;
-        const QString kind = MF3->textMatrix(r, TextResultGrid::KIND);
-        const auto it = byCode.find(n + r);
-        if (TextResultGrid::isHeading(kind)) {
-            if (it != byCode.end())
-                MF3->setTextMatrix(r, TextResultGrid::DESCRIPTION, it->second);
-            continue;
-        }
-        const QString mark = kind.trimmed();
-        const bool written = mark == QLatin1String("N") || mark == QLatin1String("n") || trimLeft(kind).isEmpty();
-        if (written)
-            MF3->setTextMatrix(r, TextResultGrid::VALUE, it == byCode.end() ? QString() : it->second);
+    for (int b = 0; b < 3; ++b)
+        boxes[b]->setText(h.narratives[size_t(b)]);
+    for (int r = 1; r < MF3->rows() && size_t(r) <= h.lines.size(); ++r) {
+        const HistLine &l = h.lines[size_t(r - 1)];
+        if (MF3->textMatrix(r, TextResultGrid::DESCRIPTION) != l.description)
+            MF3->setTextMatrix(r, TextResultGrid::DESCRIPTION, l.description);
+        if (MF3->textMatrix(r, TextResultGrid::VALUE) != l.value)
+            MF3->setTextMatrix(r, TextResultGrid::VALUE, l.value);
     }
 }
 
@@ -543,11 +529,30 @@ bool FRMHIST::SAVEP(results::VisitAct act)
     doctorPick->showDoctorText();
     const HistReport report = currentReport();
     QString message;
-    switch (textreports::SAVEP(report, QTime::currentTime(), &message, act)) {
+    HistLaid laid;
+    switch (textreports::SAVEP(report, QTime::currentTime(), &message, act, HistAsRead{&m_untouched, &m_storedAsRead},
+                               &laid)) {
     case SaveOutcome::Saved:
-        m_shown = report;
+        // What another counter stored on what was left here as read is
+        // what the screen shows and prints.
+        if (!(laid.report == report))
+            showReport(laid.report);
+        m_shown = currentReport();
+        m_storedAsRead = laid.storedNow;
         markUntouched();
         return true;
+    case SaveOutcome::ChangedThere:
+        // Nothing stored: what was left as read shows what is stored now,
+        // what was typed stays, and a save again stores it over what the
+        // message named.
+        showReport(laid.report);
+        m_storedAsRead = laid.storedNow;
+        m_untouched = laid.storedShown;
+        m_shown.reset();
+        msg(message
+            + QStringLiteral("THE SCREEN SHOWS WHAT YOU TYPED THERE, NOT SAVED, AND WHAT IS STORED NOW ELSEWHERE: "
+                             "CORRECT IT AS IT SHOULD STAND AND SAVE AGAIN."));
+        return false;
     case SaveOutcome::Refused:
         tellRefused(message);
         return false;
@@ -622,6 +627,7 @@ void FRMHIST::next()
     // The next patient's save must not replace this report.
     TXTREF->clear();
     m_shown.reset();
+    m_storedAsRead.reset();
     m_loaded.clear();
     // The visit is no longer held: none is handed on.
     pv().handOverVisit(QString(), QDate());

@@ -134,6 +134,11 @@ private:
     std::optional<textreports::HistReport> m_shown;   // a reopened report as loaded
     textreports::LoadedReportVisit m_loaded;
     textreports::HistReport m_untouched;   // as opened, loaded or saved last
+    // The report as stored when the visit was loaded or saved last (none:
+    // nothing was): a save keeps what another counter stored since.
+    std::optional<textreports::StoredHistReport> m_storedAsRead;
+    // Puts a report's header boxes, narrative boxes and lines on the screen.
+    void showReport(const textreports::HistReport &report);
     QString m_testCode;                    // the department's T_CODE
     bool m_leaving = false;
     bool m_fromReportList = false;   // opened on a row of the report list: leaving closes the list

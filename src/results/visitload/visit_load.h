@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 #include <array>
 #include <optional>
 #include <vector>
@@ -109,6 +110,8 @@ struct Visit {
     // a saved header (title, age, unit and sex) was put back over its header.
     results::BillAsShown billShown;
     bool savedHeaderPut = false;
+    // The visit's saved result rows as the load read them (PER_DT's columns).
+    std::vector<QVariantList> savedRows;
 };
 
 enum class Outcome {

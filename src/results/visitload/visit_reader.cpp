@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 #include "data/db.h"
+#include "results/result_tables.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -201,19 +202,28 @@ void Reader::readSavedResults(std::optional<qint64> refNo, const QDate &day, qin
 {
     m_savedLines.clear();
     m_savedHeaders.clear();
+    m_savedRows.clear();
     if (!refNo || !day.isValid())
         return;
-    const auto rows = select(QStringLiteral("SELECT TS_CODE, T_CODE, TEST_V, DMETHOD, D_BL_YN, SPECI, S_NAME, AGE, "
-                                            "L_AGE FROM PER_DT WHERE REF_NO = ? AND REC_DT = ? "
-                                            "AND BILL_NO = ?"),
-                             {*refNo, db::isoDate(day), billNo});
+    // One read: the rows the grid puts back are those a save lays over.
+    const QStringList &cols = results::PER_DT_COLUMNS();
+    m_savedRows = select(QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "))
+                             + QStringLiteral(" FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ? ORDER BY rowid"),
+                         {*refNo, billNo});
+    const int recDt = int(cols.indexOf(QStringLiteral("REC_DT")));
+    const int tsCode = int(cols.indexOf(QStringLiteral("TS_CODE")));
+    const int tCodeAt = int(cols.indexOf(QStringLiteral("T_CODE")));
+    auto at = [&cols](const QVariantList &r, const char *name) { return r.value(int(cols.indexOf(QLatin1String(name)))); };
+    const QString iso = db::isoDate(day);
     // The first row of each key stands, as a look-up of its own would find it.
-    for (const QVariantList &r : rows) {
-        const QString code = cellText(r.value(0)).toUpper();
+    for (const QVariantList &r : m_savedRows) {
+        if (cellText(r.value(recDt)) != iso)
+            continue;
+        const QString code = cellText(r.value(tsCode)).toUpper();
         if (!m_savedHeaders.contains(code))
-            m_savedHeaders.insert(code, SavedHeader{r.value(5), r.value(6), r.value(7), r.value(8)});
-        if (const auto t = storedNumber(r.value(1)))
-            m_savedLines.try_emplace({code, *t}, SavedLine{r.value(2), r.value(3), r.value(4)});
+            m_savedHeaders.insert(code, SavedHeader{at(r, "SPECI"), at(r, "S_NAME"), at(r, "AGE"), at(r, "L_AGE")});
+        if (const auto t = storedNumber(r.value(tCodeAt)))
+            m_savedLines.try_emplace({code, *t}, SavedLine{at(r, "TEST_V"), at(r, "DMETHOD"), at(r, "D_BL_YN")});
     }
 }
 

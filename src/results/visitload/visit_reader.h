@@ -80,6 +80,10 @@ public:
     void readSavedResults(std::optional<qint64> refNo, const QDate &day, qint64 billNo);
     const SavedLine *savedLine(const QString &testCode, double tCode) const;
     const SavedHeader *savedHeader(const QString &testCode) const;
+    // Every PER_DT row of the visit's reference and bill, whatever its date,
+    // as that one read found them (columns as PER_DT_COLUMNS): what a save
+    // of the visit lays its lines over.
+    const std::vector<QVariantList> &savedRows() const { return m_savedRows; }
 
 private:
     std::vector<QVariantList> select(const QString &sql, const QVariantList &binds);
@@ -93,6 +97,7 @@ private:
     QHash<QString, std::optional<NoteLines>> m_defaultNotes;
     std::map<std::pair<QString, double>, SavedLine> m_savedLines;
     QHash<QString, SavedHeader> m_savedHeaders;
+    std::vector<QVariantList> m_savedRows;
 };
 
 } // namespace visitload::detail

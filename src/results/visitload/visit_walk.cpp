@@ -113,6 +113,7 @@ void Walk::run(const std::vector<BillLine> &lines, const QString &curTestName)
     m_curTestName = curTestName.trimmed();
     m_savedNotes = m_reader.savedNotes(m_visit.identity.billNo);
     m_reader.readSavedResults(m_visit.identity.refNo, m_visit.identity.billDate, m_visit.identity.billNo);
+    m_visit.savedRows = m_reader.savedRows();
 
     for (size_t i = 0; i < lines.size() && !m_reader.failed(); ++i) {
         const Line line = take(lines[i]);

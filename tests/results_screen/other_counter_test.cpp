@@ -1,0 +1,157 @@
+// REPORT's F10 on a visit whose results another counter stored, on its own
+// connection, between this screen's load and its save: a line left as read
+// keeps what is stored now (and the page prints it), a line typed here is
+// stored, the same line changed on both refuses the save naming what is
+// stored now, nothing written, what was typed kept.
+#include "result_keys.h"
+#include "support/other_connection.h"
+#include "support/render_pdf.h"
+
+namespace {
+
+// What the other counter stores on HAEMOGLOBIN (or, `onSugar`, on the sugar).
+enum class There { Stores, Clears };
+
+struct Case {
+    const char *name;
+    const char *before;   // HAEMOGLOBIN saved here before the load ("" none)
+    There there;
+    const char *theirs;   // their value
+    bool onSugar;         // their change is on the sugar line
+    const char *hb;       // typed here on HAEMOGLOBIN (nullptr: left as read)
+    const char *sugar;    // typed here on the sugar (nullptr: left as read)
+    // Expected: refused (naming `storedHb`), the stored values, the screen's.
+    bool refused;
+    const char *storedHb;     // "" none
+    const char *storedSugar;  // "" none
+    const char *shownHb;
+};
+
+const Case CASES[] = {
+    {"their line, mine another", "", There::Stores, "14.2", false, nullptr, "95", false, "14.2", "95", "14.2"},
+    {"their correction, mine another", "12.0", There::Stores, "14.2", false, nullptr, "97", false, "14.2", "97", "14.2"},
+    {"their clearing, mine another", "12.0", There::Clears, "", false, nullptr, "97", false, "", "97", ""},
+    {"mine a correction, theirs another", "12.0", There::Stores, "97", true, "14.2", nullptr, false, "14.2", "97",
+     "14.2"},
+    {"the same line, two values", "", There::Stores, "14.2", false, "13.0", "95", true, "14.2", "", "13.0"},
+    {"the same line, one value", "", There::Stores, "14.2", false, "14.2", nullptr, false, "14.2", "", "14.2"},
+};
+
+class OtherCounterResults : public ResultKeys {
+protected:
+    QString stored(const QString &ref, const char *code)
+    {
+        return db::scalar(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE REF_NO = ? AND TRIM(S_TYPE) = ?",
+                          {ref, code})
+            .toString()
+            .trimmed();
+    }
+    // The other counter's save of one line, on its own connection.
+    static void storeThere(FRMRP *s, int row, const QString &description, const QString &code, const Case &c)
+    {
+        OtherConnection o(db::dataPath(), 5000);
+        QSqlQuery q(o.db());
+        if (c.there == There::Clears) {
+            q.prepare("DELETE FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ? AND TRIM(S_TYPE) = ?");
+            q.addBindValue(s->visit.refNo);
+            q.addBindValue(s->visit.billNo);
+            q.addBindValue(code);
+            ASSERT_TRUE(q.exec());
+            return;
+        }
+        q.prepare("DELETE FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ? AND TRIM(S_TYPE) = ?");
+        q.addBindValue(s->visit.refNo);
+        q.addBindValue(s->visit.billNo);
+        q.addBindValue(code);
+        ASSERT_TRUE(q.exec());
+        q.prepare("INSERT INTO PER_DT (REF_NO, REC_DT, P_NAME, DESCRIPTION, TEST_V, SL, T_CODE, S_TYPE, TS_CODE, "
+                  "BILL_NO, D_BL_YN, DMETHOD) VALUES (?, ?, 'RAVI KUMAR', ?, ?, ?, ?, ?, ?, ?, '0', ?)");
+        for (const QVariant &v : QVariantList{s->visit.refNo, db::isoDate(s->visit.billDate), description,
+                                              QString(c.theirs), row, s->MF3->textMatrix(row, 10).toInt(), code,
+                                              s->MF3->textMatrix(row, 8), s->visit.billNo,
+                                              s->MF3->textMatrix(row, 2)})
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec());
+    }
+    // F10, every test ticked, DESCRIPTIVE to a PDF: the printed text.
+    QString printed(FRMRP *s)
+    {
+        const int before = int(rpt::printedPdfFiles().size());
+        printAll(s);
+        EXPECT_EQ(int(rpt::printedPdfFiles().size()), before + 1);
+        return rpt::printedPdfFiles().isEmpty() ? QString() : pdfText(rpt::printedPdfFiles().last(), true).all();
+    }
+    static QString printedLine(const QString &printed, const QString &description)
+    {
+        for (const QString &line : printed.split('\n'))
+            if (line.simplified().startsWith(description + ' '))
+                return line.simplified();
+        return {};
+    }
+};
+
+TEST_F(OtherCounterResults, ALineLeftAsReadKeepsWhatTheOtherCounterStored)
+{
+    descriptiveToPdf();
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.name);
+        const QString ref = billByKeys(responder, {.title = "Mr. ",
+                                                   .name = "RAVI KUMAR",
+                                                   .age = "45",
+                                                   .unit = "Yrs./M",
+                                                   .mobile = "9876543210",
+                                                   .tests = {"HAEMOGLOBIN", "BLOOD SUGAR FASTING"}});
+        responder.clear();
+        FRMRP *s = loadByKeys(ref);
+        if (*c.before) {
+            typeValue(s->MF3, resultRow(s->MF3, "NHB"), c.before);
+            printed(s);
+            closeScreens();
+            s = loadByKeys(ref);   // this counter's load: the saved value on it
+        }
+        const int hb = resultRow(s->MF3, "NHB");
+        const int sugar = resultRow(s->MF3, "N");
+        ASSERT_GT(hb, 0);
+        ASSERT_GT(sugar, 0);
+        if (c.onSugar)
+            storeThere(s, sugar, "BLOOD SUGAR (FASTING)", "N", c);
+        else
+            storeThere(s, hb, "HAEMOGLOBIN", "NHB", c);
+        if (c.hb)
+            typeValue(s->MF3, hb, c.hb);
+        if (c.sugar)
+            typeValue(s->MF3, sugar, c.sugar);
+        responder.clear();
+        if (c.refused) {
+            s->MF3->setFocus();
+            key(Qt::Key_F10);
+            ASSERT_EQ(responder.messages.size(), 1);
+            EXPECT_TRUE(responder.messages[0].startsWith("NOTHING WAS SAVED: ANOTHER COUNTER CHANGED"));
+            EXPECT_TRUE(responder.messages[0].contains(QString("\nHAEMOGLOBIN: STORED NOW \"%1\"\n").arg(c.storedHb)))
+                << responder.messages[0].toStdString();
+            EXPECT_EQ(stored(ref, "NHB"), c.storedHb);
+            EXPECT_EQ(stored(ref, "N"), c.storedSugar) << "nothing written";
+            EXPECT_EQ(s->MF3->textMatrix(hb, 3), c.shownHb) << "what was typed stays";
+            EXPECT_EQ(s->MF3->textMatrix(sugar, 3), c.sugar);
+            // Told, F10 again stores what the screen shows.
+            responder.clear();
+            const QString page = printed(s);
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            EXPECT_EQ(stored(ref, "NHB"), c.hb);
+            EXPECT_EQ(stored(ref, "N"), c.sugar);
+            EXPECT_EQ(printedLine(page, "HAEMOGLOBIN"), QString("HAEMOGLOBIN %1 gm/dl 13-17").arg(c.hb));
+        } else {
+            const QString page = printed(s);
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            EXPECT_EQ(stored(ref, "NHB"), c.storedHb);
+            EXPECT_EQ(stored(ref, "N"), c.storedSugar);
+            EXPECT_EQ(s->MF3->textMatrix(hb, 3), c.shownHb) << "the screen shows what is stored";
+            EXPECT_EQ(printedLine(page, "HAEMOGLOBIN"),
+                      *c.storedHb ? QString("HAEMOGLOBIN %1 gm/dl 13-17").arg(c.storedHb) : QString())
+                << page.toStdString();
+        }
+        closeScreens();
+    }
+}
+
+} // namespace
