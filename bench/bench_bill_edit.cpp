@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     pv().CUR_USER_TYPE = "SADM";
     settings().D_EDFM = 1;
 
-    const auto sample = db::rows(db::File::Data, "SELECT BILL_NO, DREF, BILL_DT, DUHID FROM SALES WHERE BILL_NO = "
+    const auto sample = readBack::rows(db::File::Data, "SELECT BILL_NO, DREF, BILL_DT, DUHID FROM SALES WHERE BILL_NO = "
                                                  "(SELECT MAX(BILL_NO) / 2 FROM SALES)");
     const qint64 billNo = sample.empty() ? 1 : sample[0][0].toLongLong();
     const QString ref = sample.empty() ? "1" : db::text(sample[0][1]).trimmed();
@@ -108,7 +108,7 @@ int main(int argc, char **argv)
 
     // Bill modify: a bill of six lines found by date and reference and saved
     // again in place.
-    const auto six = db::rows(db::File::Data, "SELECT BILL_NO, DREF, BILL_DT FROM SALES WHERE BILL_NO IN "
+    const auto six = readBack::rows(db::File::Data, "SELECT BILL_NO, DREF, BILL_DT FROM SALES WHERE BILL_NO IN "
                                               "(SELECT BILL_NO FROM SALES GROUP BY BILL_NO HAVING COUNT(*) = 6 LIMIT 1)");
     const qint64 sixNo = six.empty() ? billNo : six[0][0].toLongLong();
     const QString sixRef = six.empty() ? ref : db::text(six[0][1]).trimmed();

@@ -57,7 +57,7 @@ int main(int argc, char **argv)
         return 2;
 
     // The last year of bills in the folder.
-    const QDate to = db::fromIsoDate(db::text(db::scalar(db::File::Data, "SELECT MAX(BILL_DT) FROM DSALE")));
+    const QDate to = db::fromIsoDate(db::text(readBack::scalar(db::File::Data, "SELECT MAX(BILL_DT) FROM DSALE")));
     if (!to.isValid()) {
         QTextStream(stderr) << "no bills in " << argv[1] << "\n";
         return 1;
@@ -98,16 +98,16 @@ int main(int argc, char **argv)
         const bench::Pair empty = bench::byTurns(
             [&] {
                 ProgressRun run(QStringLiteral("READING THE DUES LIST"));
-                dbWorkAside(run, [&] { db::scalar(db::File::Data, "SELECT COUNT(*) FROM NUM"); });
+                dbWorkAside(run, [&] { readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM NUM"); });
             },
-            [&] { db::scalar(db::File::Data, "SELECT COUNT(*) FROM NUM"); }, g_runs);
+            [&] { readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM NUM"); }, g_runs);
         report("  going aside alone (one read)", empty.action, empty.bare);
         QElapsedTimer t;
         std::vector<double> inside;
         for (int i = 0; i < g_runs; ++i) {
             ProgressRun run(QStringLiteral("READING THE DUES LIST"));
             dbWorkAside(run, [&] {
-                db::scalar(db::File::Data, "SELECT COUNT(*) FROM NUM");
+                readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM NUM");
                 t.start();
                 const dues::DuesList list = dues::computeDuesList(from, to);
                 inside.push_back(t.nsecsElapsed() / 1e6);

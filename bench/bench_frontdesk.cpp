@@ -74,9 +74,9 @@ billing::NextNumbers proposalBare(const QString &iso, int refDt)
         q.finish();
         return v;
     };
-    n.billNo = highest(db::run(db::File::Data, billing::HIGHEST_BILL_NO_SQL)) + 1;
-    n.refNo = highest(refDt >= 1 ? db::run(db::File::Data, billing::HIGHEST_REF_NO_OF_DAY_SQL, {iso})
-                                 : db::run(db::File::Data, billing::HIGHEST_REF_NO_SQL))
+    n.billNo = highest(readBack::run(db::File::Data, billing::HIGHEST_BILL_NO_SQL)) + 1;
+    n.refNo = highest(refDt >= 1 ? readBack::run(db::File::Data, billing::HIGHEST_REF_NO_OF_DAY_SQL, {iso})
+                                 : readBack::run(db::File::Data, billing::HIGHEST_REF_NO_SQL))
               + 1;
     while (refHeldBare(QString::number(n.refNo), iso))
         ++n.refNo;
@@ -103,7 +103,7 @@ billing::BillDraft sixLineBill(const QString &date, qint64 billNo, qint64 refNo)
     d.txtage = "40";
     d.txtyfm = "Yrs./M";
     d.TXTINV = "SELF";
-    const auto tests = db::rows(db::File::Data,
+    const auto tests = readBack::rows(db::File::Data,
                                 "SELECT TEST_NAME, PRICE, TS_CODE, GS_CODE, TS_TYPE, T_CODE FROM BNMK "
                                 "WHERE PRICE > 0 ORDER BY TEST_NAME LIMIT 6");
     double total = 0;
@@ -224,7 +224,7 @@ int main(int argc, char **argv)
     }
 
     // Reference numbering per day is timed on the busiest day of the data.
-    const auto busiest = db::rows(db::File::Data,
+    const auto busiest = readBack::rows(db::File::Data,
                                   "SELECT BILL_DT, COUNT(*) FROM SALES GROUP BY BILL_DT ORDER BY 2 DESC LIMIT 1");
     const QString busyIso = busiest.empty() ? todayIso : db::text(busiest[0][0]);
     const QString busyDay = db::showDate(db::fromIsoDate(busyIso));
@@ -273,7 +273,7 @@ int main(int argc, char **argv)
     }
 
     {
-        const auto sample = db::rows(db::File::Data,
+        const auto sample = readBack::rows(db::File::Data,
                                      "SELECT DREF, BILL_DT, DUHID FROM SALES WHERE BILL_NO = "
                                      "(SELECT MAX(BILL_NO) / 2 FROM SALES)");
         const QString ref = sample.empty() ? "1" : db::text(sample[0][0]);
@@ -310,7 +310,7 @@ int main(int argc, char **argv)
         const auto numbersBare = [&] {
             bare("SELECT GW_URL, GW_KEY FROM SMS_GATEWAY");
             bare("SELECT DISTINCT DMBN FROM SALES WHERE DMBN > ? ORDER BY DMBN",
-                 {db::text(db::scalar(db::File::Data,
+                 {db::text(readBack::scalar(db::File::Data,
                                       "SELECT DMBN FROM (SELECT DISTINCT DMBN FROM SALES WHERE DMBN > '' "
                                       "ORDER BY DMBN LIMIT ?) ORDER BY DMBN DESC LIMIT 1",
                                       {MobileListModel::PAGE}))});

@@ -67,7 +67,7 @@ int main(int argc, char **argv)
         return 2;
 
     // The name and mobile number of the newest bill.
-    const auto last = db::rows(db::File::Data,
+    const auto last = readBack::rows(db::File::Data,
                                "SELECT WT_NAME, DMBN FROM SALES WHERE BILL_NO = (SELECT MAX(BILL_NO) FROM SALES)");
     if (last.empty()) {
         QTextStream(stderr) << "bench_reportlist: no bill\n";
@@ -107,7 +107,7 @@ int main(int argc, char **argv)
                     bench::untilPainted(screen, [&] { return !screen->moreToList(); }, &paints);
             },
             [&] { rows = bareQueries(); }, listRest);
-        const int visits = db::scalar(db::File::Data, "SELECT COUNT(DISTINCT BILL_NO) FROM SALES WHERE "
+        const int visits = readBack::scalar(db::File::Data, "SELECT COUNT(DISTINCT BILL_NO) FROM SALES WHERE "
                                                       + QString(box == screen->TXTN     ? "WT_NAME"
                                                                 : box == screen->TXTMOB ? "DMBN"
                                                                                         : "DREF")
@@ -146,7 +146,7 @@ int main(int argc, char **argv)
     // The first rows' own statements: the first day to read (from the index)
     // and the bills of the days from it.
     const auto firstBare = [&](const char *billColumn, const QVariant &billValue, const std::function<int()> &whole) {
-        const auto day = db::rows(db::File::Data,
+        const auto day = readBack::rows(db::File::Data,
                                   QStringLiteral("SELECT BILL_DT FROM SALES WHERE %1 = ? AND BILL_DT IS NOT NULL "
                                                  "ORDER BY BILL_DT DESC LIMIT 1 OFFSET ?")
                                       .arg(QLatin1String(billColumn)),

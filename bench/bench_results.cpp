@@ -162,7 +162,7 @@ int main(int argc, char **argv)
         using visitload::detail::SALES_COLUMNS;
         using visitload::detail::TSDT_COLUMNS;
         auto bareLoad = [&] {
-            QSqlQuery lines = db::run(db::File::Data,
+            QSqlQuery lines = readBack::run(db::File::Data,
                                       "SELECT " + SALES_COLUMNS + " FROM SALES WHERE DREF = ? AND BILL_DT = ? "
                                       "ORDER BY TEST_GROUP_CODE, T_CODE, SL",
                                       {visit.ref, iso});
@@ -175,7 +175,7 @@ int main(int argc, char **argv)
                  {visit.ref.toLongLong(), iso});
             codes.removeDuplicates();
             for (const QString &code : codes) {
-                QSqlQuery rows = db::run(db::File::Data,
+                QSqlQuery rows = readBack::run(db::File::Data,
                                          "SELECT " + TSDT_COLUMNS + " FROM TSDT WHERE TS_CODE = ? ORDER BY T_CODE",
                                          {code});
                 QString name;
@@ -207,7 +207,7 @@ int main(int argc, char **argv)
         const double listBare = medianMs([&] {
             bare("SELECT BILL_NO, DREF, BILL_DT, WT_NAME FROM SALES WHERE BILL_DT = ?", {iso});
         });
-        const int bills = db::scalar(db::File::Data, "SELECT COUNT(DISTINCT BILL_NO) FROM SALES WHERE BILL_DT = ?",
+        const int bills = readBack::scalar(db::File::Data, "SELECT COUNT(DISTINCT BILL_NO) FROM SALES WHERE BILL_DT = ?",
                                      {iso}).toInt();
         report(QStringLiteral("day's visit list of %1 visits (datamf2)").arg(bills), list, listBare);
         screen->closeScreen();

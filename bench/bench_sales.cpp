@@ -52,7 +52,7 @@ void report(const QString &name, double action, double bare, const QString &note
 
 void bare(const QString &sql, const QVariantList &binds = {})
 {
-    QSqlQuery q = db::run(db::File::Data, sql, binds);
+    QSqlQuery q = readBack::run(db::File::Data, sql, binds);
     const int columns = q.record().count();
     while (q.next()) {
         for (int i = 0; i < columns; ++i)
@@ -108,7 +108,7 @@ void bareWorkbook(const QDate &from, const QDate &to)
 // (SALES, DSALE, PER_DT) or a sort of the whole range is named in it.
 void plan(const QString &name, const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q = db::run(db::File::Data, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, binds);
+    QSqlQuery q = readBack::run(db::File::Data, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, binds);
     QStringList steps;
     while (q.next())
         steps << q.value(3).toString();
@@ -127,7 +127,7 @@ int main(int argc, char **argv)
         return 2;
 
     // The last full month of the data (the data ends yesterday).
-    const QString lastDay = db::scalar(db::File::Data, "SELECT MAX(BILL_DT) FROM SALES").toString();
+    const QString lastDay = readBack::scalar(db::File::Data, "SELECT MAX(BILL_DT) FROM SALES").toString();
     QDate end = db::fromIsoDate(lastDay);
     if (!end.isValid()) {
         QTextStream(stderr) << "bench_sales: no bills in " << argv[1] << "\n";
@@ -135,7 +135,7 @@ int main(int argc, char **argv)
     }
     QDate from(end.year(), end.month(), 1);
     if (end.addDays(1).month() == end.month() && from.addMonths(-1).isValid() &&
-        db::scalar(db::File::Data, "SELECT MIN(BILL_DT) FROM SALES").toString() <= db::isoDate(from.addMonths(-1))) {
+        readBack::scalar(db::File::Data, "SELECT MIN(BILL_DT) FROM SALES").toString() <= db::isoDate(from.addMonths(-1))) {
         from = from.addMonths(-1);
         end = from.addMonths(1).addDays(-1);
     }
@@ -308,7 +308,7 @@ int main(int argc, char **argv)
     }
     {
         const QString doctor =
-            db::scalar(db::File::Data,
+            readBack::scalar(db::File::Data,
                        "SELECT DR_NAME FROM SALES WHERE BILL_DT BETWEEN ? AND ? AND DR_NAME <> 'SELF' "
                        "GROUP BY DR_NAME ORDER BY COUNT(*) DESC LIMIT 1",
                        range)

@@ -51,7 +51,7 @@ int main(int argc, char **argv)
     if (!responder)
         return 2;
 
-    const QDate to = db::fromIsoDate(db::text(db::scalar(db::File::Data, "SELECT MAX(BILL_DT) FROM SALES")));
+    const QDate to = db::fromIsoDate(db::text(readBack::scalar(db::File::Data, "SELECT MAX(BILL_DT) FROM SALES")));
     if (!to.isValid()) {
         QTextStream(stderr) << "no bills in " << argv[1] << "\n";
         return 1;
@@ -65,7 +65,7 @@ int main(int argc, char **argv)
     auto bareStatements = [&] {
         bareRows = 0;
         const QString f = db::isoDate(from), t = db::isoDate(to);
-        for (const db::Row &r : db::rows(db::File::Data, "SELECT DISTINCT item FROM FRMU")) {
+        for (const db::Row &r : readBack::rows(db::File::Data, "SELECT DISTINCT item FROM FRMU")) {
             bareRows += bare("SELECT SUM(QTY) FROM SALES WHERE ITEM = ? AND BILL_DT < ?", {r[0], f});
             bareRows += bare("SELECT SUM(QTY) FROM SALES WHERE ITEM = ? AND BILL_DT >= ? AND BILL_DT <= ?",
                              {r[0], f, t});

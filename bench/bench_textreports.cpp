@@ -91,7 +91,7 @@ HandedVisit visitOfAReferenceNeverBilled(qint64 code)
 
 qint64 testCode()
 {
-    return db::scalar(db::File::Data, QStringLiteral("SELECT T_CODE FROM TNMK WHERE TEST_NAME = ?"), {TEST})
+    return readBack::scalar(db::File::Data, QStringLiteral("SELECT T_CODE FROM TNMK WHERE TEST_NAME = ?"), {TEST})
         .toLongLong();
 }
 
@@ -260,7 +260,7 @@ bool makeNewFolder(const QString &dir)
 // The plan SQLite gives a statement, its steps joined.
 QString planOf(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q = db::run(db::File::Data, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, binds);
+    QSqlQuery q = readBack::run(db::File::Data, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, binds);
     QStringList steps;
     while (q.next())
         steps << q.value(3).toString();

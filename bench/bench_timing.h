@@ -27,6 +27,38 @@
 #include <functional>
 #include <vector>
 
+// What a benchmark reads back from the files: a failed read is said.
+namespace readBack {
+
+inline QVariant scalar(db::File f, const QString &sql, const QVariantList &binds = {})
+{
+    QString error;
+    QVariant v = db::scalar(f, sql, binds, &error);
+    if (!error.isEmpty())
+        qWarning("read failed: %s: %s", qPrintable(sql), qPrintable(error));
+    return v;
+}
+
+inline std::vector<db::Row> rows(db::File f, const QString &sql, const QVariantList &binds = {})
+{
+    QString error;
+    std::vector<db::Row> r = db::rows(f, sql, binds, &error);
+    if (!error.isEmpty())
+        qWarning("read failed: %s: %s", qPrintable(sql), qPrintable(error));
+    return r;
+}
+
+inline QSqlQuery run(db::File f, const QString &sql, const QVariantList &binds = {})
+{
+    QString error;
+    QSqlQuery q = db::run(f, sql, binds, &error);
+    if (!error.isEmpty())
+        qWarning("statement failed: %s: %s", qPrintable(sql), qPrintable(error));
+    return q;
+}
+
+} // namespace readBack
+
 namespace bench {
 
 // Median wall time of `runs` runs of `work`, in milliseconds.
@@ -399,7 +431,10 @@ inline void report(const QString &name, double action, double bare, const QStrin
 // Runs a bare statement on the data database and reads every row it gives.
 inline int countRows(const QString &sql, const QVariantList &binds = {})
 {
-    QSqlQuery q = db::run(db::File::Data, sql, binds);
+    QString error;
+    QSqlQuery q = db::run(db::File::Data, sql, binds, &error);
+    if (!error.isEmpty())
+        qWarning("read failed: %s: %s", qPrintable(sql), qPrintable(error));
     int n = 0;
     while (q.next())
         ++n;

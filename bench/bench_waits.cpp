@@ -288,13 +288,13 @@ int main(int argc, char **argv)
     g_responder = bench::openAppFolder(argc, argv, "bench_waits", &g_runs, bench::Folder::Copy);
     if (!g_responder)
         return 2;
-    const QString lastDay = db::text(db::scalar(db::File::Data, "SELECT MAX(BILL_DT) FROM DSALE"));
+    const QString lastDay = db::text(readBack::scalar(db::File::Data, "SELECT MAX(BILL_DT) FROM DSALE"));
     const QDate last = db::fromIsoDate(lastDay);
     if (!last.isValid()) {
         QTextStream(stderr) << "bench_waits: no bills in " << argv[1] << "\n";
         return 1;
     }
-    const QDate first = db::fromIsoDate(db::text(db::scalar(db::File::Data, "SELECT MIN(BILL_DT) FROM DSALE")));
+    const QDate first = db::fromIsoDate(db::text(readBack::scalar(db::File::Data, "SELECT MIN(BILL_DT) FROM DSALE")));
     const QDate yearFrom = last.addYears(-1).addDays(1), yearTo = last;
     const QDate monthFrom = QDate(last.year(), last.month(), 1).addMonths(-1);
     const QDate monthTo = monthFrom.addMonths(1).addDays(-1);
@@ -323,12 +323,12 @@ int main(int argc, char **argv)
             QFile::remove(QDir(out.path()).filePath(f));
     };
     // The test billed most, for the order slip of one test.
-    const QString busiestTest = db::text(db::scalar(
+    const QString busiestTest = db::text(readBack::scalar(
         db::File::Data, "SELECT ITEM FROM SALES WHERE BILL_DT BETWEEN ? AND ? GROUP BY ITEM ORDER BY COUNT(*) DESC LIMIT 1",
         {db::isoDate(monthFrom), db::isoDate(monthTo)}));
 
     // The doctor who referred most lines.
-    const QString busiestDoctor = db::text(db::scalar(
+    const QString busiestDoctor = db::text(readBack::scalar(
         db::File::Data, "SELECT DR_NAME FROM SALES WHERE BILL_DT BETWEEN ? AND ? AND DR_NAME <> 'SELF' "
                         "GROUP BY DR_NAME ORDER BY COUNT(*) DESC LIMIT 1",
         {db::isoDate(monthFrom), db::isoDate(monthTo)}));
@@ -507,7 +507,7 @@ int main(int argc, char **argv)
 
     // ---- bill delete: one bill of the last day, found and deleted
     {
-        const auto bills = db::rows(db::File::Data, "SELECT DREF FROM DSALE WHERE BILL_DT = ? ORDER BY BILL_NO",
+        const auto bills = readBack::rows(db::File::Data, "SELECT DREF FROM DSALE WHERE BILL_DT = ? ORDER BY BILL_NO",
                                     {db::isoDate(last)});
         const auto billDelete = [&](bool remove) {
             return [=](int i) -> QWidget * {

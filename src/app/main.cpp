@@ -1,9 +1,9 @@
 #include "app/startup.h"
 
-#include <QApplication>
+#include "common/act_application.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    ActApplication app(argc, argv);
     return runVarnolab(app);
 }

@@ -79,8 +79,15 @@ IdentifyResult identifyUser(const QString &typedName, const QString &typedPasswo
     for (const db::Row &row : all)
         if (verifyPassword(db::text(row[2]), typedPassword))
             r.rows.push_back({row[0].toLongLong(), db::text(row[1]), db::text(row[2])});
+    // The report setting shown and written back must be read, never taken as blank.
+    const QVariant rptsTy = db::scalar(db::File::Data, "SELECT RPTS_TY FROM RPT", {}, &error);
+    if (!error.isEmpty()) {
+        r.message = dbError(error);
+        r.rows.clear();
+        return r;
+    }
     r.outcome = IdentifyOutcome::Verified;
-    r.rptsTy = db::text(db::scalar(db::File::Data, "SELECT RPTS_TY FROM RPT"));
+    r.rptsTy = db::text(rptsTy);
     return r;
 }
 

@@ -124,13 +124,24 @@ void rm::PRT()
     const rpt::PreviewsAskRole previews(profile.formName);
     if (!hasBill())
         return;   // nothing found: nothing to show
-    const QVariant remark = db::scalar(db::File::Data, "SELECT RPT_REM FROM SALES WHERE BILL_NO = ? ORDER BY SL LIMIT 1",
-                                       {loaded.BILL_NO});
+    // The remark and the cancelled check both answer, or nothing is shown.
+    const db::Lookup<QVariant> remark = db::firstValue(
+        db::File::Data, "SELECT RPT_REM FROM SALES WHERE BILL_NO = ? ORDER BY SL LIMIT 1", {loaded.BILL_NO});
+    if (remark.unread()) {
+        msg(remark.error);
+        return;
+    }
+    QString unread;
+    const std::optional<bool> cancelled = billCancelled(loaded.BILL_NO, &unread);
+    if (!cancelled) {
+        msg(db::unreadText(db::File::Data, unread));
+        return;
+    }
     fillDraft();
     draft.txtkot = QString::number(loaded.BILL_NO);
     draft.TXTREF = draft.txtkot;   // the bill is known here by its number
     // A cancelled bill shows the mark whatever its first line carries.
-    draft.BILLREM = billCancelled(loaded.BILL_NO, nullptr).value_or(false) ? CANCELLED_MARK : db::text(remark);
+    draft.BILLREM = *cancelled ? CANCELLED_MARK : db::text(remark.value);
     printOlderBill(draft, true, false);
     // Enter goes on from the preview to CANCEL.
     if (Command3->isVisibleTo(this) && Command3->isEnabled())

@@ -74,14 +74,14 @@ QVariant BillableTest::price(const QString &column) const
     return {};
 }
 
-std::optional<BillableTest> findBillableTest(const QString &text, bool byCode)
+db::Lookup<BillableTest> findBillableTest(const QString &text, bool byCode)
 {
-    auto rows = db::rows(db::File::Data, QString::fromLatin1(TEST_BY_NAME), {text});
-    if (rows.empty() && byCode)
-        rows = db::rows(db::File::Data, QString::fromLatin1(TEST_BY_CODE), {text});
-    if (rows.empty())
-        return std::nullopt;
-    return testFromRow(rows.front());
+    db::Lookup<db::Row> row = db::firstRow(db::File::Data, QString::fromLatin1(TEST_BY_NAME), {text});
+    if (row.none() && byCode)
+        row = db::firstRow(db::File::Data, QString::fromLatin1(TEST_BY_CODE), {text});
+    if (!row.found())
+        return {row.answer, {}, row.error};
+    return {db::Answer::Found, testFromRow(row.value), {}};
 }
 
 bool centreExists(const QString &name, QString *error)
@@ -93,16 +93,24 @@ bool centreExists(const QString &name, QString *error)
         .isValid();
 }
 
-QStringList billableTestNames()
+db::Lookup<QStringList> billableTestNames()
 {
-    return names(db::rows(db::File::Data, QStringLiteral("SELECT TEST_NAME FROM BNMK ORDER BY TEST_NAME")));
+    QString error;
+    const auto rows = db::rows(db::File::Data, QStringLiteral("SELECT TEST_NAME FROM BNMK ORDER BY TEST_NAME"), {}, &error);
+    if (!error.isEmpty())
+        return db::Lookup<QStringList>::unreadFor(db::unreadText(db::File::Data, error));
+    return {db::Answer::Found, names(rows), {}};
 }
 
-QStringList billableTestsOfGroup(const QString &group)
+db::Lookup<QStringList> billableTestsOfGroup(const QString &group)
 {
-    return names(db::rows(db::File::Data,
-                          QStringLiteral("SELECT TEST_NAME FROM BNMK WHERE TEST_GROUP = ? ORDER BY TEST_NAME"),
-                          {group}));
+    QString error;
+    const auto rows =
+        db::rows(db::File::Data, QStringLiteral("SELECT TEST_NAME FROM BNMK WHERE TEST_GROUP = ? ORDER BY TEST_NAME"),
+                 {group}, &error);
+    if (!error.isEmpty())
+        return db::Lookup<QStringList>::unreadFor(db::unreadText(db::File::Data, error));
+    return {db::Answer::Found, names(rows), {}};
 }
 
 std::optional<QStringList> billableTestsOfCatalogueTest(const QString &testName, QString *error)
@@ -214,7 +222,17 @@ BILL_GRID::BILL_GRID(QWidget *screen, const BillGridOptions &opts)
     connect(MF2, &FlexGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers, bool *) { m_lastKey = key; });
 }
 
-void BILL_GRID::loadTests() { setTests(billableTestNames()); }
+bool BILL_GRID::loadTests()
+{
+    // A list that could not be read keeps what it showed.
+    const db::Lookup<QStringList> tests = billableTestNames();
+    if (tests.unread()) {
+        msg(tests.error);
+        return false;
+    }
+    setTests(tests.value);
+    return true;
+}
 
 void BILL_GRID::setTests(const QStringList &names) { setEntries(names); }
 
@@ -288,14 +306,19 @@ bool BILL_GRID::listEnter()
         return false;
     const QString entry = List1->currentItem() ? List1->currentItem()->text() : QString();
     const auto t = findBillableTest(entry, options.lookupByCode);
-    if (!t) {
+    if (t.unread()) {
+        // Nothing added: the list stays on the entry.
+        msg(t.error);
+        return false;
+    }
+    if (!t.found()) {
         WORK_RATE = 0;
         msg(QStringLiteral("BARCODE NOT FOUND"));
         List1->hide();
         MF2->closeEditor(true);
         return false;
     }
-    ADD_TEST_LINE(*t);
+    ADD_TEST_LINE(t.value);
     finishPick(true);
     return true;
 }
@@ -521,16 +544,21 @@ void BILL_GRID::nameEditorEnter()
     const QString typed = typedText().trimmed();
     const bool unmatchedKeys = !typed.isEmpty() && typed != LAST_MATCH_TEXT.trimmed();
     // A typed or scanned text that is a test name or code is taken as it is.
-    std::optional<BillableTest> t;
+    db::Lookup<BillableTest> t;
     if (!typed.isEmpty())
         t = findBillableTest(typed, options.lookupByCode);
+    // A look-up that did not answer adds nothing; what was typed stays.
+    if (t.unread()) {
+        msg(t.error);
+        return;
+    }
     // Keys that matched nothing are a scanned code when no name matched at
     // all or when they hold a digit; otherwise they are a typing slip and
     // the entry matched last is taken.
     const QString unmatched = typed.mid(LAST_MATCH_TEXT.trimmed().size());
     const bool scanned = LAST_MATCH_TEXT.trimmed().isEmpty()
                          || std::any_of(unmatched.begin(), unmatched.end(), [](QChar ch) { return ch.isDigit(); });
-    if (!t && unmatchedKeys && scanned) {
+    if (!t.found() && unmatchedKeys && scanned) {
         // An unknown code: the next scan or name starts afresh on this line.
         msg(QStringLiteral("BARCODE NOT FOUND"));
         typedText().clear();
@@ -540,10 +568,14 @@ void BILL_GRID::nameEditorEnter()
         MF2->setCurrentCell(GRID_ROW, 1);
         return;
     }
-    if (!t) {
+    if (!t.found()) {
         const QString entry = List1->currentItem() ? List1->currentItem()->text() : QString();
         t = findBillableTest(entry, false);
-        if (!t) {
+        if (t.unread()) {
+            msg(t.error);
+            return;
+        }
+        if (!t.found()) {
             msg(QStringLiteral("TEST NOT FOUND"));
             List1->hide();
             moveOn();
@@ -556,7 +588,7 @@ void BILL_GRID::nameEditorEnter()
             return;
         }
     }
-    ADD_TEST_LINE(*t);
+    ADD_TEST_LINE(t.value);
     typedText().clear();
     LAST_MATCH_TEXT.clear();
     List1->hide();

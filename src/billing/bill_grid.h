@@ -9,6 +9,7 @@
 #include "common/flex_grid.h"
 #include "common/line_grid.h"
 #include "common/type_ahead.h"
+#include "data/db.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,15 +29,16 @@ struct BillableTest {
 };
 
 // The first BNMK row of that test name, else (when `byCode`) of that
-// TEST_CODE. A query that cannot run finds nothing.
-std::optional<BillableTest> findBillableTest(const QString &text, bool byCode = true);
+// TEST_CODE; none; or unread when a read did not answer.
+db::Lookup<BillableTest> findBillableTest(const QString &text, bool byCode = true);
 // A collection centre of that name in SAMPS (blanks around the name cut). A
 // failed read finds nothing and sets `error`.
 bool centreExists(const QString &name, QString *error = nullptr);
 // Test names for the test list: every BNMK row in name order, of one group, or
 // of one catalogue test (TNMK name -> T_CODE -> BNMK.TS_CODE).
-QStringList billableTestNames();
-QStringList billableTestsOfGroup(const QString &group);
+// Unread when the read did not answer.
+db::Lookup<QStringList> billableTestNames();
+db::Lookup<QStringList> billableTestsOfGroup(const QString &group);
 // Nothing when the catalogue has no test of that name (or the read failed:
 // `error` says why).
 std::optional<QStringList> billableTestsOfCatalogueTest(const QString &testName, QString *error = nullptr);
@@ -130,7 +132,8 @@ public:
     QString investigations;   // TXTINVD
 
     // Fills the test list with every billable test (the load).
-    void loadTests();
+    // False (told) when the list could not be read: it keeps what it showed.
+    bool loadTests();
     void setTests(const QStringList &names);
 
     // The procedures.

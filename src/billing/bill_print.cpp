@@ -398,8 +398,16 @@ CommandResult runPrintCommand(PrintCommand command, BillDraft &draft, const Prin
     r.save = options.save ? options.save(draft) : SAVE(draft);
     if (r.save.status != SaveStatus::Saved)
         return r;   // the screen keeps the bill; the save told the operator why
-    if (command != PrintCommand::SalesPersonEnter && options.onlineReport)
-        QR_GEN(draft.TXTREF);
+    if (command != PrintCommand::SalesPersonEnter && options.onlineReport) {
+        // The saved bill is not printed without its QR picture and link.
+        QString unread;
+        QR_GEN(draft.TXTREF, &unread);
+        if (!unread.isEmpty()) {
+            msg(QStringLiteral("THE BILL IS SAVED BUT NOT PRINTED: ITS REPORT ADDRESS COULD NOT BE READ. ") + unread);
+            r.printFailed = true;
+            return r;
+        }
+    }
 
     auto note = [&r](PrintOutcome o) {
         if (o == PrintOutcome::Done)

@@ -216,25 +216,36 @@ void BillScreen::loadLists()
     List3->clear();
     List3->addItems({QStringLiteral("/M"), QStringLiteral("/F")});
 
-    const QVariant printFile = db::scalar(db::File::Data, QStringLiteral("SELECT D_PRINT_FL FROM RPTSS"));
+    // The load's reads stop at the first that does not answer: the screen is
+    // not opened then (its load's watch says why).
+    QString error;
+    const QVariant printFile = db::scalar(db::File::Data, QStringLiteral("SELECT D_PRINT_FL FROM RPTSS"), {}, &error);
+    if (!error.isEmpty())
+        return;
     if (printFile.isValid() && !printFile.isNull())
         P_FILE->setText(printFile.toString());
     if (!profile.fixedTitles) {
-        for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT GN_NAME FROM GN_MAST ORDER BY GN_SL")))
+        const auto titles =
+            db::rows(db::File::Data, QStringLiteral("SELECT GN_NAME FROM GN_MAST ORDER BY GN_SL"), {}, &error);
+        if (!error.isEmpty())
+            return;
+        for (const auto &r : titles)
             if (!r[0].isNull())
                 List4->addItem(r[0].toString());
     }
-    const QVariant dpass = db::scalar(db::File::Data, QStringLiteral("SELECT DPASS FROM RPT"));
+    const QVariant dpass = db::scalar(db::File::Data, QStringLiteral("SELECT DPASS FROM RPT"), {}, &error);
+    if (!error.isEmpty())
+        return;
     if (dpass.isValid() && !dpass.isNull())
         pv().DPASS = dpass.toString();
-    docPick->load();
+    if (!docPick->load())
+        return;
     SAMPLIST->clear();
     if (!profile.centresFromSamps) {
         SAMPLIST->addItems({QStringLiteral("GENERAL"), QStringLiteral("CGS"), QStringLiteral("LAB")});
     } else if (db::conn(db::File::Data).tables().contains(QStringLiteral("SAMPS"), Qt::CaseInsensitive)) {
         if (profile.blankCentreFirst)
             SAMPLIST->addItem(QStringLiteral(" "));
-        QString error;
         for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT UN_NAME FROM SAMPS ORDER BY UN_NAME"), {},
                                       &error))
             if (!r[0].isNull())
@@ -243,12 +254,20 @@ void BillScreen::loadLists()
             msg(QStringLiteral("THE COLLECTION CENTRES CANNOT BE READ: ") + error);
     }
     List6->clear();
-    for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT TEST_GROUP FROM TMGP ORDER BY TEST_GROUP")))
+    const auto groups =
+        db::rows(db::File::Data, QStringLiteral("SELECT TEST_GROUP FROM TMGP ORDER BY TEST_GROUP"), {}, &error);
+    if (!error.isEmpty())
+        return;
+    for (const auto &r : groups)
         if (!r[0].isNull())
             List6->addItem(r[0].toString().trimmed());
-    grid->loadTests();
+    if (!grid->loadTests())
+        return;
     List5->clear();
-    for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT TEST_NAME FROM TNMK ORDER BY T_CODE")))
+    const auto names = db::rows(db::File::Data, QStringLiteral("SELECT TEST_NAME FROM TNMK ORDER BY T_CODE"), {}, &error);
+    if (!error.isEmpty())
+        return;
+    for (const auto &r : names)
         if (!r[0].isNull())
             List5->addItem(r[0].toString());
 }

@@ -189,10 +189,15 @@ void BillScreen::takeTitle()
         txtname->setFocus();
         return;
     }
-    const QVariant code =
-        db::scalar(db::File::Data, QStringLiteral("SELECT GN_CODE FROM GN_MAST WHERE GN_NAME = ?"), {title});
-    if (code.isValid() && !code.isNull())
-        txtyfm->setText(QStringLiteral("/") + code.toString());
+    // A title whose gender code did not answer is not taken on: the box waits.
+    const db::Lookup<QVariant> code =
+        db::firstValue(db::File::Data, QStringLiteral("SELECT GN_CODE FROM GN_MAST WHERE GN_NAME = ?"), {title});
+    if (code.unread()) {
+        msg(code.error);
+        return;
+    }
+    if (code.found() && !code.value.isNull())
+        txtyfm->setText(QStringLiteral("/") + code.value.toString());
     txtname->setFocus();
 }
 
@@ -202,10 +207,14 @@ void BillScreen::titleShortcut()
     QString marker = profile.fixedTitles ? fixedTitleMarker(t) : patient::sexMarkerOfTitle(t);
     if (marker.isEmpty() && !t.trimmed().isEmpty() && !profile.fixedTitles) {
         // The titles of the title list carry their own gender code.
-        const QVariant code =
-            db::scalar(db::File::Data, QStringLiteral("SELECT GN_CODE FROM GN_MAST WHERE GN_NAME = ?"), {t});
-        if (code.isValid() && !code.isNull() && !code.toString().trimmed().isEmpty())
-            marker = QStringLiteral("/") + code.toString().trimmed();
+        const db::Lookup<QVariant> code =
+            db::firstValue(db::File::Data, QStringLiteral("SELECT GN_CODE FROM GN_MAST WHERE GN_NAME = ?"), {t});
+        if (code.unread()) {
+            msg(code.error);
+            return;
+        }
+        if (code.found() && !code.value.isNull() && !code.value.toString().trimmed().isEmpty())
+            marker = QStringLiteral("/") + code.value.toString().trimmed();
     }
     if (!marker.isEmpty())
         txtyfm->setText(profile.fixedTitles ? marker : patient::withSexMarker(txtyfm->text(), marker));
@@ -362,9 +371,16 @@ void BillScreen::pickGroup(bool fromList)
         sampPick->EMPTY_ENTER_SEEN = true;
         return;
     }
-    GROUP_TEXT = List6->currentItem() ? List6->currentItem()->text() : QString();
+    const QString group = List6->currentItem() ? List6->currentItem()->text() : QString();
+    // A group whose tests did not answer is not taken: the grid's list stays.
+    const db::Lookup<QStringList> found = billableTestsOfGroup(group);
+    if (found.unread()) {
+        msg(found.error);
+        return;
+    }
+    GROUP_TEXT = group;
     groupPick->refreshBox();
-    const QStringList tests = billableTestsOfGroup(GROUP_TEXT);
+    const QStringList &tests = found.value;
     grid->setTests(tests);
     if (!tests.isEmpty())
         List6->hide();

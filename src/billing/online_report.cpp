@@ -24,9 +24,15 @@ using links::encoded;
 
 } // namespace
 
-QString onlineReportAddress(const QString &TXTREF)
+QString onlineReportAddress(const QString &TXTREF, QString *error)
 {
-    QString base = db::text(db::scalar(db::File::Data, "SELECT BASE_URL FROM ONLINE_REPORT")).trimmed();
+    const db::Lookup<QVariant> read = db::firstValue(db::File::Data, "SELECT BASE_URL FROM ONLINE_REPORT", {});
+    if (read.unread()) {
+        if (error)
+            *error = read.error;
+        return {};
+    }
+    QString base = db::text(read.value).trimmed();
     if (base.isEmpty())
         return {};
     while (base.endsWith(QLatin1Char('/')))
@@ -47,9 +53,9 @@ QString qrPicturePath(const QString &TXTREF)
     return path;
 }
 
-bool QR_GEN(const QString &TXTREF)
+bool QR_GEN(const QString &TXTREF, QString *error)
 {
-    const QString address = onlineReportAddress(TXTREF);
+    const QString address = onlineReportAddress(TXTREF, error);
     if (address.isEmpty())
         return false;
     const QString picture = qrPicturePath(TXTREF);

@@ -288,49 +288,69 @@ LoadedTest loadTest(const QString &name)
     }
     if (failed(q, err))
         return t;
-    t.notes = readNotes(t.header.TCODE);
+    t.notes = readNotes(t.header.TCODE, &t.readError);
     return t;
 }
 
-QStringList billableNames(db::File f)
+namespace {
+
+// The first column of every row; `error` set (in the operator's words) when
+// the read did not answer.
+QStringList firstColumn(db::File f, const QString &sql, QString *error)
 {
+    QString err;
+    const auto rows = db::rows(f, sql, {}, &err);
+    if (!err.isEmpty()) {
+        if (error)
+            *error = db::unreadText(f, err);
+        return {};
+    }
     QStringList names;
-    QSqlQuery q = db::run(f, "SELECT TEST_NAME FROM BNMK ORDER BY TEST_NAME");
-    while (q.isActive() && q.next())
-        names << db::text(q.value(0));
+    for (const db::Row &r : rows)
+        names << db::text(r[0]);
     return names;
 }
 
-QStringList groupNames()
+} // namespace
+
+QStringList billableNames(db::File f, QString *error)
 {
-    QStringList names;
-    QSqlQuery q = db::run(DATA, "SELECT TEST_GROUP FROM TMGP ORDER BY rowid");
-    while (q.isActive() && q.next())
-        names << db::text(q.value(0));
-    return names;
+    return firstColumn(f, QStringLiteral("SELECT TEST_NAME FROM BNMK ORDER BY TEST_NAME"), error);
 }
 
-bool findGroup(const QString &name, QString *storedName, QString *code)
+QStringList groupNames(QString *error)
 {
-    QSqlQuery q = db::run(DATA, "SELECT TEST_GROUP, TEST_GROUP_CODE FROM TMGP WHERE TEST_GROUP = ? ORDER BY rowid",
-                          {name});
-    if (!q.isActive() || !q.next())
-        return false;
+    return firstColumn(DATA, QStringLiteral("SELECT TEST_GROUP FROM TMGP ORDER BY rowid"), error);
+}
+
+db::Answer findGroup(const QString &name, QString *storedName, QString *code, QString *error)
+{
+    const db::Lookup<db::Row> r = db::firstRow(
+        DATA, QStringLiteral("SELECT TEST_GROUP, TEST_GROUP_CODE FROM TMGP WHERE TEST_GROUP = ? ORDER BY rowid"), {name});
+    if (r.unread() && error)
+        *error = r.error;
+    if (!r.found())
+        return r.answer;
     if (storedName)
-        *storedName = db::text(q.value(0));
+        *storedName = db::text(r.value[0]);
     if (code)
-        *code = db::text(q.value(1));
-    return true;
+        *code = db::text(r.value[1]);
+    return db::Answer::Found;
 }
 
-std::array<QString, 10> readNotes(const QString &code)
+std::array<QString, 10> readNotes(const QString &code, QString *error)
 {
     std::array<QString, 10> notes;
-    QSqlQuery q = db::run(DATA, "SELECT * FROM DNOTE WHERE TS_CODE = ? ORDER BY rowid", {code});
+    QString err;
+    QSqlQuery q = db::run(DATA, "SELECT * FROM DNOTE WHERE TS_CODE = ? ORDER BY rowid", {code}, &err);
     if (q.isActive() && q.next()) {
         for (int k = 0; k < 10; ++k)
             notes[k] = db::text(q.record().value(QStringLiteral("DNT%1").arg(k + 1)));
+    } else if (err.isEmpty() && q.lastError().isValid()) {
+        err = db::errorText(q.lastError());
     }
+    if (!err.isEmpty() && error)
+        *error = db::unreadText(DATA, err);
     return notes;
 }
 
@@ -582,11 +602,25 @@ SaveResult saveTest(const SaveRequest &request)
 CopiedLines copyLines(db::File source, const QString &name)
 {
     CopiedLines c;
-    QSqlQuery q = db::run(source, "SELECT * FROM TSDT WHERE TEST_NAME = ? ORDER BY T_CODE, rowid", {name});
+    QString err;
+    // A read that did not answer copies nothing and says why.
+    const auto unread = [&](const QSqlQuery &q) {
+        if (err.isEmpty() && q.isActive() && q.lastError().isValid())
+            err = db::errorText(q.lastError());
+        if (err.isEmpty())
+            return false;
+        c.error = db::unreadText(source, err);
+        return true;
+    };
+    QSqlQuery q = db::run(source, "SELECT * FROM TSDT WHERE TEST_NAME = ? ORDER BY T_CODE, rowid", {name}, &err);
     bool any = q.isActive() && q.next();
+    if (!any && unread(q))
+        return c;
     if (!any) {
-        q = db::run(source, "SELECT * FROM TSDT WHERE DESCRIPTION = ? ORDER BY T_CODE, rowid", {name});
+        q = db::run(source, "SELECT * FROM TSDT WHERE DESCRIPTION = ? ORDER BY T_CODE, rowid", {name}, &err);
         any = q.isActive() && q.next();
+        if (!any && unread(q))
+            return c;
     }
     if (!any)
         return c;
@@ -599,6 +633,8 @@ CopiedLines copyLines(db::File source, const QString &name)
     do {
         c.lines.push_back(lineFromQuery(q));
     } while (q.next());
+    if (unread(q))
+        c.lines.clear();
     return c;
 }
 
@@ -672,6 +708,12 @@ std::vector<StoredTest> loadTestNames(QString *error)
         for (int i = 0; i < 15; ++i)
             t.values << q.value(i);
         out.push_back(std::move(t));
+    }
+    // A read that stopped part way is no copy of the rows.
+    if (q.isActive() && q.lastError().isValid()) {
+        if (error)
+            *error = db::errorText(q.lastError());
+        out.clear();
     }
     return out;
 }

@@ -56,14 +56,15 @@ struct LoadedTest {
 
 // Loads the test of that name (a name with no rows gives an empty test).
 LoadedTest loadTest(const QString &name);
-// TEST_NAME of every BNMK row in name order, of the data database or the older catalogue.
-QStringList billableNames(db::File f);
+// TEST_NAME of every BNMK row in name order, of the data database or the
+// older catalogue. Each read here sets `error` when it did not answer.
+QStringList billableNames(db::File f, QString *error);
 // Every TMGP group name, as stored.
-QStringList groupNames();
-// Looks a group up by name: its stored name and code.
-bool findGroup(const QString &name, QString *storedName, QString *code);
+QStringList groupNames(QString *error);
+// Looks a group up by name: its stored name and code; found, none or unread.
+db::Answer findGroup(const QString &name, QString *storedName, QString *code, QString *error);
 // The ten stored notes of a test code (compared unchanged); empty lines when none.
-std::array<QString, 10> readNotes(const QString &code);
+std::array<QString, 10> readNotes(const QString &code, QString *error);
 
 // ---- save
 
@@ -131,6 +132,7 @@ SaveResult saveTest(const SaveRequest &request);
 struct CopiedLines {
     std::vector<LineRow> lines;   // column 0 empty
     std::optional<QString> TS_TYPE, TEST_GROUP, TEST_GROUP_CODE;   // from the first row; unset when Null
+    QString error;   // the read did not answer: nothing is copied
 };
 // Lines of the test of that name, else the lines of that description.
 CopiedLines copyLines(db::File source, const QString &name);
@@ -158,7 +160,7 @@ struct StoredTest {
     QString name() const;
     QString code() const;
 };
-std::vector<StoredTest> loadTestNames(QString *error = nullptr);
+std::vector<StoredTest> loadTestNames(QString *error);
 bool isNameListEnd(const QString &name);   // "END" or "end"
 
 struct NameSaveResult {

@@ -170,12 +170,16 @@ void FRMTEJE::formLoad()
     List3->addItems({"IN SIDE", "OUTSIDE"});
 
     const LoadedTest t = loadTest(name);
+    QString unread;
+    const QStringList names = billableNames(db::File::Data, &unread);
+    const QStringList groups = unread.isEmpty() ? groupNames(&unread) : QStringList();
     List2->clear();
-    List2->addItems(billableNames(db::File::Data));
+    List2->addItems(names);
     list_u_gp->clear();
-    list_u_gp->addItems(groupNames());
+    list_u_gp->addItems(groups);
     fillFromLoad(t);
-    m_loadError = t.readError;
+    // A list that did not answer: nothing can be saved from the screen.
+    m_loadError = t.readError.isEmpty() ? unread : t.readError;
     if (!m_loadError.isEmpty())
         msg(QStringLiteral("THE TEST CANNOT BE READ; IT CANNOT BE SAVED FROM THIS SCREEN\n") + m_loadError);
 
@@ -370,7 +374,12 @@ void FRMTEJE::saveSequence()
 
 void FRMTEJE::CMDNT_Click()
 {
-    const std::array<QString, 10> stored = readNotes(TCODE->text());
+    QString unread;
+    const std::array<QString, 10> stored = readNotes(TCODE->text(), &unread);
+    if (!unread.isEmpty()) {
+        msg(unread);   // no notes window over lines that were not read
+        return;
+    }
     m_notes = stored;
     for (int k = 1; k <= 10; ++k)
         pv().noteLine(k) = stored[size_t(k - 1)];

@@ -236,11 +236,17 @@ bool FRMTEJE::groupLookup(bool fromBox)
         if (Txt_u_gp->text().trimmed().isEmpty())
             showListSelecting(list_u_gp, 0);
     }
-    QString stored, code;
+    QString stored, code, unread;
     const QListWidgetItem *item = list_u_gp->currentItem();
-    bool found = item && findGroup(item->text(), &stored, &code);
-    if (!found)
-        found = findGroup(m_keep.tgn, &stored, &code);
+    db::Answer answer = item ? findGroup(item->text(), &stored, &code, &unread) : db::Answer::None;
+    if (answer == db::Answer::None)
+        answer = findGroup(m_keep.tgn, &stored, &code, &unread);
+    // A group that did not answer is not taken: the box and the list stay.
+    if (answer == db::Answer::Unread) {
+        msg(unread);
+        return false;
+    }
+    const bool found = answer == db::Answer::Found;
     if (found) {
         setGroupText(stored);
         TXT_GP_CODE->setText(code);
@@ -315,8 +321,15 @@ db::File FRMTEJE::copySource() const { return Option3->isChecked() ? db::File::O
 
 void FRMTEJE::fillTestList(bool older)
 {
+    // A list that could not be read keeps what it showed.
+    QString unread;
+    const QStringList names = billableNames(older ? db::File::Old : db::File::Data, &unread);
+    if (!unread.isEmpty()) {
+        msg(unread);
+        return;
+    }
     List2->clear();
-    List2->addItems(billableNames(older ? db::File::Old : db::File::Data));
+    List2->addItems(names);
 }
 
 void FRMTEJE::copySelected(bool fromSearchBox)
@@ -326,6 +339,10 @@ void FRMTEJE::copySelected(bool fromSearchBox)
     const double from = num::Val(TXTMFRTO->text());
     const int start = from > 0 ? int(from) : 1;
     const CopiedLines copied = name.isEmpty() ? CopiedLines{} : copyLines(copySource(), name);
+    if (!copied.error.isEmpty()) {
+        msg(copied.error);   // nothing copied: the list stays on the test
+        return;
+    }
     List2->hide();
     if (copied.lines.empty()) {
         focusGrid(fromSearchBox ? start : 1, 1);

@@ -70,6 +70,7 @@ FRMTADD::FRMTADD() : LIST_GRID(testNameSetup())
 std::vector<QStringList> FRMTADD::readTable(QString *error, std::vector<qint64> *)
 {
     m_stored = loadTestNames(error);
+    m_storedUnread = error && !error->isEmpty();
     std::vector<QStringList> rows;
     rows.reserve(m_stored.size());
     for (const StoredTest &t : m_stored) {
@@ -97,6 +98,18 @@ bool FRMTADD::SAVE()
         return false;
     if (MF3->editorOpen())
         MF3->closeEditor(false);
+    // A save carries what is stored beside its own lines: never over a copy
+    // of the stored rows that was not read.
+    if (m_storedUnread) {
+        QString unread;
+        std::vector<StoredTest> now = loadTestNames(&unread);
+        if (!unread.isEmpty()) {
+            msg(QStringLiteral("TEST NAMES ARE NOT SAVED\nERROR ") + unread);
+            return false;
+        }
+        m_stored = std::move(now);
+        m_storedUnread = false;
+    }
     const NameSaveResult res =
         saveTestNames(nameLines(), m_stored, pv().ADM_USER_NAME, pv().ADM_USER_TYPE, QTime::currentTime());
     if (!res.refusal.isEmpty()) {
@@ -110,8 +123,15 @@ bool FRMTADD::SAVE()
         msg(QStringLiteral("TEST NAMES ARE NOT SAVED\nERROR ") + res.error);
         return false;
     }
-    // What is stored now is what a later save carries.
-    m_stored = loadTestNames();
+    // What is stored now is what a later save carries; a copy that could not
+    // be read is read again before the next save, which is refused without it.
+    QString unread;
+    std::vector<StoredTest> now = loadTestNames(&unread);
+    m_storedUnread = !unread.isEmpty();
+    if (m_storedUnread)
+        msg(QStringLiteral("TEST NAMES ARE SAVED, BUT THEY COULD NOT BE READ BACK: ") + unread);
+    else
+        m_stored = std::move(now);
     if (res.endFound)
         return true;
     m_done = true;

@@ -33,5 +33,6 @@ private:
     void keyDown(int key, bool *handled);
 
     std::vector<catalogue::StoredTest> m_stored;   // TNMK as loaded
+    bool m_storedUnread = false;                   // m_stored is no copy of TNMK: read again first
     bool m_done = false;
 };

@@ -1,11 +1,13 @@
 #include "common/dialogs.h"
 #include "common/progress.h"
 #include "data/db.h"
+#include "data/read_fault.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
+#include <QThread>
 
 static DialogResponder *g_responder = nullptr;
 
@@ -63,9 +65,54 @@ QuietMessages::QuietMessages(std::function<bool()> quiet) : m_quiet(std::move(qu
 
 QuietMessages::~QuietMessages() { g_quiet = m_outer; }
 
+struct ActGuard::State {
+    db::ReadWatch watch{db::ReadWatch::Own};
+    State *outer = nullptr;
+    int level = 0;
+    bool told = false;
+};
+
+static ActGuard::State *g_act = nullptr;
+
+ActGuard::ActGuard()
+{
+    const int level = QThread::currentThread()->loopLevel();
+    if (g_act && g_act->level == level)
+        return;   // a key sent inside the act is part of it
+    d = new State;
+    d->outer = g_act;
+    d->level = level;
+    g_act = d;
+}
+
+ActGuard::~ActGuard()
+{
+    if (!d)
+        return;
+    if (d->watch.failed() && !d->told)
+        msg(d->watch.error());
+    g_act = d->outer;
+    delete d;
+}
+
+bool ActGuard::failedNow() { return g_act && g_act->watch.failed(); }
+
+bool ActGuard::lets(const QString &)
+{
+    if (!g_act || !g_act->watch.failed())
+        return true;
+    if (g_act->told)
+        return false;
+    g_act->told = true;
+    return true;
+}
+
 void msg(const QString &text)
 {
     if (g_quiet && g_quiet->quiet())
+        return;
+    // An act whose read did not answer says so once.
+    if (!ActGuard::lets(text))
         return;
     // Inside the wait of a statement for another counter no box opens: the
     // statement could not end until it closed. It is shown once the wait is over.

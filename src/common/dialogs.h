@@ -41,6 +41,29 @@ private:
     QuietMessages *m_outer;
 };
 
+// One act of a key or a click, from its press to its end: its reads run
+// under one watch (db::ReadWatch), so once one is held up by another counter,
+// stopped by CANCEL or failed by the file, every later statement of the act
+// ends at once with no new notice, and the act shows one message: the first
+// it gives after the fault, else the fault itself as it ends. An act
+// inside it (a key of the same event loop) is part of it; the keys of a box
+// or a screen that runs its own loop meanwhile are acts of their own.
+class ActGuard {
+public:
+    ActGuard();
+    ~ActGuard();
+    ActGuard(const ActGuard &) = delete;
+    ActGuard &operator=(const ActGuard &) = delete;
+    // The act under way met a read that did not answer.
+    static bool failedNow();
+    // A message may be shown now: false once the act told its fault.
+    static bool lets(const QString &text);
+    struct State;
+
+private:
+    State *d = nullptr;
+};
+
 // The responder used instead of message boxes (tests).
 class DialogResponder {
 public:

@@ -3,6 +3,7 @@
 
 #include "common/text.h"
 #include "common/ui.h"
+#include "common/dialogs.h"
 
 #include "common/numbers.h"
 #include "data/db.h"
@@ -38,44 +39,51 @@ DoctorRow doctorRow(const db::Row &r)
 
 } // namespace
 
-std::optional<DoctorRow> findDoctor(const QString &name)
+db::Lookup<DoctorRow> findDoctor(const QString &name)
 {
-    const auto rows = db::rows(db::File::Data, QStringLiteral("SELECT SN, DR_NAME, CPER FROM DNMK WHERE RTRIM(DR_NAME) = RTRIM(?)"),
-                               {name});
-    if (rows.empty())
-        return std::nullopt;
-    return doctorRow(rows.front());
+    const db::Lookup<db::Row> r = db::firstRow(
+        db::File::Data, QStringLiteral("SELECT SN, DR_NAME, CPER FROM DNMK WHERE RTRIM(DR_NAME) = RTRIM(?)"), {name});
+    if (!r.found())
+        return {r.answer, {}, r.error};
+    return {db::Answer::Found, doctorRow(r.value), {}};
 }
 
-std::optional<DoctorRow> doctorOfText(const QString &text)
+db::Lookup<DoctorRow> doctorOfText(const QString &text)
 {
     const QString wanted = txt::trimRight(text);
     if (wanted.trimmed().isEmpty())
-        return std::nullopt;
+        return {};
+    QString error;
     const auto rows = db::rows(db::File::Data,
                                QStringLiteral("SELECT SN, DR_NAME, CPER FROM DNMK WHERE RTRIM(DR_NAME) = ? "
                                               "OR RTRIM(SN) || ' ' || RTRIM(DR_NAME) = ? ORDER BY DR_NAME"),
-                               {wanted, wanted});
-    std::optional<DoctorRow> byName;
+                               {wanted, wanted}, &error);
+    if (!error.isEmpty())
+        return db::Lookup<DoctorRow>::unreadFor(db::unreadText(db::File::Data, error));
+    db::Lookup<DoctorRow> byName;
     for (const db::Row &r : rows) {
         const DoctorRow d = doctorRow(r);
         if (d.fullName == wanted)
-            return d;
-        if (!byName && d.name == wanted)
-            byName = d;
+            return {db::Answer::Found, d, {}};
+        if (!byName.found() && d.name == wanted)
+            byName = {db::Answer::Found, d, {}};
     }
     return byName;
 }
 
-QStringList doctorListEntries()
+db::Lookup<QStringList> doctorListEntries()
 {
+    QString error;
+    const auto rows = db::rows(db::File::Data, QStringLiteral("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME"), {}, &error);
+    if (!error.isEmpty())
+        return db::Lookup<QStringList>::unreadFor(db::unreadText(db::File::Data, error));
     QStringList out{QStringLiteral(" SELF")};
-    for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME"))) {
+    for (const auto &r : rows) {
         if (r[0].isNull())
             continue;
         out << txt::trimRight(r[0].toString());
     }
-    return out;
+    return {db::Answer::Found, out, {}};
 }
 
 void placeListUnder(QListWidget *list, QWidget *box)
@@ -97,12 +105,19 @@ DOC_PICK::DOC_PICK(QListWidget *list, QLineEdit *doctorBox, QLineEdit *salesBox,
             o->installEventFilter(this);
 }
 
-void DOC_PICK::load()
+bool DOC_PICK::load()
 {
     if (!m_list)
-        return;
+        return true;
+    // A list that could not be read keeps what it showed.
+    const db::Lookup<QStringList> entries = doctorListEntries();
+    if (entries.unread()) {
+        msg(entries.error);
+        return false;
+    }
     m_list->clear();
-    m_list->addItems(doctorListEntries());
+    m_list->addItems(entries.value);
+    return true;
 }
 
 QStringList listEntries(const QListWidget *list)
@@ -172,14 +187,23 @@ void DOC_PICK::resetForBill()
 
 void DOC_PICK::takeQuickAdd(const QString &doctorText, const QString &doctorName)
 {
-    load();
+    // The new doctor's own cut, not the one of the doctor taken before: a
+    // doctor whose row did not answer is not taken (the box keeps what it had).
+    const db::Lookup<DoctorRow> row = findDoctor(doctorName);
+    if (row.unread() || !load()) {
+        if (row.unread())
+            msg(row.error);
+        if (m_doctor) {
+            m_doctor->window()->activateWindow();
+            m_doctor->setFocus();
+        }
+        return;
+    }
     if (m_list)
         m_list->hide();
     DR_TEXT = doctorText;
     PICK_DR_NAME = doctorName;
-    // The new doctor's own cut, not the one of the doctor taken before.
-    if (const auto row = findDoctor(PICK_DR_NAME))
-        DR_CPER = row->cper;
+    DR_CPER = row.found() ? row->cper : int16_t(0);
     showText(m_doctor, DR_TEXT);
     doctorTyped = false;
     PICK_ACCEPTED = true;
@@ -246,11 +270,16 @@ bool DOC_PICK::doctorKey(QKeyEvent *e)
     }
     if (e->key() == Qt::Key_Escape) {
         if (m_list && m_list->currentItem()) {
+            // The doctor taken brings his own cut, not the one of the doctor
+            // before; one whose row did not answer is not taken.
+            const db::Lookup<DoctorRow> row = findDoctor(currentEntry());
+            if (row.unread()) {
+                msg(row.error);
+                return true;
+            }
             text = currentEntry();
             doctorTyped = false;
-            // The doctor taken brings his own cut, not the one of the doctor before.
-            const auto row = findDoctor(text);
-            DR_CPER = row ? row->cper : int16_t(0);
+            DR_CPER = row.found() ? row->cper : int16_t(0);
         }
         showText(m_doctor, text);
         if (m_list)
@@ -280,9 +309,13 @@ bool DOC_PICK::doctorKey(QKeyEvent *e)
             return true;
         }
         auto row = findDoctor(currentEntry());
-        if (!row)
+        if (row.none())
             row = findDoctor(text);
-        if (!row) {
+        if (row.unread()) {
+            msg(row.error);   // nothing taken; the box keeps what was typed
+            return true;
+        }
+        if (!row.found()) {
             // A search that stands on SELF in the list offers SELF.
             if (m_list && m_list->isVisible() && m_list->currentRow() == 0
                 && currentEntry().trimmed() == QLatin1String("SELF"))
@@ -332,7 +365,13 @@ bool DOC_PICK::salesKey(QKeyEvent *e)
             emit salesSaveAndPrint();
             return true;
         }
-        if (auto row = findDoctor(currentEntry())) {
+        const db::Lookup<DoctorRow> fromList = findDoctor(currentEntry());
+        const db::Lookup<DoctorRow> typed = fromList.none() ? findDoctor(SALES_PER_TEXT) : db::Lookup<DoctorRow>{};
+        if (fromList.unread() || typed.unread()) {
+            msg(fromList.unread() ? fromList.error : typed.error);
+            return true;
+        }
+        if (const auto &row = fromList; row.found()) {
             SALES_PER_TEXT = row->fullName;
             salesTyped = false;
             showText(m_sales, SALES_PER_TEXT);
@@ -341,7 +380,7 @@ bool DOC_PICK::salesKey(QKeyEvent *e)
             emit salesSaveAndPrint();
             return true;
         }
-        if (auto row = findDoctor(SALES_PER_TEXT)) {
+        if (const auto &row = typed; row.found()) {
             SALES_PER_TEXT = row->fullName;
             salesTyped = false;
             showText(m_sales, SALES_PER_TEXT);
@@ -381,18 +420,23 @@ bool DOC_PICK::listKey(QKeyEvent *e)
         return false;
     const QString entry = currentEntry();
     const bool self = entry.trimmed() == QLatin1String("SELF");
-    const auto row = self ? std::nullopt : findDoctor(entry);
+    const db::Lookup<DoctorRow> row = self ? db::Lookup<DoctorRow>{} : findDoctor(entry);
+    if (row.unread()) {
+        // Nothing taken: the list stays on the entry for Enter again.
+        msg(row.error);
+        return true;
+    }
     if (PICK_OWNER != QLatin1String("SALE")) {
-        DR_TEXT = row ? row->fullName : entry;
+        DR_TEXT = row.found() ? row->fullName : entry;
         doctorTyped = false;
-        PICK_DR_NAME = row ? row->name : entry;
-        DR_CPER = row ? row->cper : 0;
+        PICK_DR_NAME = row.found() ? row->name : entry;
+        DR_CPER = row.found() ? row->cper : 0;
         showText(m_doctor, DR_TEXT);
         if (m_list)
             m_list->hide();
-        emit doctorTaken(row.has_value() || self);
+        emit doctorTaken(row.found() || self);
     } else {
-        SALES_PER_TEXT = row ? row->fullName : entry;
+        SALES_PER_TEXT = row.found() ? row->fullName : entry;
         salesTyped = false;
         showText(m_sales, SALES_PER_TEXT);
         if (m_list)

@@ -11,6 +11,7 @@
 //
 // Both keep the box showing the typed text and nothing else.
 #include "common/type_ahead.h"
+#include "data/db.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,16 +28,17 @@ struct DoctorRow {
     int16_t cper = 0;   // CPER rounded; 0 when empty or no number
 };
 
-// "SELECT ... FROM DNMK WHERE DR_NAME = ?": the first row, or nothing (also
-// when the query cannot run).
-std::optional<DoctorRow> findDoctor(const QString &name);
+// "SELECT ... FROM DNMK WHERE DR_NAME = ?": the first row, none, or unread
+// (the read held up, stopped or failed: `error` says why, never "none").
+db::Lookup<DoctorRow> findDoctor(const QString &name);
 // The DNMK row a doctor text names: its title and name (DoctorRow::fullName,
 // as a bill or a report stores its doctor), else its name alone; nothing for
-// any other text (" SELF", a doctor no longer listed) or when the query
-// cannot run.
-std::optional<DoctorRow> doctorOfText(const QString &text);
-// " SELF" and every DNMK name (trailing blanks cut) in name order.
-QStringList doctorListEntries();
+// any other text (" SELF", a doctor no longer listed); unread when the read
+// did not answer.
+db::Lookup<DoctorRow> doctorOfText(const QString &text);
+// " SELF" and every DNMK name (trailing blanks cut) in name order; unread
+// when the read did not answer.
+db::Lookup<QStringList> doctorListEntries();
 
 // Shows `list` under `box` (same left edge and width, its own height).
 void placeListUnder(QListWidget *list, QWidget *box);
@@ -52,8 +54,9 @@ class DOC_PICK : public QObject {
 public:
     DOC_PICK(QListWidget *list, QLineEdit *doctorBox, QLineEdit *salesBox, QObject *parent = nullptr);
 
-    // Fills the list afresh from DNMK.
-    void load();
+    // Fills the list afresh from DNMK; a list that could not be read keeps
+    // what it showed and is told (false).
+    bool load();
     // The screen's one match index (shared with its other pick lists).
     void shareMatchIndex(int *matchIndex) { m_matchIndex = matchIndex; }
     // The sales-person Enter and F2 act only while this says the bill date holds.

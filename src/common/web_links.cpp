@@ -43,8 +43,14 @@ QString encoded(const QString &value) { return QString::fromLatin1(QUrl::toPerce
 ReportLinks loadReportLinks(QString *error)
 {
     ReportLinks l;
+    QString err;
     const auto rows =
-        db::rows(db::File::Data, QStringLiteral("SELECT CHAT_URL, WEBMAIL_URL, PDF_PROGRAM FROM REPORT_LINKS"), {}, error);
+        db::rows(db::File::Data, QStringLiteral("SELECT CHAT_URL, WEBMAIL_URL, PDF_PROGRAM FROM REPORT_LINKS"), {}, &err);
+    if (!err.isEmpty()) {
+        if (error)
+            *error = db::unreadText(db::File::Data, err);
+        return l;
+    }
     if (!rows.empty()) {
         l.chatUrl = db::text(rows[0][0]).trimmed();
         l.webmailUrl = db::text(rows[0][1]).trimmed();

@@ -27,7 +27,7 @@ QString encoded(const QString &value);
 struct ReportLinks {
     QString chatUrl, webmailUrl, pdfProgram;
 };
-ReportLinks loadReportLinks(QString *error = nullptr);
+ReportLinks loadReportLinks(QString *error);
 bool saveReportLinks(const ReportLinks &l, QString *error = nullptr);
 
 } // namespace links

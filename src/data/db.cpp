@@ -867,6 +867,13 @@ QSqlDatabase statementConnection(File f, QString *error)
             *error = STOPPED_TEXT;
         return {};
     }
+    // An act (a key's, a screen's load) whose read was held up, stopped or
+    // failed ends there: what follows waits no more.
+    if (const ReadWatch *watch = ReadWatch::current(); watch && watch->failed()) {
+        if (error)
+            *error = watch->error();
+        return {};
+    }
     statementBegins();
     QString err;
     QSqlDatabase database = conn(f, &err);
@@ -983,6 +990,32 @@ std::vector<Row> rows(File f, const QString &sql, const QVariantList &binds, QSt
         out.clear();
     }
     return out;
+}
+
+QString unreadText(File f, const QString &error)
+{
+    if (isBusy(error))
+        return error;
+    return isOpen(f) ? unreadableFile(f, error) : error;
+}
+
+Lookup<Row> firstRow(File f, const QString &sql, const QVariantList &binds)
+{
+    QString err;
+    std::vector<Row> found = rows(f, sql, binds, &err);
+    if (!err.isEmpty())
+        return Lookup<Row>::unreadFor(unreadText(f, err));
+    if (found.empty())
+        return {};
+    return {Answer::Found, std::move(found.front()), {}};
+}
+
+Lookup<QVariant> firstValue(File f, const QString &sql, const QVariantList &binds)
+{
+    Lookup<Row> r = firstRow(f, sql, binds);
+    if (!r.found())
+        return {r.answer, {}, r.error};
+    return {Answer::Found, r.value.empty() ? QVariant() : r.value.front(), {}};
 }
 
 
@@ -1331,6 +1364,11 @@ Transaction::Transaction(File f) : m_file(f)
 {
     if (asideStopped()) {
         m_error = STOPPED_TEXT;
+        return;
+    }
+    // Nothing is begun in an act whose read did not answer.
+    if (const ReadWatch *watch = ReadWatch::current(); watch && watch->failed()) {
+        m_error = watch->error();
         return;
     }
     QSqlDatabase database = conn(f, &m_error);

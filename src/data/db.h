@@ -59,13 +59,43 @@ bool usePrintDatabaseFromSettings(QString *error = nullptr);
 
 // Runs a statement with bound values (positional '?' or named ':x').
 // On failure returns a query whose isActive() is false; `error` gets the text.
-QSqlQuery run(File f, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
+QSqlQuery run(File f, const QString &sql, const QVariantList &binds, QString *error);
+QSqlQuery run(File f, const QString &sql, const QVariantList &binds, std::nullptr_t) = delete;
 bool exec(File f, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
-// First column of the first row, or an invalid QVariant.
-QVariant scalar(File f, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
+// First column of the first row, or an invalid QVariant. A read takes its
+// error: an invalid value or no rows with `error` set is no answer, never
+// "not there" (a read held up, stopped by CANCEL, or failed by the file).
+[[nodiscard]] QVariant scalar(File f, const QString &sql, const QVariantList &binds, QString *error);
+QVariant scalar(File f, const QString &sql, const QVariantList &binds, std::nullptr_t) = delete;
 
 using Row = std::vector<QVariant>;
-std::vector<Row> rows(File f, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
+[[nodiscard]] std::vector<Row> rows(File f, const QString &sql, const QVariantList &binds, QString *error);
+std::vector<Row> rows(File f, const QString &sql, const QVariantList &binds, std::nullptr_t) = delete;
+
+// What a look-up answered: a row found, none, or no answer (the read failed:
+// held up by another counter, stopped by CANCEL, a right or the disk), with
+// `error` saying why. An act that meets Unread ends there: nothing taken into
+// a box, nothing stored, one message.
+enum class Answer { Found, None, Unread };
+template <typename T>
+struct [[nodiscard]] Lookup {
+    Answer answer = Answer::None;
+    T value{};
+    QString error;
+    bool found() const { return answer == Answer::Found; }
+    bool none() const { return answer == Answer::None; }
+    bool unread() const { return answer == Answer::Unread; }
+    const T *operator->() const { return &value; }
+    static Lookup unreadFor(const QString &why) { return {Answer::Unread, T{}, why}; }
+};
+// What a look-up that did not answer is told: the wait's own words when
+// another counter held it up (its end, or CANCEL), else the file and its fault.
+QString unreadText(File f, const QString &error);
+// The first row of the statement, none, or unread (`error` names the file
+// and the fault).
+Lookup<Row> firstRow(File f, const QString &sql, const QVariantList &binds);
+// The first column of the first row.
+Lookup<QVariant> firstValue(File f, const QString &sql, const QVariantList &binds);
 
 // Text of a value read from the database: Null gives the empty text.
 QString text(const QVariant &v);

@@ -88,8 +88,12 @@ void ReportDoctorPick::takeLoadedDoctor(const QString &doctorText)
     DR_TEXT = doctorText;
     const int first = m_options.selfEntry ? 1 : 0;
     const QStringList names = entries();
-    if (const auto row = doctorOfText(doctorText)) {
+    if (const auto row = doctorOfText(doctorText); row.found()) {
         PICK_DR_NAME = row->name;
+    } else if (row.unread()) {
+        // The stored doctor stays shown; no name is guessed for it (the act
+        // that loads tells the read once).
+        PICK_DR_NAME.clear();
     } else if (m_options.entrySetsUnknownName && names.indexOf(doctorText) >= 0) {
         PICK_DR_NAME = doctorText;   // " SELF"
     } else {
@@ -171,7 +175,12 @@ void ReportDoctorPick::lookUpTyped()
         }
         return;
     }
-    if (const auto row = findDoctor(DR_TEXT))
+    const auto row = findDoctor(DR_TEXT);
+    if (row.unread()) {
+        msg(row.error);   // nothing taken; the box keeps what was typed
+        return;
+    }
+    if (row.found())
         DR_TEXT = row->fullName;
     showDoctorText();
     m_list->hide();
@@ -192,9 +201,14 @@ void ReportDoctorPick::pickFromList()
             onChosen();
         return;
     }
-    if (QListWidgetItem *item = m_list->currentItem())
-        DR_TEXT = item->text();
-    if (const auto row = findDoctor(DR_TEXT)) {
+    const QString picked = m_list->currentItem() ? m_list->currentItem()->text() : DR_TEXT;
+    const auto row = findDoctor(picked);
+    if (row.unread()) {
+        msg(row.error);   // nothing taken: the list stays on the entry
+        return;
+    }
+    DR_TEXT = picked;
+    if (row.found()) {
         DR_TEXT = row->fullName;
         if (m_options.pickSetsName)
             PICK_DR_NAME = row->name;

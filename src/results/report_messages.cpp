@@ -56,7 +56,13 @@ void FRMRP::SEND_Click()
 
 void FRMRP::CMDEXTR_Click()
 {
-    const links::ReportLinks l = links::loadReportLinks();
+    QString unread;
+    const links::ReportLinks l = links::loadReportLinks(&unread);
+    // Links that did not answer are told, never "NOT SET".
+    if (!unread.isEmpty()) {
+        msg(unread);
+        return;
+    }
     if (!linkSet(CMDEXTR, l.chatUrl) || !billLetsSendGo() || !mobileGiven(txtmob))
         return;
     links::startBrowser(l.chatUrl + QStringLiteral("91") + links::encoded(txtmob->text().trimmed()));
@@ -64,7 +70,13 @@ void FRMRP::CMDEXTR_Click()
 
 void FRMRP::CMDNT_Click()
 {
-    const links::ReportLinks l = links::loadReportLinks();
+    QString unread;
+    const links::ReportLinks l = links::loadReportLinks(&unread);
+    // Links that did not answer are told, never "NOT SET".
+    if (!unread.isEmpty()) {
+        msg(unread);
+        return;
+    }
     if (!linkSet(CMDNT, l.chatUrl) || !billLetsSendGo() || !mobileGiven(txtmob))
         return;
     const QString file = settings().D_QR_FL.trimmed() + TXTREF->text().trimmed() + QStringLiteral(".pdf");
@@ -83,14 +95,26 @@ void FRMRP::CMDUT_Click()
 
 void FRMRP::CMDBILL_Click()
 {
-    const links::ReportLinks l = links::loadReportLinks();
+    QString unread;
+    const links::ReportLinks l = links::loadReportLinks(&unread);
+    // Links that did not answer are told, never "NOT SET".
+    if (!unread.isEmpty()) {
+        msg(unread);
+        return;
+    }
     if (linkSet(CMDBILL, l.webmailUrl) && billLetsSendGo())
         links::startBrowser(l.webmailUrl);
 }
 
 void FRMRP::Command2_Click()
 {
-    const links::ReportLinks l = links::loadReportLinks();
+    QString unread;
+    const links::ReportLinks l = links::loadReportLinks(&unread);
+    // Links that did not answer are told, never "NOT SET".
+    if (!unread.isEmpty()) {
+        msg(unread);
+        return;
+    }
     if (linkSet(Command2, l.pdfProgram) && billLetsSendGo())
         links::startProgram(l.pdfProgram);
 }

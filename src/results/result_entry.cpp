@@ -319,9 +319,13 @@ void FRMRP::formLoad()
     FILL_TEXT[5] = QStringLiteral("None found");
     EDIT_COL = 3;
 
-    P_FILE->setText(db::text(db::scalar(db::File::Data, QStringLiteral("SELECT D_PRINT_FL FROM RPTSS"))));
-    datamf2();
     QString error;
+    // A load whose read did not answer stops (its watch says why).
+    const QVariant printFile = db::scalar(db::File::Data, QStringLiteral("SELECT D_PRINT_FL FROM RPTSS"), {}, &error);
+    if (!error.isEmpty())
+        return;
+    P_FILE->setText(db::text(printFile));
+    datamf2();
     const auto specimens = db::rows(db::File::Data, QStringLiteral("SELECT DSP_NAME FROM DSPECIMAN ORDER BY DSP_NAME"),
                                     {}, &error);
     List6->clear();

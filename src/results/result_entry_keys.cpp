@@ -392,13 +392,21 @@ bool FRMRP::specimenKey(QKeyEvent *k)
 
 void FRMRP::takeSpecimen(const QString &entry)
 {
-    speci.typed = entry;
-    TXTSPECI->setText(entry);
-    if (entry.isEmpty())
+    if (entry.isEmpty()) {
+        speci.typed = entry;
+        TXTSPECI->setText(entry);
         return;
+    }
+    // A specimen whose row did not answer is not taken: the box keeps its text.
     QString error;
     const auto found = db::rows(db::File::Data, QStringLiteral("SELECT DSP_NAME FROM DSPECIMAN WHERE DSP_NAME = ?"),
                                 {entry}, &error);
+    if (!error.isEmpty()) {
+        msg(db::unreadText(db::File::Data, error));
+        return;
+    }
+    speci.typed = entry;
+    TXTSPECI->setText(entry);
     if (!found.empty()) {
         TXTSPECI->setText(db::text(found[0][0]));
         speci.typed = TXTSPECI->text();
@@ -459,10 +467,14 @@ bool FRMRP::investigationKey(QKeyEvent *k)
             return true;
         }
         auto d = findDoctor(currentEntry(DLIST));
-        const bool fromEntry = d.has_value();
-        if (!d)
+        const bool fromEntry = d.found();
+        if (d.none())
             d = findDoctor(pick.DR_TEXT);
-        if (!d)
+        if (d.unread()) {
+            msg(d.error);   // nothing taken; the box keeps what was typed
+            return true;
+        }
+        if (!d.found())
             return true;
         pick.DR_TEXT = d->fullName;
         TXTINV->setText(pick.DR_TEXT);

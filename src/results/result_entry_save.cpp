@@ -377,10 +377,18 @@ void FRMRP::NE()
         MF3->setTextMatrix(r, 1, QStringLiteral("END"));
     }
     m_worked.clear();
-    DLIST->clear();
-    DLIST->addItem(QStringLiteral(" "));
-    for (const auto &d : db::rows(db::File::Data, QStringLiteral("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME")))
-        DLIST->addItem(db::text(d[0]));
+    // A doctor list that could not be read again keeps what it showed.
+    QString listError;
+    const auto doctors =
+        db::rows(db::File::Data, QStringLiteral("SELECT DR_NAME FROM DNMK ORDER BY DR_NAME"), {}, &listError);
+    if (listError.isEmpty()) {
+        DLIST->clear();
+        DLIST->addItem(QStringLiteral(" "));
+        for (const auto &d : doctors)
+            DLIST->addItem(db::text(d[0]));
+    } else {
+        msg(db::unreadText(db::File::Data, listError));
+    }
     doctorPick->DR_MATCH_TEXT.clear();
     doctorPick->PICK_ACCEPTED = false;
     DLIST->hide();

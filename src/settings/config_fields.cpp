@@ -438,34 +438,59 @@ ConfigLoadResult loadConfiguration(Settings &loaded)
     for (auto it = screenOnly.cbegin(); it != screenOnly.cend(); ++it)
         r.texts.insert(it.key(), it.value());
 
-    const auto sms = db::rows(db::File::Data, "SELECT GW_URL, GW_KEY FROM SMS_GATEWAY", {});
+    // The gateway and links rows are read, or the load fails: an unread row
+    // is never taken as empty (a save would write the blanks back).
+    error.clear();
+    const auto sms = db::rows(db::File::Data, "SELECT GW_URL, GW_KEY FROM SMS_GATEWAY", {}, &error);
+    if (!error.isEmpty()) {
+        r.error = db::unreadText(db::File::Data, error);
+        return r;
+    }
     if (!sms.empty()) {
         r.smsUrl = db::text(sms.front().at(0));
         r.smsKeySet = !db::text(sms.front().at(1)).isEmpty();
         r.smsKeyMark = keyMark(db::text(sms.front().at(1)));
     }
-    r.links = loadLinkTexts();
+    r.links = loadLinkTexts(&error);
+    if (!error.isEmpty())
+        r.error = error;
     return r;
 }
 
-bool smsKeyIsSet()
+bool smsKeyIsSet(QString *error)
 {
-    const auto sms = db::rows(db::File::Data, "SELECT GW_KEY FROM SMS_GATEWAY", {});
+    const auto sms = db::rows(db::File::Data, "SELECT GW_KEY FROM SMS_GATEWAY", {}, error);
     return !sms.empty() && !db::text(sms.front().at(0)).isEmpty();
 }
 
 ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, const QString &smsUrl,
                                    const QString &newSmsKey)
 {
-    return saveConfiguration(texts, loaded, smsUrl, newSmsKey, loadLinkTexts());
+    QString error;
+    const LinkTexts links = loadLinkTexts(&error);
+    if (!error.isEmpty()) {
+        ConfigSaveResult r;
+        r.message = QStringLiteral("DATA NOT UPDATED: ") + error;
+        return r;
+    }
+    return saveConfiguration(texts, loaded, smsUrl, newSmsKey, links);
 }
 
 // ---- report links
-LinkTexts loadLinkTexts()
+LinkTexts loadLinkTexts(QString *error)
 {
     LinkTexts t;
-    t.baseUrl = db::text(db::scalar(db::File::Data, "SELECT BASE_URL FROM ONLINE_REPORT")).trimmed();
-    const auto rows = db::rows(db::File::Data, "SELECT CHAT_URL, WEBMAIL_URL, PDF_PROGRAM FROM REPORT_LINKS", {});
+    QString err;
+    const QVariant base = db::scalar(db::File::Data, "SELECT BASE_URL FROM ONLINE_REPORT", {}, &err);
+    const auto rows = err.isEmpty()
+                          ? db::rows(db::File::Data, "SELECT CHAT_URL, WEBMAIL_URL, PDF_PROGRAM FROM REPORT_LINKS", {}, &err)
+                          : std::vector<db::Row>{};
+    if (!err.isEmpty()) {
+        if (error)
+            *error = db::unreadText(db::File::Data, err);
+        return t;
+    }
+    t.baseUrl = db::text(base).trimmed();
     if (!rows.empty()) {
         t.chatUrl = db::text(rows.front().at(0)).trimmed();
         t.webmailUrl = db::text(rows.front().at(1)).trimmed();

@@ -122,7 +122,7 @@ inline constexpr const char *BASE_URL_BOX = "TXT_BASE_URL";
 inline constexpr const char *CHAT_URL_BOX = "TXT_CHAT_URL";
 inline constexpr const char *WEBMAIL_URL_BOX = "TXT_WEBMAIL_URL";
 inline constexpr const char *PDF_PROGRAM_BOX = "TXT_PDF_PROGRAM";
-LinkTexts loadLinkTexts();
+LinkTexts loadLinkTexts(QString *error);
 ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, const QString &smsUrl,
                                    const QString &newSmsKey, const LinkTexts &links);
 // ---- end of report links
@@ -143,4 +143,4 @@ struct RuleValue {
 bool readByRule(SaveRule rule, const QString &boxText, RuleValue &out, QString *error);
 
 // Whether the SMS gateway row of the data database holds a key.
-bool smsKeyIsSet();
+bool smsKeyIsSet(QString *error);

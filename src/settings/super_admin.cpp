@@ -68,14 +68,24 @@ const std::vector<SadmBox> &sadmBoxes()
     return boxes;
 }
 
-QString superAdminPasswordHash()
+QString superAdminPasswordHash(QString *error)
 {
-    return db::text(db::scalar(db::File::App, "SELECT PASS_HASH FROM SADM_PASS"));
+    QString err;
+    const QVariant hash = db::scalar(db::File::App, "SELECT PASS_HASH FROM SADM_PASS", {}, &err);
+    if (!err.isEmpty() && error)
+        *error = db::unreadText(db::File::App, err);
+    return db::text(hash);
 }
 
-bool checkSuperAdminPassword(const QString &typed)
+bool checkSuperAdminPassword(const QString &typed, QString *error)
 {
-    const QString hash = superAdminPasswordHash();
+    QString err;
+    const QString hash = superAdminPasswordHash(&err);
+    if (!err.isEmpty()) {
+        if (error)
+            *error = err;
+        return false;
+    }
     return !hash.isEmpty() && verifyPassword(hash, typed);
 }
 
@@ -295,13 +305,21 @@ void FRMSADM::unlock(bool all)
 
 void FRMSADM::passwordEnter()
 {
-    if (!m_unlocked && checkSuperAdminPassword(box(PASS_BOX)->text()))
+    if (m_unlocked)
+        return;
+    // A stored password that did not answer is told, never taken as wrong.
+    QString unread;
+    if (checkSuperAdminPassword(box(PASS_BOX)->text(), &unread))
         unlock(true);
+    else if (!unread.isEmpty())
+        msg(unread);
 }
 
 void FRMSADM::passwordLeave()
 {
-    if (!m_unlocked && checkSuperAdminPassword(box(PASS_BOX)->text()))
+    // Unread here, the act that moved the focus tells it once.
+    QString unread;
+    if (!m_unlocked && checkSuperAdminPassword(box(PASS_BOX)->text(), &unread))
         unlock(false);
 }
 

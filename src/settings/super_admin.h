@@ -28,9 +28,10 @@ struct SadmBox {
 
 const std::vector<SadmBox> &sadmBoxes();
 
-// The stored hash; empty when none is set (nothing unlocks).
-QString superAdminPasswordHash();
-bool checkSuperAdminPassword(const QString &typed);
+// The stored hash; empty when none is set (nothing unlocks) or when it could
+// not be read (`error` says why: never taken as a wrong password).
+QString superAdminPasswordHash(QString *error);
+bool checkSuperAdminPassword(const QString &typed, QString *error);
 // Stores the hash of a new password. Refuses an empty password.
 bool setSuperAdminPassword(const QString &password, QString *error = nullptr);
 

@@ -77,7 +77,12 @@ void FRMRMA::formLoad()
 {
     CLEAR_FIELDS();
     // The units are loaded as the list always was; the unit is typed.
-    for (const db::Row &r : db::rows(db::File::Data, "SELECT UN_NAME FROM UNM ORDER BY UN_NAME"))
+    // A list that did not answer stops the load (its watch says why).
+    QString error;
+    const auto units = db::rows(db::File::Data, "SELECT UN_NAME FROM UNM ORDER BY UN_NAME", {}, &error);
+    if (!error.isEmpty())
+        return;
+    for (const db::Row &r : units)
         LIST1->addItem(db::text(r[0]));
     BILLGEON();
     TXTCODE->setFocus();

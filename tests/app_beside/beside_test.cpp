@@ -141,7 +141,7 @@ TEST_F(ReportBesideBill, TextReportsSaveUnderTheirOwnTestAndReloadIt)
         c.save(s);
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         QStringList pads;
-        for (const db::Row &r : db::rows(db::File::Data, QString::fromUtf8(c.pads), {ref.toLongLong()}))
+        for (const db::Row &r : readBack::rows(db::File::Data, QString::fromUtf8(c.pads), {ref.toLongLong()}))
             pads << db::text(r[0]);
         EXPECT_EQ(pads, QStringList(c.lines, QString::fromUtf8(c.pad)));
         s->closeScreen();

@@ -283,7 +283,7 @@ protected:
     QStringList pads(const char *sql) const
     {
         QStringList out;
-        for (const db::Row &r : db::rows(db::File::Data, QString::fromLatin1(sql), {m_ref.toLongLong()}))
+        for (const db::Row &r : readBack::rows(db::File::Data, QString::fromLatin1(sql), {m_ref.toLongLong()}))
             out << db::text(r[0]);
         return out;
     }

@@ -148,7 +148,7 @@ protected:
     QStringList stored() const
     {
         QStringList out;
-        for (const auto &r : db::rows(db::File::Data,
+        for (const auto &r : readBack::rows(db::File::Data,
                                       "SELECT DISTINCT PAD, DR_PICK, S_NAME, L_AGE FROM PER_DT WHERE REF_NO = ?",
                                       {m_ref}))
             out << QStringList{db::text(r[0]), db::text(r[1]), db::text(r[2]), db::text(r[3])}.join('|');
@@ -330,7 +330,7 @@ TEST_F(ReportRoadsBesideBill, EmptiedDoctorBoxTakesNoDoctorOfTheBill)
     ASSERT_FALSE(rpt::printedPdfFiles().isEmpty());
     const QString page = pdfText(rpt::printedPdfFiles().last(), true).all();
     EXPECT_FALSE(page.contains("SHARMA")) << page.toStdString();
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT DISTINCT TRIM(DR_NAME) FROM PER_DT WHERE REF_NO = ?", {m_ref})
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT DISTINCT TRIM(DR_NAME) FROM PER_DT WHERE REF_NO = ?", {m_ref})
                   .toString(),
               "");
 }

@@ -118,7 +118,7 @@ protected:
 
         const dues::CollectResult c = dues::collectDue(billing::loadBillByNumber(billNo).bill, "1", today());
         EXPECT_EQ(c.status, dues::CollectStatus::Refused) << c.message.toStdString();
-        EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM RECEIVE").toInt(), 0);
+        EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM RECEIVE").toInt(), 0);
         responder.clear();
     }
 

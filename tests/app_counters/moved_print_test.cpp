@@ -90,7 +90,7 @@ protected:
     static QStringList remarks()
     {
         QStringList out;
-        for (const auto &r : db::rows(db::File::Data, "SELECT WT_NAME, ITEM, RPT_REM FROM SALES ORDER BY rowid"))
+        for (const auto &r : readBack::rows(db::File::Data, "SELECT WT_NAME, ITEM, RPT_REM FROM SALES ORDER BY rowid"))
             out << r[0].toString() + " " + r[1].toString()
                        + (r[2].toString() == results::PRINTED_MARK ? " printed" : "");
         return out;

@@ -301,7 +301,7 @@ TEST_F(DateBoxesByKeys, RecordPurgeTakesTheRangeTyped)
     saveDatedBill(3, QDate(2026, 11, 30), "LAST");
     saveDatedBill(4, QDate(2026, 12, 1), "DECEMBER");
     auto bills = [] {
-        return db::text(db::scalar(db::File::Data, "SELECT GROUP_CONCAT(BILL_NO) FROM (SELECT BILL_NO FROM DSALE "
+        return db::text(readBack::scalar(db::File::Data, "SELECT GROUP_CONCAT(BILL_NO) FROM (SELECT BILL_NO FROM DSALE "
                                                    "ORDER BY BILL_NO)"));
     };
     FRMDELREC *s = openScreen<FRMDELREC>();

@@ -151,7 +151,7 @@ TEST_F(DescriptiveRoad, FromTheMainMenuToThePrintedReportAndBack)
     EXPECT_FALSE(printed.contains("OTHER PATIENT"));
 
     // Saved: the visit's report of today; the print table of this print.
-    const auto saved = db::rows(db::File::Data, "SELECT REF_NO, REC_DT, PAD, S_CODE, TEST_V, S_TYPE FROM PERG_DT "
+    const auto saved = readBack::rows(db::File::Data, "SELECT REF_NO, REC_DT, PAD, S_CODE, TEST_V, S_TYPE FROM PERG_DT "
                                                 "ORDER BY S_CODE");
     ASSERT_EQ(saved.size(), 5u);
     EXPECT_EQ(saved[0][0].toLongLong(), 45);
@@ -159,7 +159,7 @@ TEST_F(DescriptiveRoad, FromTheMainMenuToThePrintedReportAndBack)
     EXPECT_EQ(db::text(saved[0][2]), "FNAC");
     EXPECT_EQ(db::text(saved[1][5]), "GHP");
     EXPECT_EQ(db::text(saved[2][4]), "159.38");
-    const auto printRows = db::rows(db::File::Print, "SELECT TEST_NAME, TEST_V FROM TEMPG_DT ORDER BY S_CODE");
+    const auto printRows = readBack::rows(db::File::Print, "SELECT TEST_NAME, TEST_V FROM TEMPG_DT ORDER BY S_CODE");
     ASSERT_FALSE(printRows.empty());
     EXPECT_EQ(db::text(printRows[0][0]), "FINDINGS:");
 
@@ -188,7 +188,7 @@ TEST_F(DescriptiveRoad, FromTheMainMenuToThePrintedReportAndBack)
     flushEvents();
     ASSERT_EQ(pdfs().size(), 2);
     EXPECT_EQ(pdfText(pdfs()[1], true).all(), printed);
-    EXPECT_EQ(db::rows(db::File::Data, "SELECT * FROM PERG_DT").size(), 5u);
+    EXPECT_EQ(readBack::rows(db::File::Data, "SELECT * FROM PERG_DT").size(), 5u);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 }
 
@@ -222,7 +222,7 @@ TEST_F(DescriptiveRoad, ATestSavedWithoutAnEndLineKeepsTwentyFourLinesAndOnePage
     }
     const catalogue::SaveResult saved = catalogue::saveTest(req);
     ASSERT_EQ(saved.status, catalogue::SaveStatus::Saved) << saved.message.toStdString();
-    ASSERT_EQ(db::rows(db::File::Data, "SELECT * FROM TSDT WHERE TEST_NAME = 'FNAC'").size(), 2u);
+    ASSERT_EQ(readBack::rows(db::File::Data, "SELECT * FROM TSDT WHERE TEST_NAME = 'FNAC'").size(), 2u);
     // The blank rows an older save wrote for the rest of the grid.
     {
         db::Transaction tx(db::File::Data);
@@ -234,7 +234,7 @@ TEST_F(DescriptiveRoad, ATestSavedWithoutAnEndLineKeepsTwentyFourLinesAndOnePage
                                  {n}));
         ASSERT_TRUE(tx.commit());
     }
-    ASSERT_GT(db::rows(db::File::Data, "SELECT * FROM TSDT WHERE TEST_NAME = 'FNAC'").size(), 24u);
+    ASSERT_GT(readBack::rows(db::File::Data, "SELECT * FROM TSDT WHERE TEST_NAME = 'FNAC'").size(), 24u);
 
     FRMGN *s = openFromMainMenu();
     ASSERT_NE(s, nullptr);
@@ -256,7 +256,7 @@ TEST_F(DescriptiveRoad, ATestSavedWithoutAnEndLineKeepsTwentyFourLinesAndOnePage
     EXPECT_EQ(printed.pageCount(), 1);
     expectInOrder(printed.all(), {"CYTOLOGY", "Reactive lymph node", "IMPRESSION", "Benign", "Dr. FIRST"});
     EXPECT_TRUE(printed.all().contains("Dr. SECOND"));
-    const size_t stored = db::rows(db::File::Data, "SELECT * FROM PERG_DT").size();
+    const size_t stored = readBack::rows(db::File::Data, "SELECT * FROM PERG_DT").size();
     EXPECT_GE(stored, 2u);
     EXPECT_LE(stored, 24u);
 }

@@ -31,7 +31,7 @@
 
 namespace {
 
-int testCount() { return db::scalar(db::File::App, "SELECT COUNT(*) FROM TNMK").toInt(); }
+int testCount() { return readBack::scalar(db::File::App, "SELECT COUNT(*) FROM TNMK").toInt(); }
 
 } // namespace
 
@@ -71,7 +71,7 @@ TEST_F(BackupRestoreTest, BackupThenRestoreBringsTheRowsAndSettingsBack)
     EXPECT_EQ(screens().find<FRMRCP>(), nullptr);
     EXPECT_EQ(testCount(), 3);
     EXPECT_EQ(settings().D_EDFM, 1);
-    EXPECT_TRUE(verifyPassword(db::text(db::scalar(db::File::App, "SELECT PASS FROM USM WHERE USER_NAME = 'ADMIN'")),
+    EXPECT_TRUE(verifyPassword(db::text(readBack::scalar(db::File::App, "SELECT PASS FROM USM WHERE USER_NAME = 'ADMIN'")),
                                PASSWORD));
 }
 
@@ -218,7 +218,7 @@ TEST_F(BackupRestoreTest, BigFileShowsTheProgressAndTheCopyIsWhole)
         EXPECT_LT(check.readsAfterLetGo(), sqliteAnswer(backupPath(), "PRAGMA page_count").toInt() / 2);
     }
     EXPECT_EQ(responder.messages, QStringList{"THE RESTORATION IS CANCELLED: NOTHING IS REPLACED"});
-    EXPECT_EQ(db::scalar(db::File::App, "SELECT COUNT(*) FROM BIG").toInt(), 100);
+    EXPECT_EQ(readBack::scalar(db::File::App, "SELECT COUNT(*) FROM BIG").toInt(), 100);
     EXPECT_TRUE(QDir(QFileInfo(db::appDatabasePath()).absolutePath())
                     .entryList({".varnolab-copy-*"}, QDir::Files | QDir::Hidden)
                     .isEmpty());
@@ -231,7 +231,7 @@ TEST_F(BackupRestoreTest, BigFileShowsTheProgressAndTheCopyIsWhole)
         EXPECT_EQ(watch.label(), "RESTORING THE DATA");
     }
     EXPECT_EQ(responder.messages, QStringList({"DATA RESTORED SUCCESSFULLY"}));
-    EXPECT_EQ(db::scalar(db::File::App, "SELECT COUNT(*) FROM BIG").toInt(), 200);
+    EXPECT_EQ(readBack::scalar(db::File::App, "SELECT COUNT(*) FROM BIG").toInt(), 200);
 }
 
 TEST_F(BackupRestoreTest, RestoreAsksFirstAndEnterKeepsTheData)
@@ -295,7 +295,7 @@ TEST_F(BackupRestoreTest, RestoredEarlierBackupKeepsTheHighestBillId)
 // restoring it brings that data back.
 TEST_F(BackupRestoreTest, RestoreProposesTheBackupBackupDataTook)
 {
-    const QString saved = db::text(db::scalar(db::File::Data, "SELECT D_BKP_FL FROM RPTSS")).trimmed();
+    const QString saved = db::text(readBack::scalar(db::File::Data, "SELECT D_BKP_FL FROM RPTSS")).trimmed();
     ASSERT_FALSE(saved.isEmpty());
     ASSERT_FALSE(QFileInfo::exists(saved));
     const auto utilities = [this] {
@@ -352,7 +352,7 @@ TEST_F(BackupRestoreTest, RestoreProposesTheBackupBackupDataTook)
 // never the data file itself.
 TEST_F(BackupRestoreTest, ChosenFolderProposesTheBackupFileThere)
 {
-    const QString seeded = QFileInfo(db::text(db::scalar(db::File::Data, "SELECT D_BKP_FL FROM RPTSS"))).fileName();
+    const QString seeded = QFileInfo(db::text(readBack::scalar(db::File::Data, "SELECT D_BKP_FL FROM RPTSS"))).fileName();
     ASSERT_EQ(seeded, "VARNODB-backup.db");
     const QDateTime earlier = QDateTime::currentDateTime().addDays(-2);
     const QDateTime later = QDateTime::currentDateTime().addDays(-1);
@@ -487,7 +487,7 @@ TEST_F(BackupRestoreTest, SavedLocationIsTrimmedAndShownNextTime)
 
     child<QLineEdit>(s, "TXTPI")->clear();
     child<QPushButton>(s, "Command2")->click();
-    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT D_BKP_FL FROM RPTSS")), " ");
+    EXPECT_EQ(db::text(readBack::scalar(db::File::Data, "SELECT D_BKP_FL FROM RPTSS")), " ");
 }
 
 namespace {
@@ -678,7 +678,7 @@ std::pair<QString, QStringList> readApart(const QString &file)
 TEST_F(BackupRestoreTest, ABackupTakenWhileAnotherProgramSavesIsWhole)
 {
     const QString data = db::appDatabasePath();
-    ASSERT_EQ(db::scalar(db::File::App, "PRAGMA journal_mode").toString().toLower(), "wal");
+    ASSERT_EQ(readBack::scalar(db::File::App, "PRAGMA journal_mode").toString().toLower(), "wal");
     // Committed, and still in the log: this program's connection stays open.
     ASSERT_TRUE(otherProgramSaves(data, "INSERT INTO TNMK (TEST_NAME, T_CODE, AKEY) VALUES ('TEST 4', 4, '4')"));
     ASSERT_GT(QFileInfo(data + "-wal").size(), 0);

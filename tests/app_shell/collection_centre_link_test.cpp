@@ -50,7 +50,7 @@ TEST_F(CollectionCentreLink, F3InThePatientTypeBox)
     pressEnter(centres->Command1);
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT UN_NAME FROM SAMPS WHERE UN_NO = 1").toString(), "NORTH POINT");
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT UN_NAME FROM SAMPS WHERE UN_NO = 1").toString(), "NORTH POINT");
     centres->Command4->click();
     flushEvents();
 
@@ -106,7 +106,7 @@ TEST_F(CollectionCentreLink, BillEditKeepsThePatientTypeDuesCollectionTakesTheCe
     FRMDUECOL *dues = openScreen<FRMDUECOL>();
     f3Save(dues, "", "EAST WING");
     EXPECT_EQ(dues->TXTSAMP->text(), "EAST WING");
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM SAMPS").toInt(), 2);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM SAMPS").toInt(), 2);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
 }
 

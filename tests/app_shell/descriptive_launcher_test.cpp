@@ -246,7 +246,7 @@ class NewInstallationDescriptive : public ShellTest {};
 
 TEST_F(NewInstallationDescriptive, ReportAsksAndTheLauncherListsTheStarterTest)
 {
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT PRICE FROM BNMK WHERE TEST_NAME = 'FNAC'").toDouble(), 800);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT PRICE FROM BNMK WHERE TEST_NAME = 'FNAC'").toDouble(), 800);
     ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_RPT_SINGLE = 1, D_RPT_BTN = 1"));
     logInAs("SADM");
     FRMI *menu = openScreen<FRMI>();

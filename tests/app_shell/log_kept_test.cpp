@@ -135,7 +135,7 @@ TEST_F(LogKept, EveryActLeavesTheProgramItsLocksOnTheDataFile)
         SCOPED_TRACE(act.name);
         responder.clear();
         act.run();
-        ASSERT_TRUE(db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").isValid());
+        ASSERT_TRUE(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").isValid());
         EXPECT_TRUE(lockedHere(m_file)) << act.name;
         // And on the log's index (the rights given to it drop none).
         EXPECT_TRUE(lockedHere(m_file + "-shm")) << act.name;

@@ -25,7 +25,7 @@ TEST_F(ShellTest, ARestoredFileKeepsTheMarkOfTheFileItReplaces)
     responder.clear();
     restoreFrom(backup);
     ASSERT_EQ(responder.messages, QStringList({"DATA RESTORED SUCCESSFULLY"}));
-    EXPECT_EQ(db::scalar(db::File::Data, "PRAGMA journal_mode").toString().toLower(), "delete");
+    EXPECT_EQ(readBack::scalar(db::File::Data, "PRAGMA journal_mode").toString().toLower(), "delete");
     db::closeAll();
     EXPECT_EQ(db::markOnDisk(file), db::Mark::Shared);
     EXPECT_FALSE(db::keptInLog(file));

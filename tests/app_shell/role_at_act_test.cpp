@@ -78,7 +78,7 @@ private:
     std::function<void()> m_whileOpen;
 };
 
-qint64 count(const QString &sql) { return db::scalar(db::File::Data, sql).toLongLong(); }
+qint64 count(const QString &sql) { return readBack::scalar(db::File::Data, sql).toLongLong(); }
 
 class RoleAtActTest : public ShellTest {
 protected:
@@ -137,7 +137,7 @@ protected:
         flushEvents();
         ASSERT_TRUE(s->hasBill());
     }
-    static QString storedName() { return db::text(db::scalar(db::File::Data, "SELECT WT_NAME FROM SALES LIMIT 1")); }
+    static QString storedName() { return db::text(readBack::scalar(db::File::Data, "SELECT WT_NAME FROM SALES LIMIT 1")); }
     static bool cancelled() { return count("SELECT COUNT(*) FROM SALES WHERE RPT_REM = 'CANCELLED'") > 0; }
     // The sale register open on today, with the only bill on file.
     void registerOnToday()
@@ -404,7 +404,7 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
          },
          [] { child<QPushButton>(screens().find<FRMBCP>(), "Command2")->click(); },
          [this] {
-             return db::text(db::scalar(db::File::Data, "SELECT D_BKP_FL FROM RPTSS")) == backupPath();
+             return db::text(readBack::scalar(db::File::Data, "SELECT D_BKP_FL FROM RPTSS")) == backupPath();
          }},
         {"data restored", Whose::LoggedIn, "SUADM", "SADM", "YOU ARE NOT AUTHORISED",
          restoreQuestion(backupPath()),
@@ -498,7 +498,7 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
              child<QLineEdit>(openScreen<FRM_CONFO>(), "TXT_COMP_NAME")->setText("ROLE TEST LAB");
          },
          click<FRM_CONFO>("Command7"),
-         [] { return db::text(db::scalar(db::File::Data, "SELECT D_COMP_NAME FROM RPTSS")) == "ROLE TEST LAB"; },
+         [] { return db::text(readBack::scalar(db::File::Data, "SELECT D_COMP_NAME FROM RPTSS")) == "ROLE TEST LAB"; },
          [] { return boxText<FRM_CONFO>("TXT_COMP_NAME") == "ROLE TEST LAB"; }},
         {"printer setup: SAVE", Whose::LoggedIn, "SUADM", "SADM", "YOU ARE NOT AUTHORISED", "",
          [] {
@@ -506,7 +506,7 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
              child<QLineEdit>(openScreen<FRMPRINTER>(), "TXT_KOT")->setText("ROLE TEST PRINTER");
          },
          click<FRMPRINTER>("Command1"),
-         [] { return db::text(db::scalar(db::File::Data, "SELECT D_KOT_PRINTER FROM RPTSS")) == "ROLE TEST PRINTER"; },
+         [] { return db::text(readBack::scalar(db::File::Data, "SELECT D_KOT_PRINTER FROM RPTSS")) == "ROLE TEST PRINTER"; },
          [] { return boxText<FRMPRINTER>("TXT_KOT") == "ROLE TEST PRINTER"; }},
         {"user master: a user identified", Whose::LoggedIn, "SADM", "ADM", "YOU ARE NOT AUTHORISED", "",
          [this] {

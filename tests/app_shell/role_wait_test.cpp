@@ -20,7 +20,7 @@ namespace {
 
 const QString USER = QStringLiteral("DESK1");
 
-qint64 count(const QString &sql) { return db::scalar(db::File::Data, sql).toLongLong(); }
+qint64 count(const QString &sql) { return readBack::scalar(db::File::Data, sql).toLongLong(); }
 
 class RoleWait : public ShellTest {
 protected:

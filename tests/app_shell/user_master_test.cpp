@@ -15,12 +15,12 @@ namespace {
 
 QString storedHash(const QString &user)
 {
-    return db::text(db::scalar(db::File::App, "SELECT PASS FROM USM WHERE USER_NAME = ?", {user}));
+    return db::text(readBack::scalar(db::File::App, "SELECT PASS FROM USM WHERE USER_NAME = ?", {user}));
 }
 
 int usersNamed(const QString &user)
 {
-    return db::scalar(db::File::App, "SELECT COUNT(*) FROM USM WHERE USER_NAME = ? COLLATE NOCASE", {user}).toInt();
+    return readBack::scalar(db::File::App, "SELECT COUNT(*) FROM USM WHERE USER_NAME = ? COLLATE NOCASE", {user}).toInt();
 }
 
 } // namespace
@@ -142,7 +142,7 @@ TEST_F(UserMasterTest, CreateUserThenDuplicateIsRefused)
     EXPECT_EQ(box(s, "Text4")->text(), "Night7");   // kept as typed
     save(s);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
-    EXPECT_EQ(db::text(db::scalar(db::File::App, "SELECT P_TYPE FROM USM WHERE USER_NAME = 'NURSE'")), "    ");
+    EXPECT_EQ(db::text(readBack::scalar(db::File::App, "SELECT P_TYPE FROM USM WHERE USER_NAME = 'NURSE'")), "    ");
     EXPECT_TRUE(verifyPassword(storedHash("NURSE"), "Night7"));
     EXPECT_FALSE(verifyPassword(storedHash("NURSE"), "NIGHT7"));
     EXPECT_TRUE(box(s, "Text1")->text().isEmpty());
@@ -235,7 +235,7 @@ TEST_F(UserMasterTest, AdmIdentificationSetsTheBillUnlockPasswordInTheSameSave)
     save(s);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
     EXPECT_TRUE(verifyPassword(storedHash("CLERK"), "Till5"));
-    const auto rpt = db::rows(db::File::Data, "SELECT DPASS, RPTS_TY FROM RPT");
+    const auto rpt = readBack::rows(db::File::Data, "SELECT DPASS, RPTS_TY FROM RPT");
     ASSERT_EQ(rpt.size(), 1u);
     EXPECT_TRUE(verifyPassword(db::text(rpt[0][0]), "Till5"));
     EXPECT_EQ(db::text(rpt[0][1]), "FOOTER");
@@ -256,7 +256,7 @@ TEST_F(UserMasterTest, UnlockPasswordFollowsTheIdentifiedUsersRoleAtTheSave)
     save(s);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
     EXPECT_TRUE(verifyPassword(storedHash("CLERK"), "Till5"));
-    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT DPASS FROM RPT")), "");
+    EXPECT_EQ(db::text(readBack::scalar(db::File::Data, "SELECT DPASS FROM RPT")), "");
 }
 
 TEST_F(UserMasterTest, FailedRptUpdateLeavesTheUserUnchanged)
@@ -301,7 +301,7 @@ TEST_F(UserMasterTest, NewUserLogsInWithTheMixedCasePasswordAsTyped)
 // it, and the user logs in by that name; blanks alone are no name.
 TEST_F(UserMasterTest, NameTypedWithBlanksIsStoredTrimmedAndLogsIn)
 {
-    const int before = db::scalar(db::File::App, "SELECT COUNT(*) FROM USM").toInt();
+    const int before = readBack::scalar(db::File::App, "SELECT COUNT(*) FROM USM").toInt();
     FRMADM *s = open();
     identify(s, "ADMIN", "secret");
     child<QRadioButton>(s, "Option1")->click();
@@ -317,7 +317,7 @@ TEST_F(UserMasterTest, NameTypedWithBlanksIsStoredTrimmedAndLogsIn)
     flushEvents();
     EXPECT_EQ(responder.messages, QStringList({"CHANGE USER NAME IS EMPTY"}));
     EXPECT_EQ(focused(), box(s, "Text5"));
-    EXPECT_EQ(db::scalar(db::File::App, "SELECT COUNT(*) FROM USM").toInt(), before);
+    EXPECT_EQ(readBack::scalar(db::File::App, "SELECT COUNT(*) FROM USM").toInt(), before);
 
     responder.clear();
     box(s, "Text5")->selectAll();
@@ -327,9 +327,9 @@ TEST_F(UserMasterTest, NameTypedWithBlanksIsStoredTrimmedAndLogsIn)
     pressKey(focused(), Qt::Key_Space);
     flushEvents();
     ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
-    EXPECT_EQ(db::rows(db::File::App, "SELECT USER_NAME, P_TYPE FROM USM WHERE USER_NAME LIKE '%CLERK ONE%'").size(),
+    EXPECT_EQ(readBack::rows(db::File::App, "SELECT USER_NAME, P_TYPE FROM USM WHERE USER_NAME LIKE '%CLERK ONE%'").size(),
               1u);
-    EXPECT_EQ(db::text(db::scalar(db::File::App, "SELECT USER_NAME FROM USM WHERE USER_NAME LIKE '%CLERK ONE%'")),
+    EXPECT_EQ(db::text(readBack::scalar(db::File::App, "SELECT USER_NAME FROM USM WHERE USER_NAME LIKE '%CLERK ONE%'")),
               "CLERK ONE");
 
     // The same name again, blanks and letter case aside: refused.
@@ -397,7 +397,7 @@ TEST_F(UserMasterTest, ASaveAfterAnotherCountersChangeKeepsItOrSaysSo)
         } else {
             EXPECT_TRUE(r.ok) << r.message.toStdString();
         }
-        const auto row = db::rows(db::File::Data, "SELECT USER_NAME, PASS FROM USM WHERE rowid = ?", {mine.rows[0].id});
+        const auto row = readBack::rows(db::File::Data, "SELECT USER_NAME, PASS FROM USM WHERE rowid = ?", {mine.rows[0].id});
         if (!c.storedName) {
             EXPECT_TRUE(row.empty());
             continue;

@@ -58,7 +58,7 @@ protected:
         EXPECT_TRUE(initApplicationFolder(dir.path(), PASSWORD, {}, &error)) << error.toStdString();
         db::setAppFolder(dir.path());
         const int userRoot =
-            db::scalar(db::File::App, "SELECT rootpage FROM sqlite_master WHERE name = 'USM'").toInt();
+            readBack::scalar(db::File::App, "SELECT rootpage FROM sqlite_master WHERE name = 'USM'").toInt();
         EXPECT_GT(userRoot, 1);
         db::closeAll();
         const QString file = QDir(dir.path()).filePath("VARNODB.db");
@@ -172,7 +172,7 @@ TEST_F(DamagedStart, ADamageMetByTheNameLookUpEndsTheRunBeforeThePassword)
 {
     start();
     ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
-    const int userRoot = db::scalar(db::File::App, "SELECT rootpage FROM sqlite_master WHERE name = 'USM'").toInt();
+    const int userRoot = readBack::scalar(db::File::App, "SELECT rootpage FROM sqlite_master WHERE name = 'USM'").toInt();
     db::closeAll();
     damage(db::appDatabasePath(), Damage::UserTablePageOverwritten, userRoot);
 

@@ -344,7 +344,7 @@ TEST_F(DataFileFaults, DamageFirstMetAtASaveNamesTheBackupToPutBack)
         ASSERT_TRUE(taken.open(QIODevice::ReadWrite));
         ASSERT_TRUE(taken.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(20, 15)), QFileDevice::FileModificationTime));
     }
-    const int testsRoot = db::scalar(db::File::App, "SELECT rootpage FROM sqlite_master WHERE name = 'TNMK'").toInt();
+    const int testsRoot = readBack::scalar(db::File::App, "SELECT rootpage FROM sqlite_master WHERE name = 'TNMK'").toInt();
     ASSERT_GT(testsRoot, 1);
     db::closeAll();
     damage(file, Damage::UserTablePageOverwritten, testsRoot);
@@ -407,7 +407,7 @@ TEST_F(DataFileFaults, DamageMetInEachFileIsToldAsThatFilesWithItsWay)
         ASSERT_TRUE(QFile::copy(c.path, c.path + ".sound"));
         if (c.file == db::File::Print)
             ASSERT_TRUE(db::usePrintDatabaseFromSettings());
-        const int root = db::scalar(c.file, "SELECT rootpage FROM sqlite_master WHERE name = ?", {c.table}).toInt();
+        const int root = readBack::scalar(c.file, "SELECT rootpage FROM sqlite_master WHERE name = ?", {c.table}).toInt();
         ASSERT_GT(root, 1);
         db::closeAll();
         damage(c.path, Damage::UserTablePageOverwritten, root);
@@ -445,7 +445,7 @@ TEST_F(DataFileFaults, DamageInAPrintDatabaseThatIsTheDataFileIsToldAsTheDataFil
 {
     const QString file = db::appDatabasePath();
     ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_PRINT_FL = ?, D_DATA_FL = ?", {file, file}));
-    const int testsRoot = db::scalar(db::File::App, "SELECT rootpage FROM sqlite_master WHERE name = 'TNMK'").toInt();
+    const int testsRoot = readBack::scalar(db::File::App, "SELECT rootpage FROM sqlite_master WHERE name = 'TNMK'").toInt();
     ASSERT_GT(testsRoot, 1);
     db::closeAll();
     damage(file, Damage::UserTablePageOverwritten, testsRoot);

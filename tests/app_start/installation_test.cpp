@@ -95,7 +95,7 @@ TEST_F(InstallationTest, BothUsersLogInAndReachTheirScreens)
     responder.clear();
     EXPECT_FALSE(logIn("SYSADMIN", "front-desk-1"));
     EXPECT_TRUE(responder.messages.contains("Incorrect Password"));
-    EXPECT_TRUE(checkSuperAdminPassword("settings-3"));
+    EXPECT_TRUE(checkSuperAdminPassword("settings-3", nullptr));
 }
 
 TEST_F(InstallationTest, GeneratedPasswordsArePrintedOnceAndWork)
@@ -116,7 +116,7 @@ TEST_F(InstallationTest, GeneratedPasswordsArePrintedOnceAndWork)
     ASSERT_TRUE(clerk.hasMatch()) << printed.toStdString();
     EXPECT_NE(clerk.captured(1), passwords["ADMIN"]);
     db::setAppFolder(m_dir.path());
-    const auto users = db::rows(db::File::App, "SELECT USER_NAME, P_TYPE FROM USM ORDER BY USER_NAME");
+    const auto users = readBack::rows(db::File::App, "SELECT USER_NAME, P_TYPE FROM USM ORDER BY USER_NAME");
     ASSERT_EQ(users.size(), 3u);
     EXPECT_EQ(db::text(users[0][0]) + "/" + db::text(users[0][1]), "ADMIN/SADM");
     EXPECT_EQ(db::text(users[1][0]) + "/" + db::text(users[1][1]), "CLERK/ADM");
@@ -158,7 +158,7 @@ TEST_F(InstallationTest, OptionOpensTheSuperAdministratorSettings)
     s->box("TXT_SENDER")->setText("VARNOL");
     s->box("TXT_PRINT_FL")->setText(m_dir.filePath("OTHERPRN.db"));
     ASSERT_TRUE(s->Command7_Click()) << responder.messages.join("|").toStdString();
-    const auto row = db::rows(db::File::App, "SELECT DMSDR, D_PRINT_FL FROM RPTSS");
+    const auto row = readBack::rows(db::File::App, "SELECT DMSDR, D_PRINT_FL FROM RPTSS");
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(db::text(row[0][0]), "VARNOL");
     EXPECT_EQ(db::text(row[0][1]), m_dir.filePath("OTHERPRN.db"));
@@ -181,8 +181,8 @@ TEST_F(InstallationTest, SoundDatabaseStartsWithoutAMessage)
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
     // Safe on power loss: full sync; on this computer's disk the data file
     // is kept in the write-ahead log.
-    EXPECT_EQ(db::scalar(db::File::App, "PRAGMA synchronous").toInt(), 2);
-    EXPECT_EQ(db::scalar(db::File::App, "PRAGMA journal_mode").toString().toLower(), "wal");
+    EXPECT_EQ(readBack::scalar(db::File::App, "PRAGMA synchronous").toInt(), 2);
+    EXPECT_EQ(readBack::scalar(db::File::App, "PRAGMA journal_mode").toString().toLower(), "wal");
 }
 
 TEST_F(InstallationTest, UsersAreAddedToAndRemovedFromAnExistingFolder)
@@ -232,7 +232,7 @@ TEST_F(InstallationTest, UsersAreAddedToAndRemovedFromAnExistingFolder)
     EXPECT_TRUE(printed.contains("no user of role SADM")) << printed.toStdString();
     EXPECT_NE(initdb({m_dir.path(), "--remove-user", "NOBODY"}, &printed), 0);
     db::setAppFolder(m_dir.path());
-    const auto users = db::rows(db::File::App, "SELECT USER_NAME FROM USM ORDER BY USER_NAME");
+    const auto users = readBack::rows(db::File::App, "SELECT USER_NAME FROM USM ORDER BY USER_NAME");
     QStringList names;
     for (const auto &u : users)
         names << db::text(u[0]);
@@ -258,7 +258,7 @@ TEST_F(InstallationTest, RolesAreTheProgramsOwnAndTheLastAdministratorsStay)
     auto storedUsers = [&] {
         db::setAppFolder(m_dir.path());
         QStringList list;
-        for (const auto &u : db::rows(db::File::App, "SELECT USER_NAME, P_TYPE FROM USM ORDER BY USER_NAME"))
+        for (const auto &u : readBack::rows(db::File::App, "SELECT USER_NAME, P_TYPE FROM USM ORDER BY USER_NAME"))
             list << db::text(u[0]) + "/" + db::text(u[1]);
         db::closeAll();
         return list;
@@ -332,7 +332,7 @@ TEST_F(InstallationTest, UserNamesAreTrimmedAndAnEmptyOneIsRefused)
     ASSERT_EQ(initdb({m_dir.path(), "--user", " DESK ", "--role", "SADM"}, &printed), 0) << printed.toStdString();
     db::setAppFolder(m_dir.path());
     QStringList names;
-    for (const auto &u : db::rows(db::File::App, "SELECT USER_NAME FROM USM ORDER BY USER_NAME"))
+    for (const auto &u : readBack::rows(db::File::App, "SELECT USER_NAME FROM USM ORDER BY USER_NAME"))
         names << db::text(u[0]);
     EXPECT_EQ(names, (QStringList{"ADMIN", "CLERK", "DESK", "SYSADMIN"}));
 

@@ -33,7 +33,7 @@ protected:
     }
     QString journal()
     {
-        return db::scalar(db::File::Data, "PRAGMA journal_mode").toString().toLower();
+        return readBack::scalar(db::File::Data, "PRAGMA journal_mode").toString().toLower();
     }
     QString m_file;
 };
@@ -66,7 +66,7 @@ TEST_F(Journal, EachPlaceOfTheDataFileKeepsItsJournal)
         QString error;
         ASSERT_TRUE(db::conn(db::File::Data, &error).isOpen()) << error.toStdString();
         EXPECT_EQ(journal(), c.journal);
-        EXPECT_EQ(db::scalar(db::File::Data, "PRAGMA synchronous").toInt(), 2);   // FULL
+        EXPECT_EQ(readBack::scalar(db::File::Data, "PRAGMA synchronous").toInt(), 2);   // FULL
         db::closeAll();
         EXPECT_EQ(db::keptInLog(m_file), c.inLog);
     }
@@ -122,8 +122,8 @@ TEST_F(Journal, ADataFilePutBackBesideAClosedLogOpensAsPutBack)
     ASSERT_TRUE(QFile::remove(m_file));
     ASSERT_TRUE(QFile::copy(copy, m_file));
     db::setAppFolder(m_dir.path());
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT GROUP_CONCAT(BILL_NO) FROM DSALE").toString(), "1");
-    EXPECT_EQ(db::scalar(db::File::Data, "PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT GROUP_CONCAT(BILL_NO) FROM DSALE").toString(), "1");
+    EXPECT_EQ(readBack::scalar(db::File::Data, "PRAGMA integrity_check").toString(), "ok");
 }
 
 // A program keeps its lock on the data file as long as it has it open, so
@@ -132,10 +132,10 @@ TEST_F(Journal, ADataFilePutBackBesideAClosedLogOpensAsPutBack)
 TEST_F(Journal, TheProgramHoldsItsLockOnTheDataFileWhileItIsOpen)
 {
     ASSERT_TRUE(db::conn(db::File::Data).isOpen());
-    db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE");
+    readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE");
     ASSERT_TRUE(QFile::exists("/proc/locks"));
     EXPECT_TRUE(lockedHere(m_file));
     EXPECT_TRUE(db::keptInLog(m_file));
-    db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE");
+    readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE");
     EXPECT_TRUE(lockedHere(m_file));
 }

@@ -49,7 +49,7 @@ protected:
     }
     static qint64 count(const char *table)
     {
-        return db::scalar(db::File::Data, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
+        return readBack::scalar(db::File::Data, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
     }
     // UTILITY on the main menu, then the key 4 in the utilities list.
     static void utilityFour()
@@ -80,7 +80,7 @@ TEST_F(RoleChangeTest, DataClearLeftOpenGoesByTheRoleStoredAtClearData)
     for (const Change &c : changes) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         closeProgramWindows();
-        if (db::scalar(db::File::App, "SELECT COUNT(*) FROM USM WHERE USER_NAME = 'DESK'").toInt() == 0)
+        if (readBack::scalar(db::File::App, "SELECT COUNT(*) FROM USM WHERE USER_NAME = 'DESK'").toInt() == 0)
             ASSERT_EQ(initdb({m_dir.path(), "--user", "DESK", "--role", "SADM"}), 0);
         else
             ASSERT_EQ(initdb({m_dir.path(), "--remove-user", "DESK", "--user", "DESK", "--role", "SADM"}), 0);

@@ -80,7 +80,7 @@ protected:
         m_shareType = holder;
         return file;
     }
-    QString journal() { return db::scalar(db::File::Data, "PRAGMA journal_mode").toString().toLower(); }
+    QString journal() { return readBack::scalar(db::File::Data, "PRAGMA journal_mode").toString().toLower(); }
 
     QString m_shareType = QStringLiteral("cifs");
 };
@@ -258,7 +258,7 @@ TEST_F(Share, AFileOpenedOverAShareIsMarkedThenAndKeepsTheRollbackJournalWhereIt
         ASSERT_TRUE(r.exec("INSERT INTO DSALE (BILL_NO, DREF, NAME) VALUES (1, '1', 'REMOTE ONE')"));
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO DSALE (BILL_NO, DREF, NAME) VALUES (2, '2', 'LOCAL TWO')"));
         ASSERT_TRUE(r.exec("INSERT INTO DSALE (BILL_NO, DREF, NAME) VALUES (3, '3', 'REMOTE THREE')"));
-        EXPECT_EQ(db::scalar(db::File::Data, "SELECT GROUP_CONCAT(NAME, ',') FROM (SELECT NAME FROM DSALE "
+        EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT GROUP_CONCAT(NAME, ',') FROM (SELECT NAME FROM DSALE "
                                              "ORDER BY BILL_NO)")
                       .toString(),
                   "REMOTE ONE,LOCAL TWO,REMOTE THREE");
@@ -268,7 +268,7 @@ TEST_F(Share, AFileOpenedOverAShareIsMarkedThenAndKeepsTheRollbackJournalWhereIt
         db::setAppFolder(fresh.filePath("h"));
         ASSERT_TRUE(db::conn(db::File::Data, &error).isOpen()) << error.toStdString();
         EXPECT_EQ(journal(), "delete");
-        EXPECT_EQ(db::scalar(db::File::Data, "PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(readBack::scalar(db::File::Data, "PRAGMA integrity_check").toString(), "ok");
         db::closeAll();
     }
 }

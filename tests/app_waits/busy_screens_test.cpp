@@ -143,7 +143,7 @@ protected:
         AdminFolderTest::TearDown();
     }
     static QString dataFile() { return db::conn(db::File::Data).databaseName(); }
-    static int count(const char *sql) { return db::scalar(db::File::Data, sql).toInt(); }
+    static int count(const char *sql) { return readBack::scalar(db::File::Data, sql).toInt(); }
 
     NoticeTimings m_timings;
 };

@@ -104,8 +104,8 @@ protected:
         loadSettings();
         db::setDataPath(settings().D_DATA_FL);
         logInAs(QStringLiteral("SADM"));
-        m_first = db::fromIsoDate(db::text(db::scalar(db::File::Data, "SELECT MIN(BILL_DT) FROM DSALE")));
-        m_last = db::fromIsoDate(db::text(db::scalar(db::File::Data, "SELECT MAX(BILL_DT) FROM DSALE")));
+        m_first = db::fromIsoDate(db::text(readBack::scalar(db::File::Data, "SELECT MIN(BILL_DT) FROM DSALE")));
+        m_last = db::fromIsoDate(db::text(readBack::scalar(db::File::Data, "SELECT MAX(BILL_DT) FROM DSALE")));
         ASSERT_TRUE(m_first.isValid() && m_last.isValid());
         ASSERT_GT(bills(), 1000);
         ASSERT_TRUE(m_out.isValid());
@@ -130,10 +130,10 @@ protected:
     }
 
 public:
-    static int bills() { return db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").toInt(); }
+    static int bills() { return readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").toInt(); }
     int billsBetween(const QDate &a, const QDate &b) const
     {
-        return db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE WHERE BILL_DT BETWEEN ? AND ?",
+        return readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE WHERE BILL_DT BETWEEN ? AND ?",
                           {db::isoDate(a), db::isoDate(b)})
             .toInt();
     }
@@ -200,7 +200,7 @@ QWidget *saleRegisterOfADoctor(LongActs &t, const QDate &from, const QDate &to)
 {
     auto *s = t.open<FRMSLR>();
     LongActs::dates(s, "TXTDT1", "TXTDT2", from, to);
-    const QString doctor = db::text(db::scalar(db::File::Data, "SELECT DR_NAME FROM DNMK ORDER BY DR_NAME LIMIT 1"));
+    const QString doctor = db::text(readBack::scalar(db::File::Data, "SELECT DR_NAME FROM DNMK ORDER BY DR_NAME LIMIT 1"));
     EXPECT_FALSE(doctor.isEmpty());
     s->Frame1->show();
     s->TXTINV->setFocus();
@@ -565,7 +565,7 @@ TEST_P(CancelledDelete, StopsBeforeItsCommitAndDeletesNothing)
     QWidget *target = c.prepare(*this);
     const int before = bills();
     const QString purchases = "SELECT COUNT(*) FROM PUR";
-    const int purchaseLines = db::scalar(db::File::Data, purchases).toInt();
+    const int purchaseLines = readBack::scalar(db::File::Data, purchases).toInt();
     responder.answer({true});
     {
         ActWatch watch;
@@ -598,7 +598,7 @@ TEST_P(CancelledDelete, StopsBeforeItsCommitAndDeletesNothing)
     }
     EXPECT_EQ(responder.messages, QStringList{c.said});
     EXPECT_EQ(bills(), before);
-    EXPECT_EQ(db::scalar(db::File::Data, purchases).toInt(), purchaseLines);
+    EXPECT_EQ(readBack::scalar(db::File::Data, purchases).toInt(), purchaseLines);
 }
 
 INSTANTIATE_TEST_SUITE_P(LongActs, CancelledDelete, ::testing::ValuesIn(CANCELLED),
@@ -613,7 +613,7 @@ TEST_P(CancelledDelete, WaitingForAnotherCounterEndsWithinASecondOfCancel)
     QWidget *target = c.prepare(*this);
     const int before = bills();
     const QString purchases = "SELECT COUNT(*) FROM PUR";
-    const int purchaseLines = db::scalar(db::File::Data, purchases).toInt();
+    const int purchaseLines = readBack::scalar(db::File::Data, purchases).toInt();
     HeldLock other(db::conn(db::File::Data).databaseName(), HeldLock::Reserved);
     ASSERT_TRUE(other.held());
     responder.answer({true});
@@ -645,7 +645,7 @@ TEST_P(CancelledDelete, WaitingForAnotherCounterEndsWithinASecondOfCancel)
     EXPECT_EQ(responder.messages, QStringList{c.said});
     other.release();
     EXPECT_EQ(bills(), before);
-    EXPECT_EQ(db::scalar(db::File::Data, purchases).toInt(), purchaseLines);
+    EXPECT_EQ(readBack::scalar(db::File::Data, purchases).toInt(), purchaseLines);
 }
 
 // On the program's own timings (no watch's), the notice of DELETE RECORDS
@@ -819,7 +819,7 @@ TEST_P(ReadAside, AnotherCountersSaveGetsInWithinASecond)
     EXPECT_EQ(listed.bills, bills);
     EXPECT_EQ(listed.billsTwice, 0);
     EXPECT_EQ(listed.paise, paise);
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES WHERE BILL_NO = 99999999").toInt(), 1);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES WHERE BILL_NO = 99999999").toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(LongReads, ReadAside, ::testing::ValuesIn(LONG_READS),

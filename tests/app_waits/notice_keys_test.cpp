@@ -301,7 +301,7 @@ TEST_F(NoticeKeys, CancelIsGreyedOnceTheCommitBegan)
     EXPECT_TRUE(greyed);
     EXPECT_FALSE(cancelled);
     EXPECT_TRUE(whole);
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").toInt(), 0);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").toInt(), 0);
 }
 
 // The backup (as START BACKUP takes it, past the role's check) while another

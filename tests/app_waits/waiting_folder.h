@@ -38,7 +38,7 @@ protected:
 
 public:
     ScriptedResponder &answers() { return responder; }
-    static int count(const char *sql) { return db::scalar(db::File::Data, sql).toInt(); }
+    static int count(const char *sql) { return readBack::scalar(db::File::Data, sql).toInt(); }
     NoticeTimings m_timings;
 };
 

@@ -49,7 +49,7 @@ protected:
 
     static QString col(qint64 billNo, const char *column)
     {
-        return db::text(db::scalar(db::File::Data, QStringLiteral("SELECT DISTINCT %1 FROM SALES WHERE BILL_NO = ?")
+        return db::text(readBack::scalar(db::File::Data, QStringLiteral("SELECT DISTINCT %1 FROM SALES WHERE BILL_NO = ?")
                                                        .arg(QLatin1String(column)),
                                    {billNo}));
     }
@@ -127,7 +127,7 @@ TEST_F(BillEditTest, OperatorEditsASavedBill)
     EXPECT_EQ(responder.questions, QStringList{"PRINT BILL"});
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 
-    const auto lines = db::rows(db::File::Data, "SELECT SL, ITEM, AMOUNT, TOT_AMT, DISCP, PAYMENT, DUE_AMT "
+    const auto lines = readBack::rows(db::File::Data, "SELECT SL, ITEM, AMOUNT, TOT_AMT, DISCP, PAYMENT, DUE_AMT "
                                                 "FROM SALES WHERE BILL_NO = 1 ORDER BY SL");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(db::text(lines[0][1]), "COMPLETE BLOOD COUNT");
@@ -138,7 +138,7 @@ TEST_F(BillEditTest, OperatorEditsASavedBill)
     EXPECT_EQ(lines[0][4].toInt(), 20);
     EXPECT_EQ(lines[0][5].toInt(), 400);
     EXPECT_DOUBLE_EQ(lines[0][6].toDouble(), 80);
-    const auto sum = db::rows(db::File::Data, "SELECT GROSS, DISCOUNT, NET_AMOUNT, PAYMENT, DUES, D_OUT_AMT FROM DSALE");
+    const auto sum = readBack::rows(db::File::Data, "SELECT GROSS, DISCOUNT, NET_AMOUNT, PAYMENT, DUES, D_OUT_AMT FROM DSALE");
     ASSERT_EQ(sum.size(), 1u);
     EXPECT_EQ(sum[0][0].toDouble(), 450);
     EXPECT_EQ(sum[0][1].toInt(), 20);

@@ -50,7 +50,7 @@ protected:
     }
     QString stored(const char *column)
     {
-        return db::text(db::scalar(db::File::Data, QStringLiteral("SELECT %1 FROM SALES WHERE BILL_NO = ? LIMIT 1")
+        return db::text(readBack::scalar(db::File::Data, QStringLiteral("SELECT %1 FROM SALES WHERE BILL_NO = ? LIMIT 1")
                                                        .arg(QLatin1String(column)),
                                    {billNo}));
     }
@@ -125,7 +125,7 @@ TEST_F(EnterWalk, DeleteFromItsFieldsToDelete)
     enterOnFocus();
     EXPECT_EQ(responder.questions.last(), "DELETE BILL");
     EXPECT_EQ(responder.messages.last(), "BILL IS DELETED");
-    EXPECT_EQ(db::rows(db::File::Data, "SELECT 1 FROM SALES WHERE BILL_NO = ?", {billNo}).size(), 0u);
+    EXPECT_EQ(readBack::rows(db::File::Data, "SELECT 1 FROM SALES WHERE BILL_NO = ?", {billNo}).size(), 0u);
 }
 
 TEST_F(EnterWalk, CancelFromTheNumberToCancel)
@@ -193,7 +193,7 @@ TEST_F(EnterWalk, ModifyByEnterKeepsTheAgeUnit)
         enterOnFocus();
         flushEvents();
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        const auto units = db::rows(db::File::Data, "SELECT DISTINCT SEX, AGE FROM SALES WHERE BILL_NO = ?",
+        const auto units = readBack::rows(db::File::Data, "SELECT DISTINCT SEX, AGE FROM SALES WHERE BILL_NO = ?",
                                     {saved.billNo});
         ASSERT_EQ(units.size(), 1u);
         EXPECT_EQ(db::text(units[0][0]), b.unitSex);
@@ -225,7 +225,7 @@ TEST_F(EnterWalk, ModifySavedWithTheMarkAloneKeepsTheLoadedUnit)
         flushEvents();
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         const auto units =
-            db::rows(db::File::Data, "SELECT DISTINCT SEX FROM SALES WHERE BILL_NO = ?", {saved.billNo});
+            readBack::rows(db::File::Data, "SELECT DISTINCT SEX FROM SALES WHERE BILL_NO = ?", {saved.billNo});
         ASSERT_EQ(units.size(), 1u);
         EXPECT_EQ(db::text(units[0][0]), b.unitSex);
         s->closeScreen();
@@ -304,7 +304,7 @@ TEST_F(EnterWalk, ModifyKeepsTheAgeUnitHoweverTheUnitListIsLeft)
             enterOnFocus();   // PRINT PREVIEW
             flushEvents();
             EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-            const auto units = db::rows(db::File::Data, "SELECT DISTINCT SEX FROM SALES WHERE BILL_NO = ?",
+            const auto units = readBack::rows(db::File::Data, "SELECT DISTINCT SEX FROM SALES WHERE BILL_NO = ?",
                                         {saved.billNo});
             ASSERT_EQ(units.size(), 1u);
             EXPECT_EQ(db::text(units[0][0]), b.unitSex);

@@ -32,7 +32,7 @@ protected:
     static std::vector<QVariantMap> rowsOf(const char *table, qint64 billNo)
     {
         std::vector<QVariantMap> out;
-        QSqlQuery q = db::run(db::File::Data,
+        QSqlQuery q = readBack::run(db::File::Data,
                               QStringLiteral("SELECT * FROM %1 WHERE BILL_NO = ? ORDER BY rowid").arg(table), {billNo});
         while (q.next()) {
             QVariantMap m;

@@ -331,12 +331,12 @@ TEST_F(OlderBillScreens, ModifyGridTakesTestsByPrefixAtPrice)
 
     s->Command6->click();
     flushEvents();
-    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT TEST_HEADING || '|' || DSH_DES || '|' || TEST_PLACE || '|' "
+    EXPECT_EQ(db::text(readBack::scalar(db::File::Data, "SELECT TEST_HEADING || '|' || DSH_DES || '|' || TEST_PLACE || '|' "
                                                   "|| DLINE FROM SALES WHERE BILL_NO = 1 AND SL = 3")),
               "H2|ZP|OUTSIDE|4.0");
-    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT DSAMP FROM SALES WHERE BILL_NO = 1 AND SL = 1")),
+    EXPECT_EQ(db::text(readBack::scalar(db::File::Data, "SELECT DSAMP FROM SALES WHERE BILL_NO = 1 AND SL = 1")),
               "CITY LAB");
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT D_OUT_AMT FROM DSALE WHERE BILL_NO = 1").toDouble(), 220);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT D_OUT_AMT FROM DSALE WHERE BILL_NO = 1").toDouble(), 220);
 }
 
 // The total runs down to the last row past empty rows; a row without a test

@@ -519,10 +519,10 @@ TEST_F(TwoCounters, StoredDiscountKeepsTheRuleItWasSavedUnder)
         s->Command6->click();   // PRINT PREVIEW
         flushEvents();
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        EXPECT_DOUBLE_EQ(db::number(db::scalar(db::File::Data, "SELECT NET_AMOUNT FROM DSALE WHERE BILL_NO = ?",
+        EXPECT_DOUBLE_EQ(db::number(readBack::scalar(db::File::Data, "SELECT NET_AMOUNT FROM DSALE WHERE BILL_NO = ?",
                                                {bill.billNo})),
                          c.storedNet);
-        EXPECT_DOUBLE_EQ(db::number(db::scalar(db::File::Data, "SELECT DUES FROM DSALE WHERE BILL_NO = ?",
+        EXPECT_DOUBLE_EQ(db::number(readBack::scalar(db::File::Data, "SELECT DUES FROM DSALE WHERE BILL_NO = ?",
                                                {bill.billNo})),
                          c.storedDue);
         EXPECT_EQ(storedRows(QStringLiteral("SELECT DISTINCT DUE_AMT FROM SALES WHERE BILL_NO = %1").arg(bill.billNo)),

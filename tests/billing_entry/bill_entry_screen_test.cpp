@@ -385,7 +385,7 @@ TEST_F(BillEntryScreen, PrintWithAnInvalidDateSavesNothing)
     s->TXTRDT->setText("31/02/2024");
     s->Command3->click();
     EXPECT_EQ(responder.messages.last(), "DATE IS NOT CORRECT");
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES").toInt(), 0);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES").toInt(), 0);
 }
 
 TEST_F(BillEntryScreen, NewBillResetsDoctorCutPercentAndSalesPerson)
@@ -697,8 +697,8 @@ TEST_F(BillEntryScreen, SalesPersonEnterSavesAndPrintsThenDueAfterReset)
     flushEvents();
     EXPECT_EQ(responder.questions, QStringList{"PRINT BILL"});
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT DUES FROM DSALE WHERE BILL_NO = 1").toDouble(), 150);
-    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT DISTINCT D_SALES_PER FROM SALES WHERE BILL_NO = 1")),
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT DUES FROM DSALE WHERE BILL_NO = 1").toDouble(), 150);
+    EXPECT_EQ(db::text(readBack::scalar(db::File::Data, "SELECT DISTINCT D_SALES_PER FROM SALES WHERE BILL_NO = 1")),
               " SELF");
     ASSERT_EQ(rpt::printedPdfFiles().size(), 1);
     EXPECT_TRUE(rpt::printedPdfFiles()[0].contains("RPTBILL-"));
@@ -778,8 +778,8 @@ TEST_F(BillEntryScreen, NextBillStartsWithoutTheLastPatient)
 
     // The next patient, typed without a title, is stored without one.
     saveBillOf(s, "RAVI", "c");
-    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT S_NAME FROM SALES WHERE BILL_NO = 2")).trimmed(), "");
-    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT SEX FROM SALES WHERE BILL_NO = 2")).trimmed(), "");
+    EXPECT_EQ(db::text(readBack::scalar(db::File::Data, "SELECT S_NAME FROM SALES WHERE BILL_NO = 2")).trimmed(), "");
+    EXPECT_EQ(db::text(readBack::scalar(db::File::Data, "SELECT SEX FROM SALES WHERE BILL_NO = 2")).trimmed(), "");
 }
 
 // Typing a title in the title box selects it in the list; Enter takes it.

@@ -64,13 +64,13 @@ protected:
     }
     static QString stored(const QString &patient, const char *column)
     {
-        return db::text(db::scalar(db::File::Data,
+        return db::text(readBack::scalar(db::File::Data,
                                    QStringLiteral("SELECT %1 FROM SALES WHERE WT_NAME = ? LIMIT 1").arg(column),
                                    {patient}));
     }
     static int bills()
     {
-        return db::scalar(db::File::Data, "SELECT COUNT(DISTINCT BILL_NO) FROM SALES").toInt();
+        return readBack::scalar(db::File::Data, "SELECT COUNT(DISTINCT BILL_NO) FROM SALES").toInt();
     }
 };
 
@@ -263,7 +263,7 @@ TEST_F(DoctorBox, DoctorChangedTwiceLeavesTheFirstDoctorsCutOnEveryLine)
         pressEnter(s->TXT_SALES_PER);
         flushEvents();
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        const auto stored = db::rows(db::File::Data, "SELECT CPER FROM SALES WHERE WT_NAME = ?", {b.patient});
+        const auto stored = readBack::rows(db::File::Data, "SELECT CPER FROM SALES WHERE WT_NAME = ?", {b.patient});
         ASSERT_EQ(stored.size(), 2u);
         for (const db::Row &r : stored)
             EXPECT_EQ(r[0].toInt(), 20);

@@ -91,7 +91,7 @@ TEST_F(FrontDesk, TypedTestIsTheBilledTestFirstEntryIncluded)
     s->Command3->click();
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-    const auto rows = db::rows(db::File::Data, "SELECT ITEM FROM SALES ORDER BY SL");
+    const auto rows = readBack::rows(db::File::Data, "SELECT ITEM FROM SALES ORDER BY SL");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0][0].toString(), "BLOOD SUGAR FASTING");
     EXPECT_EQ(rows[1][0].toString(), "BLOOD SUGAR PP");
@@ -157,7 +157,7 @@ TEST_F(FrontDesk, MessageListsTheTestsTheBillHolds)
     s->Command3->click();
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-    EXPECT_EQ(db::rows(db::File::Data, "SELECT ITEM FROM SALES").size(), 3u);
+    EXPECT_EQ(readBack::rows(db::File::Data, "SELECT ITEM FROM SALES").size(), 3u);
 }
 
 // The patient's name corrected after the tests were billed: Enter in the name

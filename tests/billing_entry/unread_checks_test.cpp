@@ -28,7 +28,7 @@ protected:
     void bringBackBillLines() { ASSERT_TRUE(db::exec(db::File::Data, "ALTER TABLE SALES_AWAY RENAME TO SALES")); }
     int stored(const char *table)
     {
-        return db::scalar(db::File::Data, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
+        return readBack::scalar(db::File::Data, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
     }
 };
 

@@ -101,7 +101,7 @@ protected:
 
     void collect(const QString &ref, double rupees)
     {
-        const auto bill = db::rows(db::File::Data, "SELECT BILL_NO, WT_NAME FROM SALES WHERE DREF = ? LIMIT 1", {ref});
+        const auto bill = readBack::rows(db::File::Data, "SELECT BILL_NO, WT_NAME FROM SALES WHERE DREF = ? LIMIT 1", {ref});
         ASSERT_EQ(bill.size(), 1u);
         ASSERT_TRUE(db::exec(db::File::Data,
                              "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, NAME, DUES_RECE) VALUES (?,?,?,?,?)",
@@ -157,14 +157,14 @@ TEST_F(MoneyRule, OneDiscountOneNetOneDuePerBill)
     }
 
     // Stored as typed.
-    const auto stored = db::rows(db::File::Data, "SELECT DREF, DISCOUNT, NET_AMOUNT, PAYMENT FROM DSALE ORDER BY BILL_NO");
+    const auto stored = readBack::rows(db::File::Data, "SELECT DREF, DISCOUNT, NET_AMOUNT, PAYMENT FROM DSALE ORDER BY BILL_NO");
     ASSERT_EQ(stored.size(), bills.size());
     for (size_t i = 0; i < bills.size(); ++i) {
         EXPECT_DOUBLE_EQ(stored[i][1].toDouble(), 12.5) << bills[i].name;
         EXPECT_DOUBLE_EQ(stored[i][2].toDouble(), bills[i].expected.net) << bills[i].name;
         EXPECT_DOUBLE_EQ(stored[i][3].toDouble(), amount(bills[i].paid)) << bills[i].name;
     }
-    const auto paid = db::rows(db::File::Data, "SELECT DISTINCT DREF, PAYMENT, DISCP, DISCOUNT FROM SALES");
+    const auto paid = readBack::rows(db::File::Data, "SELECT DISTINCT DREF, PAYMENT, DISCP, DISCOUNT FROM SALES");
     ASSERT_EQ(paid.size(), bills.size());
     for (const auto &r : paid) {
         EXPECT_DOUBLE_EQ(r[2].toDouble(), 12.5);
@@ -258,7 +258,7 @@ TEST_F(MoneyRule, DuesCollectionKeepsTheBillScreensNetAndDue)
     EXPECT_EQ(s->lbldue->text(), "287.50");
     EXPECT_EQ(s->LBL_DUE_NOW->text(), "287.50");
     auto storedDue = [&ref] {
-        return db::scalar(db::File::Data, "SELECT DUE_AMT FROM SALES WHERE DREF = ? LIMIT 1", {ref}).toDouble();
+        return readBack::scalar(db::File::Data, "SELECT DUE_AMT FROM SALES WHERE DREF = ? LIMIT 1", {ref}).toDouble();
     };
     struct Step {
         const char *amount;
@@ -288,7 +288,7 @@ TEST_F(MoneyRule, DuesCollectionKeepsTheBillScreensNetAndDue)
     s->closeScreen();
     flushEvents();
     EXPECT_DOUBLE_EQ(onScreen(ref).due, 0);
-    EXPECT_DOUBLE_EQ(db::scalar(db::File::Data, "SELECT SUM(DUES_RECE) FROM RECEIVE").toDouble(), 287.5);
+    EXPECT_DOUBLE_EQ(readBack::scalar(db::File::Data, "SELECT SUM(DUES_RECE) FROM RECEIVE").toDouble(), 287.5);
 }
 
 // A bill modified by Enter alone, nothing changed, stores back the net and
@@ -297,7 +297,7 @@ TEST_F(MoneyRule, ModifyWalkedByEnterKeepsTheStoredMoney)
 {
     const QString ref = billByKeys("FARAH", {"haem", "seru", "sgpt"}, "12.5", "100");
     auto money = [&] {
-        return db::rows(db::File::Data,
+        return readBack::rows(db::File::Data,
                         "SELECT d.NET_AMOUNT, d.DUES, s.DUE_AMT, s.PAYMENT FROM DSALE d JOIN SALES s "
                         "ON s.BILL_NO = d.BILL_NO WHERE d.DREF = ?",
                         {ref});

@@ -60,7 +60,7 @@ protected:
 
     static std::vector<db::Row> stored(const char *sql, const QString &name)
     {
-        return db::rows(db::File::Data, sql, {name});
+        return readBack::rows(db::File::Data, sql, {name});
     }
 };
 
@@ -163,7 +163,7 @@ TEST_F(PaiseBill, ModifyAddsAPaiseLineToThePaisa)
     responder.answer({false});   // PRINT BILL: No
     b->Command3->click();
     flushEvents();
-    const QString ref = db::text(db::scalar(db::File::Data, "SELECT DREF FROM DSALE WHERE NAME = 'OMKAR'"));
+    const QString ref = db::text(readBack::scalar(db::File::Data, "SELECT DREF FROM DSALE WHERE NAME = 'OMKAR'"));
     ASSERT_FALSE(ref.isEmpty());
     b->closeScreen();
     flushEvents();

@@ -147,7 +147,7 @@ protected:
         QStringList out;
         for (const char *sql : {"SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY SL",
                                 "SELECT * FROM DSALE WHERE BILL_NO = ?"}) {
-            for (const db::Row &r : db::rows(db::File::Data, sql, {billNo})) {
+            for (const db::Row &r : readBack::rows(db::File::Data, sql, {billNo})) {
                 QStringList cells;
                 for (const QVariant &v : r)
                     cells << db::text(v);
@@ -159,7 +159,7 @@ protected:
 
     static int count(const QString &sql, const QVariantList &binds = {})
     {
-        return db::scalar(db::File::Data, sql, binds).toInt();
+        return readBack::scalar(db::File::Data, sql, binds).toInt();
     }
 
     void setSetting(const QString &column, const QVariant &value) { changeSetting(column, value); }

@@ -107,11 +107,11 @@ TEST_F(BillingTest, OnlineReportLinkStartsTheBrowserWithArguments)
     setSetting("D_QR_LO", "qr/");
 
     // No base address: nothing opens.
-    EXPECT_FALSE(QR_GEN("16"));
+    EXPECT_FALSE(QR_GEN("16", nullptr));
     EXPECT_TRUE(program.isEmpty());
 
     ASSERT_TRUE(db::exec(db::File::Data, "UPDATE ONLINE_REPORT SET BASE_URL = 'https://reports.example.org/'"));
-    EXPECT_TRUE(QR_GEN("16 A&x"));
+    EXPECT_TRUE(QR_GEN("16 A&x", nullptr));
     setProgramStarter(nullptr);
     EXPECT_EQ(program, "/usr/bin/chromium");
     EXPECT_EQ(arguments, (QStringList{"--new-window",
@@ -133,7 +133,7 @@ TEST_F(BillingTest, OnlineReportLinkStartsTheBrowserWithArguments)
     ASSERT_EQ(::symlink(QFile::encodeName(behind).constData(), QFile::encodeName(linked).constData()), 0);
     responder.clear();
     setProgramStarter([](const QString &, const QStringList &) { return true; });
-    EXPECT_TRUE(QR_GEN("17"));
+    EXPECT_TRUE(QR_GEN("17", nullptr));
     setProgramStarter(nullptr);
     QFile f(behind);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -113,7 +113,7 @@ TEST_F(BillingTest, BillNumberLookUpsUseTheBillNumberIndex)
                                                                                         << p.toStdString();
         EXPECT_FALSE(p.contains("SCAN")) << l.sql << ": " << p.toStdString();
     }
-    EXPECT_EQ(db::scalar(db::File::Data,
+    EXPECT_EQ(readBack::scalar(db::File::Data,
                          "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE '%CAST(BILL_NO%'")
                   .toInt(),
               0);
@@ -179,7 +179,7 @@ TEST_F(BillingTest, TwoCountersRacingForOneNumber)
     EXPECT_TRUE(responder.messages[0].contains("BILL NO 2, REF NO 2"));
 
     EXPECT_EQ(dump(1), firstRows);   // the first bill is untouched
-    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT NAME FROM DSALE WHERE BILL_NO = 2")), "SECOND");
+    EXPECT_EQ(db::text(readBack::scalar(db::File::Data, "SELECT NAME FROM DSALE WHERE BILL_NO = 2")), "SECOND");
     EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE DREF = '2' AND BILL_NO = 2"), 2);
 }
 

@@ -82,7 +82,7 @@ TEST_F(BillOperatorTest, BillEntryToPrintedBill)
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 
     // Stored.
-    const auto lines = db::rows(db::File::Data, "SELECT SL, ITEM, AMOUNT, WT_NAME, DR_NAME, DMBN, DUHID, USER_PASS "
+    const auto lines = readBack::rows(db::File::Data, "SELECT SL, ITEM, AMOUNT, WT_NAME, DR_NAME, DMBN, DUHID, USER_PASS "
                                                 "FROM SALES WHERE BILL_NO = 1 ORDER BY SL");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(db::text(lines[0][1]), "QUARTZ PROFILE");
@@ -94,7 +94,7 @@ TEST_F(BillOperatorTest, BillEntryToPrintedBill)
     const QString uhid = db::text(lines[0][6]);
     EXPECT_FALSE(uhid.trimmed().isEmpty());
     EXPECT_EQ(db::text(lines[0][7]), "");
-    const auto sum = db::rows(db::File::Data, "SELECT NET_AMOUNT, PAYMENT, DUES, D_OUT_AMT FROM DSALE WHERE BILL_NO = 1");
+    const auto sum = readBack::rows(db::File::Data, "SELECT NET_AMOUNT, PAYMENT, DUES, D_OUT_AMT FROM DSALE WHERE BILL_NO = 1");
     ASSERT_EQ(sum.size(), 1u);
     EXPECT_EQ(sum[0][0].toInt(), 1300);
     EXPECT_EQ(sum[0][1].toInt(), 1000);
@@ -140,7 +140,7 @@ TEST_F(BillOperatorTest, PreviewThroughThePrintDatabase)
     s->Command6->click();
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-    EXPECT_EQ(db::text(db::scalar(db::File::Print, "SELECT AMT_WORDS FROM SALES")), "Rupees One Hundred Only.");
+    EXPECT_EQ(db::text(readBack::scalar(db::File::Print, "SELECT AMT_WORDS FROM SALES")), "Rupees One Hundred Only.");
     ASSERT_EQ(rpt::printedPdfFiles().size(), 1);
     EXPECT_TRUE(pdfText(rpt::printedPdfFiles()[0]).contains("Rupees One Hundred Only."));
     EXPECT_EQ(s->txtkot->text(), "2");
@@ -221,7 +221,7 @@ TEST_F(BillOperatorTest, CollectionChargeIsResetForEachBill)
     s->Command3->click();
     flushEvents();
     ASSERT_EQ(count("SELECT COUNT(*) FROM DSALE WHERE BILL_NO = 1"), 1);
-    EXPECT_EQ(db::number(db::scalar(db::File::Data, "SELECT DISTINCT D_COL_CH FROM SALES WHERE BILL_NO = 1")), 50);
+    EXPECT_EQ(db::number(readBack::scalar(db::File::Data, "SELECT DISTINCT D_COL_CH FROM SALES WHERE BILL_NO = 1")), 50);
 
     EXPECT_EQ(s->TXTCOL_CH->text(), "0");
     EXPECT_EQ(s->LBLCOL_CH->text(), "");
@@ -231,8 +231,8 @@ TEST_F(BillOperatorTest, CollectionChargeIsResetForEachBill)
     responder.answer({false, false});
     s->Command3->click();
     flushEvents();
-    EXPECT_EQ(db::number(db::scalar(db::File::Data, "SELECT DISTINCT D_COL_CH FROM SALES WHERE BILL_NO = 2")), 0);
-    EXPECT_EQ(db::number(db::scalar(db::File::Data, "SELECT NET_AMOUNT FROM DSALE WHERE BILL_NO = 2")), 100);
+    EXPECT_EQ(db::number(readBack::scalar(db::File::Data, "SELECT DISTINCT D_COL_CH FROM SALES WHERE BILL_NO = 2")), 0);
+    EXPECT_EQ(db::number(readBack::scalar(db::File::Data, "SELECT NET_AMOUNT FROM DSALE WHERE BILL_NO = 2")), 100);
 }
 
 // Typing into the paid box replaces its "0": 500 is stored and printed as 500.
@@ -252,7 +252,7 @@ TEST_F(BillOperatorTest, PaidTypedOverTheZeroIsFiveHundred)
     responder.answer({true, false});   // PRINT BILL yes, no slip
     s->Command3->click();
     flushEvents();
-    EXPECT_EQ(db::number(db::scalar(db::File::Data, "SELECT PAYMENT FROM DSALE WHERE BILL_NO = 1")), 500);
+    EXPECT_EQ(db::number(readBack::scalar(db::File::Data, "SELECT PAYMENT FROM DSALE WHERE BILL_NO = 1")), 500);
     ASSERT_FALSE(rpt::printedPdfFiles().isEmpty());
     const QString bill = pdfText(rpt::printedPdfFiles()[0]);
     const QString paidLine = bill.split('\n').filter("Amount Paid").value(0);

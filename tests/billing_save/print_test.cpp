@@ -222,7 +222,7 @@ TEST_F(BillPrintTest, PrintDatabaseCopy)
     EXPECT_TRUE(r.clearScreen);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('\n').toStdString();
 
-    const auto rows = db::rows(db::File::Print, "SELECT * FROM SALES ORDER BY SL");
+    const auto rows = readBack::rows(db::File::Print, "SELECT * FROM SALES ORDER BY SL");
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_EQ(rows[0].size(), 48u);
     EXPECT_EQ(db::text(rows[0][2]), "RAVI KUMAR");
@@ -231,7 +231,7 @@ TEST_F(BillPrintTest, PrintDatabaseCopy)
     // The copy's net is the stored net, to the paisa, and so are its words.
     EXPECT_DOUBLE_EQ(rows[0][46].toDouble(), 387.5);
     EXPECT_DOUBLE_EQ(rows[0][46].toDouble(),
-                     db::scalar(db::File::Data, "SELECT NET_AMOUNT FROM DSALE WHERE BILL_NO = ?", {d.savedBillNo}).toDouble());
+                     readBack::scalar(db::File::Data, "SELECT NET_AMOUNT FROM DSALE WHERE BILL_NO = ?", {d.savedBillNo}).toDouble());
     EXPECT_EQ(db::text(rows[1][47]), "Rupees Three Hundred Eighty Seven and Fifty Paise Only.");
     EXPECT_EQ(d.AMT_WORDS, "Rupees Three Hundred Eighty Seven and Fifty Paise Only.");
 
@@ -250,8 +250,8 @@ TEST_F(BillPrintTest, PrintDatabaseCopy)
     next.lines[2] = line("", "");
     responder.answer({true});
     runPrintCommand(PrintCommand::Preview, next);
-    EXPECT_EQ(db::scalar(db::File::Print, "SELECT COUNT(*) FROM SALES").toInt(), 1);
-    EXPECT_EQ(db::text(db::scalar(db::File::Print, "SELECT WT_NAME FROM SALES")), "NEXT PATIENT");
+    EXPECT_EQ(readBack::scalar(db::File::Print, "SELECT COUNT(*) FROM SALES").toInt(), 1);
+    EXPECT_EQ(db::text(readBack::scalar(db::File::Print, "SELECT WT_NAME FROM SALES")), "NEXT PATIENT");
 }
 
 TEST_F(BillPrintTest, PrintDatabaseRouteNeedsAPrintDatabase)

@@ -20,7 +20,7 @@ TEST_F(BillingTest, SaveStoresLinesAndSummary)
     EXPECT_EQ(r.linesWritten, 2);
     EXPECT_TRUE(responder.messages.isEmpty());
 
-    const auto rows = db::rows(db::File::Data,
+    const auto rows = readBack::rows(db::File::Data,
                                "SELECT BILL_NO, BILL_DT, WT_NAME, SL, ITEM, QTY, RATE, AMOUNT, DR_NAME, RPT_REM, "
                                "USER_NAME, USER_PASS, PAYMENT, DISCP, DISCOUNT, DSAMP, CPER, DREF, DMBN, TOT_AMT, "
                                "DUE_AMT, DLINE, TEST_GROUP, TEST_GROUP_CODE, D_SALES_PER, D_COL_CH, M_DT, DUHID, "
@@ -58,7 +58,7 @@ TEST_F(BillingTest, SaveStoresLinesAndSummary)
     EXPECT_EQ(rows[1][3].toInt(), 2);        // no gap for the empty row
     EXPECT_EQ(db::text(rows[1][28]), "OUTSIDE");
 
-    const auto sum = db::rows(db::File::Data, "SELECT * FROM DSALE");
+    const auto sum = readBack::rows(db::File::Data, "SELECT * FROM DSALE");
     ASSERT_EQ(sum.size(), 1u);
     const db::Row &s = sum[0];
     ASSERT_EQ(s.size(), 16u);
@@ -78,7 +78,7 @@ TEST_F(BillingTest, SaveStoresLinesAndSummary)
     EXPECT_EQ(d.txtmob, "9876543210");
     EXPECT_DOUBLE_EQ(d.NET_AMT, 387.5);
     EXPECT_EQ(d.savedBillNo, 1);
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES WHERE D_QR_IMG = ?", {d.QR_IMG}).toInt(), 2);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES WHERE D_QR_IMG = ?", {d.QR_IMG}).toInt(), 2);
     EXPECT_TRUE(d.QR_IMG.endsWith("1.jpg"));
 }
 
@@ -195,7 +195,7 @@ TEST_F(BillingTest, SavedLineEveryColumnInOrder)
     d.TXTMDT = med.toString("dd/MM/yyyy");
     ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
 
-    QSqlQuery q = db::run(db::File::Data, "SELECT * FROM SALES WHERE BILL_NO = 1 AND SL = 2");
+    QSqlQuery q = readBack::run(db::File::Data, "SELECT * FROM SALES WHERE BILL_NO = 1 AND SL = 2");
     ASSERT_TRUE(q.next());
     const QSqlRecord rec = q.record();
     const QString day = db::isoDate(QDate::currentDate());
@@ -319,10 +319,10 @@ TEST_F(BillingTest, RenumberedSaveFormsTheUhidFromTheSavedNumber)
     EXPECT_EQ(r.billNo, 2);
     const QString expected = BAR_CODE_CAL("2", mine.TXTRDT, "2", at, 1);
     EXPECT_EQ(mine.TXTUHID, expected);
-    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT DISTINCT DUHID FROM SALES WHERE BILL_NO = 2")), expected);
+    EXPECT_EQ(db::text(readBack::scalar(db::File::Data, "SELECT DISTINCT DUHID FROM SALES WHERE BILL_NO = 2")), expected);
 
     ASSERT_EQ(SAVE(typed).status, SaveStatus::Saved);
-    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT DISTINCT DUHID FROM SALES WHERE BILL_NO = 3")), "CARD-77");
+    EXPECT_EQ(db::text(readBack::scalar(db::File::Data, "SELECT DISTINCT DUHID FROM SALES WHERE BILL_NO = 3")), "CARD-77");
 }
 
 // A save renumbered because another counter took its numbers, whose write

@@ -26,7 +26,7 @@ QStringList dumpTest(const QString &name, const QString &code)
 {
     QStringList out;
     auto dump = [&](const QString &sql, const QVariantList &binds) {
-        for (const db::Row &r : db::rows(db::File::Data, sql, binds)) {
+        for (const db::Row &r : readBack::rows(db::File::Data, sql, binds)) {
             QStringList cells;
             for (const QVariant &v : r)
                 cells << (v.isNull() ? "<null>" : v.toString());
@@ -42,7 +42,7 @@ QStringList dumpTest(const QString &name, const QString &code)
 
 int count(const QString &sql, const QVariantList &binds = {})
 {
-    return db::scalar(db::File::Data, sql, binds).toInt();
+    return readBack::scalar(db::File::Data, sql, binds).toInt();
 }
 
 class CatalogueStoreTest : public AppFolderTest {
@@ -124,7 +124,7 @@ TEST_F(CatalogueStoreTest, SingleTestRoundTrip)
     EXPECT_EQ(t.notes[2], "Repeat if fever persists, it's advised.");
 
     // One billable row for a Single test, with its three prices.
-    const auto b = db::rows(db::File::Data, "SELECT TEST_NAME, PRICE, PRICE_CGS, PRICE_LAB, TS_TYPE, TS_CODE, "
+    const auto b = readBack::rows(db::File::Data, "SELECT TEST_NAME, PRICE, PRICE_CGS, PRICE_LAB, TS_TYPE, TS_CODE, "
                                             "DSHORT_DES, DLINE, USER_NAME, USER_PASS, TIME FROM BNMK WHERE TS_CODE = '50'");
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(b[0][0].toString(), "MALARIA PARASITE");
@@ -158,7 +158,7 @@ TEST_F(CatalogueStoreTest, MultiTestRoundTripWithNotes)
     EXPECT_EQ(t.notes[0], "Fasting sample preferred.");
 
     // One billable row per priced line, named by the line.
-    const auto b = db::rows(db::File::Data, "SELECT TEST_NAME, T_CODE, PRICE, TS_TYPE, DSHORT_DES FROM BNMK "
+    const auto b = readBack::rows(db::File::Data, "SELECT TEST_NAME, T_CODE, PRICE, TS_TYPE, DSHORT_DES FROM BNMK "
                                             "WHERE TS_CODE = '60' ORDER BY T_CODE");
     ASSERT_EQ(b.size(), 2u);
     EXPECT_EQ(b[0][0].toString(), "SGOT (AST)");
@@ -307,9 +307,9 @@ TEST_F(CatalogueStoreTest, GridWithoutEndLineStillWritesTheNotes)
     EXPECT_FALSE(res.endFound);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TSDT WHERE TS_CODE = '50'"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TSDT WHERE TS_CODE = '50' AND T_CODE = 3 AND DESCRIPTION = 'LAST LINE'"), 1);
-    EXPECT_EQ(readNotes("50")[0], "Thick and thin smears examined.");
+    EXPECT_EQ(readNotes("50", nullptr)[0], "Thick and thin smears examined.");
     // The empty line is written with blanks, prices 0 and short name "0".
-    const auto e = db::rows(db::File::Data, "SELECT DESCRIPTION, PRICE, DSHORT_DES FROM TSDT WHERE TS_CODE = '50' "
+    const auto e = readBack::rows(db::File::Data, "SELECT DESCRIPTION, PRICE, DSHORT_DES FROM TSDT WHERE TS_CODE = '50' "
                                             "AND T_CODE = 2");
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0][0].toString(), " ");
@@ -450,10 +450,10 @@ TEST_F(CatalogueStoreTest, TemplateCopyRefusesOrReplacesExistingLines)
 
 TEST_F(CatalogueStoreTest, NameListSaveKeepsEveryOtherTestsHeaderValues)
 {
-    const std::vector<StoredTest> stored = loadTestNames();
+    const std::vector<StoredTest> stored = loadTestNames(nullptr);
     const size_t n = stored.size();   // the starter tests and the utilities-list entries
     ASSERT_GE(n, 11u);
-    const auto before = db::rows(db::File::Data, "SELECT TEST_NAME, TS_TYPE, PRICE, TEST_GROUP, TEST_GROUP_CODE, "
+    const auto before = readBack::rows(db::File::Data, "SELECT TEST_NAME, TS_TYPE, PRICE, TEST_GROUP, TEST_GROUP_CODE, "
                                                  "RPT_TYPE, RPT_NM FROM TNMK ORDER BY T_CODE");
     std::vector<NameLine> lines;
     for (const StoredTest &s : stored)
@@ -470,7 +470,7 @@ TEST_F(CatalogueStoreTest, NameListSaveKeepsEveryOtherTestsHeaderValues)
     EXPECT_TRUE(res.endFound);
     EXPECT_EQ(res.written, int(n) + 1);
 
-    const auto after = db::rows(db::File::Data, "SELECT TEST_NAME, TS_TYPE, PRICE, TEST_GROUP, TEST_GROUP_CODE, "
+    const auto after = readBack::rows(db::File::Data, "SELECT TEST_NAME, TS_TYPE, PRICE, TEST_GROUP, TEST_GROUP_CODE, "
                                                 "RPT_TYPE, RPT_NM FROM TNMK ORDER BY T_CODE");
     ASSERT_EQ(after.size(), n + 1);
     for (size_t i = 0; i < before.size(); ++i) {
@@ -488,7 +488,7 @@ TEST_F(CatalogueStoreTest, NameListSaveKeepsEveryOtherTestsHeaderValues)
 
 TEST_F(CatalogueStoreTest, NameListSaveFailureKeepsTheList)
 {
-    const std::vector<StoredTest> stored = loadTestNames();
+    const std::vector<StoredTest> stored = loadTestNames(nullptr);
     ASSERT_TRUE(db::exec(db::File::Data, "CREATE TRIGGER boom BEFORE INSERT ON TNMK WHEN NEW.TEST_NAME = 'BOOM' "
                                          "BEGIN SELECT RAISE(ABORT, 'forced failure'); END"));
     const NameSaveResult res =

@@ -64,7 +64,7 @@ TEST_F(PriceListTest, WorkbookHoldsTheDatedListWithItsFonts)
         EXPECT_FALSE(s.has(ref)) << ref;
 
     // Rows from B6 in name order, prices as numbers in the template's font.
-    const auto expected = db::rows(db::File::Data, "SELECT TEST_NAME, PRICE FROM BNMK WHERE PRICE > 0 "
+    const auto expected = readBack::rows(db::File::Data, "SELECT TEST_NAME, PRICE FROM BNMK WHERE PRICE > 0 "
                                                    "ORDER BY TEST_NAME");
     ASSERT_EQ(expected.size(), 13u);
     for (size_t i = 0; i < expected.size(); ++i) {

@@ -28,7 +28,7 @@ namespace {
 
 int count(const QString &sql, const QVariantList &binds = {})
 {
-    return db::scalar(db::File::Data, sql, binds).toInt();
+    return readBack::scalar(db::File::Data, sql, binds).toInt();
 }
 
 class CatalogueScreenTest : public ListScreenTest {
@@ -266,7 +266,7 @@ TEST_F(CatalogueScreenTest, NotesEditedInTheWindowAreSaved)
     pressF(e->MF3, 10);
     flushEvents();
     EXPECT_FALSE(screens().isOpen<FRMTEJE>());
-    const auto notes = catalogue::readNotes("1");
+    const auto notes = catalogue::readNotes("1", nullptr);
     EXPECT_EQ(notes[0], "Haemoglobin estimated on an automated analyser.");
     EXPECT_EQ(notes[1], "Patient's sample haemolysed.");
 }
@@ -284,7 +284,7 @@ TEST_F(CatalogueScreenTest, NotesOfAReportNeverReachTheTestDefaults)
     responder.answer({true});
     pressF(e->MF3, 10);
     flushEvents();
-    const auto notes = catalogue::readNotes("1");
+    const auto notes = catalogue::readNotes("1", nullptr);
     EXPECT_EQ(notes[0], "Haemoglobin estimated on an automated analyser.");
     EXPECT_EQ(notes[1], " ");
 }
@@ -581,7 +581,7 @@ QStringList storedRows(const QString &name, const QString &code)
     for (const char *sql : {"SELECT * FROM TNMK WHERE TEST_NAME = ? OR T_CODE = ? ORDER BY rowid",
                             "SELECT * FROM BNMK WHERE TEST_NAME = ? OR TRIM(TS_CODE) = ? ORDER BY rowid",
                             "SELECT * FROM TSDT WHERE TEST_NAME = ? OR TRIM(TS_CODE) = ? ORDER BY rowid"}) {
-        for (const auto &row : db::rows(db::File::Data, sql, {name, code})) {
+        for (const auto &row : readBack::rows(db::File::Data, sql, {name, code})) {
             QStringList cells;
             for (const QVariant &v : row)
                 cells << db::text(v);
@@ -738,7 +738,7 @@ TEST_F(CatalogueScreenTest, NoteTypedOnABlankLineKeepsNoLeadingBlank)
     responder.answer({true});
     pressF(e->MF3, 10);
     flushEvents();
-    EXPECT_EQ(catalogue::readNotes("1")[2], "Note: values in g/dl");
+    EXPECT_EQ(catalogue::readNotes("1", nullptr)[2], "Note: values in g/dl");
 }
 
 // PRICE LIST by Enter writes one workbook; the Enter after it writes none.
@@ -772,7 +772,7 @@ QStringList storedPrices(bool testRows = true)
                             "ORDER BY TEST_NAME",
                             "SELECT DESCRIPTION, PRICE, PRICE_CGS, PRICE_LAB FROM TSDT WHERE TRIM(TS_CODE) IN ('1', '11') "
                             "ORDER BY TEST_NAME, T_CODE"}) {
-        for (const auto &row : db::rows(db::File::Data, sql)) {
+        for (const auto &row : readBack::rows(db::File::Data, sql)) {
             QStringList cells;
             for (const QVariant &v : row)
                 cells << db::text(v);
@@ -980,7 +980,7 @@ TEST_F(CatalogueScreenTest, NewTestStoresTheTypedLinesWithOrWithoutEnd)
         EXPECT_FALSE(screens().isOpen<FRMTEJE>());
 
         QStringList stored;
-        for (const auto &r : db::rows(db::File::Data, "SELECT DESCRIPTION FROM TSDT WHERE TEST_NAME = ? ORDER BY T_CODE",
+        for (const auto &r : readBack::rows(db::File::Data, "SELECT DESCRIPTION FROM TSDT WHERE TEST_NAME = ? ORDER BY T_CODE",
                                       {c.name}))
             stored << db::text(r[0]);
         EXPECT_EQ(stored, c.stored);
@@ -995,7 +995,7 @@ TEST_F(CatalogueScreenTest, NameListKeepsPricesAndRefusesABlankCode)
 {
     const auto prices = [] {
         QStringList out;
-        for (const auto &r : db::rows(db::File::Data, "SELECT TEST_NAME, PRICE FROM TNMK ORDER BY TEST_NAME"))
+        for (const auto &r : readBack::rows(db::File::Data, "SELECT TEST_NAME, PRICE FROM TNMK ORDER BY TEST_NAME"))
             out << db::text(r[0]) + "|" + db::text(r[1]);
         return out;
     };
@@ -1039,7 +1039,7 @@ TEST_F(CatalogueScreenTest, PriceInPaiseIsStoredAsTyped)
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
         EXPECT_FALSE(screens().isOpen<FRMTEJE>());
         const double stored =
-            db::scalar(db::File::Data, "SELECT PRICE_CGS FROM BNMK WHERE TEST_NAME = 'HAEMOGLOBIN'").toDouble();
+            readBack::scalar(db::File::Data, "SELECT PRICE_CGS FROM BNMK WHERE TEST_NAME = 'HAEMOGLOBIN'").toDouble();
         EXPECT_EQ(std::llround(stored * 100), std::llround(QString(price).toDouble() * 100)) << stored;
         FRMTEJE *again = openEditor("HAEMOGLOBIN");
         EXPECT_DOUBLE_EQ(again->TXTPR_CG->text().toDouble(), QString(price).toDouble());

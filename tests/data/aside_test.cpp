@@ -24,7 +24,7 @@
 
 namespace {
 
-int bills() { return db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").toInt(); }
+int bills() { return readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").toInt(); }
 
 QString dataFile() { return db::conn(db::File::Data).databaseName(); }
 
@@ -134,7 +134,7 @@ TEST_F(WorkAside, ItsConnectionsAreItsOwnAndCloseAsItLeaves)
     bool begun = true;
     std::thread work([&] {
         db::Aside::Within within(aside);
-        seen = db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").toInt();
+        seen = readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").toInt();
         db::Transaction t(db::File::Data);
         begun = t.ok();
         error = t.error();
@@ -313,11 +313,11 @@ TEST_F(WorkAside, AReadOfOneStateLetsASaveInAndReadsTheDataAsItStood)
             if (read.size() == 1)
                 saved = otherCounterSaves("UPDATE SALES SET BILL_DT = '2026-03-03' WHERE BILL_NO = 1");
         }
-        laterDay = db::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES WHERE BILL_DT = '2026-03-03'").toInt();
+        laterDay = readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES WHERE BILL_DT = '2026-03-03'").toInt();
     });
     work.join();
     EXPECT_TRUE(saved) << "the save was held by the read";
     EXPECT_EQ(read, (QList<int>{1, 1, 2, 2, 3, 3}));
     EXPECT_EQ(laterDay, 2);   // the read's last statement still sees the day as it stood
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES WHERE BILL_DT = '2026-03-03'").toInt(), 4);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES WHERE BILL_DT = '2026-03-03'").toInt(), 4);
 }

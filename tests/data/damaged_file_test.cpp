@@ -22,7 +22,7 @@ protected:
         db::setBusyWait(db::BUSY_WAIT_MS);
         AppFolderTest::TearDown();
     }
-    int userRootPage() { return db::scalar(db::File::App, "SELECT rootpage FROM sqlite_master WHERE name = 'USM'").toInt(); }
+    int userRootPage() { return readBack::scalar(db::File::App, "SELECT rootpage FROM sqlite_master WHERE name = 'USM'").toInt(); }
 };
 
 } // namespace

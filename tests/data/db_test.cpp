@@ -17,14 +17,14 @@ TEST_F(AppFolderTest, TransactionRollsBackWholeAndNests)
             ASSERT_TRUE(inner.commit());
         }
     }   // outer not committed: everything rolled back
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM USM WHERE USER_NAME IN ('A','ADMIN')").toInt(), 2);
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM USM WHERE USER_NAME='B'").toInt(), 0);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM USM WHERE USER_NAME IN ('A','ADMIN')").toInt(), 2);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM USM WHERE USER_NAME='B'").toInt(), 0);
 }
 
 TEST_F(AppFolderTest, BoundValuesAreNeverSql)
 {
     const QString name = "x' OR '1'='1";
-    EXPECT_FALSE(db::scalar(db::File::App, "SELECT USER_NAME FROM USM WHERE USER_NAME = ?", {name}).isValid());
+    EXPECT_FALSE(readBack::scalar(db::File::App, "SELECT USER_NAME FROM USM WHERE USER_NAME = ?", {name}).isValid());
 }
 
 TEST(Numbers, ValAndRounding)

@@ -115,7 +115,7 @@ TEST_F(MovedFile, ASaveToAFileMovedOrReplacedSinceItWasOpenedIsRefusedAndWritesN
                 ASSERT_TRUE(keepRollbackJournal(file));
             QString error;
             ASSERT_TRUE(addUser("BEFORE", &error)) << error.toStdString();
-            ASSERT_EQ(db::scalar(db::File::Data, "PRAGMA journal_mode").toString(), journal);
+            ASSERT_EQ(readBack::scalar(db::File::Data, "PRAGMA journal_mode").toString(), journal);
 
             c.act();
             const auto inPlace = filesOf(folder, "VARNODB.db");
@@ -140,8 +140,8 @@ TEST_F(MovedFile, ASaveToAFileMovedOrReplacedSinceItWasOpenedIsRefusedAndWritesN
             // The file at the name is the backup, whole; the next start opens it.
             if (QFile::exists(named)) {
                 ASSERT_TRUE(addUser("NEXT", &error)) << error.toStdString();
-                EXPECT_EQ(db::scalar(db::File::Data, "PRAGMA integrity_check").toString(), "ok");
-                EXPECT_EQ(db::scalar(db::File::Data, "SELECT GROUP_CONCAT(USER_NAME) FROM USM WHERE USER_NAME IN "
+                EXPECT_EQ(readBack::scalar(db::File::Data, "PRAGMA integrity_check").toString(), "ok");
+                EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT GROUP_CONCAT(USER_NAME) FROM USM WHERE USER_NAME IN "
                                                      "('BEFORE', 'AFTER', 'ALONE', 'NEXT')")
                               .toString(),
                           "NEXT");

@@ -72,8 +72,8 @@ TEST_F(SchemaUpdate, OlderFolderGainsWhatWasAddedOnOpen)
     for (const char *dropped : {"SALES_BILL_NO_NUM", "DSALE_BILL_NO_NUM", "SALES_DUHID"})
         EXPECT_FALSE(now.contains(dropped)) << dropped;
     // What the file held is kept.
-    EXPECT_EQ(db::text(db::scalar(db::File::App, "SELECT DUHID FROM SALES WHERE BILL_NO = 5")), "UH5");
-    EXPECT_EQ(db::scalar(db::File::App, "SELECT COUNT(*) FROM USM").toInt(), 1);
+    EXPECT_EQ(db::text(readBack::scalar(db::File::App, "SELECT DUHID FROM SALES WHERE BILL_NO = 5")), "UH5");
+    EXPECT_EQ(readBack::scalar(db::File::App, "SELECT COUNT(*) FROM USM").toInt(), 1);
 
     // The print database gains its own tables, not those of the data database.
     ASSERT_TRUE(db::usePrintDatabaseFromSettings(&error)) << error.toStdString();
@@ -211,7 +211,7 @@ TEST_F(SchemaUpdate, OlderPrintDatabaseThatCannotBeBroughtUpToDateIsNamedAsItsel
     ASSERT_TRUE(QFile::copy(sound, print));
     reopen();
     ASSERT_TRUE(db::exec(db::File::Print, "DROP INDEX TEMP_DT_TS_CODE_DREF"));
-    const int root = db::scalar(db::File::Print, "SELECT rootpage FROM sqlite_master WHERE name = 'TEMP_DT'").toInt();
+    const int root = readBack::scalar(db::File::Print, "SELECT rootpage FROM sqlite_master WHERE name = 'TEMP_DT'").toInt();
     ASSERT_GT(root, 1);
     db::closeAll();
     damage(print, Damage::UserTablePageOverwritten, root);

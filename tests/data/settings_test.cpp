@@ -220,7 +220,7 @@ TEST(AppFolder, InitMakesEveryFileAndRefusesAnExistingOne)
         EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath(f))) << f;
 
     db::setAppFolder(dir.path());
-    const auto users = db::rows(db::File::App, "SELECT USER_NAME, PASS, P_TYPE FROM USM ORDER BY rowid");
+    const auto users = readBack::rows(db::File::App, "SELECT USER_NAME, PASS, P_TYPE FROM USM ORDER BY rowid");
     ASSERT_EQ(users.size(), 4u);
     EXPECT_EQ(db::text(users[0][0]), "ADMIN");
     EXPECT_EQ(db::text(users[0][2]), "SADM");
@@ -232,9 +232,9 @@ TEST(AppFolder, InitMakesEveryFileAndRefusesAnExistingOne)
         EXPECT_NE(db::text(u[1]), "first-pass");   // stored as a hash
         EXPECT_TRUE(verifyPassword(db::text(u[1]), "first-pass"));
     }
-    EXPECT_EQ(db::number(db::scalar(db::File::App, "SELECT COUNT(*) FROM RPT")), 1);
-    EXPECT_EQ(db::number(db::scalar(db::File::App, "SELECT COUNT(*) FROM COMPD")), 1);
-    EXPECT_EQ(db::text(db::scalar(db::File::App, "SELECT D_PRINT_FL FROM RPTSS")),
+    EXPECT_EQ(db::number(readBack::scalar(db::File::App, "SELECT COUNT(*) FROM RPT")), 1);
+    EXPECT_EQ(db::number(readBack::scalar(db::File::App, "SELECT COUNT(*) FROM COMPD")), 1);
+    EXPECT_EQ(db::text(readBack::scalar(db::File::App, "SELECT D_PRINT_FL FROM RPTSS")),
               QDir(dir.path()).absoluteFilePath("VARNOPRN.db"));
     db::closeAll();
 

@@ -141,7 +141,7 @@ TEST_F(DuesTest, CollectionsAreRecordedAndCounted)
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = 1 AND DUE_AMT = 140"), 3);
-    EXPECT_EQ(db::number(db::scalar(db::File::Data, "SELECT DUES FROM DSALE WHERE BILL_NO = 1")), 290);
+    EXPECT_EQ(db::number(readBack::scalar(db::File::Data, "SELECT DUES FROM DSALE WHERE BILL_NO = 1")), 290);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RECEIVE"), 2);
 }
 
@@ -262,9 +262,9 @@ TEST_F(DuesTest, PurgeDeletesOnlyTheRange)
         const QString kept = QStringLiteral("SELECT GROUP_CONCAT(DISTINCT BILL_NO) FROM (SELECT BILL_NO FROM %1 "
                                             "ORDER BY BILL_NO)")
                                  .arg(QLatin1String(table));
-        EXPECT_EQ(db::text(db::scalar(db::File::Data, kept)), "1,4") << table;
+        EXPECT_EQ(db::text(readBack::scalar(db::File::Data, kept)), "1,4") << table;
     }
-    EXPECT_EQ(db::text(db::scalar(db::File::Data, "SELECT GROUP_CONCAT(DREC_NO) FROM RECEIVE")), "1,4");
+    EXPECT_EQ(db::text(readBack::scalar(db::File::Data, "SELECT GROUP_CONCAT(DREC_NO) FROM RECEIVE")), "1,4");
 
     // No: nothing goes. A failure: nothing goes and the reason is shown.
     responder.clear();

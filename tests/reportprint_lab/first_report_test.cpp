@@ -51,7 +51,7 @@ TEST_F(LabReportTest, ThePageFillNeverCarriesTheSignatoriesOntoAPageOfTheirOwn)
 TEST_F(LabReportTest, ANewInstallationPrintsUnitsAndItsStarterLinesAsALaboratoryWrites)
 {
     EXPECT_GE(settings().D_VL_UN, 1) << "results print with their units";
-    const auto basophils = db::rows(db::File::Data, "SELECT TEST_V, NORMAL_R FROM TSDT WHERE DESCRIPTION = 'BASOPHILS'");
+    const auto basophils = readBack::rows(db::File::Data, "SELECT TEST_V, NORMAL_R FROM TSDT WHERE DESCRIPTION = 'BASOPHILS'");
     ASSERT_EQ(basophils.size(), 1u);
     EXPECT_EQ(db::text(basophils[0][0]).trimmed(), "");   // nothing preset before a count is typed
     EXPECT_EQ(db::text(basophils[0][1]), "0-1");

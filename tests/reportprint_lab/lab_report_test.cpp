@@ -232,7 +232,7 @@ TEST_F(LabReportTest, AddedRowsAreStoredInThePrintTable)
 {
     context.notes[0] = "Fasting sample.";
     ASSERT_EQ(PRT_M(numberedRows(10), header, context), Outcome::Done);
-    const auto stored = db::rows(db::File::Print, "SELECT DESCRIPTION, TEST_V FROM TEMP_DT_PRINT");
+    const auto stored = readBack::rows(db::File::Print, "SELECT DESCRIPTION, TEST_V FROM TEMP_DT_PRINT");
     // Blank, comments, note, blank, end line, blank; the line count 14 is filled to DBDL 25.
     ASSERT_EQ(stored.size(), 6u + 12u);
     EXPECT_EQ(db::text(stored[1][0]), "COMMENTS :-");
@@ -245,7 +245,7 @@ TEST_F(LabReportTest, NoRowsEndQuietly)
     EXPECT_EQ(PRT_B(printRows({}), header, context), Outcome::Nothing);
     EXPECT_TRUE(responder.messages.isEmpty());
     EXPECT_TRUE(files().isEmpty());
-    EXPECT_EQ(db::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT").toInt(), 0);
+    EXPECT_EQ(readBack::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT").toInt(), 0);
 }
 
 TEST_F(LabReportTest, FailuresAreToldOnceAndReturnFailed)

@@ -157,7 +157,7 @@ TEST_F(ReportRoad, TestAtNoChargeStaysOnTheVisit)
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     EXPECT_EQ(responder.questions, QStringList{"PRINT BILL"});
-    const auto lines = db::rows(db::File::Data, "SELECT SL, ITEM, RATE, AMOUNT, DINV FROM SALES ORDER BY SL");
+    const auto lines = readBack::rows(db::File::Data, "SELECT SL, ITEM, RATE, AMOUNT, DINV FROM SALES ORDER BY SL");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(db::text(lines[0][1]), "HAEMOGLOBIN");
     EXPECT_EQ(lines[0][3].toDouble(), 100);
@@ -166,7 +166,7 @@ TEST_F(ReportRoad, TestAtNoChargeStaysOnTheVisit)
     EXPECT_EQ(lines[1][2].toDouble(), 0);
     EXPECT_EQ(lines[1][3].toDouble(), 0);
     EXPECT_TRUE(db::text(lines[1][4]).contains("SGPT")) << db::text(lines[1][4]).toStdString();
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT GROSS FROM DSALE").toDouble(), 100);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT GROSS FROM DSALE").toDouble(), 100);
     const QStringList bills = rpt::printedPdfFiles();
     ASSERT_EQ(bills.size(), 1);
     const QString bill = pdfText(bills[0]).all();

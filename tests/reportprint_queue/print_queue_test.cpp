@@ -78,7 +78,7 @@ protected:
         EXPECT_EQ(g->textMatrix(1, 1), "HAEMOGLOBIN");
         return s;
     }
-    static int bills() { return db::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").toInt(); }
+    static int bills() { return readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM DSALE").toInt(); }
 };
 
 class QueuePrinting : public BillPrinting {

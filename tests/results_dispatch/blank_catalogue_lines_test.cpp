@@ -127,7 +127,7 @@ TEST_F(BlankCatalogueLines, ValueStoredOnABlankLineIsNotPrintedAfterReload)
                          "USER_NAME, USER_PASS, USER_TYPE, TIME, DCARD, COL_DT, ' ', BILL_NO, '0' FROM PER_DT "
                          "WHERE REF_NO = ? AND T_CODE = 1",
                          {ref}));
-    ASSERT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ? AND TEST_V = '77'", {ref})
+    ASSERT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ? AND TEST_V = '77'", {ref})
                   .toInt(),
               1);
 

@@ -214,7 +214,7 @@ protected:
     QStringList marks()
     {
         QStringList out;
-        for (const auto &r : db::rows(db::File::Data, "SELECT BILL_NO, TS_CODE, RPT_REM FROM SALES ORDER BY rowid"))
+        for (const auto &r : readBack::rows(db::File::Data, "SELECT BILL_NO, TS_CODE, RPT_REM FROM SALES ORDER BY rowid"))
             out << r[0].toString() + "/" + r[1].toString() + (r[2].toString() == PRINTED_MARK ? " printed" : "");
         return out;
     }
@@ -338,8 +338,8 @@ TEST_F(PrintedMarks, PrintTableIsRewrittenWholeOrNotAtAll)
     const PrintRows out = buildPrintRows(in);
     QString err;
     ASSERT_TRUE(writePrintTable(out.rows, &err)) << err.toStdString();
-    EXPECT_EQ(db::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT").toInt(), 2);
-    EXPECT_EQ(db::scalar(db::File::Print, "SELECT DESCRIPTION FROM TEMP_DT_PRINT WHERE S_CODE = 2").toString(),
+    EXPECT_EQ(readBack::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT").toInt(), 2);
+    EXPECT_EQ(readBack::scalar(db::File::Print, "SELECT DESCRIPTION FROM TEMP_DT_PRINT WHERE S_CODE = 2").toString(),
               "D'SOUZA'S LINE");
 
     // A refused second row leaves the earlier table as it was.
@@ -348,7 +348,7 @@ TEST_F(PrintedMarks, PrintTableIsRewrittenWholeOrNotAtAll)
     in.working = working({{"1", "OTHER", 1, 1}, {"1", "OTHER 2", 2, 1}});
     EXPECT_FALSE(writePrintTable(buildPrintRows(in).rows, &err));
     EXPECT_TRUE(err.contains("refused"));
-    EXPECT_EQ(db::scalar(db::File::Print, "SELECT DESCRIPTION FROM TEMP_DT_PRINT WHERE S_CODE = 1").toString(),
+    EXPECT_EQ(readBack::scalar(db::File::Print, "SELECT DESCRIPTION FROM TEMP_DT_PRINT WHERE S_CODE = 1").toString(),
               "HAEMOGLOBIN");
 }
 

@@ -48,7 +48,7 @@ protected:
     QStringList printedMarks()
     {
         QStringList out;
-        for (const auto &r : db::rows(db::File::Data, "SELECT ITEM, RPT_REM FROM SALES ORDER BY rowid"))
+        for (const auto &r : readBack::rows(db::File::Data, "SELECT ITEM, RPT_REM FROM SALES ORDER BY rowid"))
             out << r[0].toString() + (r[1].toString() == results::PRINTED_MARK ? " printed" : "");
         return out;
     }

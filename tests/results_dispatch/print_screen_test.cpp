@@ -91,7 +91,7 @@ protected:
     QStringList marks()
     {
         QStringList out;
-        for (const auto &r : db::rows(db::File::Data, "SELECT ITEM, BILL_DT, RPT_REM FROM SALES ORDER BY rowid"))
+        for (const auto &r : readBack::rows(db::File::Data, "SELECT ITEM, BILL_DT, RPT_REM FROM SALES ORDER BY rowid"))
             out << r[0].toString() + (r[2].toString() == results::PRINTED_MARK ? " printed" : "");
         return out;
     }
@@ -131,12 +131,12 @@ TEST_F(PrintChoice, BilledVisitPrintsItsTypedResultsAndMarksItsLines)
     EXPECT_FALSE(text.all().contains("------End of Report------"));   // DESCRIPTIVE adds no end row
 
     EXPECT_EQ(marks(), (QStringList{"HAEMOGLOBIN printed", "LIPID PROFILE printed"}));
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT D_BL_YN FROM PER_DT WHERE TEST_V = '10.5'").toInt(), 1);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT D_BL_YN FROM PER_DT WHERE TEST_V = '10.5'").toInt(), 1);
     // The print table holds this run's rows.
-    EXPECT_EQ(db::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT WHERE D_INVESTI = ?",
+    EXPECT_EQ(readBack::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT WHERE D_INVESTI = ?",
                          {"HAEMOGLOBIN ,LIPID PROFILE "})
                   .toInt(),
-              db::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT WHERE TS_CODE IS NOT NULL").toInt());
+              readBack::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT WHERE TS_CODE IS NOT NULL").toInt());
 
     // Reopened on a later reporting day with the bill date in the date box:
     // the same values print again.
@@ -192,7 +192,7 @@ TEST_F(DirectRoute, RunTable)
         tick(s, 0);
         EXPECT_EQ(s->CMDOK_Click(), rpt::PrintOutcome::Nothing);
         EXPECT_EQ(responder.messages, QStringList{"YOUR REPORT IS PENDING CLEAR DUES  Rs./ 250"});
-        EXPECT_EQ(db::scalar(db::File::Print, "SELECT DESCRIPTION FROM TEMP_DT_PRINT").toString(), "EARLIER");
+        EXPECT_EQ(readBack::scalar(db::File::Print, "SELECT DESCRIPTION FROM TEMP_DT_PRINT").toString(), "EARLIER");
         EXPECT_EQ(marks(), (QStringList{"HAEMOGLOBIN", "LIPID PROFILE"}));
         EXPECT_TRUE(rpt::printedPdfFiles().isEmpty());
         EXPECT_TRUE(s->Frame1->isVisible());
@@ -226,14 +226,14 @@ TEST_F(DirectRoute, RunTable)
         s->Frame1->show();
         s->RLIST->item(0)->setCheckState(Qt::Unchecked);
         const int before = rpt::printedPdfFiles().size();
-        const int printRows = db::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT").toInt();
+        const int printRows = readBack::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT").toInt();
         for (bool descriptive : {false, true}) {
             responder.clear();
             EXPECT_EQ(descriptive ? s->CMD_R_C_Click() : s->CMDOK_Click(), rpt::PrintOutcome::Nothing);
             EXPECT_EQ(responder.messages, QStringList{"NO TEST IS TICKED TO PRINT"});
             EXPECT_EQ(rpt::printedPdfFiles().size(), before);
             EXPECT_EQ(marks(), (QStringList{"HAEMOGLOBIN", "LIPID PROFILE", "HAEMOGLOBIN", "LIPID PROFILE"}));
-            EXPECT_EQ(db::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT").toInt(), printRows);
+            EXPECT_EQ(readBack::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT").toInt(), printRows);
             EXPECT_TRUE(s->Frame1->isVisible());
         }
         settings().D_END_RPT = 0;
@@ -398,7 +398,7 @@ TEST_F(DirectRoute, F10PreparesThePrintAndF11GoesToPreview)
     EXPECT_FALSE(s->context.preview);
     EXPECT_EQ(s->TXTINV->text(), "HB");   // PRINT keeps the investigation
     EXPECT_FALSE(s->Command1->isVisible());
-    EXPECT_EQ(db::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT WHERE TEST_V = '14'").toInt(), 1);
+    EXPECT_EQ(readBack::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT WHERE TEST_V = '14'").toInt(), 1);
 
     s->txtage->setFocus();
     pressF(s->txtage, 11);

@@ -114,15 +114,15 @@ TEST_F(AgeUnits, SexCorrectedKeepsTheUnitTheBillGave)
         printAll(s);
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         const auto stored = [&ref](const char *code) {
-            return db::scalar(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE REF_NO = ? AND TRIM(S_TYPE) = ?",
+            return readBack::scalar(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE REF_NO = ? AND TRIM(S_TYPE) = ?",
                               {ref, code})
                 .toString()
                 .trimmed();
         };
-        EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(DISTINCT L_AGE) FROM PER_DT WHERE REF_NO = ?", {ref})
+        EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(DISTINCT L_AGE) FROM PER_DT WHERE REF_NO = ?", {ref})
                       .toInt(),
                   1);
-        EXPECT_EQ(db::scalar(db::File::Data, "SELECT L_AGE FROM PER_DT WHERE REF_NO = ?", {ref}).toString(),
+        EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT L_AGE FROM PER_DT WHERE REF_NO = ?", {ref}).toString(),
                   unit + "/M");
         EXPECT_EQ(stored("NGGFR"), QString(c.boy));
         EXPECT_EQ(stored("NGAG"), QString(c.years));
@@ -314,13 +314,13 @@ TEST_F(AgeUnits, UnitTakenAgainByEnterKeepsTheSex)
         printAll(s);
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         const auto stored = [&ref](const char *code, const char *column) {
-            return db::scalar(db::File::Data,
+            return readBack::scalar(db::File::Data,
                               QString("SELECT %1 FROM PER_DT WHERE REF_NO = ? AND TRIM(S_TYPE) = ?").arg(column),
                               {ref, code})
                 .toString()
                 .trimmed();
         };
-        EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(DISTINCT L_AGE) FROM PER_DT WHERE REF_NO = ?", {ref})
+        EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(DISTINCT L_AGE) FROM PER_DT WHERE REF_NO = ?", {ref})
                       .toInt(),
                   1);
         EXPECT_EQ(stored("NGGFR", "L_AGE"), QString(c.unitSex));
@@ -380,7 +380,7 @@ TEST_F(AgeUnits, StoredAgeLineFollowsTheHeaderWhenTheVisitIsLoaded)
         const QString printed = pdfText(rpt::printedPdfFiles().last(), true).all();
         EXPECT_EQ(printedLine(printed, "AGE"), QString("AGE %1 Yrs").arg(c.years)) << printed.toStdString();
         EXPECT_EQ(printedLine(printed, "eGFR"), QString("eGFR %1 ml/min 90-120").arg(c.egfr)) << printed.toStdString();
-        EXPECT_EQ(db::scalar(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE REF_NO = ? AND TRIM(S_TYPE) = 'NGAG'",
+        EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE REF_NO = ? AND TRIM(S_TYPE) = 'NGAG'",
                              {ref})
                       .toString()
                       .trimmed(),

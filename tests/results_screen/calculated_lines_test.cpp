@@ -131,7 +131,7 @@ protected:
     static QStringList saved(const QString &ref, const QString &like)
     {
         QStringList out;
-        for (const auto &r : db::rows(db::File::Data,
+        for (const auto &r : readBack::rows(db::File::Data,
                                       "SELECT DESCRIPTION, TEST_V FROM PER_DT WHERE REF_NO = ? AND DESCRIPTION LIKE ? "
                                       "ORDER BY SL",
                                       {ref, like}))
@@ -236,7 +236,7 @@ TEST_F(CalculatedLines, DifferentialNotAddingUpIsToldBeforeTheSave)
     EXPECT_EQ(responder.messages, QStringList{"Your Differenetial Count must be 100, not 102"});
     EXPECT_EQ(focused(), g);            // the print choice is not shown
     EXPECT_EQ(g->row(), neutrophils);   // back to the first differential line
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ?", {ref}).toInt(), 0);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ?", {ref}).toInt(), 0);
     EXPECT_TRUE(rpt::printedPdfFiles().isEmpty());
 
     responder.clear();

@@ -55,7 +55,7 @@ TEST_F(ResultKeys, RefusedPreviewWritesNothing)
     key(Qt::Key_Space);
     EXPECT_EQ(responder.messages, QStringList{"REFERENCE NO AND DATE  IS MUST FOR SAVE DATA"});
     EXPECT_EQ(storedRows("SELECT DESCRIPTION, DREF FROM TEMP_DT", db::File::Print), QStringList{"EARLIER|7"});
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT").toInt(), 0);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT").toInt(), 0);
 }
 
 // By keys only: F11, the tests ticked in the print choice, DESCRIPTIVE. The

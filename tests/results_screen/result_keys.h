@@ -74,7 +74,7 @@ protected:
     // The test's catalogue lines replaced by `lines` (and its END line).
     static void relineTest(const QString &test, const std::vector<CatalogueLine> &lines)
     {
-        const auto first = db::rows(db::File::Data, "SELECT * FROM TSDT WHERE TEST_NAME = ? ORDER BY T_CODE", {test});
+        const auto first = readBack::rows(db::File::Data, "SELECT * FROM TSDT WHERE TEST_NAME = ? ORDER BY T_CODE", {test});
         ASSERT_FALSE(first.empty());
         ASSERT_TRUE(db::exec(db::File::Data, "DELETE FROM TSDT WHERE TEST_NAME = ?", {test}));
         std::vector<CatalogueLine> all = lines;
@@ -210,7 +210,7 @@ protected:
 
     QString savedValue(FRMRP *s, int row)
     {
-        return db::scalar(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE DESCRIPTION = ?",
+        return readBack::scalar(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE DESCRIPTION = ?",
                           {s->MF3->textMatrix(row, 1)})
             .toString();
     }
@@ -218,7 +218,7 @@ protected:
     QStringList marks()
     {
         QStringList out;
-        for (const auto &r : db::rows(db::File::Data, "SELECT ITEM, RPT_REM FROM SALES ORDER BY rowid"))
+        for (const auto &r : readBack::rows(db::File::Data, "SELECT ITEM, RPT_REM FROM SALES ORDER BY rowid"))
             out << r[0].toString() + (r[1].toString() == results::PRINTED_MARK ? " printed" : "");
         return out;
     }

@@ -78,7 +78,7 @@ protected:
             grid->setTextMatrix(END_ROW, 1, "END");
         }
         // The visit's bill, as billed: its results are saved only while it stands.
-        if (!db::scalar(db::File::Data, "SELECT 1 FROM SALES WHERE BILL_NO = ?", {bill}).isValid())
+        if (!readBack::scalar(db::File::Data, "SELECT 1 FROM SALES WHERE BILL_NO = ?", {bill}).isValid())
             EXPECT_TRUE(db::exec(db::File::Data,
                                  "INSERT INTO SALES (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, DREF) VALUES (?, ?, ?, 1, ?, ?)",
                                  {bill, "2026-12-10", "RAVI D'SOUZA", "LIPID PROFILE", QString::number(ref)}));
@@ -102,12 +102,12 @@ protected:
 
     void enterValue(int row, const QString &text) { typeValue(grid, row, text); }
 
-    int count(db::File f, const QString &sql) { return db::scalar(f, sql).toInt(); }
+    int count(db::File f, const QString &sql) { return readBack::scalar(f, sql).toInt(); }
     // Every row of a query as text, to compare table contents.
     QStringList dump(db::File f, const QString &sql)
     {
         QStringList out;
-        for (const auto &r : db::rows(f, sql)) {
+        for (const auto &r : readBack::rows(f, sql)) {
             QStringList cells;
             for (const QVariant &v : r)
                 cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
@@ -237,7 +237,7 @@ TEST_F(ResultScreen, PrintPreviewSavesTheVisit)
     EXPECT_EQ(screen->TXTINV->text(), "");
 
     // Working rows: the two headings, the values, in grid order.
-    const auto temp = db::rows(db::File::Print,
+    const auto temp = readBack::rows(db::File::Print,
                                "SELECT S_CODE, DESCRIPTION, TEST_V, S_TYPE, D_BL_YN, PAT_NAME, PAT_AGE, DREF, "
                                "TS_CODE, TEST_GROUP, TEST_GROUP_SL, SL FROM TEMP_DT ORDER BY S_CODE");
     ASSERT_EQ(temp.size(), 12u);   // GLUCOSE, 2 values, LIPID PROFILE, 7 lines, HAEMOGRAM
@@ -258,7 +258,7 @@ TEST_F(ResultScreen, PrintPreviewSavesTheVisit)
     for (const auto &r : temp)
         EXPECT_EQ(r[0].toInt(), r[11].toInt());
     // Group print names from TMGP.
-    const auto group2 = db::rows(db::File::Data, "SELECT TEST_GROUP_PRINT_NAME, TEST_GROUP_SL FROM TMGP "
+    const auto group2 = readBack::rows(db::File::Data, "SELECT TEST_GROUP_PRINT_NAME, TEST_GROUP_SL FROM TMGP "
                                                  "WHERE TEST_GROUP_CODE = 2");
     if (!group2.empty()) {
         EXPECT_EQ(temp[1][9].toString(), group2[0][0].toString());
@@ -273,7 +273,7 @@ TEST_F(ResultScreen, PrintPreviewSavesTheVisit)
     EXPECT_EQ(screen->NAME_LINE, "Mr. RAVI D'SOUZA");
 
     // Saved results: every line with a value, headings with values too.
-    const auto per = db::rows(db::File::Data,
+    const auto per = readBack::rows(db::File::Data,
                               "SELECT REF_NO, BILL_NO, P_NAME, DESCRIPTION, TEST_V, SL, T_CODE, D_BL_YN, USER_PASS, "
                               "USER_NAME, REC_DT, TS_CODE FROM PER_DT ORDER BY SL");
     ASSERT_EQ(per.size(), 9u);   // 95, 250, seven lipid lines

@@ -8,7 +8,7 @@ namespace {
 QStringList savedHaemoglobin()
 {
     QStringList out;
-    for (const auto &r : db::rows(db::File::Data, "SELECT REF_NO, BILL_NO, REC_DT, TEST_V FROM PER_DT "
+    for (const auto &r : readBack::rows(db::File::Data, "SELECT REF_NO, BILL_NO, REC_DT, TEST_V FROM PER_DT "
                                                   "WHERE DESCRIPTION = 'HAEMOGLOBIN' AND TEST_V <> ' ' ORDER BY BILL_NO"))
         out << QStringList{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()}.join('|');
     return out;

@@ -198,7 +198,7 @@ TEST_F(SignedValue, KeyPastTheLastLineStoresNothing)
         EXPECT_TRUE(storedRows("SELECT TEST_V FROM TEMP_DT WHERE TRIM(DESCRIPTION) = '' AND TRIM(TEST_V) <> ''",
                                db::File::Print)
                         .isEmpty());
-        EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ? AND TRIM(TEST_V) <> ''",
+        EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ? AND TRIM(TEST_V) <> ''",
                              {ref})
                       .toInt(),
                   lines.size());

@@ -22,7 +22,7 @@ QStringList columnsOf(db::File f, const QString &table)
 QStringList indexesOf(db::File f, const QString &table)
 {
     QStringList out;
-    for (const auto &r : db::rows(f, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?", {table}))
+    for (const auto &r : readBack::rows(f, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?", {table}))
         out << r[0].toString();
     return out;
 }
@@ -67,7 +67,7 @@ TEST_F(ResultTables, VisitLookupsUseIndexes)
     EXPECT_TRUE(indexesOf(db::File::Data, "PER_DT").contains("PER_DT_REF_NO_REC_DT"));
     EXPECT_TRUE(indexesOf(db::File::Data, "PER_DT").contains("PER_DT_BILL_NO"));
     EXPECT_TRUE(indexesOf(db::File::Data, "DNOTE_PER").contains("DNOTE_PER_BILL_NO"));
-    const auto plan = db::rows(db::File::Data,
+    const auto plan = readBack::rows(db::File::Data,
                                "EXPLAIN QUERY PLAN SELECT * FROM PER_DT WHERE REF_NO = ? AND REC_DT = ?",
                                {145, "2026-12-10"});
     ASSERT_FALSE(plan.empty());
@@ -98,9 +98,9 @@ TEST_F(ResultTables, SavedResultsReplaceAllOrNothing)
     ASSERT_TRUE(results::replaceSavedResults(146, 8, {perRow(146, 8, "other")}, {}, &err));
     // Saved again: the earlier rows of that visit go, other visits stay.
     ASSERT_TRUE(results::replaceSavedResults(145, 7, {perRow(145, 7, "12"), perRow(145, 7, "13")}, notes, &err));
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT WHERE REF_NO = 145").toInt(), 2);
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT WHERE REF_NO = 146").toInt(), 1);
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM DNOTE_PER WHERE BILL_NO = 7").toInt(), 1);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT WHERE REF_NO = 145").toInt(), 2);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT WHERE REF_NO = 146").toInt(), 1);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM DNOTE_PER WHERE BILL_NO = 7").toInt(), 1);
 
     // A failing insert leaves the earlier rows exactly as they were.
     ASSERT_TRUE(db::exec(db::File::Data,
@@ -108,11 +108,11 @@ TEST_F(ResultTables, SavedResultsReplaceAllOrNothing)
                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     EXPECT_FALSE(results::replaceSavedResults(145, 7, {perRow(145, 7, "14"), perRow(145, 7, "bad")}, notes, &err));
     EXPECT_TRUE(err.contains("refused"));
-    const auto kept = db::rows(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE REF_NO = 145 ORDER BY TEST_V");
+    const auto kept = readBack::rows(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE REF_NO = 145 ORDER BY TEST_V");
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0][0].toString(), "12");
     EXPECT_EQ(kept[1][0].toString(), "13");
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM DNOTE_PER WHERE BILL_NO = 7").toInt(), 1);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM DNOTE_PER WHERE BILL_NO = 7").toInt(), 1);
 }
 
 // Reference numbers start again each day: saving one visit's results again

@@ -149,7 +149,7 @@ TEST_F(ScreenLoadTest, TheVisitLoadsTypedResultsAreSavedAndComeBack)
     s->Command6->click();
     flushEvents();
     ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-    ASSERT_GT(db::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT").toInt(), 0);
+    ASSERT_GT(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT").toInt(), 0);
 
     // Another visit's texts on the screen, then the visit loads again.
     s->FCLEAN();

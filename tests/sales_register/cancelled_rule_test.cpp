@@ -118,7 +118,7 @@ TEST_F(CancelledRule, ABillWithAnyLineCancelledIsCancelledForEveryReader)
                              {c.first, dev}));
         ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET RPT_REM = ? WHERE BILL_NO = ? AND SL = 2",
                              {c.second, dev}));
-        ASSERT_EQ(db::scalar(db::File::Data, "SELECT SUM(AMOUNT) FROM SALES WHERE BILL_NO = ?", {dev}).toInt(), 300);
+        ASSERT_EQ(readBack::scalar(db::File::Data, "SELECT SUM(AMOUNT) FROM SALES WHERE BILL_NO = ?", {dev}).toInt(), 300);
         responder.clear();
 
         // The bill screens and the dues collection.
@@ -129,7 +129,7 @@ TEST_F(CancelledRule, ABillWithAnyLineCancelledIsCancelledForEveryReader)
         const dues::CollectResult collected = dues::collectDue(loaded.bill, "50", today());
         EXPECT_EQ(collected.status, dues::CollectStatus::Refused);
         EXPECT_EQ(collected.message, "THIS BILL IS CANCELLED: NOTHING CAN BE COLLECTED");
-        EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM RECEIVE").toInt(), 0);
+        EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM RECEIVE").toInt(), 0);
 
         // The dues list: DEV's due reads CANCELLED and counts in no total.
         const dues::DuesList list = dues::computeDuesList(day, day);
@@ -270,7 +270,7 @@ TEST_F(CancelledRule, EachBillIsAskedByItsOwnNumberAndMarks)
         EXPECT_EQ(asked.toString(), c.cancelled ? "1" : "0");
     }
     QStringList numbers;
-    for (const db::Row &r : db::rows(db::File::Data,
+    for (const db::Row &r : readBack::rows(db::File::Data,
                                      QStringLiteral("SELECT DISTINCT BILL_NO FROM (%1) ORDER BY 1").arg(cancelledBillNumbers()),
                                      {CANCELLED_MARK}))
         numbers << r[0].toString();

@@ -166,17 +166,17 @@ TEST_F(MonthEnd, EveryScreenReportAndWorkbookShowsABillsMoneyAlike)
     const QString from = today(), to = today();
 
     // The stored rows hold the discount as typed beside the net to the paisa.
-    EXPECT_DOUBLE_EQ(db::scalar(db::File::Data, "SELECT DISCOUNT FROM DSALE WHERE BILL_NO = ?", {billed["BALA"]})
+    EXPECT_DOUBLE_EQ(readBack::scalar(db::File::Data, "SELECT DISCOUNT FROM DSALE WHERE BILL_NO = ?", {billed["BALA"]})
                          .toDouble(),
                      12.5);
-    EXPECT_DOUBLE_EQ(db::scalar(db::File::Data, "SELECT NET_AMOUNT FROM DSALE WHERE BILL_NO = ?", {billed["BALA"]})
+    EXPECT_DOUBLE_EQ(readBack::scalar(db::File::Data, "SELECT NET_AMOUNT FROM DSALE WHERE BILL_NO = ?", {billed["BALA"]})
                          .toDouble(),
                      656.25);
 
     // The bill edit and dues collection screens.
     for (const auto &[name, e] : expected) {
         settings().D_DIS_PER = (name == "BALA" || name == "ESWAR") ? 1 : 0;
-        const QString ref = db::text(db::scalar(db::File::Data, "SELECT DREF FROM DSALE WHERE BILL_NO = ?",
+        const QString ref = db::text(readBack::scalar(db::File::Data, "SELECT DREF FROM DSALE WHERE BILL_NO = ?",
                                                 {billed[name]}));
         FRMDUECOL *c = openScreen<FRMDUECOL>();
         c->TXTREF->setFocus();
@@ -452,9 +452,9 @@ TEST_F(MonthEnd, EveryReportOfADoctorFindsTheBillsTheListingShows)
 {
     const qint64 jaya = save("JAYA", "ADMIN", " SELF", {{"GLUCOSE", "100"}}, "0", false, "0", "100");
     const qint64 kiran = save("KIRAN", "CLERK", "SELF", {{"HAEMOGRAM", "150.50"}}, "0", false, "0", "150.50");
-    ASSERT_EQ(db::text(db::scalar(db::File::Data, "SELECT DISTINCT DR_NAME FROM SALES WHERE BILL_NO = ?", {jaya})),
+    ASSERT_EQ(db::text(readBack::scalar(db::File::Data, "SELECT DISTINCT DR_NAME FROM SALES WHERE BILL_NO = ?", {jaya})),
               " SELF");
-    ASSERT_EQ(db::text(db::scalar(db::File::Data, "SELECT DISTINCT DR_NAME FROM SALES WHERE BILL_NO = ?", {kiran})),
+    ASSERT_EQ(db::text(readBack::scalar(db::File::Data, "SELECT DISTINCT DR_NAME FROM SALES WHERE BILL_NO = ?", {kiran})),
               "SELF");
     const QString day = today();
     const auto range = sales::readRange(day, day);

@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(EachReportAndSave, OneStateTable, ::testing::ValuesIn(c
 // cancelled.
 TEST_F(OneState, WithNothingSavedTheFiguresAreTheStoredSums)
 {
-    const double stored = db::scalar(db::File::Data,
+    const double stored = readBack::scalar(db::File::Data,
                                      "SELECT SUM(AMOUNT) FROM SALES WHERE BILL_DT BETWEEN '2024-04-01' AND '2024-04-03' "
                                      "AND BILL_NO NOT IN (SELECT BILL_NO FROM SALES WHERE RPT_REM = 'CANCELLED')")
                               .toDouble();

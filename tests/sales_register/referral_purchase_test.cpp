@@ -216,7 +216,7 @@ TEST_F(ReferralPurchaseTest, PurchaseByItemAgreesWithByBill)
     s.row(13, {"TOTAL", "#99.99"}, 5, 9, true);
     s.grandTotal(15, 6, "#2473.94");
     expectCells(only(), s.cells);
-    const QVariant dbSum = db::scalar(db::File::Data,
+    const QVariant dbSum = readBack::scalar(db::File::Data,
                                       "SELECT SUM(AMOUNT) FROM PUR WHERE BILL_DT BETWEEN '2024-04-01' AND '2024-04-03'");
     EXPECT_EQ(toPaise(dbSum.toDouble()), 247394);
 }

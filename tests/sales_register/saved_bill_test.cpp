@@ -79,7 +79,7 @@ protected:
     static QStringList dueAmounts(qint64 billNo)
     {
         QStringList out;
-        for (const db::Row &r : db::rows(db::File::Data, "SELECT DISTINCT DUE_AMT FROM SALES WHERE BILL_NO = ?", {billNo}))
+        for (const db::Row &r : readBack::rows(db::File::Data, "SELECT DISTINCT DUE_AMT FROM SALES WHERE BILL_NO = ?", {billNo}))
             out << db::text(r[0]);
         return out;
     }

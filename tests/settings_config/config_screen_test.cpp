@@ -34,7 +34,7 @@ protected:
 
     static QVariantList rptssRow()
     {
-        QSqlQuery q = db::run(db::File::Data, "SELECT * FROM RPTSS");
+        QSqlQuery q = readBack::run(db::File::Data, "SELECT * FROM RPTSS");
         QVariantList out;
         if (q.next()) {
             for (int i = 0; i < q.record().count(); ++i)
@@ -45,7 +45,7 @@ protected:
 
     static QVariant column(const char *name)
     {
-        return db::scalar(db::File::Data, QStringLiteral("SELECT %1 FROM RPTSS").arg(QLatin1String(name)));
+        return readBack::scalar(db::File::Data, QStringLiteral("SELECT %1 FROM RPTSS").arg(QLatin1String(name)));
     }
 };
 
@@ -100,7 +100,7 @@ TEST_F(ConfigScreenTest, EveryBoxSurvivesSaveAndReload)
         EXPECT_EQ(s->box(it.key())->text(), it.value()) << it.key().toStdString();
     // Both paper-type boxes show the value of "REPORT TYPE".
     EXPECT_EQ(s->box("TXT_PRINT_PLAIN")->text(), typed["TXT_RPT"]);
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT RPT_TYPE FROM COMPD").toInt(), typed["TXT_RPT"].toInt());
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT RPT_TYPE FROM COMPD").toInt(), typed["TXT_RPT"].toInt());
     EXPECT_EQ(column("DBDL").toInt(), typed["TXT_LN_PG"].toInt());
 }
 
@@ -110,13 +110,13 @@ TEST_F(ConfigScreenTest, ReportTypeBoxDecidesThePaperTypeInBothTables)
     s->box("TXT_PRINT_PLAIN")->setText("1");
     s->box("TXT_RPT")->setText("0");
     ASSERT_TRUE(s->Command7_Click());
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT RPT_TYPE FROM COMPD").toInt(), 0);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT RPT_TYPE FROM COMPD").toInt(), 0);
     EXPECT_EQ(column("D_RPT_TY").toInt(), 0);
     EXPECT_EQ(settings().D_RPT_TY, 0);
 
     s->box("TXT_RPT")->setText("1");
     ASSERT_TRUE(s->Command7_Click());
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT RPT_TYPE FROM COMPD").toInt(), 1);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT RPT_TYPE FROM COMPD").toInt(), 1);
     EXPECT_EQ(settings().D_RPT_TY, 1);
 }
 
@@ -309,7 +309,7 @@ TEST_F(ConfigScreenTest, SmsKeyIsWriteOnly)
     key->setText(secret);
     EXPECT_NE(key->echoMode(), QLineEdit::Normal);
     ASSERT_TRUE(s->Command7_Click());
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT GW_KEY FROM SMS_GATEWAY").toString(), secret);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT GW_KEY FROM SMS_GATEWAY").toString(), secret);
     EXPECT_EQ(key->text(), "");
     EXPECT_EQ(key->placeholderText(), "set");
 
@@ -326,11 +326,11 @@ TEST_F(ConfigScreenTest, SmsKeyIsWriteOnly)
 
     // Saving with the key box empty keeps the stored key; a new key replaces it.
     ASSERT_TRUE(s->Command7_Click());
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT GW_KEY FROM SMS_GATEWAY").toString(), secret);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT GW_KEY FROM SMS_GATEWAY").toString(), secret);
     s->box(SMS_KEY_BOX)->setText("second");
     ASSERT_TRUE(s->Command7_Click());
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT GW_KEY FROM SMS_GATEWAY").toString(), "second");
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM SMS_GATEWAY").toInt(), 1);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT GW_KEY FROM SMS_GATEWAY").toString(), "second");
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM SMS_GATEWAY").toInt(), 1);
     for (const QString &m : responder.messages)
         EXPECT_FALSE(m.contains(secret));
 }
@@ -347,7 +347,7 @@ TEST_F(ConfigScreenTest, GatewayAddressWithPlaceholdersIsSavedWithTheOtherChange
     pressKey(update, Qt::Key_Space);
     flushEvents();
     EXPECT_FALSE(responder.messages.join("|").contains("NOTHING WAS SAVED")) << responder.messages.join("|").toStdString();
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT GW_URL FROM SMS_GATEWAY").toString(), address);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT GW_URL FROM SMS_GATEWAY").toString(), address);
     EXPECT_EQ(column("D_COMP_NAME").toString(), "VARNA DIAGNOSTICS");
 }
 

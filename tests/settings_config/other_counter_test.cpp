@@ -24,7 +24,7 @@ protected:
         resetSettings();
         logInAs("SUADM");   // the role the configuration is for
     }
-    static QString stored(const char *sql) { return db::text(db::scalar(db::File::Data, sql)).trimmed(); }
+    static QString stored(const char *sql) { return db::text(readBack::scalar(db::File::Data, sql)).trimmed(); }
 };
 
 // A box of the configuration screen and where it is stored.

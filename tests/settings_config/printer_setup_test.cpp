@@ -34,7 +34,7 @@ protected:
 
     static QVariant column(const char *name)
     {
-        return db::scalar(db::File::Data, QStringLiteral("SELECT %1 FROM RPTSS").arg(QLatin1String(name)));
+        return readBack::scalar(db::File::Data, QStringLiteral("SELECT %1 FROM RPTSS").arg(QLatin1String(name)));
     }
 };
 

@@ -30,12 +30,12 @@ TEST_F(ReportLinkBoxes, SavedWithTheConfigurationAndShownAgain)
     s->box(WEBMAIL_URL_BOX)->setText("https://mail.example.com/o'hara");
     s->box(PDF_PROGRAM_BOX)->setText("/usr/bin/pdfarranger");
     ASSERT_TRUE(s->Command7_Click()) << responder.messages.join('|').toStdString();
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT BASE_URL FROM ONLINE_REPORT").toString(), "https://reports.example.org");
-    const links::ReportLinks l = links::loadReportLinks();
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT BASE_URL FROM ONLINE_REPORT").toString(), "https://reports.example.org");
+    const links::ReportLinks l = links::loadReportLinks(nullptr);
     EXPECT_EQ(l.chatUrl, "https://wa.example.com/");
     EXPECT_EQ(l.webmailUrl, "https://mail.example.com/o'hara");
     EXPECT_EQ(l.pdfProgram, "/usr/bin/pdfarranger");
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM REPORT_LINKS").toInt(), 1);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM REPORT_LINKS").toInt(), 1);
 
     closeScreens();
     s = openScreen<FRM_CONFO>();
@@ -51,8 +51,8 @@ TEST_F(ReportLinkBoxes, SavedWithTheConfigurationAndShownAgain)
     EXPECT_FALSE(s->Command7_Click());
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_TRUE(responder.messages[0].contains("links refused"));
-    EXPECT_EQ(links::loadReportLinks().chatUrl, "https://wa.example.com/");
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT GW_URL FROM SMS_GATEWAY").toString(), "");
+    EXPECT_EQ(links::loadReportLinks(nullptr).chatUrl, "https://wa.example.com/");
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT GW_URL FROM SMS_GATEWAY").toString(), "");
     closeScreens();
 }
 

@@ -27,7 +27,7 @@ protected:
 
     static QVariant column(const char *name)
     {
-        return db::scalar(db::File::App, QStringLiteral("SELECT %1 FROM RPTSS").arg(QLatin1String(name)));
+        return readBack::scalar(db::File::App, QStringLiteral("SELECT %1 FROM RPTSS").arg(QLatin1String(name)));
     }
 
     QStringList visibleBoxes(FRMSADM *s) const
@@ -55,9 +55,9 @@ protected:
 
 TEST_F(SuperAdminTest, NothingUnlocksWhileNoHashIsSet)
 {
-    EXPECT_TRUE(superAdminPasswordHash().isEmpty());
-    EXPECT_FALSE(checkSuperAdminPassword(""));
-    EXPECT_FALSE(checkSuperAdminPassword(SADM_PASSWORD));
+    EXPECT_TRUE(superAdminPasswordHash(nullptr).isEmpty());
+    EXPECT_FALSE(checkSuperAdminPassword("", nullptr));
+    EXPECT_FALSE(checkSuperAdminPassword(SADM_PASSWORD, nullptr));
 
     FRMSADM *s = open();
     QLineEdit *pass = s->box("TXTPASS");
@@ -72,12 +72,12 @@ TEST_F(SuperAdminTest, NothingUnlocksWhileNoHashIsSet)
 TEST_F(SuperAdminTest, PasswordIsStoredOnlyAsAnArgon2idHash)
 {
     ASSERT_TRUE(setSuperAdminPassword(SADM_PASSWORD));
-    const QString hash = superAdminPasswordHash();
+    const QString hash = superAdminPasswordHash(nullptr);
     EXPECT_TRUE(hash.startsWith("$argon2id$"));
     EXPECT_FALSE(hash.contains(SADM_PASSWORD));
-    EXPECT_TRUE(checkSuperAdminPassword(SADM_PASSWORD));
+    EXPECT_TRUE(checkSuperAdminPassword(SADM_PASSWORD, nullptr));
     EXPECT_FALSE(setSuperAdminPassword(""));
-    EXPECT_EQ(db::scalar(db::File::App, "SELECT COUNT(*) FROM SADM_PASS").toInt(), 1);
+    EXPECT_EQ(readBack::scalar(db::File::App, "SELECT COUNT(*) FROM SADM_PASS").toInt(), 1);
 }
 
 TEST_F(SuperAdminTest, WrongPasswordsKeepTheScreenLocked)

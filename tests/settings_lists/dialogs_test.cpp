@@ -58,7 +58,7 @@ TEST_F(QuickAddTest, HandsTheNewDoctorToTheCaller)
 
     EXPECT_FALSE(screens().isOpen<FRMDA>());
     EXPECT_TRUE(responder.messages.isEmpty());
-    const auto rows = db::rows(db::File::Data, "SELECT DR_NAME, SN, USER_NAME, USER_PASS, CPER FROM DNMK");
+    const auto rows = readBack::rows(db::File::Data, "SELECT DR_NAME, SN, USER_NAME, USER_PASS, CPER FROM DNMK");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(db::text(rows[0][0]), "O'BRIEN");
     EXPECT_EQ(db::text(rows[0][1]), "Dr.");
@@ -79,7 +79,7 @@ TEST_F(QuickAddTest, TwoBlankTitle)
 {
     const QuickAddOutcome out = quickAddDoctor("ANAND", "  ");
     ASSERT_EQ(out.kind, QuickAddOutcome::Added);
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT SN FROM DNMK").toString(), "  ");
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT SN FROM DNMK").toString(), "  ");
     EXPECT_EQ(pv().DR_TEXT, " ANAND");
 }
 
@@ -146,7 +146,7 @@ TEST_F(QuickAddTest, ADoctorAddedElsewhereDuringTheWaitIsNotAddedTwice)
     db::setBusyWait(db::BUSY_WAIT_MS);
     EXPECT_TRUE(added) << "the quick add did not wait";
     EXPECT_EQ(out.kind, QuickAddOutcome::Exists) << "not found as added during the wait";
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM DNMK WHERE DR_NAME = 'R. MEHTA'").toInt(), 1)
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM DNMK WHERE DR_NAME = 'R. MEHTA'").toInt(), 1)
         << "the doctor stored twice";
 }
 
@@ -187,8 +187,8 @@ TEST_F(SignatoriesTest, LoadEditUpdate)
     s->Command1->click();
     EXPECT_TRUE(responder.messages.isEmpty());
     EXPECT_TRUE(screens().isOpen<FRMDR>());
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT FIELD1 FROM DOCTOR1").toString(), "DR. D'SOUZA ");
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM DOCTOR2 WHERE FIELD2 = 'PATHOLOGIST'").toInt(), 2);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT FIELD1 FROM DOCTOR1").toString(), "DR. D'SOUZA ");
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM DOCTOR2 WHERE FIELD2 = 'PATHOLOGIST'").toInt(), 2);
 }
 
 TEST_F(SignatoriesTest, QuitShowsTheMainMenuAndWritesNothing)
@@ -202,7 +202,7 @@ TEST_F(SignatoriesTest, QuitShowsTheMainMenuAndWritesNothing)
     flushEvents();
     EXPECT_FALSE(screens().isOpen<FRMDR>());
     EXPECT_EQ(mainMenu, 1);
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT FIELD1 FROM DOCTOR1").toString(), "");
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT FIELD1 FROM DOCTOR1").toString(), "");
 }
 
 TEST_F(SignatoriesTest, FailedUpdateIsReportedAndChangesNothing)
@@ -214,7 +214,7 @@ TEST_F(SignatoriesTest, FailedUpdateIsReportedAndChangesNothing)
     EXPECT_FALSE(s->update());
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_TRUE(responder.messages[0].startsWith("SIGNATORIES NOT SAVED"));
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT FIELD1 FROM DOCTOR1").toString(), "");
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT FIELD1 FROM DOCTOR1").toString(), "");
 }
 
 // ---------------------------------------------------------------- notes

@@ -24,7 +24,7 @@ protected:
     }
     std::vector<db::Row> doctors()
     {
-        return db::rows(db::File::Data,
+        return readBack::rows(db::File::Data,
                         "SELECT DR_NAME, SN, USER_NAME, USER_PASS, USER_TYPE, TIME, CPER FROM DNMK ORDER BY rowid");
     }
 };
@@ -246,7 +246,7 @@ TEST_F(ListGridTest, NameOfBlanksIsRefusedAndTheTypedNameReplacesThem)
     pressKey(s->Command1, Qt::Key_Space);
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT CPER FROM DNMK WHERE DR_NAME = 'BALU'").toDouble(), 5);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT CPER FROM DNMK WHERE DR_NAME = 'BALU'").toDouble(), 5);
     EXPECT_EQ(countRows("DNMK"), 2);
 }
 
@@ -280,7 +280,7 @@ TEST_F(ListGridTest, RefusedCutIsReplacedByWhatIsTyped)
     pressKey(s->Command1, Qt::Key_Space);
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT CPER FROM DNMK WHERE DR_NAME = 'CHANDRAN'").toDouble(), 10);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT CPER FROM DNMK WHERE DR_NAME = 'CHANDRAN'").toDouble(), 10);
 }
 
 // Out of the column's range: a message, the row shown, nothing stored.
@@ -362,7 +362,7 @@ TEST_F(ListGridTest, GenderSaveStopsAtTheEndRow)
     g->setRowTexts(5, {"Z", "AFTER", "9"}, 1);
     ASSERT_TRUE(s->SAVE());
     // The line without a name is no gender.
-    const auto rows = db::rows(db::File::Data, "SELECT GN_CODE, GN_NAME, GN_SL FROM GN_MAST ORDER BY rowid");
+    const auto rows = readBack::rows(db::File::Data, "SELECT GN_CODE, GN_NAME, GN_SL FROM GN_MAST ORDER BY rowid");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(db::text(rows[0][1]), "MALE");
     EXPECT_DOUBLE_EQ(db::number(rows[0][2]), 0);
@@ -380,9 +380,9 @@ TEST_F(ListGridTest, NewInstallationComesWithTheUsualTitles)
     EXPECT_EQ(g->rowTexts(6).mid(1), (QStringList{"M", "Md. ", "6"}));
     EXPECT_EQ(g->textMatrix(7, 2), "END");
     // Saved back unchanged, blanks included.
-    const auto before = db::rows(db::File::Data, "SELECT * FROM GN_MAST ORDER BY GN_SL");
+    const auto before = readBack::rows(db::File::Data, "SELECT * FROM GN_MAST ORDER BY GN_SL");
     ASSERT_TRUE(s->SAVE());
-    EXPECT_EQ(db::rows(db::File::Data, "SELECT * FROM GN_MAST ORDER BY GN_SL"), before);
+    EXPECT_EQ(readBack::rows(db::File::Data, "SELECT * FROM GN_MAST ORDER BY GN_SL"), before);
 }
 
 TEST_F(ListGridTest, GenderSaveWithoutTheEndRowStoresTheNamedRows)
@@ -401,7 +401,7 @@ TEST_F(ListGridTest, GenderSaveWithoutTheEndRowStoresTheNamedRows)
     pressF(g, 9);   // on the END row: the marker goes
     EXPECT_EQ(g->textMatrix(3, 2), "");
     ASSERT_TRUE(s->SAVE());
-    const auto rows = db::rows(db::File::Data, "SELECT GN_CODE, GN_NAME, GN_SL FROM GN_MAST ORDER BY rowid");
+    const auto rows = readBack::rows(db::File::Data, "SELECT GN_CODE, GN_NAME, GN_SL FROM GN_MAST ORDER BY rowid");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(db::text(rows[1][0]), " ");
     EXPECT_EQ(db::text(rows[1][1]), "FEMALE");
@@ -438,7 +438,7 @@ TEST_F(ListGridTest, TypingOnTheGenderEndRowStartsANewGender)
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
     EXPECT_EQ(mainMenuShown, 1);
     EXPECT_EQ(countRows("GN_MAST"), 7);
-    const auto added = db::rows(db::File::Data, "SELECT GN_CODE, GN_SL FROM GN_MAST WHERE GN_NAME = 'Dr.'");
+    const auto added = readBack::rows(db::File::Data, "SELECT GN_CODE, GN_SL FROM GN_MAST WHERE GN_NAME = 'Dr.'");
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(db::text(added[0][0]), "D");
     EXPECT_DOUBLE_EQ(db::number(added[0][1]), 7);
@@ -517,7 +517,7 @@ TEST_F(ListGridTest, SpecimenSaveSkipsEmptyNames)
     g->setTextMatrix(9, 1, "BLOOD");
     g->setTextMatrix(11, 1, "CHILD'S SWAB");
     ASSERT_TRUE(s->SAVE());
-    const auto rows = db::rows(db::File::Data, "SELECT DSP_NAME FROM DSPECIMAN ORDER BY DSP_NAME");
+    const auto rows = readBack::rows(db::File::Data, "SELECT DSP_NAME FROM DSPECIMAN ORDER BY DSP_NAME");
     QStringList names;
     for (const auto &r : rows)
         names << db::text(r[0]);

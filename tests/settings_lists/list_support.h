@@ -7,7 +7,7 @@
 
 inline long long countRows(const char *table)
 {
-    return db::scalar(db::File::Data, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))
+    return readBack::scalar(db::File::Data, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))
         .toLongLong();
 }
 

@@ -24,7 +24,7 @@ protected:
     }
     static int count(const char *table)
     {
-        return int(db::number(db::scalar(File::Data, QString("SELECT COUNT(*) FROM %1").arg(table))));
+        return int(db::number(readBack::scalar(File::Data, QString("SELECT COUNT(*) FROM %1").arg(table))));
     }
 };
 

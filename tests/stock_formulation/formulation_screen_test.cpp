@@ -467,7 +467,7 @@ TEST_F(FormulationScreen, SaveAndItsRefusals)
     pressF(s->grid->MF2, 2);
     EXPECT_EQ(responder.messages,
               QStringList({"\"BLOOD\" IS NOT A TEST OF THE PRICE LIST: CHOOSE THE PRODUCT FROM THE LIST"}));
-    EXPECT_EQ(db::scalar(File::Data, "SELECT COUNT(*) FROM FRMU WHERE item = 'BLOOD'").toInt(), 1);
+    EXPECT_EQ(readBack::scalar(File::Data, "SELECT COUNT(*) FROM FRMU WHERE item = 'BLOOD'").toInt(), 1);
 }
 
 // Enter on the UNIT cell of the last line adds a line.

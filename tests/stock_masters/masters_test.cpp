@@ -29,7 +29,7 @@ struct StoredRaw {
 std::vector<StoredRaw> rawMaterials()
 {
     std::vector<StoredRaw> out;
-    for (const db::Row &r : db::rows(File::Data,
+    for (const db::Row &r : readBack::rows(File::Data,
                                      "SELECT SG_CODE, SG_NAME, GR_NAME, PRICE, TAX, OD_QTY FROM SCHEEMR ORDER BY SG_CODE"))
         out.push_back({r[0].toLongLong(), db::text(r[1]), db::text(r[2]), db::number(r[3]), db::number(r[4]),
                        db::number(r[5])});
@@ -355,7 +355,7 @@ TEST_F(MastersTest, CollectionCentreMaster)
     flushEvents();
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join("|").toStdString();
     EXPECT_EQ(pv().COL_CENTER_TEXT, "ST. JOHN'S");
-    EXPECT_EQ(db::scalar(File::Data, "SELECT UN_NAME FROM SAMPS WHERE UN_NO = 11").toString(), "ST. JOHN'S");
+    EXPECT_EQ(readBack::scalar(File::Data, "SELECT UN_NAME FROM SAMPS WHERE UN_NO = 11").toString(), "ST. JOHN'S");
     EXPECT_EQ(s->TXTCODE->text(), "12");
     EXPECT_EQ(focused(), s->TXTNAME);
 
@@ -374,7 +374,7 @@ TEST_F(MastersTest, CollectionCentreMaster)
         {"", "NEW", &frmuna::Command1, "Waiter Code is Empty"},
         {"12", "", &frmuna::Command1, "Waiter Name is Empty"},
     };
-    const auto count = [] { return db::scalar(File::Data, "SELECT COUNT(*) FROM SAMPS").toInt(); };
+    const auto count = [] { return readBack::scalar(File::Data, "SELECT COUNT(*) FROM SAMPS").toInt(); };
     for (const Case &c : cases) {
         responder.clear();
         pv().COL_CENTER_TEXT = "BEFORE";
@@ -384,7 +384,7 @@ TEST_F(MastersTest, CollectionCentreMaster)
         EXPECT_EQ(count(), 3);
         EXPECT_EQ(pv().COL_CENTER_TEXT, "BEFORE");
     }
-    EXPECT_EQ(db::scalar(File::Data, "SELECT UN_NAME FROM SAMPS WHERE UN_NO = 9").toString(), "O'BRIEN LAB");
+    EXPECT_EQ(readBack::scalar(File::Data, "SELECT UN_NAME FROM SAMPS WHERE UN_NO = 9").toString(), "O'BRIEN LAB");
 
     // A failed insert leaves COL_CENTER_TEXT alone and says why.
     ASSERT_TRUE(db::exec(File::Data, "CREATE TEMP TRIGGER refuse BEFORE INSERT ON SAMPS "
@@ -410,5 +410,5 @@ TEST_F(MastersTest, CollectionCentreNumberingFailureRefusesSave)
     click(s->Command1);
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_TRUE(responder.messages[0].startsWith("NO NEW COLLECTION CENTER CODE CAN BE PROPOSED"));
-    EXPECT_EQ(db::scalar(File::Data, "SELECT COUNT(*) FROM SAMPS").toInt(), 1);
+    EXPECT_EQ(readBack::scalar(File::Data, "SELECT COUNT(*) FROM SAMPS").toInt(), 1);
 }

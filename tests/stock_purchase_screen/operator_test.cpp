@@ -105,7 +105,7 @@ TEST_F(PurchaseOperatorTest, fromThePurchaseLineToASavedBillAndBack)
     EXPECT_EQ(focused(), s->txtdt);
     EXPECT_EQ(s->TXTTXP->text(), "12");
     // 37 less 3.7 is 33.3, 33; GST 4.44 is 4: 37.
-    const auto head = db::rows(db::File::Data, "SELECT WT_NAME, GROSS, DISCOUNT, SV_AMT, NET_AMOUNT FROM DPUR "
+    const auto head = readBack::rows(db::File::Data, "SELECT WT_NAME, GROSS, DISCOUNT, SV_AMT, NET_AMOUNT FROM DPUR "
                                                "WHERE BILL_NO = 8");
     ASSERT_EQ(head.size(), 1u);
     EXPECT_EQ(db::text(head[0][0]), "CITY REAGENTS");

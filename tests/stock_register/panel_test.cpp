@@ -36,7 +36,7 @@ TEST_F(Panel, updateStoresTheValuesAndANewPasswordHashed)
     ASSERT_TRUE(v);
     EXPECT_EQ(v->displayPercent, 50);
     EXPECT_EQ(v->gstPercent, 12.5);
-    EXPECT_NE(db::text(db::scalar(File::Data, "SELECT DPASS FROM RPT")), "new pass");
+    EXPECT_NE(db::text(readBack::scalar(File::Data, "SELECT DPASS FROM RPT")), "new pass");
     EXPECT_TRUE(unlockPanel("new pass", nullptr));
     EXPECT_FALSE(unlockPanel("old", nullptr));
 }
@@ -58,8 +58,8 @@ TEST_F(Panel, updateRefusesWhatIsNoNumberOrAnEmptyPasswordAndKeepsTheRow)
     for (const Case &c : cases) {
         SCOPED_TRACE((c.percent + "/" + c.gst).toStdString());
         EXPECT_EQ(updatePanel(c.percent, c.gst, c.password), c.message);
-        EXPECT_EQ(db::number(db::scalar(File::Data, "SELECT DDISp FROM RPT")), 100);
-        EXPECT_EQ(db::number(db::scalar(File::Data, "SELECT VATP FROM RPT")), 5);
+        EXPECT_EQ(db::number(readBack::scalar(File::Data, "SELECT DDISp FROM RPT")), 100);
+        EXPECT_EQ(db::number(readBack::scalar(File::Data, "SELECT VATP FROM RPT")), 5);
         EXPECT_TRUE(unlockPanel("pw", nullptr));
     }
     ASSERT_TRUE(db::exec(File::Data, "DELETE FROM RPT"));
@@ -72,9 +72,9 @@ TEST_F(Panel, clearSalesEmptiesTheBillTablesOnly)
     ASSERT_TRUE(db::exec(File::Data, "INSERT INTO DSALE (BILL_NO) VALUES (1)"));
     ASSERT_TRUE(db::exec(File::Data, "INSERT INTO RECEIVE (DREC_NO) VALUES (1)"));
     ASSERT_TRUE(clearSales(nullptr));
-    EXPECT_EQ(db::number(db::scalar(File::Data, "SELECT COUNT(*) FROM SALES")), 0);
-    EXPECT_EQ(db::number(db::scalar(File::Data, "SELECT COUNT(*) FROM DSALE")), 0);
-    EXPECT_EQ(db::number(db::scalar(File::Data, "SELECT COUNT(*) FROM RECEIVE")), 1);
+    EXPECT_EQ(db::number(readBack::scalar(File::Data, "SELECT COUNT(*) FROM SALES")), 0);
+    EXPECT_EQ(db::number(readBack::scalar(File::Data, "SELECT COUNT(*) FROM DSALE")), 0);
+    EXPECT_EQ(db::number(readBack::scalar(File::Data, "SELECT COUNT(*) FROM RECEIVE")), 1);
 
     ASSERT_TRUE(db::exec(File::Data, "INSERT INTO SALES (BILL_NO) VALUES (3)"));
     ASSERT_TRUE(db::exec(File::Data, "CREATE TEMP TRIGGER keep_dsale BEFORE DELETE ON DSALE "
@@ -82,5 +82,5 @@ TEST_F(Panel, clearSalesEmptiesTheBillTablesOnly)
     ASSERT_TRUE(db::exec(File::Data, "INSERT INTO DSALE (BILL_NO) VALUES (3)"));
     QString why;
     EXPECT_FALSE(clearSales(&why));
-    EXPECT_EQ(db::number(db::scalar(File::Data, "SELECT COUNT(*) FROM SALES")), 1);
+    EXPECT_EQ(db::number(readBack::scalar(File::Data, "SELECT COUNT(*) FROM SALES")), 1);
 }

@@ -131,7 +131,7 @@ TEST_F(StockScreen, thePanelOpensOnlyForTheStoredPassword)
     EXPECT_TRUE(responder.messages.isEmpty());
     EXPECT_FALSE(s->Frame3->isVisible());
     EXPECT_FALSE(s->Command4->isVisible());
-    EXPECT_EQ(db::number(db::scalar(File::Data, "SELECT VATP FROM RPT")), 18);
+    EXPECT_EQ(db::number(readBack::scalar(File::Data, "SELECT VATP FROM RPT")), 18);
 
     pressF(s->TXTDT1, 10);
     s->TXTPASS->setText("New#2");

@@ -163,7 +163,7 @@ TEST_F(Registers, billWiseSalesScaledWithoutCancelledBills)
 
 TEST_F(Registers, aFreshInstallationShowsRegistersAtFullPercentage)
 {
-    EXPECT_EQ(db::number(db::scalar(File::Data, "SELECT DDISp FROM RPT")), 100);
+    EXPECT_EQ(db::number(readBack::scalar(File::Data, "SELECT DDISp FROM RPT")), 100);
 }
 
 #include "layouts/report.h"

@@ -26,7 +26,7 @@ namespace {
 
 void storeUser(db::File f, const QString &name, const QString &role)
 {
-    const QVariant found = db::scalar(f, "SELECT COUNT(*) FROM USM WHERE USER_NAME = ?", {name});
+    const QVariant found = readBack::scalar(f, "SELECT COUNT(*) FROM USM WHERE USER_NAME = ?", {name});
     ASSERT_TRUE(found.isValid());
     if (found.toInt() > 0)
         ASSERT_TRUE(db::exec(f, "UPDATE USM SET P_TYPE = ? WHERE USER_NAME = ?", {role, name}));
@@ -56,7 +56,7 @@ void verifiedAs(const QString &role, const QString &name)
 QStringList storedRows(const QString &sql, db::File file)
 {
     QStringList out;
-    for (const db::Row &r : db::rows(file, sql)) {
+    for (const db::Row &r : readBack::rows(file, sql)) {
         QStringList cells;
         for (const QVariant &v : r)
             cells << db::text(v);

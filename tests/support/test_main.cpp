@@ -1,3 +1,4 @@
+#include "common/act_application.h"
 #include "common/ui.h"
 #include "support/own_process.h"
 
@@ -10,7 +11,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen:")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("VARNOLAB_FAST_HASH", "1");
-    QApplication app(argc, argv);
+    ActApplication app(argc, argv);
     // Started again to run one act in a process of its own.
     if (const int code = runActIfAsked(argc, argv); code >= 0)
         return code;

@@ -60,7 +60,7 @@ protected:
     static std::vector<std::pair<QString, int>> tempRows()
     {
         std::vector<std::pair<QString, int>> out;
-        for (const auto &r : db::rows(db::File::App, "SELECT TEST_V, S_CODE FROM TEMP_DT ORDER BY S_CODE"))
+        for (const auto &r : readBack::rows(db::File::App, "SELECT TEST_V, S_CODE FROM TEMP_DT ORDER BY S_CODE"))
             out.push_back({db::text(r[0]), int(db::number(r[1]))});
         return out;
     }

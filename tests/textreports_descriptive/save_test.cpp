@@ -91,7 +91,7 @@ TEST_F(DescTest, PrintRowsAndSavedRowsFollowTheGrid)
         EXPECT_EQ(rows.value(0, "PAT_AGE").toString(), "40 Yrs./M");
         QString error;
         ASSERT_TRUE(SAVE(rows, &error)) << error.toStdString();
-        EXPECT_EQ(db::rows(db::File::Print, "SELECT * FROM TEMPG_DT").size(), size_t(rows.size()));
+        EXPECT_EQ(readBack::rows(db::File::Print, "SELECT * FROM TEMPG_DT").size(), size_t(rows.size()));
         QString message;
         ASSERT_EQ(SAVEP(r, &message), DescSaved::Saved) << message.toStdString();
         QStringList saved;
@@ -266,7 +266,7 @@ TEST_F(DescTest, FailuresKeepEarlierRowsAndPrintNothing)
     s->MF3->setTextMatrix(5, 1, "END");
     s->Command2->click();
     ASSERT_EQ(rows_("SELECT * FROM PERG_DT").size(), 4u);
-    const size_t printRows = db::rows(db::File::Print, "SELECT * FROM TEMPG_DT").size();
+    const size_t printRows = readBack::rows(db::File::Print, "SELECT * FROM TEMPG_DT").size();
 
     exec("CREATE TRIGGER refuse_perg BEFORE INSERT ON PERG_DT WHEN NEW.S_CODE = 3 "
          "BEGIN SELECT RAISE(ABORT, 'line refused'); END");
@@ -287,7 +287,7 @@ TEST_F(DescTest, FailuresKeepEarlierRowsAndPrintNothing)
     EXPECT_EQ(responder.messages.size(), 1);
     EXPECT_TRUE(responder.messages.value(0).startsWith("ERROR "));
     EXPECT_TRUE(pdfs().isEmpty());
-    EXPECT_EQ(db::rows(db::File::Print, "SELECT * FROM TEMPG_DT").size(), printRows);
+    EXPECT_EQ(readBack::rows(db::File::Print, "SELECT * FROM TEMPG_DT").size(), printRows);
     EXPECT_EQ(db::text(rows_("SELECT TEST_V FROM PERG_DT WHERE S_CODE = 1")[0][0]), "first");
 }
 

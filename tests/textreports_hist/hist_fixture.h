@@ -59,7 +59,7 @@ protected:
     }
     std::vector<db::Row> saved(const char *table = "PERH_DT")
     {
-        return db::rows(db::File::Data,
+        return readBack::rows(db::File::Data,
                         QStringLiteral("SELECT S_CODE, TEST_V, REC_DT FROM %1 ORDER BY REC_DT, S_CODE").arg(table));
     }
     QStringList pdfs() const { return rpt::printedPdfFiles(); }

@@ -155,7 +155,7 @@ TEST_F(HistOperator, WritesSavesPreviewsAndPrintsThisReportOnly)
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 
     const QString date = QDate(QDate::currentDate().year(), 3, 7).toString(Qt::ISODate);
-    const auto rows = db::rows(db::File::Data, "SELECT S_CODE, TEST_V, P_NAME, DR_NAME, DR_LIST_NAME, L_AGE, SPECI "
+    const auto rows = readBack::rows(db::File::Data, "SELECT S_CODE, TEST_V, P_NAME, DR_NAME, DR_LIST_NAME, L_AGE, SPECI "
                                                "FROM PERH_DT WHERE REF_NO = 45 AND REC_DT = ? ORDER BY S_CODE",
                                {date});
     const std::vector<std::pair<int, QString>> expected = {
@@ -189,7 +189,7 @@ TEST_F(HistOperator, WritesSavesPreviewsAndPrintsThisReportOnly)
     EXPECT_EQ(focused(), s->Command2);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     ASSERT_EQ(pdfs().size(), 2);
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM TEMPH_DT WHERE REF_NO = 45").toInt(),
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM TEMPH_DT WHERE REF_NO = 45").toInt(),
               int(expected.size()));
     for (const QString &file : pdfs()) {
         const QString text = pdfText(file).all();
@@ -224,7 +224,7 @@ TEST_F(HistOperator, ReopenedFromTheReportListShowsTheSavedReport)
     ASSERT_EQ(s->TXTRDT->text(), today);
     s->Text1->setText("another day");
     s->Command2->click();
-    const auto before = db::rows(db::File::Data, "SELECT * FROM PERH_DT ORDER BY REC_DT, S_CODE");
+    const auto before = readBack::rows(db::File::Data, "SELECT * FROM PERH_DT ORDER BY REC_DT, S_CODE");
     s->quit();
     flushEvents();
     EXPECT_FALSE(screens().isOpen<FRMHIST>());
@@ -252,7 +252,7 @@ TEST_F(HistOperator, ReopenedFromTheReportListShowsTheSavedReport)
     // A second later, so a report stored again would carry another S_TIME.
     QThread::msleep(1100);
     s->Command6->click();   // PRINT PREVIEW changes nothing stored
-    EXPECT_EQ(db::rows(db::File::Data, "SELECT * FROM PERH_DT ORDER BY REC_DT, S_CODE"), before);
+    EXPECT_EQ(readBack::rows(db::File::Data, "SELECT * FROM PERH_DT ORDER BY REC_DT, S_CODE"), before);
     ASSERT_EQ(pdfs().size(), 1);
     EXPECT_TRUE(pdfText(pdfs()[0]).all().contains("Lump for 2 months"));
     EXPECT_FALSE(pdfText(pdfs()[0]).all().contains("another day"));
@@ -267,14 +267,14 @@ TEST_F(HistOperator, RefusedSaveAndFailedSaveKeepTheStoredReport)
 {
     FRMHIST *s = writeReport();
     s->Command2->click();
-    const auto before = db::rows(db::File::Data, "SELECT * FROM PERH_DT ORDER BY S_CODE");
+    const auto before = readBack::rows(db::File::Data, "SELECT * FROM PERH_DT ORDER BY S_CODE");
     exec("CREATE TRIGGER refuse BEFORE INSERT ON PERH_DT WHEN NEW.S_CODE = 8 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     s->MF3->setTextMatrix(2, 2, "5");
     s->Command2->click();
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_TRUE(responder.messages[0].startsWith("ERROR ")) << responder.messages[0].toStdString();
     EXPECT_TRUE(responder.messages[0].contains("disk full"));
-    EXPECT_EQ(db::rows(db::File::Data, "SELECT * FROM PERH_DT ORDER BY S_CODE"), before);
+    EXPECT_EQ(readBack::rows(db::File::Data, "SELECT * FROM PERH_DT ORDER BY S_CODE"), before);
 
     responder.clear();
     s->Command6->click();   // a failed save previews nothing
@@ -285,7 +285,7 @@ TEST_F(HistOperator, RefusedSaveAndFailedSaveKeepTheStoredReport)
     s->TXTREF->setText("45/UH01");
     s->Command2->click();
     EXPECT_EQ(responder.messages, QStringList{"REFERENCE NO AND DATE  IS MUST FOR SAVE DATA"});
-    EXPECT_EQ(db::rows(db::File::Data, "SELECT * FROM PERH_DT ORDER BY S_CODE"), before);
+    EXPECT_EQ(readBack::rows(db::File::Data, "SELECT * FROM PERH_DT ORDER BY S_CODE"), before);
 }
 
 TEST_F(HistOperator, NextEmptiesNameAndReferenceSoTheNextSaveIsAnotherReport)
@@ -301,7 +301,7 @@ TEST_F(HistOperator, NextEmptiesNameAndReferenceSoTheNextSaveIsAnotherReport)
     typeText(s->txtname, "NEXT PATIENT");
     s->Command2->click();
     EXPECT_EQ(responder.messages, QStringList{"REFERENCE NO AND DATE  IS MUST FOR SAVE DATA"});
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM PERH_DT WHERE P_NAME = 'MEERA D''SOUZA'").toInt(), 12);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM PERH_DT WHERE P_NAME = 'MEERA D''SOUZA'").toInt(), 12);
 }
 
 TEST_F(HistOperator, PrintWithoutAPrinterIsToldAndPreviewStillWorks)

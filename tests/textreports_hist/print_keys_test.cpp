@@ -41,7 +41,7 @@ protected:
 
     static int printRows()
     {
-        return db::scalar(db::File::Data, "SELECT COUNT(*) FROM TEMPH_DT WHERE REF_NO = 45").toInt();
+        return readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM TEMPH_DT WHERE REF_NO = 45").toInt();
     }
 };
 

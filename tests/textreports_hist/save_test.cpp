@@ -37,7 +37,7 @@ protected:
     }
     std::vector<db::Row> stored(const char *sql = "SELECT REF_NO, REC_DT, TEST_V, S_CODE FROM PERH_DT ORDER BY REC_DT, S_CODE")
     {
-        return db::rows(db::File::Data, QString::fromLatin1(sql));
+        return readBack::rows(db::File::Data, QString::fromLatin1(sql));
     }
     QString lastError;
 };
@@ -123,8 +123,8 @@ TEST_F(HistSave, PrintRowsReplaceTheirOwnKeyOnly)
     ASSERT_TRUE(writePrintRows(a, buildHistRows(a), "", &error));
     ASSERT_TRUE(writePrintRows(b, buildHistRows(b), "", &error));
     ASSERT_TRUE(writePrintRows(a, buildHistRows(a), "", &error));
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM TEMPH_DT").toInt(), 2);
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM PERH_DT").toInt(), 0);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM TEMPH_DT").toInt(), 2);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM PERH_DT").toInt(), 0);
 }
 
 TEST_F(HistSave, SavepRefusesOrStoresWithTheFirstBoxTime)

@@ -29,7 +29,7 @@ protected:
     }
     std::vector<db::Row> lines(const char *department)
     {
-        return db::rows(db::File::Data,
+        return readBack::rows(db::File::Data,
                         "SELECT DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, T_CODE, F_TYPE, S_TYPE FROM TSDT "
                         "WHERE TEST_NAME = ? ORDER BY T_CODE",
                         {department});
@@ -48,7 +48,7 @@ protected:
 TEST_F(TemplateLoader, NewInstallationHasEmptyTemplates)
 {
     for (const char *t : {"BIOENT", "BONENT", "CSFENT", "CULENT", "SEMENT", "STLENT", "URENT", "WIDENT"})
-        EXPECT_EQ(db::scalar(db::File::App, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))).toInt(), 0)
+        EXPECT_EQ(readBack::scalar(db::File::App, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))).toInt(), 0)
             << t;
 }
 
@@ -79,7 +79,7 @@ TEST_F(TemplateLoader, ButtonsReplaceTheirDepartmentsLines)
     button(s, "BLDENT")->click();
     button(s, "HISTROENT")->click();
     EXPECT_TRUE(responder.messages.isEmpty());
-    EXPECT_EQ(db::scalar(db::File::Data, "SELECT COUNT(*) FROM TSDT").toInt(), 2);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM TSDT").toInt(), 2);
 }
 
 TEST_F(TemplateLoader, BioentSaysTransferredOnlyAfterSuccess)

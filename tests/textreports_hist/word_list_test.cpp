@@ -29,7 +29,7 @@ protected:
     QStringList words(const QString &desc)
     {
         QStringList out;
-        for (const auto &r : db::rows(db::File::Data, "SELECT D_VALUE FROM MWI WHERE \"DESC\" = ? ORDER BY D_VALUE",
+        for (const auto &r : readBack::rows(db::File::Data, "SELECT D_VALUE FROM MWI WHERE \"DESC\" = ? ORDER BY D_VALUE",
                                       {desc}))
             out << r[0].toString();
         return out;

@@ -64,7 +64,7 @@ protected:
     }
     static qint64 count(const QString &sql, const QVariantList &values = {})
     {
-        return db::scalar(db::File::Data, sql, values).toLongLong();
+        return readBack::scalar(db::File::Data, sql, values).toLongLong();
     }
 
     struct BillLine {
