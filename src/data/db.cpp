@@ -225,8 +225,14 @@ bool execRaw(sqlite3 *h, const char *sql, QString *error)
     if (error) {
         const int code = sqlite3_extended_errcode(h);
         const char *file = sqlite3_db_filename(h, "main");
-        *error = isDamage(code) && file ? damageMet(QString::fromUtf8(file))
-                                        : errorText(code, QString::fromUtf8(sqlite3_errmsg(h)));
+        const Fault kind = faultOf(code);
+        // A journal or log SQLite could not open, through a link at its name.
+        const QString link = file && (kind == Fault::CannotWrite || kind == Fault::Disk)
+                                 ? linkBesideText(QString::fromUtf8(file), QStringLiteral("TRY AGAIN"))
+                                 : QString();
+        *error = !link.isEmpty()          ? link
+                 : isDamage(code) && file ? damageMet(QString::fromUtf8(file))
+                                          : errorText(code, QString::fromUtf8(sqlite3_errmsg(h)));
     }
     return false;
 }
@@ -241,11 +247,36 @@ void releaseInUse(const QString &path)
     delete state().inUse.take(path);
 }
 
+} // namespace
+
+QString linkBesideText(const QString &path, const QString &then)
+{
+    // They lie beside the file a link at its name leads to.
+    const QString link = linkBesideDatabase(canonical(path));
+    if (link.isEmpty())
+        return {};
+    const QString of = QStringLiteral("%1 %2").arg(captionOf(roleOf(path)), QDir::toNativeSeparators(path));
+    return linkRefusedText(link,
+                           (link.endsWith(QLatin1String("-journal")) ? QStringLiteral("THE JOURNAL OF ")
+                                                                     : QStringLiteral("THE LOG OF "))
+                               + of,
+                           then);
+}
+
+namespace {
+
 // A statement's fault in the operator's words; damage met in the file is
 // noted, and a fault of the file told to the read watch.
 QString statementFault(File f, const QSqlError &e)
 {
     const int code = e.nativeErrorCode().toInt();
+    // A journal or log SQLite could not open, through a link at its name.
+    if (faultOf(code) == Fault::CannotWrite || faultOf(code) == Fault::Disk) {
+        if (const QString link = linkBesideText(pathOf(effectiveFile(f)), QStringLiteral("TRY AGAIN")); !link.isEmpty()) {
+            ReadWatch::met(Fault::CannotWrite, link);
+            return link;
+        }
+    }
     const QString text = errorText(e);
     // A write refused on a read-only file is the write's own fault: the file
     // still reads.
@@ -517,6 +548,18 @@ bool fileNamed(File f, const QString &path, QString *error)
     return false;
 }
 
+// The print database is the program's own working file: never opened
+// through a symbolic link at its name (the data file may be one, the
+// laboratory's own).
+bool reachedThroughNoLink(File f, const QString &path, QString *error)
+{
+    if (f != File::Print || !isLink(path))
+        return true;
+    if (error)
+        *error = linkRefusedText(path, captionOf(FileRole::Print), QStringLiteral("TRY AGAIN"));
+    return false;
+}
+
 // A file in the write-ahead log is never opened over a network file system:
 // the log's shared memory is of one computer only. A share that passes no
 // locks holds no data file.
@@ -766,7 +809,7 @@ QSqlDatabase conn(File f, QString *error)
     QSqlDatabase database = namedConnection(name, path);
     if (database.isOpen())
         return stillOnItsFile(database, error) ? database : QSqlDatabase();
-    if (!fileNamed(f, path, error))
+    if (!fileNamed(f, path, error) || !reachedThroughNoLink(f, path, error))
         return {};
     database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWait()));
     // An open begins: no wait of it was stopped yet.
@@ -860,10 +903,9 @@ QString unreadableFile(File f, Fault kind, const QString &fault)
                               "CHANGED. TRY AGAIN IN A MOMENT")
             .arg(captionOf(roleOf(path)), shown);
     case Fault::CannotWrite:
-        // SQLite opens no log file through a link: the link is named.
-        if (const QString link = linkAtLogFile(canonical(path)); !link.isEmpty())
-            return linkRefusedText(link, QStringLiteral("THE LOG OF %1 %2").arg(captionOf(roleOf(path)), shown),
-                                   QStringLiteral("START AGAIN"));
+        // SQLite opens no journal or log file through a link: the link is named.
+        if (const QString link = linkBesideText(path, QStringLiteral("START AGAIN")); !link.isEmpty())
+            return link;
         return cannotWriteText(path, QFileInfo::exists(path + QStringLiteral("-journal"))
                                          ? QStringLiteral("A SAVE CUT SHORT LEFT ITS JOURNAL %1-journal THERE, WHICH "
                                                           "MUST BE UNDONE BEFORE THE FILE CAN BE READ. ALLOW WRITING "
@@ -961,6 +1003,9 @@ bool usePrintDatabaseFromSettings(QString *error)
 
 QString writeProblem(File f)
 {
+    // A journal or log to be made through a link: no save can make it.
+    if (const QString link = linkBesideText(pathOf(effectiveFile(f)), QStringLiteral("START AGAIN")); !link.isEmpty())
+        return link;
     const QString path = canonical(pathOf(effectiveFile(f)));   // its log lies beside the file itself
     sqlite3 *h = handleOf(conn(f));
     const bool fileRefuses = h ? sqlite3_db_readonly(h, "main") == 1 : !QFileInfo(path).isWritable();
