@@ -10,6 +10,7 @@
 #include "common/screens.h"
 #include "common/ui.h"
 #include "data/db.h"
+#include "data/log_files.h"
 #include "data/read_fault.h"
 #include "data/damaged_file.h"
 #include "dues/dues_list_template.h"
@@ -75,6 +76,11 @@ void startUpChecks()
     if (found && !backup.isEmpty())
         removeLeftoverCopies(QFileInfo(backup).absolutePath());
     checkFolderPaths();
+    // A link at the print database's journal or log is named now, not at
+    // the first print.
+    if (db::usePrintDatabaseFromSettings())
+        if (const QString link = db::linkBesideText(db::printPath(), QStringLiteral("START AGAIN")); !link.isEmpty())
+            msg(link);   // told; the program goes on
 }
 
 // The application database's start-up tables read; while another counter

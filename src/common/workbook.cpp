@@ -4,6 +4,7 @@
 #include "common/file_sync.h"
 #include "common/xlsx_stream.h"
 #include "data/lazy_library.h"
+#include "data/own_files.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -105,6 +106,12 @@ CellFont resolved(const std::optional<CellFont> &given, const Definition &def)
     if (f.size <= 0)
         f.size = def.defaultFont.size;
     return f;
+}
+
+// A link at a workbook's part-written name, refused.
+QString partLinkText(const QString &part)
+{
+    return db::linkRefusedText(part, QStringLiteral("A WORKBOOK WHILE IT IS WRITTEN"), QStringLiteral("TRY AGAIN"));
 }
 
 // The unfinished file of a book: hidden beside the file it becomes.
@@ -286,7 +293,10 @@ Workbook::Workbook(const QString &templateName, Mode mode) : m_template(template
         m_stream = std::make_unique<Stream>();
         Stream &st = *m_stream;
         st.file = newFile(m_template, &st.error);
-        if (!st.file.isEmpty() &&
+        // A link left at the part-written name is not written through.
+        if (!st.file.isEmpty() && db::isLink(partFile(st.file)))
+            st.error = partLinkText(partFile(st.file));
+        else if (!st.file.isEmpty() &&
             !st.out.open(partFile(st.file), m_definition.sheetName, resolved(std::nullopt, m_definition),
                          m_definition.columnWidths))
             st.error = QStringLiteral("CANNOT WRITE %1: %2").arg(QDir::toNativeSeparators(st.file), st.out.error());
@@ -487,6 +497,12 @@ bool Workbook::save(QString *path, QString *error)
     // Written under a hidden name, marked as under way, until it is whole.
     const QString part = partFile(file);
     const UnderWayMark mark(part);
+    // A link left at that name is not written through.
+    if (!mark.held() && db::isLink(part)) {
+        if (error)
+            *error = partLinkText(part);
+        return false;
+    }
     Sheet out;
     if (!out.open(part, m_definition)) {
         QFile::remove(part);

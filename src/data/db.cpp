@@ -36,6 +36,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static void initDataResources() { Q_INIT_RESOURCE(data); }
@@ -70,6 +71,11 @@ void forgetAsideHandle(const QString &name)
     t_aside->handles.remove(name);
 }
 
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
 struct State {
     QString appFolder;
     QString dataPath;
@@ -82,6 +88,9 @@ struct State {
     QSet<QString> damaged;
     // The files brought up to date as the window's thread opened them.
     QSet<QString> upToDate;
+    // The file at each path as the program first opened it there: every
+    // later connection is judged against it.
+    QHash<QString, FileIdentity> opened;
 };
 
 State &state()
@@ -216,8 +225,14 @@ bool execRaw(sqlite3 *h, const char *sql, QString *error)
     if (error) {
         const int code = sqlite3_extended_errcode(h);
         const char *file = sqlite3_db_filename(h, "main");
-        *error = isDamage(code) && file ? damageMet(QString::fromUtf8(file))
-                                        : errorText(code, QString::fromUtf8(sqlite3_errmsg(h)));
+        const Fault kind = faultOf(code);
+        // A journal or log SQLite could not open, through a link at its name.
+        const QString link = file && (kind == Fault::CannotWrite || kind == Fault::Disk)
+                                 ? linkBesideText(QString::fromUtf8(file), QStringLiteral("TRY AGAIN"))
+                                 : QString();
+        *error = !link.isEmpty()          ? link
+                 : isDamage(code) && file ? damageMet(QString::fromUtf8(file))
+                                          : errorText(code, QString::fromUtf8(sqlite3_errmsg(h)));
     }
     return false;
 }
@@ -232,11 +247,36 @@ void releaseInUse(const QString &path)
     delete state().inUse.take(path);
 }
 
+} // namespace
+
+QString linkBesideText(const QString &path, const QString &then)
+{
+    // They lie beside the file a link at its name leads to.
+    const QString link = linkBesideDatabase(canonical(path));
+    if (link.isEmpty())
+        return {};
+    const QString of = QStringLiteral("%1 %2").arg(captionOf(roleOf(path)), QDir::toNativeSeparators(path));
+    return linkRefusedText(link,
+                           (link.endsWith(QLatin1String("-journal")) ? QStringLiteral("THE JOURNAL OF ")
+                                                                     : QStringLiteral("THE LOG OF "))
+                               + of,
+                           then);
+}
+
+namespace {
+
 // A statement's fault in the operator's words; damage met in the file is
 // noted, and a fault of the file told to the read watch.
 QString statementFault(File f, const QSqlError &e)
 {
     const int code = e.nativeErrorCode().toInt();
+    // A journal or log SQLite could not open, through a link at its name.
+    if (faultOf(code) == Fault::CannotWrite || faultOf(code) == Fault::Disk) {
+        if (const QString link = linkBesideText(pathOf(effectiveFile(f)), QStringLiteral("TRY AGAIN")); !link.isEmpty()) {
+            ReadWatch::met(Fault::CannotWrite, link);
+            return link;
+        }
+    }
     const QString text = errorText(e);
     // A write refused on a read-only file is the write's own fault: the file
     // still reads.
@@ -482,6 +522,273 @@ void setPrintPath(const QString &path) { state().printPath = path; }
 QString dataPath() { return state().dataPath.trimmed().isEmpty() ? appDatabasePath() : state().dataPath; }
 QString printPath() { return state().printPath; }
 
+namespace {
+
+// The file a connection of `f` opens is named and there.
+bool fileNamed(File f, const QString &path, QString *error)
+{
+    if (path.trimmed().isEmpty()) {
+        if (error)
+            *error = f == File::Print ? QStringLiteral("NO PRINT DATABASE IS SET") : QStringLiteral("NO DATABASE FILE IS SET");
+        return false;
+    }
+    lastOpenFault() = Fault::Other;
+    if (QFileInfo::exists(path))
+        return true;
+    if (error) {
+        *error = QStringLiteral("DATABASE FILE NOT FOUND: %1").arg(QDir::toNativeSeparators(path));
+        // The setting that names it, and where it is changed.
+        if (f == File::Data)
+            *error += QStringLiteral("\nIT IS NAMED BY THE SETTING D_DATA_FL (\"DATA FILE\" ON THE "
+                                     "SUPER-ADMINISTRATOR SETTINGS SCREEN)");
+        else if (f == File::Print)
+            *error += QStringLiteral("\nIT IS NAMED BY THE SETTING D_PRINT_FL (\"PRINT FILE LOCATION\" ON THE "
+                                     "SUPER-ADMINISTRATOR SETTINGS SCREEN)");
+    }
+    return false;
+}
+
+// The print database is the program's own working file: never opened
+// through a symbolic link at its name (the data file may be one, the
+// laboratory's own).
+bool reachedThroughNoLink(File f, const QString &path, QString *error)
+{
+    if (f != File::Print || !isLink(path))
+        return true;
+    if (error)
+        *error = linkRefusedText(path, captionOf(FileRole::Print), QStringLiteral("TRY AGAIN"));
+    return false;
+}
+
+// A file in the write-ahead log is never opened over a network file system:
+// the log's shared memory is of one computer only. A share that passes no
+// locks holds no data file.
+bool placeTakesFile(const QString &path, bool dataFile, Mount place, QString *error)
+{
+    if ((dataFile && place == Mount::Lockless) || (place != Mount::Local && keptInLog(path))) {
+        lastOpenFault() = Fault::Other;
+        if (error)
+            *error = place == Mount::Lockless ? locklessShareText(path) : logOverNetworkText(path);
+        return false;
+    }
+    return true;
+}
+
+// Marks the file as open by this program, so that a restore elsewhere waits
+// for it. The window's thread takes the data file's mark alone when no other
+// program has it (`alone`: its journal may be turned then).
+bool markInUse(const QString &path, bool dataFile, FileInUse **alone, QString *error)
+{
+    QMutexLocker lock(&state().shared);
+    if (state().inUse.contains(path))
+        return true;
+    if (dataFile && onWindowThread()) {
+        auto *mark = new FileInUse(path, true);
+        if (mark->held()) {
+            state().inUse.insert(path, *alone = mark);
+            return true;
+        }
+        delete mark;
+    }
+    auto *mark = new FileInUse(path);
+    if (mark->refused() || !mark->linkFound().isEmpty()) {
+        if (error)
+            *error = mark->refused()
+                         ? QStringLiteral("THE DATA IS BEING RESTORED ON ANOTHER COUNTER: TRY AGAIN WHEN IT IS DONE")
+                         : inUseLinkText(mark->linkFound(), path, QStringLiteral("TRY AGAIN"));
+        delete mark;
+        return false;
+    }
+    state().inUse.insert(path, mark);
+    return true;
+}
+
+bool openFile(QSqlDatabase &database, const QString &path, QString *error)
+{
+    if (database.open())
+        return true;
+    releaseInUse(path);
+    lastOpenFault() = faultOf(database.lastError().nativeErrorCode().toInt());
+    if (error)
+        *error = QStringLiteral("CANNOT OPEN DATABASE %1: %2").arg(path, database.lastError().text());
+    return false;
+}
+
+// A refusal of a file moved or replaced since the program opened it; a
+// screen's load told it fails with these words.
+QString refusedAsReplaced(const QString &path)
+{
+    lastOpenFault() = Fault::Other;
+    const QString words = replacedFileText(path);
+    ReadWatch::met(Fault::Other, words);
+    return words;
+}
+
+// The file just opened at `path` is the one the program opened there first
+// (its identity is taken at that first opening): a connection opened later,
+// on any thread, on a file moved, replaced or put in its place since, reads
+// nothing of it, nor plays back a journal found by its name.
+bool isTheFileOpenedFirst(QSqlDatabase &database, const QString &path, QString *error)
+{
+    sqlite3 *h = handleOf(database);
+    struct stat st {};
+    bool same = isTheOpenedFile(h, path) && ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    if (same) {
+        QMutexLocker lock(&state().shared);
+        const auto it = state().opened.constFind(path);
+        if (it == state().opened.cend())
+            state().opened.insert(path, FileIdentity{st.st_dev, st.st_ino});
+        else
+            same = it->device == st.st_dev && it->inode == st.st_ino;
+    }
+    if (same)
+        return true;
+    const QString words = refusedAsReplaced(path);
+    if (error)
+        *error = words;
+    database.close();
+    releaseInUse(path);
+    return false;
+}
+
+// How the connection waits and stores: a save told done is stored across a
+// power cut, in either journal (in the log, FULL syncs the log at every commit).
+void setUpConnection(QSqlDatabase &database)
+{
+    waitWhenBusy(handleOf(database), busyWait());
+    QSqlQuery pragma(database);
+    pragma.exec("PRAGMA foreign_keys=OFF");
+    pragma.exec("PRAGMA synchronous=FULL");
+    pragma.finish();
+    savepointDepth().remove(database.connectionName());
+}
+
+// A damaged file is named before anything is written to it; a sound one made
+// by an earlier version gains what was added since (as the window's thread
+// opens it: work aside finds it so). A read that failed for a lock, a right
+// or the disk is told as that.
+bool soundAndUpToDate(QSqlDatabase &database, File f, const QString &path, QString *error)
+{
+    int readCode = 0;
+    const QString unusable = damageOf(database, path, &readCode);
+    const Fault readFault = unusable.isEmpty() ? Fault::None : readCode == 0 ? Fault::Damaged : faultOf(readCode);
+    QString why;
+    int code = 0;
+    if (readFault == Fault::Damaged)
+        noteDamaged(path);
+    if (readFault != Fault::None) {
+        lastOpenFault() = readFault;
+        ReadWatch::met(readFault, unreadableFile(f, readFault, unusable));
+    }
+    const bool broughtUp = [&] {
+        QMutexLocker lock(&state().shared);
+        return !onWindowThread() && state().upToDate.contains(path);
+    }();
+    if (readFault == Fault::None && (broughtUp || bringUpToDate(database, f, &why, &code))) {
+        if (onWindowThread()) {
+            QMutexLocker lock(&state().shared);
+            state().upToDate.insert(path);
+        }
+        return true;
+    }
+    if (readFault == Fault::None && code != 0)
+        lastOpenFault() = faultOf(code);
+    if (error) {
+        if (readFault != Fault::None)
+            *error = unreadableFile(f, readFault, unusable);
+        else if (cannotWrite(code))
+            *error = cannotWriteText(path, QStringLiteral("THE FILE %1 WAS MADE BY AN EARLIER VERSION AND CANNOT "
+                                                          "BE BROUGHT UP TO DATE THERE, SO IT CANNOT BE USED. "
+                                                          "ALLOW WRITING THERE, THEN START AGAIN")
+                                               .arg(QFileInfo(path).fileName()));
+        else if (const FileRole role = roleOf(path); isDamage(code) && role != FileRole::Data)
+            *error = damagedSpareFileText(path, role, QStringLiteral("IT CANNOT BE BROUGHT UP TO DATE"));
+        else
+            *error = QStringLiteral("THE DATABASE FILE %1 CANNOT BE BROUGHT UP TO DATE: %2")
+                         .arg(QDir::toNativeSeparators(path), why);
+    }
+    database.close();
+    releaseInUse(path);
+    return false;
+}
+
+// Alone with the data file: its journal as its place and mark want it. A
+// program that opened it over a share just now marked it: it goes back to
+// the rollback journal. Opened over a share, the file is marked so.
+bool keepsItsJournal(QSqlDatabase &database, const QString &path, bool alone, bool dataFile, bool network,
+                     QString *error)
+{
+    if (alone) {
+        const Journal wanted = wantedJournal(database, path, network);
+        turnJournal(database, wanted);
+        if (wanted == Journal::Log && markOf(database) == Mark::Shared)
+            turnJournal(database, Journal::Rollback);
+    }
+    if (dataFile && network && !markOpenedOverShare(database, path, error)) {
+        database.close();
+        releaseInUse(path);
+        return false;
+    }
+    return true;
+}
+
+// The log and its index stay beside a file kept in the log when the program
+// closes it: it opens again where no new file can be made (a disk without
+// free entries). A close that checkpointed the log cuts it to nothing (a
+// size limit set), so a data file copied or put back beside a kept log never
+// takes that log's pages as its own. Every operator who may write the file
+// may write the log's files.
+void keepLog(QSqlDatabase &database, const QString &path)
+{
+    sqlite3 *h = handleOf(database);
+    if (!h || !keptInLog(path))
+        return;
+    int persist = 1;
+    sqlite3_file_control(h, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    QSqlQuery limit(database);
+    limit.exec(QStringLiteral("PRAGMA journal_size_limit=67108864"));
+    // The log's files are there once a read went through the log.
+    if (!QFileInfo::exists(path + QStringLiteral("-wal")) || !QFileInfo::exists(path + QStringLiteral("-shm")))
+        limit.exec(QStringLiteral("PRAGMA schema_version"));
+    limit.finish();
+    giveLogTheRightsOfItsFile(canonical(path));   // the log lies beside the file a link leads to
+}
+
+// The connection of the file by this thread's name, on `path`.
+QSqlDatabase namedConnection(const QString &name, const QString &path)
+{
+    if (!QSqlDatabase::contains(name)) {
+        QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", name);
+        database.setDatabaseName(path);
+        return database;
+    }
+    QSqlDatabase database = QSqlDatabase::database(name, false);
+    if (database.databaseName() != path) {
+        releaseInUse(database.databaseName());
+        forgetAsideHandle(name);
+        database.close();
+        database.setDatabaseName(path);
+    }
+    return database;
+}
+
+// An open connection outside a transaction takes its next statement only on
+// the file it opened: the statement's lock would play back a journal found
+// by the file's name (another program's save under way on the file put in
+// its place). Inside a transaction the statements check (statementConnection).
+bool stillOnItsFile(QSqlDatabase &database, QString *error)
+{
+    sqlite3 *h = handleOf(database);
+    if (!h || !sqlite3_get_autocommit(h) || isTheOpenedFile(h, database.databaseName()))
+        return true;
+    const QString words = refusedAsReplaced(database.databaseName());
+    if (error)
+        *error = words;
+    return false;
+}
+
+} // namespace
+
 QSqlDatabase conn(File f, QString *error)
 {
     watchSleeps();
@@ -496,83 +803,25 @@ QSqlDatabase conn(File f, QString *error)
     const QString path = pathOf(f);
     const QString name = connectionName(f);
     if (path.trimmed().isEmpty()) {
-        if (error)
-            *error = f == File::Print ? QStringLiteral("NO PRINT DATABASE IS SET")
-                                      : QStringLiteral("NO DATABASE FILE IS SET");
+        fileNamed(f, path, error);
         return {};
     }
-    QSqlDatabase database;
-    if (QSqlDatabase::contains(name)) {
-        database = QSqlDatabase::database(name, false);
-        if (database.databaseName() != path) {
-            releaseInUse(database.databaseName());
-            forgetAsideHandle(name);
-            database.close();
-            database.setDatabaseName(path);
-        }
-    } else {
-        database = QSqlDatabase::addDatabase("QSQLITE", name);
-        database.setDatabaseName(path);
-    }
+    QSqlDatabase database = namedConnection(name, path);
     if (database.isOpen())
-        return database;
-    lastOpenFault() = Fault::Other;
-    if (!QFileInfo::exists(path)) {
-        if (error) {
-            *error = QStringLiteral("DATABASE FILE NOT FOUND: %1").arg(QDir::toNativeSeparators(path));
-            // The setting that names it, and where it is changed.
-            if (f == File::Data)
-                *error += QStringLiteral("\nIT IS NAMED BY THE SETTING D_DATA_FL (\"DATA FILE\" ON THE "
-                                         "SUPER-ADMINISTRATOR SETTINGS SCREEN)");
-            else if (f == File::Print)
-                *error += QStringLiteral("\nIT IS NAMED BY THE SETTING D_PRINT_FL (\"PRINT FILE LOCATION\" ON THE "
-                                         "SUPER-ADMINISTRATOR SETTINGS SCREEN)");
-        }
+        return stillOnItsFile(database, error) ? database : QSqlDatabase();
+    if (!fileNamed(f, path, error) || !reachedThroughNoLink(f, path, error))
         return {};
-    }
     database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWait()));
     // An open begins: no wait of it was stopped yet.
     statementBegins();
     // The data file's journal is set while no other program has it open.
     const bool dataFile = f == effectiveFile(File::Data);
-    // A file in the write-ahead log is never opened over a network file
-    // system: the log's shared memory is of one computer only. A share that
-    // passes no locks holds no data file.
     const Mount place = placeOf(path);
-    const bool network = place != Mount::Local;
-    if ((dataFile && place == Mount::Lockless) || (network && keptInLog(path))) {
-        lastOpenFault() = Fault::Other;
-        if (error)
-            *error = place == Mount::Lockless ? locklessShareText(path) : logOverNetworkText(path);
+    if (!placeTakesFile(path, dataFile, place, error))
         return {};
-    }
     FileInUse *alone = nullptr;
-    // Marked as open by this program, so that a restore elsewhere waits for it.
-    {
-        QMutexLocker lock(&state().shared);
-        if (!state().inUse.contains(path)) {
-            if (dataFile && onWindowThread()) {
-                auto *mark = new FileInUse(path, true);
-                if (mark->held())
-                    state().inUse.insert(path, alone = mark);
-                else
-                    delete mark;
-            }
-            if (!alone) {
-                auto *mark = new FileInUse(path);
-                if (mark->refused() || !mark->linkFound().isEmpty()) {
-                    if (error)
-                        *error = mark->refused()
-                                     ? QStringLiteral("THE DATA IS BEING RESTORED ON ANOTHER COUNTER: TRY AGAIN WHEN "
-                                                      "IT IS DONE")
-                                     : inUseLinkText(mark->linkFound(), path, QStringLiteral("TRY AGAIN"));
-                    delete mark;
-                    return {};
-                }
-                state().inUse.insert(path, mark);
-            }
-        }
-    }
+    if (!markInUse(path, dataFile, &alone, error))
+        return {};
     // Whatever happens below, the mark is shared once the open is over.
     struct Share {
         bool alone;
@@ -586,99 +835,13 @@ QSqlDatabase conn(File f, QString *error)
                 mark->share();
         }
     } share{alone != nullptr, path};
-    if (!database.open()) {
-        releaseInUse(path);
-        lastOpenFault() = faultOf(database.lastError().nativeErrorCode().toInt());
-        if (error)
-            *error = QStringLiteral("CANNOT OPEN DATABASE %1: %2").arg(path, database.lastError().text());
+    if (!openFile(database, path, error) || !isTheFileOpenedFirst(database, path, error))
         return {};
-    }
-    waitWhenBusy(handleOf(database), busyWait());
-    QSqlQuery pragma(database);
-    pragma.exec("PRAGMA foreign_keys=OFF");
-    // A save told done is stored across a power cut, in either journal (in
-    // the log, FULL syncs the log at every commit).
-    pragma.exec("PRAGMA synchronous=FULL");
-    pragma.finish();
-    savepointDepth().remove(name);
-    // A damaged file is named before anything is written to it; a sound one
-    // made by an earlier version gains what was added since. A read that
-    // failed for a lock, a right or the disk is told as that.
-    int readCode = 0;
-    const QString unusable = damageOf(database, path, &readCode);
-    const Fault readFault = unusable.isEmpty() ? Fault::None
-                            : readCode == 0   ? Fault::Damaged
-                                              : faultOf(readCode);
-    QString why;
-    int code = 0;
-    if (readFault == Fault::Damaged)
-        noteDamaged(path);
-    if (readFault != Fault::None) {
-        lastOpenFault() = readFault;
-        ReadWatch::met(readFault, unreadableFile(f, readFault, unusable));
-    }
-    // A file is brought up to date as the window's thread opens it; work
-    // aside finds it so.
-    const bool broughtUp = [&] {
-        QMutexLocker lock(&state().shared);
-        return !onWindowThread() && state().upToDate.contains(path);
-    }();
-    if (readFault != Fault::None || (!broughtUp && !bringUpToDate(database, f, &why, &code))) {
-        if (readFault == Fault::None && code != 0)
-            lastOpenFault() = faultOf(code);
-        if (error) {
-            if (readFault != Fault::None)
-                *error = unreadableFile(f, readFault, unusable);
-            else if (cannotWrite(code))
-                *error = cannotWriteText(path, QStringLiteral("THE FILE %1 WAS MADE BY AN EARLIER VERSION AND CANNOT "
-                                                              "BE BROUGHT UP TO DATE THERE, SO IT CANNOT BE USED. "
-                                                              "ALLOW WRITING THERE, THEN START AGAIN")
-                                                   .arg(QFileInfo(path).fileName()));
-            else if (const FileRole role = roleOf(path); isDamage(code) && role != FileRole::Data)
-                *error = damagedSpareFileText(path, role, QStringLiteral("IT CANNOT BE BROUGHT UP TO DATE"));
-            else
-                *error = QStringLiteral("THE DATABASE FILE %1 CANNOT BE BROUGHT UP TO DATE: %2")
-                             .arg(QDir::toNativeSeparators(path), why);
-        }
-        database.close();
-        releaseInUse(path);
+    setUpConnection(database);
+    if (!soundAndUpToDate(database, f, path, error)
+        || !keepsItsJournal(database, path, alone != nullptr, dataFile, place != Mount::Local, error))
         return {};
-    }
-    if (onWindowThread()) {
-        QMutexLocker lock(&state().shared);
-        state().upToDate.insert(path);
-    }
-    // Alone with the data file: its journal as its place and mark want it.
-    // A program that opened it over a share just now marked it: it goes
-    // back to the rollback journal.
-    if (alone) {
-        const Journal wanted = wantedJournal(database, path, network);
-        turnJournal(database, wanted);
-        if (wanted == Journal::Log && markOf(database) == Mark::Shared)
-            turnJournal(database, Journal::Rollback);
-    }
-    if (dataFile && network && !markOpenedOverShare(database, path, error)) {
-        database.close();
-        releaseInUse(path);
-        return {};
-    }
-    // The log and its index stay beside a file kept in the log when the
-    // program closes it: it opens again where no new file can be made (a
-    // disk without free entries). A close that checkpointed the log cuts it
-    // to nothing (a size limit set), so a data file copied or put back
-    // beside a kept log never takes that log's pages as its own.
-    if (sqlite3 *h = handleOf(database); h && keptInLog(path)) {
-        int persist = 1;
-        sqlite3_file_control(h, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
-        QSqlQuery limit(database);
-        limit.exec(QStringLiteral("PRAGMA journal_size_limit=67108864"));
-        // The log's files are there once a read went through the log; every
-        // operator who may write the file may write them.
-        if (!QFileInfo::exists(path + QStringLiteral("-wal")) || !QFileInfo::exists(path + QStringLiteral("-shm")))
-            limit.exec(QStringLiteral("PRAGMA schema_version"));
-        limit.finish();
-        giveLogTheRightsOfItsFile(canonical(path));   // the log lies beside the file a link leads to
-    }
+    keepLog(database, path);
     adoptAsideHandle(name, handleOf(database));
     return database;
 }
@@ -710,6 +873,8 @@ void closeAll()
     state().inUse.clear();
     state().damaged.clear();
     state().upToDate.clear();
+    // The next opening is a new start (a restore put its file in place).
+    state().opened.clear();
 }
 
 bool foundDamaged(File f)
@@ -738,10 +903,9 @@ QString unreadableFile(File f, Fault kind, const QString &fault)
                               "CHANGED. TRY AGAIN IN A MOMENT")
             .arg(captionOf(roleOf(path)), shown);
     case Fault::CannotWrite:
-        // SQLite opens no log file through a link: the link is named.
-        if (const QString link = linkAtLogFile(canonical(path)); !link.isEmpty())
-            return linkRefusedText(link, QStringLiteral("THE LOG OF %1 %2").arg(captionOf(roleOf(path)), shown),
-                                   QStringLiteral("START AGAIN"));
+        // SQLite opens no journal or log file through a link: the link is named.
+        if (const QString link = linkBesideText(path, QStringLiteral("START AGAIN")); !link.isEmpty())
+            return link;
         return cannotWriteText(path, QFileInfo::exists(path + QStringLiteral("-journal"))
                                          ? QStringLiteral("A SAVE CUT SHORT LEFT ITS JOURNAL %1-journal THERE, WHICH "
                                                           "MUST BE UNDONE BEFORE THE FILE CAN BE READ. ALLOW WRITING "
@@ -839,6 +1003,9 @@ bool usePrintDatabaseFromSettings(QString *error)
 
 QString writeProblem(File f)
 {
+    // A journal or log to be made through a link: no save can make it.
+    if (const QString link = linkBesideText(pathOf(effectiveFile(f)), QStringLiteral("START AGAIN")); !link.isEmpty())
+        return link;
     const QString path = canonical(pathOf(effectiveFile(f)));   // its log lies beside the file itself
     sqlite3 *h = handleOf(conn(f));
     const bool fileRefuses = h ? sqlite3_db_readonly(h, "main") == 1 : !QFileInfo(path).isWritable();
@@ -880,6 +1047,17 @@ QSqlDatabase statementConnection(File f, QString *error)
     if (!database.isOpen()) {
         if (error)
             *error = err;
+        return {};
+    }
+    // Every statement, a read too, on the file the program opened: in the
+    // rollback journal a read's lock plays back a journal found by the
+    // file's name (inside a read transaction, its first statement takes it).
+    // Outside a transaction conn has asked.
+    if (sqlite3 *h = handleOf(database);
+        h && !sqlite3_get_autocommit(h) && !isTheOpenedFile(h, database.databaseName())) {
+        const QString words = refusedAsReplaced(database.databaseName());
+        if (error)
+            *error = words;
         return {};
     }
     if (savepointDepth().value(database.connectionName(), 0) > 0) {
@@ -1462,9 +1640,11 @@ void Transaction::rollback()
     if (!m_begun || m_done)
         return;
     m_done = true;
-    QSqlDatabase database = conn(m_file);
+    // The connection as it stands, even on a file moved since: what is
+    // undone is undone there.
+    const QString name = connectionName(effectiveFile(m_file));
+    QSqlDatabase database = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false) : QSqlDatabase();
     sqlite3 *h = handleOf(database);
-    const QString name = database.connectionName();
     const int depth = savepointDepth().value(name, 1) - 1;
     if (depth == 0) {
         endOpenTransaction(m_file);

@@ -71,6 +71,17 @@ QString linkAtLogFile(const QString &path)
     return {};
 }
 
+QStringList filesBeside(const QString &path) { return QStringList{path + QStringLiteral("-journal")} + logFiles(path); }
+
+QString linkBesideDatabase(const QString &path)
+{
+    for (const QString &file : filesBeside(path)) {
+        if (isLink(file))
+            return file;
+    }
+    return {};
+}
+
 QString whatASaveCannotWrite(const QString &path, bool inLog, bool fileRefuses)
 {
     const QString folder = QFileInfo(path).absolutePath();

@@ -30,6 +30,19 @@ void setLogFileCheckedHook(std::function<void(const QString &)> hook);
 // link stands (SQLite opens none through a link), empty when none does.
 QString linkAtLogFile(const QString &path);
 
+// The files SQLite keeps beside the database at `path`: its journal, -wal
+// and -shm.
+QStringList filesBeside(const QString &path);
+// The first of them where a symbolic link stands (SQLite opens none through
+// a link: a read that finds a journal there, or a save that makes one,
+// fails), empty when none does.
+QString linkBesideDatabase(const QString &path);
+
+// The refusal of such a link beside the database at `path` (a link at its
+// name followed), naming the link and what SQLite keeps there, with `then`,
+// what the operator does once it is removed. Empty when none stands.
+QString linkBesideText(const QString &path, const QString &then);
+
 // The first thing a save on the data file at `path` needs and this user may
 // not write, empty when there is none: the data file; in the write-ahead log
 // its -wal and -shm (writable when there, else the folder must take them);

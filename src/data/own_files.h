@@ -1,8 +1,26 @@
 #pragma once
-// The files the program makes, rewrites, locks or gives rights to beside the
-// data file and in the application folder (its in-use mark, its note of the
-// copies under way, the copies, the log's files): reached by their own name
-// only, never through a symbolic link another user left at that name.
+// The files the program makes, rewrites, locks or gives rights to beside its
+// databases and in the application folder, each reached by its own name
+// only, never through a symbolic link another user left at that name. Each
+// follows one of three rules:
+//
+//   opened here with openOwnFile (O_NOFOLLOW): a link is refused and named
+//     - the in-use mark beside each database (FileInUse)
+//     - the note of the copies under way (.varnolab-copies)
+//     - a copy's under-way mark, a workbook's part-written name and its
+//       under-way mark (UnderWayMark), the rights a copy takes
+//     - the log's -wal and -shm, given their rights through O_PATH
+//   opened by SQLite, which opens no journal or log through a link
+//     - each database's -journal, -wal and -shm: a link there is named by
+//       linkBesideText (log_files.h) at the start and at a save
+//     - a backup's or restore's copy (SQLITE_OPEN_NOFOLLOW)
+//   looked at for a link before it is opened
+//     - the print database, which Qt's driver would open through a link
+//       (db::conn refuses it; the data file may be a link, the laboratory's)
+//     - a workbook's part-written name, before the writer opens it
+// No preview or PDF is written beside the databases: a print job's PDF is
+// made in a temporary folder of its own (QTemporaryDir, the user's only),
+// and a preview is drawn on the screen.
 #include <QString>
 
 #include <sys/types.h>

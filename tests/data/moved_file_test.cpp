@@ -7,13 +7,22 @@
 #include "support/fixture.h"
 #include "support/held_lock.h"
 #include "support/other_connection.h"
+#include "support/own_process.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
+#include <sqlite3.h>
+
+#include <cstdio>
 #include <functional>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -237,5 +246,141 @@ TEST_F(MovedFile, AFileMovedWhileASaveWaitsOrUnderAnOpenTransactionTakesNothingO
     }
     db::setBusyWait(db::BUSY_WAIT_MS);
     db::closeAll();
+    db::setDataPath({});
+}
+
+namespace {
+
+// Another counter's long save on the file at `args[0]`, left under way until
+// it is killed (a power cut): every line rewritten with a cache of a few
+// pages, so its journal is written and pages reach the file.
+int saveUnderWay(const QStringList &args)
+{
+    sqlite3 *h = nullptr;
+    if (args.isEmpty() || sqlite3_open_v2(args[0].toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 1;
+    sqlite3_busy_timeout(h, 10000);
+    for (const char *sql : {"PRAGMA cache_size=2", "BEGIN IMMEDIATE", "UPDATE LINES SET T = T || 'SAVED'"}) {
+        if (sqlite3_exec(h, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(h));
+            return 1;
+        }
+    }
+    std::printf("saving\n");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+const OwnProcessAct underWay("save-under-way", saveUnderWay);
+
+// The lines of a file, and those of the save under way.
+QString linesOf(const QString &path)
+{
+    OtherConnection other(path);
+    return QStringLiteral("%1 lines, %2 saved, %3")
+        .arg(other.count("SELECT COUNT(*) FROM LINES"))
+        .arg(other.count("SELECT COUNT(*) FROM LINES WHERE T LIKE '%SAVED'"))
+        .arg(other.count("SELECT COUNT(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'") == 1
+                 ? "ok"
+                 : "not whole");
+}
+
+} // namespace
+
+// A program left open on a file moved aside, with a copy put in its place
+// and another counter's save under way on that copy: no read of any kind
+// touches either file or the other's journal (in the rollback journal a
+// read's lock would play that journal back into the file moved aside and
+// delete it), and the save rolls back whole once its program is killed.
+TEST_F(MovedFile, NoReadTouchesAFileMovedAsideNorTheSaveUnderWayOnTheOneInItsPlace)
+{
+    db::closeAll();
+    const QString folder = m_dir.filePath("lab");
+    const QString aside = m_dir.filePath("aside");
+    const QString file = QDir(folder).filePath("VARNODB.db");
+    const QString backup = m_dir.filePath("backup.db");
+    for (const char *journal : {"delete", "wal"}) {
+        SCOPED_TRACE(journal);
+        db::closeAll();
+        QDir(folder).removeRecursively();
+        QDir(aside).removeRecursively();
+        QFile::remove(backup);
+        ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(aside));
+        ASSERT_TRUE(QFile::copy(db::appDatabasePath(), file));
+        if (QLatin1String(journal) == QLatin1String("delete"))
+            ASSERT_TRUE(keepRollbackJournal(file));
+        {
+            OtherConnection made(file);
+            ASSERT_TRUE(made.exec("CREATE TABLE LINES (N INTEGER PRIMARY KEY, T TEXT)"));
+            ASSERT_TRUE(made.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                  "INSERT INTO LINES SELECT i, printf('%0200d', i) FROM n"));
+        }
+        ASSERT_TRUE(QFile::copy(file, backup));
+        // The program opens the file and stores the day's work.
+        db::setDataPath(file);
+        QString error;
+        ASSERT_TRUE(db::exec(db::File::Data,
+                             "INSERT INTO LINES (T) SELECT printf('%0200d', N) FROM LINES WHERE N <= 200", {}, &error))
+            << error.toStdString();
+        ASSERT_EQ(db::scalar(db::File::Data, "PRAGMA journal_mode", {}, &error).toString(), journal);
+
+        for (const char *end : {"", "-wal", "-shm", "-journal"})
+            if (QFile::exists(file + end))
+                ASSERT_TRUE(QFile::rename(file + end, QDir(aside).filePath(QStringLiteral("VARNODB.db") + end)));
+        ASSERT_TRUE(QFile::copy(backup, file));
+        QProcess saving;
+        saving.start(QCoreApplication::applicationFilePath(), {"--varnolab-act", "save-under-way", file});
+        ASSERT_TRUE(saving.waitForReadyRead(30000)) << saving.readAllStandardError().toStdString();
+        ASSERT_EQ(saving.readAllStandardOutput(), "saving\n");
+        if (QLatin1String(journal) == QLatin1String("delete"))
+            ASSERT_TRUE(QFile::exists(file + "-journal"));
+
+        const auto inPlace = filesOf(folder, "VARNODB.db");
+        const auto movedAside = filesOf(aside, "VARNODB.db");
+        const QString words = "THE DATA FILE " + file + " WAS REPLACED OR MOVED SINCE THE PROGRAM OPENED IT: "
+                                                         "NOTHING IS SAVED. CLOSE THE PROGRAM AND START IT AGAIN";
+        const struct {
+            const char *name;
+            std::function<QString()> read;
+        } reads[] = {
+            {"a statement",
+             [] {
+                 QString e;
+                 db::scalar(db::File::Data, "SELECT COUNT(*) FROM LINES", {}, &e);
+                 return e;
+             }},
+            {"a read transaction",
+             [] {
+                 db::ReadTransaction read(db::File::Data);
+                 return read.ok() ? QStringLiteral("begun") : read.error();
+             }},
+            {"the connection itself",
+             [] {
+                 QString e;
+                 return db::conn(db::File::Data, &e).isOpen() ? QStringLiteral("open") : e;
+             }},
+            {"a worker's read, on a connection of its own",
+             [] {
+                 QString e;
+                 db::Aside work;
+                 std::thread([&] {
+                     db::Aside::Within within(work);
+                     db::rows(db::File::Data, "SELECT T FROM LINES", {}, &e);
+                 }).join();
+                 return e;
+             }},
+        };
+        for (const auto &r : reads)
+            EXPECT_EQ(r.read(), words) << r.name;
+        EXPECT_EQ(filesOf(folder, "VARNODB.db"), inPlace);
+        EXPECT_EQ(filesOf(aside, "VARNODB.db"), movedAside);
+
+        saving.kill();
+        saving.waitForFinished();
+        db::closeAll();
+        EXPECT_EQ(linesOf(file), "3000 lines, 0 saved, ok");
+        EXPECT_EQ(linesOf(QDir(aside).filePath("VARNODB.db")), "3200 lines, 0 saved, ok");
+    }
     db::setDataPath({});
 }
