@@ -1,9 +1,11 @@
 // A wait of the window's thread for another counter shows its notice within
 // a second whatever act came before it: an act that told something of its
-// own (a refused save, a message sent, a backup, a workbook, a print) leaves
-// the wait as it found it.
+// own (a refused save, a message sent, a bill corrected and printed, a
+// backup, a workbook, a print) leaves the wait as it found it, whether the
+// wait is the busy handler's or SQLite's own retries of the log.
 #include "app/backup_restore.h"
 #include "billing/bill_entry.h"
+#include "billing/bill_modify.h"
 #include "common/dialogs.h"
 #include "common/progress.h"
 #include "common/quick_date.h"
@@ -20,6 +22,7 @@
 #include "support/keys.h"
 #include "support/modal_keys.h"
 #include "support/own_process.h"
+#include "support/previews.h"
 #include "support/progress_watch.h"
 #include "support/result_screen.h"
 #include "support/sms_gateway.h"
@@ -44,11 +47,17 @@ constexpr int HELD_MS = 3000;
 const QString MOBILE = QStringLiteral("9876501403");
 const QString CORRECTED = QStringLiteral("9876509999");
 
-// REPORT on Mr. SUNIL DAS's visit, 14.2 typed for his HAEMOGLOBIN.
+// REPORT on Mr. SUNIL DAS's visit of Dr. A. K. SHARMA, 14.2 typed for his
+// HAEMOGLOBIN.
 FRMRP *typedVisit(WaitAfter &t)
 {
+    QString error;
+    EXPECT_TRUE(db::exec(db::File::Data, "INSERT INTO DNMK (DR_NAME, SN, CPER) VALUES (?, ?, ?)",
+                         {QStringLiteral("A. K. SHARMA"), QStringLiteral("Dr."), 20}, &error))
+        << error.toStdString();
     const QString ref = billByKeys(t.answers(), {.title = "Mr. ", .name = "SUNIL DAS", .age = "40", .unit = "Yrs./M",
-                                                 .mobile = MOBILE, .tests = {"HAEMOGLOBIN"}});
+                                                 .mobile = MOBILE, .tests = {"HAEMOGLOBIN"}, .doctor = "a. k"});
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM SALES WHERE DR_NAME = 'Dr. A. K. SHARMA'"), 1);
     FRMRP *s = loadVisitByRef(t.answers(), ref, QDate::currentDate());
     typeResult(s, "NHB", "14.2");
     s->MF3->setFocus();
@@ -63,12 +72,10 @@ struct ActBefore {
 
 void PrintTo(const ActBefore &c, std::ostream *os) { *os << c.name; }
 
-// Another counter corrects his mobile number; F10 is refused and the screen
-// goes on the bill as it stands.
-void refusedF10(WaitAfter &t, FRMRP *s)
+// F10 on REPORT after his mobile number was corrected: refused, the screen
+// on the bill as it stands.
+void f10Refused(FRMRP *s)
 {
-    const ActRun corrected = besideConnection(db::dataPath(), {QStringLiteral("UPDATE SALES SET DMBN = '%1'").arg(CORRECTED)});
-    ASSERT_EQ(corrected.exitCode, 0) << corrected.errors.toStdString();
     ModalKeys keys;
     pressF(s->MF3, 10);
     flushEvents();
@@ -76,7 +83,45 @@ void refusedF10(WaitAfter &t, FRMRP *s)
     EXPECT_TRUE(keys.texts[0].startsWith("THE BILL OF THIS VISIT WAS CHANGED SINCE IT WAS LOADED"))
         << keys.texts[0].toStdString();
     EXPECT_EQ(s->txtmob->text(), CORRECTED);
-    (void)t;
+}
+
+// Another counter corrects his mobile number; F10 is refused.
+void refusedF10(WaitAfter &, FRMRP *s)
+{
+    const ActRun corrected = besideConnection(db::dataPath(), {QStringLiteral("UPDATE SALES SET DMBN = '%1'").arg(CORRECTED)});
+    ASSERT_EQ(corrected.exitCode, 0) << corrected.errors.toStdString();
+    f10Refused(s);
+}
+
+// The desk of this program corrects his mobile number on BILL EDIT/MODIFY:
+// PRINT (the bill printed, the screen keeping it), then PRINT PREVIEW (its
+// preview window closed, the screen cleared), and quits the screen.
+void correctedOnBillModify(WaitAfter &t, FRMRP *)
+{
+    QString error;
+    const QString ref = db::scalar(db::File::Data, "SELECT DREF FROM SALES WHERE WT_NAME = 'SUNIL DAS'", {}, &error).toString();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    auto *m = openScreen<FRMBILLE>();
+    findBill(m, ref, QDate::currentDate().toString("dd/MM/yyyy"));
+    ASSERT_TRUE(m->hasBill());
+    EXPECT_EQ(m->TXTINV->text(), "Dr. A. K. SHARMA");
+    m->txtmob->setText(CORRECTED);
+    t.answers().clear();
+    QTemporaryDir out;
+    rpt::setPrintToPdfFolder(out.path());
+    m->Command3->click();
+    flushEvents();
+    EXPECT_EQ(rpt::printedPdfFiles().size(), 1);
+    rpt::setPrintToPdfFolder({});
+    EXPECT_TRUE(m->hasBill());
+    m->Command6->click();
+    flushEvents();
+    EXPECT_TRUE(t.answers().messages.isEmpty()) << t.answers().messages.join('|').toStdString();
+    EXPECT_EQ(shownPreviews().size(), 1u);
+    closePreviews();
+    m->closeScreen();
+    flushEvents();
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM SALES WHERE DMBN = '9876509999' AND DR_NAME = 'Dr. A. K. SHARMA'"), 1);
 }
 
 // SEND SMS: the gateway, a listener here, takes the post.
@@ -156,9 +201,23 @@ const ActBefore ACTS[] = {
     {"Backup", backup},
     {"Workbook", workbook},
     {"BillPrint", billPrint},
+    {"BillModifyThenRefusedF10ThenSendSms",
+     [](WaitAfter &t, FRMRP *s) {
+         correctedOnBillModify(t, s);
+         if (::testing::Test::HasFatalFailure())
+             return;
+         present(s);
+         f10Refused(s);
+         sendSms(t, s);
+     }},
 };
 
-class WaitAfterActs : public WaitAfter, public ::testing::WithParamInterface<ActBefore> {};
+// Who holds the data as F10 waits: another program in the middle of a save,
+// or the same with the log's index spoilt, so that a reader must rebuild it
+// and SQLite retries the log in sleeps of its own.
+enum class Holder { Plain, SpoiltLogIndex };
+
+class WaitAfterActs : public WaitAfter, public ::testing::WithParamInterface<std::tuple<ActBefore, Holder>> {};
 
 } // namespace
 
@@ -167,8 +226,9 @@ class WaitAfterActs : public WaitAfter, public ::testing::WithParamInterface<Act
 // and CANCEL there stores nothing.
 TEST_P(WaitAfterActs, TheNextWaitShowsItsNotice)
 {
+    const auto &[before, holder] = GetParam();
     FRMRP *s = typedVisit(*this);
-    GetParam().act(*this, s);
+    before.act(*this, s);
     ASSERT_FALSE(HasFatalFailure());
     present(s);
     s->MF3->setFocus();
@@ -176,6 +236,10 @@ TEST_P(WaitAfterActs, TheNextWaitShowsItsNotice)
 
     HeldElsewhere other(db::dataPath(), HELD_MS);
     ASSERT_TRUE(other.held());
+    if (holder == Holder::SpoiltLogIndex) {
+        ASSERT_TRUE(db::keptInLog(db::dataPath()));
+        ASSERT_TRUE(spoilLogIndexHeader(db::dataPath()));
+    }
     QElapsedTimer clock;
     qint64 noticeAt = -1;
     QTimer look;
@@ -200,10 +264,16 @@ TEST_P(WaitAfterActs, TheNextWaitShowsItsNotice)
     EXPECT_LT(noticeAt, 1000);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE TEST_V = '14.2'"), 0);
     ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
-    EXPECT_TRUE(responder.messages[0].endsWith("THE WAIT FOR ANOTHER COUNTER USING THE DATA WAS CANCELLED: NOTHING IS SAVED"))
+    // The spoilt index holds up the act's first read, the plain lock its save.
+    EXPECT_TRUE(responder.messages[0].endsWith(holder == Holder::Plain ? db::WAIT_STOPPED_TEXT : db::READ_WAIT_STOPPED_TEXT))
         << responder.messages[0].toStdString();
     EXPECT_EQ(shownNotice(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(WaitAfter, WaitAfterActs, ::testing::ValuesIn(ACTS),
-                         [](const ::testing::TestParamInfo<ActBefore> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WaitAfter, WaitAfterActs,
+                         ::testing::Combine(::testing::ValuesIn(ACTS),
+                                            ::testing::Values(Holder::Plain, Holder::SpoiltLogIndex)),
+                         [](const ::testing::TestParamInfo<std::tuple<ActBefore, Holder>> &info) {
+                             return std::string(std::get<0>(info.param).name)
+                                    + (std::get<1>(info.param) == Holder::Plain ? "_Plain" : "_SpoiltLogIndex");
+                         });
