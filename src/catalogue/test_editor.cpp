@@ -175,6 +175,7 @@ void FRMTEJE::formLoad()
     list_u_gp->clear();
     list_u_gp->addItems(groupNames());
     fillFromLoad(t);
+    m_read = t;
     m_loadError = t.readError;
     if (!m_loadError.isEmpty())
         msg(QStringLiteral("THE TEST CANNOT BE READ; IT CANNOT BE SAVED FROM THIS SCREEN\n") + m_loadError);
@@ -306,8 +307,20 @@ bool FRMTEJE::SAVE()
     req.userName = pv().ADM_USER_NAME;
     req.userType = pv().ADM_USER_TYPE;
     req.time = QTime::currentTime();
+    req.read = m_read;
 
     const SaveResult res = saveTest(req);
+    if (res.status == SaveStatus::ChangedMeanwhile) {
+        // Nothing written: the screen shows the test as stored now with the
+        // operator's other changes on it, and its next save lays them over that.
+        msg(res.message);
+        m_read = res.stored;
+        fillFromLoad(res.shown);
+        if (m_notesShown && screens().find<FRMNT>())
+            FRMNT::fillFor(NOTES_OWNER, res.shown.notes);
+        TCODE->setFocus();
+        return false;
+    }
     if (res.status != SaveStatus::Saved) {
         if (res.status == SaveStatus::Failed)
             msg(QStringLiteral("TEST IS NOT SAVED\nERROR ") + res.message);
@@ -334,6 +347,9 @@ bool FRMTEJE::SAVE()
     m_notes = res.notesWritten;
     for (int k = 1; k <= 10; ++k)
         pv().noteLine(k) = res.notesWritten[size_t(k - 1)];
+    // A later save lays its changes over what this one stored.
+    m_read = loadTest(h.TESTDT);
+    m_loadError = m_read.readError;
     return true;
 }
 
@@ -370,8 +386,16 @@ void FRMTEJE::saveSequence()
 
 void FRMTEJE::CMDNT_Click()
 {
-    const std::array<QString, 10> stored = readNotes(TCODE->text());
+    QString error;
+    const std::array<QString, 10> stored = readNotes(TCODE->text(), &error);
+    if (!error.isEmpty()) {
+        msg(QStringLiteral("THE NOTES CANNOT BE READ\n") + error);
+        return;
+    }
     m_notes = stored;
+    // The notes shown are the ones the save lays the operator's over.
+    if (TCODE->text() == m_read.header.TCODE)
+        m_read.notes = stored;
     for (int k = 1; k <= 10; ++k)
         pv().noteLine(k) = stored[size_t(k - 1)];
     FRMNT::fillFor(NOTES_OWNER, stored);

@@ -3,6 +3,18 @@
 // each value as the screen read it, as it holds it now and as stored now. A
 // value the operator left as read keeps what is stored; one he changed is
 // his; one both changed (to different values) refuses the whole save.
+//
+// Every screen that writes back what it read goes through this rule (or, for
+// a list's lines, mergeListRows in settings/list_grid.h), reading what is
+// stored inside the save's write transaction:
+// - CONFIGURATION with its SMS gateway and report links (settings/config_fields.cpp)
+// - PATHOLOGIST DETAILS (settings/signatories.cpp)
+// - the user master's change of a user (app/user_master.cpp)
+// - the doctors, specimens and genders lists (settings/list_grid.cpp, mergeListRows)
+// - the super-administrator SETTINGS (settings/super_admin.cpp)
+// - PRINTER SETUP (settings/printer_setup.cpp)
+// - the test editor: its boxes, notes and each line by its place (catalogue/catalogue_store.cpp, saveTest)
+// - ADD TEST NAME, the test list (catalogue/catalogue_store.cpp, saveTestNames, mergeListRows)
 #include <QString>
 #include <QStringList>
 #include <QVariant>

@@ -358,7 +358,7 @@ CREATE TABLE IF NOT EXISTS GN_MAST (
   GN_SL REAL
 );
 
--- The highest rowid each list table of DNMK, DSPECIMAN, GN_MAST gave: a
+-- The highest rowid each list table of DNMK, DSPECIMAN, GN_MAST, TNMK gave: a
 -- row keeps its rowid for life and a deleted row's rowid is never given to
 -- another row, so that a list editor finds the rows it loaded by it.
 CREATE TABLE IF NOT EXISTS LIST_ID (
@@ -372,6 +372,8 @@ INSERT INTO LIST_ID (LIST_TABLE, LAST_ID) SELECT 'DSPECIMAN', TOP_ID FROM (SELEC
   WHERE TOP_ID > COALESCE((SELECT MAX(LAST_ID) FROM LIST_ID WHERE LIST_TABLE = 'DSPECIMAN'), 0);
 INSERT INTO LIST_ID (LIST_TABLE, LAST_ID) SELECT 'GN_MAST', TOP_ID FROM (SELECT MAX(rowid) AS TOP_ID FROM GN_MAST)
   WHERE TOP_ID > COALESCE((SELECT MAX(LAST_ID) FROM LIST_ID WHERE LIST_TABLE = 'GN_MAST'), 0);
+INSERT INTO LIST_ID (LIST_TABLE, LAST_ID) SELECT 'TNMK', TOP_ID FROM (SELECT MAX(rowid) AS TOP_ID FROM TNMK)
+  WHERE TOP_ID > COALESCE((SELECT MAX(LAST_ID) FROM LIST_ID WHERE LIST_TABLE = 'TNMK'), 0);
 
 -- ===== billing =====
 -- Bill lines: one row per billed test, the bill header repeated on each line.

@@ -266,7 +266,7 @@ TEST_F(CatalogueScreenTest, NotesEditedInTheWindowAreSaved)
     pressF(e->MF3, 10);
     flushEvents();
     EXPECT_FALSE(screens().isOpen<FRMTEJE>());
-    const auto notes = catalogue::readNotes("1");
+    const auto notes = catalogue::readNotes("1", nullptr);
     EXPECT_EQ(notes[0], "Haemoglobin estimated on an automated analyser.");
     EXPECT_EQ(notes[1], "Patient's sample haemolysed.");
 }
@@ -284,7 +284,7 @@ TEST_F(CatalogueScreenTest, NotesOfAReportNeverReachTheTestDefaults)
     responder.answer({true});
     pressF(e->MF3, 10);
     flushEvents();
-    const auto notes = catalogue::readNotes("1");
+    const auto notes = catalogue::readNotes("1", nullptr);
     EXPECT_EQ(notes[0], "Haemoglobin estimated on an automated analyser.");
     EXPECT_EQ(notes[1], " ");
 }
@@ -738,7 +738,7 @@ TEST_F(CatalogueScreenTest, NoteTypedOnABlankLineKeepsNoLeadingBlank)
     responder.answer({true});
     pressF(e->MF3, 10);
     flushEvents();
-    EXPECT_EQ(catalogue::readNotes("1")[2], "Note: values in g/dl");
+    EXPECT_EQ(catalogue::readNotes("1", nullptr)[2], "Note: values in g/dl");
 }
 
 // PRICE LIST by Enter writes one workbook; the Enter after it writes none.
