@@ -310,14 +310,13 @@ TEST_F(SchemaUpdate, HighestListRowIdsStartFromTheRowsStored)
     const struct {
         const char *what;
         const char *before;    // done to the file besides its doctors at rowids 1, 2 and 5
-        QStringList kept;      // LIST_ID after the open (the seeded titles are rowids 1 to 6, the tests 1 to 20)
+        QStringList kept;      // LIST_ID after the open (the seeded titles are rowids 1 to 6)
         qint64 next;           // the doctors' next rowid once rowid 5 is deleted
     } cases[] = {
-        {"earlier file", "DROP TABLE LIST_ID", {"DNMK|5", "GN_MAST|6", "TNMK|20"}, 6},
+        {"earlier file", "DROP TABLE LIST_ID", {"DNMK|5", "GN_MAST|6"}, 6},
         {"kept lower", "INSERT INTO LIST_ID (LIST_TABLE, LAST_ID) VALUES ('DNMK', 3)",
-         {"DNMK|3", "DNMK|5", "GN_MAST|6", "TNMK|20"}, 6},
-        {"kept higher", "INSERT INTO LIST_ID (LIST_TABLE, LAST_ID) VALUES ('DNMK', 9)",
-         {"DNMK|9", "GN_MAST|6", "TNMK|20"}, 10},
+         {"DNMK|3", "DNMK|5", "GN_MAST|6"}, 6},
+        {"kept higher", "INSERT INTO LIST_ID (LIST_TABLE, LAST_ID) VALUES ('DNMK', 9)", {"DNMK|9", "GN_MAST|6"}, 10},
     };
     const QString app = db::appDatabasePath();
     const QString sound = app + ".sound";
