@@ -1,12 +1,17 @@
 #include "catalogue/catalogue_store.h"
 
+#include "common/changed_meanwhile.h"
 #include "common/numbers.h"
+#include "data/list_ids.h"
+#include "settings/list_grid.h"
 #include "common/text.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace catalogue {
@@ -240,9 +245,10 @@ LoadedTest loadTest(const QString &name)
         return !t.readError.isEmpty();
     };
     QString err;
-    QSqlQuery q = db::run(DATA, "SELECT * FROM TNMK WHERE TEST_NAME = ?", {name}, &err);
+    QSqlQuery q = db::run(DATA, "SELECT rowid AS ROW_ID, * FROM TNMK WHERE TEST_NAME = ? ORDER BY rowid", {name}, &err);
     if (q.isActive() && q.next()) {
         t.keep.found = true;
+        t.keep.rowid = field(q, "ROW_ID").toLongLong();
         // A stored code beyond the column's range is shown as stored, never wrapped.
         const QVariant storedCode = field(q, "T_CODE");
         const auto code = num::toInt32(storedCode);
@@ -414,12 +420,155 @@ bool lineHoldsSomething(const LineRow &row)
     return false;
 }
 
+namespace {
+
+// The lines a save writes: up to the END line, else up to the last line
+// holding something; the empty lines below are no lines of the test.
+std::vector<LineRow> linesOfTest(const std::vector<LineRow> &rows)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (isEndLine(lineValue(2, rows[i][2]))) {
+            count = i + 1;
+            break;
+        }
+        if (lineHoldsSomething(rows[i]))
+            count = i + 1;
+    }
+    return {rows.begin(), rows.begin() + std::ptrdiff_t(count)};
+}
+
+// A line as the save writes it, blanks aside: two lines alike are one line
+// (a value stored empty reads back as one blank).
+QString lineKey(const LineRow &row)
+{
+    QStringList cells;
+    for (int c = 1; c < LINE_COLS; ++c) {
+        const QString &cell = row[size_t(c)];
+        cells << lineValue(c, cell.trimmed().isEmpty() ? QString() : cell).trimmed();
+    }
+    return cells.join(QChar(0x1f));
+}
+
+// A line as the operator reads it.
+QString lineShown(const LineRow &row)
+{
+    QStringList parts;
+    for (int c = 1; c < LINE_COLS; ++c) {
+        const QString t = row[size_t(c)].trimmed();
+        if (!t.isEmpty() && !(c == 10 && t == QLatin1String("0")) && !(isPriceColumn(c) && num::strictNumber(t) == 0.0))
+            parts << t;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// A number box compared by its number ("120" and "120.0" are one price);
+// text that is no number as it stands.
+QString numberKey(const QString &text)
+{
+    return plainNumberText(text) ? plainNumber(num::Val(text)) : text.trimmed();
+}
+
+struct TestOver {
+    TestHeader header;
+    std::vector<LineRow> lines;
+    std::array<QString, 10> notes;
+    QString conflicts;   // the refusal (empty: none)
+    LoadedTest shown;    // what the screen shows after a refusal
+};
+
+// The operator's changes of the test since `read` laid over the test as
+// stored now: the one rule of a screen writing back what it read.
+TestOver layTestOver(const LoadedTest &read, const SaveRequest &mine, const LoadedTest &now)
+{
+    struct Box {
+        const char *caption;
+        QString TestHeader::*box;
+        bool number;
+    };
+    static const Box boxes[] = {
+        {"T CODE", &TestHeader::TCODE, true},          {"TEST TYPE", &TestHeader::TXTTY, false},
+        {"RATE (GEN)", &TestHeader::txtpr, true},      {"RATE (CGS)", &TestHeader::TXTPR_CG, true},
+        {"RATE (LAB)", &TestHeader::TXTPR_LAB, true},  {"LINES", &TestHeader::TXTLINE, true},
+        {"RPT NM", &TestHeader::TXT_RPT_NM, false},    {"Report Type", &TestHeader::txtrpty, false},
+        {"Test Done In", &TestHeader::txt_test_place, false}, {"Under Group", &TestHeader::Txt_u_gp, false},
+        {"GROUP CODE", &TestHeader::TXT_GP_CODE, false}, {"TEST HEAD", &TestHeader::TXTTEST_HD, false},
+    };
+    std::vector<ValueVersions> versions;
+    // What the save writes of each: the operator's text or the stored one.
+    std::vector<std::pair<QString, QString>> texts;
+    const auto add = [&](const QString &caption, const QString &r, const QString &m, const QString &n,
+                         const QString &rk, const QString &mk, const QString &nk, const QString &shown) {
+        versions.push_back({caption, rk, mk, nk, shown});
+        texts.emplace_back(m, n);
+        Q_UNUSED(r);
+    };
+    const auto blankText = [](const QString &t) { return txt::trimRight(t); };
+    for (const Box &b : boxes) {
+        const QString &r = read.header.*b.box, &m = mine.header.*b.box, &n = now.header.*b.box;
+        const auto key = [&](const QString &t) { return b.number ? numberKey(t) : blankText(t); };
+        add(QString::fromLatin1(b.caption), r, m, n, key(r), key(m), key(n), n.trimmed());
+    }
+    const size_t boxCount = versions.size();
+    const std::vector<LineRow> readLines = linesOfTest(read.lines), myLines = linesOfTest(mine.rows),
+                               nowLines = linesOfTest(now.lines);
+    const size_t lineCount = std::max({readLines.size(), myLines.size(), nowLines.size()});
+    const auto lineAt = [](const std::vector<LineRow> &l, size_t i) { return i < l.size() ? lineKey(l[i]) : QString(); };
+    for (size_t i = 0; i < lineCount; ++i) {
+        const QString shown = i < nowLines.size() ? lineShown(nowLines[i]) : QStringLiteral("NO LINE");
+        versions.push_back({QStringLiteral("LINE %1").arg(i + 1), lineAt(readLines, i), lineAt(myLines, i),
+                            lineAt(nowLines, i), shown});
+    }
+    for (int k = 0; k < 10; ++k) {
+        const auto key = [](const QString &t) { return noteText(t).trimmed(); };
+        add(QStringLiteral("NOTE %1").arg(k + 1), read.notes[size_t(k)], mine.notes[size_t(k)],
+            now.notes[size_t(k)], key(read.notes[size_t(k)]), key(mine.notes[size_t(k)]),
+            key(now.notes[size_t(k)]), now.notes[size_t(k)].trimmed());
+    }
+    const LaidOver laid = layOverStored(versions);
+
+    TestOver out;
+    out.conflicts = laid.message;
+    // Each value: the operator's where he changed it (and nobody else did),
+    // else the one stored now.
+    const auto changedHere = [&](size_t i) { return versions[i].mine != versions[i].read; };
+    const auto conflicted = [&](size_t i) {
+        return std::find(laid.conflicts.begin(), laid.conflicts.end(), i) != laid.conflicts.end();
+    };
+    const auto takeMine = [&](size_t i) { return changedHere(i) && !conflicted(i); };
+    out.header = mine.header;
+    for (size_t i = 0; i < boxCount; ++i)
+        out.header.*boxes[i].box = takeMine(i) ? texts[i].first : texts[i].second;
+    for (size_t i = 0; i < lineCount; ++i) {
+        const std::vector<LineRow> &from = takeMine(boxCount + i) ? myLines : nowLines;
+        if (i < from.size())
+            out.lines.push_back(from[i]);
+    }
+    const size_t noteFirst = boxCount + lineCount;
+    for (size_t k = 0; k < 10; ++k)
+        out.notes[k] = takeMine(noteFirst + k) ? texts[boxCount + k].first : texts[boxCount + k].second;
+
+    if (!out.conflicts.isEmpty()) {
+        out.shown = now;
+        out.shown.header = out.header;
+        out.shown.notes = out.notes;
+        out.shown.lines = out.lines;
+        for (LineRow &l : out.shown.lines)
+            l[0].clear();
+    }
+    return out;
+}
+
+} // namespace
+
 SaveResult saveTest(const SaveRequest &request)
 {
     SaveResult r;
     r.header = request.header;
     TestHeader &h = r.header;
-    const TestKeep &keep = request.keep;
+    TestKeep keep = request.keep;
+    std::vector<LineRow> lines = linesOfTest(request.rows);
+    std::array<QString, 10> notes = request.notes;
 
     // A refusal names the box (its control name) that holds what is wrong.
     const auto refuse = [&](SaveStatus status, const QString &message, const char *box) {
@@ -430,7 +579,7 @@ SaveResult saveTest(const SaveRequest &request)
     };
     if (h.TESTDT.trimmed().isEmpty())
         return refuse(SaveStatus::NameEmpty, MSG_NAME_EMPTY, "TESTDT");
-    const double code = num::Val(h.TCODE);
+    double code = num::Val(h.TCODE);
     if (!(code > 0))
         return refuse(SaveStatus::CodeNotPositive, MSG_CODE_NOT_POSITIVE, "TCODE");
     if (h.TXT_RPT_NM.trimmed().isEmpty())
@@ -476,12 +625,61 @@ SaveResult saveTest(const SaveRequest &request)
         }
     }
     QString err;
-    const bool taken = codeUsedByOther(code, h.TESTDT, &err);
-    if (!err.isEmpty()) {
-        r.status = SaveStatus::Failed;
-        r.message = err;
+    // What is read from here on holds until the commit: nobody writes between.
+    db::Transaction tx(DATA);
+    if (!tx.ok()) {
+        r.message = tx.error();
         return r;
     }
+    const auto failedWith = [&](const QString &why) {
+        r.status = SaveStatus::Failed;
+        r.message = why;
+        r.header = request.header;
+        return r;
+    };
+    {
+        // The test as stored now: the operator's changes are laid over it.
+        const LoadedTest now = loadTest(h.TESTDT);
+        if (!now.readError.isEmpty())
+            return failedWith(now.readError);
+        if (request.read) {
+            if (request.read->keep.found && !now.keep.found) {
+                r.status = SaveStatus::ChangedMeanwhile;
+                r.message = QStringLiteral("NOTHING WAS SAVED: ANOTHER COUNTER RENAMED OR DELETED THE TEST \"%1\" "
+                                           "SINCE THIS SCREEN WAS OPENED; IT IS NO LONGER IN THE TEST LIST.")
+                                .arg(h.TESTDT.trimmed());
+                r.stored = now;
+                r.shown = now;
+                return r;
+            }
+            TestOver over = layTestOver(*request.read, request, now);
+            if (!over.conflicts.isEmpty()) {
+                r.status = SaveStatus::ChangedMeanwhile;
+                r.message = over.conflicts + shownAgainText(QStringLiteral("F10"));
+                r.stored = now;
+                r.shown = std::move(over.shown);
+                return r;   // rolled back: nothing written
+            }
+            const QString name = h.TESTDT;
+            h = over.header;
+            h.TESTDT = name;
+            lines = std::move(over.lines);
+            notes = over.notes;
+            // The test list's values of the test are as stored now.
+            keep.TSL = now.keep.TSL;
+            keep.TAKEY = now.keep.TAKEY;
+            keep.TDV = now.keep.TDV;
+            keep.tpv = now.keep.tpv;
+        }
+        // What stands under the test now is what the save replaces.
+        keep.found = now.keep.found;
+        keep.loadedCode = now.keep.loadedCode;
+        keep.rowid = now.keep.rowid;
+    }
+    code = num::Val(h.TCODE);   // as merged
+    const bool taken = codeUsedByOther(code, h.TESTDT, &err);
+    if (!err.isEmpty())
+        return failedWith(err);
     if (taken)
         return refuse(SaveStatus::CodeTaken, MSG_CODE_TAKEN, "TCODE");
 
@@ -490,12 +688,6 @@ SaveResult saveTest(const SaveRequest &request)
     const QString single = QStringLiteral("Single");
     const bool isSingle = QString(h.TXTTY).remove(' ') == single;
     const QString user = request.userName, pass = QString(""), type = request.userType;
-
-    db::Transaction tx(DATA);
-    if (!tx.ok()) {
-        r.message = tx.error();
-        return r;
-    }
     auto exec = [&](const QString &sql, const QVariantList &binds) {
         if (!err.isEmpty())
             return false;
@@ -526,9 +718,18 @@ SaveResult saveTest(const SaveRequest &request)
     if (h.Txt_u_gp.isEmpty())
         h.Txt_u_gp = QStringLiteral(" ");
 
-    exec("INSERT INTO TNMK VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-         {h.TESTDT, codeNumber, keep.TAKEY, keep.TDV, keep.tpv, h.TXTTY, plainNumber(price), user, pass, type, time,
-          h.Txt_u_gp, h.TXT_GP_CODE, h.txtrpty, h.TXT_RPT_NM});
+    // The test keeps its row's rowid: the test list finds it by it.
+    qint64 rowid = keep.found ? keep.rowid : 0;
+    if (rowid <= 0 && err.isEmpty()) {
+        QSqlDatabase database = db::conn(DATA, &err);
+        rowid = database.isOpen() ? giveListIds(database, QStringLiteral("TNMK"), 1, &err) : 0;
+        if (rowid <= 0 && err.isEmpty())
+            err = QStringLiteral("NO ROW ID COULD BE GIVEN TO THE TEST");
+    }
+    exec("INSERT INTO TNMK (rowid, TEST_NAME, T_CODE, AKEY, DV, PV, TS_TYPE, PRICE, USER_NAME, USER_PASS, USER_TYPE, "
+         "TIME, TEST_GROUP, TEST_GROUP_CODE, RPT_TYPE, RPT_NM) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+         {rowid, h.TESTDT, codeNumber, keep.TAKEY, keep.TDV, keep.tpv, h.TXTTY, plainNumber(price), user, pass, type,
+          time, h.Txt_u_gp, h.TXT_GP_CODE, h.txtrpty, h.TXT_RPT_NM});
 
     const QString dline = plainNumber(num::Val(h.TXTLINE));
     const QString bnmk = QStringLiteral("INSERT INTO BNMK VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
@@ -543,27 +744,17 @@ SaveResult saveTest(const SaveRequest &request)
                     singleNumber(num::Val(h.TXTPR_LAB)), h.txtrpty, h.txt_test_place, h.TXT_RPT_NM});
     }
 
-    // The lines typed: up to the END line, else up to the last line holding
-    // something; the empty lines below are no lines of the test.
-    size_t lineCount = 0;
-    for (size_t i = 0; i < request.rows.size(); ++i) {
-        if (isEndLine(lineValue(2, request.rows[i][2]))) {
-            lineCount = i + 1;
-            break;
-        }
-        if (lineHoldsSomething(request.rows[i]))
-            lineCount = i + 1;
-    }
+    // The lines are numbered in their order.
+    const size_t lineCount = lines.size();
     const QString tsdt = QStringLiteral("INSERT INTO TSDT VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     int index = 0;
     for (size_t i = 0; i < lineCount; ++i) {
-        const LineRow &row = request.rows[i];
+        const LineRow &row = lines[i];
         ++index;
         LineRow v;
         for (int c = 1; c < LINE_COLS; ++c)
             v[c] = lineValue(c, row[c]);
-        const double n = num::Val(row[0]);
-        const QString lineNo = n > 0 ? plainNumber(n) : QString::number(index);
+        const QString lineNo = QString::number(index);
         const bool end = isEndLine(v[2]);
         if (!end && num::Val(v[9]) > 0 && !isSingle) {
             exec(bnmk, {v[2], lineNo, keep.TAKEY, v[9], h.TXTTY, codeNumber, v[1], user, pass, type, time, dline,
@@ -582,17 +773,13 @@ SaveResult saveTest(const SaveRequest &request)
     // The notes go back whether or not the lines had an END line.
     QVariantList note{h.TCODE};
     for (int k = 0; k < 10; ++k) {
-        r.notesWritten[k] = noteText(request.notes[k]);
+        r.notesWritten[k] = noteText(notes[k]);
         note << r.notesWritten[k];
     }
     exec("INSERT INTO DNOTE VALUES (?,?,?,?,?,?,?,?,?,?,?)", note);
 
-    if (!err.isEmpty() || !tx.commit(&err)) {
-        r.status = SaveStatus::Failed;
-        r.message = err;
-        r.header = request.header;
-        return r;
-    }
+    if (!err.isEmpty() || !tx.commit(&err))
+        return failedWith(err);
     r.status = SaveStatus::Saved;
     return r;
 }
@@ -702,41 +889,73 @@ QString StoredTest::code() const { return values.size() > 1 ? db::text(values[1]
 std::vector<StoredTest> loadTestNames(QString *error)
 {
     std::vector<StoredTest> out;
-    QSqlQuery q = db::run(DATA, "SELECT * FROM TNMK ORDER BY T_CODE, rowid", {}, error);
-    while (q.isActive() && q.next()) {
+    QString err;
+    QSqlQuery q = db::run(DATA, "SELECT rowid, * FROM TNMK ORDER BY T_CODE, rowid", {}, &err);
+    while (err.isEmpty() && q.isActive() && q.next()) {
         StoredTest t;
-        for (int i = 0; i < 15; ++i)
+        t.rowid = q.value(0).toLongLong();
+        for (int i = 1; i <= 15; ++i)
             t.values << q.value(i);
         out.push_back(std::move(t));
     }
-    // A read that stopped part way is no copy of the rows.
-    if (q.isActive() && q.lastError().isValid()) {
+    if (err.isEmpty() && q.lastError().isValid())
+        err = db::errorText(q.lastError());
+    if (!err.isEmpty()) {
         if (error)
-            *error = db::errorText(q.lastError());
-        out.clear();
+            *error = err;
+        return {};
     }
     return out;
 }
 
 bool isNameListEnd(const QString &name) { return name == QLatin1String("END") || name == QLatin1String("end"); }
 
-NameSaveResult saveTestNames(const std::vector<NameLine> &lines, const std::vector<StoredTest> &stored,
+namespace {
+
+QString nameCell(const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
+
+// A line of the test list as the grid shows it.
+QStringList nameTexts(const NameLine &l) { return {l.code, l.name, l.key, l.dv, l.pv}; }
+NameLine storedLine(const StoredTest &t, int from)
+{
+    const auto cell = [&](int i) {
+        const QVariant v = t.values.value(i);
+        return v.isNull() && (i == 3 || i == 4) ? QStringLiteral(" ") : db::text(v);
+    };
+    return {cell(1), cell(0), cell(2), cell(3), cell(4), from};
+}
+// A line as the save writes it (name, code, key, default, print value);
+// none for a line without a name.
+ListRow nameRow(const NameLine &l)
+{
+    const QString name = nameCell(l.name);
+    if (name == QLatin1String(" "))
+        return std::nullopt;
+    return QVariantList{name, plainNumber(num::Val(l.code)), nameCell(l.key), nameCell(l.dv), nameCell(l.pv)};
+}
+
+} // namespace
+
+NameSaveResult saveTestNames(const std::vector<NameLine> &given, const std::vector<StoredTest> &stored,
                              const QString &userName, const QString &userType, const QTime &time)
 {
     NameSaveResult r;
     const QString timeText = db::isoTime(time.isValid() ? time : QTime::currentTime());
-    auto cell = [](const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; };
 
-    // Every named line's code is checked before anything is written, by the
-    // test editor's rule.
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const QString name = cell(lines[i].name);
-        if (isNameListEnd(name))
+    // The lines up to the end line; every named line's code is checked
+    // before anything is written, by the test editor's rule.
+    std::vector<NameLine> lines;
+    for (size_t i = 0; i < given.size(); ++i) {
+        const QString name = nameCell(given[i].name);
+        if (isNameListEnd(name)) {
+            r.endFound = true;
             break;
+        }
+        lines.push_back(given[i]);
         if (name == QLatin1String(" "))
             continue;
         SaveStatus status = SaveStatus::Saved;
-        const QString why = codeProblem(lines[i].code, &status);
+        const QString why = codeProblem(given[i].code, &status);
         if (!why.isEmpty()) {
             r.refusal = QStringLiteral("LINE %1 (%2): %3").arg(i + 1).arg(name.trimmed(), why.trimmed());
             r.refusedLine = int(i) + 1;
@@ -744,29 +963,34 @@ NameSaveResult saveTestNames(const std::vector<NameLine> &lines, const std::vect
         }
     }
 
-    // Which stored row each line carries: by name first, else by code.
-    std::vector<const StoredTest *> carried(lines.size(), nullptr);
-    std::set<const StoredTest *> used;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        for (const StoredTest &s : stored) {
-            if (s.name() == lines[i].name) {
-                carried[i] = &s;
-                used.insert(&s);
-                break;
-            }
+    // The rows as loaded, and the grid in their order: line k loaded from
+    // row i stands at i; new lines follow.
+    std::vector<ListRow> base;
+    std::vector<QStringList> baseTexts;
+    std::vector<qint64> baseIds;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const NameLine l = storedLine(stored[i], int(i));
+        base.push_back(nameRow(l));
+        baseTexts.push_back(nameTexts(l));
+        baseIds.push_back(stored[i].rowid);
+    }
+    std::vector<int> lineAt(stored.size(), -1);   // grid index -> line (1 up: the grid line), -1 none
+    std::vector<bool> placed(lines.size(), false);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const int from = lines[k].from;
+        if (from >= 0 && size_t(from) < stored.size() && lineAt[size_t(from)] < 0) {
+            lineAt[size_t(from)] = int(k);
+            placed[k] = true;
         }
     }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (carried[i])
-            continue;
-        const QString code = plainNumber(num::Val(lines[i].code));
-        for (const StoredTest &s : stored) {
-            if (!used.count(&s) && plainNumber(db::number(s.values.value(1))) == code && !s.code().isEmpty()) {
-                carried[i] = &s;
-                used.insert(&s);
-                break;
-            }
-        }
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (!placed[k])
+            lineAt.push_back(int(k));
+    std::vector<ListRow> grid;
+    std::vector<QStringList> gridTexts;
+    for (const int k : lineAt) {
+        grid.push_back(k < 0 ? ListRow() : nameRow(lines[size_t(k)]));
+        gridTexts.push_back(k < 0 ? QStringList() : nameTexts(lines[size_t(k)]));
     }
 
     db::Transaction tx(DATA);
@@ -775,37 +999,125 @@ NameSaveResult saveTestNames(const std::vector<NameLine> &lines, const std::vect
         return r;
     }
     QString err;
-    if (!db::exec(DATA, "DELETE FROM TNMK", {}, &err)) {
+    // TNMK as it stands, under the write lock.
+    const std::vector<StoredTest> now = loadTestNames(&err);
+    if (!err.isEmpty()) {
         r.error = err;
         return r;
     }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const NameLine &l = lines[i];
-        const QString name = cell(l.name);
-        if (isNameListEnd(name)) {
-            r.endFound = true;
-            break;
+    std::vector<ListRow> current;
+    std::vector<QStringList> nowTexts;
+    std::vector<qint64> nowIds;
+    for (size_t j = 0; j < now.size(); ++j) {
+        const NameLine l = storedLine(now[j], int(j));
+        current.push_back(nameRow(l));
+        nowTexts.push_back(nameTexts(l));
+        nowIds.push_back(now[j].rowid);
+    }
+    const ListMerge m = mergeListRows(base, grid, current,
+                                      [](const QVariantList &v) { return v.value(0).toString(); }, baseIds, nowIds);
+    if (!m.conflicts.empty()) {
+        r.changedMeanwhile = true;
+        r.refusal = listConflictText(baseTexts, gridTexts, grid, nowTexts, m);
+        r.stored = now;
+        for (size_t j = 0; j < now.size(); ++j) {
+            const int i = m.replacedBy[j];
+            NameLine l = i >= 0 && lineAt[size_t(i)] >= 0 ? lines[size_t(lineAt[size_t(i)])] : storedLine(now[j], 0);
+            l.from = int(j);
+            r.shown.push_back(l);
         }
-        if (name == QLatin1String(" "))
+        for (const int i : m.added) {
+            NameLine l = lines[size_t(lineAt[size_t(i)])];
+            l.from = -1;
+            r.shown.push_back(l);
+        }
+        return r;   // rolled back: nothing written
+    }
+
+    // A code given here to a line must not be one another counter gave a
+    // test since the list was read: two tests would share it.
+    {
+        std::map<qint64, size_t> readById;
+        for (size_t i = 0; i < stored.size(); ++i)
+            readById[baseIds[i]] = i;
+        std::map<QString, QString> givenThere;   // code -> the test another counter gave it
+        for (size_t j = 0; j < now.size(); ++j) {
+            if (m.replacedBy[j] >= 0 || !current[j])
+                continue;
+            const auto it = readById.find(nowIds[j]);
+            const bool same = it != readById.end() && base[it->second]
+                              && base[it->second]->value(1) == current[j]->value(1);
+            if (!same)
+                givenThere[current[j]->value(1).toString()] = current[j]->value(0).toString().trimmed();
+        }
+        const auto refuseCode = [&](int i) {
+            const int k = lineAt[size_t(i)];
+            if (k < 0 || !grid[size_t(i)])
+                return false;
+            const bool read = size_t(i) < base.size() && base[size_t(i)]
+                              && base[size_t(i)]->value(1) == grid[size_t(i)]->value(1);
+            const auto it = givenThere.find(grid[size_t(i)]->value(1).toString());
+            if (read || it == givenThere.end())
+                return false;
+            r.refusal = QStringLiteral("LINE %1 (%2): ANOTHER COUNTER GAVE THE CODE %3 TO THE TEST %4 SINCE THIS LIST "
+                                       "WAS OPENED; NOTHING WAS SAVED. GIVE THIS TEST ANOTHER CODE.")
+                            .arg(k + 1)
+                            .arg(nameCell(lines[size_t(k)].name).trimmed(), grid[size_t(i)]->value(1).toString(),
+                                 it->second);
+            r.refusedLine = k + 1;
+            return true;
+        };
+        for (size_t j = 0; j < now.size(); ++j)
+            if (m.replacedBy[j] >= 0 && refuseCode(m.replacedBy[j]))
+                return r;
+        for (const int i : m.added)
+            if (refuseCode(i))
+                return r;
+    }
+
+    // Rows another counter left as they were, or changed where the operator
+    // did not, stay as stored; the operator's rows are written over the
+    // row they came from, keeping its other values.
+    for (size_t j = 0; j < now.size(); ++j) {
+        const int i = m.replacedBy[j];
+        if (i < 0)
             continue;
-        QVariant tsType = QStringLiteral(" "), price = QStringLiteral("0"), group = QStringLiteral(" "),
-                 groupCode = QStringLiteral("0"), rptType = QStringLiteral(" "), rptName = QStringLiteral(" ");
-        if (const StoredTest *s = carried[i]) {
-            tsType = s->values.value(5);
-            price = s->values.value(6);
-            group = s->values.value(11);
-            groupCode = s->values.value(12);
-            rptType = s->values.value(13);
-            rptName = s->values.value(14);
-        }
-        if (!db::exec(DATA, "INSERT INTO TNMK VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                      texts({name, plainNumber(num::Val(l.code)), cell(l.key), cell(l.dv), cell(l.pv), tsType, price,
-                             userName, QString(""), userType, timeText, group, groupCode, rptType, rptName}),
-                      &err)) {
+        const ListRow &v = grid[size_t(i)];
+        const bool ok = v ? db::exec(DATA,
+                                     "UPDATE TNMK SET TEST_NAME = ?, T_CODE = ?, AKEY = ?, DV = ?, PV = ?, "
+                                     "USER_NAME = ?, USER_PASS = ?, USER_TYPE = ?, TIME = ? WHERE rowid = ?",
+                                     texts(*v + QVariantList{userName, QString(""), userType, timeText, nowIds[j]}),
+                                     &err)
+                          : db::exec(DATA, "DELETE FROM TNMK WHERE rowid = ?", {nowIds[j]}, &err);
+        if (!ok) {
             r.error = err;
             return r;
         }
         ++r.written;
+    }
+    if (!m.added.empty()) {
+        QSqlDatabase database = db::conn(DATA, &err);
+        qint64 id = database.isOpen() ? giveListIds(database, QStringLiteral("TNMK"), qint64(m.added.size()), &err) : 0;
+        if (id <= 0) {
+            r.error = err.isEmpty() ? QStringLiteral("NO ROW ID COULD BE GIVEN TO THE NEW TESTS") : err;
+            return r;
+        }
+        for (const int i : m.added) {
+            const QVariantList &v = *grid[size_t(i)];
+            if (!db::exec(DATA,
+                          "INSERT INTO TNMK (rowid, TEST_NAME, T_CODE, AKEY, DV, PV, TS_TYPE, PRICE, USER_NAME, "
+                          "USER_PASS, USER_TYPE, TIME, TEST_GROUP, TEST_GROUP_CODE, RPT_TYPE, RPT_NM) "
+                          "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                          texts(QVariantList{id++} + v
+                                + QVariantList{QStringLiteral(" "), QStringLiteral("0"), userName, QString(""),
+                                               userType, timeText, QStringLiteral(" "), QStringLiteral("0"),
+                                               QStringLiteral(" "), QStringLiteral(" ")}),
+                          &err)) {
+                r.error = err;
+                return r;
+            }
+            ++r.written;
+        }
     }
     if (!tx.commit(&err)) {
         r.error = err;

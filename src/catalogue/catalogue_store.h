@@ -44,6 +44,7 @@ struct TestKeep {
     QString TAKEY, TDV, tpv, tgn;
     bool found = false;        // the name had a TNMK row
     QString loadedCode;        // TCODE as loaded
+    qint64 rowid = 0;          // the TNMK row's rowid (kept by every save)
 };
 
 struct LoadedTest {
@@ -76,6 +77,7 @@ enum class SaveStatus {
     ReportNameEmpty,
     CodeTaken,
     OutOfRange,
+    ChangedMeanwhile,   // another counter changed what the operator changed: nothing written
     Failed
 };
 
@@ -86,6 +88,10 @@ struct SaveRequest {
     std::array<QString, 10> notes;
     QString userName, userType;  // entered-by
     QTime time;
+    // The test as the screen read it: a box, line or note left as read keeps
+    // what is stored now; one changed here is written; one both counters
+    // changed refuses the save (ChangedMeanwhile). None: the screen's all.
+    std::optional<LoadedTest> read;
 };
 
 struct SaveResult {
@@ -96,6 +102,9 @@ struct SaveResult {
     bool endFound = false;       // the walk stopped at an END line
     TestHeader header;           // boxes as the save leaves them
     std::array<QString, 10> notesWritten;
+    // ChangedMeanwhile: the test as stored now (the screen's new reading) and
+    // what the screen shows: that, with the operator's other changes on it.
+    LoadedTest stored, shown;
 };
 
 // The per-line value of one cell as the save writes it (text or number text).
@@ -121,8 +130,9 @@ QString priceCellProblem(int line, int col, const QString &before, const QString
 // short name "0" of a stored empty line count as nothing).
 bool lineHoldsSomething(const LineRow &row);
 
-// Writes the test as one transaction: checks, deletes under name and code,
-// then the TNMK, BNMK, TSDT and DNOTE rows. The lines written end at the END
+// Writes the test as one transaction: checks, lays the screen's changes over
+// the test as stored now (see SaveRequest::read), deletes under name and
+// code, then the TNMK, BNMK, TSDT and DNOTE rows; the TNMK row keeps its rowid. The lines written end at the END
 // line, else at the last line holding something. Nothing changes unless it
 // is Saved.
 SaveResult saveTest(const SaveRequest &request);
@@ -153,10 +163,12 @@ TemplateResult templateCopy(const QString &code, const std::function<bool()> &re
 
 struct NameLine {
     QString code, name, key, dv, pv;   // grid columns 1..5
+    int from = -1;                     // the stored row (index) the line was loaded from; -1 a new line
 };
-// A TNMK row as loaded (15 values in table order).
+// A TNMK row as loaded (15 values in table order) and its rowid.
 struct StoredTest {
     QVariantList values;
+    qint64 rowid = 0;
     QString name() const;
     QString code() const;
 };
@@ -170,11 +182,21 @@ struct NameSaveResult {
     QString error;
     QString refusal;       // a line refused before anything was written
     int refusedLine = 0;   // ... its line (1 up)
+    // Another counter changed or deleted a line changed here (`refusal`
+    // names them, nothing written): TNMK as stored now, and the lines the
+    // screen shows: those, with the operator's other changes on them.
+    bool changedMeanwhile = false;
+    std::vector<StoredTest> stored;
+    std::vector<NameLine> shown;
 };
-// Empties TNMK and writes one row per named line up to the end line, as one
-// transaction. A named line whose code is not a whole number from 1 up is
-// refused first, and nothing is written. Lines keep the editor-owned values of the stored test they came
-// from (matched by name, else by code).
+// Lays the lines up to the end line over TNMK as it stands, as one
+// transaction, by the one rule of the lists (mergeListRows): a line left as
+// loaded keeps what is stored now, a line changed, added or emptied here is
+// written, one another counter changed too refuses the save. A line changed
+// here keeps the test editor's values of its row as stored now; a new line
+// takes a rowid never given before. A named line whose code is not a whole
+// number from 1 up, or whose code another counter gave a test since the
+// list was read, is refused, and nothing is written.
 NameSaveResult saveTestNames(const std::vector<NameLine> &lines, const std::vector<StoredTest> &stored,
                              const QString &userName, const QString &userType, const QTime &time);
 

@@ -179,6 +179,7 @@ void FRMTEJE::formLoad()
     list_u_gp->addItems(groups);
     fillFromLoad(t);
     // A list that did not answer: nothing can be saved from the screen.
+    m_read = t;
     m_loadError = t.readError.isEmpty() ? unread : t.readError;
     if (!m_loadError.isEmpty())
         msg(QStringLiteral("THE TEST CANNOT BE READ; IT CANNOT BE SAVED FROM THIS SCREEN\n") + m_loadError);
@@ -310,8 +311,20 @@ bool FRMTEJE::SAVE()
     req.userName = pv().ADM_USER_NAME;
     req.userType = pv().ADM_USER_TYPE;
     req.time = QTime::currentTime();
+    req.read = m_read;
 
     const SaveResult res = saveTest(req);
+    if (res.status == SaveStatus::ChangedMeanwhile) {
+        // Nothing written: the screen shows the test as stored now with the
+        // operator's other changes on it, and its next save lays them over that.
+        msg(res.message);
+        m_read = res.stored;
+        fillFromLoad(res.shown);
+        if (m_notesShown && screens().find<FRMNT>())
+            FRMNT::fillFor(NOTES_OWNER, res.shown.notes);
+        TCODE->setFocus();
+        return false;
+    }
     if (res.status != SaveStatus::Saved) {
         if (res.status == SaveStatus::Failed)
             msg(QStringLiteral("TEST IS NOT SAVED\nERROR ") + res.message);
@@ -338,6 +351,9 @@ bool FRMTEJE::SAVE()
     m_notes = res.notesWritten;
     for (int k = 1; k <= 10; ++k)
         pv().noteLine(k) = res.notesWritten[size_t(k - 1)];
+    // A later save lays its changes over what this one stored.
+    m_read = loadTest(h.TESTDT);
+    m_loadError = m_read.readError;
     return true;
 }
 
@@ -381,6 +397,9 @@ void FRMTEJE::CMDNT_Click()
         return;
     }
     m_notes = stored;
+    // The notes shown are the ones the save lays the operator's over.
+    if (TCODE->text() == m_read.header.TCODE)
+        m_read.notes = stored;
     for (int k = 1; k <= 10; ++k)
         pv().noteLine(k) = stored[size_t(k - 1)];
     FRMNT::fillFor(NOTES_OWNER, stored);

@@ -86,6 +86,7 @@ private:
     void keepPrice(QLineEdit *box);
     void restoreKeptPrice(QLineEdit *box);
 
+    catalogue::LoadedTest m_read;               // the test as this screen read it: what its save lays over
     catalogue::TestKeep m_keep;
     QHash<QLineEdit *, QString> m_keptPrices;   // last price each price box held
     QString tgnx;

@@ -6,6 +6,8 @@
 #include "common/ui.h"
 #include "data/process_values.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,7 +72,9 @@ FRMTADD::FRMTADD() : LIST_GRID(testNameSetup())
 std::vector<QStringList> FRMTADD::readTable(QString *error, std::vector<qint64> *)
 {
     m_stored = loadTestNames(error);
-    m_storedUnread = error && !error->isEmpty();
+    m_from.clear();
+    for (size_t i = 0; i < m_stored.size(); ++i)
+        m_from.push_back(int(i));
     std::vector<QStringList> rows;
     rows.reserve(m_stored.size());
     for (const StoredTest &t : m_stored) {
@@ -88,7 +92,8 @@ std::vector<NameLine> FRMTADD::nameLines() const
     std::vector<NameLine> lines;
     for (int r = 1; r < MF3->rows(); ++r)
         lines.push_back({MF3->textMatrix(r, 1), MF3->textMatrix(r, 2), MF3->textMatrix(r, 3),
-                         MF3->textMatrix(r, 4), MF3->textMatrix(r, 5)});
+                         MF3->textMatrix(r, 4), MF3->textMatrix(r, 5),
+                         size_t(r - 1) < m_from.size() ? m_from[size_t(r - 1)] : -1});
     return lines;
 }
 
@@ -98,20 +103,30 @@ bool FRMTADD::SAVE()
         return false;
     if (MF3->editorOpen())
         MF3->closeEditor(false);
-    // A save carries what is stored beside its own lines: never over a copy
-    // of the stored rows that was not read.
-    if (m_storedUnread) {
-        QString unread;
-        std::vector<StoredTest> now = loadTestNames(&unread);
-        if (!unread.isEmpty()) {
-            msg(QStringLiteral("TEST NAMES ARE NOT SAVED\nERROR ") + unread);
-            return false;
-        }
-        m_stored = std::move(now);
-        m_storedUnread = false;
-    }
     const NameSaveResult res =
         saveTestNames(nameLines(), m_stored, pv().ADM_USER_NAME, pv().ADM_USER_TYPE, QTime::currentTime());
+    if (res.changedMeanwhile) {
+        // Nothing was written: the list shows TNMK as it stands with the
+        // operator's other changes on it.
+        m_stored = res.stored;
+        std::vector<QStringList> base, rows;
+        std::vector<qint64> ids;
+        for (const StoredTest &t : m_stored)
+            ids.push_back(t.rowid);
+        m_from.clear();
+        for (const NameLine &l : res.shown) {
+            rows.push_back({l.code, l.name, l.key, l.dv, l.pv});
+            m_from.push_back(l.from);
+        }
+        for (size_t j = 0; j < m_stored.size() && j < rows.size(); ++j)
+            base.push_back(rows[j]);
+        const int r = std::clamp(MF3->row(), 1, MF3->rows() - 1);
+        showRows(base, ids, rows);
+        MF3->setCurrentCell(std::min(r, MF3->rows() - 1), 2);
+        MF3->setFocus();
+        msg(res.refusal);
+        return false;
+    }
     if (!res.refusal.isEmpty()) {
         // Nothing was written: the code cell refused takes the focus.
         msg(res.refusal);
@@ -123,17 +138,25 @@ bool FRMTADD::SAVE()
         msg(QStringLiteral("TEST NAMES ARE NOT SAVED\nERROR ") + res.error);
         return false;
     }
-    // What is stored now is what a later save carries; a copy that could not
-    // be read is read again before the next save, which is refused without it.
-    QString unread;
-    std::vector<StoredTest> now = loadTestNames(&unread);
-    m_storedUnread = !unread.isEmpty();
-    if (m_storedUnread)
-        msg(QStringLiteral("TEST NAMES ARE SAVED, BUT THEY COULD NOT BE READ BACK: ") + unread);
-    else
-        m_stored = std::move(now);
-    if (res.endFound)
+    // What is stored now is what a later save lays its changes over.
+    QString error;
+    std::vector<QStringList> rows = readTable(&error, nullptr);
+    if (!error.isEmpty()) {
+        msg(QStringLiteral("THE TEST NAMES WERE SAVED BUT CANNOT BE READ AGAIN; CLOSE THE LIST AND OPEN IT AGAIN\n")
+            + error);
+        m_done = true;
+        closeScreen();
+        if (listScreenExits().showMainMenu)
+            listScreenExits().showMainMenu();
         return true;
+    }
+    if (res.endFound) {
+        std::vector<qint64> ids;
+        for (const StoredTest &t : m_stored)
+            ids.push_back(t.rowid);
+        showRows(rows, ids, rows);
+        return true;
+    }
     m_done = true;
     closeScreen();
     if (listScreenExits().showMainMenu)
@@ -155,15 +178,25 @@ void FRMTADD::keyDown(int key, bool *handled)
 void FRMTADD::ROWDEL()
 {
     const int r = MF3->row();
-    if (MF3->removeLineShiftUp(r, 1, DATA_COLS))
+    if (MF3->removeLineShiftUp(r, 1, DATA_COLS)) {
+        // The lines below keep the rows they were loaded from.
+        if (size_t(r - 1) < m_from.size())
+            m_from.erase(m_from.begin() + (r - 1));
         MF3->setCurrentCell(r, 2);
+    }
 }
 
 void FRMTADD::rowins()
 {
     const int r = MF3->row();
-    if (MF3->insertLineShiftDown(r, 1, DATA_COLS))
+    if (MF3->insertLineShiftDown(r, 1, DATA_COLS)) {
+        if (size_t(r - 1) <= m_from.size())
+            m_from.insert(m_from.begin() + (r - 1), -1);
+        // The line pushed out of the grid's end is gone.
+        if (m_from.size() > size_t(MF3->rows() - 1))
+            m_from.resize(size_t(MF3->rows() - 1));
         MF3->setCurrentCell(r, 1);
+    }
 }
 
 void FRMTADD::PRICE_LIST()

@@ -12,7 +12,7 @@ class FRMTADD : public LIST_GRID {
 public:
     FRMTADD();
 
-    // Rewrites TNMK from the grid (one transaction). A save that meets the
+    // Lays the grid's changes over TNMK as it stands (one transaction). A save that meets the
     // end line leaves the screen open; one without an end line closes it and
     // shows the main menu. False (with a message) when nothing was written.
     bool SAVE() override;
@@ -33,6 +33,6 @@ private:
     void keyDown(int key, bool *handled);
 
     std::vector<catalogue::StoredTest> m_stored;   // TNMK as loaded
-    bool m_storedUnread = false;                   // m_stored is no copy of TNMK: read again first
+    std::vector<int> m_from;   // per grid line (from row 1): the m_stored row it was loaded from, -1 new
     bool m_done = false;
 };

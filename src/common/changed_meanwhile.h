@@ -23,6 +23,12 @@
 //   (stock/stock_register_panel.cpp)
 // - the list editors: doctors, specimens, genders (settings/list_grid.cpp,
 //   `mergeListRows`)
+// - the super-administrator SETTINGS (settings/super_admin.cpp) and PRINTER
+//   SETUP (settings/printer_setup.cpp)
+// - the test editor: its boxes, notes and each line by its place
+//   (catalogue/catalogue_store.cpp, saveTest); ADD TEST NAME, the test list
+//   (catalogue/catalogue_store.cpp, saveTestNames, mergeListRows)
+// Each reads what is stored inside the save's write transaction.
 #include <QString>
 #include <QStringList>
 #include <QVariant>

@@ -7,8 +7,9 @@
 
 qint64 giveListIds(QSqlDatabase &database, const QString &table, qint64 count, QString *error)
 {
-    // The table's name goes into the statement: one of the fixed three only.
-    static const QStringList tables = {QStringLiteral("DNMK"), QStringLiteral("DSPECIMAN"), QStringLiteral("GN_MAST")};
+    // The table's name goes into the statement: one of the fixed four only.
+    static const QStringList tables = {QStringLiteral("DNMK"), QStringLiteral("DSPECIMAN"), QStringLiteral("GN_MAST"),
+                                       QStringLiteral("TNMK")};
     if (!tables.contains(table) || count < 0) {
         if (error)
             *error = QStringLiteral("NO ROW IDS ARE KEPT FOR %1").arg(table);

@@ -358,7 +358,7 @@ CREATE TABLE IF NOT EXISTS GN_MAST (
   GN_SL REAL
 );
 
--- The highest rowid each list table of DNMK, DSPECIMAN, GN_MAST gave: a
+-- The highest rowid each list table of DNMK, DSPECIMAN, GN_MAST, TNMK gave: a
 -- row keeps its rowid for life and a deleted row's rowid is never given to
 -- another row, so that a list editor finds the rows it loaded by it.
 CREATE TABLE IF NOT EXISTS LIST_ID (

@@ -201,9 +201,11 @@ QString lineText(const QStringList &cells)
     return parts.join(QLatin1Char(' '));
 }
 
-QString conflictText(const std::vector<QStringList> &base, const std::vector<QStringList> &grid,
-                     const std::vector<ListRow> &gridValues, const std::vector<QStringList> &now,
-                     const ListMerge &m)
+} // namespace
+
+QString listConflictText(const std::vector<QStringList> &base, const std::vector<QStringList> &grid,
+                         const std::vector<ListRow> &gridValues, const std::vector<QStringList> &now,
+                         const ListMerge &m)
 {
     constexpr size_t SHOWN = 10;
     const auto line = [&](size_t k) {
@@ -258,8 +260,6 @@ QString conflictText(const std::vector<QStringList> &base, const std::vector<QSt
     return t;
 }
 
-} // namespace
-
 ListSaveResult saveListRows(const ListTable &t, const std::vector<QStringList> &base,
                             const std::vector<qint64> &baseIds, const std::vector<QStringList> &grid)
 {
@@ -303,7 +303,7 @@ ListSaveResult saveListRows(const ListTable &t, const std::vector<QStringList> &
 
     if (!m.conflicts.empty()) {
         out.kind = ListSaveResult::Conflict;
-        out.message = conflictText(base, grid, gridValues, now, m);
+        out.message = listConflictText(base, grid, gridValues, now, m);
         // A line in conflict shows what is stored; the others the operator's.
         for (size_t j = 0; j < now.size(); ++j)
             out.rows.push_back(m.replacedBy[j] >= 0 ? gridTexts(m.replacedBy[j]) : now[j]);

@@ -97,6 +97,13 @@ ListMerge mergeListRows(const std::vector<ListRow> &base, const std::vector<List
                         const std::vector<qint64> &baseIds = {}, const std::vector<qint64> &currentIds = {});
 // A row's name as readers compare it: trailing blanks and case aside.
 QString listNameKey(const QString &name);
+// The refusal of a save in conflict: the lines named with what is stored
+// now, then what the list shows. `base`, `grid` and `now` as the rows'
+// texts (grid i loaded from base i, as for mergeListRows), `gridValues` the
+// grid's rows as compared.
+QString listConflictText(const std::vector<QStringList> &base, const std::vector<QStringList> &grid,
+                         const std::vector<ListRow> &gridValues, const std::vector<QStringList> &now,
+                         const ListMerge &m);
 
 struct ListSaveResult {
     enum Kind { Saved, Refused, Failed, Conflict } kind = Saved;
@@ -228,11 +235,11 @@ protected:
     }
 
     bool eventFilter(QObject *obj, QEvent *e) override;
+    // Shows `rows` from grid row 1 on, read from the table as `base`.
+    void showRows(std::vector<QStringList> base, std::vector<qint64> baseIds, const std::vector<QStringList> &rows);
 
 private:
     bool MF3_KeyDown(int key);
-    // Shows `rows` from grid row 1 on, read from the table as `base`.
-    void showRows(std::vector<QStringList> base, std::vector<qint64> baseIds, const std::vector<QStringList> &rows);
 
     ListGridSetup m_setup;
     ListTable m_table;

@@ -1,5 +1,6 @@
 #include "settings/printer_setup.h"
 
+#include "common/changed_meanwhile.h"
 #include "common/dialogs.h"
 #include "common/printers.h"
 #include "common/role_gate.h"
@@ -58,6 +59,51 @@ bool savePrinterNames(const QString &kotBox, const QString &billBox, QString *er
     return true;
 }
 
+PrinterSave savePrinterNames(const QString &kotBox, const QString &billBox, const PrinterNames &asRead)
+{
+    PrinterSave out;
+    const auto w = [](const QString &box) { return box.isEmpty() ? QStringLiteral(" ") : box; };
+    // What is read from here on holds until the commit.
+    db::Transaction tx(db::File::Data);
+    if (!tx.ok()) {
+        out.message = tx.error();
+        return out;
+    }
+    out.now = readPrinterNames();
+    if (out.now.error.isEmpty() && !out.now.rowFound)
+        out.now.error = QStringLiteral("THE CONFIGURATION RECORD (RPTSS) HAS NO ROW");
+    if (!out.now.error.isEmpty()) {
+        out.message = out.now.error;
+        return out;
+    }
+    const LaidOver laid = layOverStored(
+        {{QStringLiteral("REPORT PRINTER"), w(asRead.kot), w(kotBox), w(out.now.kot), out.now.kot.trimmed()},
+         {QStringLiteral("BILL PRINTER"), w(asRead.bill), w(billBox), w(out.now.bill), out.now.bill.trimmed()}});
+    if (!laid.conflicts.empty()) {
+        out.changedMeanwhile = true;
+        out.message = laid.message + shownAgainText(QStringLiteral("SAVE"));
+        return out;   // rolled back: nothing written
+    }
+    const QString kot = laid.values[0].toString(), bill = laid.values[1].toString();
+    QString err;
+    QSqlQuery q = db::run(db::File::Data, "UPDATE RPTSS SET D_KOT_PRINTER = ?, D_BILL_PRINTER = ?", {kot, bill}, &err);
+    if (err.isEmpty() && q.numRowsAffected() < 1)
+        err = QStringLiteral("THE CONFIGURATION RECORD (RPTSS) HAS NO ROW");
+    if (err.isEmpty())
+        tx.commit(&err);
+    if (!err.isEmpty()) {
+        out.message = err;
+        return out;
+    }
+    out.now.kot = kot;
+    out.now.bill = bill;
+    out.now.kotNull = out.now.billNull = false;
+    settings().d_kot_printer = kot;
+    settings().d_bill_printer = bill;
+    out.ok = true;
+    return out;
+}
+
 FRMPRINTER::FRMPRINTER(QWidget *parent) : Screen(parent)
 {
     setObjectName("FRMPRINTER");
@@ -101,6 +147,7 @@ void FRMPRINTER::formLoad()
         m_list->setCurrentRow(0);
 
     const PrinterNames names = readPrinterNames();
+    m_read = names;
     pv().CONN_OPEN = false;
     if (!names.error.isEmpty()) {
         msg(QStringLiteral("PRINTER SETUP COULD NOT BE READ: ") + names.error);
@@ -135,11 +182,36 @@ bool FRMPRINTER::Command1_Click()
 {
     if (!roleLetsThrough(QStringLiteral("FRMPRINTER")))
         return false;
-    QString error;
-    const bool ok = savePrinterNames(m_kot->text(), m_bill->text(), &error);
+    // Names not read would be written back over what is stored.
+    if (!m_read.error.isEmpty() || !m_read.rowFound) {
+        msg(QStringLiteral("PRINTER SETUP NOT UPDATED: IT COULD NOT BE READ. CLOSE THIS SCREEN AND OPEN IT AGAIN"));
+        return false;
+    }
+    const PrinterSave saved = savePrinterNames(m_kot->text(), m_bill->text(), m_read);
     pv().CONN_OPEN = true;
-    msg(ok ? QStringLiteral("PRINTER SETUP UPDATED") : QStringLiteral("PRINTER SETUP NOT UPDATED: ") + error);
-    return ok;
+    if (saved.changedMeanwhile) {
+        // The boxes show what is stored now where this screen left them as
+        // read or both counters changed them; the next SAVE lays over that.
+        const auto w = [](const QString &t) { return t.isEmpty() ? QStringLiteral(" ") : t; };
+        if (w(m_kot->text()) == w(m_read.kot) || w(saved.now.kot) != w(m_read.kot))
+            m_kot->setText(saved.now.kot);
+        if (w(m_bill->text()) == w(m_read.bill) || w(saved.now.bill) != w(m_read.bill))
+            m_bill->setText(saved.now.bill);
+        m_read = saved.now;
+        msg(saved.message);
+        return false;
+    }
+    if (saved.ok) {
+        // A box left as read shows what is stored now.
+        const auto w = [](const QString &t) { return t.isEmpty() ? QStringLiteral(" ") : t; };
+        if (w(m_kot->text()) == w(m_read.kot))
+            m_kot->setText(saved.now.kot);
+        if (w(m_bill->text()) == w(m_read.bill))
+            m_bill->setText(saved.now.bill);
+        m_read = saved.now;
+    }
+    msg(saved.ok ? QStringLiteral("PRINTER SETUP UPDATED") : QStringLiteral("PRINTER SETUP NOT UPDATED: ") + saved.message);
+    return saved.ok;
 }
 
 bool FRMPRINTER::eventFilter(QObject *watched, QEvent *event)

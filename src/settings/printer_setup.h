@@ -28,6 +28,17 @@ void loadPrinterSettings(const PrinterNames &names);
 // settings take them only after the row was stored. False with `error` set
 // when nothing was stored.
 bool savePrinterNames(const QString &kotBox, const QString &billBox, QString *error);
+// SAVE of the screen that read `asRead`: a name left as read keeps what is
+// stored now, one changed here is written, one another counter changed too
+// refuses the save (nothing stored; `now` the names as stored now, `message`
+// naming them). The loaded settings take what is stored after the commit.
+struct PrinterSave {
+    bool ok = false;
+    bool changedMeanwhile = false;
+    QString message;   // the refusal or the failure
+    PrinterNames now;
+};
+PrinterSave savePrinterNames(const QString &kotBox, const QString &billBox, const PrinterNames &asRead);
 
 class FRMPRINTER : public Screen {
     Q_OBJECT
@@ -47,6 +58,7 @@ protected:
 private:
     void listEnter();
 
+    PrinterNames m_read;   // the names as read: what SAVE lays its changes over
     QListWidget *m_list = nullptr;
     QLineEdit *m_kot = nullptr;
     QLineEdit *m_bill = nullptr;

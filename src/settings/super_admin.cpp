@@ -1,5 +1,6 @@
 #include "settings/super_admin.h"
 
+#include "common/changed_meanwhile.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "common/ui.h"
@@ -148,11 +149,38 @@ SadmTexts loadSuperAdmin(QString *error)
     return texts;
 }
 
-SadmSaveResult saveSuperAdmin(SadmTexts &texts)
+namespace {
+
+// A box's text as it is written: an empty text box " ", an empty number box
+// 0 (a negative BR too); a number box not holding a number as it stands.
+std::pair<QString, QVariant> written(const SadmBox &b, QString t)
+{
+    if (b.kind == SadmKind::Text) {
+        if (t.isEmpty())
+            t = QStringLiteral(" ");
+        return {t, t};
+    }
+    if (b.kind == SadmKind::Number) {
+        if (t.trimmed().isEmpty())
+            t = QStringLiteral("0");
+        const auto n = num::toInt16(QVariant(t.trimmed()));
+        return {t, n ? QVariant(int(*n)) : QVariant(t)};
+    }
+    const auto f = num::toSingle(QVariant(t.trimmed()));
+    if (t.trimmed().isEmpty() || (f && *f < 0))
+        t = QStringLiteral("0");
+    const auto v = num::toSingle(QVariant(t.trimmed()));
+    if (!v)
+        return {t, t};
+    // Stored as the decimal typed, not the single's binary expansion.
+    return {t, QString::number(static_cast<double>(*v), 'g', 7).toDouble()};
+}
+
+} // namespace
+
+SadmSaveResult saveSuperAdmin(SadmTexts &texts, const SadmTexts *asRead)
 {
     SadmSaveResult r;
-    QStringList assignments;
-    QVariantList binds;
     // Check every number before anything changes.
     for (const SadmBox &b : sadmBoxes()) {
         if (!b.column || b.kind == SadmKind::Text)
@@ -171,34 +199,65 @@ SadmSaveResult saveSuperAdmin(SadmTexts &texts)
             return r;
         }
     }
+    const auto failed = [&](const QString &error) {
+        r.message = QStringLiteral("DATA NOT UPDATED: ") + error;
+        return r;
+    };
+    // What is read from here on holds until the commit.
+    db::Transaction tx(db::File::App);
+    if (!tx.ok())
+        return failed(tx.error());
+    QString error;
+    const QVariant rows = db::scalar(db::File::App, "SELECT COUNT(*) FROM RPTSS", {}, &error);
+    if (!error.isEmpty())
+        return failed(error);
+    if (rows.toInt() < 1)
+        return failed(QStringLiteral("THE CONFIGURATION RECORD (RPTSS) HAS NO ROW"));
+    const SadmTexts now = loadSuperAdmin(&error);
+    if (!error.isEmpty())
+        return failed(error);
+
+    std::vector<const SadmBox *> boxes;
+    std::vector<ValueVersions> versions;
     for (const SadmBox &b : sadmBoxes()) {
         if (!b.column)
             continue;
-        QString t = texts.value(b.name);
-        QVariant value;
-        if (b.kind == SadmKind::Text) {
-            if (t.isEmpty())
-                t = QStringLiteral(" ");
-            value = t;
-        } else if (b.kind == SadmKind::Number) {
-            if (t.trimmed().isEmpty())
-                t = QStringLiteral("0");
-            value = int(*num::toInt16(QVariant(t.trimmed())));
-        } else {
-            if (t.trimmed().isEmpty() || *num::toSingle(QVariant(t.trimmed())) < 0)
-                t = QStringLiteral("0");
-            // Stored as the decimal typed, not the single's binary expansion.
-            value = QString::number(static_cast<double>(*num::toSingle(QVariant(t.trimmed()))), 'g', 7).toDouble();
+        const QString name = QString::fromLatin1(b.name);
+        const QVariant mine = written(b, texts.value(name)).second;
+        const QVariant stored = written(b, now.value(name)).second;
+        const QVariant read = asRead ? written(b, asRead->value(name)).second : stored;
+        boxes.push_back(&b);
+        versions.push_back({QString::fromLatin1(b.caption), read, mine, stored, now.value(name).trimmed()});
+    }
+    const LaidOver laid = layOverStored(versions);
+    if (!laid.conflicts.empty()) {
+        r.changedMeanwhile = true;
+        r.message = laid.message + shownAgainText(QStringLiteral("UPDATE"));
+        r.stored = now;
+        for (size_t i = 0; i < versions.size(); ++i) {
+            const bool conflict =
+                std::find(laid.conflicts.begin(), laid.conflicts.end(), i) != laid.conflicts.end();
+            if (conflict || versions[i].mine == versions[i].read)
+                r.showStored << QString::fromLatin1(boxes[i]->name);
         }
-        texts.insert(b.name, t);
-        for (const QString &col : columnsOf(b)) {
+        return r;   // rolled back: nothing written
+    }
+    QStringList assignments;
+    QVariantList binds;
+    for (size_t i = 0; i < versions.size(); ++i) {
+        const QString name = QString::fromLatin1(boxes[i]->name);
+        if (laid.values[i] == versions[i].stored) {
+            // Left as read or as stored: the box shows what is stored now.
+            texts.insert(name, now.value(name));
+            continue;
+        }
+        texts.insert(name, written(*boxes[i], texts.value(name)).first);
+        for (const QString &col : columnsOf(*boxes[i])) {
             assignments << col + QStringLiteral(" = ?");
-            binds << value;
+            binds << laid.values[i];
         }
     }
-    db::Transaction tx(db::File::App);
-    QString error = tx.ok() ? QString() : tx.error();
-    if (error.isEmpty()) {
+    if (!assignments.isEmpty()) {
         // Column names come from the fixed box table; every value is bound.
         QSqlQuery q = db::run(db::File::App, "UPDATE RPTSS SET " + assignments.join(", "), binds, &error);
         if (error.isEmpty() && q.numRowsAffected() < 1)
@@ -206,10 +265,8 @@ SadmSaveResult saveSuperAdmin(SadmTexts &texts)
     }
     if (error.isEmpty())
         tx.commit(&error);
-    if (!error.isEmpty()) {
-        r.message = QStringLiteral("DATA NOT UPDATED: ") + error;
-        return r;
-    }
+    if (!error.isEmpty())
+        return failed(error);
     r.ok = true;
     r.message = QStringLiteral("DATA UPDATED SUCESSFULLY");
     return r;
@@ -278,6 +335,8 @@ void FRMSADM::formLoad()
     const SadmTexts texts = loadSuperAdmin(&error);
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         box(it.key())->setText(it.value());
+    m_read = texts;
+    m_readError = error;
     for (const SadmBox &b : sadmBoxes())
         showBox(box(b.name), b.visibleBefore);
     m_update->hide();
@@ -328,15 +387,30 @@ bool FRMSADM::Command7_Click()
     if (!m_unlocked)
         return false;
     pv().CONN_OPEN = true;
+    // Settings not read would be written back over what is stored.
+    if (!m_readError.isEmpty()) {
+        msg(QStringLiteral("SETTINGS COULD NOT BE READ: NOTHING IS SAVED. CLOSE THIS SCREEN AND OPEN IT AGAIN\n")
+            + m_readError);
+        return false;
+    }
     SadmTexts texts;
     for (const SadmBox &b : sadmBoxes()) {
         if (b.column)
             texts.insert(b.name, box(b.name)->text());
     }
-    const SadmSaveResult r = saveSuperAdmin(texts);
+    const SadmSaveResult r = saveSuperAdmin(texts, &m_read);
     if (r.ok) {
         for (auto it = texts.cbegin(); it != texts.cend(); ++it)
             box(it.key())->setText(it.value());
+        // What the boxes show is what is stored: a later UPDATE lays its changes over it.
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+            m_read.insert(it.key(), it.value());
+    } else if (r.changedMeanwhile) {
+        for (const QString &name : r.showStored)
+            box(name)->setText(r.stored.value(name));
+        for (auto it = r.stored.cbegin(); it != r.stored.cend(); ++it)
+            if (it.key() != QLatin1String(PASS_BOX))
+                m_read.insert(it.key(), it.value());
     }
     msg(r.message);
     if (!r.ok && box(r.badBox) && box(r.badBox)->isVisible())

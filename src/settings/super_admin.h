@@ -42,12 +42,21 @@ SadmTexts loadSuperAdmin(QString *error = nullptr);
 // UPDATE: empty text boxes become " ", empty number boxes "0" (and a negative
 // BR too) in `texts`; a number box that does not hold a number is refused
 // with a message and nothing is stored. The loaded settings are not changed.
+// With `asRead` (the boxes as the screen read them) a box left as read keeps
+// what is stored now, one changed here is written, and one another counter
+// changed too refuses the save: nothing is written, `stored` holds the
+// boxes as stored now and `showStored` the boxes that show them now (those
+// left as read and those both changed). Only the columns whose value changes
+// are written.
 struct SadmSaveResult {
     bool ok = false;
     QString message;
     QString badBox;
+    bool changedMeanwhile = false;
+    SadmTexts stored;
+    QStringList showStored;
 };
-SadmSaveResult saveSuperAdmin(SadmTexts &texts);
+SadmSaveResult saveSuperAdmin(SadmTexts &texts, const SadmTexts *asRead = nullptr);
 
 class FRMSADM : public Screen {
     Q_OBJECT
@@ -69,6 +78,8 @@ private:
     void unlock(bool all);
 
     QHash<QString, QLineEdit *> m_boxes;
+    SadmTexts m_read;        // the boxes as read: what UPDATE lays its changes over
+    QString m_readError;     // the read failed: nothing is saved
     QPushButton *m_update = nullptr;
     bool m_unlocked = false;
 };

@@ -456,10 +456,11 @@ TEST_F(CatalogueStoreTest, NameListSaveKeepsEveryOtherTestsHeaderValues)
     const auto before = readBack::rows(db::File::Data, "SELECT TEST_NAME, TS_TYPE, PRICE, TEST_GROUP, TEST_GROUP_CODE, "
                                                  "RPT_TYPE, RPT_NM FROM TNMK ORDER BY T_CODE");
     std::vector<NameLine> lines;
-    for (const StoredTest &s : stored)
-        lines.push_back({s.code(), s.name(), db::text(s.values[2]), db::text(s.values[3]), db::text(s.values[4])});
+    for (size_t i = 0; i < stored.size(); ++i)
+        lines.push_back({stored[i].code(), stored[i].name(), db::text(stored[i].values[2]),
+                         db::text(stored[i].values[3]), db::text(stored[i].values[4]), int(i)});
     lines[0].dv = "13.5";                      // an edited default value
-    lines[1].name = "TC & DC";                 // a renamed test keeps its values by code
+    lines[1].name = "TC & DC";                 // a renamed test keeps its row's values
     lines.insert(lines.begin() + 3, NameLine{"", "", "x", "y", "z"});   // no name: skipped
     lines.push_back({"999", "Widal's test", "W", "", ""});   // a new test
     lines.push_back({"", "END", "", "", ""});
@@ -468,7 +469,7 @@ TEST_F(CatalogueStoreTest, NameListSaveKeepsEveryOtherTestsHeaderValues)
     const NameSaveResult res = saveTestNames(lines, stored, "ADMIN", "SADM", QTime(9, 0));
     ASSERT_TRUE(res.ok) << res.error.toStdString();
     EXPECT_TRUE(res.endFound);
-    EXPECT_EQ(res.written, int(n) + 1);
+    EXPECT_EQ(res.written, 3);   // the two lines changed and the new one
 
     const auto after = readBack::rows(db::File::Data, "SELECT TEST_NAME, TS_TYPE, PRICE, TEST_GROUP, TEST_GROUP_CODE, "
                                                 "RPT_TYPE, RPT_NM FROM TNMK ORDER BY T_CODE");
@@ -483,7 +484,8 @@ TEST_F(CatalogueStoreTest, NameListSaveKeepsEveryOtherTestsHeaderValues)
     EXPECT_DOUBLE_EQ(after[n][2].toDouble(), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE DV = '13.5' AND TEST_NAME = 'HAEMOGLOBIN'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE TEST_NAME = 'AFTER END'"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE USER_PASS = '' AND USER_NAME = 'ADMIN'"), int(n) + 1);
+    // Only the rows written carry this save's name; the others stay as stored.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TNMK WHERE USER_PASS = '' AND USER_NAME = 'ADMIN'"), 3);
 }
 
 TEST_F(CatalogueStoreTest, NameListSaveFailureKeepsTheList)
