@@ -777,11 +777,11 @@ TEST_F(RoleAtActTest, EveryGateAsksTheRoleAsStoredAtTheAct)
                 EXPECT_EQ(responder.messages, QStringList{"User Not Found: DESK1 IS NO LONGER A USER"});
                 break;
             default:
-                // Told why, last (a screen shown meanwhile may say that it could not read either).
-                EXPECT_TRUE(!responder.messages.isEmpty()
-                            && responder.messages.last().startsWith("THE ROLE OF DESK1 COULD NOT BE CHECKED: THE DATA FILE "
-                                                                 + db::appDatabasePath()
-                                                                 + " IS IN USE BY ANOTHER COUNTER"))
+                // Told once why: the act ends at its first read that did not answer (the
+                // role's, or a screen's shown before it).
+                EXPECT_TRUE(responder.messages.size() == 1
+                            && responder.messages.last().contains("THE DATA FILE " + db::appDatabasePath()
+                                                                  + " IS IN USE BY ANOTHER COUNTER"))
                     << said.toStdString();
                 break;
             }
