@@ -41,7 +41,7 @@ class OtherCounterResults : public ResultKeys {
 protected:
     QString stored(const QString &ref, const char *code)
     {
-        return db::scalar(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE REF_NO = ? AND TRIM(S_TYPE) = ?",
+        return readBack::scalar(db::File::Data, "SELECT TEST_V FROM PER_DT WHERE REF_NO = ? AND TRIM(S_TYPE) = ?",
                           {ref, code})
             .toString()
             .trimmed();

@@ -35,7 +35,7 @@ class DescOtherCounter : public DescTest {
 protected:
     QString storedLine(int line)
     {
-        return db::text(db::scalar(db::File::Data, "SELECT TEST_V FROM PERG_DT WHERE REF_NO = 45 AND S_CODE = ?",
+        return db::text(readBack::scalar(db::File::Data, "SELECT TEST_V FROM PERG_DT WHERE REF_NO = 45 AND S_CODE = ?",
                                    {line}))
             .trimmed();
     }

@@ -71,7 +71,7 @@ protected:
     }
     static QString stored(int code)
     {
-        return db::text(db::scalar(db::File::Data, "SELECT TEST_V FROM PERH_DT WHERE REF_NO = 45 AND S_CODE = ?",
+        return db::text(readBack::scalar(db::File::Data, "SELECT TEST_V FROM PERH_DT WHERE REF_NO = 45 AND S_CODE = ?",
                                    {code}))
             .trimmed();
     }
