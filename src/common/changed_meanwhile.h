@@ -9,7 +9,8 @@
 // - CONFIGURATION (settings/config_fields.cpp), PATHOLOGIST DETAILS
 //   (settings/signatories.cpp), the user master (app/user_master.cpp)
 // - REPORT's saved results, line by line (results/result_tables.cpp,
-//   `layResultLinesOverStored`), the descriptive report (textreports/
+//   `layResultLinesOverStored`), and their note lines
+//   (`layNoteLinesOverStored`), the descriptive report (textreports/
 //   descriptive_report.cpp) and the histopathology report (textreports/
 //   hist_report.cpp), boxes and lines; a description's word list
 //   (results/result_tables.cpp, `replaceWordList`, its words as lines)

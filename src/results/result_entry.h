@@ -65,6 +65,8 @@ public:
     // Result lines another counter stored since the load, which this screen
     // left as read, shown as stored: value, method and out-of-range mark.
     void showStoredLines(const std::vector<std::pair<results::ResultLineKey, std::optional<QVariantList>>> &lines);
+    // The visit's ten note lines shown (the notes window's and the page's).
+    void showNotes(const QStringList &notes);
     // The grid row of a saved line (0: none shows it).
     int gridRowOf(const results::ResultLineKey &key) const;
     // Why the results cannot be saved now (no visit, no name); empty: they can.

@@ -308,6 +308,10 @@ bool FRMRP::loadVisit(bool byCard, bool billsHeader)
     // save keeps what another counter stored since on a line left as read.
     visit.linesStored = v.savedRows;
     visit.linesShown = linesAsSaved();
+    visit.notesShown = QStringList(v.noteBoxes.begin(), v.noteBoxes.end());
+    visit.notesStored.reset();
+    if (v.savedNotes)
+        visit.notesStored = QStringList(v.savedNotes->begin(), v.savedNotes->end());
     if (billsOverSaved) {
         // The saved flags were of the saved sex: a range written for both
         // sexes is checked for the bill's.

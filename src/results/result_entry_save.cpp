@@ -172,7 +172,8 @@ bool FRMRP::SAVEP()
     notes << QString::number(visit.refNo) << visit.billNo;
     QString error;
     results::ResultLinesLaid laid;
-    const results::ResultLinesRead read{&visit.linesShown, &visit.linesStored, &laid};
+    const results::ResultLinesRead read{&visit.linesShown, &visit.linesStored, &laid, &visit.notesShown,
+                                        &visit.notesStored};
     if (!results::replaceSavedResults(visit.refNo, visit.billNo, rows, notes, &error, visit.billDate,
                                       visit.billId, visit.shown, read)) {
         // A bill changed meanwhile: told, and the screen put on it as it stands.
@@ -189,6 +190,11 @@ bool FRMRP::SAVEP()
             showStoredLines(laid.takenOver);
             visit.linesStored = laid.storedNow;
             visit.linesShown = laid.storedNow;
+            showNotes(laid.notes);
+            if (laid.notesStoredNow) {
+                visit.notesStored = laid.notesStoredNow;
+                visit.notesShown = *laid.notesStoredNow;
+            }
             msg(laid.message
                 + QStringLiteral("THE SCREEN SHOWS YOUR VALUES ON THOSE LINES, NOT SAVED, AND WHAT IS STORED NOW ON "
                                  "THE OTHERS: CORRECT THEM AS THEY SHOULD STAND AND SAVE AGAIN."));
@@ -202,8 +208,24 @@ bool FRMRP::SAVEP()
     showStoredLines(laid.takenOver);
     visit.linesStored = laid.rows;
     visit.linesShown = laid.rows;
+    showNotes(laid.notes);
+    visit.notesShown = laid.notes;
+    visit.notesStored = laid.notes;
     m_linesTakenOver = !laid.takenOver.empty();
     return true;
+}
+
+void FRMRP::showNotes(const QStringList &notes)
+{
+    // The note lines a save laid over what another counter stored.
+    if (notes.size() != 10)
+        return;
+    NoteLines lines;
+    for (int k = 0; k < 10; ++k) {
+        lines[size_t(k)] = notes[k];
+        context.notes[size_t(k)] = notes[k];
+    }
+    FRMNT::fillFor(notesOwner(), lines);
 }
 
 std::vector<QVariantList> FRMRP::linesAsSaved() const

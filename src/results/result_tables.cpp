@@ -109,6 +109,27 @@ ResultLinesLaid layResultLinesOverStored(const std::vector<QVariantList> &shown,
     return out;
 }
 
+QStringList layNoteLinesOverStored(const QStringList &shown, const std::optional<QStringList> &storedAsRead,
+                                   const QStringList &mine, const std::optional<QStringList> &stored,
+                                   QString *message)
+{
+    // No row stored stands for the lines the screen showed (the test's own
+    // notes): a counter storing those changed nothing.
+    const QStringList &asRead = storedAsRead ? *storedAsRead : shown;
+    const QStringList &now = stored ? *stored : asRead;
+    std::vector<ValueVersions> values;
+    for (int k = 0; k < 10; ++k)
+        values.push_back({QStringLiteral("NOTE LINE %1").arg(k + 1), shown.value(k).trimmed(),
+                          mine.value(k).trimmed(), now.value(k).trimmed(), now.value(k).trimmed(), false,
+                          QVariant(asRead.value(k).trimmed())});
+    const LaidOver laid = layOverStored(values);
+    *message = laid.message;
+    QStringList out;
+    for (int k = 0; k < 10; ++k)
+        out << (laid.values[size_t(k)] == values[size_t(k)].mine ? mine.value(k) : now.value(k));
+    return out;
+}
+
 std::vector<ResultLineKey> changedResultLines(const std::vector<QVariantList> &shown,
                                               const std::vector<QVariantList> &mine)
 {
@@ -292,6 +313,41 @@ bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariant
     }
     std::vector<QVariantList> laidRows;
     const std::vector<QVariantList> *toWrite = &perRows;
+    QVariantList laidNotes;
+    const QVariantList *notesToWrite = &notesRow;
+    QString notesRefused;
+    if (read.notesShown && read.notesStoredAsRead && notesRow.size() == 12) {
+        // The note lines another counter stored since the load stay too.
+        QString err;
+        const auto found = db::rows(db::File::Data,
+                                    QStringLiteral("SELECT DNT1, DNT2, DNT3, DNT4, DNT5, DNT6, DNT7, DNT8, DNT9, "
+                                                   "DNT10 FROM DNOTE_PER WHERE DREF = ? AND BILL_NO = ? "
+                                                   "ORDER BY rowid LIMIT 1"),
+                                    {QString::number(refNo), billNo}, &err);
+        if (!err.isEmpty()) {
+            *error = err;
+            return false;
+        }
+        std::optional<QStringList> now;
+        if (!found.empty()) {
+            now = QStringList();
+            for (const QVariant &v : found.front())
+                *now << db::text(v);
+        }
+        QStringList mine;
+        for (int k = 0; k < 10; ++k)
+            mine << notesRow.value(k).toString();
+        const QStringList notes =
+            layNoteLinesOverStored(*read.notesShown, *read.notesStoredAsRead, mine, now, &notesRefused);
+        for (const QString &line : notes)
+            laidNotes << line;
+        laidNotes << notesRow.value(10) << notesRow.value(11);
+        notesToWrite = &laidNotes;
+        if (read.laid) {
+            read.laid->notes = notes;
+            read.laid->notesStoredNow = now;
+        }
+    }
     if (read.shown && read.storedAsRead) {
         // The lines another counter stored since the load stay; the same
         // line changed on both refuses the save.
@@ -299,6 +355,13 @@ bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariant
         if (!readSavedRows(refNo, billNo, &now, error))
             return false;
         ResultLinesLaid laid = layResultLinesOverStored(*read.shown, *read.storedAsRead, perRows, now);
+        if (read.laid) {
+            laid.notes = read.laid->notes;
+            laid.notesStoredNow = read.laid->notesStoredNow;
+        }
+        if (!notesRefused.isEmpty())
+            laid.message = laid.message.isEmpty() ? notesRefused
+                                                  : laid.message + notesRefused.section(QLatin1Char('\n'), 1);
         if (!laid.message.isEmpty()) {
             *error = laid.message;
             if (read.laid)
@@ -309,6 +372,11 @@ bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariant
         toWrite = &laidRows;
         if (read.laid)
             *read.laid = std::move(laid);
+    } else if (!notesRefused.isEmpty()) {
+        *error = notesRefused;
+        if (read.laid)
+            read.laid->message = notesRefused;
+        return false;
     }
     if (!db::exec(db::File::Data, QStringLiteral("DELETE FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ?"),
                   {refNo, billNo}, error)
@@ -319,9 +387,9 @@ bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariant
     for (const QVariantList &row : *toWrite)
         if (!db::exec(db::File::Data, insert, row, error))
             return false;
-    if (!notesRow.isEmpty()
+    if (!notesToWrite->isEmpty()
         && !db::exec(db::File::Data, QStringLiteral("INSERT INTO DNOTE_PER VALUES(%1)").arg(placeholders(12)),
-                     notesRow, error))
+                     *notesToWrite, error))
         return false;
     return t.commit(error);
 }

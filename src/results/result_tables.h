@@ -52,6 +52,11 @@ struct LoadedVisit {
     // lines over what is stored now.
     std::vector<QVariantList> linesShown;
     std::vector<QVariantList> linesStored;
+    // Its ten note lines the same way: as the screen showed them at the load
+    // and as DNOTE_PER stored them then (none: no row, the test's own notes
+    // shown); after a save both are what it stored.
+    QStringList notesShown;
+    std::optional<QStringList> notesStored;
     bool loaded() const { return refNo > 0 && billNo > 0 && billDate.isValid(); }
 };
 
@@ -76,6 +81,11 @@ struct ResultLinesLaid {
     std::vector<std::pair<ResultLineKey, std::optional<QVariantList>>> takenOver;
     QString message;                  // a refusal (empty: none): nothing is stored
     std::vector<QVariantList> storedNow;   // the lines as stored now, laid over
+    // The ten note lines the same way: what the screen shows after the save
+    // (or its refusal: the refused lines as typed, the others as stored now)
+    // and DNOTE_PER's lines as stored now (none: no row).
+    QStringList notes;
+    std::optional<QStringList> notesStoredNow;
 };
 ResultLinesLaid layResultLinesOverStored(const std::vector<QVariantList> &shown,
                                          const std::vector<QVariantList> &storedAsRead,
@@ -96,7 +106,18 @@ struct ResultLinesRead {
     const std::vector<QVariantList> *shown = nullptr;
     const std::vector<QVariantList> *storedAsRead = nullptr;
     ResultLinesLaid *laid = nullptr;
+    // The note lines (DNT1..DNT10) as the visit holds them (notesShown,
+    // notesStored); none: the notes row is written as given.
+    const QStringList *notesShown = nullptr;
+    const std::optional<QStringList> *notesStoredAsRead = nullptr;
 };
+// The ten note lines laid over DNOTE_PER's as stored now (none: no row): a
+// line left as read keeps what is stored, one changed only here is `mine`'s,
+// one both changed is named in `message`
+// (empty: none). Lines compared trimmed.
+QStringList layNoteLinesOverStored(const QStringList &shown, const std::optional<QStringList> &storedAsRead,
+                                   const QStringList &mine, const std::optional<QStringList> &stored,
+                                   QString *message);
 
 // Replaces the saved results of the visit (reference number and bill number):
 // its PER_DT and DNOTE_PER rows are deleted and `perRows` (31 values each) and

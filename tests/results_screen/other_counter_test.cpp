@@ -4,13 +4,14 @@
 // stored, the same line changed on both refuses the save naming what is
 // stored now, nothing written, what was typed kept.
 #include "result_keys.h"
+#include "settings/notes_window.h"
 #include "support/other_connection.h"
 #include "support/render_pdf.h"
 
 namespace {
 
 // What the other counter stores on HAEMOGLOBIN (or, `onSugar`, on the sugar).
-enum class There { Stores, Clears };
+enum class There { Stores, Clears, Nothing };
 
 struct Case {
     const char *name;
@@ -25,6 +26,11 @@ struct Case {
     const char *storedHb;     // "" none
     const char *storedSugar;  // "" none
     const char *shownHb;
+    // Note line 1: stored there (nullptr: the notes left alone), typed here
+    // (nullptr: left as read), and stored after this save (or its refusal).
+    const char *theirNote = nullptr;
+    const char *myNote = nullptr;
+    const char *storedNote = nullptr;
 };
 
 const Case CASES[] = {
@@ -35,6 +41,10 @@ const Case CASES[] = {
      "14.2"},
     {"the same line, two values", "", There::Stores, "14.2", false, "13.0", "95", true, "14.2", "", "13.0"},
     {"the same line, one value", "", There::Stores, "14.2", false, "14.2", nullptr, false, "14.2", "", "14.2"},
+    {"their note, mine a result", "", There::Nothing, "", false, "14.2", nullptr, false, "14.2", "", "14.2",
+     "FASTING 12 HOURS", nullptr, "FASTING 12 HOURS"},
+    {"the same note line, two texts", "", There::Nothing, "", false, "14.2", "95", true, "", "", "14.2",
+     "FASTING 12 HOURS", "NOT FASTING", "FASTING 12 HOURS"},
 };
 
 class OtherCounterResults : public ResultKeys {
@@ -46,11 +56,32 @@ protected:
             .toString()
             .trimmed();
     }
+    QString storedNote(const QString &ref)
+    {
+        QString err;
+        const QVariant v = db::scalar(db::File::Data, "SELECT DNT1 FROM DNOTE_PER WHERE DREF = ?", {ref}, &err);
+        EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        return v.toString().trimmed();
+    }
+    static QString shownNote() { return FRMNT::readFor(FRMRP::notesOwner())[0].trimmed(); }
     // The other counter's save of one line, on its own connection.
     static void storeThere(FRMRP *s, int row, const QString &description, const QString &code, const Case &c)
     {
         OtherConnection o(db::dataPath(), 5000);
         QSqlQuery q(o.db());
+        if (c.theirNote) {
+            q.prepare("DELETE FROM DNOTE_PER WHERE DREF = ? AND BILL_NO = ?");
+            q.addBindValue(QString::number(s->visit.refNo));
+            q.addBindValue(s->visit.billNo);
+            ASSERT_TRUE(q.exec());
+            q.prepare("INSERT INTO DNOTE_PER VALUES (?, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ?, ?)");
+            q.addBindValue(QString(c.theirNote));
+            q.addBindValue(QString::number(s->visit.refNo));
+            q.addBindValue(s->visit.billNo);
+            ASSERT_TRUE(q.exec());
+        }
+        if (c.there == There::Nothing)
+            return;
         if (c.there == There::Clears) {
             q.prepare("DELETE FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ? AND TRIM(S_TYPE) = ?");
             q.addBindValue(s->visit.refNo);
@@ -121,14 +152,24 @@ TEST_F(OtherCounterResults, ALineLeftAsReadKeepsWhatTheOtherCounterStored)
             typeValue(s->MF3, hb, c.hb);
         if (c.sugar)
             typeValue(s->MF3, sugar, c.sugar);
+        if (c.myNote) {
+            NoteLines notes = FRMNT::readFor(FRMRP::notesOwner());
+            notes[0] = c.myNote;
+            FRMNT::fillFor(FRMRP::notesOwner(), notes);
+        }
         responder.clear();
         if (c.refused) {
             s->MF3->setFocus();
             key(Qt::Key_F10);
             ASSERT_EQ(responder.messages.size(), 1);
             EXPECT_TRUE(responder.messages[0].startsWith("NOTHING WAS SAVED: ANOTHER COUNTER CHANGED"));
-            EXPECT_TRUE(responder.messages[0].contains(QString("\nHAEMOGLOBIN: STORED NOW \"%1\"\n").arg(c.storedHb)))
-                << responder.messages[0].toStdString();
+            const QString named = c.myNote ? QString("\nNOTE LINE 1: STORED NOW \"%1\"\n").arg(c.theirNote)
+                                           : QString("\nHAEMOGLOBIN: STORED NOW \"%1\"\n").arg(c.storedHb);
+            EXPECT_TRUE(responder.messages[0].contains(named)) << responder.messages[0].toStdString();
+            if (c.myNote) {
+                EXPECT_EQ(storedNote(ref), c.storedNote);
+                EXPECT_EQ(shownNote(), c.myNote) << "what was typed stays";
+            }
             EXPECT_EQ(stored(ref, "NHB"), c.storedHb);
             EXPECT_EQ(stored(ref, "N"), c.storedSugar) << "nothing written";
             EXPECT_EQ(s->MF3->textMatrix(hb, 3), c.shownHb) << "what was typed stays";
@@ -139,6 +180,8 @@ TEST_F(OtherCounterResults, ALineLeftAsReadKeepsWhatTheOtherCounterStored)
             EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
             EXPECT_EQ(stored(ref, "NHB"), c.hb);
             EXPECT_EQ(stored(ref, "N"), c.sugar);
+            if (c.myNote)
+                EXPECT_EQ(storedNote(ref), c.myNote);
             EXPECT_EQ(printedLine(page, "HAEMOGLOBIN"), QString("HAEMOGLOBIN %1 gm/dl 13-17").arg(c.hb));
         } else {
             const QString page = printed(s);
@@ -146,6 +189,10 @@ TEST_F(OtherCounterResults, ALineLeftAsReadKeepsWhatTheOtherCounterStored)
             EXPECT_EQ(stored(ref, "NHB"), c.storedHb);
             EXPECT_EQ(stored(ref, "N"), c.storedSugar);
             EXPECT_EQ(s->MF3->textMatrix(hb, 3), c.shownHb) << "the screen shows what is stored";
+            if (c.theirNote) {
+                EXPECT_EQ(storedNote(ref), c.storedNote);
+                EXPECT_EQ(shownNote(), c.storedNote) << "the notes show what is stored";
+            }
             EXPECT_EQ(printedLine(page, "HAEMOGLOBIN"),
                       *c.storedHb ? QString("HAEMOGLOBIN %1 gm/dl 13-17").arg(c.storedHb) : QString())
                 << page.toStdString();

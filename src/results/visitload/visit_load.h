@@ -103,6 +103,7 @@ struct Visit {
     Header header;
     NoteLines noteLines;       // NOTE_LINE1..NOTE_LINE10
     NoteLines noteBoxes;       // the notes window's boxes TXTNT1..TXTNT10
+    std::optional<NoteLines> savedNotes;   // DNOTE_PER's lines as read (none: no row)
     std::vector<PrintChoice> printChoices;
     std::vector<GridRow> rows; // grid rows 1..n (rows[0] is grid row 1); the last one is "END"
     QString curTestName;       // CUR_TEST_NAME after the load

@@ -112,6 +112,7 @@ void Walk::run(const std::vector<BillLine> &lines, const QString &curTestName)
 {
     m_curTestName = curTestName.trimmed();
     m_savedNotes = m_reader.savedNotes(m_visit.identity.billNo);
+    m_visit.savedNotes = m_savedNotes;
     m_reader.readSavedResults(m_visit.identity.refNo, m_visit.identity.billDate, m_visit.identity.billNo);
     m_visit.savedRows = m_reader.savedRows();
 
