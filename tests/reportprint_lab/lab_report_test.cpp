@@ -245,7 +245,7 @@ TEST_F(LabReportTest, NoRowsEndQuietly)
     EXPECT_EQ(PRT_B(printRows({}), header, context), Outcome::Nothing);
     EXPECT_TRUE(responder.messages.isEmpty());
     EXPECT_TRUE(files().isEmpty());
-    EXPECT_EQ(readBack::scalar(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT_PRINT").toInt(), 0);
+    EXPECT_EQ(readBack::printCount("SELECT COUNT(*) FROM TEMP_DT_PRINT"), 0);
 }
 
 TEST_F(LabReportTest, FailuresAreToldOnceAndReturnFailed)

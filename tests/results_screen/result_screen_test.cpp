@@ -392,7 +392,7 @@ TEST_F(ResultScreen, PrintPreviewRefusesABadDate)
     screen->TXTRDT->clearDate();
     screen->Command6->click();
     EXPECT_EQ(responder.messages, QStringList{"DATE IS NOT CORRECT"});
-    EXPECT_EQ(count(db::File::Print, "SELECT COUNT(*) FROM TEMP_DT"), 0);
+    EXPECT_EQ(readBack::printCount("SELECT COUNT(*) FROM TEMP_DT"), 0);
     EXPECT_EQ(count(db::File::Data, "SELECT COUNT(*) FROM PER_DT"), 0);
 }
 

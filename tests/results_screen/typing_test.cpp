@@ -8,8 +8,11 @@
 
 namespace {
 
+// Working rows holding a comma: none where no print database was set yet.
 QStringList workingValues()
 {
+    if (readBack::printCount("SELECT COUNT(*) FROM TEMP_DT WHERE TEST_V LIKE '%,%'") == 0)
+        return {};
     return storedRows("SELECT TEST_V FROM TEMP_DT WHERE TEST_V LIKE '%,%'", db::File::Print);
 }
 

@@ -34,4 +34,18 @@ inline QSqlQuery run(db::File f, const QString &sql, const QVariantList &binds =
     return q;
 }
 
+// A count of the print database's working rows: 0 where no print database
+// was set yet, for nothing can have been written there; any other failed
+// read fails the test.
+inline int printCount(const QString &sql)
+{
+    QString error;
+    const QVariant v = db::scalar(db::File::Print, sql, {}, &error);
+    if (error == QLatin1String("NO PRINT DATABASE IS SET"))
+        return 0;
+    if (!error.isEmpty())
+        ADD_FAILURE() << "read failed: " << sql.toStdString() << ": " << error.toStdString();
+    return v.toInt();
+}
+
 } // namespace readBack
