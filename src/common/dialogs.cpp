@@ -41,15 +41,26 @@ void giveActivationBack(QWidget *window)
         window->activateWindow();
 }
 
-static int runBox(QMessageBox &box, QWidget *owner)
+// The box lives on the heap: should its window go while it is open, the box
+// goes with it and counts as closed by Esc (`gone`). Work put off meanwhile
+// waits until it is closed.
+static int runBox(QMessageBox *box, QWidget *owner, int gone)
 {
     const QPointer<QWidget> window(owner);
-    const int result = box.exec();
+    const QPointer<QMessageBox> held(box);
+    int result = gone;
+    {
+        const db::BoxOpen open;
+        result = box->exec();
+    }
+    if (!held)
+        return gone;
     // The closed box may still be the active window until its deactivation
     // arrives; give the activation back in that case too.
     QWidget *active = QApplication::activeWindow();
-    if (!active || !active->isVisible() || active == &box)
+    if (!active || !active->isVisible() || active == box)
         giveActivationBack(window);
+    delete box;
     return result;
 }
 
@@ -127,8 +138,8 @@ void msg(const QString &text)
         return;
     }
     QWidget *owner = messageOwner();
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNOLAB"), text, QMessageBox::Ok, owner);
-    runBox(box, owner);
+    runBox(new QMessageBox(QMessageBox::NoIcon, QStringLiteral("VARNOLAB"), text, QMessageBox::Ok, owner), owner,
+           QMessageBox::Ok);
 }
 
 static bool question(const QString &text, bool defaultYes, bool accessKeys = true)
@@ -137,16 +148,16 @@ static bool question(const QString &text, bool defaultYes, bool accessKeys = tru
     if (g_responder)
         return g_responder->questionWithDefault(text, defaultYes);
     QWidget *owner = messageOwner();
-    QMessageBox box(QMessageBox::Question, QStringLiteral("VARNOLAB"), text,
-                    QMessageBox::Yes | QMessageBox::No, owner);
+    auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("VARNOLAB"), text,
+                                QMessageBox::Yes | QMessageBox::No, owner);
     if (!accessKeys) {
         // A caption without '&' takes the button's access key away.
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("Yes"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("No"));
+        box->button(QMessageBox::Yes)->setText(QStringLiteral("Yes"));
+        box->button(QMessageBox::No)->setText(QStringLiteral("No"));
     }
-    box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return runBox(box, owner) == QMessageBox::Yes;
+    box->setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    return runBox(box, owner, QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool ask(const QString &text) { return question(text, true); }

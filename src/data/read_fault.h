@@ -86,4 +86,18 @@ private:
     bool m_window;
 };
 
+// While one lives on the window's thread (a message box open there), work
+// put off by `later` waits as in a wait: it runs once the box is closed, at
+// the loop's next turn, never inside the box's own loop.
+class BoxOpen {
+public:
+    BoxOpen();
+    ~BoxOpen();
+    BoxOpen(const BoxOpen &) = delete;
+    BoxOpen &operator=(const BoxOpen &) = delete;
+
+private:
+    bool m_window;
+};
+
 } // namespace db

@@ -149,6 +149,17 @@ std::vector<PutOff> &putOff()
     return works;
 }
 
+// The message boxes of the window's thread open now: work put off runs
+// after them, never inside one (a screen closed there would take the open
+// box, which its caller holds, down with it).
+int &boxesOpen()
+{
+    static int open = 0;
+    return open;
+}
+
+bool turnsHeld() { return waitsUnderWay() > 0 || boxesOpen() > 0; }
+
 bool &turnAsked()
 {
     static bool asked = false;
@@ -173,7 +184,7 @@ void askTurn()
 
 void runPutOff()
 {
-    if (waitsUnderWay() > 0)
+    if (turnsHeld())
         return;
     std::vector<PutOff> due;
     due.swap(putOff());
@@ -225,6 +236,18 @@ WindowWaitTurns::~WindowWaitTurns()
 
 bool windowWaiting() { return onWindowThread() && waitsUnderWay() > 0; }
 
+BoxOpen::BoxOpen() : m_window(onWindowThread())
+{
+    if (m_window)
+        ++boxesOpen();
+}
+
+BoxOpen::~BoxOpen()
+{
+    if (m_window && --boxesOpen() == 0)
+        askTurn();
+}
+
 void later(QObject *context, std::function<void()> work)
 {
     QCoreApplication *app = QCoreApplication::instance();
@@ -234,7 +257,7 @@ void later(QObject *context, std::function<void()> work)
     // turn inside a wait keeps it until the wait is over.
     auto step = std::make_shared<PutOff>(PutOff{QPointer<QObject>(context), context != nullptr, std::move(work)});
     QTimer::singleShot(0, context ? context : app, [step] {
-        if (waitsUnderWay() > 0) {
+        if (turnsHeld()) {
             putOff().push_back(std::move(*step));
             return;
         }
