@@ -149,13 +149,6 @@ FormulationLine lineOf(const QVariantList &v)
     return {v[0].toString(), float(v[1].toDouble()), float(v[2].toDouble()), float(v[3].toDouble()), v[4].toString()};
 }
 
-QString lineWords(const QVariantList &v)
-{
-    return QStringLiteral("%1 %2 x %3 = %4")
-        .arg(v[0].toString().trimmed(), singleText(v[1].toDouble()), singleText(v[2].toDouble()),
-             singleText(v[3].toDouble()));
-}
-
 } // namespace
 
 bool saveFormulation(const Formulation &f, QString *error)
@@ -196,7 +189,7 @@ FormulationSave saveFormulationOver(const Formulation &f, const std::optional<Fo
          now.unit.trimmed()},
     });
     const LineMerge lines =
-        mergeLines(linesValues(asRead.lines), linesValues(f.lines), linesValues(now.lines), lineWords);
+        mergeLines(linesValues(asRead.lines), linesValues(f.lines), linesValues(now.lines), quantityLineWords);
     if (!laid.conflicts.empty() || !lines.conflicts.isEmpty()) {
         out.kind = FormulationSave::Conflict;
         out.message = (laid.message.isEmpty() ? changedOnBothText() : laid.message) + lines.conflicts;

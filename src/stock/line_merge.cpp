@@ -1,12 +1,20 @@
 #include "stock/line_merge.h"
 
 #include "settings/list_grid.h"
+#include "stock/master_store.h"
 
 namespace stock {
 
 QString changedOnBothText()
 {
     return QStringLiteral("NOTHING WAS SAVED: ANOTHER COUNTER CHANGED WHAT YOU CHANGED SINCE THIS SCREEN WAS OPENED:\n");
+}
+
+QString quantityLineWords(const QVariantList &v)
+{
+    return QStringLiteral("%1 %2 x %3 = %4")
+        .arg(v[0].toString().trimmed(), singleText(v[1].toDouble()), singleText(v[2].toDouble()),
+             singleText(v[3].toDouble()));
 }
 
 LineMerge mergeLines(const std::vector<QVariantList> &read, const std::vector<QVariantList> &mine,

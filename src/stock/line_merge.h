@@ -30,6 +30,10 @@ struct LineMerge {
 LineMerge mergeLines(const std::vector<QVariantList> &read, const std::vector<QVariantList> &mine,
                      const std::vector<QVariantList> &now, const std::function<QString(const QVariantList &)> &words);
 
+// A line of name, quantity, rate and amount (a purchase bill's or a
+// formulation's) as the operator reads it: "NAME 9 x 677 = 6093".
+QString quantityLineWords(const QVariantList &v);
+
 // The opening of a refusal: nothing saved, what was changed on both sides
 // follows, one a line.
 QString changedOnBothText();

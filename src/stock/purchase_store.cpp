@@ -266,13 +266,6 @@ PurchaseLine lineOf(const QVariantList &v)
     return {v[0].toString(), float(v[1].toDouble()), float(v[2].toDouble()), float(v[3].toDouble()), v[4].toString()};
 }
 
-QString lineWords(const QVariantList &v)
-{
-    return QStringLiteral("%1 %2 x %3 = %4")
-        .arg(v[0].toString().trimmed(), singleText(v[1].toDouble()), singleText(v[2].toDouble()),
-             singleText(v[3].toDouble()));
-}
-
 std::vector<QVariantList> linesValues(const std::vector<PurchaseLine> &lines)
 {
     std::vector<QVariantList> out;
@@ -318,7 +311,7 @@ PurchaseResave resavePurchase(const PurchaseBill &bill, const StoredPurchase &re
          storedSingle(now->gstPercent), singleText(now->gstPercent)},
     });
     const LineMerge lines = mergeLines(linesValues(read.lines), linesValues(bill.lines), linesValues(now->lines),
-                                       lineWords);
+                                       quantityLineWords);
     if (!laid.conflicts.empty() || !lines.conflicts.isEmpty()) {
         out.kind = PurchaseResave::Conflict;
         out.message = (laid.message.isEmpty() ? changedOnBothText() : laid.message) + lines.conflicts;
