@@ -8,12 +8,13 @@
 // the lines of a record) or mergeListRows (lists, settings/list_grid.h):
 // - CONFIGURATION (settings/config_fields.cpp), PATHOLOGIST DETAILS
 //   (settings/signatories.cpp), the user master (app/user_master.cpp)
-// - REPORT's saved results, line by line (results/result_tables.cpp,
-//   `layResultLinesOverStored`), and their note lines
+// - REPORT's saved results, line by line, and the header boxes every row
+//   carries (results/result_tables.cpp, `layResultLinesOverStored`), and
+//   their note lines
 //   (`layNoteLinesOverStored`), the descriptive report (textreports/
 //   descriptive_report.cpp) and the histopathology report (textreports/
 //   hist_report.cpp), boxes and lines; a description's word list
-//   (results/result_tables.cpp, `replaceWordList`, its words as lines)
+//   (results/result_tables.cpp, `saveWordList`, its words as lines)
 // - RAW MATERIAL MASTER's UPDATE (stock/master_store.cpp: updateRawMaterial);
 //   its SAVE refuses a code another counter took (saveRawMaterial)
 // - FROMULATION's F2, line by line (stock/formulation_store.cpp:

@@ -62,6 +62,11 @@ public:
     // The grid's lines as the results' save writes them (only what finds a
     // line and what a counter changes of it is read of them).
     std::vector<QVariantList> linesAsSaved() const;
+    // The header boxes as the results' save writes them on every row.
+    results::SavedHeader savedHeader() const;
+    // The header boxes a save laid over what another counter stored shown as
+    // laid (the doctor's pick with him); true when a box changed.
+    bool showStoredHeader(const QVariantList &header);
     // Result lines another counter stored since the load, which this screen
     // left as read, shown as stored: value, method and out-of-range mark.
     void showStoredLines(const std::vector<std::pair<results::ResultLineKey, std::optional<QVariantList>>> &lines);

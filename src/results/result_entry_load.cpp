@@ -22,8 +22,6 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-#include <map>
-#include <set>
 
 namespace {
 
@@ -308,6 +306,7 @@ bool FRMRP::loadVisit(bool byCard, bool billsHeader)
     // save keeps what another counter stored since on a line left as read.
     visit.linesStored = v.savedRows;
     visit.linesShown = linesAsSaved();
+    visit.headerShown = results::savedHeaderRow(savedHeader());
     visit.notesShown = QStringList(v.noteBoxes.begin(), v.noteBoxes.end());
     visit.notesStored.reset();
     if (v.savedNotes)
@@ -327,23 +326,18 @@ void FRMRP::takeBillAsItStands()
 {
     if (!visit.loaded())
         return;
-    // What was typed on the lines, by test and line: only the lines changed
-    // here, so that a line left as read shows what is stored now.
-    std::set<int> changedRows;
+    // What was typed on the lines, by each line's identity: only the lines
+    // changed here, so that a line left as read shows what is stored now.
+    std::vector<std::pair<results::ResultLineKey, std::pair<QString, QString>>> typed;
+    std::vector<results::ResultLineKey> typedKeys;
     for (const results::ResultLineKey &k : results::changedResultLines(visit.linesShown, linesAsSaved()))
-        if (const int r = gridRowOf(k); r > 0)
-            changedRows.insert(r);
-    std::map<QString, std::pair<QString, QString>> typed;
-    for (int r = 1; r <= lastGridRow(); ++r) {
-        if (!changedRows.count(r))
-            continue;
-        const QString code = MF3->textMatrix(r, visitload::COL_TS_CODE).trimmed();
-        const QString line = MF3->textMatrix(r, visitload::COL_T_CODE).trimmed();
-        if (code.isEmpty() || line.isEmpty() || MF3->textMatrix(r, visitload::COL_S_TYPE).trimmed() == QLatin1String("SP"))
-            continue;
-        typed.try_emplace(code + QLatin1Char('/') + line, MF3->textMatrix(r, visitload::COL_VALUE),
-                          MF3->textMatrix(r, visitload::COL_METHOD));
-    }
+        if (const int r = gridRowOf(k); r > 0) {
+            typed.push_back({k, {MF3->textMatrix(r, visitload::COL_VALUE), MF3->textMatrix(r, visitload::COL_METHOD)}});
+            typedKeys.push_back(k);
+        }
+    // Those lines stay changed here against what was read of them: one
+    // another counter changed meanwhile too refuses the next save.
+    const std::vector<QVariantList> shownBefore = visit.linesShown, storedBefore = visit.linesStored;
     // A mobile number the operator typed over the bill's is his own.
     const QString typedMobile = txtmob->text();
     const bool ownMobile = typedMobile.trimmed() != visit.shown.mobile.trimmed();
@@ -361,18 +355,18 @@ void FRMRP::takeBillAsItStands()
         return;
     if (ownMobile)
         txtmob->setText(typedMobile);
+    visit.linesShown = results::withLinesOf(visit.linesShown, shownBefore, typedKeys);
+    visit.linesStored = results::withLinesOf(visit.linesStored, storedBefore, typedKeys);
     {
         FlexGrid::Batch batch(MF3);
-        for (int r = 1; r <= lastGridRow(); ++r) {
-            const QString key = MF3->textMatrix(r, visitload::COL_TS_CODE).trimmed() + QLatin1Char('/')
-                                + MF3->textMatrix(r, visitload::COL_T_CODE).trimmed();
-            const auto it = typed.find(key);
-            if (it == typed.end() || MF3->textMatrix(r, visitload::COL_S_TYPE).trimmed() == QLatin1String("SP"))
+        for (const auto &[k, line] : typed) {
+            const int r = gridRowOf(k);
+            if (r == 0)
                 continue;
-            MF3->setTextMatrix(r, visitload::COL_VALUE, it->second.first);
-            MF3->setTextMatrix(r, visitload::COL_METHOD, it->second.second);
+            MF3->setTextMatrix(r, visitload::COL_VALUE, line.first);
+            MF3->setTextMatrix(r, visitload::COL_METHOD, line.second);
             // Its range as the bill's sex reads it.
-            if (!it->second.first.trimmed().isEmpty())
+            if (!line.first.trimmed().isEmpty())
                 N_V_P_CALL(r);
         }
     }

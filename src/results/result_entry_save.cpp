@@ -131,19 +131,9 @@ QString FRMRP::saveRefusal() const
     return {};
 }
 
-bool FRMRP::SAVEP()
+results::SavedHeader FRMRP::savedHeader() const
 {
-    auto &p = pv();
-    if (TXTCARD->text().isEmpty())
-        TXTCARD->setText(QStringLiteral(" "));
-    if (const QString why = saveRefusal(); !why.isEmpty()) {
-        msg(why);
-        return false;
-    }
-    blankWhenEmpty(txtage);
-    blankWhenEmpty(TXTSPECI);
-    blankWhenEmpty(TXTDR);
-
+    const auto &p = pv();
     results::SavedHeader h;
     h.refNo = visit.refNo;
     h.billNo = visit.billNo;
@@ -164,6 +154,53 @@ bool FRMRP::SAVEP()
     h.time = db::isoTime(QTime::currentTime());
     h.card = TXTCARD->text();
     h.collectionDate = txtcdt->text();
+    return h;
+}
+
+bool FRMRP::showStoredHeader(const QVariantList &header)
+{
+    if (header.isEmpty())
+        return false;
+    const QVariantList now = results::savedHeaderRow(savedHeader());
+    bool changed = false;
+    for (const int at : results::savedHeaderPlaces()) {
+        const QString text = visitload::detail::cellText(header.value(at));
+        if (text.trimmed() == visitload::detail::cellText(now.value(at)).trimmed())
+            continue;
+        changed = true;
+        switch (at) {
+        case results::AT_P_NAME: txtname->setText(text); break;
+        case results::AT_SPECI: TXTSPECI->setText(text); break;
+        case results::AT_INV: TXTINV->setText(text); break;
+        case results::AT_DR_NAME:
+            // The stored doctor and his pick, the list standing on him.
+            doctorPick->takeLoadedDoctor(text);
+            doctorPick->PICK_DR_NAME = visitload::detail::cellText(header.value(results::AT_DR_PICK));
+            break;
+        case results::AT_AGE: txtage->setText(text); break;
+        case results::AT_S_NAME: txtmr->setText(text); break;
+        case results::AT_L_AGE: txtyfm->setText(text); break;
+        case results::AT_DCARD: TXTCARD->setText(text); break;
+        case results::AT_COL_DT: txtcdt->setText(text); break;
+        default: break;
+        }
+    }
+    return changed;
+}
+
+bool FRMRP::SAVEP()
+{
+    if (TXTCARD->text().isEmpty())
+        TXTCARD->setText(QStringLiteral(" "));
+    if (const QString why = saveRefusal(); !why.isEmpty()) {
+        msg(why);
+        return false;
+    }
+    blankWhenEmpty(txtage);
+    blankWhenEmpty(TXTSPECI);
+    blankWhenEmpty(TXTDR);
+
+    const results::SavedHeader h = savedHeader();
     const auto rows = results::buildSavedRows(gridLines(), h);
 
     QVariantList notes;
@@ -172,8 +209,10 @@ bool FRMRP::SAVEP()
     notes << QString::number(visit.refNo) << visit.billNo;
     QString error;
     results::ResultLinesLaid laid;
-    const results::ResultLinesRead read{&visit.linesShown, &visit.linesStored, &laid, &visit.notesShown,
-                                        &visit.notesStored};
+    const QVariantList headerMine = results::savedHeaderRow(h);
+    const results::ResultLinesRead read{&visit.linesShown, &visit.linesStored, &laid,
+                                        &visit.notesShown, &visit.notesStored, &visit.headerShown,
+                                        &headerMine};
     if (!results::replaceSavedResults(visit.refNo, visit.billNo, rows, notes, &error, visit.billDate,
                                       visit.billId, visit.shown, read)) {
         // A bill changed meanwhile: told, and the screen put on it as it stands.
@@ -188,8 +227,11 @@ bool FRMRP::SAVEP()
             // the refused ones keep what was typed, and a save again
             // stores them over what the message named.
             showStoredLines(laid.takenOver);
+            showStoredHeader(laid.header);
             visit.linesStored = laid.storedNow;
             visit.linesShown = laid.storedNow;
+            visit.headerShown =
+                laid.storedNow.empty() ? results::savedHeaderRow(savedHeader()) : laid.storedNow.front();
             showNotes(laid.notes);
             if (laid.notesStoredNow) {
                 visit.notesStored = laid.notesStoredNow;
@@ -206,12 +248,14 @@ bool FRMRP::SAVEP()
     // What another counter stored on lines left as read is what the screen
     // shows and prints; what is stored is what the next save lays over.
     showStoredLines(laid.takenOver);
+    const bool headerTaken = showStoredHeader(laid.header);
     visit.linesStored = laid.rows;
     visit.linesShown = laid.rows;
+    visit.headerShown = results::savedHeaderRow(savedHeader());
     showNotes(laid.notes);
     visit.notesShown = laid.notes;
     visit.notesStored = laid.notes;
-    m_linesTakenOver = !laid.takenOver.empty();
+    m_linesTakenOver = !laid.takenOver.empty() || headerTaken;
     return true;
 }
 
@@ -259,15 +303,23 @@ void FRMRP::showStoredLines(
 
 int FRMRP::gridRowOf(const results::ResultLineKey &key) const
 {
-    int nth = 0;
     const int last = lastGridRow();
-    for (int r = 1; r <= last; ++r) {
+    auto isLine = [&](int r) {
         const results::GridLine g = gridLine(r);
-        if (results::isEndRow(g))
+        return results::takesValue(g) && g[8].trimmed().toUpper() == key.testCode && num::Val(g[10]) == key.tCode;
+    };
+    // Its own row where the grid still has the line there; else by its order.
+    for (int r = 1; r <= last; ++r) {
+        if (results::isEndRow(gridLine(r)))
             break;
-        if (!results::takesValue(g) || g[8].trimmed().toUpper() != key.testCode || num::Val(g[10]) != key.tCode)
-            continue;
-        if (nth++ == key.nth)
+        if (r == key.sl && isLine(r))
+            return r;
+    }
+    int nth = 0;
+    for (int r = 1; r <= last; ++r) {
+        if (results::isEndRow(gridLine(r)))
+            break;
+        if (isLine(r) && nth++ == key.nth)
             return r;
     }
     return 0;

@@ -156,24 +156,50 @@ WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHea
     return out;
 }
 
+namespace {
+
+// One saved row: the header's values and the grid line's.
+QVariantList savedRow(const SavedHeader &h, int sl, const QString &desc, const QString &value, const GridLine &g,
+                      qint64 tCode, const QString &method)
+{
+    return QVariantList{h.refNo,           h.reportDate,      h.name,          h.SPECI,
+                        h.investigation,   h.doctor,          desc,            value,
+                        sl,                h.testName,        h.pickedDoctor,  h.age,
+                        h.title,           h.unitSex,         txt::orBlank(g[4]), txt::orBlank(g[5]),
+                        tCode,             txt::orBlank(g[6]), txt::orBlank(g[7]), txt::orBlank(g[8]),
+                        txt::orBlank(g[9]), txt::orBlank(g[11]), h.userName,    QString(),
+                        h.userType,        h.time,            h.card,          h.collectionDate,
+                        method,            h.billNo,          QString::number(markOf(g[13]))};
+}
+
+} // namespace
+
+QVariantList headingRowBefore(const QVariantList &line, int sl, const QString &description)
+{
+    QVariantList heading = line;
+    heading[AT_SL] = sl;
+    heading[AT_DESCRIPTION] = description;
+    heading[AT_TEST_V] = QStringLiteral(" ");
+    heading[AT_T_CODE] = qint64(num::Val(line.value(AT_T_CODE).toString())) - 1;
+    heading[AT_DMETHOD] = QStringLiteral(" ");
+    return heading;
+}
+
+bool isSavedHeading(const QVariantList &row) { return row.value(AT_TEST_V).toString() == QLatin1String(" "); }
+
+QVariantList savedHeaderRow(const SavedHeader &header)
+{
+    return savedRow(header, 0, QStringLiteral(" "), QStringLiteral(" "), GridLine{}, 0, QStringLiteral(" "));
+}
+
 std::vector<QVariantList> buildSavedRows(const std::vector<GridLine> &grid, const SavedHeader &h)
 {
     std::vector<QVariantList> out;
     bool pending = false;
     int pendingRow = 0;
     QString pendingDesc, pendingTest;
-
-    auto row = [&](int sl, const QString &desc, const QString &value, const GridLine &g, qint64 tCode,
-                   const QString &method) {
-        return QVariantList{h.refNo,           h.reportDate,      h.name,          h.SPECI,
-                            h.investigation,   h.doctor,          desc,            value,
-                            sl,                h.testName,        h.pickedDoctor,  h.age,
-                            h.title,           h.unitSex,         txt::orBlank(g[4]), txt::orBlank(g[5]),
-                            tCode,             txt::orBlank(g[6]), txt::orBlank(g[7]), txt::orBlank(g[8]),
-                            txt::orBlank(g[9]), txt::orBlank(g[11]), h.userName,    QString(),
-                            h.userType,        h.time,            h.card,          h.collectionDate,
-                            method,            h.billNo,          QString::number(markOf(g[13]))};
-    };
+    auto row = [&h](int sl, const QString &desc, const QString &value, const GridLine &g, qint64 tCode,
+                    const QString &method) { return savedRow(h, sl, desc, value, g, tCode, method); };
 
     for (int i = 0; i < int(grid.size()); ++i) {
         const GridLine &g = grid[i];
@@ -195,10 +221,11 @@ std::vector<QVariantList> buildSavedRows(const std::vector<GridLine> &grid, cons
             if (value == QLatin1String(" "))
                 continue;
             // A heading is saved only before a line of its own test.
+            const QVariantList line = row(sl, desc, value, g, tCode, method);
             if (pending && pendingTest == testCode)
-                out.push_back(row(pendingRow, pendingDesc, QStringLiteral(" "), g, tCode - 1, QStringLiteral(" ")));
+                out.push_back(headingRowBefore(line, pendingRow, pendingDesc));
             pending = false;
-            out.push_back(row(sl, desc, value, g, tCode, method));
+            out.push_back(line);
         } else if (num::Val(c) == 0 && value != QLatin1String(" ") && !holdsNoLine(g)) {
             out.push_back(row(sl, desc, value, g, tCode, method));
         }

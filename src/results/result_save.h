@@ -45,6 +45,22 @@ struct SavedHeader {
         userType, time, card, collectionDate;
 };
 std::vector<QVariantList> buildSavedRows(const std::vector<GridLine> &grid, const SavedHeader &header);
+// The header's values as every saved row carries them (the line's blank).
+QVariantList savedHeaderRow(const SavedHeader &header);
+
+// Places in a saved row (PER_DT's columns): the header boxes, what finds a
+// line and what a counter changes of it.
+enum SavedAt { AT_P_NAME = 2, AT_SPECI = 3, AT_INV = 4, AT_DR_NAME = 5, AT_DESCRIPTION = 6, AT_TEST_V = 7,
+               AT_SL = 8, AT_DR_PICK = 10, AT_AGE = 11, AT_S_NAME = 12, AT_L_AGE = 13, AT_T_CODE = 16,
+               AT_S_TYPE = 18, AT_TS_CODE = 19, AT_DCARD = 26, AT_COL_DT = 27, AT_DMETHOD = 28, AT_D_BL_YN = 30 };
+// The heading row saved before a test's first valued line below a heading
+// ("Y"): the line's row with the heading's place and description, a single
+// blank for value and method, and the line's code less one (which another
+// line of the test may carry too; stored files hold it so).
+QVariantList headingRowBefore(const QVariantList &line, int sl, const QString &description);
+// A saved row is such a heading, never a result line: no line is saved
+// with a single blank for value.
+bool isSavedHeading(const QVariantList &row);
 
 // Text of a grid cell's line code ends the visit's rows.
 bool isEndRow(const GridLine &line);

@@ -3,6 +3,7 @@
 #include "common/changed_meanwhile.h"
 #include "common/numbers.h"
 #include "data/db.h"
+#include "results/result_save.h"
 #include "results/visitload/visit_reader.h"
 #include "settings/list_grid.h"
 
@@ -37,75 +38,182 @@ bool isHeadingCode(const QString &code)
         || code.compare(QLatin1String("SP"), Qt::CaseInsensitive) == 0;
 }
 
-// PER_DT's places of what finds a line and what a counter changes of it.
-enum PerAt { AT_DESCRIPTION = 6, AT_TEST_V = 7, AT_SL = 8, AT_T_CODE = 16, AT_TS_CODE = 19, AT_DMETHOD = 28,
-             AT_D_BL_YN = 30 };
-
 QString storedText(const QVariant &v) { return visitload::detail::cellText(v).trimmed(); }
 
-// Each row as a line of its visit: its key and what is compared.
-std::vector<KeyedLine> resultLines(const std::vector<QVariantList> &rows, std::vector<ResultLineKey> *keys = nullptr)
-{
-    std::vector<KeyedLine> out;
-    QHash<QString, int> seen;
-    for (const QVariantList &r : rows) {
-        ResultLineKey k;
-        k.testCode = storedText(r.value(AT_TS_CODE)).toUpper();
-        k.tCode = num::Val(storedText(r.value(AT_T_CODE)));
-        const QString base = k.testCode + QLatin1Char('|') + QString::number(k.tCode, 'g', 15);
-        k.nth = seen[base]++;
-        const QString value = storedText(r.value(AT_TEST_V));
-        const QString mark = num::Val(storedText(r.value(AT_D_BL_YN))) == 1 ? QStringLiteral("1") : QStringLiteral("0");
-        out.push_back({base + QLatin1Char('#') + QString::number(k.nth), storedText(r.value(AT_DESCRIPTION)),
-                       QStringList{value, storedText(r.value(AT_DMETHOD)), mark}, value});
-        if (keys)
-            keys->push_back(k);
-    }
-    return out;
-}
-
-} // namespace
-
-ResultLinesLaid layResultLinesOverStored(const std::vector<QVariantList> &shown,
-                                         const std::vector<QVariantList> &storedAsRead,
-                                         const std::vector<QVariantList> &mine,
-                                         const std::vector<QVariantList> &stored)
-{
-    ResultLinesLaid out;
-    std::vector<ResultLineKey> mineKeys, storedKeys;
-    const std::vector<KeyedLine> mineLines = resultLines(mine, &mineKeys);
-    const std::vector<KeyedLine> storedLines = resultLines(stored, &storedKeys);
-    const LinedUp lined = lineUpByKey(resultLines(shown), resultLines(storedAsRead), mineLines, storedLines);
-    const LaidOver laid = layOverStored(lined.values);
-    out.message = laid.message;
-    out.storedNow = stored;
-    auto indexOf = [](const std::vector<KeyedLine> &lines, const QString &key) {
+// Each result line of the rows (heading rows are none): its key, what is
+// compared, and its row's place among `rows`.
+struct RowLines {
+    std::vector<KeyedLine> lines;
+    std::vector<ResultLineKey> keys;
+    std::vector<size_t> rowAt;
+    int find(const QString &key) const
+    {
         for (size_t i = 0; i < lines.size(); ++i)
             if (lines[i].key == key)
                 return int(i);
         return -1;
+    }
+};
+RowLines resultLines(const std::vector<QVariantList> &rows)
+{
+    RowLines out;
+    QHash<QString, int> seen;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QVariantList &r = rows[i];
+        if (isSavedHeading(r))
+            continue;
+        ResultLineKey k;
+        k.testCode = storedText(r.value(AT_TS_CODE)).toUpper();
+        k.tCode = num::Val(storedText(r.value(AT_T_CODE)));
+        k.sl = int(num::Val(storedText(r.value(AT_SL))));
+        const QString base = k.testCode + QLatin1Char('|') + QString::number(k.tCode, 'g', 15);
+        k.nth = seen[base]++;
+        const QString value = storedText(r.value(AT_TEST_V));
+        const QString mark = num::Val(storedText(r.value(AT_D_BL_YN))) == 1 ? QStringLiteral("1") : QStringLiteral("0");
+        out.lines.push_back({base + QLatin1Char('#') + QString::number(k.nth), storedText(r.value(AT_DESCRIPTION)),
+                             QStringList{value, storedText(r.value(AT_DMETHOD)), mark}, value});
+        out.keys.push_back(k);
+        out.rowAt.push_back(i);
+    }
+    return out;
+}
+
+double placeOf(const QVariantList &row) { return num::Val(storedText(row.value(AT_SL))); }
+
+// The result lines (in place order) with the heading rows the save writes
+// before them: a heading stands before the first line below it whose code
+// starts with "N", when that line is of its test and no other heading lies
+// between. `headings` are the rows' headings as each counter saved them.
+std::vector<QVariantList> withHeadings(const std::vector<QVariantList> &lines,
+                                       const std::vector<QVariantList> &headings)
+{
+    std::vector<const QVariantList *> byPlace;
+    for (const QVariantList &h : headings) {
+        const bool seen = std::any_of(byPlace.begin(), byPlace.end(), [&h](const QVariantList *o) {
+            return placeOf(*o) == placeOf(h);
+        });
+        if (!seen)
+            byPlace.push_back(&h);
+    }
+    std::stable_sort(byPlace.begin(), byPlace.end(),
+                     [](const QVariantList *a, const QVariantList *b) { return placeOf(*a) < placeOf(*b); });
+    std::vector<QVariantList> out;
+    const QVariantList *pending = nullptr;
+    size_t next = 0;
+    for (const QVariantList &line : lines) {
+        for (; next < byPlace.size() && placeOf(*byPlace[next]) < placeOf(line); ++next)
+            pending = byPlace[next];
+        if (storedText(line.value(AT_S_TYPE)).startsWith(QLatin1Char('N'), Qt::CaseInsensitive)) {
+            if (pending && storedText(pending->value(AT_TS_CODE)) == storedText(line.value(AT_TS_CODE)))
+                out.push_back(headingRowBefore(line, int(placeOf(*pending)),
+                                               visitload::detail::cellText(pending->value(AT_DESCRIPTION))));
+            pending = nullptr;
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The header boxes every saved row carries, by their place; the doctor's
+// pick goes with his name.
+struct HeaderBox {
+    int at;
+    const char *caption;
+};
+constexpr HeaderBox HEADER_BOXES[] = {
+    {AT_S_NAME, "TITLE"},        {AT_P_NAME, "NAME"},  {AT_AGE, "AGE"},     {AT_L_AGE, "AGE UNIT / SEX"},
+    {AT_SPECI, "SPECIMEN"},      {AT_INV, "INVESTIGATION"}, {AT_DR_NAME, "DOCTOR (TO)"},
+    {AT_DCARD, "UHID NO"},       {AT_COL_DT, "REPORTING DATE"}};
+
+} // namespace
+
+std::vector<int> savedHeaderPlaces()
+{
+    std::vector<int> out;
+    for (const HeaderBox &b : HEADER_BOXES)
+        out.push_back(b.at);
+    return out;
+}
+
+ResultLinesLaid layResultLinesOverStored(const std::vector<QVariantList> &shown,
+                                         const std::vector<QVariantList> &storedAsRead,
+                                         const std::vector<QVariantList> &mine,
+                                         const std::vector<QVariantList> &stored, const QVariantList &headerShown,
+                                         const QVariantList &headerMine)
+{
+    ResultLinesLaid out;
+    const RowLines mineLines = resultLines(mine);
+    const RowLines storedLines = resultLines(stored);
+    LinedUp lined = lineUpByKey(resultLines(shown).lines, resultLines(storedAsRead).lines, mineLines.lines,
+                                storedLines.lines);
+    // The header's boxes go through the same rule, after the lines: each as
+    // the first row stored carries it (none stored: no value).
+    const size_t lineCount = lined.values.size();
+    const bool header = !headerShown.isEmpty() && !headerMine.isEmpty();
+    auto boxOf = [](const std::vector<QVariantList> &rows, int at) {
+        return rows.empty() ? QVariant() : QVariant(storedText(rows.front().value(at)));
     };
+    if (header) {
+        for (const HeaderBox &b : HEADER_BOXES) {
+            ValueVersions v;
+            v.caption = QString::fromLatin1(b.caption);
+            v.read = storedText(headerShown.value(b.at));
+            v.storedAsRead = boxOf(storedAsRead, b.at);
+            v.mine = storedText(headerMine.value(b.at));
+            v.stored = boxOf(stored, b.at);
+            v.storedText = v.stored.toString();
+            lined.values.push_back(v);
+        }
+    }
+    const LaidOver laid = layOverStored(lined.values);
+    out.message = laid.message;
+    out.storedNow = stored;
+    std::vector<QVariantList> lines;
     for (int i = 0; i < lined.keys.size(); ++i) {
-        const int m = indexOf(mineLines, lined.keys[i]);
-        const int n = indexOf(storedLines, lined.keys[i]);
+        const int m = mineLines.find(lined.keys[i]);
+        const int n = storedLines.find(lined.keys[i]);
         const QVariant &kept = laid.values[size_t(i)];
-        const bool mineKept = m >= 0 ? kept == mineLines[size_t(m)].content : !kept.isValid();
+        const bool mineKept = m >= 0 ? kept == mineLines.lines[size_t(m)].content : !kept.isValid();
         if (mineKept) {
             if (m >= 0)
-                out.rows.push_back(mine[size_t(m)]);
+                lines.push_back(mine[mineLines.rowAt[size_t(m)]]);
             continue;
         }
         // What another counter stored stands: kept as it is stored.
-        if (n >= 0 && kept.isValid())
-            out.rows.push_back(stored[size_t(n)]);
         std::optional<QVariantList> row;
-        if (n >= 0 && kept.isValid())
-            row = stored[size_t(n)];
-        out.takenOver.emplace_back(n >= 0 ? storedKeys[size_t(n)] : mineKeys[size_t(m)], row);
+        if (n >= 0 && kept.isValid()) {
+            row = stored[storedLines.rowAt[size_t(n)]];
+            lines.push_back(*row);
+        }
+        out.takenOver.emplace_back(n >= 0 ? storedLines.keys[size_t(n)] : mineLines.keys[size_t(m)], row);
     }
-    std::stable_sort(out.rows.begin(), out.rows.end(), [](const QVariantList &a, const QVariantList &b) {
-        return num::Val(storedText(a.value(AT_SL))) < num::Val(storedText(b.value(AT_SL)));
-    });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const QVariantList &a, const QVariantList &b) { return placeOf(a) < placeOf(b); });
+    std::vector<QVariantList> headings;
+    for (const auto *rows : {&mine, &stored})
+        for (const QVariantList &r : *rows)
+            if (isSavedHeading(r))
+                headings.push_back(r);
+    out.rows = withHeadings(lines, headings);
+    if (header) {
+        // Every row written carries the header as laid: each box the
+        // screen's where it is kept, else as stored now.
+        out.header = headerMine;
+        for (size_t j = 0; j < std::size(HEADER_BOXES); ++j) {
+            const int at = HEADER_BOXES[j].at;
+            if (laid.values[lineCount + j] == lined.values[lineCount + j].mine || stored.empty())
+                continue;
+            out.header[at] = stored.front().value(at);
+            if (at == AT_DR_NAME)
+                out.header[AT_DR_PICK] = stored.front().value(AT_DR_PICK);
+        }
+        for (QVariantList &r : out.rows)
+            for (const HeaderBox &b : HEADER_BOXES) {
+                r[b.at] = out.header.value(b.at);
+                if (b.at == AT_DR_NAME)
+                    r[AT_DR_PICK] = out.header.value(AT_DR_PICK);
+            }
+    }
     return out;
 }
 
@@ -133,20 +241,33 @@ QStringList layNoteLinesOverStored(const QStringList &shown, const std::optional
 std::vector<ResultLineKey> changedResultLines(const std::vector<QVariantList> &shown,
                                               const std::vector<QVariantList> &mine)
 {
-    std::vector<ResultLineKey> shownKeys, mineKeys, out;
-    const std::vector<KeyedLine> s = resultLines(shown, &shownKeys), m = resultLines(mine, &mineKeys);
-    auto content = [](const std::vector<KeyedLine> &lines, const QString &key) {
-        for (const KeyedLine &l : lines)
-            if (l.key == key)
-                return l.content;
-        return QVariant();
+    std::vector<ResultLineKey> out;
+    const RowLines s = resultLines(shown), m = resultLines(mine);
+    for (size_t i = 0; i < m.lines.size(); ++i)
+        if (const int at = s.find(m.lines[i].key); at < 0 || s.lines[size_t(at)].content != m.lines[i].content)
+            out.push_back(m.keys[i]);
+    for (size_t i = 0; i < s.lines.size(); ++i)
+        if (m.find(s.lines[i].key) < 0)
+            out.push_back(s.keys[i]);
+    return out;
+}
+
+std::vector<QVariantList> withLinesOf(const std::vector<QVariantList> &rows, const std::vector<QVariantList> &earlier,
+                                      const std::vector<ResultLineKey> &keys)
+{
+    auto listed = [&keys](const ResultLineKey &k) {
+        return std::any_of(keys.begin(), keys.end(), [&k](const ResultLineKey &o) {
+            return o.testCode == k.testCode && o.tCode == k.tCode && o.nth == k.nth;
+        });
     };
-    for (size_t i = 0; i < m.size(); ++i)
-        if (content(s, m[i].key) != m[i].content)
-            out.push_back(mineKeys[i]);
-    for (size_t i = 0; i < s.size(); ++i)
-        if (!content(m, s[i].key).isValid())
-            out.push_back(shownKeys[i]);
+    std::vector<QVariantList> out = rows;
+    const RowLines now = resultLines(rows), before = resultLines(earlier);
+    for (size_t i = now.lines.size(); i-- > 0;)
+        if (listed(now.keys[i]))
+            out.erase(out.begin() + std::ptrdiff_t(now.rowAt[i]));
+    for (size_t i = 0; i < before.lines.size(); ++i)
+        if (listed(before.keys[i]))
+            out.push_back(earlier[before.rowAt[i]]);
     return out;
 }
 
@@ -354,7 +475,9 @@ bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariant
         std::vector<QVariantList> now;
         if (!readSavedRows(refNo, billNo, &now, error))
             return false;
-        ResultLinesLaid laid = layResultLinesOverStored(*read.shown, *read.storedAsRead, perRows, now);
+        ResultLinesLaid laid = layResultLinesOverStored(
+            *read.shown, *read.storedAsRead, perRows, now, read.headerShown ? *read.headerShown : QVariantList(),
+            read.headerMine ? *read.headerMine : QVariantList());
         if (read.laid) {
             laid.notes = read.laid->notes;
             laid.notesStoredNow = read.laid->notesStoredNow;
@@ -493,23 +616,6 @@ bool saveWordList(const QString &desc, const std::vector<std::pair<QString, QStr
     if (!db::exec(db::File::Data, QStringLiteral("DELETE FROM MWI WHERE \"DESC\" = ?"), {desc}, error))
         return false;
     for (const auto &r : out)
-        if (!db::exec(db::File::Data, QStringLiteral("INSERT INTO MWI (\"DESC\", D_VALUE) VALUES (?, ?)"),
-                      {r.first, r.second}, error))
-            return false;
-    return t.commit(error);
-}
-
-bool replaceWordList(const QString &desc, const std::vector<std::pair<QString, QString>> &rows,
-                     QString *error)
-{
-    db::Transaction t(db::File::Data);
-    if (!t.ok()) {
-        *error = t.error();
-        return false;
-    }
-    if (!db::exec(db::File::Data, QStringLiteral("DELETE FROM MWI WHERE \"DESC\" = ?"), {desc}, error))
-        return false;
-    for (const auto &r : rows)
         if (!db::exec(db::File::Data, QStringLiteral("INSERT INTO MWI (\"DESC\", D_VALUE) VALUES (?, ?)"),
                       {r.first, r.second}, error))
             return false;

@@ -52,6 +52,10 @@ struct LoadedVisit {
     // lines over what is stored now.
     std::vector<QVariantList> linesShown;
     std::vector<QVariantList> linesStored;
+    // The header boxes every saved row carries, as the screen showed them at
+    // the load (a saved row, its line blank); as stored then: the first of
+    // linesStored. After a save, as the screen shows them.
+    QVariantList headerShown;
     // Its ten note lines the same way: as the screen showed them at the load
     // and as DNOTE_PER stored them then (none: no row, the test's own notes
     // shown); after a save both are what it stored.
@@ -62,12 +66,14 @@ struct LoadedVisit {
 
 // A saved result line (a PER_DT row, 31 values) is found in its visit by
 // its test code and line number (and, where several rows share them, by
-// their order); what a counter changes of it is its value, its method and
-// its out-of-range mark. A line missing is one not saved (no value).
+// their order); a heading row is never a line, whatever code it carries.
+// What a counter changes of a line is its value, its method and its
+// out-of-range mark. A line missing is one not saved (no value).
 struct ResultLineKey {
     QString testCode;   // TS_CODE, letter case aside
     double tCode = 0;   // T_CODE
-    int nth = 0;        // among rows of the same code and number
+    int nth = 0;        // among lines of the same code and number
+    int sl = 0;         // its row on the grid of the screen that saved it
 };
 // How the grid's lines lie over the visit's lines stored now: a line left as
 // read keeps what is stored (another counter's value, or its clearing); a
@@ -76,6 +82,9 @@ struct ResultLineKey {
 // lines left as read are still taken over, for the screen to show).
 struct ResultLinesLaid {
     std::vector<QVariantList> rows;   // what the save stores, in line order
+    // The header boxes as laid over those stored now (a saved row; the
+    // boxes both changed as the screen holds them); empty: not laid.
+    QVariantList header;
     // Lines kept as stored that the grid does not show: their key and the
     // stored row (none: the line is not saved, its value cleared there).
     std::vector<std::pair<ResultLineKey, std::optional<QVariantList>>> takenOver;
@@ -87,14 +96,24 @@ struct ResultLinesLaid {
     QStringList notes;
     std::optional<QStringList> notesStoredNow;
 };
+// The header boxes (`headerShown` as the screen showed them, `headerMine` as
+// it holds them; none given: not laid) go through the same rule, box by box,
+// and every row stored carries them as laid.
 ResultLinesLaid layResultLinesOverStored(const std::vector<QVariantList> &shown,
                                          const std::vector<QVariantList> &storedAsRead,
                                          const std::vector<QVariantList> &mine,
-                                         const std::vector<QVariantList> &stored);
+                                         const std::vector<QVariantList> &stored,
+                                         const QVariantList &headerShown = {}, const QVariantList &headerMine = {});
+// The places in a saved row of the header boxes laid over.
+std::vector<int> savedHeaderPlaces();
 // The lines of `mine` (rows a save writes) not as in `shown`: those the
 // operator changed, a line gone from `mine` among them.
 std::vector<ResultLineKey> changedResultLines(const std::vector<QVariantList> &shown,
                                               const std::vector<QVariantList> &mine);
+// `rows` with the lines of `keys` as `earlier` holds them (none there: left
+// out): a reload keeps what the screen read of the lines it keeps as typed.
+std::vector<QVariantList> withLinesOf(const std::vector<QVariantList> &rows, const std::vector<QVariantList> &earlier,
+                                      const std::vector<ResultLineKey> &keys);
 // The visit's saved rows (reference and bill) as stored now, in row order.
 bool readSavedRows(qint64 refNo, qint64 billNo, std::vector<QVariantList> *rows, QString *error);
 // A save's result lines over those another counter stored since the load:
@@ -110,6 +129,10 @@ struct ResultLinesRead {
     // notesStored); none: the notes row is written as given.
     const QStringList *notesShown = nullptr;
     const std::optional<QStringList> *notesStoredAsRead = nullptr;
+    // The header boxes as the visit holds them (headerShown) and as the
+    // screen holds them now; none: each row written as given.
+    const QVariantList *headerShown = nullptr;
+    const QVariantList *headerMine = nullptr;
 };
 // The ten note lines laid over DNOTE_PER's as stored now (none: no row): a
 // line left as read keeps what is stored, one changed only here is `mine`'s,
@@ -173,9 +196,6 @@ QStringList wordList(const QString &desc, QString *error);
 std::vector<std::pair<QString, QString>> wordRows(const QString &desc, QString *error);
 // Stores the word unless the list holds it already.
 bool addWord(const QString &desc, const QString &word, QString *error);
-// Deletes the list and stores `rows` (each row under its own DESC). All or nothing.
-bool replaceWordList(const QString &desc, const std::vector<std::pair<QString, QString>> &rows,
-                     QString *error);
 // The list editor's save: its lines (line i loaded from `asRead` row i,
 // lines past them new; none: a blank line) laid over the list as it stands
 // now, as the list editors merge rows: a word another counter added,

@@ -160,7 +160,13 @@ TEST_F(ResultTables, WordListsKeepQuotesAndStoreOnce)
     ASSERT_TRUE(results::addWord("CULT", "Gram's stain", &err));
     ASSERT_TRUE(results::addWord("OTHER", "x", &err));
     EXPECT_EQ(results::wordList("CULT", &err), (QStringList{"E. coli", "Gram's stain", "Staph. aureus"}));
-    ASSERT_TRUE(results::replaceWordList("CULT", {{"CULT", "Absent"}, {" ", "moved"}}, &err));
+    const auto asRead = results::wordRows("CULT", &err);
+    ASSERT_EQ(asRead.size(), 3u);
+    ASSERT_TRUE(results::saveWordList("CULT", asRead,
+                                      {std::pair<QString, QString>{"CULT", "Absent"},
+                                       std::pair<QString, QString>{" ", "moved"}, std::nullopt},
+                                      &err))
+        << err.toStdString();
     EXPECT_EQ(results::wordList("CULT", &err), QStringList{"Absent"});
     EXPECT_EQ(results::wordList(" ", &err), QStringList{"moved"});
     EXPECT_EQ(results::wordList("OTHER", &err), QStringList{"x"});

@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 #include "data/db.h"
+#include "results/result_save.h"
 #include "results/result_tables.h"
 
 #include <QSqlQuery>
@@ -222,6 +223,9 @@ void Reader::readSavedResults(std::optional<qint64> refNo, const QDate &day, qin
         const QString code = cellText(r.value(tsCode)).toUpper();
         if (!m_savedHeaders.contains(code))
             m_savedHeaders.insert(code, SavedHeader{at(r, "SPECI"), at(r, "S_NAME"), at(r, "AGE"), at(r, "L_AGE")});
+        // A heading row carries a line's code less one: it is no line.
+        if (results::isSavedHeading(r))
+            continue;
         if (const auto t = storedNumber(r.value(tCodeAt)))
             m_savedLines.try_emplace({code, *t}, SavedLine{at(r, "TEST_V"), at(r, "DMETHOD"), at(r, "D_BL_YN")});
     }
