@@ -147,20 +147,25 @@ ResultLinesLaid layResultLinesOverStored(const std::vector<QVariantList> &shown,
     LinedUp lined = lineUpByKey(resultLines(shown).lines, resultLines(storedAsRead).lines, mineLines.lines,
                                 storedLines.lines);
     // The header's boxes go through the same rule, after the lines: each as
-    // the first row stored carries it (none stored: no value).
+    // the first row stored carries it. No row stored at the load: as the
+    // screen showed it; none stored now, or a Null: as it was read.
     const size_t lineCount = lined.values.size();
     const bool header = !headerShown.isEmpty() && !headerMine.isEmpty();
     auto boxOf = [](const std::vector<QVariantList> &rows, int at) {
-        return rows.empty() ? QVariant() : QVariant(storedText(rows.front().value(at)));
+        return rows.empty() || rows.front().value(at).isNull() ? QVariant()
+                                                               : QVariant(storedText(rows.front().value(at)));
     };
     if (header) {
         for (const HeaderBox &b : HEADER_BOXES) {
             ValueVersions v;
             v.caption = QString::fromLatin1(b.caption);
             v.read = storedText(headerShown.value(b.at));
-            v.storedAsRead = boxOf(storedAsRead, b.at);
+            if (!storedAsRead.empty())
+                v.storedAsRead = boxOf(storedAsRead, b.at);
             v.mine = storedText(headerMine.value(b.at));
             v.stored = boxOf(stored, b.at);
+            if (!v.stored.isValid())
+                v.stored = v.storedAsRead.value_or(v.read);
             v.storedText = v.stored.toString();
             lined.values.push_back(v);
         }
@@ -201,7 +206,8 @@ ResultLinesLaid layResultLinesOverStored(const std::vector<QVariantList> &shown,
         out.header = headerMine;
         for (size_t j = 0; j < std::size(HEADER_BOXES); ++j) {
             const int at = HEADER_BOXES[j].at;
-            if (laid.values[lineCount + j] == lined.values[lineCount + j].mine || stored.empty())
+            const QVariant &kept = laid.values[lineCount + j];
+            if (kept == lined.values[lineCount + j].mine || !kept.isValid())
                 continue;
             out.header[at] = stored.front().value(at);
             if (at == AT_DR_NAME)
