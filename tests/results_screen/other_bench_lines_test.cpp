@@ -122,17 +122,6 @@ protected:
                 return true;
         return false;
     }
-    QString billCount()
-    {
-        const QString ref = billByKeys(responder, {.title = "Mr. ",
-                                                   .name = "RAVI KUMAR",
-                                                   .age = "45",
-                                                   .unit = "Yrs./M",
-                                                   .mobile = "9876543210",
-                                                   .tests = {COUNT}});
-        responder.clear();
-        return ref;
-    }
 };
 
 TEST_F(OtherBench, EachLineIsFoundByItsOwnIdentity)
@@ -150,7 +139,7 @@ TEST_F(OtherBench, EachLineIsFoundByItsOwnIdentity)
         if (c.plainLine)
             lines.insert(lines.begin() + 2, {"SMEAR", " ", " ", " "});
         relineTest(COUNT, lines);
-        const QString ref = billCount();
+        const QString ref = billVisit({COUNT});
         FRMRP *s = loadByKeys(ref);
         ASSERT_GT(rowOf(s, "NEUTROPHILS"), 0);
         const std::vector<QVariantList> shownAtLoad = s->visit.linesShown, storedAtLoad = s->visit.linesStored;
@@ -270,7 +259,7 @@ TEST_F(OtherBench, HeaderBoxesKeepWhatTheOtherBenchStored)
         SCOPED_TRACE(c.name);
         closeScreens();
         responder.clear();
-        const QString ref = billCount();
+        const QString ref = billVisit({COUNT});
         FRMRP *s = loadByKeys(ref);
         storeThere(s, theirRows(s, {{"NEUTROPHILS", "60"}}, [&c](results::SavedHeader &h) {
                        switch (c.theirAt) {

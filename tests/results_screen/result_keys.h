@@ -96,14 +96,14 @@ protected:
         }
     }
 
-    QString billVisit()
+    QString billVisit(const QStringList &tests = {"HAEMOGLOBIN", "LIPID PROFILE"})
     {
         const QString ref = billByKeys(responder, {.title = "Mr. ",
                                                    .name = "RAVI KUMAR",
                                                    .age = "45",
                                                    .unit = "Yrs./M",
                                                    .mobile = "9876543210",
-                                                   .tests = {"HAEMOGLOBIN", "LIPID PROFILE"}});
+                                                   .tests = tests});
         responder.clear();
         return ref;
     }
