@@ -309,12 +309,8 @@ int FRMRP::gridRowOf(const results::ResultLineKey &key) const
         return results::takesValue(g) && g[8].trimmed().toUpper() == key.testCode && num::Val(g[10]) == key.tCode;
     };
     // Its own row where the grid still has the line there; else by its order.
-    for (int r = 1; r <= last; ++r) {
-        if (results::isEndRow(gridLine(r)))
-            break;
-        if (r == key.sl && isLine(r))
-            return r;
-    }
+    if (key.sl > 0 && key.sl <= last && isLine(key.sl))
+        return key.sl;
     int nth = 0;
     for (int r = 1; r <= last; ++r) {
         if (results::isEndRow(gridLine(r)))
