@@ -94,7 +94,8 @@ void FRMRMA::FILLFIELDS()
 {
     const ProcessValues &p = pv();
     m_proposed = 0;
-    m_read = RawMaterial{p.FOUND_CODE.toInt(), p.FOUND_NAME, p.FOUND_UNIT, p.FOUND_PRICE, p.FOUND_TAX, p.FOUND_MIN_QTY};
+    m_read = RawMaterial{p.FOUND_CODE.toInt(), p.FOUND_NAME,   p.FOUND_UNIT, p.FOUND_PRICE,
+                         p.FOUND_TAX,          p.FOUND_MIN_QTY, p.FOUND_ID};
     TXTCODE->setText(p.FOUND_CODE);
     TXTNAME->setText(p.FOUND_NAME);
     txtpr->setText(singleText(p.FOUND_PRICE));
@@ -238,6 +239,12 @@ void FRMRMA::UPDATE()
     if (o == Outcome::ChangedMeanwhile) {
         showStoredOver(c.row, now);
         msg(error + shownAgainText(QStringLiteral("UPDATE")));
+        return;
+    }
+    if (o == Outcome::GivenAgain) {
+        // The row read is gone: its code is not updated until looked up again.
+        msg(error);
+        TXTCODE->setFocus();
         return;
     }
     if (tellOutcome(o, error, QStringLiteral("DATA UPDATED"),
