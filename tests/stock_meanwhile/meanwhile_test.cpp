@@ -396,7 +396,7 @@ TEST_F(PurchaseMeanwhile, ARecordWhoseNumberWentToANewOneIsNotSavedOver)
         REQUIRE(saveRawMaterial({5, "SUGAR", "KG", 100, 5, 2}, nullptr) == Outcome::Done);
         const auto read = findRawMaterial(5, nullptr);
         REQUIRE(read && deleteRawMaterial(5, nullptr) == Outcome::Done);
-        REQUIRE(saveRawMaterial({5, "SALT", "PCS", 20, 0, 0}, nullptr) == Outcome::Done);
+        REQUIRE(saveRawMaterial({5, "SALT", "KG", 20, 0, 0}, nullptr) == Outcome::Done);
         RawMaterial mine = *read;
         mine.unit = "BOX";
         QString words;
@@ -421,7 +421,7 @@ TEST_F(PurchaseMeanwhile, ARecordWhoseNumberWentToANewOneIsNotSavedOver)
          "PURCHASE BILL NO 2 (SUPPLIER TWO) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS BROUGHT BACK, AND ITS NUMBER "
          "NOW BELONGS TO ANOTHER BILL (SUPPLIER THREE): NOTHING IS SAVED"},
         {"a raw material", rawMaterial, "SELECT SG_CODE, SG_NAME, GR_NAME, PRICE FROM SCHEEMR WHERE SG_CODE = 5",
-         {"5|SALT|PCS|20"},
+         {"5|SALT|KG|20"},
          "RAW MATERIAL CODE 5 (SUGAR) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS READ, AND ITS CODE NOW BELONGS TO "
          "ANOTHER RAW MATERIAL (SALT): NOTHING UPDATED"},
         {"a collection centre", centre, "SELECT UN_NO, UN_NAME FROM SAMPS", {"3|EAST WING"},
