@@ -128,12 +128,8 @@ void frmuna::UPDATE()
         TXTNAME->setFocus();
         return;
     }
-    if (o == Outcome::GivenAgain) {
-        // The centre read is gone: its code is not updated until looked up again.
-        msg(error);
-        TXTCODE->setFocus();
+    if (refusedAsGone(o, error))
         return;
-    }
     if (tellOutcome(o, error, QStringLiteral("DATA UPDATED"),
                     {{Outcome::NameTaken, QStringLiteral("UNIT NAME ALREADY EXSIST")},
                      {Outcome::NoSuchCode,

@@ -60,49 +60,47 @@ Outcome refused(Outcome o, QString *error, const QString &why)
     return o;
 }
 
+// The first row of a statement keyed by one value; none when no row has
+// it, or when the read failed (`error` set).
+std::optional<db::Row> rowOf(const char *sql, qint64 key, QString *error)
+{
+    db::Lookup<db::Row> r = db::firstRow(File::Data, QLatin1String(sql), {key});
+    if (r.unread())
+        fail(error, r.error);
+    if (!r.found())
+        return std::nullopt;
+    return std::move(r.value);
+}
+
 // The row of an identity (`byId`) or of a code.
 std::optional<RawMaterial> rawMaterialBy(bool byId, qint64 key, QString *error)
 {
-    QString why;
-    const auto rows = db::rows(File::Data,
-                               byId ? "SELECT rowid, SG_CODE, SG_NAME, GR_NAME, PRICE, TAX, OD_QTY FROM SCHEEMR "
-                                      "WHERE rowid = ?"
-                                    : "SELECT rowid, SG_CODE, SG_NAME, GR_NAME, PRICE, TAX, OD_QTY FROM SCHEEMR "
-                                      "WHERE SG_CODE = ? LIMIT 1",
-                               {key}, &why);
-    if (!why.isEmpty()) {
-        fail(error, why);
+    const auto r = rowOf(byId ? "SELECT rowid, SG_CODE, SG_NAME, GR_NAME, PRICE, TAX, OD_QTY FROM SCHEEMR "
+                                "WHERE rowid = ?"
+                              : "SELECT rowid, SG_CODE, SG_NAME, GR_NAME, PRICE, TAX, OD_QTY FROM SCHEEMR "
+                                "WHERE SG_CODE = ?",
+                         key, error);
+    if (!r)
         return std::nullopt;
-    }
-    if (rows.empty())
-        return std::nullopt;
-    const db::Row &r = rows.front();
     RawMaterial m;
-    m.id = r[0].toLongLong();
-    m.code = int(r[1].toLongLong());
-    m.name = db::text(r[2]);
-    m.unit = db::text(r[3]);
-    m.price = db::number(r[4]);
-    m.tax = db::number(r[5]);
-    m.minQty = db::number(r[6]);
+    m.id = (*r)[0].toLongLong();
+    m.code = int((*r)[1].toLongLong());
+    m.name = db::text((*r)[2]);
+    m.unit = db::text((*r)[3]);
+    m.price = db::number((*r)[4]);
+    m.tax = db::number((*r)[5]);
+    m.minQty = db::number((*r)[6]);
     return m;
 }
 
 std::optional<Centre> centreBy(bool byId, qint64 key, QString *error)
 {
-    QString why;
-    const auto rows = db::rows(File::Data,
-                               byId ? "SELECT rowid, UN_NO, UN_NAME FROM SAMPS WHERE rowid = ?"
-                                    : "SELECT rowid, UN_NO, UN_NAME FROM SAMPS WHERE UN_NO = ? LIMIT 1",
-                               {key}, &why);
-    if (!why.isEmpty()) {
-        fail(error, why);
+    const auto r = rowOf(byId ? "SELECT rowid, UN_NO, UN_NAME FROM SAMPS WHERE rowid = ?"
+                              : "SELECT rowid, UN_NO, UN_NAME FROM SAMPS WHERE UN_NO = ?",
+                         key, error);
+    if (!r)
         return std::nullopt;
-    }
-    if (rows.empty())
-        return std::nullopt;
-    const db::Row &r = rows.front();
-    return Centre{int(r[1].toLongLong()), db::text(r[2]), r[0].toLongLong()};
+    return Centre{int((*r)[1].toLongLong()), db::text((*r)[2]), (*r)[0].toLongLong()};
 }
 
 // The record `read` found again by its identity, else (read without one, or

@@ -241,12 +241,8 @@ void FRMRMA::UPDATE()
         msg(error + shownAgainText(QStringLiteral("UPDATE")));
         return;
     }
-    if (o == Outcome::GivenAgain) {
-        // The row read is gone: its code is not updated until looked up again.
-        msg(error);
-        TXTCODE->setFocus();
+    if (refusedAsGone(o, error))
         return;
-    }
     if (tellOutcome(o, error, QStringLiteral("DATA UPDATED"),
                     {{Outcome::NameTaken, QStringLiteral("RAW MATERIAL NAME ALREADY EXSIST")},
                      {Outcome::NoSuchCode,
