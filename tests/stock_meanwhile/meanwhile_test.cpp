@@ -434,3 +434,49 @@ TEST_F(PurchaseMeanwhile, ARecordWhoseNumberWentToANewOneIsNotSavedOver)
         EXPECT_EQ(storedRows(c.rowsSql), c.stored);
     }
 }
+
+// A bill an older file keeps without its header row (PUR lines only) loads,
+// and saves again as itself; once another counter saved it (giving it a
+// header) it can no longer be told from another bill under its number, and
+// a save of what was read before is refused.
+TEST_F(PurchaseMeanwhile, ABillKeptWithoutItsHeaderSavesAgain)
+{
+    struct Case {
+        const char *name;
+        bool savedThereFirst;
+        PurchaseResave::Kind kind;
+        QStringList stored;   // DPUR, then PUR
+    };
+    const Case cases[] = {
+        {"saved here", false, PurchaseResave::Saved, {"2|OLD TRADERS|500|10|450", "2|OLD TRADERS|SWAB|10"}},
+        {"saved there first", true, PurchaseResave::GivenAgain,
+         {"2|OLD TRADERS|500|0|500", "2|OLD TRADERS|SWAB|10"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db::exec(File::Data, "DELETE FROM PUR"));
+        ASSERT_TRUE(db::exec(File::Data, "DELETE FROM DPUR"));
+        ASSERT_TRUE(db::exec(File::Data, "INSERT INTO PUR (BILL_NO, BILL_DT, TIME, TBL_NO, WT_NAME, SL, ITEM, QTY, "
+                                         "RATE, AMOUNT, TAX, UNIT) VALUES (2, '2026-03-05', '09:00:00', 1, "
+                                         "'OLD TRADERS', 1, 'SWAB', 10, 50, 500, 0, 'PCS')"));
+        const auto read = loadPurchase(2, nullptr);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->id, 0);
+        PurchaseBill mine = bill({{"SWAB", 10, 50, 0, "PCS"}}, 10);
+        mine.party = "OLD TRADERS";
+        if (c.savedThereFirst) {
+            PurchaseBill theirs = mine;
+            theirs.amounts = SUNCAL(purchaseGross(theirs.lines), "0", "0");
+            ASSERT_EQ(resavePurchase(theirs, *read, "10:01:00").kind, PurchaseResave::Saved);
+        }
+        const PurchaseResave r = resavePurchase(mine, *read, "10:02:00");
+        EXPECT_EQ(r.kind, c.kind) << r.message.toStdString();
+        EXPECT_EQ(storedRows("SELECT BILL_NO, WT_NAME, GROSS, DISCP, NET_AMOUNT FROM DPUR")
+                      + storedRows("SELECT BILL_NO, WT_NAME, ITEM, QTY FROM PUR"),
+                  c.stored);
+        if (c.kind == PurchaseResave::GivenAgain)
+            EXPECT_EQ(r.message, "PURCHASE BILL NO 2 (OLD TRADERS) WAS SAVED ON ANOTHER COUNTER SINCE IT WAS BROUGHT "
+                                 "BACK, AND A BILL KEPT WITHOUT ITS HEADER CANNOT BE TOLD FROM ANOTHER BILL UNDER ITS "
+                                 "NUMBER (OLD TRADERS): NOTHING IS SAVED");
+    }
+}
