@@ -15,8 +15,9 @@
 //   descriptive_report.cpp) and the histopathology report (textreports/
 //   hist_report.cpp), boxes and lines; a description's word list
 //   (results/result_tables.cpp, `saveWordList`, its words as lines)
-// - RAW MATERIAL MASTER's UPDATE (stock/master_store.cpp: updateRawMaterial);
-//   its SAVE refuses a code another counter took (saveRawMaterial)
+// - RAW MATERIAL MASTER's and COLLECTION CENTER MASTER's UPDATE
+//   (stock/master_store.cpp: updateRawMaterial, updateCentre), each row
+//   found again by its identity; SAVE refuses a code another counter took
 // - FROMULATION's F2, line by line (stock/formulation_store.cpp:
 //   saveFormulationOver, over stock/line_merge.h)
 // - PURCHASE ENTRY SYSTEM, a bill brought back and saved again, its lines

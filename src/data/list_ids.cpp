@@ -7,9 +7,11 @@
 
 qint64 giveListIds(QSqlDatabase &database, const QString &table, qint64 count, QString *error)
 {
-    // The table's name goes into the statement: one of the fixed four only.
-    static const QStringList tables = {QStringLiteral("DNMK"), QStringLiteral("DSPECIMAN"), QStringLiteral("GN_MAST"),
-                                       QStringLiteral("TNMK")};
+    // The table's name goes into the statement: one of the fixed list only.
+    static const QStringList tables = {QStringLiteral("DNMK"),    QStringLiteral("DSPECIMAN"),
+                                       QStringLiteral("GN_MAST"), QStringLiteral("TNMK"),
+                                       QStringLiteral("SCHEEMR"), QStringLiteral("SAMPS"),
+                                       QStringLiteral("DPUR")};
     if (!tables.contains(table) || count < 0) {
         if (error)
             *error = QStringLiteral("NO ROW IDS ARE KEPT FOR %1").arg(table);

@@ -64,6 +64,7 @@ struct ProcessValues {
     float FOUND_PRICE = 0;
     float FOUND_TAX = 0;
     float FOUND_MIN_QTY = 0;
+    qint64 FOUND_ID = 0;     // the picked row's identity (its rowid)
     // Text report screens.
     QString SIG2_NAME;       // second signatory's name (DOCTOR2 FIELD1)
     bool DR_FOUND = false;   // the last search of a doctor list found PICK_DR_NAME

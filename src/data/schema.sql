@@ -358,9 +358,10 @@ CREATE TABLE IF NOT EXISTS GN_MAST (
   GN_SL REAL
 );
 
--- The highest rowid each list table of DNMK, DSPECIMAN, GN_MAST, TNMK gave: a
--- row keeps its rowid for life and a deleted row's rowid is never given to
--- another row, so that a list editor finds the rows it loaded by it.
+-- The highest rowid each list table of DNMK, DSPECIMAN, GN_MAST, TNMK (and the
+-- stock masters SCHEEMR, SAMPS and purchase headers DPUR) gave: a row keeps
+-- its rowid for life and a deleted row's rowid is never given to another row,
+-- so that a screen finds the rows it loaded by it.
 CREATE TABLE IF NOT EXISTS LIST_ID (
   LIST_TABLE TEXT,
   LAST_ID INTEGER
@@ -709,6 +710,14 @@ CREATE TABLE IF NOT EXISTS SAMPS (
 );
 CREATE INDEX IF NOT EXISTS SAMPS_UN_NO ON SAMPS (UN_NO);
 CREATE INDEX IF NOT EXISTS SAMPS_UN_NAME ON SAMPS (UN_NAME);
+-- The masters' rows and the purchase bills' headers keep their rowids as the
+-- lists do (LIST_ID); a file kept without it starts from the rows it holds.
+INSERT INTO LIST_ID (LIST_TABLE, LAST_ID) SELECT 'SCHEEMR', TOP_ID FROM (SELECT MAX(rowid) AS TOP_ID FROM SCHEEMR)
+  WHERE TOP_ID > COALESCE((SELECT MAX(LAST_ID) FROM LIST_ID WHERE LIST_TABLE = 'SCHEEMR'), 0);
+INSERT INTO LIST_ID (LIST_TABLE, LAST_ID) SELECT 'SAMPS', TOP_ID FROM (SELECT MAX(rowid) AS TOP_ID FROM SAMPS)
+  WHERE TOP_ID > COALESCE((SELECT MAX(LAST_ID) FROM LIST_ID WHERE LIST_TABLE = 'SAMPS'), 0);
+INSERT INTO LIST_ID (LIST_TABLE, LAST_ID) SELECT 'DPUR', TOP_ID FROM (SELECT MAX(rowid) AS TOP_ID FROM DPUR)
+  WHERE TOP_ID > COALESCE((SELECT MAX(LAST_ID) FROM LIST_ID WHERE LIST_TABLE = 'DPUR'), 0);
 
 -- Units of measure; the rows come with the database.
 CREATE TABLE IF NOT EXISTS UNM (

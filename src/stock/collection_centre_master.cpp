@@ -1,5 +1,6 @@
 #include "stock/collection_centre_master.h"
 
+#include "common/changed_meanwhile.h"
 #include "common/dialogs.h"
 #include "common/ui.h"
 #include "data/process_values.h"
@@ -53,12 +54,14 @@ void frmuna::formActivate() { placeScreen(1, 1, 6000, 4000); }
 
 void frmuna::FILLFIELDS()
 {
+    m_read = Centre{pv().FOUND_CODE.toInt(), pv().FOUND_NAME, pv().FOUND_ID};
     TXTCODE->setText(pv().FOUND_CODE);
     TXTNAME->setText(pv().FOUND_NAME);
 }
 
 void frmuna::CLEAR_FIELDS()
 {
+    m_read.reset();
     TXTCODE->clear();
     TXTNAME->clear();
 }
@@ -115,7 +118,19 @@ void frmuna::UPDATE()
     if (!code)
         return;
     QString error;
-    if (tellOutcome(updateCentre(*code, TXTNAME->text(), &error), error, QStringLiteral("DATA UPDATED"),
+    Centre now;
+    const Outcome o = updateCentre(*code, TXTNAME->text(), &error, m_read, &now);
+    if (o == Outcome::ChangedMeanwhile) {
+        // Renamed on both counters: the name stored now is shown and read.
+        TXTNAME->setText(now.name);
+        m_read = now;
+        msg(error + shownAgainText(QStringLiteral("UPDATE")));
+        TXTNAME->setFocus();
+        return;
+    }
+    if (refusedAsGone(o, error))
+        return;
+    if (tellOutcome(o, error, QStringLiteral("DATA UPDATED"),
                     {{Outcome::NameTaken, QStringLiteral("UNIT NAME ALREADY EXSIST")},
                      {Outcome::NoSuchCode,
                       QStringLiteral("NO COLLECTION CENTER HAS THE CODE %1; NOTHING UPDATED").arg(*code)}})) {
@@ -148,17 +163,19 @@ void frmuna::lookUpCode()
 {
     const auto code = readCode(TXTCODE->text());
     if (!code) {
+        m_read.reset();
         CLEAR_FIELDS1();
         return;
     }
     QString error;
-    const auto name = findCentreName(*code, &error);
+    const auto centre = findCentre(*code, &error);
     if (!error.isEmpty()) {
         msg(QStringLiteral("ERROR") + error);
         return;
     }
-    if (!name)
+    m_read = centre;
+    if (!centre)
         CLEAR_FIELDS1();
     else
-        TXTNAME->setText(*name);
+        TXTNAME->setText(centre->name);
 }

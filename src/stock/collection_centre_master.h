@@ -25,4 +25,7 @@ public:
     // COL_CENTER_TEXT. Off when opened from a box that holds the patient type
     // (which that value carries there).
     bool handsNameBack = true;
+
+private:
+    std::optional<stock::Centre> m_read;   // the centre of the code box as read
 };

@@ -151,17 +151,6 @@ FormulationLine lineOf(const QVariantList &v)
 
 } // namespace
 
-bool saveFormulation(const Formulation &f, QString *error)
-{
-    db::Transaction t(db::File::Data);
-    if (!t.ok()) {
-        if (error)
-            *error = t.error();
-        return false;
-    }
-    return writeFormulation(f, error) && t.commit(error);
-}
-
 FormulationSave saveFormulationOver(const Formulation &f, const std::optional<Formulation> &read)
 {
     FormulationSave out;

@@ -56,13 +56,11 @@ bool isBillableTest(const QString &name, bool *known, QString *error);
 // A product's stored rows in the order they were written; none when it has
 // no formulation (a failed read sets `error`).
 std::optional<Formulation> loadFormulation(const QString &item, QString *error);
-// Replaces the product's rows in one transaction; on failure the old rows stay.
-bool saveFormulation(const Formulation &f, QString *error);
-
 // Saves the product's formulation over what another counter stored since
 // the screen read it (`read`; none: the product had none then): a box or
 // line left as read keeps what is stored now, one changed only here is
-// written, one both changed refuses the save and nothing is written.
+// written, one both changed refuses the save and nothing is written. The
+// rows are replaced in one transaction; on failure the old rows stay.
 struct FormulationSave {
     enum Kind { Saved, Conflict, Failed } kind = Failed;
     QString message;                  // Conflict: what both changed and what is stored now; Failed: why

@@ -80,6 +80,15 @@ void CodeNameMaster::CLEAR_FIELDS1() { TXTNAME->clear(); }
 
 void CodeNameMaster::EXIT() { closeScreen(); }
 
+bool CodeNameMaster::refusedAsGone(Outcome o, const QString &error)
+{
+    if (o != Outcome::GivenAgain)
+        return false;
+    msg(error);
+    TXTCODE->setFocus();
+    return true;
+}
+
 std::optional<int> CodeNameMaster::checkedCode(const QString &caption)
 {
     if (!CHECK_FIELDS())

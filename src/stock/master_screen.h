@@ -47,6 +47,10 @@ public:
     // The code look-up run when the code box loses the focus.
     virtual void lookUpCode() = 0;
     virtual bool CHECK_FIELDS() = 0;
+    // An UPDATE refused because the record read was deleted and its code
+    // given to a new one: told, and the code box gets the focus (the code is
+    // not updated until looked up again). False for any other outcome.
+    bool refusedAsGone(stock::Outcome o, const QString &error);
 
     QLineEdit *TXTCODE = nullptr;
     QLineEdit *TXTNAME = nullptr;

@@ -3,6 +3,7 @@
 #include "common/changed_meanwhile.h"
 #include "common/numbers.h"
 #include "data/db.h"
+#include "data/list_ids.h"
 
 #include <QSqlQuery>
 
@@ -46,7 +47,114 @@ bool runChange(const QString &sql, const QVariantList &binds, int *affected, QSt
     return t.commit(error);
 }
 
+bool fail(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+Outcome refused(Outcome o, QString *error, const QString &why)
+{
+    fail(error, why);
+    return o;
+}
+
+// The first row of a statement keyed by one value; none when no row has
+// it, or when the read failed (`error` set).
+std::optional<db::Row> rowOf(const char *sql, qint64 key, QString *error)
+{
+    db::Lookup<db::Row> r = db::firstRow(File::Data, QLatin1String(sql), {key});
+    if (r.unread())
+        fail(error, r.error);
+    if (!r.found())
+        return std::nullopt;
+    return std::move(r.value);
+}
+
+// The row of an identity (`byId`) or of a code.
+std::optional<RawMaterial> rawMaterialBy(bool byId, qint64 key, QString *error)
+{
+    const auto r = rowOf(byId ? "SELECT rowid, SG_CODE, SG_NAME, GR_NAME, PRICE, TAX, OD_QTY FROM SCHEEMR "
+                                "WHERE rowid = ?"
+                              : "SELECT rowid, SG_CODE, SG_NAME, GR_NAME, PRICE, TAX, OD_QTY FROM SCHEEMR "
+                                "WHERE SG_CODE = ?",
+                         key, error);
+    if (!r)
+        return std::nullopt;
+    RawMaterial m;
+    m.id = (*r)[0].toLongLong();
+    m.code = int((*r)[1].toLongLong());
+    m.name = db::text((*r)[2]);
+    m.unit = db::text((*r)[3]);
+    m.price = db::number((*r)[4]);
+    m.tax = db::number((*r)[5]);
+    m.minQty = db::number((*r)[6]);
+    return m;
+}
+
+std::optional<Centre> centreBy(bool byId, qint64 key, QString *error)
+{
+    const auto r = rowOf(byId ? "SELECT rowid, UN_NO, UN_NAME FROM SAMPS WHERE rowid = ?"
+                              : "SELECT rowid, UN_NO, UN_NAME FROM SAMPS WHERE UN_NO = ?",
+                         key, error);
+    if (!r)
+        return std::nullopt;
+    return Centre{int((*r)[1].toLongLong()), db::text((*r)[2]), (*r)[0].toLongLong()};
+}
+
+// The record `read` found again by its identity, else (read without one, or
+// for another code) the record of `code`. Not found: NoSuchCode, or
+// GivenAgain (`error` saying so) when the code is another record's now.
+template <class Row, class Find>
+std::optional<Row> foundAgain(int code, const std::optional<Row> &read, Find find, const QString &record,
+                              const QString &kind, Outcome *outcome, QString *error)
+{
+    const bool byIdentity = read && read->code == code && read->id > 0;
+    QString why;
+    auto now = byIdentity ? find(true, read->id, &why) : find(false, code, &why);
+    *outcome = Outcome::Failed;
+    if (!why.isEmpty()) {
+        fail(error, why);
+        return std::nullopt;
+    }
+    if (now)
+        return now;
+    *outcome = Outcome::NoSuchCode;
+    if (!byIdentity)
+        return std::nullopt;
+    const auto other = find(false, code, &why);
+    if (!why.isEmpty()) {
+        *outcome = Outcome::Failed;
+        fail(error, why);
+    } else if (other) {
+        *outcome = Outcome::GivenAgain;
+        fail(error, givenAgainText(QStringLiteral("%1 CODE %2").arg(record).arg(code), read->name,
+                                   QStringLiteral("SINCE IT WAS READ"), QStringLiteral("CODE"), kind, other->name,
+                                   QStringLiteral("NOTHING UPDATED")));
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<qint64> newRowId(const char *table, QString *error)
+{
+    QString why;
+    QSqlDatabase database = db::conn(File::Data, &why);
+    const qint64 id = database.isOpen() ? giveListIds(database, QLatin1String(table), 1, &why) : 0;
+    if (id > 0)
+        return id;
+    fail(error, why.isEmpty() ? QStringLiteral("NO ROW ID COULD BE GIVEN") : why);
+    return std::nullopt;
+}
+
+QString givenAgainText(const QString &record, const QString &name, const QString &since, const QString &key,
+                       const QString &kind, const QString &newName, const QString &nothingDone)
+{
+    return QStringLiteral("%1 (%2) WAS DELETED ON ANOTHER COUNTER %3, AND ITS %4 NOW BELONGS TO ANOTHER %5 (%6): %7")
+        .arg(record, name.trimmed(), since, key, kind, newName.trimmed(), nothingDone);
+}
 
 QString singleText(double v) { return QString::number(static_cast<double>(static_cast<float>(v)), 'g', 7); }
 
@@ -81,29 +189,7 @@ std::optional<int> readCode(const QString &text, QString *message)
     return static_cast<int>(*v);
 }
 
-std::optional<RawMaterial> findRawMaterial(int code, QString *error)
-{
-    QString why;
-    const auto rows = db::rows(File::Data,
-                               "SELECT SG_CODE, SG_NAME, GR_NAME, PRICE, TAX, OD_QTY FROM SCHEEMR WHERE SG_CODE = ?",
-                               {code}, &why);
-    if (!why.isEmpty()) {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    }
-    if (rows.empty())
-        return std::nullopt;
-    const db::Row &r = rows.front();
-    RawMaterial m;
-    m.code = code;
-    m.name = db::text(r[1]);
-    m.unit = db::text(r[2]);
-    m.price = db::number(r[3]);
-    m.tax = db::number(r[4]);
-    m.minQty = db::number(r[5]);
-    return m;
-}
+std::optional<RawMaterial> findRawMaterial(int code, QString *error) { return rawMaterialBy(false, code, error); }
 
 bool nameHeldElsewhere(Master m, const QString &name, std::optional<int> exceptCode, bool *held, QString *error)
 {
@@ -152,9 +238,12 @@ Outcome saveRawMaterial(const RawMaterial &r, QString *error, QString *holder)
             *holder = stored->name;
         return Outcome::CodeTaken;
     }
-    if (!db::exec(File::Data,
-                  "INSERT INTO SCHEEMR (SG_CODE, SG_NAME, GR_NAME, PRICE, TAX, OD_QTY) VALUES (?, ?, ?, ?, ?, ?)",
-                  {r.code, r.name, r.unit, storedSingle(r.price), storedSingle(r.tax), r.minQty}, error))
+    const auto id = newRowId("SCHEEMR", error);
+    if (!id
+        || !db::exec(File::Data,
+                     "INSERT INTO SCHEEMR (rowid, SG_CODE, SG_NAME, GR_NAME, PRICE, TAX, OD_QTY) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                     {*id, r.code, r.name, r.unit, storedSingle(r.price), storedSingle(r.tax), r.minQty}, error))
         return Outcome::Failed;
     return t.commit(error) ? Outcome::Done : Outcome::Failed;
 }
@@ -168,15 +257,11 @@ Outcome updateRawMaterial(const RawMaterial &r, QString *error, const std::optio
             *error = t.error();
         return Outcome::Failed;
     }
-    QString why;
-    const auto now = findRawMaterial(r.code, &why);
-    if (!why.isEmpty()) {
-        if (error)
-            *error = why;
-        return Outcome::Failed;
-    }
+    Outcome gone = Outcome::Failed;
+    const auto now = foundAgain(r.code, read, rawMaterialBy, QStringLiteral("RAW MATERIAL"),
+                                QStringLiteral("RAW MATERIAL"), &gone, error);
     if (!now)
-        return Outcome::NoSuchCode;
+        return gone;
     // Each box as read, as typed and as stored now; numbers as stored, so
     // "12.50" and "12.5" are one price.
     const RawMaterial &asRead = read && read->code == r.code ? *read : *now;
@@ -208,8 +293,9 @@ Outcome updateRawMaterial(const RawMaterial &r, QString *error, const std::optio
         return Outcome::Failed;
     if (held)
         return Outcome::NameTaken;
-    if (!db::exec(File::Data, "UPDATE SCHEEMR SET SG_NAME = ?, GR_NAME = ?, PRICE = ?, TAX = ?, OD_QTY = ? WHERE SG_CODE = ?",
-                  {out.name, out.unit, storedSingle(out.price), storedSingle(out.tax), out.minQty, out.code}, error))
+    if (!db::exec(File::Data,
+                  "UPDATE SCHEEMR SET SG_NAME = ?, GR_NAME = ?, PRICE = ?, TAX = ?, OD_QTY = ? WHERE rowid = ?",
+                  {out.name, out.unit, storedSingle(out.price), storedSingle(out.tax), out.minQty, now->id}, error))
         return Outcome::Failed;
     return t.commit(error) ? Outcome::Done : Outcome::Failed;
 }
@@ -222,52 +308,61 @@ Outcome deleteRawMaterial(int code, QString *error)
     return affected > 0 ? Outcome::Done : Outcome::NoSuchCode;
 }
 
-std::optional<QString> findCentreName(int code, QString *error)
-{
-    QString why;
-    const auto rows = db::rows(File::Data, "SELECT UN_NAME FROM SAMPS WHERE UN_NO = ?", {code}, &why);
-    if (!why.isEmpty()) {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    }
-    if (rows.empty())
-        return std::nullopt;
-    return db::text(rows.front()[0]);
-}
+std::optional<Centre> findCentre(int code, QString *error) { return centreBy(false, code, error); }
 
 Outcome saveCentre(int code, const QString &name, QString *error)
 {
+    // The checks and the insert under one write lock, as a raw material's.
+    db::Transaction t(File::Data);
+    if (!t.ok())
+        return refused(Outcome::Failed, error, t.error());
     bool held = false;
     if (!nameHeldElsewhere(Master::CollectionCentres, name, std::nullopt, &held, error))
         return Outcome::Failed;
     if (held)
         return Outcome::NameTaken;
     QString why;
-    const QVariant codes = db::scalar(File::Data, "SELECT COUNT(*) FROM SAMPS WHERE UN_NO = ?", {code}, &why);
-    if (!codes.isValid()) {
-        if (error)
-            *error = why;
-        return Outcome::Failed;
-    }
-    if (codes.toLongLong() > 0)
+    const auto stored = findCentre(code, &why);
+    if (!why.isEmpty())
+        return refused(Outcome::Failed, error, why);
+    if (stored)
         return Outcome::CodeTaken;
-    if (!runChange("INSERT INTO SAMPS (UN_NO, UN_NAME) VALUES (?, ?)", {code, name}, nullptr, error))
+    const auto id = newRowId("SAMPS", error);
+    if (!id
+        || !db::exec(File::Data, "INSERT INTO SAMPS (rowid, UN_NO, UN_NAME) VALUES (?, ?, ?)", {*id, code, name},
+                     error))
         return Outcome::Failed;
-    return Outcome::Done;
+    return t.commit(error) ? Outcome::Done : Outcome::Failed;
 }
 
-Outcome updateCentre(int code, const QString &name, QString *error)
+Outcome updateCentre(int code, const QString &name, QString *error, const std::optional<Centre> &read,
+                     Centre *storedNow)
 {
+    // Read, checked and written under one write lock.
+    db::Transaction t(File::Data);
+    if (!t.ok())
+        return refused(Outcome::Failed, error, t.error());
+    Outcome gone = Outcome::Failed;
+    const auto now = foundAgain(code, read, centreBy, QStringLiteral("COLLECTION CENTER"),
+                                QStringLiteral("COLLECTION CENTER"), &gone, error);
+    if (!now)
+        return gone;
+    const QString asRead = read && read->code == code ? read->name : now->name;
+    const LaidOver laid = layOverStored({{QStringLiteral("COLLECTION CENTER"), asRead, name, now->name, now->name}});
+    if (!laid.conflicts.empty()) {
+        if (storedNow)
+            *storedNow = *now;
+        return refused(Outcome::ChangedMeanwhile, error, laid.message);
+    }
+    const QString written = laid.values[0].toString();
     bool held = false;
-    if (!nameHeldElsewhere(Master::CollectionCentres, name, code, &held, error))
+    if (!nameHeldElsewhere(Master::CollectionCentres, written, code, &held, error))
         return Outcome::Failed;
     if (held)
         return Outcome::NameTaken;
-    int affected = 0;
-    if (!runChange("UPDATE SAMPS SET UN_NAME = ? WHERE UN_NO = ?", {name, code}, &affected, error))
+    if (!db::exec(File::Data, "UPDATE SAMPS SET UN_NAME = ? WHERE rowid = ?", {written, now->id}, error))
         return Outcome::Failed;
-    return affected > 0 ? Outcome::Done : Outcome::NoSuchCode;
+    return t.commit(error) ? Outcome::Done : Outcome::Failed;
 }
 
 Outcome deleteCentre(int code, QString *error)

@@ -30,9 +30,25 @@ struct RawMaterial {
     double price = 0;
     double tax = 0;
     double minQty = 0;
+    // The row's identity, its rowid: kept for life and never given to
+    // another row, not even after a delete (0: not read from the table).
+    qint64 id = 0;
 };
 
-enum class Outcome { Done, NameTaken, CodeTaken, NoSuchCode, ChangedMeanwhile, Failed };
+// GivenAgain: the row read was deleted on another counter and its code
+// given to a new row, which is left as it is (`error` says so).
+enum class Outcome { Done, NameTaken, CodeTaken, NoSuchCode, ChangedMeanwhile, GivenAgain, Failed };
+
+// The refusal of a save over a record another counter deleted since it was
+// read and whose number or code went to a new record: `record` names the
+// one read ("PURCHASE BILL NO 2", its `name`), `key` what went ("NUMBER"),
+// `kind` what took it ("BILL", `newName`).
+QString givenAgainText(const QString &record, const QString &name, const QString &since, const QString &key,
+                       const QString &kind, const QString &newName, const QString &nothingDone);
+
+// A new row's rowid for `table` (SCHEEMR, SAMPS, DPUR), never given before,
+// inside the caller's write transaction; none with `error` set on failure.
+std::optional<qint64> newRowId(const char *table, QString *error);
 
 // The row of a code; none when no row has it. A failed read sets `error`.
 std::optional<RawMaterial> findRawMaterial(int code, QString *error);
@@ -44,18 +60,31 @@ bool nameHeldElsewhere(Master m, const QString &name, std::optional<int> exceptC
 Outcome saveRawMaterial(const RawMaterial &r, QString *error, QString *holder = nullptr);
 // Changes the row of r.code; refused when another code holds the name.
 // `read`: the row as the screen read it (none: every box counts as
-// changed). A box left as read keeps what is stored now; one both counters
-// changed refuses the whole update (ChangedMeanwhile: `error` names what is
-// stored now, `storedNow` gets the row as stored now).
+// changed), found again by its identity. A box left as read keeps what is
+// stored now; one both counters changed refuses the whole update
+// (ChangedMeanwhile: `error` names what is stored now, `storedNow` gets the
+// row as stored now). A row deleted meanwhile is not written: NoSuchCode,
+// or GivenAgain when its code is another row's now.
 Outcome updateRawMaterial(const RawMaterial &r, QString *error, const std::optional<RawMaterial> &read = std::nullopt,
                           RawMaterial *storedNow = nullptr);
 Outcome deleteRawMaterial(int code, QString *error);
 
 // Collection centres.
-std::optional<QString> findCentreName(int code, QString *error);
+struct Centre {
+    int code = 0;
+    QString name;
+    qint64 id = 0;   // its identity, as a raw material's
+};
+std::optional<Centre> findCentre(int code, QString *error);
 // Refused when the name or the code is already held.
 Outcome saveCentre(int code, const QString &name, QString *error);
-Outcome updateCentre(int code, const QString &name, QString *error);
+// Renames the centre of `code`, by the rule a raw material's UPDATE follows:
+// `read` the centre as the screen read it (none: the name counts as
+// changed); the name left as read keeps what is stored now, renamed on both
+// counters refuses (ChangedMeanwhile, `storedNow`); refused when another
+// code holds the name; deleted meanwhile: NoSuchCode or GivenAgain.
+Outcome updateCentre(int code, const QString &name, QString *error, const std::optional<Centre> &read,
+                     Centre *storedNow = nullptr);
 Outcome deleteCentre(int code, QString *error);
 
 // Names of a master in name order, as the search picker lists them (rows

@@ -279,13 +279,16 @@ bool FRMPUR::saveAgain(const PurchaseBill &bill, const QString &time)
         msg(r.message + shownAgainText(QStringLiteral("PRESS ENTER IN THE GST % BOX")));
         TXTTXP->setFocus();
         return false;
-    case PurchaseResave::Deleted: {
+    case PurchaseResave::Deleted:
+    case PurchaseResave::GivenAgain: {
         // The bill does not come back: what was typed stays, as a new bill.
         m_stored = 0;
         m_read.reset();
-        const QString deleted = QStringLiteral("PURCHASE BILL NO %1 WAS DELETED FROM ANOTHER COUNTER SINCE IT WAS "
-                                               "BROUGHT BACK: NOTHING IS SAVED.")
-                                    .arg(bill.number);
+        const QString deleted = r.kind == PurchaseResave::GivenAgain
+                                    ? r.message + QStringLiteral(".")
+                                    : QStringLiteral("PURCHASE BILL NO %1 WAS DELETED FROM ANOTHER COUNTER SINCE IT "
+                                                     "WAS BROUGHT BACK: NOTHING IS SAVED.")
+                                          .arg(bill.number);
         if (BILLGEON())
             msg(deleted + QStringLiteral(" WHAT YOU TYPED STAYS ON THE SCREEN AS NEW BILL NO %1: PRESS ENTER IN THE "
                                          "GST % BOX TO SAVE IT AS A NEW BILL")

@@ -33,10 +33,10 @@ bool fail(QString *error, const QString &why)
 }
 
 // Replaces the rows of `number` by the bill, inside the caller's
-// transaction. A line marked in `setsPrice` with a rate above 0 sets its raw
-// material's PRICE.
-bool writePurchase(qint32 number, const PurchaseBill &bill, const QString &time, const std::vector<bool> &setsPrice,
-                   QString *error)
+// transaction; its header keeps the bill's identity `id`. A line marked in
+// `setsPrice` with a rate above 0 sets its raw material's PRICE.
+bool writePurchase(qint32 number, qint64 id, const PurchaseBill &bill, const QString &time,
+                   const std::vector<bool> &setsPrice, QString *error)
 {
     if (!db::exec(File::Data, "DELETE FROM PUR WHERE BILL_NO = ?", {number}, error)
         || !db::exec(File::Data, "DELETE FROM DPUR WHERE BILL_NO = ?", {number}, error))
@@ -61,11 +61,25 @@ bool writePurchase(qint32 number, const PurchaseBill &bill, const QString &time,
     }
     const PurchaseAmounts &a = bill.amounts;
     return db::exec(File::Data,
-                    "INSERT INTO DPUR (BILL_NO, BILL_DT, TBL_NO, TIME, WT_NAME, GROSS, DISCP, DISCOUNT, SV_AMT, "
-                    "NET_AMOUNT) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?)",
-                    {number, date, time, party, storedSingle(purchaseGross(bill.lines)), storedSingle(a.disp),
+                    "INSERT INTO DPUR (rowid, BILL_NO, BILL_DT, TBL_NO, TIME, WT_NAME, GROSS, DISCP, DISCOUNT, "
+                    "SV_AMT, NET_AMOUNT) VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)",
+                    {id, number, date, time, party, storedSingle(purchaseGross(bill.lines)), storedSingle(a.disp),
                      storedSingle(a.dispam), storedSingle(a.vatam), double(a.netamt)},
                     error);
+}
+
+// The identity of the bill stored under `number` (its header's rowid); 0
+// when none is stored or it has no header; none on a failed read.
+std::optional<qint64> storedPurchaseId(qint32 number, QString *error)
+{
+    QString why;
+    const QVariant id =
+        db::scalar(File::Data, "SELECT rowid FROM DPUR WHERE BILL_NO = ? ORDER BY rowid LIMIT 1", {number}, &why);
+    if (!why.isEmpty()) {
+        fail(error, why);
+        return std::nullopt;
+    }
+    return id.isValid() ? id.toLongLong() : 0;
 }
 
 } // namespace
@@ -182,6 +196,13 @@ std::optional<qint32> savePurchase(const PurchaseBill &bill, bool replacing, con
         return std::nullopt;
     }
     qint32 number = bill.number;
+    // A bill replaced keeps its identity; a new one takes one never given.
+    const auto kept = replacing ? storedPurchaseId(number, error) : std::optional<qint64>(0);
+    if (!kept)
+        return std::nullopt;
+    const auto id = *kept > 0 ? kept : newRowId("DPUR", error);
+    if (!id)
+        return std::nullopt;
     if (!replacing) {
         const QVariant held = db::scalar(File::Data, "SELECT COUNT(*) FROM PUR WHERE BILL_NO = ?", {number}, error);
         if (!held.isValid())
@@ -193,7 +214,7 @@ std::optional<qint32> savePurchase(const PurchaseBill &bill, bool replacing, con
             number = *next;
         }
     }
-    if (!writePurchase(number, bill, time, std::vector<bool>(bill.lines.size(), true), error))
+    if (!writePurchase(number, *id, bill, time, std::vector<bool>(bill.lines.size(), true), error))
         return std::nullopt;
     if (!t.commit(error))
         return std::nullopt;
@@ -240,7 +261,9 @@ std::optional<StoredPurchase> loadPurchase(qint32 number, QString *error)
                            db::text(r[8])});
     // Each line keeps the bill's GST percent.
     p.gstPercent = float(db::number(first[9]));
-    const auto head = db::rows(File::Data, "SELECT DISCP, GROSS, SV_AMT FROM DPUR WHERE BILL_NO = ?", {number}, &why);
+    const auto head = db::rows(File::Data,
+                               "SELECT DISCP, GROSS, SV_AMT, rowid FROM DPUR WHERE BILL_NO = ? ORDER BY rowid",
+                               {number}, &why);
     if (!why.isEmpty()) {
         fail(error, why);
         return std::nullopt;
@@ -249,6 +272,7 @@ std::optional<StoredPurchase> loadPurchase(qint32 number, QString *error)
         p.discountPercent = float(db::number(head.front()[0]));
         if (!(p.gstPercent > 0))
             p.gstPercent = gstPercentOf(db::number(head.front()[1]), db::number(head.front()[2]));
+        p.id = head.front()[3].toLongLong();
     }
     return p;
 }
@@ -293,6 +317,22 @@ PurchaseResave resavePurchase(const PurchaseBill &bill, const StoredPurchase &re
     const auto now = loadPurchase(bill.number, &why);
     if (!why.isEmpty()) {
         out.message = why;
+        return out;
+    }
+    // The bill read is the one stored under its number now only by its
+    // identity: a bill deleted meanwhile may have left the number to another.
+    if (now && now->id != read.id) {
+        out.kind = PurchaseResave::GivenAgain;
+        const QString record = QStringLiteral("PURCHASE BILL NO %1").arg(bill.number);
+        const QString since = QStringLiteral("SINCE IT WAS BROUGHT BACK");
+        if (read.id > 0)
+            out.message = givenAgainText(record, read.party, since, QStringLiteral("NUMBER"), QStringLiteral("BILL"),
+                                         now->party, QStringLiteral("NOTHING IS SAVED"));
+        else   // kept without a header: whether it is still this bill cannot be told
+            out.message = QStringLiteral("%1 (%2) WAS SAVED ON ANOTHER COUNTER %3, AND A BILL KEPT WITHOUT ITS "
+                                         "HEADER CANNOT BE TOLD FROM ANOTHER BILL UNDER ITS NUMBER (%4): NOTHING IS "
+                                         "SAVED")
+                              .arg(record, read.party.trimmed(), since, now->party.trimmed());
         return out;
     }
     if (!now) {
@@ -348,7 +388,9 @@ PurchaseResave resavePurchase(const PurchaseBill &bill, const StoredPurchase &re
         out.message = refused;
         return out;
     }
-    if (!writePurchase(w.number, w, time, lines.fromHere, &out.message) || !t.commit(&out.message))
+    // A bill kept without a header takes an identity as it gets one.
+    const auto id = now->id > 0 ? std::optional<qint64>(now->id) : newRowId("DPUR", &out.message);
+    if (!id || !writePurchase(w.number, *id, w, time, lines.fromHere, &out.message) || !t.commit(&out.message))
         return out;
     out.kind = PurchaseResave::Saved;
     out.othersKept = laid.values[0] != QVariant(db::isoDate(bill.date))

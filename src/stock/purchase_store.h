@@ -74,8 +74,9 @@ QString checkPurchase(const PurchaseBill &bill);
 std::optional<qint32> nextPurchaseNumber(QString *error);
 
 // Saves the bill in one transaction: the stored rows of its number are
-// replaced, each line keeping the GST percent in TAX; each line with a rate
-// above 0 sets that raw material's PRICE.
+// replaced (the bill replaced keeps its identity), each line keeping the GST
+// percent in TAX; each line with a rate above 0 sets that raw material's
+// PRICE.
 // A new bill (`replacing` false) whose number was taken meanwhile is saved
 // under the next free number. Returns the number saved under; none with
 // `error` set when nothing was written (stored rows untouched).
@@ -90,6 +91,9 @@ struct StoredPurchase {
     float discountPercent = 0;
     float gstPercent = 0;
     std::vector<PurchaseLine> lines;
+    // The bill's identity: its header's rowid, which every save of the bill
+    // keeps and no other bill is ever given (0: a bill kept without one).
+    qint64 id = 0;
 };
 // The GST percent of a bill kept without one: the plainest percent whose
 // rounded GST on `gross` is the stored amount.
@@ -103,11 +107,13 @@ std::optional<StoredPurchase> loadPurchase(qint32 number, QString *error);
 // what another counter stored since: a box or line left as read keeps what
 // is stored now, one changed only here is written, one both changed refuses
 // the save (nothing written); the figures are worked again over what is
-// written. A bill deleted meanwhile is not saved again. Only the lines this
+// written. The bill is found again by its identity: one deleted meanwhile
+// is not saved again (Deleted), nor over another bill that took its number
+// (GivenAgain, which is left as its counter stored it). Only the lines this
 // save writes of its own set their raw material's PRICE.
 struct PurchaseResave {
-    enum Kind { Saved, Conflict, Deleted, Failed } kind = Failed;
-    QString message;          // Conflict: what both changed and what is stored now; Failed: why
+    enum Kind { Saved, Conflict, Deleted, GivenAgain, Failed } kind = Failed;
+    QString message;          // Conflict: what both changed and what is stored now; GivenAgain, Failed: why
     StoredPurchase now;       // Conflict: the bill as stored now (the screen's new reading of it)
     PurchaseBill shown;       // Conflict: stored now with the operator's other changes
     PurchaseBill written;     // Saved: the bill as written

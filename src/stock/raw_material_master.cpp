@@ -94,7 +94,8 @@ void FRMRMA::FILLFIELDS()
 {
     const ProcessValues &p = pv();
     m_proposed = 0;
-    m_read = RawMaterial{p.FOUND_CODE.toInt(), p.FOUND_NAME, p.FOUND_UNIT, p.FOUND_PRICE, p.FOUND_TAX, p.FOUND_MIN_QTY};
+    m_read = RawMaterial{p.FOUND_CODE.toInt(), p.FOUND_NAME,   p.FOUND_UNIT, p.FOUND_PRICE,
+                         p.FOUND_TAX,          p.FOUND_MIN_QTY, p.FOUND_ID};
     TXTCODE->setText(p.FOUND_CODE);
     TXTNAME->setText(p.FOUND_NAME);
     txtpr->setText(singleText(p.FOUND_PRICE));
@@ -240,6 +241,8 @@ void FRMRMA::UPDATE()
         msg(error + shownAgainText(QStringLiteral("UPDATE")));
         return;
     }
+    if (refusedAsGone(o, error))
+        return;
     if (tellOutcome(o, error, QStringLiteral("DATA UPDATED"),
                     {{Outcome::NameTaken, QStringLiteral("RAW MATERIAL NAME ALREADY EXSIST")},
                      {Outcome::NoSuchCode,

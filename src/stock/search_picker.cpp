@@ -27,7 +27,7 @@ bool handBackRow(const QString &caller, const QString &name, QString *error)
     QString why;
     if (isRawMaterials(caller)) {
         const auto rows = db::rows(db::File::Data,
-                                   "SELECT SG_CODE, SG_NAME, PRICE, TAX, GR_NAME, OD_QTY FROM SCHEEMR "
+                                   "SELECT SG_CODE, SG_NAME, PRICE, TAX, GR_NAME, OD_QTY, rowid FROM SCHEEMR "
                                    "WHERE SG_NAME = ? COLLATE BINARY ORDER BY SG_NAME, rowid LIMIT 1",
                                    {name}, &why);
         if (rows.empty()) {
@@ -42,11 +42,12 @@ bool handBackRow(const QString &caller, const QString &name, QString *error)
         p.FOUND_TAX = float(db::number(r[3]));
         p.FOUND_UNIT = db::text(r[4]);
         p.FOUND_MIN_QTY = float(db::number(r[5]));
+        p.FOUND_ID = r[6].toLongLong();
         return true;
     }
     if (isCentres(caller)) {
         const auto rows = db::rows(db::File::Data,
-                                   "SELECT UN_NO, UN_NAME FROM SAMPS WHERE UN_NAME = ? COLLATE BINARY "
+                                   "SELECT UN_NO, UN_NAME, rowid FROM SAMPS WHERE UN_NAME = ? COLLATE BINARY "
                                    "ORDER BY UN_NAME, rowid LIMIT 1",
                                    {name}, &why);
         if (rows.empty()) {
@@ -56,6 +57,7 @@ bool handBackRow(const QString &caller, const QString &name, QString *error)
         }
         p.FOUND_CODE = db::text(rows.front()[0]);
         p.FOUND_NAME = db::text(rows.front()[1]);
+        p.FOUND_ID = rows.front()[2].toLongLong();
         return true;
     }
     return false;

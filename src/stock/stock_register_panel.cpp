@@ -67,14 +67,6 @@ std::optional<bool> panelPasswordIsSet(QString *error)
     return !rows.empty() && !db::text(rows.front()[0]).isEmpty();
 }
 
-QString updatePanel(const QString &percentText, const QString &gstText, const QString &password)
-{
-    // Without a reading every box counts as typed: all are written.
-    PanelRead read;
-    read.known = false;
-    return updatePanel(percentText, gstText, password, read).message;
-}
-
 std::optional<PanelRead> readPanel(const QString &typed, QString *error)
 {
     QString why;
@@ -137,19 +129,18 @@ PanelUpdate updatePanel(const QString &percentText, const QString &gstText, cons
     now.values.gstPercent = db::number(rows.front()[1]);
     now.passwordHash = db::text(rows.front()[2]);
     now.unlockedWith = read.unlockedWith;
-    const PanelRead &base = read.known ? read : now;
     const auto single = [](double v) { return QVariant(double(float(v))); };
     const auto shown = [](double v) { return QString::number(v, 'g', 7); };
     // The password: left as it unlocked the panel, typed anew here; changed
     // there when the stored one no longer is what was read or opens with it.
     const int asRead = 0, typedHere = 1, changedThere = 2;
-    const bool passwordTyped = !read.known || password != read.unlockedWith;
-    const bool stillOpens = now.passwordHash == base.passwordHash
+    const bool passwordTyped = password != read.unlockedWith;
+    const bool stillOpens = now.passwordHash == read.passwordHash
                             || (!read.unlockedWith.isEmpty() && verifyPassword(now.passwordHash, read.unlockedWith));
     const LaidOver laid = layOverStored({
-        {QStringLiteral("DISPLAY %"), single(base.values.displayPercent), single(*percent),
+        {QStringLiteral("DISPLAY %"), single(read.values.displayPercent), single(*percent),
          single(now.values.displayPercent), shown(now.values.displayPercent)},
-        {QStringLiteral("VAT %"), single(base.values.gstPercent), single(*gst), single(now.values.gstPercent),
+        {QStringLiteral("VAT %"), single(read.values.gstPercent), single(*gst), single(now.values.gstPercent),
          shown(now.values.gstPercent)},
         {QStringLiteral("PASSWORD"), asRead, passwordTyped ? typedHere : asRead, stillOpens ? asRead : changedThere,
          QString(), true},

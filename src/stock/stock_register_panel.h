@@ -27,28 +27,24 @@ std::optional<bool> panelPasswordIsSet(QString *error);
 inline const char *const NO_PANEL_PASSWORD =
     "NO PASSWORD IS SET FOR THESE SETTINGS. AN ADM USER SETS IT BY CHANGING HIS PASSWORD IN THE USER MASTER";
 
-// UPDATE: "" when stored, else the message (the panel stays open).
-// A percentage or GST that is no number is refused; the password is stored
-// hashed and may not be empty; a missing RPT row is reported.
-QString updatePanel(const QString &percentText, const QString &gstText, const QString &password);
-
 // The panel as the screen read it when it was unlocked.
 struct PanelRead {
     PanelValues values;
     QString passwordHash;   // RPT.DPASS
     QString unlockedWith;   // the password typed to unlock it
-    bool known = true;      // false: not read, every box counts as typed
 };
 // Reads the panel for an unlocking by `typed`; none with `error` set when
 // RPT cannot be read.
 std::optional<PanelRead> readPanel(const QString &typed, QString *error);
-// UPDATE over what another counter stored since the panel was read: a box
+// UPDATE: a percentage or GST that is no number is refused; the password is
+// stored hashed and may not be empty; a missing RPT row is reported. Over
+// what another counter stored since the panel was read: a box
 // left as read (the password box still holding the password that unlocked
 // it) keeps what is stored now, one changed only here is written, one both
 // changed refuses the update with words naming what is stored now
 // (`conflict` set, `now` the panel as stored now), nothing written.
 struct PanelUpdate {
-    QString message;   // "" when stored
+    QString message;   // "" when stored, else why (the panel stays open)
     bool conflict = false;
     PanelRead now;
 };

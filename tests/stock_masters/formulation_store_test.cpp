@@ -16,6 +16,11 @@ protected:
         ASSERT_TRUE(db::exec(db::File::Data, "INSERT INTO BNMK (TEST_NAME, PRICE) VALUES ('CBC', 250)"));
     }
     static QStringList stored() { return storedRows("SELECT * FROM FRMU ORDER BY rowid"); }
+    // Saved over the rows as stored now: `f` is written whole.
+    static FormulationSave save(const Formulation &f)
+    {
+        return saveFormulationOver(f, loadFormulation(f.item, nullptr));
+    }
 };
 
 billing::MemoryTable grid(const std::vector<QStringList> &lines)
@@ -80,9 +85,11 @@ TEST(FormulationHeader, Checks)
 TEST_F(FormulationStore, SaveReplacesLoadRestores)
 {
     Formulation f{"CBC", 1.5f, "TEST", {{"O'NEIL BUFFER", 0.25f, 12.5f, 3.13f, "ML"}, {"GLOVES", 1, 0, 0, ""}}};
+    FormulationSave r = save(f);
+    ASSERT_EQ(r.kind, FormulationSave::Saved) << r.message.toStdString();
+    r = save(f);   // saving twice gives the same rows
+    ASSERT_EQ(r.kind, FormulationSave::Saved) << r.message.toStdString();
     QString error;
-    ASSERT_TRUE(saveFormulation(f, &error)) << error.toStdString();
-    ASSERT_TRUE(saveFormulation(f, &error));   // saving twice gives the same rows
     EXPECT_EQ(stored(), QStringList({"CBC|1.5|TEST|O'NEIL BUFFER|0.25|12.5|3.13|ML", "CBC|1.5|TEST|GLOVES|1|0|0| "}));
     const auto back = loadFormulation("CBC", &error);
     ASSERT_TRUE(back);
@@ -102,13 +109,13 @@ TEST_F(FormulationStore, SaveReplacesLoadRestores)
 TEST_F(FormulationStore, FailedSaveKeepsTheOldRows)
 {
     Formulation f{"CBC", 10, "TEST", {{"ALCOHOL", 2, 12.5f, 25, "ML"}}};
-    ASSERT_TRUE(saveFormulation(f, nullptr));
+    ASSERT_EQ(save(f).kind, FormulationSave::Saved);
     const QStringList before = stored();
     ASSERT_TRUE(db::exec(db::File::Data, "CREATE TEMP TRIGGER refuse BEFORE INSERT ON FRMU "
                                          "WHEN NEW.rm_name = 'BAD' BEGIN SELECT RAISE(ABORT, 'no room'); END"));
     f.lines.push_back({"BAD", 1, 1, 1, ""});
-    QString error;
-    EXPECT_FALSE(saveFormulation(f, &error));
-    EXPECT_TRUE(error.contains("no room")) << error.toStdString();
+    const FormulationSave r = save(f);
+    EXPECT_EQ(r.kind, FormulationSave::Failed);
+    EXPECT_TRUE(r.message.contains("no room")) << r.message.toStdString();
     EXPECT_EQ(stored(), before);
 }

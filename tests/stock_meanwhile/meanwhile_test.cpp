@@ -85,6 +85,48 @@ TEST_F(Meanwhile, RawMaterialSaveRefusesACodeTaken)
     EXPECT_EQ(storedRows("SELECT SG_CODE, SG_NAME, PRICE FROM SCHEEMR"), QStringList{"8|PEPPER|90"});
 }
 
+// COLLECTION CENTER MASTER's UPDATE: code 1 CITY CENTRE as read, the other
+// counter's UPDATE, this screen's.
+TEST_F(Meanwhile, CollectionCentreUpdateKeepsTheOtherCountersRename)
+{
+    struct Case {
+        const char *name;
+        QString there, here;   // each counter's name box at UPDATE
+        Outcome outcome;
+        QString stored, words;
+    };
+    const Case cases[] = {
+        {"renamed there, left as read here", "CITY NORTH", "CITY CENTRE", Outcome::Done, "1|CITY NORTH", ""},
+        {"renamed on both", "CITY NORTH", "CITY SOUTH", Outcome::ChangedMeanwhile, "1|CITY NORTH",
+         "COLLECTION CENTER: STORED NOW \"CITY NORTH\"\n"},
+        {"renamed here only", "CITY CENTRE", "CITY SOUTH", Outcome::Done, "1|CITY SOUTH", ""},
+        {"renamed on both alike", "CITY NORTH", "CITY NORTH", Outcome::Done, "1|CITY NORTH", ""},
+        {"renamed here to a name taken there", "CITY CENTRE", "EAST WING", Outcome::NameTaken, "1|CITY CENTRE", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db::exec(File::Data, "DELETE FROM SAMPS"));
+        ASSERT_EQ(saveCentre(1, "CITY CENTRE", nullptr), Outcome::Done);
+        ASSERT_EQ(saveCentre(2, "EAST WING", nullptr), Outcome::Done);
+        const auto read = findCentre(1, nullptr);
+        ASSERT_TRUE(read);
+        ASSERT_EQ(updateCentre(1, c.there, nullptr, read), Outcome::Done);
+        QString words;
+        Centre now;
+        EXPECT_EQ(updateCentre(1, c.here, &words, read, &now), c.outcome);
+        EXPECT_EQ(storedRows("SELECT UN_NO, UN_NAME FROM SAMPS WHERE UN_NO = 1"), QStringList{c.stored});
+        if (c.outcome == Outcome::ChangedMeanwhile) {
+            EXPECT_EQ(words, BOTH + c.words);
+            EXPECT_EQ(now.name, c.there);
+        }
+    }
+    // Deleted meanwhile: not put back.
+    const auto read = findCentre(1, nullptr);
+    ASSERT_EQ(deleteCentre(1, nullptr), Outcome::Done);
+    EXPECT_EQ(updateCentre(1, "CITY SOUTH", nullptr, read), Outcome::NoSuchCode);
+    EXPECT_EQ(storedRows("SELECT UN_NO FROM SAMPS"), QStringList{"2"});
+}
+
 // FROMULATION: AMYLASE ANTIBODY for 1 TEST, TIPS 1 x 2 and VACUTAINER 1 x 5
 // as read; the other counter's save, then this screen's.
 TEST_F(Meanwhile, FormulationKeepsTheLinesTheOtherCounterChanged)
@@ -146,7 +188,8 @@ TEST_F(Meanwhile, FormulationKeepsTheLinesTheOtherCounterChanged)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(saveFormulation(read, nullptr));
+        ASSERT_TRUE(db::exec(File::Data, "DELETE FROM FRMU"));
+        ASSERT_EQ(saveFormulationOver(read, std::nullopt).kind, FormulationSave::Saved);
         Formulation theirs = read, mine = read;
         c.there(theirs);
         c.here(mine);
@@ -306,5 +349,134 @@ TEST_F(Meanwhile, StockPanelKeepsWhatTheOtherCounterStored)
             EXPECT_TRUE(r.conflict);
             EXPECT_TRUE(r.message.startsWith(BOTH + c.words)) << r.message.toStdString();
         }
+    }
+}
+
+// A step before the save that the case needs: the case stops without it.
+#define REQUIRE(step)                                                                                                  \
+    do {                                                                                                               \
+        if (!(step)) {                                                                                                 \
+            ADD_FAILURE() << #step;                                                                                    \
+            return QString();                                                                                          \
+        }                                                                                                              \
+    } while (0)
+
+// A record brought back, deleted on another counter since and its number or
+// code given to a new record: this screen's save is refused with words and
+// the new record stays as its counter stored it.
+TEST_F(PurchaseMeanwhile, ARecordWhoseNumberWentToANewOneIsNotSavedOver)
+{
+    struct Case {
+        const char *name;
+        std::function<QString()> run;   // read, the other counter's delete and new record, this save: its refusal
+        QString rowsSql;
+        QStringList stored;
+        QString words;
+    };
+    const auto purchase = [] {
+        const auto supplier = [](qint32 number, const char *party, float disc = 0) {
+            PurchaseBill b = bill({{"SWAB", 10, 50, 0, "PCS"}}, disc);
+            b.number = number;
+            b.party = party;
+            return b;
+        };
+        REQUIRE(savePurchase(supplier(1, "SUPPLIER ONE"), false, "10:00:00", nullptr));
+        REQUIRE(savePurchase(supplier(2, "SUPPLIER TWO"), false, "10:00:00", nullptr));
+        const auto read = loadPurchase(2, nullptr);
+        bool found = false;
+        REQUIRE(read && deletePurchase(2, &found, nullptr) && found);
+        // The other counter's next bill takes the number: the highest plus one.
+        REQUIRE(nextPurchaseNumber(nullptr) == 2);
+        REQUIRE(savePurchase(supplier(2, "SUPPLIER THREE"), false, "10:05:00", nullptr) == 2);
+        const PurchaseResave r = resavePurchase(supplier(2, "SUPPLIER TWO", 10), *read, "10:06:00");
+        EXPECT_EQ(r.kind, PurchaseResave::GivenAgain);
+        return r.message;
+    };
+    const auto rawMaterial = [] {
+        REQUIRE(saveRawMaterial({5, "SUGAR", "KG", 100, 5, 2}, nullptr) == Outcome::Done);
+        const auto read = findRawMaterial(5, nullptr);
+        REQUIRE(read && deleteRawMaterial(5, nullptr) == Outcome::Done);
+        REQUIRE(saveRawMaterial({5, "SALT", "KG", 20, 0, 0}, nullptr) == Outcome::Done);
+        RawMaterial mine = *read;
+        mine.unit = "BOX";
+        QString words;
+        EXPECT_EQ(updateRawMaterial(mine, &words, read), Outcome::GivenAgain);
+        return words;
+    };
+    const auto centre = [] {
+        REQUIRE(saveCentre(3, "CITY CENTRE", nullptr) == Outcome::Done);
+        const auto read = findCentre(3, nullptr);
+        REQUIRE(read && deleteCentre(3, nullptr) == Outcome::Done);
+        REQUIRE(saveCentre(3, "EAST WING", nullptr) == Outcome::Done);
+        QString words;
+        EXPECT_EQ(updateCentre(3, "CITY CENTRE", &words, read), Outcome::GivenAgain);
+        return words;
+    };
+    const Case cases[] = {
+        {"a purchase bill", purchase,
+         "SELECT 'DPUR', BILL_NO, WT_NAME, GROSS, DISCP, NET_AMOUNT FROM DPUR UNION ALL "
+         "SELECT 'PUR', BILL_NO, WT_NAME, ITEM, QTY, AMOUNT FROM PUR ORDER BY 1, 2",
+         {"DPUR|1|SUPPLIER ONE|500|0|500", "DPUR|2|SUPPLIER THREE|500|0|500", "PUR|1|SUPPLIER ONE|SWAB|10|500",
+          "PUR|2|SUPPLIER THREE|SWAB|10|500"},
+         "PURCHASE BILL NO 2 (SUPPLIER TWO) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS BROUGHT BACK, AND ITS NUMBER "
+         "NOW BELONGS TO ANOTHER BILL (SUPPLIER THREE): NOTHING IS SAVED"},
+        {"a raw material", rawMaterial, "SELECT SG_CODE, SG_NAME, GR_NAME, PRICE FROM SCHEEMR WHERE SG_CODE = 5",
+         {"5|SALT|KG|20"},
+         "RAW MATERIAL CODE 5 (SUGAR) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS READ, AND ITS CODE NOW BELONGS TO "
+         "ANOTHER RAW MATERIAL (SALT): NOTHING UPDATED"},
+        {"a collection centre", centre, "SELECT UN_NO, UN_NAME FROM SAMPS", {"3|EAST WING"},
+         "COLLECTION CENTER CODE 3 (CITY CENTRE) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS READ, AND ITS CODE NOW "
+         "BELONGS TO ANOTHER COLLECTION CENTER (EAST WING): NOTHING UPDATED"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.run(), c.words);
+        EXPECT_EQ(storedRows(c.rowsSql), c.stored);
+    }
+}
+
+// A bill an older file keeps without its header row (PUR lines only) loads,
+// and saves again as itself; once another counter saved it (giving it a
+// header) it can no longer be told from another bill under its number, and
+// a save of what was read before is refused.
+TEST_F(PurchaseMeanwhile, ABillKeptWithoutItsHeaderSavesAgain)
+{
+    struct Case {
+        const char *name;
+        bool savedThereFirst;
+        PurchaseResave::Kind kind;
+        QStringList stored;   // DPUR, then PUR
+    };
+    const Case cases[] = {
+        {"saved here", false, PurchaseResave::Saved, {"2|OLD TRADERS|500|10|450", "2|OLD TRADERS|SWAB|10"}},
+        {"saved there first", true, PurchaseResave::GivenAgain,
+         {"2|OLD TRADERS|500|0|500", "2|OLD TRADERS|SWAB|10"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db::exec(File::Data, "DELETE FROM PUR"));
+        ASSERT_TRUE(db::exec(File::Data, "DELETE FROM DPUR"));
+        ASSERT_TRUE(db::exec(File::Data, "INSERT INTO PUR (BILL_NO, BILL_DT, TIME, TBL_NO, WT_NAME, SL, ITEM, QTY, "
+                                         "RATE, AMOUNT, TAX, UNIT) VALUES (2, '2026-03-05', '09:00:00', 1, "
+                                         "'OLD TRADERS', 1, 'SWAB', 10, 50, 500, 0, 'PCS')"));
+        const auto read = loadPurchase(2, nullptr);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->id, 0);
+        PurchaseBill mine = bill({{"SWAB", 10, 50, 0, "PCS"}}, 10);
+        mine.party = "OLD TRADERS";
+        if (c.savedThereFirst) {
+            PurchaseBill theirs = mine;
+            theirs.amounts = SUNCAL(purchaseGross(theirs.lines), "0", "0");
+            ASSERT_EQ(resavePurchase(theirs, *read, "10:01:00").kind, PurchaseResave::Saved);
+        }
+        const PurchaseResave r = resavePurchase(mine, *read, "10:02:00");
+        EXPECT_EQ(r.kind, c.kind) << r.message.toStdString();
+        EXPECT_EQ(storedRows("SELECT BILL_NO, WT_NAME, GROSS, DISCP, NET_AMOUNT FROM DPUR")
+                      + storedRows("SELECT BILL_NO, WT_NAME, ITEM, QTY FROM PUR"),
+                  c.stored);
+        if (c.kind == PurchaseResave::GivenAgain)
+            EXPECT_EQ(r.message, "PURCHASE BILL NO 2 (OLD TRADERS) WAS SAVED ON ANOTHER COUNTER SINCE IT WAS BROUGHT "
+                                 "BACK, AND A BILL KEPT WITHOUT ITS HEADER CANNOT BE TOLD FROM ANOTHER BILL UNDER ITS "
+                                 "NUMBER (OLD TRADERS): NOTHING IS SAVED");
     }
 }

@@ -3,6 +3,7 @@
 #include "common/changed_meanwhile.h"
 #include "common/flex_grid.h"
 #include "data/db.h"
+#include "stock/collection_centre_master.h"
 #include "stock/master_store.h"
 #include "stock/purchase_screen.h"
 #include "stock/purchase_store.h"
@@ -220,4 +221,80 @@ TEST_F(MeanwhileScreens, PurchaseBillBroughtBack)
                           "SAVED. WHAT YOU TYPED STAYS ON THE SCREEN AS NEW BILL NO 2: PRESS ENTER IN THE GST % BOX TO "
                           "SAVE IT AS A NEW BILL"});
     EXPECT_TRUE(dpur().isEmpty());
+
+    // Deleted meanwhile and its number given to another counter's new bill:
+    // refused with words, that bill left as its counter stored it.
+    responder.clear();
+    ASSERT_TRUE(savePurchase(first, false, "09:00:00", nullptr));
+    bringBack();
+    ASSERT_TRUE(deletePurchase(2, &found, nullptr));
+    PurchaseBill three = withLines(1, 0);
+    three.number = 2;
+    three.party = "SUPPLIER THREE";
+    ASSERT_EQ(savePurchase(three, false, "09:40:00", nullptr), 2);
+    save("10");
+    EXPECT_EQ(responder.messages,
+              QStringList{"PURCHASE BILL NO 2 (D'SOUZA TRADERS) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS BROUGHT "
+                          "BACK, AND ITS NUMBER NOW BELONGS TO ANOTHER BILL (SUPPLIER THREE): NOTHING IS SAVED. WHAT "
+                          "YOU TYPED STAYS ON THE SCREEN AS NEW BILL NO 3: PRESS ENTER IN THE GST % BOX TO SAVE IT AS "
+                          "A NEW BILL"});
+    EXPECT_EQ(dpur(), QStringList{"677|0|0|677"});
+    EXPECT_EQ(storedRows("SELECT WT_NAME, QTY FROM PUR WHERE BILL_NO = 2"), QStringList{"SUPPLIER THREE|1"});
+    EXPECT_EQ(s->txtkot->text(), "3");
+}
+
+// COLLECTION CENTER MASTER: code 1 brought back by its code; the other
+// counter's UPDATE, or its delete and a new centre under the code, between.
+TEST_F(MeanwhileScreens, CollectionCentreUpdateByKeys)
+{
+    ASSERT_EQ(saveCentre(1, "CITY CENTRE", nullptr), Outcome::Done);
+    auto *s = openScreen<frmuna>();
+    const auto bringBack = [&](const QString &name) {
+        retype(s->TXTCODE, "1");
+        enterOnFocus();
+        ASSERT_EQ(s->TXTNAME->text(), name);
+    };
+    const auto theirs = [](const QString &name) {
+        ASSERT_EQ(updateCentre(1, name, nullptr, findCentre(1, nullptr)), Outcome::Done);
+    };
+    const auto stored = [] { return storedRows("SELECT UN_NO, UN_NAME FROM SAMPS"); };
+
+    // Renamed on both: the later refused naming what is stored now, which
+    // the screen then shows; UPDATE again keeps it.
+    bringBack("CITY CENTRE");
+    theirs("CITY NORTH");
+    retype(s->TXTNAME, "CITY SOUTH");
+    click(s->Command2);
+    EXPECT_EQ(responder.messages,
+              QStringList{BOTH + "COLLECTION CENTER: STORED NOW \"CITY NORTH\"\n" + shownAgainText("UPDATE")});
+    EXPECT_EQ(stored(), QStringList{"1|CITY NORTH"});
+    EXPECT_EQ(s->TXTNAME->text(), "CITY NORTH");
+    responder.clear();
+    click(s->Command2);
+    EXPECT_EQ(responder.messages, QStringList{"DATA UPDATED"});
+    EXPECT_EQ(stored(), QStringList{"1|CITY NORTH"});
+
+    // The name left as read keeps the other counter's rename.
+    responder.clear();
+    bringBack("CITY NORTH");
+    theirs("EAST WING");
+    click(s->Command2);
+    EXPECT_EQ(responder.messages, QStringList{"DATA UPDATED"});
+    EXPECT_EQ(stored(), QStringList{"1|EAST WING"});
+
+    // Deleted there and the code given to a new centre: refused; leaving the
+    // code box then brings that centre in.
+    responder.clear();
+    bringBack("EAST WING");
+    ASSERT_EQ(deleteCentre(1, nullptr), Outcome::Done);
+    ASSERT_EQ(saveCentre(1, "WEST GATE", nullptr), Outcome::Done);
+    retype(s->TXTNAME, "EAST CENTRE");
+    click(s->Command2);
+    EXPECT_EQ(responder.messages,
+              QStringList{"COLLECTION CENTER CODE 1 (EAST WING) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS READ, AND "
+                          "ITS CODE NOW BELONGS TO ANOTHER COLLECTION CENTER (WEST GATE): NOTHING UPDATED"});
+    EXPECT_EQ(stored(), QStringList{"1|WEST GATE"});
+    EXPECT_EQ(focused(), s->TXTCODE);
+    enterOnFocus();
+    EXPECT_EQ(s->TXTNAME->text(), "WEST GATE");
 }

@@ -9,7 +9,14 @@ using db::File;
 
 namespace {
 class Panel : public AppFolderTest {};
+
+// UPDATE on the panel as unlocked with `unlockedWith` just now.
+QString update(const QString &percent, const QString &gst, const QString &password, const QString &unlockedWith)
+{
+    const auto read = readPanel(unlockedWith, nullptr);
+    return read ? updatePanel(percent, gst, password, *read).message : QStringLiteral("NOT READ");
 }
+} // namespace
 
 TEST_F(Panel, passwordsAreCheckedAgainstTheStoredHashAtEachTry)
 {
@@ -31,7 +38,7 @@ TEST_F(Panel, passwordsAreCheckedAgainstTheStoredHashAtEachTry)
 TEST_F(Panel, updateStoresTheValuesAndANewPasswordHashed)
 {
     ASSERT_TRUE(db::exec(File::Data, "UPDATE RPT SET DPASS = ?", {hashPassword("old")}));
-    EXPECT_EQ(updatePanel("50", "12.5", "new pass"), "");
+    EXPECT_EQ(update("50", "12.5", "new pass", "old"), "");
     const auto v = loadPanelValues(nullptr);
     ASSERT_TRUE(v);
     EXPECT_EQ(v->displayPercent, 50);
@@ -57,13 +64,13 @@ TEST_F(Panel, updateRefusesWhatIsNoNumberOrAnEmptyPasswordAndKeepsTheRow)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.percent + "/" + c.gst).toStdString());
-        EXPECT_EQ(updatePanel(c.percent, c.gst, c.password), c.message);
+        EXPECT_EQ(update(c.percent, c.gst, c.password, "pw"), c.message);
         EXPECT_EQ(db::number(readBack::scalar(File::Data, "SELECT DDISp FROM RPT")), 100);
         EXPECT_EQ(db::number(readBack::scalar(File::Data, "SELECT VATP FROM RPT")), 5);
         EXPECT_TRUE(unlockPanel("pw", nullptr));
     }
     ASSERT_TRUE(db::exec(File::Data, "DELETE FROM RPT"));
-    EXPECT_EQ(updatePanel("50", "5", "pw"), "THE SETTINGS ROW IS MISSING: NOTHING WAS STORED");
+    EXPECT_EQ(update("50", "5", "new", "pw"), "THE SETTINGS ROW IS MISSING: NOTHING WAS STORED");
 }
 
 TEST_F(Panel, clearSalesEmptiesTheBillTablesOnly)
