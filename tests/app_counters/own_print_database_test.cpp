@@ -13,6 +13,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -29,15 +31,23 @@ protected:
         ASSERT_TRUE(initApplicationFolder(m_b.path(), PASSWORD, {}, &error)) << error.toStdString();
         // B reaches A's folder as a share of its own; its DATA FILE names the file there.
         ASSERT_TRUE(QFile::link(folder(), shared()));
-        OtherConnection b(m_b.filePath("VARNODB.db"));
-        ASSERT_TRUE(b.exec("UPDATE RPTSS SET D_DATA_FL = '" + shared() + "/VARNODB.db'"));
-        descriptiveToPdf();
+        setInB("D_DATA_FL", shared() + "/VARNODB.db");
         startOn(folder());
     }
     void TearDown() override
     {
         billing::afterBillPrintRowsWritten = nullptr;
         ResultKeys::TearDown();
+    }
+
+    // A path setting of B's own row, written while no counter runs.
+    void setInB(const char *column, const QString &path)
+    {
+        OtherConnection b(m_b.filePath("VARNODB.db"));
+        QSqlQuery q(b.db());
+        ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE RPTSS SET %1 = ?").arg(QLatin1String(column))));
+        q.addBindValue(path);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
 
     QString shared() const { return m_share.filePath("lab"); }
@@ -55,14 +65,12 @@ protected:
         db::setDataPath(settings().D_DATA_FL);
         logInAs("SADM", "ADMIN");
         adminAtResults();
+        // The result screen's settings of the fixture, read again with the row.
         Settings &s = settings();
         s.D_RPT_TY_RNTM = 0;
         s.D_BL_CL = 0;
         s.D_DUE_RPT = 1;
-        s.D_PRINT_MOD = "D";
-        s.D_FT_SZ = 10;
-        s.D_MTHD_SHOW = 0;
-        s.D_END_RPT = 0;
+        descriptiveToPdf();
         s.D_BILL_NETWORK = 1;   // PRINT PREVIEW prints the bill through the print database
     }
 
@@ -149,10 +157,7 @@ TEST_F(OwnPrintDatabase, EachCounterSavesAndPrintsThroughItsOwnPrintDatabase)
 // and print database are as they were.
 TEST_F(OwnPrintDatabase, AMissingPrintDatabaseIsSetAgainAsToldOnThatCounterAlone)
 {
-    {
-        OtherConnection b(m_b.filePath("VARNODB.db"));
-        ASSERT_TRUE(b.exec("UPDATE RPTSS SET D_PRINT_FL = '/gone/lab/VARNOPRN.db'"));
-    }
+    setInB("D_PRINT_FL", "/gone/lab/VARNOPRN.db");
     startOn(m_b.path());
     ASSERT_TRUE(setSuperAdminPassword(SADM_PASSWORD));
     const QString ref = billAndPrint("BALU NAIR");
