@@ -65,7 +65,7 @@ protected:
         db::setDataPath(settings().D_DATA_FL);
         logInAs("SADM", "ADMIN");
         adminAtResults();
-        // The result screen's settings of the fixture, read again with the row.
+        // The fixture's result-screen settings, set again over the row just read.
         Settings &s = settings();
         s.D_RPT_TY_RNTM = 0;
         s.D_BL_CL = 0;
