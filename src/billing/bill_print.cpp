@@ -299,23 +299,26 @@ PrintOutcome SAVEP(BillDraft &draft)
         v << s.D_COMP_NAME << s.D_COMP_AD1 << s.D_COMP_AD2 << s.D_COMP_AD3 << draft.NET_AMT << draft.AMT_WORDS;
         ok = db::exec(db::File::Print, insert, v, &err);
     }
+    // The page is what this transaction wrote: read before the commit, no
+    // other counter's print into the same print database lands between.
+    rpt::RowSet rows;
+    if (ok) {
+        if (afterBillPrintRowsWritten)
+            afterBillPrintRowsWritten();
+        rows = rpt::RowSet::select(db::File::Print, "SELECT * FROM SALES ORDER BY SL", {}, &err);
+        ok = err.isEmpty();
+    }
     if (ok)
         ok = t.commit(&err);
     if (!ok) {
         msg(QStringLiteral("BILL IS NOT PRINTED. ERROR ") + (err.isEmpty() ? t.error() : err));
         return PrintOutcome::Failed;
     }
-    return SelectPrinter3(s.d_kot_printer);
+    return SelectPrinter3(std::move(rows), s.d_kot_printer);
 }
 
-PrintOutcome SelectPrinter3(const QString &d_kot_printer)
+PrintOutcome SelectPrinter3(rpt::RowSet rows, const QString &d_kot_printer)
 {
-    QString error;
-    rpt::RowSet rows = rpt::RowSet::select(db::File::Print, "SELECT * FROM SALES ORDER BY SL", {}, &error);
-    if (!error.isEmpty()) {
-        msg(QStringLiteral("BILL IS NOT PRINTED. ERROR ") + error);
-        return PrintOutcome::Failed;
-    }
     if (rows.size() == 0) {
         msg(QStringLiteral("NO BILL LINES TO PRINT"));
         return PrintOutcome::Nothing;

@@ -7,6 +7,8 @@
 #include "layouts/output.h"
 #include <QString>
 
+#include <functional>
+
 namespace billing {
 
 // Done: went to the printer, the preview window or a PDF; Nothing: no stored
@@ -30,16 +32,19 @@ PrintOutcome prt3(const BillDraft &draft);
 PrintOutcome printOlderBill(const BillDraft &draft, bool preview, bool numberAndReference);
 
 // Copies the stored bill into the print database's SALES (one transaction:
-// emptied, then one row per line with letterhead, net amount and words) and
-// prints it there. Makes draft.AMT_WORDS "Rupees " + words + " Only.".
-// Refused with a message when no print database is set, or when it is the
-// data database itself.
+// emptied, then one row per line with letterhead, net amount and words, read
+// back before the commit) and prints the rows read. Makes draft.AMT_WORDS
+// "Rupees " + words + " Only.". Refused with a message when no print
+// database is set, or when it is the data database itself.
 PrintOutcome SAVEP(BillDraft &draft);
+// Run by SAVEP between writing its rows and reading them back (tests stand
+// another counter's print there).
+inline std::function<void()> afterBillPrintRowsWritten;
 
-// Prints the print database's SALES on the RPTBILL layout, on d_kot_printer
-// when it is set (it becomes the current printer; not installed: reported by
-// name, nothing printed), else on the current printer,
+// Prints rows of the print database's SALES on the RPTBILL layout, on
+// d_kot_printer when it is set (it becomes the current printer; not
+// installed: reported by name, nothing printed), else on the current printer,
 // with the bill margins D_DG_TOP, D_DG_HT, D_DG_LEFT.
-PrintOutcome SelectPrinter3(const QString &d_kot_printer);
+PrintOutcome SelectPrinter3(rpt::RowSet rows, const QString &d_kot_printer);
 
 } // namespace billing

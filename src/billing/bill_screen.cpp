@@ -219,11 +219,11 @@ void BillScreen::loadLists()
     // The load's reads stop at the first that does not answer: the screen is
     // not opened then (its load's watch says why).
     QString error;
-    const QVariant printFile = db::scalar(db::File::Data, QStringLiteral("SELECT D_PRINT_FL FROM RPTSS"), {}, &error);
+    const QString printFile = db::printDatabaseSetting(&error);
     if (!error.isEmpty())
         return;
-    if (printFile.isValid() && !printFile.isNull())
-        P_FILE->setText(printFile.toString());
+    if (!printFile.isEmpty())
+        P_FILE->setText(printFile);
     if (!profile.fixedTitles) {
         const auto titles =
             db::rows(db::File::Data, QStringLiteral("SELECT GN_NAME FROM GN_MAST ORDER BY GN_SL"), {}, &error);

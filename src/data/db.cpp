@@ -524,6 +524,21 @@ QString printPath() { return state().printPath; }
 
 namespace {
 
+// Where this counter's print database is set again, and to what.
+QString printSettingFix()
+{
+    const QString own = QDir(state().appFolder).filePath(QStringLiteral("VARNOPRN.db"));
+    const QString to = QFileInfo::exists(own)
+                           ? QStringLiteral("%1 (THE PRINT DATABASE OF THIS APPLICATION FOLDER)")
+                                 .arg(QDir::toNativeSeparators(own))
+                           : QStringLiteral("A PRINT DATABASE ON THIS COMPUTER'S DISK (THE VARNOPRN.db OF A NEW "
+                                            "APPLICATION FOLDER MADE WITH varnolab-initdb)");
+    return QStringLiteral("\nIT IS NAMED BY THE SETTING D_PRINT_FL OF THIS COUNTER (\"PRINT FILE LOCATION\" ON THE "
+                          "SUPER-ADMINISTRATOR SETTINGS SCREEN, varnolab --super-admin-settings): SET IT THERE TO %1, "
+                          "UPDATE, AND START THE PROGRAM AGAIN")
+        .arg(to);
+}
+
 // The file a connection of `f` opens is named and there.
 bool fileNamed(File f, const QString &path, QString *error)
 {
@@ -542,8 +557,7 @@ bool fileNamed(File f, const QString &path, QString *error)
             *error += QStringLiteral("\nIT IS NAMED BY THE SETTING D_DATA_FL (\"DATA FILE\" ON THE "
                                      "SUPER-ADMINISTRATOR SETTINGS SCREEN)");
         else if (f == File::Print)
-            *error += QStringLiteral("\nIT IS NAMED BY THE SETTING D_PRINT_FL (\"PRINT FILE LOCATION\" ON THE "
-                                     "SUPER-ADMINISTRATOR SETTINGS SCREEN)");
+            *error += printSettingFix();
     }
     return false;
 }
@@ -987,14 +1001,26 @@ bool checkReadable(File f, const QStringList &tables, QString *error, Fault *kin
     return true;
 }
 
+QString printDatabaseSetting(QString *error)
+{
+    // The counter's own row: counters sharing a data file each print
+    // through their own print database.
+    QString err;
+    QString path = text(scalar(File::App, "SELECT D_PRINT_FL FROM RPTSS", {}, &err)).trimmed();
+    if (path.isEmpty() && err.isEmpty())
+        path = text(scalar(File::Data, "SELECT D_PRINT_FL FROM RPTSS", {}, &err)).trimmed();
+    if (error)
+        *error = err;
+    return path;
+}
+
 bool usePrintDatabaseFromSettings(QString *error)
 {
     QString err;
-    const QVariant v = scalar(File::Data, "SELECT D_PRINT_FL FROM RPTSS", {}, &err);
-    const QString path = text(v).trimmed();
+    const QString path = printDatabaseSetting(&err);
     if (path.isEmpty()) {
         if (error)
-            *error = err.isEmpty() ? QStringLiteral("NO PRINT DATABASE IS SET") : err;
+            *error = err.isEmpty() ? QStringLiteral("NO PRINT DATABASE IS SET") + printSettingFix() : err;
         return false;
     }
     setPrintPath(path);

@@ -53,8 +53,13 @@ QString unreadableFile(File f, const QString &fault);
 // `tables`. `error` names the file and the fault.
 bool checkReadable(File f, const QStringList &tables, QString *error = nullptr);
 
-// Reads D_PRINT_FL from the data database's RPTSS row and points Print at it.
-// Returns false (with a message in error) when none is configured.
+// This counter's print database as set: D_PRINT_FL of the application
+// database's RPTSS row (the counter's own, written by its settings screen),
+// or of the data file's row when the counter's own is blank. Blank with
+// `error` set when neither could be read.
+QString printDatabaseSetting(QString *error = nullptr);
+// Points Print at printDatabaseSetting(). Returns false (with a message in
+// error) when none is configured.
 bool usePrintDatabaseFromSettings(QString *error = nullptr);
 
 // Runs a statement with bound values (positional '?' or named ':x').

@@ -321,10 +321,10 @@ void FRMRP::formLoad()
 
     QString error;
     // A load whose read did not answer stops (its watch says why).
-    const QVariant printFile = db::scalar(db::File::Data, QStringLiteral("SELECT D_PRINT_FL FROM RPTSS"), {}, &error);
+    const QString printFile = db::printDatabaseSetting(&error);
     if (!error.isEmpty())
         return;
-    P_FILE->setText(db::text(printFile));
+    P_FILE->setText(printFile);
     datamf2();
     const auto specimens = db::rows(db::File::Data, QStringLiteral("SELECT DSP_NAME FROM DSPECIMAN ORDER BY DSP_NAME"),
                                     {}, &error);

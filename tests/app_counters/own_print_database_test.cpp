@@ -1,0 +1,238 @@
+// Counters on one data file, each from its own application folder (the second
+// reaching the file through a linked folder, a path the first does not use):
+// each saves results and prints through the print database its own settings
+// name, never through the other's. Counters sharing one print database print
+// each bill from the rows that print wrote.
+#include "results_screen/result_keys.h"
+
+#include "billing/bill_print.h"
+#include "data/app_folder.h"
+#include "settings/super_admin.h"
+#include "support/other_connection.h"
+#include "support/render_pdf.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString SADM_PASSWORD = QStringLiteral("K7Q2M9X4T1B8V5N3R6Z");
+
+class OwnPrintDatabase : public ResultKeys {
+protected:
+    void SetUp() override
+    {
+        ResultKeys::SetUp();
+        ASSERT_TRUE(m_b.isValid());
+        ASSERT_TRUE(m_share.isValid());
+        QString error;
+        ASSERT_TRUE(initApplicationFolder(m_b.path(), PASSWORD, {}, &error)) << error.toStdString();
+        // B reaches A's folder as a share of its own; its DATA FILE names the file there.
+        ASSERT_TRUE(QFile::link(folder(), shared()));
+        setInB("D_DATA_FL", shared() + "/VARNODB.db");
+        startOn(folder());
+    }
+    void TearDown() override
+    {
+        billing::afterBillPrintRowsWritten = nullptr;
+        ResultKeys::TearDown();
+    }
+
+    // A path setting of B's own row, written while no counter runs.
+    void setInB(const char *column, const QString &path)
+    {
+        OtherConnection b(m_b.filePath("VARNODB.db"));
+        QSqlQuery q(b.db());
+        ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE RPTSS SET %1 = ?").arg(QLatin1String(column))));
+        q.addBindValue(path);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+
+    QString shared() const { return m_share.filePath("lab"); }
+    QString printOfA() const { return QDir(folder()).filePath("VARNOPRN.db"); }
+    QString printOfB() const { return m_b.filePath("VARNOPRN.db"); }
+
+    // The program started from application folder `app`: its own settings
+    // row read, its data file the one that row names.
+    void startOn(const QString &app)
+    {
+        closeScreens();
+        db::setAppFolder(app);
+        resetSettings();
+        loadSettings();
+        db::setDataPath(settings().D_DATA_FL);
+        logInAs("SADM", "ADMIN");
+        adminAtResults();
+        // The fixture's result-screen settings, set again over the row just read.
+        Settings &s = settings();
+        s.D_RPT_TY_RNTM = 0;
+        s.D_BL_CL = 0;
+        s.D_DUE_RPT = 1;
+        descriptiveToPdf();
+        s.D_BILL_NETWORK = 1;   // PRINT PREVIEW prints the bill through the print database
+    }
+
+    // The patient billed HAEMOGLOBIN by keys; PRINT PREVIEW, PRINT BILL Yes.
+    // Returns the reference; what was told is left in the responder.
+    QString billAndPrint(const QString &name)
+    {
+        FRMBILL *s = openScreen<FRMBILL>();
+        const QString ref = s->TXTREF->text();
+        typePatient(s, {.title = "Mr. ", .name = name, .age = "40", .unit = "Yrs./M"});
+        typeTests(s, {"HAEMOGLOBIN"});
+        responder.clear();
+        responder.answer({true});   // PRINT BILL
+        s->Command6->click();
+        flushEvents();
+        s->closeScreen();
+        flushEvents();
+        return ref;
+    }
+
+    // The visit loaded on REPORT, Hb typed, F10 (stores it) and the report printed.
+    void resultSavedAndPrinted(const QString &ref, const QString &hb)
+    {
+        responder.clear();
+        FRMRP *r = loadByKeys(ref);
+        typeValue(r->MF3, resultRow(r->MF3, "NHB"), hb);
+        printAll(r);
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        closeScreens();
+    }
+
+    static QString lastPage()
+    {
+        const QStringList pdfs = rpt::printedPdfFiles();
+        return pdfs.isEmpty() ? QString() : pdfText(pdfs.last()).all();
+    }
+
+    QTemporaryDir m_b, m_share;
+};
+
+} // namespace
+
+// A then B bill a visit, print its bill, store a result and print the report:
+// every row lands in A's data file, each print's rows in its own counter's
+// print database only.
+TEST_F(OwnPrintDatabase, EachCounterSavesAndPrintsThroughItsOwnPrintDatabase)
+{
+    const struct {
+        const char *counter;
+        QString app, patient, hb;
+    } counters[] = {{"A", folder(), "ANIL KUMAR", "13.1"}, {"B", m_b.path(), "BALU NAIR", "14.2"}};
+    for (const auto &c : counters) {
+        SCOPED_TRACE(c.counter);
+        startOn(c.app);
+        const QString ref = billAndPrint(c.patient);
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        const QString bill = lastPage();
+        EXPECT_TRUE(bill.contains(c.patient)) << bill.toStdString();
+        resultSavedAndPrinted(ref, c.hb);
+        const QString report = lastPage();
+        EXPECT_TRUE(report.contains(c.patient) && report.contains(c.hb)) << report.toStdString();
+    }
+    const QString data = QDir(folder()).filePath("VARNODB.db");
+    EXPECT_EQ(rowsInFile(data, "SELECT DISTINCT WT_NAME FROM SALES ORDER BY WT_NAME"),
+              (QStringList{"ANIL KUMAR", "BALU NAIR"}));
+    EXPECT_EQ(rowsInFile(data, "SELECT TEST_V FROM PER_DT WHERE TEST_V <> '' ORDER BY TEST_V"),
+              (QStringList{"13.1", "14.2"}));
+    EXPECT_EQ(rowsInFile(m_b.filePath("VARNODB.db"), "SELECT COUNT(*) FROM SALES"), QStringList{"0"});
+    const struct {
+        QString file;
+        const char *patient;
+    } prints[] = {{printOfA(), "ANIL KUMAR"}, {printOfB(), "BALU NAIR"}};
+    for (const auto &p : prints) {
+        SCOPED_TRACE(p.file.toStdString());
+        EXPECT_EQ(rowsInFile(p.file, "SELECT DISTINCT WT_NAME FROM SALES"), QStringList{p.patient});
+        EXPECT_EQ(rowsInFile(p.file, "SELECT DISTINCT PAT_NAME LIKE '%" + QString(p.patient) + "%' FROM TEMP_DT"),
+                  QStringList{"1"});
+    }
+}
+
+// B's print database not there: REPORT's F10 and the bill's print are
+// refused with B's setting and the file to set it to; set so on B's
+// settings screen and B started again, B stores and prints, and A's setting
+// and print database are as they were.
+TEST_F(OwnPrintDatabase, AMissingPrintDatabaseIsSetAgainAsToldOnThatCounterAlone)
+{
+    setInB("D_PRINT_FL", "/gone/lab/VARNOPRN.db");
+    startOn(m_b.path());
+    ASSERT_TRUE(setSuperAdminPassword(SADM_PASSWORD));
+    const QString ref = billAndPrint("BALU NAIR");
+    ASSERT_EQ(responder.messages.size(), 1);
+    const QString refusal = responder.messages[0];
+    EXPECT_TRUE(refusal.startsWith("BILL IS NOT PRINTED. DATABASE FILE NOT FOUND: /gone/lab/VARNOPRN.db\n"
+                                   "IT IS NAMED BY THE SETTING D_PRINT_FL OF THIS COUNTER"))
+        << refusal.toStdString();
+    responder.clear();
+    FRMRP *r = loadByKeys(ref);
+    typeValue(r->MF3, resultRow(r->MF3, "NHB"), "14.2");
+    r->MF3->setFocus();
+    key(Qt::Key_F10);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].contains("/gone/lab/VARNOPRN.db")) << responder.messages[0].toStdString();
+    EXPECT_EQ(rowsInFile(QDir(folder()).filePath("VARNODB.db"), "SELECT COUNT(*) FROM PER_DT"), QStringList{"0"});
+
+    // The file the words name, set on B's settings screen.
+    const QRegularExpressionMatch told =
+        QRegularExpression(" SET IT THERE TO (.+) \\(THE PRINT DATABASE OF THIS APPLICATION FOLDER\\), UPDATE, AND "
+                           "START THE PROGRAM AGAIN$")
+            .match(refusal);
+    ASSERT_TRUE(told.hasMatch()) << refusal.toStdString();
+    EXPECT_EQ(told.captured(1), printOfB());
+    closeScreens();
+    responder.clear();
+    FRMSADM *s = openScreen<FRMSADM>();
+    typeText(s->box("TXTPASS"), SADM_PASSWORD);
+    pressEnter(s->box("TXTPASS"));
+    ASSERT_TRUE(s->unlocked());
+    s->box("TXT_PRINT_FL")->setText(told.captured(1));
+    s->findChild<QPushButton *>("Command7")->click();
+    ASSERT_EQ(responder.messages, QStringList{"DATA UPDATED SUCESSFULLY"});
+
+    startOn(m_b.path());
+    resultSavedAndPrinted(ref, "14.2");
+    billAndPrint("CHITRA DAS");
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_TRUE(lastPage().contains("CHITRA DAS"));
+    EXPECT_EQ(rowsInFile(printOfB(), "SELECT DISTINCT WT_NAME FROM SALES"), QStringList{"CHITRA DAS"});
+    EXPECT_EQ(rowsInFile(QDir(folder()).filePath("VARNODB.db"), "SELECT TEST_V FROM PER_DT WHERE TEST_V <> ''"),
+              QStringList{"14.2"});
+    // A: its setting and its print database untouched.
+    EXPECT_EQ(rowsInFile(QDir(folder()).filePath("VARNODB.db"), "SELECT D_PRINT_FL FROM RPTSS"), QStringList{printOfA()});
+    EXPECT_EQ(rowsInFile(printOfA(), "SELECT COUNT(*) FROM SALES"), QStringList{"0"});
+    EXPECT_EQ(rowsInFile(printOfA(), "SELECT COUNT(*) FROM TEMP_DT"), QStringList{"0"});
+}
+
+// Two counters on one application folder print bills at the same moment:
+// the other counter's print rows, tried between this print's write and its
+// read, do not reach this page; written once this print is done, they are
+// the other counter's alone.
+TEST_F(OwnPrintDatabase, ABillPrintedWhileAnotherCounterPrintsCarriesItsOwnRows)
+{
+    bool otherWrote = false;
+    const auto otherPrints = [this] {
+        OtherConnection other(printOfA());
+        if (!other.exec("BEGIN IMMEDIATE"))
+            return false;
+        const bool ok = other.exec("DELETE FROM SALES")
+                        && other.exec("INSERT INTO SALES (BILL_NO, SL, WT_NAME, ITEM) VALUES ('77', 1, 'OTHER "
+                                      "PATIENT', 'SGPT')")
+                        && other.exec("COMMIT");
+        if (!ok)
+            other.exec("ROLLBACK");
+        return ok;
+    };
+    billing::afterBillPrintRowsWritten = [&] { otherWrote = otherPrints(); };
+    billAndPrint("ANIL KUMAR");
+    billing::afterBillPrintRowsWritten = nullptr;
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    const QString page = lastPage();
+    EXPECT_TRUE(page.contains("ANIL KUMAR")) << page.toStdString();
+    EXPECT_FALSE(page.contains("OTHER PATIENT")) << page.toStdString();
+    EXPECT_FALSE(otherWrote);   // held off while this print's rows were read
+    ASSERT_TRUE(otherPrints());
+    EXPECT_EQ(rowsInFile(printOfA(), "SELECT DISTINCT WT_NAME FROM SALES"), QStringList{"OTHER PATIENT"});
+}
