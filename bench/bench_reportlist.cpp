@@ -75,6 +75,13 @@ int main(int argc, char **argv)
     if (!responder)
         return 2;
 
+    // The search's statements for the sqlite3 shell.
+    if (qEnvironmentVariableIsSet("VARNOLAB_BENCH_SHELL_SQL")) {
+        QTextStream(stdout) << bench::shellText(
+            textreports::reportListStatements(textreports::ListKey::Reference, QStringLiteral("5")));
+        return 0;
+    }
+
     // The name and mobile number of the newest bill.
     const auto last = readBack::rows(db::File::Data,
                                "SELECT WT_NAME, DMBN FROM SALES WHERE BILL_NO = (SELECT MAX(BILL_NO) FROM SALES)");
@@ -135,6 +142,15 @@ int main(int argc, char **argv)
         // Whatever a first-rows run left to list is listed before the next.
         listRest();
         Q_UNUSED(rows);
+        return action;
+    };
+    // The key to the whole list against its statements on a connection of
+    // their own, opened afresh as a sqlite3 shell (and the read aside) opens
+    // one.
+    const auto againstAfresh = [&](double action, textreports::ListKey key, const QString &text) {
+        const auto statements = textreports::reportListStatements(key, text);
+        const double afresh = bench::medianMs([&] { bench::stepStatementsAfresh(statements); }, g_runs);
+        report(QStringLiteral("  against its statements on a new connection"), action, afresh);
     };
 
     // The first rows' own statements: the first day to read (from the index)
@@ -166,8 +182,9 @@ int main(int argc, char **argv)
             [&] { firstRowsBare(); });
         report(QStringLiteral("  the first rows alone (no grid): %1 rows").arg(listed), fill, bareTime);
     }
-    measure(QStringLiteral("by name, whole list painted: %1 visits, %2 grid rows"), screen->TXTN, name, nameBare,
-            false);
+    againstAfresh(measure(QStringLiteral("by name, whole list painted: %1 visits, %2 grid rows"), screen->TXTN, name,
+                          nameBare, false),
+                  textreports::ListKey::Name, name);
     {
         std::size_t listed = 0;
         const auto [fill, bareTime] = alternating(
@@ -193,8 +210,9 @@ int main(int argc, char **argv)
     const auto referenceFirstBare = [&] { return firstBare("DREF", reference, referenceBare); };
     measure(QStringLiteral("by reference, first rows painted: %1 visits, %2 grid rows"), screen->TXTREF, reference,
             referenceFirstBare, true);
-    measure(QStringLiteral("by reference, whole list painted: %1 visits, %2 grid rows"), screen->TXTREF, reference,
-            referenceBare, false);
+    againstAfresh(measure(QStringLiteral("by reference, whole list painted: %1 visits, %2 grid rows"), screen->TXTREF,
+                          reference, referenceBare, false),
+                  textreports::ListKey::Reference, reference);
     {
         std::size_t listed = 0;
         const auto [fill, bareTime] = alternating(

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -482,6 +483,47 @@ inline int stepStatements(const std::vector<std::pair<QString, QVariantList>> &s
     for (const auto &[sql, binds] : statements)
         n += stepRows(sql, binds);
     return n;
+}
+
+// The same on a connection of its own, opened for the run and closed after
+// it, as a sqlite3 shell started for them reads them (SQLite's page cache
+// empty, the system's warm): the yardstick of work read aside, which opens
+// its connection afresh too.
+inline int stepStatementsAfresh(const std::vector<std::pair<QString, QVariantList>> &statements)
+{
+    db::Aside aside;
+    int n = 0;
+    std::thread reader([&] {
+        db::Aside::Within within(aside);
+        n = stepStatements(statements);
+    });
+    reader.join();
+    return n;
+}
+
+// The statements as the sqlite3 shell takes them, their values written in
+// (to time them there: `.timer on`, `.output /dev/null`).
+inline QString shellText(const std::vector<std::pair<QString, QVariantList>> &statements)
+{
+    QString out = QStringLiteral("BEGIN;\n");
+    for (const auto &[sql, binds] : statements) {
+        QString text;
+        int next = 0;
+        for (const QChar ch : sql) {
+            if (ch != QLatin1Char('?') || next >= binds.size()) {
+                text += ch;
+                continue;
+            }
+            const QVariant &v = binds[next++];
+            if (v.typeId() == QMetaType::QString)
+                text += QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''"))
+                        + QLatin1Char('\'');
+            else
+                text += v.toString();
+        }
+        out += text + QStringLiteral(";\n");
+    }
+    return out + QStringLiteral("COMMIT;\n");
 }
 
 // Only errors reach the terminal; warnings would mix with the figures.
