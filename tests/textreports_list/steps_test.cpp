@@ -1,9 +1,15 @@
 // A long search shows its newest rows at once and lists the older ones from
-// the event loop: it ends with exactly the whole listing, in order; a second
-// search or a delete before the rest arrived leaves only its own rows.
+// the event loop as they are read aside: it ends with exactly the whole
+// listing, in order, of one state of the data; a second search or a delete
+// before the rest arrived leaves only its own rows.
 #include "list_fixture.h"
 
+#include "data/row_reader.h"
+
 #include <QCoreApplication>
+#include <QFile>
+
+#include <sqlite3.h>
 
 using namespace textreports;
 
@@ -205,6 +211,45 @@ TEST_F(ReportListSteps, ALongSearchShowsItsNewestRowsAtOnceAndEndsWithEveryRowIn
     EXPECT_EQ(results->source, ListSource::Results);
     EXPECT_EQ(results->testKey, 6);
     EXPECT_EQ(results->billNo, 10000);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
+
+// A long search reads one state of the data from its first rows to its
+// last: another counter's bill saved while the first rows are read (an older
+// visit of the name, due in a later step) is not listed, and the listing is
+// the whole listing as it stood before; the save itself does not wait.
+TEST_F(ReportListSteps, ALongSearchListsOneStateOfTheDataWhateverIsSavedMeanwhile)
+{
+    const ListFill before = fillReportList(ListKey::Name, LONG_NAME);
+    const int total = int(before.rows.size());
+    bool landed = false, saved = false;
+    QString why;
+    db::setFirstRowHook([&] {
+        landed = true;
+        sqlite3 *h = nullptr;
+        saved = sqlite3_open_v2(QFile::encodeName(db::dataPath()).constData(), &h, SQLITE_OPEN_READWRITE, nullptr)
+                    == SQLITE_OK
+                && sqlite3_exec(h,
+                                "INSERT INTO SALES (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, AMOUNT, DREF, DMBN, "
+                                "USER_NAME, TIME) VALUES (9999, '2020-12-31', 'LONG LIST', 1, 'TEST 9', 109, '41', "
+                                "'9811111111', 'DESK', '09:00:00')",
+                                nullptr, nullptr, nullptr)
+                       == SQLITE_OK;
+        if (!saved)
+            why = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_close(h);
+    });
+    FRMRPL *s = search(&FRMRPL::TXTN, LONG_NAME);
+    ASSERT_TRUE(s->moreToList());
+    listRest(s);
+    db::setFirstRowHook({});
+    ASSERT_TRUE(landed);
+    ASSERT_TRUE(saved) << why.toStdString();
+    EXPECT_EQ(s->MF3->rows(), total + 1);
+    EXPECT_EQ(gridRows(s, 1, total), listing(before));
+    EXPECT_FALSE(gridRows(s, 1, total).join('\n').contains("|9999"));
+    // Searched again, the bill saved is listed last.
+    EXPECT_EQ(int(fillReportList(ListKey::Name, LONG_NAME).rows.size()), total + 1);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 }
 
