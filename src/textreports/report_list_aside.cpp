@@ -87,18 +87,23 @@ ListSearch::Step ListReadAside::takeLocked(std::unique_lock<std::mutex> &lock)
 ListSearch::Step ListReadAside::first(const std::function<bool(bool held)> &waiting)
 {
     std::unique_lock lock(m_mutex);
-    bool stopped = false;
+    bool stopped = false, stoppedWhileHeld = false;
     while (m_steps.empty()) {
         // A short beat, so the window's wait can be shown and answered.
         if (m_read.wait_for(lock, std::chrono::milliseconds(10), [this] { return !m_steps.empty(); }))
             break;
         lock.unlock();
-        if (waiting && !waiting(m_aside->heldByAnotherCounter()) && !stopped) {
+        const bool held = m_aside->heldByAnotherCounter();
+        if (waiting && !waiting(held) && !stopped) {
             stopped = true;
+            stoppedWhileHeld = held;
             m_aside->stop();
         }
         lock.lock();
     }
+    // CANCEL is told in its own words, whatever the statement stopped on.
+    if (stopped && !m_steps.front().error.isEmpty())
+        m_steps.front().error = stoppedWhileHeld ? db::READ_WAIT_STOPPED_TEXT : db::STOPPED_TEXT;
     // The first step alone: it is shown before the rest is taken.
     std::deque<Read> rest;
     while (m_steps.size() > 1) {

@@ -4,10 +4,17 @@
 // before the rest arrived leaves only its own rows.
 #include "list_fixture.h"
 
+#include "common/progress.h"
 #include "data/row_reader.h"
+#include "support/held_lock.h"
+#include "support/other_connection.h"
+#include "support/progress_watch.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -251,6 +258,49 @@ TEST_F(ReportListSteps, ALongSearchListsOneStateOfTheDataWhateverIsSavedMeanwhil
     // Searched again, the bill saved is listed last.
     EXPECT_EQ(int(fillReportList(ListKey::Name, LONG_NAME).rows.size()), total + 1);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
+
+// Another counter holds the data as a search begins: its first rows are
+// read aside while the wait is shown, the notice naming the other counter;
+// CANCEL ends the search in the words of a cancelled wait, nothing listed.
+TEST_F(ReportListSteps, FirstRowsHeldByAnotherCounterShowTheWaitAndCancelEndsIt)
+{
+    NoticeTimings timings;
+    NoticeTimings::quick();
+    db::setBusyWait(20000);
+    QString label;
+    // Shared over a network: a reader waits for the other counter's lock in
+    // the busy wait.
+    ASSERT_TRUE(keepRollbackJournal(db::dataPath()));
+    FRMRPL *s = openScreen<FRMRPL>();
+    s->TXTN->setFocus();
+    s->TXTN->setText(LONG_NAME);
+    {
+        HeldLock other(db::dataPath(), HeldLock::Exclusive);
+        ASSERT_TRUE(other.held());
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QProgressDialog *d = shownNotice();
+            if (!d || !label.isEmpty())
+                return;
+            label = d->labelText();
+            auto *cancel = d->findChild<QPushButton *>();
+            cancel->setFocus();
+            pressKey(cancel, Qt::Key_Space);
+        });
+        look.start();
+        pressEnter(s->TXTN);
+        look.stop();
+        EXPECT_FALSE(s->moreToList());
+        EXPECT_EQ(gridRow(s->MF3, 1), "|||||||");
+    }
+    db::setBusyWait(db::BUSY_WAIT_MS);
+    timings.restore();
+    EXPECT_EQ(label, QStringLiteral("READING THE REPORT LIST\n") + db::HELD_BY_ANOTHER_COUNTER);
+    ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+    EXPECT_TRUE(responder.messages[0].endsWith(db::READ_WAIT_STOPPED_TEXT)) << responder.messages[0].toStdString();
+    EXPECT_EQ(shownNotice(), nullptr);
 }
 
 TEST_F(ReportListSteps, ASecondSearchBeforeTheRestArrivedShowsOnlyItsOwnRows)
