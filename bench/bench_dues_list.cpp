@@ -43,7 +43,15 @@ void report(const QString &name, double action, double bare, const QString &note
     bench::report(name, action, bare, note, 44);
 }
 
-int bare(const QString &sql, const QVariantList &binds) { return bench::countRows(sql, binds); }
+int bare(const QString &sql, const QVariantList &binds) { return bench::stepRows(sql, binds); }
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 } // namespace
 
@@ -65,14 +73,16 @@ int main(int argc, char **argv)
     const QDate from = to.addYears(-1).addDays(1);
     const QVariantList range{db::isoDate(from), db::isoDate(to)};
 
-    // The bare statements: the computation's own, each read through.
+    // The bare statements: the computation's own, in one read of the data,
+    // every value of every row read straight from SQLite (as the sqlite3
+    // shell reads them).
     int bareRows = 0;
     const auto statements = dues::duesListStatements(from, to);
-    auto bareStatements = [&] {
-        bareRows = 0;
-        for (const auto &[sql, binds] : statements)
-            bareRows += bare(sql, binds);
-    };
+    auto bareStatements = [&] { bareRows = bench::stepStatements(statements); };
+    if (qEnvironmentVariableIsSet("VARNOLAB_BENCH_SHELL_SQL")) {
+        QTextStream(stdout) << bench::shellText(statements);
+        return 0;
+    }
     int rows = 0;
     const bench::Pair compute = bench::byTurns(
         [&] {
@@ -124,14 +134,31 @@ int main(int argc, char **argv)
     txtdt2->setText(to.toString("dd/MM/yyyy"));
     bench::focusForKeys(txtdt2);
     int paints = 0;
+    // The longest stretch in which the window did not answer, key to paint.
+    std::vector<double> still;
     const bench::Pair enter = bench::byTurns(
         [&] {
+            bench::WaitWatch watch;
             bench::pressKey(txtdt2, Qt::Key_Return, QStringLiteral("\r"));
             bench::untilPainted(screen, {}, &paints);
+            watch.stop();
+            still.push_back(watch.longestStill());
         },
         bareStatements, g_runs);
     report("dues list of a year: Enter in txtdt2, painted", enter.action, enter.bare,
-           QStringLiteral("%1 grid rows").arg(screen->findChild<FlexGrid *>("MF3")->rows()));
+           QStringLiteral("%1 grid rows, still %2 ms")
+               .arg(screen->findChild<FlexGrid *>("MF3")->rows())
+               .arg(median(still), 0, 'f', 1));
+    {
+        // Against its statements on a connection of their own, opened afresh
+        // as a sqlite3 shell (and the work aside) opens one.
+        const double afresh = bench::medianMs([&] { bench::stepStatementsAfresh(statements); }, g_runs);
+        report("  against its statements on a new connection", enter.action, afresh);
+    }
+    if (qEnvironmentVariableIsSet("VARNOLAB_BENCH_NO_PRINT")) {
+        screen->closeScreen();
+        return 0;
+    }
     if (paints == 0)
         QTextStream(stderr) << "bench_dues_list: nothing painted\n";
 

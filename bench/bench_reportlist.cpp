@@ -1,13 +1,15 @@
 // bench_reportlist DIR [RUNS]
 // Times the report list's searches on the application folder DIR (made by
-// generate_data) beside the bare queries that read the same rows: a search by
+// generate_data) beside the search's own statements run bare (every value of
+// every row read straight from SQLite, as the sqlite3 shell does): a search by
 // patient name (every visit of a common name, its bills and saved reports),
 // by reference number (one reference over many days) and by mobile number,
 // each from Enter in its box to the screen painted. A long search shows its
-// newest rows at once and lists the older days from the event loop: timed are
-// the first rows painted and the whole list listed and painted.
-// One line per measure: median of the action, median of the bare queries,
-// their ratio.
+// newest rows at once and lists the older days as they are read aside: timed
+// are the first rows painted and the whole list listed and painted.
+// One line per measure: median of the action, median of the bare statements,
+// their ratio, and the median of the longest stretch in which the window did
+// not answer (the event loop did not turn) from the key to the end.
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
@@ -46,13 +48,20 @@ void report(const QString &name, double action, double bare, const QString &note
     bench::report(name, action, bare, note, 48);
 }
 
-int bare(const QString &sql, const QVariantList &binds) { return bench::countRows(sql, binds); }
+int bare(const QString &sql, const QVariantList &binds) { return bench::stepRows(sql, binds); }
 
-bool tableExists(const char *table)
+// The search's own statements, read whole as the sqlite3 shell reads them.
+int ownStatements(textreports::ListKey key, const QString &text)
 {
-    QString error;
-    db::rows(db::File::Data, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QLatin1String(table)), {}, &error);
-    return error.isEmpty();
+    return bench::stepStatements(textreports::reportListStatements(key, text));
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace
@@ -66,6 +75,13 @@ int main(int argc, char **argv)
     if (!responder)
         return 2;
 
+    // The search's statements for the sqlite3 shell.
+    if (qEnvironmentVariableIsSet("VARNOLAB_BENCH_SHELL_SQL")) {
+        QTextStream(stdout) << bench::shellText(
+            textreports::reportListStatements(textreports::ListKey::Reference, QStringLiteral("5")));
+        return 0;
+    }
+
     // The name and mobile number of the newest bill.
     const auto last = readBack::rows(db::File::Data,
                                "SELECT WT_NAME, DMBN FROM SALES WHERE BILL_NO = (SELECT MAX(BILL_NO) FROM SALES)");
@@ -75,7 +91,6 @@ int main(int argc, char **argv)
     }
     const QString name = db::text(last.front()[0]);
     const QString mobile = db::text(last.front()[1]);
-    const bool descriptive = tableExists("PERG_DT");
 
     pv().CUR_USER_TYPE = QStringLiteral("SADM");
     FRMRPL *screen = screens().show<FRMRPL>();
@@ -98,13 +113,19 @@ int main(int argc, char **argv)
         box->setText(text);
         bench::focusForKeys(box);
         int rows = 0;
+        // The longest stretch in which the window did not answer, from the
+        // key to the end of the timed run.
+        std::vector<double> still;
         const auto [action, bareTime] = alternating(
             [&] {
+                bench::WaitWatch watch;
                 bench::pressKey(box, Qt::Key_Return, QStringLiteral("\r"));
                 if (firstRows)
                     bench::untilPainted(screen, {}, &paints);
                 else
                     bench::untilPainted(screen, [&] { return !screen->moreToList(); }, &paints);
+                watch.stop();
+                still.push_back(watch.longestStill());
             },
             [&] { rows = bareQueries(); }, listRest);
         const int visits = readBack::scalar(db::File::Data, "SELECT COUNT(DISTINCT BILL_NO) FROM SALES WHERE "
@@ -114,35 +135,24 @@ int main(int argc, char **argv)
                                                       + " = ?",
                                       {text})
                                .toInt();
-        report(label.arg(visits).arg(screen->MF3->rows() - 1), action, bareTime);
+        report(label.arg(visits).arg(screen->MF3->rows() - 1), action, bareTime,
+               QStringLiteral("still %1 ms").arg(median(still), 0, 'f', 1));
         if (paints == 0)
             QTextStream(stderr) << "bench_reportlist: nothing painted after " << label << "\n";
         // Whatever a first-rows run left to list is listed before the next.
         listRest();
         Q_UNUSED(rows);
+        return action;
+    };
+    // The key to the whole list against its statements on a connection of
+    // their own, opened afresh as a sqlite3 shell (and the read aside) opens
+    // one.
+    const auto againstAfresh = [&](double action, textreports::ListKey key, const QString &text) {
+        const auto statements = textreports::reportListStatements(key, text);
+        const double afresh = bench::medianMs([&] { bench::stepStatementsAfresh(statements); }, g_runs);
+        report(QStringLiteral("  against its statements on a new connection"), action, afresh);
     };
 
-    // A search's own statements, each row read: the bills by their key, the
-    // saved reports by theirs.
-    const auto keyBare = [&](const char *billColumn, const QVariant &billValue, const QString &reportWhere,
-                             const QVariant &reportValue) {
-        int n = bare(QStringLiteral("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
-                                    "WHERE %1 = ? ORDER BY BILL_DT DESC, BILL_NO DESC, SL")
-                         .arg(QLatin1String(billColumn)),
-                     {billValue});
-        const QVariantList b{reportValue};
-        n += bare("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, TIME, BILL_NO, TS_CODE FROM PER_DT WHERE "
-                      + reportWhere + " ORDER BY REC_DT DESC, BILL_NO DESC",
-                  b);
-        if (descriptive)
-            n += bare("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, NULL, NULL FROM PERG_DT WHERE " + reportWhere
-                          + " ORDER BY REC_DT DESC, S_CODE",
-                      b);
-        n += bare("SELECT REF_NO, REC_DT, P_NAME, PAD, INV, USER_NAME, S_TIME FROM PERH_DT WHERE " + reportWhere
-                      + " ORDER BY REC_DT DESC, S_CODE",
-                  b);
-        return n;
-    };
     // The first rows' own statements: the first day to read (from the index)
     // and the bills of the days from it.
     const auto firstBare = [&](const char *billColumn, const QVariant &billValue, const std::function<int()> &whole) {
@@ -158,7 +168,7 @@ int main(int argc, char **argv)
                         .arg(QLatin1String(billColumn)),
                     {billValue, db::text(day.front()[0]).left(10)});
     };
-    const auto nameBare = [&] { return keyBare("WT_NAME", name, QStringLiteral("P_NAME = ? COLLATE NOCASE"), name); };
+    const auto nameBare = [&] { return ownStatements(textreports::ListKey::Name, name); };
     const auto firstRowsBare = [&] { return firstBare("WT_NAME", name, nameBare); };
     measure(QStringLiteral("by name, first rows painted: %1 visits, %2 grid rows"), screen->TXTN, name,
             firstRowsBare, true);
@@ -172,8 +182,9 @@ int main(int argc, char **argv)
             [&] { firstRowsBare(); });
         report(QStringLiteral("  the first rows alone (no grid): %1 rows").arg(listed), fill, bareTime);
     }
-    measure(QStringLiteral("by name, whole list painted: %1 visits, %2 grid rows"), screen->TXTN, name, nameBare,
-            false);
+    againstAfresh(measure(QStringLiteral("by name, whole list painted: %1 visits, %2 grid rows"), screen->TXTN, name,
+                          nameBare, false),
+                  textreports::ListKey::Name, name);
     {
         std::size_t listed = 0;
         const auto [fill, bareTime] = alternating(
@@ -195,14 +206,13 @@ int main(int argc, char **argv)
     }
     // A reference number of many days (references restart each day).
     const QString reference = QStringLiteral("5");
-    const auto referenceBare = [&] {
-        return keyBare("DREF", reference, QStringLiteral("REF_NO = ?"), reference.toLongLong());
-    };
+    const auto referenceBare = [&] { return ownStatements(textreports::ListKey::Reference, reference); };
     const auto referenceFirstBare = [&] { return firstBare("DREF", reference, referenceBare); };
     measure(QStringLiteral("by reference, first rows painted: %1 visits, %2 grid rows"), screen->TXTREF, reference,
             referenceFirstBare, true);
-    measure(QStringLiteral("by reference, whole list painted: %1 visits, %2 grid rows"), screen->TXTREF, reference,
-            referenceBare, false);
+    againstAfresh(measure(QStringLiteral("by reference, whole list painted: %1 visits, %2 grid rows"), screen->TXTREF,
+                          reference, referenceBare, false),
+                  textreports::ListKey::Reference, reference);
     {
         std::size_t listed = 0;
         const auto [fill, bareTime] = alternating(
@@ -215,11 +225,7 @@ int main(int argc, char **argv)
             [&] { referenceBare(); });
         report(QStringLiteral("  every reference step alone (no grid): %1 rows").arg(listed), fill, bareTime);
     }
-    const auto mobileBare = [&] {
-        return bare("SELECT DREF, BILL_DT, WT_NAME, ITEM, AMOUNT, USER_NAME, TIME, BILL_NO FROM SALES "
-                    "WHERE DMBN = ? ORDER BY BILL_DT DESC, BILL_NO DESC, SL",
-                    {mobile});
-    };
+    const auto mobileBare = [&] { return ownStatements(textreports::ListKey::Mobile, mobile); };
     measure(QStringLiteral("by mobile number, painted: %1 visits, %2 grid rows"), screen->TXTMOB, mobile, mobileBare,
             false);
     {

@@ -2,6 +2,7 @@
 // Timing and reporting shared by the benchmark programs.
 #include "common/dialogs.h"
 #include "data/db.h"
+#include "data/row_reader.h"
 #include "data/settings.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <functional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 // What a benchmark reads back from the files: a failed read is said.
@@ -439,6 +442,88 @@ inline int countRows(const QString &sql, const QVariantList &binds = {})
     while (q.next())
         ++n;
     return n;
+}
+
+// Runs a statement of the program on the data database as the sqlite3 shell
+// would: straight from SQLite's statement, every value of every row taken
+// (texts as UTF-8 bytes, numbers as numbers), nothing kept. The yardstick of
+// an act's statements run bare.
+inline int stepRows(const QString &sql, const QVariantList &binds = {})
+{
+    db::RowReader r(db::File::Data, sql, binds);
+    if (!r.ok())
+        qWarning("read failed: %s: %s", qPrintable(sql), qPrintable(r.error()));
+    int n = 0;
+    qint64 sum = 0;
+    const int columns = r.columns();
+    while (r.next()) {
+        ++n;
+        for (int c = 0; c < columns; ++c) {
+            switch (r.type(c)) {
+            case db::RowReader::Type::Null: break;
+            case db::RowReader::Type::Whole: sum += r.whole(c); break;
+            case db::RowReader::Type::Real: sum += qint64(r.number(c)); break;
+            case db::RowReader::Type::Text: sum += r.utf8View(c).size(); break;
+            }
+        }
+    }
+    if (!r.ok())
+        qWarning("read failed: %s: %s", qPrintable(sql), qPrintable(r.error()));
+    static volatile qint64 kept = 0;
+    kept = kept + sum;
+    return n;
+}
+
+// A list of statements run bare so, in one read transaction (as the act
+// reads them); the rows they gave.
+inline int stepStatements(const std::vector<std::pair<QString, QVariantList>> &statements)
+{
+    db::ReadTransaction one(db::File::Data);
+    int n = 0;
+    for (const auto &[sql, binds] : statements)
+        n += stepRows(sql, binds);
+    return n;
+}
+
+// The same on a connection of its own, opened for the run and closed after
+// it, as a sqlite3 shell started for them reads them (SQLite's page cache
+// empty, the system's warm): the yardstick of work read aside, which opens
+// its connection afresh too.
+inline int stepStatementsAfresh(const std::vector<std::pair<QString, QVariantList>> &statements)
+{
+    db::Aside aside;
+    int n = 0;
+    std::thread reader([&] {
+        db::Aside::Within within(aside);
+        n = stepStatements(statements);
+    });
+    reader.join();
+    return n;
+}
+
+// The statements as the sqlite3 shell takes them, their values written in
+// (to time them there: `.timer on`, `.output /dev/null`).
+inline QString shellText(const std::vector<std::pair<QString, QVariantList>> &statements)
+{
+    QString out = QStringLiteral("BEGIN;\n");
+    for (const auto &[sql, binds] : statements) {
+        QString text;
+        int next = 0;
+        for (const QChar ch : sql) {
+            if (ch != QLatin1Char('?') || next >= binds.size()) {
+                text += ch;
+                continue;
+            }
+            const QVariant &v = binds[next++];
+            if (v.typeId() == QMetaType::QString)
+                text += QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''"))
+                        + QLatin1Char('\'');
+            else
+                text += v.toString();
+        }
+        out += text + QStringLiteral(";\n");
+    }
+    return out + QStringLiteral("COMMIT;\n");
 }
 
 // Only errors reach the terminal; warnings would mix with the figures.

@@ -4,6 +4,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <sqlite3.h>
 
@@ -158,6 +159,13 @@ bool RowReader::next()
         d->error = faultOf(sqlite3_db_handle(d->stmt));
     }
     return false;
+}
+
+int RowReader::columns() const
+{
+    if (d->native)
+        return d->stmt ? sqlite3_column_count(d->stmt) : 0;
+    return d->query.record().count();
 }
 
 RowReader::Type RowReader::type(int col) const

@@ -33,6 +33,9 @@ public:
     // The next row; false at the end or on a failed step (then error() says why).
     bool next();
 
+    // The statement's columns.
+    int columns() const;
+
     enum class Type { Null, Whole, Real, Text };
     // The kind of value the column holds in this row (a blob counts as text).
     Type type(int col) const;

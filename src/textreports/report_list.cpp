@@ -3,6 +3,7 @@
 
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
+#include "common/progress.h"
 #include "common/role_gate.h"
 #include "common/ui.h"
 #include "data/db.h"
@@ -11,6 +12,7 @@
 #include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -219,8 +221,8 @@ void FRMRPL::repeatSearch()
 {
     // Whatever an earlier search had still to list is dropped.
     stopListing();
-    auto search = std::make_unique<ListSearch>(m_lastKey, m_lastText);
-    ListSearch::Step step = search->next(FIRST_ROWS);
+    auto search = std::make_unique<ListReadAside>(m_lastKey, m_lastText, FIRST_ROWS, MORE_ROWS);
+    ListSearch::Step step = firstRows(*search);
     const bool listed = search->error().isEmpty() && search->searched();
     // The grid is emptied and filled with the first rows in one go: nothing
     // of an earlier listing stays below a shorter one.
@@ -236,6 +238,26 @@ void FRMRPL::repeatSearch()
     }
     if (billsMissing)
         msg(QStringLiteral("Bill No Not Found"));
+}
+
+// The first rows, read aside: a read that runs on is shown (the wait cursor,
+// then the notice with CANCEL, naming another counter's lock while it
+// waits for one), and the windows paint meanwhile.
+ListSearch::Step FRMRPL::firstRows(ListReadAside &search)
+{
+    const QString label = QStringLiteral("READING THE REPORT LIST");
+    QElapsedTimer waited;
+    waited.start();
+    std::unique_ptr<ProgressRun> run;
+    ListSearch::Step step = search.first([&](bool held) {
+        if (!run && waited.elapsed() < SIGN_AFTER_MS)
+            return true;
+        if (!run)
+            run = std::make_unique<ProgressRun>(label, this);
+        run->setLabel(held ? label + QLatin1Char('\n') + HELD_BY_ANOTHER_COUNTER : label);
+        return run->step(waited.elapsed(), 0);
+    });
+    return step;
 }
 
 bool FRMRPL::moreToList() const { return m_listing != nullptr; }
@@ -275,7 +297,13 @@ void FRMRPL::listMore()
     m_released.clear();
     if (!m_listing)
         return;
-    ListSearch::Step step = m_listing->next(MORE_ROWS);
+    // The older days as they are read aside; none read yet: the event loop
+    // turns and this comes back.
+    ListSearch::Step step = m_listing->take(READ_WAIT_MS);
+    if (step.rows.empty() && !step.replace && m_listing->error().isEmpty() && !m_listing->done()) {
+        m_more->start(0);
+        return;
+    }
     if (!m_listing->error().isEmpty()) {
         const QString error = m_listing->error();
         stopListing();

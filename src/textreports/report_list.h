@@ -5,6 +5,7 @@
 // "DELETE    DATA" deletes a bill with its saved results and notes.
 #include "common/flex_grid.h"
 #include "common/screens.h"
+#include "textreports/report_list_aside.h"
 #include "textreports/report_list_data.h"
 
 #include <functional>
@@ -47,8 +48,11 @@ public:
     // only until the event loop runs.
     const textreports::ListRow *listedRow(int gridRow) const;
     // A search shows its first rows at once and appends the older ones from
-    // the event loop; true while some are still to come.
+    // the event loop as they are read aside; true while some are still to
+    // come.
     bool moreToList() const;
+    // Whether the search's older days are still being read aside.
+    bool readingAside() const { return m_listing && m_listing->reading(); }
     // The rows listed at once (the visible grid many times over), then at
     // each turn of the event loop.
     static constexpr int FIRST_ROWS = 2000;
@@ -107,10 +111,16 @@ private:
     textreports::ListKey m_lastKey = textreports::ListKey::Reference;
     QString m_lastText;
     bool m_searched = false;
-    std::unique_ptr<textreports::ListSearch> m_listing;   // the search still listing
+    std::unique_ptr<textreports::ListReadAside> m_listing;   // the search still listing
     QTimer *m_more = nullptr;
     bool m_awaitingPaint = false;   // what follows new rows waits for their paint
     // An earlier listing, freed once the rows that replace it are painted.
     std::vector<std::vector<textreports::ListRow>> m_released;
     static constexpr int PAINT_WAIT_MS = 100;   // when no paint comes
+    // How long a turn of the listing waits for the next rows read aside
+    // before the event loop turns again.
+    static constexpr int READ_WAIT_MS = 40;
+    // How long the first rows are waited for before the wait is shown.
+    static constexpr int SIGN_AFTER_MS = 100;
+    textreports::ListSearch::Step firstRows(textreports::ListReadAside &search);
 };

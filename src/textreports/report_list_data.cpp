@@ -424,6 +424,12 @@ QString billWhere(ListKey key)
     return {};
 }
 
+// A bill line of the key, newest first.
+QString billsSql(const QString &where)
+{
+    return QString::fromLatin1(BILL_COLUMNS) + where + QStringLiteral(" ORDER BY BILL_DT DESC, BILL_NO DESC, SL");
+}
+
 bool readBills(const QString &where, const QVariantList &binds, Section &bills, QString *error)
 {
     // A visit is a reference number, date and bill number; its lines come
@@ -436,8 +442,7 @@ bool readBills(const QString &where, const QVariantList &binds, Section &bills, 
     QString refNo, billText;
     qint64 billNo = 0;
     int last = -1;
-    return eachRow(QString::fromLatin1(BILL_COLUMNS) + where + QStringLiteral(" ORDER BY BILL_DT DESC, BILL_NO DESC, SL"),
-                   binds, error, [&](const db::RowReader &r) {
+    return eachRow(billsSql(where), binds, error, [&](const db::RowReader &r) {
         const bool sameVisit = last >= 0 && lastVisit.same(r);
         if (!sameVisit) {
             ref = storedValue(r, 0);
@@ -568,6 +573,19 @@ void placeReportsOfNoBill(std::map<ReportVisitKey, ReportVisit> &visits)
     }
 }
 
+// The saved result lines of the key, newest first. A visit's results are
+// those of its bill: rows whose bill now stands under another reference are
+// not listed under this one.
+QString resultsSql(const QString &where)
+{
+    return QStringLiteral("SELECT REF_NO, REC_DT, COALESCE((SELECT d.NAME FROM DSALE d WHERE d.BILL_NO = "
+                          "PER_DT.BILL_NO LIMIT 1), P_NAME), PAD, INV, USER_NAME, TIME, BILL_NO, TS_CODE, "
+                          "P_NAME FROM PER_DT ")
+           + where
+           + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM DSALE d WHERE d.BILL_NO = PER_DT.BILL_NO AND "
+                            "CAST(d.DREF AS INTEGER) IS NOT PER_DT.REF_NO) ORDER BY REC_DT DESC, BILL_NO DESC");
+}
+
 bool readResults(const QString &where, const QVariantList &values, std::map<ReportVisitKey, ReportVisit> &visits,
                  QString *error)
 {
@@ -576,15 +594,7 @@ bool readResults(const QString &where, const QVariantList &values, std::map<Repo
     // The test key of each TS_CODE text met.
     ByBytes<int> keys;
     LastText time(6);
-    // A visit's results are those of its bill: rows whose bill now stands
-    // under another reference are not listed under this one.
-    return eachRow(QStringLiteral("SELECT REF_NO, REC_DT, COALESCE((SELECT d.NAME FROM DSALE d WHERE d.BILL_NO = "
-                                  "PER_DT.BILL_NO LIMIT 1), P_NAME), PAD, INV, USER_NAME, TIME, BILL_NO, TS_CODE, "
-                                  "P_NAME FROM PER_DT ")
-                       + where
-                       + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM DSALE d WHERE d.BILL_NO = PER_DT.BILL_NO AND "
-                                        "CAST(d.DREF AS INTEGER) IS NOT PER_DT.REF_NO) ORDER BY REC_DT DESC, BILL_NO DESC"),
-                   values, error, [&](const db::RowReader &r) {
+    return eachRow(resultsSql(where), values, error, [&](const db::RowReader &r) {
         ReportVisit &v = visitOf.of(r);
         int key = 0;
         if (r.type(8) == Type::Text) {
@@ -607,21 +617,28 @@ bool readResults(const QString &where, const QVariantList &values, std::map<Repo
     });
 }
 
+// The descriptive or histopathology reports of the key, newest first, with
+// the bill each was saved for.
+QString textReportsSql(ListSource source, const QString &where)
+{
+    const bool hist = source == ListSource::Histopathology;
+    return QStringLiteral("SELECT REF_NO, REC_DT, COALESCE(d.NAME, P_NAME), PAD, INV, %1, d.BILL_NO, "
+                          "P_NAME FROM %2 LEFT JOIN DSALE d ON d.rowid = %2.BILL_ID ")
+               .arg(hist ? QStringLiteral("USER_NAME, S_TIME") : QStringLiteral("NULL, NULL"),
+                    hist ? QStringLiteral("PERH_DT") : QStringLiteral("PERG_DT"))
+           + where + QStringLiteral(" ORDER BY REC_DT DESC, S_CODE");
+}
+
 // One row per report of PERG_DT (descriptive) or PERH_DT (histopathology),
 // each under the bill it was saved for (BILL_ID).
 bool readTextReports(ListSource source, const QString &where, const QVariantList &values,
                      std::map<ReportVisitKey, ReportVisit> &visits, QString *error)
 {
     const bool hist = source == ListSource::Histopathology;
-    const QString sql = QStringLiteral("SELECT REF_NO, REC_DT, COALESCE(d.NAME, P_NAME), PAD, INV, %1, d.BILL_NO, "
-                                       "P_NAME FROM %2 LEFT JOIN DSALE d ON d.rowid = %2.BILL_ID ")
-                            .arg(hist ? QStringLiteral("USER_NAME, S_TIME") : QStringLiteral("NULL, NULL"),
-                                 hist ? QStringLiteral("PERH_DT") : QStringLiteral("PERG_DT"));
     ReportVisits visitOf(visits, 7, 8);
     SharedTexts texts;
     std::set<std::tuple<QString, QString, QString>> seen;
-    return eachRow(sql + where + QStringLiteral(" ORDER BY REC_DT DESC, S_CODE"), values, error,
-                   [&](const db::RowReader &r) {
+    return eachRow(textReportsSql(source, where), values, error, [&](const db::RowReader &r) {
         const QString kind = texts.orBlank(r, 3);
         if (!seen.insert({refText(storedValue(r, 0)), db::text(storedValue(r, 1)),
                           r.isNull(3) ? QString() : kind})
@@ -698,22 +715,78 @@ QString searchKeyProblem(ListKey key, const QString &text)
                                      : QStringLiteral("BILL NO SHOULD BE A NUMBER");
 }
 
-ListFill fillReportList(ListKey key, const QString &text)
-{
-    ListFill fill;
+namespace {
+
+// What a key box's text searches: the bills' key, and the number typed.
+struct KeyValue {
+    bool searched = false;   // false: a reference or bill number not above 0
     QVariant value;
     std::optional<qint64> number;
+};
+
+KeyValue keyValue(ListKey key, const QString &text)
+{
+    KeyValue k;
     if (key == ListKey::Reference || key == ListKey::BillNo) {
         // Only a number above 0 is searched, as typed otherwise nothing.
         if (num::Val(text) <= 0)
-            return fill;
-        number = positiveWhole(text);
-        value = number ? QVariant(*number) : QVariant(text.trimmed());
+            return k;
+        k.number = positiveWhole(text);
+        k.value = k.number ? QVariant(*k.number) : QVariant(text.trimmed());
         if (key == ListKey::Reference)
-            value = number ? QVariant(QString::number(*number)) : QVariant(text.trimmed());
+            k.value = k.number ? QVariant(QString::number(*k.number)) : QVariant(text.trimmed());
     } else {
-        value = text.trimmed();
+        k.value = text.trimmed();
     }
+    k.searched = true;
+    return k;
+}
+
+const char *const NAME_REPORTS = "WHERE P_NAME = ? COLLATE NOCASE";
+
+} // namespace
+
+std::vector<std::pair<QString, QVariantList>> reportListStatements(ListKey key, const QString &text)
+{
+    std::vector<std::pair<QString, QVariantList>> out;
+    const KeyValue k = keyValue(key, text);
+    if (!k.searched)
+        return out;
+    out.emplace_back(billsSql(billWhere(key)), QVariantList{k.value});
+    QString where;
+    QVariantList values;
+    switch (key) {
+    case ListKey::Reference:
+        if (!k.number)
+            return out;
+        where = QStringLiteral("WHERE REF_NO = ?");
+        values = {*k.number};
+        break;
+    case ListKey::BillNo:
+        if (!k.number)
+            return out;
+        out.emplace_back(resultsSql(QStringLiteral("WHERE BILL_NO = ?")), QVariantList{*k.number});
+        return out;
+    case ListKey::Name:
+        where = QString::fromLatin1(NAME_REPORTS);
+        values = {k.value};
+        break;
+    case ListKey::Mobile: return out;
+    }
+    out.emplace_back(resultsSql(where), values);
+    out.emplace_back(textReportsSql(ListSource::Descriptive, where), values);
+    out.emplace_back(textReportsSql(ListSource::Histopathology, where), values);
+    return out;
+}
+
+ListFill fillReportList(ListKey key, const QString &text)
+{
+    ListFill fill;
+    const KeyValue k = keyValue(key, text);
+    if (!k.searched)
+        return fill;
+    const QVariant &value = k.value;
+    const std::optional<qint64> &number = k.number;
     fill.searched = true;
 
     Section bills;
@@ -776,7 +849,7 @@ ListFill fillReportList(ListKey key, const QString &text)
         break;
     case ListKey::Name: {
         const QVariantList v{value};
-        const QString where = QStringLiteral("WHERE P_NAME = ? COLLATE NOCASE");
+        const QString where = QString::fromLatin1(NAME_REPORTS);
         ok = readResults(where, v, reports, &fill.error)
              && readTextReports(ListSource::Descriptive, where, v, reports, &fill.error)
              && readTextReports(ListSource::Histopathology, where, v, reports, &fill.error);
@@ -849,8 +922,6 @@ std::optional<QString> firstDay(const char *table, const char *column, const QSt
     // A stored date with a time reads its whole day at once.
     return isoPrefix(t).isValid() ? t.left(10) : t;
 }
-
-const char *const NAME_REPORTS = "WHERE P_NAME = ? COLLATE NOCASE";
 
 } // namespace
 

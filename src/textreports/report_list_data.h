@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace textreports {
@@ -45,6 +46,11 @@ struct ListFill {
 // whole number above 0 (nothing else is searched); the name is matched whole,
 // ignoring case and blanks at its ends; the mobile number lists bills only.
 ListFill fillReportList(ListKey key, const QString &text);
+
+// The statements fillReportList runs for a key box's text, with their
+// values (for the benchmarks): the bills, then the saved reports (of a bill
+// number, its results only).
+std::vector<std::pair<QString, QVariantList>> reportListStatements(ListKey key, const QString &text);
 
 // Why the text typed in a key box is not searched: a reference or bill
 // number that is not a number at all ("12A", "ABC"). Empty when it is

@@ -34,6 +34,7 @@
 #include <QAbstractScrollArea>
 #include <QLineEdit>
 #include <QPointer>
+#include <QThread>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -206,6 +207,12 @@ TEST_F(WaitTurns, ASaveHeldByAnotherCounterLetsNoTimerOrMessageInsideItsWait)
     pressEnter(list->TXTN);
     ASSERT_TRUE(list->moreToList());
     ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    // The older days are read aside in one read of the data: the lock is
+    // taken once that read is over, the rest still to be listed.
+    for (int turn = 0; turn < 1000 && list->readingAside(); ++turn)
+        QThread::msleep(1);
+    ASSERT_FALSE(list->readingAside());
+    ASSERT_TRUE(list->moreToList());
 
     HeldLock other(dataFile(), HeldLock::Sole);
     ASSERT_TRUE(other.held());

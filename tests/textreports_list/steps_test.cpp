@@ -1,9 +1,22 @@
 // A long search shows its newest rows at once and lists the older ones from
-// the event loop: it ends with exactly the whole listing, in order; a second
-// search or a delete before the rest arrived leaves only its own rows.
+// the event loop as they are read aside: it ends with exactly the whole
+// listing, in order, of one state of the data; a second search or a delete
+// before the rest arrived leaves only its own rows.
 #include "list_fixture.h"
 
+#include "common/progress.h"
+#include "data/row_reader.h"
+#include "support/held_lock.h"
+#include "support/other_connection.h"
+#include "support/progress_watch.h"
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <sqlite3.h>
 
 using namespace textreports;
 
@@ -206,6 +219,88 @@ TEST_F(ReportListSteps, ALongSearchShowsItsNewestRowsAtOnceAndEndsWithEveryRowIn
     EXPECT_EQ(results->testKey, 6);
     EXPECT_EQ(results->billNo, 10000);
     EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
+
+// A long search reads one state of the data from its first rows to its
+// last: another counter's bill saved while the first rows are read (an older
+// visit of the name, due in a later step) is not listed, and the listing is
+// the whole listing as it stood before; the save itself does not wait.
+TEST_F(ReportListSteps, ALongSearchListsOneStateOfTheDataWhateverIsSavedMeanwhile)
+{
+    const ListFill before = fillReportList(ListKey::Name, LONG_NAME);
+    const int total = int(before.rows.size());
+    bool landed = false, saved = false;
+    QString why;
+    db::setFirstRowHook([&] {
+        landed = true;
+        sqlite3 *h = nullptr;
+        saved = sqlite3_open_v2(QFile::encodeName(db::dataPath()).constData(), &h, SQLITE_OPEN_READWRITE, nullptr)
+                    == SQLITE_OK
+                && sqlite3_exec(h,
+                                "INSERT INTO SALES (BILL_NO, BILL_DT, WT_NAME, SL, ITEM, AMOUNT, DREF, DMBN, "
+                                "USER_NAME, TIME) VALUES (9999, '2020-12-31', 'LONG LIST', 1, 'TEST 9', 109, '41', "
+                                "'9811111111', 'DESK', '09:00:00')",
+                                nullptr, nullptr, nullptr)
+                       == SQLITE_OK;
+        if (!saved)
+            why = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_close(h);
+    });
+    FRMRPL *s = search(&FRMRPL::TXTN, LONG_NAME);
+    ASSERT_TRUE(s->moreToList());
+    listRest(s);
+    db::setFirstRowHook({});
+    ASSERT_TRUE(landed);
+    ASSERT_TRUE(saved) << why.toStdString();
+    EXPECT_EQ(s->MF3->rows(), total + 1);
+    EXPECT_EQ(gridRows(s, 1, total), listing(before));
+    EXPECT_FALSE(gridRows(s, 1, total).join('\n').contains("|9999"));
+    // Searched again, the bill saved is listed last.
+    EXPECT_EQ(int(fillReportList(ListKey::Name, LONG_NAME).rows.size()), total + 1);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
+
+// Another counter holds the data as a search begins: its first rows are
+// read aside while the wait is shown, the notice naming the other counter;
+// CANCEL ends the search in the words of a cancelled wait, nothing listed.
+TEST_F(ReportListSteps, FirstRowsHeldByAnotherCounterShowTheWaitAndCancelEndsIt)
+{
+    NoticeTimings timings;
+    NoticeTimings::quick();
+    db::setBusyWait(20000);
+    QString label;
+    // Shared over a network: a reader waits for the other counter's lock in
+    // the busy wait.
+    ASSERT_TRUE(keepRollbackJournal(db::dataPath()));
+    FRMRPL *s = openScreen<FRMRPL>();
+    s->TXTN->setFocus();
+    s->TXTN->setText(LONG_NAME);
+    {
+        HeldLock other(db::dataPath(), HeldLock::Exclusive);
+        ASSERT_TRUE(other.held());
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QProgressDialog *d = shownNotice();
+            if (!d || !label.isEmpty())
+                return;
+            label = d->labelText();
+            auto *cancel = d->findChild<QPushButton *>();
+            cancel->setFocus();
+            pressKey(cancel, Qt::Key_Space);
+        });
+        look.start();
+        pressEnter(s->TXTN);
+        look.stop();
+        EXPECT_FALSE(s->moreToList());
+        EXPECT_EQ(gridRow(s->MF3, 1), "|||||||");
+    }
+    db::setBusyWait(db::BUSY_WAIT_MS);
+    timings.restore();
+    EXPECT_EQ(label, QStringLiteral("READING THE REPORT LIST\n") + db::HELD_BY_ANOTHER_COUNTER);
+    ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+    EXPECT_TRUE(responder.messages[0].endsWith(db::READ_WAIT_STOPPED_TEXT)) << responder.messages[0].toStdString();
+    EXPECT_EQ(shownNotice(), nullptr);
 }
 
 TEST_F(ReportListSteps, ASecondSearchBeforeTheRestArrivedShowsOnlyItsOwnRows)
