@@ -6,9 +6,8 @@
 #include "desc_fixture.h"
 #include "common/text.h"
 #include "support/other_connection.h"
-#include "support/render_pdf.h"
+#include "support/report_boxes.h"
 
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -116,16 +115,8 @@ TEST_F(DescOtherCounter, ALineLeftAsReadKeepsWhatTheOtherCounterStored)
     }
 }
 
-// Every box the save writes on each of the report's rows. The doctor is
-// picked from the list (nullptr box); his list name goes beside him.
-struct Box {
-    const char *caption;
-    const char *column;
-    QLineEdit *FRMGN::*box;
-    const char *theirs;
-    const char *mine;
-};
-
+// Every box the save writes on each of the report's rows.
+using Box = ReportBoxCase<FRMGN>;
 const Box BOXES[] = {
     {"TITLE", "S_NAME", &FRMGN::txtmr, "Mrs.", "Ms."},
     {"NAME", "P_NAME", &FRMGN::txtname, "RAVI DSOUZA", "RAVI D SOUZA"},
@@ -144,21 +135,6 @@ protected:
         addDoctor("M. JOSHI");
         exec("UPDATE SALES SET DR_NAME = ' SELF'");   // the visit billed to SELF
     }
-    static void type(FRMGN *s, const Box &b)
-    {
-        if (b.box) {
-            (s->*b.box)->setText(QString::fromLatin1(b.mine));
-            return;
-        }
-        s->DLIST->show();
-        s->DLIST->setFocus();
-        const auto found = s->DLIST->findItems(QString::fromLatin1(b.mine).mid(4), Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        s->DLIST->setCurrentItem(found[0]);
-        pressEnter(s->DLIST);
-        ASSERT_EQ(s->TXTDR->text(), b.mine);
-    }
-    static QString shown(FRMGN *s, const Box &b) { return (b.box ? (s->*b.box) : s->TXTDR)->text().trimmed(); }
     // The other counter's SAVE of the report as this screen loaded it, box
     // `b` changed and its SITE line typed, on its own connection.
     static void storeThere(FRMGN *s, const Box &b)
@@ -192,15 +168,7 @@ protected:
             ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
         }
     }
-    static QStringList storedColumn(const char *column)
-    {
-        QStringList out;
-        for (const db::Row &r : readBack::rows(
-                 db::File::Data,
-                 QStringLiteral("SELECT DISTINCT TRIM(%1) FROM PERG_DT WHERE REF_NO = 45").arg(QLatin1String(column))))
-            out << db::text(r[0]);
-        return out;
-    }
+    static QStringList stored(const char *column) { return storedColumn("PERG_DT", column); }
 };
 
 // Another counter changed one box, this screen another box and a line: both
@@ -217,29 +185,25 @@ TEST_F(DescBoxesOtherCounter, EveryBoxLeftAsReadKeepsWhatTheOtherCounterStored)
         FRMGN *s = openOnVisit();
         s->MF3->setTextMatrix(5, 1, "END");
         storeThere(s, their);
-        type(s, my);
+        typeMine(s, my);
         s->MF3->setTextMatrix(4, 2, "GREY WHITE");
         responder.clear();
         s->Command2->click();   // SAVE
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        EXPECT_EQ(storedColumn(their.column), QStringList{their.theirs});
-        EXPECT_EQ(storedColumn(my.column), QStringList{my.mine});
+        EXPECT_EQ(stored(their.column), QStringList{their.theirs});
+        EXPECT_EQ(stored(my.column), QStringList{my.mine});
         EXPECT_EQ(storedLine(1), "SITE: LEFT BREAST");
         EXPECT_EQ(storedLine(4), "GREY WHITE");
-        EXPECT_EQ(shown(s, their), their.theirs) << "the screen shows what is stored";
+        EXPECT_EQ(shownBox(s, their), their.theirs) << "the screen shows what is stored";
+        EXPECT_EQ(stored("DR_NAME"), QStringList{doctorAfter(their, my)});
         if (!their.box)
-            EXPECT_EQ(storedColumn("DR_PICK"), QStringList{"M. JOSHI"});
+            EXPECT_EQ(stored("DR_PICK"), QStringList{"M. JOSHI"});
 
         const QStringList before = pdfs();
         s->Command1->click();   // PRINT
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         ASSERT_EQ(pdfs().size(), before.size() + 1);
-        const QString page = pdfText(pdfs().last(), true).all();
-        // The doctor stored: the other's, this screen's, or the bill's SELF.
-        const QString doctor = QString::fromLatin1(!their.box ? their.theirs : !my.box ? my.mine : "SELF");
-        EXPECT_EQ(storedColumn("DR_NAME"), QStringList{doctor});
-        EXPECT_TRUE(QRegularExpression("Referred by[\\s:]*" + QRegularExpression::escape(doctor)).match(page).hasMatch())
-            << doctor.toStdString() << "\n" << page.toStdString();
+        expectPageNames(pdfs().last(), "Referred by", doctorAfter(their, my));
         closeScreens();
     }
 }
@@ -254,19 +218,16 @@ TEST_F(DescBoxesOtherCounter, ABoxChangedOnBothRefusesNamingWhatIsStoredNow)
         FRMGN *s = openOnVisit();
         s->MF3->setTextMatrix(5, 1, "END");
         storeThere(s, b);
-        type(s, b);
+        typeMine(s, b);
         responder.clear();
         s->Command2->click();   // SAVE
-        ASSERT_EQ(responder.messages.size(), 1);
-        EXPECT_TRUE(responder.messages[0].startsWith("NOTHING WAS SAVED: ANOTHER COUNTER CHANGED"));
-        EXPECT_TRUE(responder.messages[0].contains(QString("\n%1: STORED NOW \"%2\"\n").arg(b.caption, b.theirs)))
-            << responder.messages[0].toStdString();
-        EXPECT_EQ(storedColumn(b.column), QStringList{b.theirs}) << "nothing written";
-        EXPECT_EQ(shown(s, b), b.mine) << "what was typed stays";
+        expectRefusedFor(responder.messages, b);
+        EXPECT_EQ(stored(b.column), QStringList{b.theirs}) << "nothing written";
+        EXPECT_EQ(shownBox(s, b), b.mine) << "what was typed stays";
         responder.clear();
         s->Command2->click();
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
-        EXPECT_EQ(storedColumn(b.column), QStringList{b.mine});
+        EXPECT_EQ(stored(b.column), QStringList{b.mine});
         closeScreens();
     }
 }

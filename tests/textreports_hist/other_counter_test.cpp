@@ -6,10 +6,9 @@
 // writes on the report's rows, the doctor too.
 #include "hist_fixture.h"
 #include "support/other_connection.h"
-#include "support/render_pdf.h"
+#include "support/report_boxes.h"
 #include "textreports/hist_report.h"
 
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -114,16 +113,8 @@ TEST_F(HistOtherCounter, ABoxLeftAsReadKeepsWhatTheOtherCounterStored)
     }
 }
 
-// Every box the save writes on each of the report's rows. The doctor is
-// picked from the list (nullptr box); his list name goes beside him.
-struct Box {
-    const char *caption;
-    const char *column;
-    QLineEdit *FRMHIST::*box;
-    const char *theirs;
-    const char *mine;
-};
-
+// Every box the save writes on each of the report's rows.
+using Box = ReportBoxCase<FRMHIST>;
 const Box BOXES[] = {
     {"NAME", "P_NAME", &FRMHIST::txtname, "MEERA DSOUZA", "MEERA D SOUZA"},
     {"AGE", "L_AGE", &FRMHIST::txtage, "35", "36"},
@@ -154,21 +145,6 @@ protected:
         EXPECT_EQ(s->TXTSPECI->text(), "BREAST LUMP");
         return s;
     }
-    static void type(FRMHIST *s, const Box &b)
-    {
-        if (b.box) {
-            (s->*b.box)->setText(QString::fromLatin1(b.mine));
-            return;
-        }
-        s->DLIST->show();
-        s->DLIST->setFocus();
-        const auto found = s->DLIST->findItems(QString::fromLatin1(b.mine).mid(4), Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        s->DLIST->setCurrentItem(found[0]);
-        pressEnter(s->DLIST);
-        ASSERT_EQ(s->TXTDR->text(), b.mine);
-    }
-    static QString shown(FRMHIST *s, const Box &b) { return (b.box ? (s->*b.box) : s->TXTDR)->text().trimmed(); }
     // The other counter's SAVE of the report with box `b` changed, on its
     // own connection: every row of the report carries it.
     static void storeThere(const Box &b)
@@ -182,15 +158,7 @@ protected:
             q.addBindValue(QString::fromLatin1(b.theirs).mid(4));
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
-    static QStringList storedColumn(const char *column)
-    {
-        QStringList out;
-        for (const db::Row &r : readBack::rows(
-                 db::File::Data,
-                 QStringLiteral("SELECT DISTINCT TRIM(%1) FROM PERH_DT WHERE REF_NO = 45").arg(QLatin1String(column))))
-            out << db::text(r[0]);
-        return out;
-    }
+    static QStringList storedColumn(const char *column) { return ::storedColumn("PERH_DT", column); }
 };
 
 // Another counter changed one box, this screen another box and the gross
@@ -206,7 +174,7 @@ TEST_F(HistBoxesOtherCounter, EveryBoxLeftAsReadKeepsWhatTheOtherCounterStored)
         exec("DELETE FROM PERH_DT");
         FRMHIST *s = loadSavedVisit();
         storeThere(their);
-        type(s, my);
+        typeMine(s, my);
         s->Text5->setText("GREY WHITE");
         responder.clear();
         EXPECT_TRUE(s->SAVEP()) << responder.messages.join('|').toStdString();
@@ -214,7 +182,8 @@ TEST_F(HistBoxesOtherCounter, EveryBoxLeftAsReadKeepsWhatTheOtherCounterStored)
         EXPECT_EQ(storedColumn(my.column), QStringList{my.mine});
         EXPECT_EQ(stored(1), "HISTORY");
         EXPECT_EQ(stored(3), "GREY WHITE");
-        EXPECT_EQ(shown(s, their), their.theirs) << "the screen shows what is stored";
+        EXPECT_EQ(shownBox(s, their), their.theirs) << "the screen shows what is stored";
+        EXPECT_EQ(storedColumn("DR_NAME"), QStringList{doctorAfter(their, my)});
         if (!their.box)
             EXPECT_EQ(storedColumn("DR_LIST_NAME"), QStringList{"A. K. SHARMA"});
 
@@ -222,12 +191,7 @@ TEST_F(HistBoxesOtherCounter, EveryBoxLeftAsReadKeepsWhatTheOtherCounterStored)
         s->Command1->click();   // PRINT
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         ASSERT_EQ(pdfs().size(), before.size() + 1);
-        const QString page = pdfText(pdfs().last(), true).all();
-        // The doctor stored: the other's, this screen's, or the bill's SELF.
-        const QString doctor = QString::fromLatin1(!their.box ? their.theirs : !my.box ? my.mine : "SELF");
-        EXPECT_EQ(storedColumn("DR_NAME"), QStringList{doctor});
-        EXPECT_TRUE(QRegularExpression("Refered by[\\s:]*" + QRegularExpression::escape(doctor)).match(page).hasMatch())
-            << doctor.toStdString() << "\n" << page.toStdString();
+        expectPageNames(pdfs().last(), "Refered by", doctorAfter(their, my));
         closeScreens();
     }
 }
@@ -241,15 +205,12 @@ TEST_F(HistBoxesOtherCounter, ABoxChangedOnBothRefusesNamingWhatIsStoredNow)
         exec("DELETE FROM PERH_DT");
         FRMHIST *s = loadSavedVisit();
         storeThere(b);
-        type(s, b);
+        typeMine(s, b);
         responder.clear();
         EXPECT_FALSE(s->SAVEP());
-        ASSERT_EQ(responder.messages.size(), 1);
-        EXPECT_TRUE(responder.messages[0].startsWith("NOTHING WAS SAVED: ANOTHER COUNTER CHANGED"));
-        EXPECT_TRUE(responder.messages[0].contains(QString("\n%1: STORED NOW \"%2\"\n").arg(b.caption, b.theirs)))
-            << responder.messages[0].toStdString();
+        expectRefusedFor(responder.messages, b);
         EXPECT_EQ(storedColumn(b.column), QStringList{b.theirs}) << "nothing written";
-        EXPECT_EQ(shown(s, b), b.mine) << "what was typed stays";
+        EXPECT_EQ(shownBox(s, b), b.mine) << "what was typed stays";
         responder.clear();
         EXPECT_TRUE(s->SAVEP()) << responder.messages.join('|').toStdString();
         EXPECT_EQ(storedColumn(b.column), QStringList{b.mine});
