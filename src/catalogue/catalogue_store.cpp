@@ -561,195 +561,212 @@ TestOver layTestOver(const LoadedTest &read, const SaveRequest &mine, const Load
 
 } // namespace
 
-SaveResult saveTest(const SaveRequest &request)
-{
-    SaveResult r;
-    r.header = request.header;
-    TestHeader &h = r.header;
-    TestKeep keep = request.keep;
-    std::vector<LineRow> lines = linesOfTest(request.rows);
-    std::array<QString, 10> notes = request.notes;
+namespace {
 
-    // A refusal names the box (its control name) that holds what is wrong.
-    const auto refuse = [&](SaveStatus status, const QString &message, const char *box) {
-        r.status = status;
-        r.message = message;
-        r.box = QString::fromLatin1(box);
-        return r;
-    };
-    if (h.TESTDT.trimmed().isEmpty())
-        return refuse(SaveStatus::NameEmpty, MSG_NAME_EMPTY, "TESTDT");
-    double code = num::Val(h.TCODE);
-    if (!(code > 0))
-        return refuse(SaveStatus::CodeNotPositive, MSG_CODE_NOT_POSITIVE, "TCODE");
-    if (h.TXT_RPT_NM.trimmed().isEmpty())
-        return refuse(SaveStatus::ReportNameEmpty, MSG_REPORT_NAME_EMPTY, "TXT_RPT_NM");
+// The save's statements, run while none has failed: the first failure
+// stays in `err`.
+struct TestWriter {
+    QString err;
+    bool exec(const QString &sql, const QVariantList &binds)
     {
-        SaveStatus status = SaveStatus::Saved;
-        const QString why = codeProblem(h.TCODE, &status);
-        if (!why.isEmpty())
-            return refuse(status, why, "TCODE");
+        if (!err.isEmpty())
+            return false;
+        return db::exec(DATA, sql, texts(binds), &err);
     }
-    // Every number goes into a column of fixed range: text that is no plain
-    // number, or a number out of the range, is refused, never read in part.
-    {
-        const std::pair<const char *, const QString *> boxes[] = {
-            {"txtpr", &h.txtpr}, {"TXTPR_CG", &h.TXTPR_CG}, {"TXTPR_LAB", &h.TXTPR_LAB}, {"TXTLINE", &h.TXTLINE}};
-        for (const auto &[box, text] : boxes) {
-            const QString problem = numberBoxProblem(QString::fromLatin1(box), *text);
-            if (!problem.isEmpty())
-                return refuse(SaveStatus::OutOfRange, problem, box);
-        }
-        QString problem;
-        int line = 0;
-        for (const LineRow &row : request.rows) {
-            ++line;
-            if (isEndLine(lineValue(2, row[2])))
-                break;
-            for (int c : {0, 9, 11, 12}) {
-                if (row[size_t(c)].trimmed().isEmpty())
-                    continue;
-                problem = c == 0 ? num::leadingNumberProblem(
-                                       row[size_t(c)], {-num::COUNT_BOX.max, num::COUNT_BOX.max, false})
-                                 : priceProblem(row[size_t(c)]);
-                if (!problem.isEmpty()) {
-                    r.line = line;
-                    r.column = c;
-                    return refuse(SaveStatus::OutOfRange,
+};
+
+// A refusal of the save, naming the box (its control name) that holds what
+// is wrong.
+bool refuseSave(SaveResult &r, SaveStatus status, const QString &message, const char *box)
+{
+    r.status = status;
+    r.message = message;
+    r.box = QString::fromLatin1(box);
+    return true;
+}
+
+// The boxes and lines as typed, checked before anything is read: true with
+// the refusal in `r` (its box, and in the grid its line and column).
+// Every number goes into a column of fixed range: text that is no plain
+// number, or a number out of the range, is refused, never read in part.
+bool refusedAsTyped(const SaveRequest &request, SaveResult &r)
+{
+    const TestHeader &h = request.header;
+    if (h.TESTDT.trimmed().isEmpty())
+        return refuseSave(r, SaveStatus::NameEmpty, MSG_NAME_EMPTY, "TESTDT");
+    if (!(num::Val(h.TCODE) > 0))
+        return refuseSave(r, SaveStatus::CodeNotPositive, MSG_CODE_NOT_POSITIVE, "TCODE");
+    if (h.TXT_RPT_NM.trimmed().isEmpty())
+        return refuseSave(r, SaveStatus::ReportNameEmpty, MSG_REPORT_NAME_EMPTY, "TXT_RPT_NM");
+    SaveStatus status = SaveStatus::Saved;
+    if (const QString why = codeProblem(h.TCODE, &status); !why.isEmpty())
+        return refuseSave(r, status, why, "TCODE");
+    const std::pair<const char *, const QString *> boxes[] = {
+        {"txtpr", &h.txtpr}, {"TXTPR_CG", &h.TXTPR_CG}, {"TXTPR_LAB", &h.TXTPR_LAB}, {"TXTLINE", &h.TXTLINE}};
+    for (const auto &[box, text] : boxes) {
+        const QString problem = numberBoxProblem(QString::fromLatin1(box), *text);
+        if (!problem.isEmpty())
+            return refuseSave(r, SaveStatus::OutOfRange, problem, box);
+    }
+    int line = 0;
+    for (const LineRow &row : request.rows) {
+        ++line;
+        if (isEndLine(lineValue(2, row[2])))
+            break;
+        for (int c : {0, 9, 11, 12}) {
+            if (row[size_t(c)].trimmed().isEmpty())
+                continue;
+            const QString problem =
+                c == 0 ? num::leadingNumberProblem(row[size_t(c)], {-num::COUNT_BOX.max, num::COUNT_BOX.max, false})
+                       : priceProblem(row[size_t(c)]);
+            if (!problem.isEmpty()) {
+                r.line = line;
+                r.column = c;
+                return refuseSave(r, SaveStatus::OutOfRange,
                                   QStringLiteral("LINE %1: ").arg(line)
                                       + (c == 0 ? QString() : lineHeadings().value(c - 1) + QStringLiteral(": "))
                                       + problem,
                                   "MF3");
-                }
             }
         }
     }
-    QString err;
-    // What is read from here on holds until the commit: nobody writes between.
-    db::Transaction tx(DATA);
-    if (!tx.ok()) {
-        r.message = tx.error();
-        return r;
-    }
-    const auto failedWith = [&](const QString &why) {
+    return false;
+}
+
+// What the save writes: the boxes, lines and notes, and what it keeps of
+// the test as stored.
+struct TestToWrite {
+    TestHeader &header;
+    std::vector<LineRow> lines;
+    std::array<QString, 10> notes;
+    TestKeep keep;
+};
+
+// The test laid over what is stored now, read inside the save's
+// transaction: a box, line or note left as read keeps what is stored, and
+// what stands under the test now is what the save replaces. False with `r`
+// set: the read failed, or another counter renamed or deleted the test or
+// changed what was changed here.
+bool layOverStoredTest(const SaveRequest &request, TestToWrite &w, SaveResult &r)
+{
+    TestHeader &h = w.header;
+    const LoadedTest now = loadTest(h.TESTDT);
+    if (!now.readError.isEmpty()) {
         r.status = SaveStatus::Failed;
-        r.message = why;
+        r.message = now.readError;
         r.header = request.header;
-        return r;
-    };
-    {
-        // The test as stored now: the operator's changes are laid over it.
-        const LoadedTest now = loadTest(h.TESTDT);
-        if (!now.readError.isEmpty())
-            return failedWith(now.readError);
-        if (request.read) {
-            if (request.read->keep.found && !now.keep.found) {
-                r.status = SaveStatus::ChangedMeanwhile;
-                r.message = QStringLiteral("NOTHING WAS SAVED: ANOTHER COUNTER RENAMED OR DELETED THE TEST \"%1\" "
-                                           "SINCE THIS SCREEN WAS OPENED; IT IS NO LONGER IN THE TEST LIST.")
-                                .arg(h.TESTDT.trimmed());
-                r.stored = now;
-                r.shown = now;
-                return r;
-            }
-            TestOver over = layTestOver(*request.read, request, now);
-            if (!over.conflicts.isEmpty()) {
-                r.status = SaveStatus::ChangedMeanwhile;
-                r.message = over.conflicts + shownAgainText(QStringLiteral("F10"));
-                r.stored = now;
-                r.shown = std::move(over.shown);
-                return r;   // rolled back: nothing written
-            }
-            const QString name = h.TESTDT;
-            h = over.header;
-            h.TESTDT = name;
-            lines = std::move(over.lines);
-            notes = over.notes;
-            // The test list's values of the test are as stored now.
-            keep.TSL = now.keep.TSL;
-            keep.TAKEY = now.keep.TAKEY;
-            keep.TDV = now.keep.TDV;
-            keep.tpv = now.keep.tpv;
-        }
-        // What stands under the test now is what the save replaces.
-        keep.found = now.keep.found;
-        keep.loadedCode = now.keep.loadedCode;
-        keep.rowid = now.keep.rowid;
+        return false;
     }
-    code = num::Val(h.TCODE);   // as merged
-    const bool taken = codeUsedByOther(code, h.TESTDT, &err);
-    if (!err.isEmpty())
-        return failedWith(err);
-    if (taken)
-        return refuse(SaveStatus::CodeTaken, MSG_CODE_TAKEN, "TCODE");
-
-    const QString time = db::isoTime(request.time.isValid() ? request.time : QTime::currentTime());
-    const QString codeNumber = plainNumber(code);
-    const QString single = QStringLiteral("Single");
-    const bool isSingle = QString(h.TXTTY).remove(' ') == single;
-    const QString user = request.userName, pass = QString(""), type = request.userType;
-    auto exec = [&](const QString &sql, const QVariantList &binds) {
-        if (!err.isEmpty())
+    if (request.read) {
+        if (request.read->keep.found && !now.keep.found) {
+            r.status = SaveStatus::ChangedMeanwhile;
+            r.message = QStringLiteral("NOTHING WAS SAVED: ANOTHER COUNTER RENAMED OR DELETED THE TEST \"%1\" "
+                                       "SINCE THIS SCREEN WAS OPENED; IT IS NO LONGER IN THE TEST LIST.")
+                            .arg(h.TESTDT.trimmed());
+            r.stored = now;
+            r.shown = now;
             return false;
-        return db::exec(DATA, sql, texts(binds), &err);
-    };
-
-    // A test given a new code leaves nothing of its own under the old code.
-    const double oldCode = num::Val(keep.loadedCode);
-    if (keep.found && oldCode > 0 && oldCode != code && !codeUsedByOther(oldCode, h.TESTDT, &err)) {
-        const QString oldText = plainNumber(oldCode);
-        exec("DELETE FROM BNMK WHERE TRIM(TS_CODE) = ? AND (TEST_NAME = ? OR TEST_NAME IN "
-             "(SELECT DESCRIPTION FROM TSDT WHERE TEST_NAME = ?))",
-             {oldText, h.TESTDT, h.TESTDT});
-        exec("DELETE FROM TSDT WHERE TRIM(TS_CODE) = ? AND TEST_NAME = ?", {oldText, h.TESTDT});
-        exec("DELETE FROM DNOTE WHERE TRIM(TS_CODE) = ? AND NOT EXISTS "
-             "(SELECT 1 FROM TNMK WHERE T_CODE = ? AND TEST_NAME <> ?)",
-             {oldText, oldCode, h.TESTDT});
+        }
+        TestOver over = layTestOver(*request.read, request, now);
+        if (!over.conflicts.isEmpty()) {
+            r.status = SaveStatus::ChangedMeanwhile;
+            r.message = over.conflicts + shownAgainText(QStringLiteral("F10"));
+            r.stored = now;
+            r.shown = std::move(over.shown);
+            return false;   // rolled back: nothing written
+        }
+        const QString name = h.TESTDT;
+        h = over.header;
+        h.TESTDT = name;
+        w.lines = std::move(over.lines);
+        w.notes = over.notes;
+        // The test list's values of the test are as stored now.
+        w.keep.TSL = now.keep.TSL;
+        w.keep.TAKEY = now.keep.TAKEY;
+        w.keep.TDV = now.keep.TDV;
+        w.keep.tpv = now.keep.tpv;
     }
+    w.keep.found = now.keep.found;
+    w.keep.loadedCode = now.keep.loadedCode;
+    w.keep.rowid = now.keep.rowid;
+    return true;
+}
 
-    exec("DELETE FROM TNMK WHERE TEST_NAME = ?", {h.TESTDT});
-    exec("DELETE FROM TSDT WHERE TS_CODE = ?", {h.TCODE});
-    exec("DELETE FROM TSDT WHERE TEST_NAME = ?", {h.TESTDT});
-    exec("DELETE FROM BNMK WHERE TS_CODE = ?", {h.TCODE});
-    exec("DELETE FROM BNMK WHERE TEST_NAME = ?", {h.TESTDT});
-    exec("DELETE FROM DNOTE WHERE TS_CODE = ?", {h.TCODE});
+// The rows the test is written over deleted: those of its name and code,
+// and, for a test given a new code, what it left under the old code.
+void clearStoredTest(const TestHeader &h, const TestKeep &keep, double code, TestWriter &out)
+{
+    const double oldCode = num::Val(keep.loadedCode);
+    if (keep.found && oldCode > 0 && oldCode != code && !codeUsedByOther(oldCode, h.TESTDT, &out.err)) {
+        const QString oldText = plainNumber(oldCode);
+        out.exec("DELETE FROM BNMK WHERE TRIM(TS_CODE) = ? AND (TEST_NAME = ? OR TEST_NAME IN "
+                 "(SELECT DESCRIPTION FROM TSDT WHERE TEST_NAME = ?))",
+                 {oldText, h.TESTDT, h.TESTDT});
+        out.exec("DELETE FROM TSDT WHERE TRIM(TS_CODE) = ? AND TEST_NAME = ?", {oldText, h.TESTDT});
+        out.exec("DELETE FROM DNOTE WHERE TRIM(TS_CODE) = ? AND NOT EXISTS "
+                 "(SELECT 1 FROM TNMK WHERE T_CODE = ? AND TEST_NAME <> ?)",
+                 {oldText, oldCode, h.TESTDT});
+    }
+    out.exec("DELETE FROM TNMK WHERE TEST_NAME = ?", {h.TESTDT});
+    out.exec("DELETE FROM TSDT WHERE TS_CODE = ?", {h.TCODE});
+    out.exec("DELETE FROM TSDT WHERE TEST_NAME = ?", {h.TESTDT});
+    out.exec("DELETE FROM BNMK WHERE TS_CODE = ?", {h.TCODE});
+    out.exec("DELETE FROM BNMK WHERE TEST_NAME = ?", {h.TESTDT});
+    out.exec("DELETE FROM DNOTE WHERE TS_CODE = ?", {h.TCODE});
+}
 
+// Who saved the test, and when.
+struct EnteredBy {
+    QString user, pass, type, time;
+};
+
+// The test's TNMK row, under the rowid it keeps (the test list finds it by
+// it) or a new one.
+void writeTestRow(TestHeader &h, const TestKeep &keep, double code, const EnteredBy &by, TestWriter &out)
+{
     const double price = num::Val(h.txtpr) > 0 ? num::Val(h.txtpr) : 0;
     if (h.Txt_u_gp.isEmpty())
         h.Txt_u_gp = QStringLiteral(" ");
-
-    // The test keeps its row's rowid: the test list finds it by it.
     qint64 rowid = keep.found ? keep.rowid : 0;
-    if (rowid <= 0 && err.isEmpty()) {
-        QSqlDatabase database = db::conn(DATA, &err);
-        rowid = database.isOpen() ? giveListIds(database, QStringLiteral("TNMK"), 1, &err) : 0;
-        if (rowid <= 0 && err.isEmpty())
-            err = QStringLiteral("NO ROW ID COULD BE GIVEN TO THE TEST");
+    if (rowid <= 0 && out.err.isEmpty()) {
+        QSqlDatabase database = db::conn(DATA, &out.err);
+        rowid = database.isOpen() ? giveListIds(database, QStringLiteral("TNMK"), 1, &out.err) : 0;
+        if (rowid <= 0 && out.err.isEmpty())
+            out.err = QStringLiteral("NO ROW ID COULD BE GIVEN TO THE TEST");
     }
-    exec("INSERT INTO TNMK (rowid, TEST_NAME, T_CODE, AKEY, DV, PV, TS_TYPE, PRICE, USER_NAME, USER_PASS, USER_TYPE, "
-         "TIME, TEST_GROUP, TEST_GROUP_CODE, RPT_TYPE, RPT_NM) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-         {rowid, h.TESTDT, codeNumber, keep.TAKEY, keep.TDV, keep.tpv, h.TXTTY, plainNumber(price), user, pass, type,
-          time, h.Txt_u_gp, h.TXT_GP_CODE, h.txtrpty, h.TXT_RPT_NM});
+    out.exec("INSERT INTO TNMK (rowid, TEST_NAME, T_CODE, AKEY, DV, PV, TS_TYPE, PRICE, USER_NAME, USER_PASS, "
+             "USER_TYPE, TIME, TEST_GROUP, TEST_GROUP_CODE, RPT_TYPE, RPT_NM) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+             {rowid, h.TESTDT, plainNumber(code), keep.TAKEY, keep.TDV, keep.tpv, h.TXTTY, plainNumber(price), by.user,
+              by.pass, by.type, by.time, h.Txt_u_gp, h.TXT_GP_CODE, h.txtrpty, h.TXT_RPT_NM});
+}
 
+const QString BNMK_INSERT = QStringLiteral("INSERT INTO BNMK VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+
+// A single test's one bill line, its prices 0 where none is above 0.
+void writeSingleBillLine(TestHeader &h, const TestKeep &keep, const EnteredBy &by, TestWriter &out)
+{
+    for (QString *box : {&h.txtpr, &h.TXTPR_CG, &h.TXTPR_LAB}) {
+        if (!(num::Val(*box) > 0))
+            *box = QStringLiteral("0");
+    }
+    out.exec(BNMK_INSERT,
+             {h.TESTDT, QString::number(keep.TSL), keep.TAKEY, singleNumber(num::Val(h.txtpr)), h.TXTTY, h.TCODE,
+              QStringLiteral(" "), by.user, by.pass, by.type, by.time, plainNumber(num::Val(h.TXTLINE)), h.TXTTEST_HD,
+              h.Txt_u_gp, h.TXT_GP_CODE, h.TESTDT, singleNumber(num::Val(h.TXTPR_CG)),
+              singleNumber(num::Val(h.TXTPR_LAB)), h.txtrpty, h.txt_test_place, h.TXT_RPT_NM});
+}
+
+// The lines, numbered in their order, up to and with an END line: each a
+// TSDT row, and of a test that is not single, a priced line a bill line
+// too. True when an END line stopped them.
+bool writeLines(const TestHeader &h, const TestKeep &keep, const std::vector<LineRow> &lines, double code,
+                bool isSingle, const EnteredBy &by, TestWriter &out)
+{
+    const QString codeNumber = plainNumber(code);
     const QString dline = plainNumber(num::Val(h.TXTLINE));
-    const QString bnmk = QStringLiteral("INSERT INTO BNMK VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    if (isSingle) {
-        for (QString *box : {&h.txtpr, &h.TXTPR_CG, &h.TXTPR_LAB}) {
-            if (!(num::Val(*box) > 0))
-                *box = QStringLiteral("0");
-        }
-        exec(bnmk, {h.TESTDT, QString::number(keep.TSL), keep.TAKEY, singleNumber(num::Val(h.txtpr)), h.TXTTY,
-                    h.TCODE, QStringLiteral(" "), user, pass, type, time, dline, h.TXTTEST_HD, h.Txt_u_gp,
-                    h.TXT_GP_CODE, h.TESTDT, singleNumber(num::Val(h.TXTPR_CG)),
-                    singleNumber(num::Val(h.TXTPR_LAB)), h.txtrpty, h.txt_test_place, h.TXT_RPT_NM});
-    }
-
-    // The lines are numbered in their order.
-    const size_t lineCount = lines.size();
     const QString tsdt = QStringLiteral("INSERT INTO TSDT VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     int index = 0;
-    for (size_t i = 0; i < lineCount; ++i) {
-        const LineRow &row = lines[i];
+    for (const LineRow &row : lines) {
         ++index;
         LineRow v;
         for (int c = 1; c < LINE_COLS; ++c)
@@ -757,29 +774,78 @@ SaveResult saveTest(const SaveRequest &request)
         const QString lineNo = QString::number(index);
         const bool end = isEndLine(v[2]);
         if (!end && num::Val(v[9]) > 0 && !isSingle) {
-            exec(bnmk, {v[2], lineNo, keep.TAKEY, v[9], h.TXTTY, codeNumber, v[1], user, pass, type, time, dline,
-                        h.TXTTEST_HD, h.Txt_u_gp, h.TXT_GP_CODE, v[10], v[11], v[12], h.txtrpty, h.txt_test_place,
-                        h.TXT_RPT_NM});
+            out.exec(BNMK_INSERT, {v[2], lineNo, keep.TAKEY, v[9], h.TXTTY, codeNumber, v[1], by.user, by.pass,
+                                   by.type, by.time, dline, h.TXTTEST_HD, h.Txt_u_gp, h.TXT_GP_CODE, v[10], v[11],
+                                   v[12], h.txtrpty, h.txt_test_place, h.TXT_RPT_NM});
         }
-        exec(tsdt, {h.TESTDT, v[2], v[4], v[5], v[6], lineNo, v[7], v[8], codeNumber, v[1], v[9], h.TXTTY, user,
-                    pass, type, time, h.TXTTEST_HD, h.Txt_u_gp, h.TXT_GP_CODE, v[3], v[10], v[11], v[12],
-                    h.txtrpty, h.txt_test_place, h.TXT_RPT_NM});
-        if (end) {
-            r.endFound = true;
-            break;
-        }
+        out.exec(tsdt, {h.TESTDT, v[2], v[4], v[5], v[6], lineNo, v[7], v[8], codeNumber, v[1], v[9], h.TXTTY,
+                        by.user, by.pass, by.type, by.time, h.TXTTEST_HD, h.Txt_u_gp, h.TXT_GP_CODE, v[3], v[10],
+                        v[11], v[12], h.txtrpty, h.txt_test_place, h.TXT_RPT_NM});
+        if (end)
+            return true;
     }
+    return false;
+}
 
-    // The notes go back whether or not the lines had an END line.
+// The notes' DNOTE row; `written` gets them as written.
+void writeNotes(const TestHeader &h, const std::array<QString, 10> &notes, std::array<QString, 10> &written,
+                TestWriter &out)
+{
     QVariantList note{h.TCODE};
     for (int k = 0; k < 10; ++k) {
-        r.notesWritten[k] = noteText(notes[k]);
-        note << r.notesWritten[k];
+        written[k] = noteText(notes[k]);
+        note << written[k];
     }
-    exec("INSERT INTO DNOTE VALUES (?,?,?,?,?,?,?,?,?,?,?)", note);
+    out.exec("INSERT INTO DNOTE VALUES (?,?,?,?,?,?,?,?,?,?,?)", note);
+}
 
-    if (!err.isEmpty() || !tx.commit(&err))
-        return failedWith(err);
+} // namespace
+
+SaveResult saveTest(const SaveRequest &request)
+{
+    SaveResult r;
+    r.header = request.header;
+    if (refusedAsTyped(request, r))
+        return r;
+    // What is read from here on holds until the commit: nobody writes between.
+    db::Transaction tx(DATA);
+    if (!tx.ok()) {
+        r.message = tx.error();
+        return r;
+    }
+    TestToWrite w{r.header, linesOfTest(request.rows), request.notes, request.keep};
+    if (!layOverStoredTest(request, w, r))
+        return r;
+    TestHeader &h = w.header;
+    const auto failedWith = [&](const QString &why) {
+        r.status = SaveStatus::Failed;
+        r.message = why;
+        r.header = request.header;
+        return r;
+    };
+    const double code = num::Val(h.TCODE);   // as laid over
+    TestWriter out;
+    const bool taken = codeUsedByOther(code, h.TESTDT, &out.err);
+    if (!out.err.isEmpty())
+        return failedWith(out.err);
+    if (taken) {
+        refuseSave(r, SaveStatus::CodeTaken, MSG_CODE_TAKEN, "TCODE");
+        return r;
+    }
+
+    const EnteredBy by{request.userName, QString(""), request.userType,
+                       db::isoTime(request.time.isValid() ? request.time : QTime::currentTime())};
+    const bool isSingle = QString(h.TXTTY).remove(' ') == QStringLiteral("Single");
+    clearStoredTest(h, w.keep, code, out);
+    writeTestRow(h, w.keep, code, by, out);
+    if (isSingle)
+        writeSingleBillLine(h, w.keep, by, out);
+    r.endFound = writeLines(h, w.keep, w.lines, code, isSingle, by, out);
+    // The notes go back whether or not the lines had an END line.
+    writeNotes(h, w.notes, r.notesWritten, out);
+
+    if (!out.err.isEmpty() || !tx.commit(&out.err))
+        return failedWith(out.err);
     r.status = SaveStatus::Saved;
     return r;
 }

@@ -13,7 +13,8 @@
 //   their note lines
 //   (`layNoteLinesOverStored`), the descriptive report (textreports/
 //   descriptive_report.cpp) and the histopathology report (textreports/
-//   hist_report.cpp), boxes and lines; a description's word list
+//   hist_report.cpp), every box written on their rows and every line, through
+//   one lay-over (textreports/report_lay_over.h); a description's word list
 //   (results/result_tables.cpp, `saveWordList`, its words as lines)
 // - RAW MATERIAL MASTER's and COLLECTION CENTER MASTER's UPDATE
 //   (stock/master_store.cpp: updateRawMaterial, updateCentre), each row

@@ -59,21 +59,4 @@ ReportLinks loadReportLinks(QString *error)
     return l;
 }
 
-bool saveReportLinks(const ReportLinks &l, QString *error)
-{
-    db::Transaction t(db::File::Data);
-    if (!t.ok()) {
-        if (error)
-            *error = t.error();
-        return false;
-    }
-    if (!db::exec(db::File::Data, QStringLiteral("DELETE FROM REPORT_LINKS"), {}, error))
-        return false;
-    if (!db::exec(db::File::Data,
-                  QStringLiteral("INSERT INTO REPORT_LINKS (CHAT_URL, WEBMAIL_URL, PDF_PROGRAM) VALUES (?, ?, ?)"),
-                  {l.chatUrl.trimmed(), l.webmailUrl.trimmed(), l.pdfProgram.trimmed()}, error))
-        return false;
-    return t.commit(error);
-}
-
 } // namespace links

@@ -23,11 +23,11 @@ bool startBrowser(const QString &address);
 QString encoded(const QString &value);
 
 // The result screen's link values (REPORT_LINKS of the data database): the
-// chat service's link address, the web-mail page and the PDF program.
+// chat service's link address, the web-mail page and the PDF program. They
+// are saved with the configuration (settings/config_fields.h).
 struct ReportLinks {
     QString chatUrl, webmailUrl, pdfProgram;
 };
 ReportLinks loadReportLinks(QString *error);
-bool saveReportLinks(const ReportLinks &l, QString *error = nullptr);
 
 } // namespace links

@@ -463,19 +463,6 @@ bool smsKeyIsSet(QString *error)
     return !sms.empty() && !db::text(sms.front().at(0)).isEmpty();
 }
 
-ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, const QString &smsUrl,
-                                   const QString &newSmsKey)
-{
-    QString error;
-    const LinkTexts links = loadLinkTexts(&error);
-    if (!error.isEmpty()) {
-        ConfigSaveResult r;
-        r.message = QStringLiteral("DATA NOT UPDATED: ") + error;
-        return r;
-    }
-    return saveConfiguration(texts, loaded, smsUrl, newSmsKey, links);
-}
-
 // ---- report links
 LinkTexts loadLinkTexts(QString *error)
 {
@@ -580,13 +567,7 @@ QVariant storedValue(const ConfigBox &b, const QString &text, const Settings &lo
 } // namespace
 
 ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, const QString &smsUrl,
-                                   const QString &newSmsKey, const LinkTexts &links)
-{
-    return saveConfiguration(texts, loaded, smsUrl, newSmsKey, links, nullptr);
-}
-
-ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, const QString &smsUrl,
-                                   const QString &newSmsKey, const LinkTexts &links, const ConfigLoadResult *asRead)
+                                   const QString &newSmsKey, const LinkTexts &links, const ConfigLoadResult &asRead)
 {
     ConfigSaveResult result;
     Settings next = loaded;
@@ -634,13 +615,13 @@ ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, cons
     };
     std::vector<QVariant> values = mine;
     {
-        const QByteArray readKey = asRead ? asRead->smsKeyMark : QByteArray();
+        const QByteArray readKey = asRead.smsKeyMark;
         for (const QVariant &v : otherValues(url, newSmsKey.isEmpty() ? readKey : keyMark(newSmsKey), links))
             values.push_back(v);
     }
     bool keepStoredKey = newSmsKey.isEmpty();
 
-    if (asRead) {
+    {
         // What another counter stored since the screen read it stays where
         // the screen left a box as read.
         Settings nowSettings = loaded;
@@ -654,11 +635,11 @@ ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, cons
         for (size_t i = 0; i < written.size(); ++i) {
             const ConfigBox &b = *written[i];
             const QString nowText = now.texts.value(b.name);
-            versions.push_back({messageCaption(b), storedValue(b, asRead->texts.value(b.name), loaded), mine[i],
+            versions.push_back({messageCaption(b), storedValue(b, asRead.texts.value(b.name), loaded), mine[i],
                                 storedValue(b, nowText, loaded), nowText});
             names << QString::fromLatin1(b.name);
         }
-        const std::vector<QVariant> read = otherValues(asRead->smsUrl, asRead->smsKeyMark, asRead->links);
+        const std::vector<QVariant> read = otherValues(asRead.smsUrl, asRead.smsKeyMark, asRead.links);
         const std::vector<QVariant> stored = otherValues(now.smsUrl, now.smsKeyMark, now.links);
         for (size_t k = 0; k < std::size(others); ++k) {
             const bool key = QLatin1String(others[k].first) == QLatin1String(SMS_KEY_BOX);

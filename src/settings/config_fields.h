@@ -108,13 +108,6 @@ struct ConfigSaveResult {
     QStringList showStored;   // refused: the boxes to show as stored (the others keep what was typed)
 };
 
-// UPDATE: reads every box by its rule into a copy of `loaded`, refuses a bad
-// number with a message, writes RPTSS, COMPD.RPT_TYPE and the SMS gateway
-// row of the data database in one transaction, and only then puts the new
-// values into `loaded`. An empty `newSmsKey` keeps the stored key.
-ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, const QString &smsUrl,
-                                   const QString &newSmsKey);
-
 // ---- report links: the online-report base address, the chat link, the
 // web-mail page and the PDF program, edited beside the SMS gateway and saved
 // in the same transaction as the rest.
@@ -123,16 +116,18 @@ inline constexpr const char *CHAT_URL_BOX = "TXT_CHAT_URL";
 inline constexpr const char *WEBMAIL_URL_BOX = "TXT_WEBMAIL_URL";
 inline constexpr const char *PDF_PROGRAM_BOX = "TXT_PDF_PROGRAM";
 LinkTexts loadLinkTexts(QString *error);
-ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, const QString &smsUrl,
-                                   const QString &newSmsKey, const LinkTexts &links);
 // ---- end of report links
 
-// UPDATE of a screen that read `asRead`: what another counter stored since
-// stays where the screen left the box as read; a box both changed refuses
-// the save, nothing written, naming it and what is stored now. Then
-// `stored` holds what is stored and `loaded` its settings.
+// UPDATE of a screen that read `asRead`: reads every box by its rule into a
+// copy of `loaded`, refuses a bad number with a message, and writes RPTSS,
+// COMPD.RPT_TYPE, the SMS gateway row and the report links of the data
+// database in one transaction, only then putting the new values into
+// `loaded`. An empty `newSmsKey` keeps the stored key. What another counter
+// stored since stays where the screen left the box as read; a box both
+// changed refuses the save, nothing written, naming it and what is stored
+// now. Then `stored` holds what is stored and `loaded` its settings.
 ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, const QString &smsUrl,
-                                   const QString &newSmsKey, const LinkTexts &links, const ConfigLoadResult *asRead);
+                                   const QString &newSmsKey, const LinkTexts &links, const ConfigLoadResult &asRead);
 
 // Reading of one box by a number rule. False with `error` set for a text the
 // rule cannot take (no number, out of range).

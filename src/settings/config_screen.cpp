@@ -256,7 +256,7 @@ bool FRM_CONFO::Command7_Click()
         saveConfiguration(texts, settings(), box(SMS_URL_BOX)->text(), box(SMS_KEY_BOX)->text(),
                           {box(BASE_URL_BOX)->text(), box(CHAT_URL_BOX)->text(), box(WEBMAIL_URL_BOX)->text(),
                            box(PDF_PROGRAM_BOX)->text()},
-                          &m_read);
+                          m_read);
     if (r.ok) {
         // What is stored, the other counter's changes too.
         showStored(r.stored, nullptr);

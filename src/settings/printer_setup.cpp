@@ -41,24 +41,6 @@ void loadPrinterSettings(const PrinterNames &names)
     settings().d_bill_printer = names.billNull ? QStringLiteral(" ") : names.bill;
 }
 
-bool savePrinterNames(const QString &kotBox, const QString &billBox, QString *error)
-{
-    const QString kot = kotBox.isEmpty() ? QStringLiteral(" ") : kotBox;
-    const QString bill = billBox.isEmpty() ? QStringLiteral(" ") : billBox;
-    QString err;
-    QSqlQuery q = db::run(db::File::Data, "UPDATE RPTSS SET D_KOT_PRINTER = ?, D_BILL_PRINTER = ?", {kot, bill}, &err);
-    if (err.isEmpty() && q.numRowsAffected() < 1)
-        err = QStringLiteral("THE CONFIGURATION RECORD (RPTSS) HAS NO ROW");
-    if (!err.isEmpty()) {
-        if (error)
-            *error = err;
-        return false;
-    }
-    settings().d_kot_printer = kot;
-    settings().d_bill_printer = bill;
-    return true;
-}
-
 PrinterSave savePrinterNames(const QString &kotBox, const QString &billBox, const PrinterNames &asRead)
 {
     PrinterSave out;

@@ -24,14 +24,11 @@ PrinterNames readPrinterNames();
 // The opening's effect on the loaded settings: the stored name, or one blank
 // for a Null column.
 void loadPrinterSettings(const PrinterNames &names);
-// SAVE: an empty box gives one blank; both names are stored, and the loaded
-// settings take them only after the row was stored. False with `error` set
-// when nothing was stored.
-bool savePrinterNames(const QString &kotBox, const QString &billBox, QString *error);
-// SAVE of the screen that read `asRead`: a name left as read keeps what is
-// stored now, one changed here is written, one another counter changed too
-// refuses the save (nothing stored; `now` the names as stored now, `message`
-// naming them). The loaded settings take what is stored after the commit.
+// SAVE of the screen that read `asRead`: an empty box gives one blank; a
+// name left as read keeps what is stored now, one changed here is written,
+// one another counter changed too refuses the save (nothing stored; `now`
+// the names as stored now, `message` naming them). The loaded settings take
+// what is stored after the commit.
 struct PrinterSave {
     bool ok = false;
     bool changedMeanwhile = false;

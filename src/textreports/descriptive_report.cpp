@@ -9,6 +9,7 @@
 #include "results/result_tables.h"
 #include "data/settings.h"
 #include "results/calculations.h"
+#include "textreports/report_lay_over.h"
 #include "textreports/text_report_common.h"
 
 #include <QRegularExpression>
@@ -166,93 +167,55 @@ bool SAVE(const rpt::RowSet &rows, QString *error)
     return tx.commit(error);
 }
 
+namespace {
+
+// The boxes a save writes on every row of the report: those the lay-over
+// compares and a saved report puts back.
+const std::vector<ReportBox<DescReport>> &descBoxes()
+{
+    static const std::vector<ReportBox<DescReport>> boxes{
+        reportBox("TITLE", &DescReport::title),
+        reportBox("NAME", &DescReport::name),
+        reportBox("AGE", &DescReport::age),
+        reportBox("UNIT/SEX", &DescReport::unitSex),
+        reportBox("SPECIMEN", &DescReport::specimen),
+        reportBox("INVESTIGATION", &DescReport::inv),
+        reportBox("DOCTOR", &DescReport::doctor, &DescReport::pickedDoctor)};
+    return boxes;
+}
+
+void takeDescLine(DescLine &to, const DescLine &from)
+{
+    to.description = from.description;
+    to.value = from.value;
+    to.marker = from.marker;
+}
+
+} // namespace
+
 DescReport withSaved(const DescReport &shape, const std::optional<SavedDescReport> &saved)
 {
     DescReport out = shape;
     if (!saved)
         return out;
-    out.title = saved->title;
-    out.name = saved->name;
-    out.age = saved->age;
-    out.unitSex = saved->unitSex;
-    out.specimen = saved->specimen;
-    out.inv = saved->inv;
+    DescReport header;
+    header.title = saved->title;
+    header.name = saved->name;
+    header.age = saved->age;
+    header.unitSex = saved->unitSex;
+    header.specimen = saved->specimen;
+    header.inv = saved->inv;
+    header.doctor = saved->doctor;
+    header.pickedDoctor = saved->pickedDoctor;
+    takeBoxes(out, header, descBoxes());
     for (const SavedLine &l : saved->lines) {
         if (l.row < 1)
             continue;
         if (size_t(l.row) > out.lines.size())
             out.lines.resize(size_t(l.row));
-        DescLine &d = out.lines[size_t(l.row - 1)];
-        d.description = l.description;
-        d.value = l.value;
-        d.marker = l.marker;
+        takeDescLine(out.lines[size_t(l.row - 1)], {l.description, l.value, {}, {}, {}, l.marker});
     }
     return out;
-}
-
-namespace {
-
-// The report laid over what is stored now (`now`, as the screen shows it):
-// `message` names the boxes and lines both counters changed.
-DescReport layDescOver(const DescReport &shown, const DescReport &storedAsRead, const DescReport &mine,
-                       const DescReport &now, QString *message)
-{
-    std::vector<ValueVersions> values;
-    using Field = QString DescReport::*;
-    const std::pair<const char *, Field> fields[] = {
-        {"TITLE", &DescReport::title},       {"NAME", &DescReport::name},
-        {"AGE", &DescReport::age},           {"UNIT/SEX", &DescReport::unitSex},
-        {"SPECIMEN", &DescReport::specimen}, {"INVESTIGATION", &DescReport::inv}};
-    // Compared as the save stores them: blanks at the ends aside.
-    for (const auto &[caption, f] : fields)
-        values.push_back({QString::fromLatin1(caption), (shown.*f).trimmed(), (mine.*f).trimmed(), (now.*f).trimmed(),
-                          (now.*f).trimmed(), false, QVariant((storedAsRead.*f).trimmed())});
-    const size_t n = std::max({shown.lines.size(), mine.lines.size(), now.lines.size(), storedAsRead.lines.size()});
-    auto line = [](const DescReport &r, size_t i) {
-        const DescLine l = i < r.lines.size() ? r.lines[i] : DescLine{};
-        return QVariant(QStringList{l.description.trimmed(), l.value.trimmed()});
-    };
-    for (size_t i = 0; i < n; ++i) {
-        const QString description =
-            (i < mine.lines.size() ? mine.lines[i].description : i < now.lines.size() ? now.lines[i].description
-                                                                                     : QString())
-                .trimmed();
-        values.push_back({description.isEmpty() ? QStringLiteral("LINE %1").arg(i + 1) : description, line(shown, i),
-                          line(mine, i), line(now, i),
-                          i < now.lines.size() ? now.lines[i].value.trimmed() : QString(), false,
-                          line(storedAsRead, i)});
-    }
-    const LaidOver laid = layOverStored(values);
-    *message = laid.message;
-    DescReport out = mine;
-    size_t k = 0;
-    auto takeStored = [&laid, &values](size_t k) {
-        return laid.values[k] != values[k].mine
-               && std::find(laid.conflicts.begin(), laid.conflicts.end(), k) == laid.conflicts.end();
-    };
-    for (const auto &[caption, f] : fields) {
-        if (takeStored(k))
-            out.*f = now.*f;
-        ++k;
-    }
-    for (size_t i = 0; i < n; ++i, ++k) {
-        if (!takeStored(k))
-            continue;
-        if (out.lines.size() <= i)
-            out.lines.resize(i + 1);
-        const DescLine l = i < now.lines.size() ? now.lines[i] : DescLine{};
-        out.lines[i].description = l.description;
-        out.lines[i].value = l.value;
-        out.lines[i].marker = l.marker;
-    }
-    return out;
-}
-
-} // namespace
-
-DescSaved SAVEP(const DescReport &report, QString *message, results::VisitAct act)
-{
-    return SAVEP(report, message, act, DescAsRead{}, nullptr);
 }
 
 DescSaved SAVEP(const DescReport &given, QString *message, results::VisitAct act, const DescAsRead &read,
@@ -292,7 +255,7 @@ DescSaved SAVEP(const DescReport &given, QString *message, results::VisitAct act
             *message = readError.isEmpty() ? taken : readError;
         return readError.isEmpty() ? DescSaved::VisitMoved : DescSaved::Failed;
     }
-    if (read.shown && read.stored) {
+    {
         // What another counter stored since the load stays where this
         // screen left it as read.
         QString why;
@@ -302,9 +265,10 @@ DescSaved SAVEP(const DescReport &given, QString *message, results::VisitAct act
                 *message = why;
             return DescSaved::Failed;
         }
-        const DescReport nowShown = withSaved(*read.shown, now);
+        const DescReport nowShown = withSaved(read.shown, now);
         QString conflict;
-        r = layDescOver(*read.shown, withSaved(*read.shown, *read.stored), given, nowShown, &conflict);
+        r = layReportOver(read.shown, withSaved(read.shown, read.stored), given, nowShown, descBoxes(), takeDescLine,
+                          &conflict);
         if (!conflict.isEmpty()) {
             if (message)
                 *message = conflict;

@@ -100,12 +100,14 @@ bool SAVE(const rpt::RowSet &rows, QString *error);
 // ChangedThere: a box or line changed here was changed on another counter
 // since the load (`message` names them and what is stored now); nothing is
 // stored.
+// Every box written on the rows (title, name, age, unit and sex, specimen,
+// investigation, the doctor with his list name) and every line is laid over
+// what is stored now as `read` says (DescAsRead).
 enum class DescSaved { Saved, Refused, VisitMoved, Failed, BillChanged, ChangedThere };
 struct DescAsRead;
 struct DescLaid;
-DescSaved SAVEP(const DescReport &report, QString *message, results::VisitAct act = results::VisitAct::Save);
 DescSaved SAVEP(const DescReport &report, QString *message, results::VisitAct act, const DescAsRead &read,
-                DescLaid *laid);
+                DescLaid *laid = nullptr);
 
 // The bill line of a test on a reference number: the one of the reporting
 // date, else the newest before it. Nothing when there is none; `error` set
@@ -157,8 +159,9 @@ struct SavedDescReport {
 };
 std::optional<SavedDescReport> loadDescReport(qint64 refNo, const QString &testName, const QDate &date,
                                               QString *error);
-// `shape` with a saved report put on it as the screen puts it back (its
-// header boxes and the lines it holds); `shape` itself when none is saved.
+// `shape` with a saved report put on it: the boxes written on its rows
+// (the doctor and his list name too) and the lines it holds; `shape` itself
+// when none is saved.
 DescReport withSaved(const DescReport &shape, const std::optional<SavedDescReport> &saved);
 
 // The report as the screen showed it at its load (or its last save) and as
@@ -166,8 +169,8 @@ DescReport withSaved(const DescReport &shape, const std::optional<SavedDescRepor
 // what is stored now. A box or line left as read keeps what another counter
 // stored since; one changed only here is stored; one both changed refuses.
 struct DescAsRead {
-    const DescReport *shown = nullptr;
-    const std::optional<SavedDescReport> *stored = nullptr;
+    const DescReport &shown;
+    const std::optional<SavedDescReport> &stored;
 };
 struct DescLaid {
     DescReport report;                          // as stored (refused: the screen's, lines left as read as stored)

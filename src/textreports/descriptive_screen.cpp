@@ -486,6 +486,9 @@ void FRMGN::showReport(const DescReport &report)
     txtyfm->setText(report.unitSex);
     TXTSPECI->setText(report.specimen);
     TXTINV->setText(report.inv);
+    doctorPick->DR_TEXT = report.doctor;
+    doctorPick->PICK_DR_NAME = report.pickedDoctor;
+    doctorPick->showDoctorText();
     FlexGrid::Batch batch(MF3);
     if (int(report.lines.size()) >= MF3->rows()) {
         const int old = MF3->rows();
@@ -559,7 +562,7 @@ bool FRMGN::saveReport(bool refusalStops, results::VisitAct act)
     }
     QString message;
     DescLaid laid;
-    switch (SAVEP(report, &message, act, DescAsRead{&m_untouched, &m_storedAsRead}, &laid)) {
+    switch (SAVEP(report, &message, act, DescAsRead{m_untouched, m_storedAsRead}, &laid)) {
     case DescSaved::Saved:
         // What another counter stored on what was left here as read is
         // what the screen shows and prints.

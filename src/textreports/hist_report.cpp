@@ -5,6 +5,7 @@
 #include "data/db.h"
 #include "data/process_values.h"
 #include "results/result_tables.h"
+#include "textreports/report_lay_over.h"
 #include "textreports/text_report_common.h"
 
 #include <QRegularExpression>
@@ -37,58 +38,43 @@ const char *const INSERT_SQL[] = {
     "L_AGE, USER_NAME, USER_PASS, USER_TYPE, S_TIME, BILL_ID) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
 };
 
-// The report laid over what is stored now (`now`, as the screen shows it):
-// `message` names the boxes and lines both counters changed.
-HistReport layHistOver(const HistReport &shown, const HistReport &storedAsRead, const HistReport &mine,
-                       const HistReport &now, QString *message)
+// The boxes a save writes on every row of the report: those the lay-over
+// compares and a stored report puts back.
+const std::vector<ReportBox<HistReport>> &histBoxes()
 {
-    std::vector<ValueVersions> values;
-    std::vector<std::function<void(HistReport &, const HistReport &)>> take;
-    auto field = [&](const QString &caption, auto get, auto put) {
-        values.push_back({caption, get(shown).trimmed(), get(mine).trimmed(), get(now).trimmed(), get(now).trimmed(),
-                          false, QVariant(get(storedAsRead).trimmed())});
-        take.push_back(put);
-    };
-    using R = const HistReport &;
-    field(QStringLiteral("NAME"), [](R r) { return r.name; }, [](HistReport &o, R n) { o.name = n.name; });
-    field(QStringLiteral("AGE"), [](R r) { return r.age; }, [](HistReport &o, R n) { o.age = n.age; });
-    field(QStringLiteral("SPECIMEN"), [](R r) { return r.specimen; },
-          [](HistReport &o, R n) { o.specimen = n.specimen; });
-    field(QStringLiteral("INVESTIGATION"), [](R r) { return r.inv; }, [](HistReport &o, R n) { o.inv = n.inv; });
-    const char *const boxes[3] = {"SHORT HISTORY BOX", "GROSS APPEARANCE BOX", "MICROSCOPIC APPEARANCE BOX"};
-    for (size_t b = 0; b < 3; ++b)
-        field(QString::fromLatin1(boxes[b]), [b](R r) { return r.narratives[b]; },
-              [b](HistReport &o, R n) { o.narratives[b] = n.narratives[b]; });
-    const size_t n = std::max({shown.lines.size(), mine.lines.size(), now.lines.size(), storedAsRead.lines.size()});
-    auto line = [](R r, size_t i) {
-        const HistLine l = i < r.lines.size() ? r.lines[i] : HistLine{};
-        return QVariant(QStringList{l.description.trimmed(), l.value.trimmed()});
-    };
-    for (size_t i = 0; i < n; ++i) {
-        const QString d = (i < mine.lines.size() ? mine.lines[i].description : QString()).trimmed();
-        values.push_back({d.isEmpty() ? QStringLiteral("LINE %1").arg(i + 1) : d, line(shown, i), line(mine, i),
-                          line(now, i), i < now.lines.size() ? now.lines[i].value.trimmed() : QString(), false,
-                          line(storedAsRead, i)});
-        take.push_back([i](HistReport &o, R r) {
-            if (o.lines.size() <= i)
-                o.lines.resize(i + 1);
-            const HistLine l = i < r.lines.size() ? r.lines[i] : HistLine{};
-            o.lines[i].description = l.description;
-            o.lines[i].value = l.value;
-        });
-    }
-    const LaidOver laid = layOverStored(values);
-    *message = laid.message;
-    HistReport out = mine;
-    for (size_t k = 0; k < values.size(); ++k)
-        if (laid.values[k] != values[k].mine
-            && std::find(laid.conflicts.begin(), laid.conflicts.end(), k) == laid.conflicts.end())
-            take[k](out, now);
-    return out;
+    static const std::vector<ReportBox<HistReport>> boxes{
+        reportBox("NAME", &HistReport::name),
+        reportBox("AGE", &HistReport::age),
+        reportBox("SPECIMEN", &HistReport::specimen),
+        reportBox("INVESTIGATION", &HistReport::inv),
+        reportBox("DOCTOR", &HistReport::doctor, &HistReport::pickedDoctor)};
+    return boxes;
+}
+
+// Those and the narrative boxes, each a row of its own.
+const std::vector<ReportBox<HistReport>> &histLaidBoxes()
+{
+    static const std::vector<ReportBox<HistReport>> boxes = [] {
+        std::vector<ReportBox<HistReport>> all = histBoxes();
+        const char *const captions[3] = {"SHORT HISTORY BOX", "GROSS APPEARANCE BOX", "MICROSCOPIC APPEARANCE BOX"};
+        for (size_t b = 0; b < 3; ++b)
+            all.push_back({QString::fromLatin1(captions[b]), [b](const HistReport &r) { return r.narratives[b]; },
+                           [b](HistReport &to, const HistReport &from) { to.narratives[b] = from.narratives[b]; }});
+        return all;
+    }();
+    return boxes;
+}
+
+// A stored line's texts; its kind stays the screen's.
+void takeHistLine(HistLine &to, const HistLine &from)
+{
+    to.description = from.description;
+    to.value = from.value;
 }
 
 // Replaces the rows of the report's key in table 0 (PERH_DT) or 1 (TEMPH_DT).
-// With `read`, the report is first laid over what is stored now.
+// With `read` (every save of PERH_DT), the report is first laid over what is
+// stored now.
 bool replaceRows(int table, const HistReport &given, const std::vector<HistRow> &givenRows, const QString &givenTime,
                  QString *error, bool *refused, results::VisitAct act, const HistAsRead *read = nullptr,
                  HistLaid *laid = nullptr)
@@ -138,7 +124,7 @@ bool replaceRows(int table, const HistReport &given, const std::vector<HistRow> 
             *refused = readError.isEmpty();
         return false;
     }
-    if (read && read->shown && read->stored) {
+    if (read) {
         // What another counter stored since the load stays where this
         // screen left it as read.
         QString why;
@@ -148,9 +134,10 @@ bool replaceRows(int table, const HistReport &given, const std::vector<HistRow> 
                 *error = why;
             return false;
         }
-        const HistReport nowShown = withStored(*read->shown, now);
+        const HistReport nowShown = withStored(read->shown, now);
         QString conflict;
-        report = layHistOver(*read->shown, withStored(*read->shown, *read->stored), given, nowShown, &conflict);
+        report = layReportOver(read->shown, withStored(read->shown, read->stored), given, nowShown, histLaidBoxes(),
+                               takeHistLine, &conflict);
         if (!conflict.isEmpty()) {
             if (error)
                 *error = conflict;
@@ -250,21 +237,10 @@ QString refusalOf(const HistReport &report)
     return {};
 }
 
-bool saveHistReport(const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
-                    QString *error, bool *refused, results::VisitAct act)
-{
-    return replaceRows(0, report, rows, time, error, refused, act);
-}
-
 bool writePrintRows(const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
                     QString *error, bool *refused)
 {
     return replaceRows(1, report, rows, time, error, refused, results::VisitAct::Print);
-}
-
-SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message, results::VisitAct act)
-{
-    return SAVEP(report, now, message, act, HistAsRead{}, nullptr);
 }
 
 SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message, results::VisitAct act,
@@ -281,7 +257,7 @@ SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message, 
     HistLaid own;
     HistLaid *out = laid ? laid : &own;
     out->changedThere = false;
-    if (replaceRows(0, report, buildHistRows(report), time, message, &refused, act, read.shown ? &read : nullptr, out))
+    if (replaceRows(0, report, buildHistRows(report), time, message, &refused, act, &read, out))
         return SaveOutcome::Saved;
     if (out->changedThere)
         return SaveOutcome::ChangedThere;
@@ -327,10 +303,7 @@ HistReport withStored(const HistReport &shape, const std::optional<StoredHistRep
     HistReport out = shape;
     if (!stored)
         return out;
-    out.name = stored->header.name;
-    out.age = stored->header.age;
-    out.specimen = stored->header.specimen;
-    out.inv = stored->header.inv;
+    takeBoxes(out, stored->header, histBoxes());
     std::map<int, QString> byCode;
     for (const HistRow &row : stored->rows)
         byCode[row.code] = row.text;

@@ -73,16 +73,12 @@ QString refusalOf(const HistReport &report);
 std::optional<qint64> refNumber(const QString &refNo);
 QDate reportDate(const QString &text);   // dd/MM/yyyy or yyyy-MM-dd
 
-// Replaces the stored rows of the report's key in PERH_DT with `rows`, in
-// one transaction. `time` goes into S_TIME (empty when the first narrative
-// box has no text). On failure nothing changed and `error` says why;
-// `refused` is set when the visit's bill does not let the report be saved
-// (moved or cancelled since the load: `error` holds what the operator is told).
-// A save on the way to a preview is refused in the print's words (`act`).
-bool saveHistReport(const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
-                    QString *error, bool *refused = nullptr, results::VisitAct act = results::VisitAct::Save);
-// The same into TEMPH_DT (the rows of that key replaced), for a print: a
-// refusal in the print's words.
+// The rows of the report's key in TEMPH_DT replaced with `rows`, in one
+// transaction, for a print. `time` goes into S_TIME (empty when the first
+// narrative box has no text). On failure nothing changed and `error` says
+// why; `refused` is set when the visit's bill does not let the report be
+// printed (moved or cancelled since the load: `error` holds what the
+// operator is told, in the print's words).
 bool writePrintRows(const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
                     QString *error, bool *refused = nullptr);
 
@@ -93,13 +89,14 @@ bool writePrintRows(const HistReport &report, const std::vector<HistRow> &rows, 
 // ChangedThere: a box or line changed here was changed on another counter
 // since the load (`message` names them and what is stored now); nothing is
 // stored.
+// Every box written on the rows (name, age, specimen, investigation, the
+// doctor with his list name), every narrative box and every line is laid
+// over what is stored now as `read` says (HistAsRead).
 enum class SaveOutcome { Saved, Refused, Failed, ChangedThere };
-SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message,
-                  results::VisitAct act = results::VisitAct::Save);
 struct HistAsRead;
 struct HistLaid;
 SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message, results::VisitAct act,
-                  const HistAsRead &read, HistLaid *laid);
+                  const HistAsRead &read, HistLaid *laid = nullptr);
 
 // A stored report read back: header, narrative boxes and lines in S_CODE
 // order. Nothing when no row is stored under that key; `error` set when the
@@ -114,9 +111,9 @@ std::optional<StoredHistReport> loadHistReport(qint64 refNo, const QDate &date, 
                                                QString *error);
 
 // `shape` (the screen's report: its lines' kinds and descriptions) with a
-// stored report put on it as the screen puts it back: the header boxes, the
-// narrative boxes, the headings' and lines' texts. `shape` when none is
-// stored.
+// stored report put on it as the screen puts it back: the boxes written on
+// its rows (the doctor and his list name too), the narrative boxes, the
+// headings' and lines' texts. `shape` when none is stored.
 HistReport withStored(const HistReport &shape, const std::optional<StoredHistReport> &stored);
 
 // The report as the screen showed it at its load (or its last save) and as
@@ -124,8 +121,8 @@ HistReport withStored(const HistReport &shape, const std::optional<StoredHistRep
 // what is stored now. A box or line left as read keeps what another counter
 // stored since; one changed only here is stored; one both changed refuses.
 struct HistAsRead {
-    const HistReport *shown = nullptr;
-    const std::optional<StoredHistReport> *stored = nullptr;
+    const HistReport &shown;
+    const std::optional<StoredHistReport> &stored;
 };
 struct HistLaid {
     HistReport report;                           // as stored (refused: the screen's, the rest as stored)

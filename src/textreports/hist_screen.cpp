@@ -482,6 +482,9 @@ void FRMHIST::showReport(const HistReport &h)
     txtage->setText(h.age);
     TXTSPECI->setText(h.specimen);
     TXTINV->setText(h.inv);
+    doctorPick->DR_TEXT = h.doctor;
+    doctorPick->PICK_DR_NAME = h.pickedDoctor;
+    doctorPick->showDoctorText();
     QLineEdit *boxes[3] = {Text1, Text5, Text3};
     for (int b = 0; b < 3; ++b)
         boxes[b]->setText(h.narratives[size_t(b)]);
@@ -530,7 +533,7 @@ bool FRMHIST::SAVEP(results::VisitAct act)
     const HistReport report = currentReport();
     QString message;
     HistLaid laid;
-    switch (textreports::SAVEP(report, QTime::currentTime(), &message, act, HistAsRead{&m_untouched, &m_storedAsRead},
+    switch (textreports::SAVEP(report, QTime::currentTime(), &message, act, HistAsRead{m_untouched, m_storedAsRead},
                                &laid)) {
     case SaveOutcome::Saved:
         // What another counter stored on what was left here as read is

@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "billing/bill_cancel.h"
+#include "support/text_report_saves.h"
 #include "support/bill_by_keys.h"
 #include "textreports/descriptive_report.h"
 #include "textreports/hist_report.h"
@@ -126,7 +127,7 @@ protected:
         d.testName = "FNAC";
         d.lines = {{"SITE OF ASPIRATION", finding, "", "", "", ""}};
         QString why;
-        EXPECT_EQ(textreports::SAVEP(d, &why), textreports::DescSaved::Saved) << why.toStdString();
+        EXPECT_EQ(saveDescAsTyped(d, &why), textreports::DescSaved::Saved) << why.toStdString();
         textreports::HistReport h;
         h.refNo = ref;
         h.recDate = d.recDate;
@@ -134,7 +135,7 @@ protected:
         h.specimen = specimen;
         h.testName = "HISTOPATH";
         h.narratives[0] = history;
-        EXPECT_EQ(textreports::SAVEP(h, QTime::currentTime(), &why), textreports::SaveOutcome::Saved)
+        EXPECT_EQ(saveHistAsTyped(h, QTime::currentTime(), &why), textreports::SaveOutcome::Saved)
             << why.toStdString();
     }
 

@@ -16,6 +16,7 @@
 #include "support/other_connection.h"
 #include "support/print_dialog.h"
 #include "support/render_pdf.h"
+#include "support/report_links.h"
 #include "support/report_visits.h"
 #include "support/result_screen.h"
 #include "textreports/descriptive_screen.h"
@@ -296,11 +297,7 @@ TEST_F(EveryRoadAsksTheBill, ASendAfterTheDeskCorrectedTheBillGoesToItsNumberAnd
     });
     settings().D_CROM_FL = "/usr/bin/chromium";
     settings().D_QR_FL = "https://lab.example.org/reports/";
-    QString err;
-    ASSERT_TRUE(links::saveReportLinks({"https://wa.example.com/", "https://mail.example.com/start",
-                                        "/usr/bin/pdfarranger"},
-                                       &err))
-        << err.toStdString();
+    storeReportLinks("https://wa.example.com/", "https://mail.example.com/start", "/usr/bin/pdfarranger");
 
     for (Corrected c : {Corrected::Mobile, Corrected::Name, Corrected::Both, Corrected::NameOverOwnNumber})
         for (Sender how : {Sender::SendSms, Sender::Chat, Sender::ChatWithFile, Sender::Upload, Sender::WebMail,

@@ -3,6 +3,7 @@
 // modify, bill edit), its saved results, descriptive and histopathology
 // reports, notes and collections go with it, and the reference it gave up
 // carries nothing of that patient to the next one billed under it.
+#include "support/text_report_saves.h"
 #include "support/visit_counters.h"
 
 #include "billing/bill_as_loaded.h"
@@ -89,7 +90,7 @@ protected:
         d.testName = "FNAC";
         d.lines = {{"IMPRESSION", "BENIGN CYST", "", "", "", ""}};
         QString why;
-        ASSERT_EQ(textreports::SAVEP(d, &why), textreports::DescSaved::Saved) << why.toStdString();
+        ASSERT_EQ(saveDescAsTyped(d, &why), textreports::DescSaved::Saved) << why.toStdString();
 
         textreports::HistReport h;
         h.refNo = ref;
@@ -98,7 +99,7 @@ protected:
         h.specimen = "BREAST LUMP";
         h.testName = "HISTOPATH";
         h.narratives[0] = "LUMP FOR 2 MONTHS";
-        ASSERT_EQ(textreports::SAVEP(h, QTime::currentTime(), &why), textreports::SaveOutcome::Saved)
+        ASSERT_EQ(saveHistAsTyped(h, QTime::currentTime(), &why), textreports::SaveOutcome::Saved)
             << why.toStdString();
 
         collectElsewhere(billNo, 30.25, 0);
@@ -241,7 +242,7 @@ protected:
         d.testName = "FNAC";
         d.lines = {{"IMPRESSION", finding, "", "", "", ""}};
         QString why;
-        ASSERT_EQ(textreports::SAVEP(d, &why), textreports::DescSaved::Saved) << why.toStdString();
+        ASSERT_EQ(saveDescAsTyped(d, &why), textreports::DescSaved::Saved) << why.toStdString();
     }
 
     // MEENA RAO's FNAC finding and histopathology history typed on the

@@ -8,6 +8,7 @@
 #include "support/fixture.h"
 #include "support/http_recorder.h"
 #include "support/keys.h"
+#include "support/report_links.h"
 #include "support/sms_panel.h"
 
 #include <QLineEdit>
@@ -35,11 +36,7 @@ protected:
         resetSettings();
         AppFolderTest::TearDown();
     }
-    void setLinks(const QString &chat, const QString &mail, const QString &pdf)
-    {
-        QString err;
-        ASSERT_TRUE(links::saveReportLinks({chat, mail, pdf}, &err)) << err.toStdString();
-    }
+    void setLinks(const QString &chat, const QString &mail, const QString &pdf) { storeReportLinks(chat, mail, pdf); }
 
     HttpRecorder server;
     std::vector<std::pair<QString, QStringList>> started;

@@ -59,7 +59,7 @@ void otherCounterSets(const char *box, const QString &text)
         links.chatUrl = text;
     else
         texts.insert(box, text);
-    const ConfigSaveResult r = saveConfiguration(texts, theirs, url, {}, links, &read);
+    const ConfigSaveResult r = saveConfiguration(texts, theirs, url, {}, links, read);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
 }
 
@@ -150,7 +150,7 @@ TEST_F(OtherCounterTest, SmsKeySetOnAnotherCounterIsKeptOrRefusedWithoutShowingI
         {
             Settings theirs = settings();
             const ConfigLoadResult read = loadConfiguration(theirs);
-            ASSERT_TRUE(saveConfiguration(read.texts, theirs, read.smsUrl, "alpha-key-123", read.links, &read).ok);
+            ASSERT_TRUE(saveConfiguration(read.texts, theirs, read.smsUrl, "alpha-key-123", read.links, read).ok);
         }
         s->box(SMS_KEY_BOX)->setText(c.typed);
         s->box("TXT_COMP_AD1")->setText("BRAVO LAB");

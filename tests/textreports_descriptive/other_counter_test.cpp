@@ -1,11 +1,14 @@
 // The descriptive report saved on one counter while another counter stored
 // the same visit's report, on its own connection, since this screen loaded
-// it: a line left as read keeps what is stored now, a line typed here is
-// stored, the same line changed on both refuses the save naming what is
+// it: a line or box left as read keeps what is stored now, one typed here is
+// stored, the same one changed on both refuses the save naming what is
 // stored now, nothing written, what was typed kept.
 #include "desc_fixture.h"
+#include "common/text.h"
 #include "support/other_connection.h"
+#include "support/report_boxes.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -31,7 +34,7 @@ const Case CASES[] = {
     {"saved; both line 1", "FIRST", 1, "LEFT BREAST", 1, "RIGHT BREAST", true, "LEFT BREAST", ""},
 };
 
-class DescOtherCounter : public DescTest {
+class DescOtherCounterBase : public DescTest {
 protected:
     QString storedLine(int line)
     {
@@ -68,6 +71,7 @@ protected:
         }
     }
 };
+using DescOtherCounter = DescOtherCounterBase;
 
 TEST_F(DescOtherCounter, ALineLeftAsReadKeepsWhatTheOtherCounterStored)
 {
@@ -107,6 +111,123 @@ TEST_F(DescOtherCounter, ALineLeftAsReadKeepsWhatTheOtherCounterStored)
             EXPECT_EQ(s->MF3->textMatrix(1, 2), c.line1) << "the screen shows what is stored";
             EXPECT_EQ(s->MF3->textMatrix(4, 2), c.line4);
         }
+        closeScreens();
+    }
+}
+
+// Every box the save writes on each of the report's rows.
+using Box = ReportBoxCase<FRMGN>;
+const Box BOXES[] = {
+    {"TITLE", "S_NAME", &FRMGN::txtmr, "Mrs.", "Ms."},
+    {"NAME", "P_NAME", &FRMGN::txtname, "RAVI DSOUZA", "RAVI D SOUZA"},
+    {"AGE", "AGE", &FRMGN::txtage, "41", "42"},
+    {"UNIT/SEX", "L_AGE", &FRMGN::txtyfm, "Yrs./F", "Mths./M"},
+    {"SPECIMEN", "SPECI", &FRMGN::TXTSPECI, "LEFT BREAST LUMP", "RIGHT BREAST LUMP"},
+    {"INVESTIGATION", "INV", &FRMGN::TXTINV, "FNAC OF LUMP", "FNAC OF NODE"},
+    {"DOCTOR", "DR_NAME", nullptr, "Dr. M. JOSHI", "Dr. SUNIL"},
+};
+
+class DescBoxesOtherCounter : public DescOtherCounterBase {
+protected:
+    void SetUp() override
+    {
+        DescOtherCounterBase::SetUp();
+        addDoctor("M. JOSHI");
+        exec("UPDATE SALES SET DR_NAME = ' SELF'");   // the visit billed to SELF
+    }
+    // The other counter's SAVE of the report as this screen loaded it, box
+    // `b` changed and its SITE line typed, on its own connection.
+    static void storeThere(FRMGN *s, const Box &b)
+    {
+        textreports::DescReport r = s->currentReport();
+        QString picked = r.pickedDoctor;
+        if (!b.box) {
+            r.doctor = b.theirs;
+            picked = QString::fromLatin1(b.theirs).mid(4);
+        } else {
+            const std::pair<const char *, QString textreports::DescReport::*> fields[] = {
+                {"S_NAME", &textreports::DescReport::title},  {"P_NAME", &textreports::DescReport::name},
+                {"AGE", &textreports::DescReport::age},       {"L_AGE", &textreports::DescReport::unitSex},
+                {"SPECI", &textreports::DescReport::specimen}, {"INV", &textreports::DescReport::inv}};
+            for (const auto &[column, f] : fields)
+                if (QLatin1String(column) == QLatin1String(b.column))
+                    r.*f = b.theirs;
+        }
+        OtherConnection o(db::dataPath(), 5000);
+        QSqlQuery q(o.db());
+        const char *descriptions[] = {"CYTOLOGY", "HBA1C", "ESTIMATED AVERAGE GLUCOSE", "IMPRESSION"};
+        for (int l = 1; l <= 4; ++l) {
+            q.prepare("INSERT INTO PERG_DT (REF_NO, REC_DT, P_NAME, SPECI, INV, DR_NAME, TEST_V, S_CODE, PAD, "
+                      "DR_PICK, TEST_NAME, AGE, S_NAME, L_AGE, S_TYPE) VALUES (45, ?, ?, ?, ?, ?, ?, ?, 'FNAC', ?, ?, "
+                      "?, ?, ?, ' ')");
+            for (const QVariant &v :
+                 QVariantList{db::isoDate(QDate::currentDate()), r.name, txt::orBlank(r.specimen), txt::orBlank(r.inv),
+                              r.doctor, l == 1 ? QStringLiteral("SITE: LEFT BREAST") : QStringLiteral(" "), l, picked,
+                              QString::fromLatin1(descriptions[l - 1]), r.age, txt::orBlank(r.title), r.unitSex})
+                q.addBindValue(v);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+    }
+    static QStringList stored(const char *column) { return storedColumn("PERG_DT", column); }
+};
+
+// Another counter changed one box, this screen another box and a line: both
+// kept on every row, the screen showing the other's box, and the page printed
+// after it naming the stored doctor.
+TEST_F(DescBoxesOtherCounter, EveryBoxLeftAsReadKeepsWhatTheOtherCounterStored)
+{
+    const size_t n = std::size(BOXES);
+    for (size_t i = 0; i < n; ++i) {
+        const Box &their = BOXES[i];
+        const Box &my = BOXES[(i + 1) % n];
+        SCOPED_TRACE(std::string("theirs ") + their.caption + ", mine " + my.caption);
+        exec("DELETE FROM PERG_DT");
+        FRMGN *s = openOnVisit();
+        s->MF3->setTextMatrix(5, 1, "END");
+        storeThere(s, their);
+        typeMine(s, my);
+        s->MF3->setTextMatrix(4, 2, "GREY WHITE");
+        responder.clear();
+        s->Command2->click();   // SAVE
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(stored(their.column), QStringList{their.theirs});
+        EXPECT_EQ(stored(my.column), QStringList{my.mine});
+        EXPECT_EQ(storedLine(1), "SITE: LEFT BREAST");
+        EXPECT_EQ(storedLine(4), "GREY WHITE");
+        EXPECT_EQ(shownBox(s, their), their.theirs) << "the screen shows what is stored";
+        EXPECT_EQ(stored("DR_NAME"), QStringList{doctorAfter(their, my)});
+        if (!their.box)
+            EXPECT_EQ(stored("DR_PICK"), QStringList{"M. JOSHI"});
+
+        const QStringList before = pdfs();
+        s->Command1->click();   // PRINT
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        ASSERT_EQ(pdfs().size(), before.size() + 1);
+        expectPageNames(pdfs().last(), "Referred by", doctorAfter(their, my));
+        closeScreens();
+    }
+}
+
+// The same box changed on both: refused naming what is stored now, nothing
+// written, what was typed kept; SAVE again stores it.
+TEST_F(DescBoxesOtherCounter, ABoxChangedOnBothRefusesNamingWhatIsStoredNow)
+{
+    for (const Box &b : BOXES) {
+        SCOPED_TRACE(b.caption);
+        exec("DELETE FROM PERG_DT");
+        FRMGN *s = openOnVisit();
+        s->MF3->setTextMatrix(5, 1, "END");
+        storeThere(s, b);
+        typeMine(s, b);
+        responder.clear();
+        s->Command2->click();   // SAVE
+        expectRefusedFor(responder.messages, b);
+        EXPECT_EQ(stored(b.column), QStringList{b.theirs}) << "nothing written";
+        EXPECT_EQ(shownBox(s, b), b.mine) << "what was typed stays";
+        responder.clear();
+        s->Command2->click();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(stored(b.column), QStringList{b.mine});
         closeScreens();
     }
 }

@@ -2,6 +2,7 @@
 // and failures that leave the tables as they were.
 #include "desc_fixture.h"
 #include "support/render_pdf.h"
+#include "support/text_report_saves.h"
 #include "textreports/descriptive_print.h"
 #include "textreports/descriptive_report.h"
 #include "common/patient_header.h"
@@ -93,7 +94,7 @@ TEST_F(DescTest, PrintRowsAndSavedRowsFollowTheGrid)
         ASSERT_TRUE(SAVE(rows, &error)) << error.toStdString();
         EXPECT_EQ(readBack::rows(db::File::Print, "SELECT * FROM TEMPG_DT").size(), size_t(rows.size()));
         QString message;
-        ASSERT_EQ(SAVEP(r, &message), DescSaved::Saved) << message.toStdString();
+        ASSERT_EQ(saveDescAsTyped(r, &message), DescSaved::Saved) << message.toStdString();
         QStringList saved;
         for (const auto &row : rows_("SELECT TEST_V FROM PERG_DT ORDER BY S_CODE"))
             saved << db::text(row[0]);
@@ -111,10 +112,10 @@ TEST_F(DescTest, ResaveReplacesAndRefusalsChangeNothing)
 {
     DescReport r = report({{"A", "1", "", "", "", "GHP"}, {"B", "2", "", "", "", "GHA"}, {"END", ""}});
     QString message;
-    ASSERT_EQ(SAVEP(r, &message), DescSaved::Saved);
+    ASSERT_EQ(saveDescAsTyped(r, &message), DescSaved::Saved);
     r.refNo = "045";   // the same visit
     r.lines[0].value = "9";
-    ASSERT_EQ(SAVEP(r, &message), DescSaved::Saved);
+    ASSERT_EQ(saveDescAsTyped(r, &message), DescSaved::Saved);
     const auto saved = rows_("SELECT REF_NO, TEST_V, S_TYPE FROM PERG_DT ORDER BY S_CODE");
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(saved[0][0].toLongLong(), 45);
@@ -124,12 +125,12 @@ TEST_F(DescTest, ResaveReplacesAndRefusalsChangeNothing)
 
     DescReport noRef = r;
     noRef.refNo = " ";
-    EXPECT_EQ(SAVEP(noRef, &message), DescSaved::Refused);
+    EXPECT_EQ(saveDescAsTyped(noRef, &message), DescSaved::Refused);
     EXPECT_EQ(message, "REFERENCE NO AND DATE  IS MUST FOR SAVE DATA");
     DescReport noName = r;
     noName.name = "  ";
     noName.lines[0].value = "changed";
-    EXPECT_EQ(SAVEP(noName, &message), DescSaved::Refused);
+    EXPECT_EQ(saveDescAsTyped(noName, &message), DescSaved::Refused);
     EXPECT_EQ(message, "NAME IS NOT MENTIONED ");
     EXPECT_EQ(rows_("SELECT TEST_V FROM PERG_DT ORDER BY S_CODE").size(), 2u);
     EXPECT_EQ(db::text(rows_("SELECT TEST_V FROM PERG_DT ORDER BY S_CODE")[0][0]), "9");
@@ -151,10 +152,10 @@ TEST_F(DescTest, ResavingOneTestKeepsTheVisitsOtherReport)
     pap.inv = "PAP SMEAR";
     DescReport fnac = report({{"CYTOLOGY", "BENIGN"}, {"END", ""}});
     QString message;
-    ASSERT_EQ(SAVEP(pap, &message), DescSaved::Saved) << message.toStdString();
-    ASSERT_EQ(SAVEP(fnac, &message), DescSaved::Saved) << message.toStdString();
+    ASSERT_EQ(saveDescAsTyped(pap, &message), DescSaved::Saved) << message.toStdString();
+    ASSERT_EQ(saveDescAsTyped(fnac, &message), DescSaved::Saved) << message.toStdString();
     fnac.lines[0].value = "REACTIVE";
-    ASSERT_EQ(SAVEP(fnac, &message), DescSaved::Saved) << message.toStdString();
+    ASSERT_EQ(saveDescAsTyped(fnac, &message), DescSaved::Saved) << message.toStdString();
     const auto saved = rows_("SELECT PAD, TEST_V FROM PERG_DT ORDER BY PAD, S_CODE");
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(db::text(saved[0][0]), "FNAC");
@@ -190,8 +191,8 @@ TEST_F(DescTest, OneReferenceOnTwoDaysLoadsEachDaysBillAndReport)
     second.recDate = day2.toString("dd/MM/yyyy");
     second.name = "SECOND PATIENT";
     QString message;
-    ASSERT_EQ(SAVEP(first, &message), DescSaved::Saved);
-    ASSERT_EQ(SAVEP(second, &message), DescSaved::Saved);
+    ASSERT_EQ(saveDescAsTyped(first, &message), DescSaved::Saved);
+    ASSERT_EQ(saveDescAsTyped(second, &message), DescSaved::Saved);
 
     // On the screen: each reporting date loads its own.
     FRMGN *s = open();

@@ -2,11 +2,14 @@
 // stored the same visit's report, on its own connection, since this screen
 // loaded it: a box or line left as read keeps what is stored now, one typed
 // here is stored, the same box changed on both refuses the save naming what
-// is stored now, nothing written, what was typed kept.
+// is stored now, nothing written, what was typed kept. Every box the save
+// writes on the report's rows, the doctor too.
 #include "hist_fixture.h"
 #include "support/other_connection.h"
+#include "support/report_boxes.h"
 #include "textreports/hist_report.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -106,6 +109,111 @@ TEST_F(HistOtherCounter, ABoxLeftAsReadKeepsWhatTheOtherCounterStored)
             EXPECT_EQ(s->Text1->text(), c.history) << "the screen shows what is stored";
             EXPECT_EQ(s->MF3->textMatrix(2, 2), c.nodesFound);
         }
+        closeScreens();
+    }
+}
+
+// Every box the save writes on each of the report's rows.
+using Box = ReportBoxCase<FRMHIST>;
+const Box BOXES[] = {
+    {"NAME", "P_NAME", &FRMHIST::txtname, "MEERA DSOUZA", "MEERA D SOUZA"},
+    {"AGE", "L_AGE", &FRMHIST::txtage, "35", "36"},
+    {"SPECIMEN", "SPECI", &FRMHIST::TXTSPECI, "LEFT BREAST LUMP", "RIGHT BREAST LUMP"},
+    {"INVESTIGATION", "INV", &FRMHIST::TXTINV, "EXCISION BIOPSY", "TRUCUT BIOPSY"},
+    {"DOCTOR", "DR_NAME", nullptr, "Dr. A. K. SHARMA", "Dr. MOHAN"},
+};
+
+class HistBoxesOtherCounter : public HistOtherCounter {
+protected:
+    void SetUp() override
+    {
+        HistOtherCounter::SetUp();
+        addDoctor("A. K. SHARMA");
+        exec("UPDATE SALES SET DR_NAME = ' SELF'");   // the visit billed to SELF
+    }
+    // The report saved here once, then loaded again.
+    FRMHIST *loadSavedVisit()
+    {
+        FRMHIST *first = loadVisit();
+        first->Text1->setText("HISTORY");
+        EXPECT_TRUE(first->SAVEP()) << responder.messages.join('|').toStdString();
+        closeScreens();
+        FRMHIST *s = open();
+        s->TXTREF->setText("45");
+        s->TXTRDT->setText(QDate(QDate::currentDate().year(), 1, 1).toString("dd/MM/yyyy"));
+        s->loadVisit();
+        EXPECT_EQ(s->TXTSPECI->text(), "BREAST LUMP");
+        return s;
+    }
+    // The other counter's SAVE of the report with box `b` changed, on its
+    // own connection: every row of the report carries it.
+    static void storeThere(const Box &b)
+    {
+        OtherConnection o(db::dataPath(), 5000);
+        QSqlQuery q(o.db());
+        q.prepare(QStringLiteral("UPDATE PERH_DT SET %1 = ?%2 WHERE REF_NO = 45")
+                      .arg(QLatin1String(b.column), b.box ? QString() : QStringLiteral(", DR_LIST_NAME = ?")));
+        q.addBindValue(QString::fromLatin1(b.theirs));
+        if (!b.box)
+            q.addBindValue(QString::fromLatin1(b.theirs).mid(4));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    static QStringList storedColumn(const char *column) { return ::storedColumn("PERH_DT", column); }
+};
+
+// Another counter changed one box, this screen another box and the gross
+// appearance: both kept on every row, the screen showing the other's box,
+// and the page printed after it naming the stored doctor.
+TEST_F(HistBoxesOtherCounter, EveryBoxLeftAsReadKeepsWhatTheOtherCounterStored)
+{
+    const size_t n = std::size(BOXES);
+    for (size_t i = 0; i < n; ++i) {
+        const Box &their = BOXES[i];
+        const Box &my = BOXES[(i + 1) % n];
+        SCOPED_TRACE(std::string("theirs ") + their.caption + ", mine " + my.caption);
+        exec("DELETE FROM PERH_DT");
+        FRMHIST *s = loadSavedVisit();
+        storeThere(their);
+        typeMine(s, my);
+        s->Text5->setText("GREY WHITE");
+        responder.clear();
+        EXPECT_TRUE(s->SAVEP()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(storedColumn(their.column), QStringList{their.theirs});
+        EXPECT_EQ(storedColumn(my.column), QStringList{my.mine});
+        EXPECT_EQ(stored(1), "HISTORY");
+        EXPECT_EQ(stored(3), "GREY WHITE");
+        EXPECT_EQ(shownBox(s, their), their.theirs) << "the screen shows what is stored";
+        EXPECT_EQ(storedColumn("DR_NAME"), QStringList{doctorAfter(their, my)});
+        if (!their.box)
+            EXPECT_EQ(storedColumn("DR_LIST_NAME"), QStringList{"A. K. SHARMA"});
+
+        const QStringList before = pdfs();
+        s->Command1->click();   // PRINT
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        ASSERT_EQ(pdfs().size(), before.size() + 1);
+        expectPageNames(pdfs().last(), "Refered by", doctorAfter(their, my));
+        closeScreens();
+    }
+}
+
+// The same box changed on both: refused naming what is stored now, nothing
+// written, what was typed kept; SAVE again stores it.
+TEST_F(HistBoxesOtherCounter, ABoxChangedOnBothRefusesNamingWhatIsStoredNow)
+{
+    for (const Box &b : BOXES) {
+        SCOPED_TRACE(b.caption);
+        exec("DELETE FROM PERH_DT");
+        FRMHIST *s = loadSavedVisit();
+        storeThere(b);
+        typeMine(s, b);
+        responder.clear();
+        EXPECT_FALSE(s->SAVEP());
+        expectRefusedFor(responder.messages, b);
+        EXPECT_EQ(storedColumn(b.column), QStringList{b.theirs}) << "nothing written";
+        EXPECT_EQ(shownBox(s, b), b.mine) << "what was typed stays";
+        responder.clear();
+        EXPECT_TRUE(s->SAVEP()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(storedColumn(b.column), QStringList{b.mine});
         closeScreens();
     }
 }

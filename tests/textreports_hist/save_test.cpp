@@ -3,6 +3,7 @@
 #include "data/db.h"
 #include "data/process_values.h"
 #include "support/fixture.h"
+#include "support/text_report_saves.h"
 #include "textreports/hist_report.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ protected:
     bool save(const HistReport &r)
     {
         QString error;
-        const bool ok = saveHistReport(r, buildHistRows(r), "10:00:00", &error);
+        const bool ok = saveHistAsTyped(r, QTime(10, 0), &error) == SaveOutcome::Saved;
         lastError = error;
         return ok;
     }
@@ -133,7 +134,7 @@ TEST_F(HistSave, SavepRefusesOrStoresWithTheFirstBoxTime)
     HistReport r = make("07/03/2026", "history");
     r.narratives[2] = "diagnosis";
     r.lines = {{"A", "v", " "}};
-    EXPECT_EQ(SAVEP(r, QTime(9, 5, 7), &message), SaveOutcome::Saved) << message.toStdString();
+    EXPECT_EQ(saveHistAsTyped(r, QTime(9, 5, 7), &message), SaveOutcome::Saved) << message.toStdString();
     auto rows = stored("SELECT S_CODE, S_TIME FROM PERH_DT ORDER BY S_CODE");
     ASSERT_EQ(rows.size(), 3u);
     for (const auto &row : rows)
@@ -141,13 +142,13 @@ TEST_F(HistSave, SavepRefusesOrStoresWithTheFirstBoxTime)
     EXPECT_EQ(rows[2][0].toInt(), 7);
 
     r.narratives[0] = "   ";
-    EXPECT_EQ(SAVEP(r, QTime(10, 0), &message), SaveOutcome::Saved);
+    EXPECT_EQ(saveHistAsTyped(r, QTime(10, 0), &message), SaveOutcome::Saved);
     rows = stored("SELECT S_CODE, S_TIME FROM PERH_DT ORDER BY S_CODE");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][1].toString(), "");
 
     r.name = " ";
-    EXPECT_EQ(SAVEP(r, QTime(10, 0), &message), SaveOutcome::Refused);
+    EXPECT_EQ(saveHistAsTyped(r, QTime(10, 0), &message), SaveOutcome::Refused);
     EXPECT_EQ(message, "NAME IS NOT MENTIONED ");
     EXPECT_EQ(stored().size(), 2u);
 }
