@@ -382,7 +382,9 @@ void tabOutOf(QLineEdit *box, const char *typed)
     box->setFocus();
     typeText(box, QString::fromLatin1(typed));
     pressTab(box);
-    flushEvents();
+    // The look-up put off on leaving the box runs at the loop's next turns.
+    for (int i = 0; i < 3; ++i)
+        flushEvents();
 }
 
 const RoadCase ROADS[] = {

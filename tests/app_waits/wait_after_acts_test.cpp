@@ -96,14 +96,16 @@ void refusedF10(WaitAfter &, FRMRP *s)
 // The desk of this program corrects his mobile number on BILL EDIT/MODIFY:
 // PRINT (the bill printed, the screen keeping it), then PRINT PREVIEW (its
 // preview window closed, the screen cleared), and quits the screen.
-void correctedOnBillModify(WaitAfter &t, FRMRP *)
+// His mobile number corrected on BILL EDIT/MODIFY and PRINT (the bill
+// printed, the screen keeping it); the screen stays open.
+FRMBILLE *correctOnBillModify(WaitAfter &t)
 {
     QString error;
     const QString ref = db::scalar(db::File::Data, "SELECT DREF FROM SALES WHERE WT_NAME = 'SUNIL DAS'", {}, &error).toString();
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     auto *m = openScreen<FRMBILLE>();
     findBill(m, ref, QDate::currentDate().toString("dd/MM/yyyy"));
-    ASSERT_TRUE(m->hasBill());
+    EXPECT_TRUE(m->hasBill());
     EXPECT_EQ(m->TXTINV->text(), "Dr. A. K. SHARMA");
     m->txtmob->setText(CORRECTED);
     t.answers().clear();
@@ -114,6 +116,14 @@ void correctedOnBillModify(WaitAfter &t, FRMRP *)
     EXPECT_EQ(rpt::printedPdfFiles().size(), 1);
     rpt::setPrintToPdfFolder({});
     EXPECT_TRUE(m->hasBill());
+    return m;
+}
+
+void correctedOnBillModify(WaitAfter &t, FRMRP *)
+{
+    FRMBILLE *m = correctOnBillModify(t);
+    if (::testing::Test::HasFailure())
+        return;
     m->Command6->click();
     flushEvents();
     EXPECT_TRUE(t.answers().messages.isEmpty()) << t.answers().messages.join('|').toStdString();
@@ -223,6 +233,31 @@ void pressF10InAgeBox(FRMRP *s)
     pressF(s->txtage, 10);
 }
 
+// `press` while another program holds the data: how long after it the
+// notice showed (-1: never), CANCEL pressed on it as it showed.
+qint64 noticeAfter(const std::function<void()> &press)
+{
+    QElapsedTimer clock;
+    qint64 noticeAt = -1;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QProgressDialog *d = shownNotice();
+        if (!d || noticeAt >= 0)
+            return;
+        noticeAt = clock.elapsed();
+        auto *cancel = d->findChild<QPushButton *>();
+        cancel->setFocus();
+        pressKey(cancel, Qt::Key_Space);
+    });
+    look.start();
+    clock.start();
+    press();
+    look.stop();
+    flushEvents();
+    return noticeAt;
+}
+
 // Who holds the data as F10 waits: another program in the middle of a save,
 // or the same with the log's index spoilt, so that a reader must rebuild it
 // and SQLite retries the log in sleeps of its own.
@@ -251,24 +286,7 @@ TEST_P(WaitAfterActs, TheNextWaitShowsItsNotice)
         ASSERT_TRUE(db::keptInLog(db::dataPath()));
         ASSERT_TRUE(spoilLogIndexHeader(db::dataPath()));
     }
-    QElapsedTimer clock;
-    qint64 noticeAt = -1;
-    QTimer look;
-    look.setInterval(0);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        QProgressDialog *d = shownNotice();
-        if (!d || noticeAt >= 0)
-            return;
-        noticeAt = clock.elapsed();
-        auto *cancel = d->findChild<QPushButton *>();
-        cancel->setFocus();
-        pressKey(cancel, Qt::Key_Space);
-    });
-    look.start();
-    clock.start();
-    pressF(s->MF3, 10);
-    look.stop();
-    flushEvents();
+    const qint64 noticeAt = noticeAfter([s] { pressF(s->MF3, 10); });
     other.release();
 
     EXPECT_GE(noticeAt, 0) << "the wait was never shown";
@@ -292,18 +310,8 @@ INSTANTIATE_TEST_SUITE_P(WaitAfter, WaitAfterActs,
 TEST_F(WaitAfter, F10InTheAgeBoxAfterBillModifyLeftOpenShowsItsNotice)
 {
     FRMRP *s = typedVisit(*this);
-    QString error;
-    const QString ref = db::scalar(db::File::Data, "SELECT DREF FROM SALES WHERE WT_NAME = 'SUNIL DAS'", {}, &error).toString();
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    auto *m = openScreen<FRMBILLE>();
-    findBill(m, ref, QDate::currentDate().toString("dd/MM/yyyy"));
-    ASSERT_TRUE(m->hasBill());
-    m->txtmob->setText(CORRECTED);
-    QTemporaryDir out;
-    rpt::setPrintToPdfFolder(out.path());
-    m->Command3->click();
-    flushEvents();
-    rpt::setPrintToPdfFolder({});
+    correctOnBillModify(*this);
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(count("SELECT COUNT(*) FROM SALES WHERE DMBN = '9876509999'"), 1);
 
     present(s);
@@ -322,24 +330,7 @@ TEST_F(WaitAfter, F10InTheAgeBoxAfterBillModifyLeftOpenShowsItsNotice)
 
     HeldElsewhere other(db::dataPath(), HELD_MS);
     ASSERT_TRUE(other.held());
-    QElapsedTimer clock;
-    qint64 noticeAt = -1;
-    QTimer look;
-    look.setInterval(0);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        QProgressDialog *d = shownNotice();
-        if (!d || noticeAt >= 0)
-            return;
-        noticeAt = clock.elapsed();
-        auto *cancel = d->findChild<QPushButton *>();
-        cancel->setFocus();
-        pressKey(cancel, Qt::Key_Space);
-    });
-    look.start();
-    clock.start();
-    pressF10InAgeBox(s);
-    look.stop();
-    flushEvents();
+    const qint64 noticeAt = noticeAfter([s] { pressF10InAgeBox(s); });
     other.release();
 
     EXPECT_GE(noticeAt, 0) << "the wait was never shown";
