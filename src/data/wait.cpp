@@ -107,7 +107,9 @@ void endShownWait()
     WindowWait &w = windowWait();
     if (w.pumping || !w.shown)
         return;
-    w.shown = {};
+    // Taken away before it goes: its notice closing ends acts of its own,
+    // which find no wait shown.
+    const WaitStep ending = std::exchange(w.shown, WaitStep());
     if (w.ender)
         w.ender->stop();
 }
