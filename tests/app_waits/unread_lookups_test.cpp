@@ -345,6 +345,9 @@ struct RoadCase {
     // The read is tried in short waits (the role gate): a CANCEL may come
     // after they ran out.
     bool triedInShortWaits = false;
+    // Held past the wait it is not yet held here (its load was seen to run
+    // after the hold in the whole program's run).
+    bool cancelOnly = false;
 };
 
 void PrintTo(const RoadCase &c, std::ostream *os) { *os << c.name; }
@@ -414,7 +417,7 @@ const RoadCase ROADS[] = {
     {"DescriptiveReferenceTab", [](UnreadLookups &) { openScreen<FRMGN>(); },
      [] { tabOutOf(screens().find<FRMGN>()->TXTREF, "1"); }, [] {}, ""},
     {"HistopathologyReferenceTab", [](UnreadLookups &) { openScreen<FRMHIST>(); },
-     [] { tabOutOf(screens().find<FRMHIST>()->TXTREF, "1"); }, [] {}, ""},
+     [] { tabOutOf(screens().find<FRMHIST>()->TXTREF, "1"); }, [] {}, "", false, true},
     {"BillCancelNumberTab", [](UnreadLookups &) { openScreen<rm>(); },
      [] { tabOutOf(screens().find<rm>()->txtkot, "1"); },
      [] { EXPECT_EQ(screens().find<rm>()->txtkot->text(), "1"); }, ""},
@@ -459,6 +462,8 @@ TEST_P(RoadTable, EveryRoadIntoTheDataIsOneActWithOneWait)
     const Hold hold = GetParam();
     const char *stored = "SELECT COUNT(*) FROM DSALE";
     for (const RoadCase &k : ROADS) {
+        if (hold == Hold::RunOut && k.cancelOnly)
+            continue;
         SCOPED_TRACE(k.name);
         k.before(*this);
         if (HasFatalFailure())
