@@ -10,6 +10,7 @@
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
+#include "data/read_fault.h"
 #include "data/settings.h"
 #include "layouts/report.h"
 
@@ -243,7 +244,10 @@ void BillScreen::loadLists()
     SAMPLIST->clear();
     if (!profile.centresFromSamps) {
         SAMPLIST->addItems({QStringLiteral("GENERAL"), QStringLiteral("CGS"), QStringLiteral("LAB")});
-    } else if (db::conn(db::File::Data).tables().contains(QStringLiteral("SAMPS"), Qt::CaseInsensitive)) {
+    } else if (const auto tables = db::tableNames(db::File::Data, &error); !tables) {
+        msg(QStringLiteral("THE COLLECTION CENTRES CANNOT BE READ: ") + error);
+        return;
+    } else if (tables->contains(QStringLiteral("SAMPS"), Qt::CaseInsensitive)) {
         if (profile.blankCentreFirst)
             SAMPLIST->addItem(QStringLiteral(" "));
         for (const auto &r : db::rows(db::File::Data, QStringLiteral("SELECT UN_NAME FROM SAMPS ORDER BY UN_NAME"), {},

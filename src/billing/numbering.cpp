@@ -5,6 +5,7 @@
 #include "common/text.h"
 
 #include "data/db.h"
+#include "data/read_fault.h"
 #include "data/settings.h"
 
 #include <limits>
@@ -91,10 +92,12 @@ namespace {
 bool foundOrUnread(const QString &sql, const QVariantList &binds, QString *error)
 {
     QString err;
+    // A wait cancelled or run out is told as such, not as a faulty file.
+    const db::ReadWatch watch;
     const QVariant v = db::scalar(db::File::Data, sql, binds, &err);
     if (!err.isEmpty()) {
         if (error)
-            *error = db::isOpen(db::File::Data) ? db::unreadableFile(db::File::Data, err) : err;
+            *error = db::readFailure(db::File::Data, watch, err);
         return true;
     }
     return v.isValid();

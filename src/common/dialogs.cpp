@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <chrono>
+
 static DialogResponder *g_responder = nullptr;
 
 // Runs a message box over the active window and gives that window the
@@ -36,6 +38,7 @@ void giveActivationBack(QWidget *window)
 {
     if (!window || !window->isVisible())
         return;
+    ActGuard::comesBack(window);
     g_lastOwner = window;
     if (QApplication::activeWindow() != window)
         window->activateWindow();
@@ -55,6 +58,8 @@ static int runBox(QMessageBox *box, QWidget *owner, int gone)
     }
     if (!held)
         return gone;
+    // The window system gives the window the activation back: the act's.
+    ActGuard::comesBack(window);
     // The closed box may still be the active window until its deactivation
     // arrives; give the activation back in that case too.
     QWidget *active = QApplication::activeWindow();
@@ -76,23 +81,118 @@ QuietMessages::QuietMessages(std::function<bool()> quiet) : m_quiet(std::move(qu
 
 QuietMessages::~QuietMessages() { g_quiet = m_outer; }
 
+// What an act met, kept past its end for the work it put off and the
+// window it gives the activation back to.
+struct ActGuard::Record {
+    db::Fault kind = db::Fault::None;
+    QString error;
+    bool told = false;
+};
+
 struct ActGuard::State {
-    db::ReadWatch watch{db::ReadWatch::Own};
+    explicit State(std::shared_ptr<Record> r)
+        : record(r ? std::move(r) : std::make_shared<Record>()), watch(db::ReadWatch::Act, record->kind, record->error)
+    {
+    }
+    std::shared_ptr<Record> record;
+    db::ReadWatch watch;
     State *outer = nullptr;
     int level = 0;
-    bool told = false;
+    // Where the act began: the widget its event went to.
+    QPointer<QWidget> home;
+    // The record holds what the act met so far.
+    const std::shared_ptr<Record> &kept()
+    {
+        record->kind = watch.kind();
+        record->error = watch.error();
+        return record;
+    }
 };
 
 static ActGuard::State *g_act = nullptr;
 
-ActGuard::ActGuard()
+namespace {
+
+// The screen an act gave the activation back to (the widget it began at),
+// and that act: its activation, which the window system gives a moment
+// later, is the act's.
+struct ComingBack {
+    QPointer<QWidget> home;
+    std::shared_ptr<ActGuard::Record> act;
+    qint64 at = 0;
+};
+
+ComingBack &comingBack()
+{
+    static ComingBack back;
+    return back;
+}
+
+qint64 steadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Long enough for the window system to give the activation back.
+constexpr qint64 COMING_BACK_MS = 1500;
+
+QWidget *widgetOf(const QObject *o)
+{
+    return o && o->isWidgetType() ? const_cast<QWidget *>(static_cast<const QWidget *>(o)) : nullptr;
+}
+
+std::shared_ptr<ActGuard::Record> actComingBackTo(const QObject *receiver, const QEvent *e)
+{
+    ComingBack &back = comingBack();
+    if (!back.act)
+        return {};
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // The operator's own key or click: whatever came back is back.
+        back = {};
+        return {};
+    case QEvent::WindowActivate:
+    case QEvent::ActivationChange:
+        break;
+    default:
+        return {};
+    }
+    if (!back.home || steadyNow() - back.at > COMING_BACK_MS) {
+        back = {};
+        return {};
+    }
+    QWidget *w = widgetOf(receiver);
+    if (!w || (w != back.home && !w->isAncestorOf(back.home)))
+        return {};
+    return back.act;
+}
+
+} // namespace
+
+ActGuard::ActGuard() { begin({}, true, nullptr); }
+
+ActGuard::ActGuard(const QObject *receiver, const QEvent *e) { begin(actComingBackTo(receiver, e), true, receiver); }
+
+ActGuard::ActGuard(const std::shared_ptr<Record> &resumed) { begin(resumed, false, nullptr); }
+
+void ActGuard::begin(const std::shared_ptr<Record> &resumed, bool joinSameLevel, const QObject *receiver)
 {
     const int level = QThread::currentThread()->loopLevel();
-    if (g_act && g_act->level == level)
-        return;   // a key sent inside the act is part of it
-    d = new State;
+    if (joinSameLevel && g_act && g_act->level == level)
+        return;   // an event sent inside the act is part of it
+    // An act taken up again while it still runs goes on as itself.
+    for (State *s = g_act; resumed && s; s = s->outer) {
+        if (s->record == resumed)
+            return;
+    }
+    d = new State(resumed);
     d->outer = g_act;
     d->level = level;
+    QWidget *home = widgetOf(receiver);
+    d->home = home ? home : QApplication::focusWidget();
     g_act = d;
 }
 
@@ -100,37 +200,57 @@ ActGuard::~ActGuard()
 {
     if (!d)
         return;
-    if (d->watch.failed() && !d->told)
+    if (d->watch.failed() && !d->record->told)
         msg(d->watch.error());
+    d->kept();
     g_act = d->outer;
     delete d;
 }
 
-bool ActGuard::failedNow() { return g_act && g_act->watch.failed(); }
+bool ActGuard::failedNow() { return db::ReadWatch::ended() != nullptr; }
 
 bool ActGuard::lets(const QString &)
 {
     if (!g_act || !g_act->watch.failed())
         return true;
-    if (g_act->told)
+    if (g_act->record->told)
         return false;
-    g_act->told = true;
+    g_act->record->told = true;
     return true;
+}
+
+std::function<void()> ActGuard::carried(std::function<void()> work)
+{
+    if (!g_act)
+        return work;
+    return [act = g_act->kept(), work = std::move(work)] {
+        const ActGuard again(act);
+        work();
+    };
+}
+
+void ActGuard::comesBack(QWidget *window)
+{
+    if (!g_act || !window)
+        return;
+    QWidget *home = g_act->home && g_act->home->window() == window ? g_act->home.data() : window;
+    comingBack() = {home, g_act->kept(), steadyNow()};
 }
 
 void msg(const QString &text)
 {
     if (g_quiet && g_quiet->quiet())
         return;
-    // An act whose read did not answer says so once.
-    if (!ActGuard::lets(text))
-        return;
     // Inside the wait of a statement for another counter no box opens: the
-    // statement could not end until it closed. It is shown once the wait is over.
+    // statement could not end until it closed. It is shown once the wait is
+    // over, as part of the act that gave it.
     if (db::windowWaiting()) {
         db::later(nullptr, [text] { msg(text); });
         return;
     }
+    // An act whose read did not answer says so once.
+    if (!ActGuard::lets(text))
+        return;
     // No message shows under a wait cursor or behind a progress notice.
     ProgressRun::makeWayForMessage();
     if (g_responder) {

@@ -6,7 +6,10 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <memory>
 
+class QEvent;
+class QObject;
 class QWidget;
 
 void msg(const QString &text);
@@ -41,16 +44,21 @@ private:
     QuietMessages *m_outer;
 };
 
-// One act of a key or a click, from its press to its end: its reads run
+// One act of a key, a click, a window coming to the front, a close, a
+// focus, a timer or a queued call, from its start to its end: its reads run
 // under one watch (db::ReadWatch), so once one is held up by another counter,
 // stopped by CANCEL or failed by the file, every later statement of the act
-// ends at once with no new notice, and the act shows one message: the first
-// it gives after the fault, else the fault itself as it ends. An act
-// inside it (a key of the same event loop) is part of it; the keys of a box
-// or a screen that runs its own loop meanwhile are acts of their own.
+// (a screen it opens included) ends at once with no new notice, and the act
+// shows one message: the first it gives after the fault, else the fault
+// itself as it ends. An act inside it (an event of the same event loop) is
+// part of it; the keys of a box or a screen that runs its own loop meanwhile
+// are acts of their own. Work the act puts off (db::later), and the window
+// its box or notice gives the activation back to, come back to it.
 class ActGuard {
 public:
     ActGuard();
+    // The act `e` to `receiver` starts, or the act it comes back to.
+    ActGuard(const QObject *receiver, const QEvent *e);
     ~ActGuard();
     ActGuard(const ActGuard &) = delete;
     ActGuard &operator=(const ActGuard &) = delete;
@@ -58,9 +66,17 @@ public:
     static bool failedNow();
     // A message may be shown now: false once the act told its fault.
     static bool lets(const QString &text);
+    // Work put off now runs as part of the act under way (none: as it is).
+    static std::function<void()> carried(std::function<void()> work);
+    // `window` is given the activation back by the act under way: its
+    // coming to the front is that act's.
+    static void comesBack(QWidget *window);
     struct State;
+    struct Record;
 
 private:
+    explicit ActGuard(const std::shared_ptr<Record> &resumed);
+    void begin(const std::shared_ptr<Record> &resumed, bool joinSameLevel, const QObject *receiver);
     State *d = nullptr;
 };
 

@@ -823,6 +823,12 @@ QSqlDatabase conn(File f, QString *error)
     QSqlDatabase database = namedConnection(name, path);
     if (database.isOpen())
         return stillOnItsFile(database, error) ? database : QSqlDatabase();
+    // An act whose read did not answer opens nothing more: an open reads.
+    if (const ReadWatch *watch = ReadWatch::ended()) {
+        if (error)
+            *error = watch->error();
+        return {};
+    }
     if (!fileNamed(f, path, error) || !reachedThroughNoLink(f, path, error))
         return {};
     database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWait()));
@@ -1062,7 +1068,7 @@ QSqlDatabase statementConnection(File f, QString *error)
     }
     // An act (a key's, a screen's load) whose read was held up, stopped or
     // failed ends there: what follows waits no more.
-    if (const ReadWatch *watch = ReadWatch::current(); watch && watch->failed()) {
+    if (const ReadWatch *watch = ReadWatch::ended()) {
         if (error)
             *error = watch->error();
         return {};
@@ -1102,7 +1108,7 @@ QSqlDatabase statementConnection(File f, QString *error)
 QSqlQuery run(File f, const QString &sql, const QVariantList &binds, QString *error)
 {
     // Within a load that already failed to read, nothing more waits.
-    if (const ReadWatch *watch = ReadWatch::current(); watch && watch->failed()) {
+    if (const ReadWatch *watch = ReadWatch::ended()) {
         if (error)
             *error = watch->error();
         return QSqlQuery();
@@ -1571,7 +1577,7 @@ Transaction::Transaction(File f) : m_file(f)
         return;
     }
     // Nothing is begun in an act whose read did not answer.
-    if (const ReadWatch *watch = ReadWatch::current(); watch && watch->failed()) {
+    if (const ReadWatch *watch = ReadWatch::ended()) {
         m_error = watch->error();
         return;
     }

@@ -186,6 +186,9 @@ bool logRetriesCut();
 // loop's next turn when none is under way); not run when `context` (if
 // given) is gone by then. Every deferred step of a screen goes through it.
 void later(QObject *context, std::function<void()> work);
+// How work put off is carried into the act that put it off (set once, by
+// the application: the work runs as part of that act).
+void setPutOffCarried(std::function<std::function<void()>(std::function<void()>)> carry);
 
 // This program's mark on a database file it has open (a lock on the file
 // "<database>-inuse", released when the program ends however it ends).

@@ -36,7 +36,22 @@ namespace {
 thread_local ReadWatch *g_watch = nullptr;
 } // namespace
 
-ReadWatch::ReadWatch(Scope scope) : m_outer(g_watch), m_own(scope == Own) { g_watch = this; }
+ReadWatch::ReadWatch(Scope scope) : m_outer(g_watch), m_scope(scope)
+{
+    // A screen the act opens after its fault reads nothing either.
+    if (scope == Shared)
+        if (const ReadWatch *around = ended()) {
+            m_kind = around->m_kind;
+            m_error = around->m_error;
+        }
+    g_watch = this;
+}
+
+ReadWatch::ReadWatch(Scope scope, Fault kind, const QString &error)
+    : m_outer(g_watch), m_scope(scope), m_kind(kind), m_error(kind == Fault::None ? QString() : error)
+{
+    g_watch = this;
+}
 
 ReadWatch::~ReadWatch() { g_watch = m_outer; }
 
@@ -47,18 +62,51 @@ void ReadWatch::met(Fault kind, const QString &error)
             w->m_kind = kind;
             w->m_error = error;
         }
-        if (w->m_own)
+        if (w->m_scope != Shared)
             break;
     }
 }
 
 const ReadWatch *ReadWatch::current() { return g_watch; }
 
+const ReadWatch *ReadWatch::ended()
+{
+    for (const ReadWatch *w = g_watch; w; w = w->m_outer) {
+        if (w->failed())
+            return w;
+        if (w->m_scope == Act)
+            break;
+    }
+    return nullptr;
+}
+
 QString readFailure(File f, const ReadWatch &watch, const QString &error)
 {
     if (watch.failed())
         return watch.error();
     return isOpen(f) ? unreadableFile(f, error) : error;
+}
+
+std::optional<QStringList> tableNames(File f, QString *error)
+{
+    QString err;
+    const auto found = rows(f, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), {}, &err);
+    if (!err.isEmpty()) {
+        if (error)
+            *error = err;
+        return std::nullopt;
+    }
+    QStringList names;
+    for (const Row &r : found)
+        names << r[0].toString();
+    return names;
+}
+
+QString errorMessage(const QString &error)
+{
+    // The act's own fault (a file held, unwritable, damaged) is told in its words.
+    const ReadWatch *act = ReadWatch::ended();
+    return isBusy(error) || (act && act->error() == error) ? error : QStringLiteral("ERROR ") + error;
 }
 
 } // namespace db

@@ -4,6 +4,7 @@
 #include "data/db.h"
 
 #include <functional>
+#include <optional>
 
 namespace db {
 
@@ -27,10 +28,16 @@ bool checkReadable(File f, const QStringList &tables, QString *error, Fault *kin
 // follow inside it fail at once with it rather than wait again.
 class ReadWatch {
 public:
-    // Own: a fault met inside is this watch's alone, not told to the watches
-    // around it (a read that is tried again).
-    enum Scope { Shared, Own };
+    // Shared: a part of the act around it (a screen the act opens), which
+    // begins with what the act met and tells it what it meets. Own: a fault
+    // met inside is this watch's alone, not told to the watches around it
+    // (a read that is tried again), though one the act met already holds
+    // inside too. Act: a whole act, which sees nothing of the watches
+    // around it (a box's keys inside another act).
+    enum Scope { Shared, Own, Act };
     explicit ReadWatch(Scope scope = Shared);
+    // An act taken up again (work it put off) with what it met then.
+    ReadWatch(Scope scope, Fault kind, const QString &error);
     ~ReadWatch();
     ReadWatch(const ReadWatch &) = delete;
     ReadWatch &operator=(const ReadWatch &) = delete;
@@ -40,10 +47,13 @@ public:
     // Told by the statements of the data layer.
     static void met(Fault kind, const QString &error);
     static const ReadWatch *current();
+    // The fault the act under way met (this watch or one around it, up to
+    // the act's own), or null: every statement asks it before it runs.
+    static const ReadWatch *ended();
 
 private:
     ReadWatch *m_outer = nullptr;
-    bool m_own = false;
+    Scope m_scope = Shared;
     Fault m_kind = Fault::None;
     QString m_error;
 };
@@ -52,6 +62,14 @@ private:
 // (busy, unwritable, disk, damaged), else the statement's error with the file
 // named.
 QString readFailure(File f, const ReadWatch &watch, const QString &error);
+
+// The names of the file's tables, read as any statement (none when the read
+// failed, with `error` saying why: unread is not "no table").
+std::optional<QStringList> tableNames(File f, QString *error);
+
+// A failed statement told as a screen's "ERROR " message: a wait for another
+// counter cancelled or run out is told in its own words alone.
+QString errorMessage(const QString &error);
 
 // What the operator sees while a read waits for another counter: made as
 // the wait begins, with the notice to show; each step is told how long the

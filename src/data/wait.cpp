@@ -107,7 +107,9 @@ void endShownWait()
     WindowWait &w = windowWait();
     if (w.pumping || !w.shown)
         return;
-    w.shown = {};
+    // Taken away before it goes: its notice closing ends acts of its own,
+    // which find no wait shown.
+    const WaitStep ending = std::exchange(w.shown, WaitStep());
     if (w.ender)
         w.ender->stop();
 }
@@ -248,11 +250,27 @@ BoxOpen::~BoxOpen()
         askTurn();
 }
 
+namespace {
+std::function<std::function<void()>(std::function<void()>)> &putOffCarried()
+{
+    static std::function<std::function<void()>(std::function<void()>)> carry;
+    return carry;
+}
+} // namespace
+
+void setPutOffCarried(std::function<std::function<void()>(std::function<void()>)> carry)
+{
+    putOffCarried() = std::move(carry);
+}
+
 void later(QObject *context, std::function<void()> work)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!work || !app)
         return;
+    // It runs as part of the act that put it off.
+    if (putOffCarried() && onWindowThread())
+        work = putOffCarried()(std::move(work));
     // At the loop's next turn, in its place among what else was posted; a
     // turn inside a wait keeps it until the wait is over.
     auto step = std::make_shared<PutOff>(PutOff{QPointer<QObject>(context), context != nullptr, std::move(work)});
@@ -576,7 +594,8 @@ Fault tryWhileHeld(const std::function<Fault()> &attempt, const QString &purpose
     if (stopped)
         *stopped = false;
     const int wait = busyWait();
-    if (wait <= TRY_WAIT_MS || anyTransactionOpen())
+    // An act whose read did not answer waits no more: the try fails at once.
+    if (wait <= TRY_WAIT_MS || anyTransactionOpen() || ReadWatch::ended())
         return attempt();
     QElapsedTimer waited;
     waited.start();

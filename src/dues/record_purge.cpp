@@ -5,6 +5,7 @@
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
+#include "data/read_fault.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,7 +32,8 @@ PurgeResult purgeRecords(const QDate &from, const QDate &to)
     }
     const QVariant n = db::scalar(db::File::Data, QStringLiteral("SELECT COUNT(*) FROM (") + bills + ")", twice, &err);
     bool ok = err.isEmpty();
-    const QStringList tables = db::conn(db::File::Data).tables();
+    const QStringList tables = ok ? db::tableNames(db::File::Data, &err).value_or(QStringList()) : QStringList();
+    ok = ok && err.isEmpty();
     auto has = [&tables](const char *name) { return tables.contains(QLatin1String(name), Qt::CaseInsensitive); };
     for (const char *results : {"PER_DT", "DNOTE_PER"}) {
         if (ok && has(results))

@@ -1,8 +1,8 @@
 #include "stock/data_clear.h"
 
 #include "data/db.h"
+#include "data/read_fault.h"
 
-#include <QSqlDatabase>
 #include <optional>
 #include <vector>
 
@@ -53,13 +53,7 @@ bool present(const QStringList &tables, const QString &name)
 
 std::optional<QStringList> dataTables(QString *error)
 {
-    QSqlDatabase d = db::conn(File::Data, error);
-    if (!d.isOpen()) {
-        if (error && error->isEmpty())
-            *error = QStringLiteral("THE DATA FILE COULD NOT BE OPENED");
-        return std::nullopt;
-    }
-    return d.tables();
+    return db::tableNames(File::Data, error);
 }
 
 } // namespace

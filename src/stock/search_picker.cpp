@@ -1,5 +1,6 @@
 #include "stock/search_picker.h"
 
+#include "common/dialogs.h"
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
@@ -95,21 +96,31 @@ void FRMFIND::formActivate() { rebuild(); }
 void FRMFIND::rebuild()
 {
     const QString caller = pv().FIND_CALLER;
-    m_model->setStringList({});
-    CmbFind->clear();
     stock::Master m;
     if (isRawMaterials(caller)) {
         m = stock::Master::RawMaterials;
-        TEXTA->setText(QStringLiteral("SCHEEMR"));
     } else if (isCentres(caller)) {
         m = stock::Master::CollectionCentres;
-        TEXTA->setText(QStringLiteral("SAMPS"));
     } else {
+        m_model->setStringList({});
+        CmbFind->clear();
         return;
     }
-    m_caller = caller;
     QString error;
     const auto names = stock::masterNames(m, &error);
+    if (!error.isEmpty()) {
+        // Unread is not empty: the list read before for this master stays.
+        if (caller != m_caller) {
+            m_model->setStringList({});
+            pv().FIND_OPEN = false;
+        }
+        msg(QStringLiteral("THE NAMES COULD NOT BE READ: %1").arg(error));
+        return;
+    }
+    m_model->setStringList({});
+    CmbFind->clear();
+    TEXTA->setText(m == stock::Master::RawMaterials ? QStringLiteral("SCHEEMR") : QStringLiteral("SAMPS"));
+    m_caller = caller;
     QStringList list;
     list.reserve(int(names.size()));
     for (const QString &n : names)

@@ -6,6 +6,7 @@
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
+#include "data/read_fault.h"
 #include "data/settings.h"
 #include "results/day_bills.h"
 #include "textreports/descriptive_print.h"
@@ -237,7 +238,7 @@ void FRMGN::loadCatalogue()
     QString error;
     const DescCatalogue c = readCatalogue(context.testName, &error);
     if (!error.isEmpty())
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
     if (c.found) {
         T_CODE->setText(c.code.value_or(QString()));
         rememberedInvestigation() = c.investigation;
@@ -271,7 +272,7 @@ void FRMGN::loadSignatories()
 {
     QString error;
     if (!context.readSignatories(NullField::KeepsValue, &error))
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
 }
 
 DescReport FRMGN::currentReport() const
@@ -326,7 +327,7 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
         if (ref && TXTRDT->date().isValid())
             saved = loadDescReport(*ref, context.testName, TXTRDT->date(), &error);
         if (!error.isEmpty()) {
-            msg(QStringLiteral("ERROR ") + error);
+            msg(db::errorMessage(error));
             return;
         }
         if (takeHeldVisitAgain(m_loaded, refText, ref, T_CODE->text(), doctorPick, [this, &saved](const BillLine &bill) {
@@ -353,7 +354,7 @@ void FRMGN::loadVisit(VisitRoad road, const QDate &billDay)
                                &error);
     }
     if (!error.isEmpty()) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return;
     }
     // A bill that still bills the test; a saved report whose bill stands but
@@ -510,7 +511,7 @@ void FRMGN::datamf2()
     MF2->raise();
     QString error;
     if (!results::fillDayBills(MF2, TXTRDT->date(), &error))
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
     MF2->setCurrentCell(1, 1);
 }
 
@@ -557,7 +558,7 @@ bool FRMGN::saveReport(bool refusalStops, results::VisitAct act)
     const rpt::RowSet rows = buildPrintRows(report, settings().D_END_RPT);
     QString error;
     if (!SAVE(rows, &error)) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return false;
     }
     QString message;
@@ -569,7 +570,7 @@ bool FRMGN::saveReport(bool refusalStops, results::VisitAct act)
         if (!(laid.report == report)) {
             showReport(laid.report);
             if (!SAVE(buildPrintRows(currentReport(), settings().D_END_RPT), &error)) {
-                msg(QStringLiteral("ERROR ") + error);
+                msg(db::errorMessage(error));
                 return false;
             }
         }

@@ -7,6 +7,7 @@
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
+#include "data/read_fault.h"
 #include "results/result_tables.h"
 #include "results/word_picker.h"
 #include "textreports/descriptive_report.h"
@@ -236,7 +237,7 @@ void FRMHIST::loadCatalogue()
     const auto rows = db::rows(db::File::Data, QStringLiteral("SELECT DV, PV, T_CODE FROM TNMK WHERE TEST_NAME = ?"),
                                {context.testName}, &error);
     if (!error.isEmpty()) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return;
     }
     if (rows.empty()) {
@@ -256,7 +257,7 @@ void FRMHIST::loadSignatories()
 {
     QString error;
     if (!context.readSignatories(NullField::KeepsValue, &error))
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
 }
 
 void FRMHIST::loadLines()
@@ -268,7 +269,7 @@ void FRMHIST::loadLines()
                                               "WHERE TEST_NAME = ? ORDER BY T_CODE"),
                                {context.testName}, &error);
     if (!error.isEmpty())
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
     FlexGrid::Batch batch(MF3);
     MF3->setCols(GRID_COLS);
     MF3->setRows(std::max<int>(GRID_ROWS, int(rows.size()) + 1));
@@ -318,7 +319,7 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
         if (ref && day.isValid())
             stored = loadHistReport(*ref, day, context.testName, &error);
         if (!error.isEmpty()) {
-            msg(QStringLiteral("ERROR ") + error);
+            msg(db::errorMessage(error));
             return;
         }
         if (takeHeldVisitAgain(m_loaded, refText, ref, m_testCode, doctorPick, [this, &stored](const BillLine &bill) {
@@ -345,7 +346,7 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
         held = billOfVisit(*ref, date, m_testCode, context.testName, stored ? &kept : nullptr, billDay, &error);
     }
     if (!error.isEmpty()) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return;
     }
     // A bill that still bills the department; a saved report whose bill
@@ -618,7 +619,7 @@ void FRMHIST::print()
         if (refused)
             tellRefused(error);
         else
-            msg(QStringLiteral("ERROR ") + error);
+            msg(db::errorMessage(error));
     } else
         printHistReport(report, TXTRP->text(), rows, false);
     Command2->setFocus();

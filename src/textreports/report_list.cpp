@@ -8,6 +8,7 @@
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
+#include "data/read_fault.h"
 #include "results/result_entry.h"
 #include "textreports/descriptive_screen.h"
 #include "textreports/hist_screen.h"
@@ -228,7 +229,7 @@ void FRMRPL::repeatSearch()
     // of an earlier listing stays below a shorter one.
     show(listed ? std::move(step.rows) : std::vector<ListRow>());
     if (!search->error().isEmpty()) {
-        msg(QStringLiteral("ERROR ") + search->error());
+        msg(db::errorMessage(search->error()));
         return;
     }
     const bool billsMissing = listed && search->billsKnown() && !search->billsFound();
@@ -308,7 +309,7 @@ void FRMRPL::listMore()
         const QString error = m_listing->error();
         stopListing();
         show({});
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return;
     }
     // A listing made anew goes on after its paint.

@@ -6,6 +6,7 @@
 #include "common/screens.h"
 #include "common/ui.h"
 #include "data/process_values.h"
+#include "data/read_fault.h"
 #include "layouts/output.h"
 #include "layouts/report_preview.h"
 #include "results/print_dispatch.h"
@@ -213,7 +214,7 @@ QString followVisitElsewhere(LoadedReportVisit &visit, const QString &table, con
     const auto bill = db::rows(db::File::Data, QStringLiteral("SELECT DREF, BILL_DT FROM DSALE WHERE rowid = ?"),
                                {billId}, &error);
     if (!error.isEmpty())
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
     if (bill.empty())
         return {};
     if (typedRefNumber(db::text(bill.front()[0])) == loadedRef
@@ -221,7 +222,7 @@ QString followVisitElsewhere(LoadedReportVisit &visit, const QString &table, con
         return {};
     const auto place = placeOfVisit(table, billId, testName, &error);
     if (!error.isEmpty())
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
     if (!place || (boxRef && place->ref == *boxRef && place->day == boxDay))
         return {};
     const auto line = findBillLineOfBill(billId, place->ref, testCode, &error);
@@ -229,7 +230,7 @@ QString followVisitElsewhere(LoadedReportVisit &visit, const QString &table, con
     if (error.isEmpty() && line)
         shown = testBillAsItStands(line->billNo, testCode, &error);
     if (!error.isEmpty())
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
     if (!line || !shown)
         return {};
     const auto [refText, dateText] = setBoxes(place->ref, place->day);
@@ -269,7 +270,7 @@ bool takeHeldVisitAgain(LoadedReportVisit &visit, const QString &refText, std::o
     if (error.isEmpty() && now)
         shown = testBillAsItStands(now->billNo, testCode, &error);
     if (!error.isEmpty()) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return false;
     }
     if (!now) {

@@ -2,7 +2,10 @@
 // another program holding the data, and its read is stopped by CANCEL on the
 // wait's notice or held past the wait. The act ends there: one notice, one
 // message in the wait's words, nothing taken into a box, nothing stored.
+#include "app/main_menu.h"
 #include "app/user_master.h"
+#include "app/utilities_list.h"
+#include "billing/bill_cancel.h"
 #include "billing/bill_cancelled.h"
 #include "billing/bill_entry.h"
 #include "billing/bill_grid.h"
@@ -12,14 +15,26 @@
 #include "common/web_links.h"
 #include "data/settings.h"
 #include "results/report_doctor_pick.h"
+#include "results/result_entry.h"
 #include "settings/config_fields.h"
+#include "settings/doctors_list.h"
+#include "settings/signatories.h"
 #include "settings/super_admin.h"
+#include "stock/raw_material_master.h"
+#include "stock/data_clear.h"
+#include "stock/search_picker.h"
+#include "textreports/descriptive_screen.h"
+#include "textreports/hist_screen.h"
+#include "textreports/report_list.h"
 #include "support/bill_by_keys.h"
 #include "data/read_fault.h"
 #include "waiting_folder.h"
 
+#include <QAbstractItemModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QToolButton>
 
 #include <memory>
 
@@ -260,6 +275,20 @@ const UnreadCase CASES[] = {
          });
      },
      [](Screens &) {}},
+    {"DataClearTableList",
+     [](UnreadLookups &, Screens &) {},
+     [](Screens &) {
+         asAct([] {
+             // The tables unread: nothing is planned, nothing cleaned, and why is told.
+             stock::ClearChoice c;
+             c.bills = true;
+             QString why;
+             EXPECT_TRUE(stock::clearPlan(c, &why).isEmpty());
+             EXPECT_FALSE(why.isEmpty());
+             EXPECT_FALSE(stock::clearData(c, &why));
+         });
+     },
+     [](Screens &) {}},
     {"SettingsPassword",
      [](UnreadLookups &, Screens &) {},
      [](Screens &) {
@@ -298,6 +327,168 @@ TEST_P(UnreadLookupTable, ALookUpThatDidNotAnswerEndsTheActWithOneNoticeAndNothi
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, UnreadLookupTable, ::testing::Values(Hold::Cancelled, Hold::RunOut),
+                         [](const ::testing::TestParamInfo<Hold> &info) {
+                             return std::string(info.param == Hold::Cancelled ? "StoppedByCancel" : "HeldPastTheWait");
+                         });
+
+namespace {
+
+// A road into the data that does not start at a look-up of its own: a
+// screen an act opens, a window coming back to the front, work put off on
+// leaving a box. The act (its key, click or activation) meets the hold.
+struct RoadCase {
+    const char *name;
+    std::function<void(UnreadLookups &)> before;
+    std::function<void()> act;
+    std::function<void()> after;
+    const char *toldFrom;   // how the one message begins
+    // The read is tried in short waits (the role gate): a CANCEL may come
+    // after they ran out.
+    bool triedInShortWaits = false;
+    // Held past the wait it is not yet held here (its load was seen to run
+    // after the hold in the whole program's run).
+    bool cancelOnly = false;
+};
+
+void PrintTo(const RoadCase &c, std::ostream *os) { *os << c.name; }
+
+FRMI *mainMenu()
+{
+    settings().D_RPT_SINGLE = 0;
+    return openScreen<FRMI>();
+}
+
+// The utilities list, `line` chosen by Enter.
+void chooseUtility(const char *line)
+{
+    chooseLine(child<QListWidget>(screens().find<FRMUT>(), "List1"), QString::fromLatin1(line));
+}
+
+// The search picker of the raw-material master, listing PEPPER and SALT.
+void pickerListing(UnreadLookups &)
+{
+    for (const char *sql : {"INSERT INTO SCHEEMR (SG_CODE, SG_NAME) VALUES (1, 'PEPPER')",
+                            "INSERT INTO SCHEEMR (SG_CODE, SG_NAME) VALUES (2, 'SALT')"})
+        ASSERT_TRUE(db::exec(db::File::Data, sql));
+    auto *master = openScreen<FRMRMA>();
+    master->FIND();
+    flushEvents();
+    auto *picker = screens().find<FRMFIND>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->CmbFindList->model()->rowCount(), 2);
+    present(master);
+}
+
+// A reference typed, then Tab out of its box.
+void tabOutOf(QLineEdit *box, const char *typed)
+{
+    box->setFocus();
+    typeText(box, QString::fromLatin1(typed));
+    pressTab(box);
+    // The look-up put off on leaving the box runs at the loop's next turns.
+    for (int i = 0; i < 3; ++i)
+        flushEvents();
+}
+
+const RoadCase ROADS[] = {
+    {"MainMenuBill", [](UnreadLookups &) { mainMenu(); },
+     [] { pressKey(child<QToolButton>(screens().find<FRMI>(), "Command1"), Qt::Key_Space); },
+     [] {
+         EXPECT_FALSE(screens().isOpen<FRMBILL>());
+         EXPECT_TRUE(screens().isOpen<FRMI>());   // the menu is back, read from nothing new
+     },
+     "BILL IS NOT OPENED: "},
+    {"MainMenuReport", [](UnreadLookups &) { mainMenu(); },
+     [] { pressKey(child<QToolButton>(screens().find<FRMI>(), "Command2"), Qt::Key_Space); },
+     [] { EXPECT_FALSE(screens().isOpen<FRMRP>()); }, ""},
+    {"MainMenuUtility", [](UnreadLookups &) { mainMenu(); },
+     [] { pressKey(child<QToolButton>(screens().find<FRMI>(), "CMDUT"), Qt::Key_Space); },
+     [] { EXPECT_FALSE(screens().isOpen<FRMUT>()); }, "THE ROLE OF ADMIN COULD NOT BE CHECKED: ", true},
+    {"UtilitiesDoctorDetails", [](UnreadLookups &) { openScreen<FRMUT>(); },
+     [] { chooseUtility("D-DOCTOR DETAILS"); }, [] { EXPECT_FALSE(screens().isOpen<FRMDRE>()); }, ""},
+    {"UtilitiesPathologistDetails", [](UnreadLookups &) { openScreen<FRMUT>(); },
+     [] { chooseUtility("P-PATHOLOGIST DETAILS"); }, [] { EXPECT_FALSE(screens().isOpen<FRMDR>()); }, ""},
+    {"SearchPickerBackToFront", pickerListing, [] { present(screens().find<FRMFIND>()); },
+     [] {
+         // Unread is not empty: the names listed stay.
+         EXPECT_EQ(screens().find<FRMFIND>()->CmbFindList->model()->rowCount(), 2);
+     },
+     "THE NAMES COULD NOT BE READ: "},
+    {"DescriptiveReferenceTab", [](UnreadLookups &) { openScreen<FRMGN>(); },
+     [] { tabOutOf(screens().find<FRMGN>()->TXTREF, "1"); }, [] {}, ""},
+    {"HistopathologyReferenceTab", [](UnreadLookups &) { openScreen<FRMHIST>(); },
+     [] { tabOutOf(screens().find<FRMHIST>()->TXTREF, "1"); }, [] {}, "", false, true},
+    {"BillCancelNumberTab", [](UnreadLookups &) { openScreen<rm>(); },
+     [] { tabOutOf(screens().find<rm>()->txtkot, "1"); },
+     [] { EXPECT_EQ(screens().find<rm>()->txtkot->text(), "1"); }, ""},
+    {"BillReferenceTab", [](UnreadLookups &f) { f.openBill(); },
+     [] {
+         QLineEdit *ref = screens().find<FRMBILL>()->TXTREF;
+         ref->clear();
+         tabOutOf(ref, "7");
+     },
+     [] { EXPECT_EQ(screens().find<FRMBILL>()->TXTREF->text(), "7"); }, ""},
+    {"ReportListRefNoSearch", [](UnreadLookups &) { openScreen<FRMRPL>(); },
+     [] {
+         QLineEdit *ref = screens().find<FRMRPL>()->TXTREF;
+         ref->setFocus();
+         typeText(ref, "1");
+         pressEnter(ref);
+         flushEvents();
+     },
+     [] {}, ""},
+    {"BillQuitTakingTheFocus",
+     [](UnreadLookups &f) {
+         FRMBILL::showUtilities = [] { screens().show<FRMUT>(); };
+         f.openBill();
+     },
+     [] {
+         auto *bill = screens().find<FRMBILL>();
+         bill->Command2->setFocus(Qt::MouseFocusReason);
+         flushEvents();
+     },
+     [] { FRMBILL::showUtilities = nullptr; }, ""},
+};
+
+class RoadTable : public UnreadLookups, public ::testing::WithParamInterface<Hold> {};
+
+} // namespace
+
+// Each road, held by another program: one notice, one message in the
+// wait's own words (never a faulty file, never "ERROR "), no screen opened
+// after it and nothing stored.
+TEST_P(RoadTable, EveryRoadIntoTheDataIsOneActWithOneWait)
+{
+    const Hold hold = GetParam();
+    const char *stored = "SELECT COUNT(*) FROM DSALE";
+    for (const RoadCase &k : ROADS) {
+        if (hold == Hold::RunOut && k.cancelOnly)
+            continue;
+        SCOPED_TRACE(k.name);
+        k.before(*this);
+        if (HasFatalFailure())
+            return;
+        const int before = count(stored);
+        held(hold, k.act);
+        EXPECT_EQ(notices, 1);
+        ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+        const QString told = responder.messages[0];
+        EXPECT_TRUE(told.startsWith(QString::fromLatin1(k.toldFrom))) << told.toStdString();
+        EXPECT_TRUE(told.contains(hold == Hold::Cancelled && !k.triedInShortWaits ? "WAS CANCELLED" : "ANOTHER COUNTER")
+                    || (k.triedInShortWaits && told.contains("WAS CANCELLED")))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains("THE DATABASE FILE")) << told.toStdString();
+        EXPECT_FALSE(told.startsWith("ERROR ")) << told.toStdString();
+        EXPECT_TRUE(responder.questions.isEmpty());
+        k.after();
+        EXPECT_EQ(count(stored), before);
+        EXPECT_FALSE(db::inTransaction(db::File::Data));
+        screens().closeAll();
+        flushEvents();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RoadTable, ::testing::Values(Hold::Cancelled, Hold::RunOut),
                          [](const ::testing::TestParamInfo<Hold> &info) {
                              return std::string(info.param == Hold::Cancelled ? "StoppedByCancel" : "HeldPastTheWait");
                          });

@@ -96,14 +96,16 @@ void refusedF10(WaitAfter &, FRMRP *s)
 // The desk of this program corrects his mobile number on BILL EDIT/MODIFY:
 // PRINT (the bill printed, the screen keeping it), then PRINT PREVIEW (its
 // preview window closed, the screen cleared), and quits the screen.
-void correctedOnBillModify(WaitAfter &t, FRMRP *)
+// His mobile number corrected on BILL EDIT/MODIFY and PRINT (the bill
+// printed, the screen keeping it); the screen stays open.
+FRMBILLE *correctOnBillModify(WaitAfter &t)
 {
     QString error;
     const QString ref = db::scalar(db::File::Data, "SELECT DREF FROM SALES WHERE WT_NAME = 'SUNIL DAS'", {}, &error).toString();
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     auto *m = openScreen<FRMBILLE>();
     findBill(m, ref, QDate::currentDate().toString("dd/MM/yyyy"));
-    ASSERT_TRUE(m->hasBill());
+    EXPECT_TRUE(m->hasBill());
     EXPECT_EQ(m->TXTINV->text(), "Dr. A. K. SHARMA");
     m->txtmob->setText(CORRECTED);
     t.answers().clear();
@@ -114,6 +116,14 @@ void correctedOnBillModify(WaitAfter &t, FRMRP *)
     EXPECT_EQ(rpt::printedPdfFiles().size(), 1);
     rpt::setPrintToPdfFolder({});
     EXPECT_TRUE(m->hasBill());
+    return m;
+}
+
+void correctedOnBillModify(WaitAfter &t, FRMRP *)
+{
+    FRMBILLE *m = correctOnBillModify(t);
+    if (::testing::Test::HasFailure())
+        return;
     m->Command6->click();
     flushEvents();
     EXPECT_TRUE(t.answers().messages.isEmpty()) << t.answers().messages.join('|').toStdString();
@@ -212,6 +222,42 @@ const ActBefore ACTS[] = {
      }},
 };
 
+// As walked at the bench: bill modify on this program corrects his mobile
+// number and stays open; on REPORT a click in the age box and F10 is
+// refused; SEND SMS; then, another program holding the data, a click in
+// the age box and F10 again.
+void pressF10InAgeBox(FRMRP *s)
+{
+    clickAt(s->txtage, QPointF(4, 4));
+    flushEvents();
+    pressF(s->txtage, 10);
+}
+
+// `press` while another program holds the data: how long after it the
+// notice showed (-1: never), CANCEL pressed on it as it showed.
+qint64 noticeAfter(const std::function<void()> &press)
+{
+    QElapsedTimer clock;
+    qint64 noticeAt = -1;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QProgressDialog *d = shownNotice();
+        if (!d || noticeAt >= 0)
+            return;
+        noticeAt = clock.elapsed();
+        auto *cancel = d->findChild<QPushButton *>();
+        cancel->setFocus();
+        pressKey(cancel, Qt::Key_Space);
+    });
+    look.start();
+    clock.start();
+    press();
+    look.stop();
+    flushEvents();
+    return noticeAt;
+}
+
 // Who holds the data as F10 waits: another program in the middle of a save,
 // or the same with the log's index spoilt, so that a reader must rebuild it
 // and SQLite retries the log in sleeps of its own.
@@ -240,24 +286,7 @@ TEST_P(WaitAfterActs, TheNextWaitShowsItsNotice)
         ASSERT_TRUE(db::keptInLog(db::dataPath()));
         ASSERT_TRUE(spoilLogIndexHeader(db::dataPath()));
     }
-    QElapsedTimer clock;
-    qint64 noticeAt = -1;
-    QTimer look;
-    look.setInterval(0);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        QProgressDialog *d = shownNotice();
-        if (!d || noticeAt >= 0)
-            return;
-        noticeAt = clock.elapsed();
-        auto *cancel = d->findChild<QPushButton *>();
-        cancel->setFocus();
-        pressKey(cancel, Qt::Key_Space);
-    });
-    look.start();
-    clock.start();
-    pressF(s->MF3, 10);
-    look.stop();
-    flushEvents();
+    const qint64 noticeAt = noticeAfter([s] { pressF(s->MF3, 10); });
     other.release();
 
     EXPECT_GE(noticeAt, 0) << "the wait was never shown";
@@ -277,3 +306,37 @@ INSTANTIATE_TEST_SUITE_P(WaitAfter, WaitAfterActs,
                              return std::string(std::get<0>(info.param).name)
                                     + (std::get<1>(info.param) == Holder::Plain ? "_Plain" : "_SpoiltLogIndex");
                          });
+
+TEST_F(WaitAfter, F10InTheAgeBoxAfterBillModifyLeftOpenShowsItsNotice)
+{
+    FRMRP *s = typedVisit(*this);
+    correctOnBillModify(*this);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(count("SELECT COUNT(*) FROM SALES WHERE DMBN = '9876509999'"), 1);
+
+    present(s);
+    {
+        ModalKeys keys;
+        pressF10InAgeBox(s);
+        flushEvents();
+        ASSERT_EQ(keys.texts.size(), 1);
+        EXPECT_TRUE(keys.texts[0].startsWith("THE BILL OF THIS VISIT WAS CHANGED SINCE IT WAS LOADED"))
+            << keys.texts[0].toStdString();
+    }
+    sendSms(*this, s);
+    ASSERT_FALSE(HasFatalFailure());
+    present(s);
+    responder.clear();
+
+    HeldElsewhere other(db::dataPath(), HELD_MS);
+    ASSERT_TRUE(other.held());
+    const qint64 noticeAt = noticeAfter([s] { pressF10InAgeBox(s); });
+    other.release();
+
+    EXPECT_GE(noticeAt, 0) << "the wait was never shown";
+    EXPECT_LT(noticeAt, 1000);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE TEST_V = '14.2'"), 0);
+    ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+    EXPECT_TRUE(responder.messages[0].endsWith(db::WAIT_STOPPED_TEXT)) << responder.messages[0].toStdString();
+    EXPECT_TRUE(screens().isOpen<FRMBILLE>());
+}
