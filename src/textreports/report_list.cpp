@@ -218,6 +218,12 @@ void FRMRPL::search(ListKey key, QLineEdit *box)
     box->setFocus();
 }
 
+// A read stopped or held up past the wait is told in its own words.
+static QString searchFault(const ListReadAside &search)
+{
+    return search.ownWords() ? search.error() : db::errorMessage(search.error());
+}
+
 void FRMRPL::repeatSearch()
 {
     // Whatever an earlier search had still to list is dropped.
@@ -229,7 +235,7 @@ void FRMRPL::repeatSearch()
     // of an earlier listing stays below a shorter one.
     show(listed ? std::move(step.rows) : std::vector<ListRow>());
     if (!search->error().isEmpty()) {
-        msg(db::errorMessage(search->error()));
+        msg(searchFault(*search));
         return;
     }
     const bool billsMissing = listed && search->billsKnown() && !search->billsFound();
@@ -242,20 +248,32 @@ void FRMRPL::repeatSearch()
 }
 
 // The first rows, read aside: a read that runs on is shown (the wait cursor,
-// then the notice with CANCEL, naming another counter's lock while it
-// waits for one), and the windows paint meanwhile.
+// then the notice with CANCEL), and the windows paint meanwhile. A read held
+// by another counter's lock is the one wait of the act: its notice names the
+// lock.
 ListSearch::Step FRMRPL::firstRows(ListReadAside &search)
 {
     const QString label = QStringLiteral("READING THE REPORT LIST");
     QElapsedTimer waited;
     waited.start();
     std::unique_ptr<ProgressRun> run;
+    db::WaitStep heldWait;
     ListSearch::Step step = search.first([&](bool held) {
+        if (held && !heldWait) {
+            run.reset();
+            const QString notice = label + QLatin1Char('\n') + HELD_BY_ANOTHER_COUNTER;
+            heldWait = db::waitShownFor(notice);
+            if (!heldWait) {
+                auto shown = std::make_shared<ProgressRun>(notice, this);
+                heldWait = [shown](qint64 ms, qint64 limit) { return shown->step(ms, limit); };
+            }
+        }
+        if (heldWait)
+            return heldWait(waited.elapsed(), 0);
         if (!run && waited.elapsed() < SIGN_AFTER_MS)
             return true;
         if (!run)
             run = std::make_unique<ProgressRun>(label, this);
-        run->setLabel(held ? label + QLatin1Char('\n') + HELD_BY_ANOTHER_COUNTER : label);
         return run->step(waited.elapsed(), 0);
     });
     return step;
@@ -306,10 +324,10 @@ void FRMRPL::listMore()
         return;
     }
     if (!m_listing->error().isEmpty()) {
-        const QString error = m_listing->error();
+        const QString error = searchFault(*m_listing);
         stopListing();
         show({});
-        msg(db::errorMessage(error));
+        msg(error);
         return;
     }
     // A listing made anew goes on after its paint.

@@ -40,6 +40,7 @@ void ListReadAside::readAll(ListKey key, const QString &text, int firstRows, int
         Read failed;
         failed.done = true;
         failed.error = one.error().isEmpty() ? QStringLiteral("the search could not be run") : one.error();
+        failed.ownWords = m_aside->heldByAnotherCounter();
         put(std::move(failed));
         return;
     }
@@ -54,6 +55,7 @@ void ListReadAside::readAll(ListKey key, const QString &text, int firstRows, int
         read.billsKnown = search.billsKnown();
         read.billsFound = search.billsFound();
         read.error = search.error();
+        read.ownWords = !read.error.isEmpty() && m_aside->heldByAnotherCounter();
         const bool last = read.done || !read.error.isEmpty();
         put(std::move(read));
         if (last)
@@ -102,8 +104,10 @@ ListSearch::Step ListReadAside::first(const std::function<bool(bool held)> &wait
         lock.lock();
     }
     // CANCEL is told in its own words, whatever the statement stopped on.
-    if (stopped && !m_steps.front().error.isEmpty())
+    if (stopped && !m_steps.front().error.isEmpty()) {
         m_steps.front().error = stoppedWhileHeld ? db::READ_WAIT_STOPPED_TEXT : db::STOPPED_TEXT;
+        m_steps.front().ownWords = true;
+    }
     // The first step alone: it is shown before the rest is taken.
     std::deque<Read> rest;
     while (m_steps.size() > 1) {

@@ -50,6 +50,9 @@ public:
     bool billsKnown() const { return m_taken.billsKnown; }
     bool billsFound() const { return m_taken.billsFound; }
     const QString &error() const { return m_taken.error; }
+    // The read was stopped by CANCEL or held up by another counter past the
+    // wait: the error is told in its own words.
+    bool ownWords() const { return m_taken.ownWords; }
 
 private:
     // A step read, with the search's state after it.
@@ -59,6 +62,7 @@ private:
         bool searched = false;
         bool billsKnown = false;
         bool billsFound = false;
+        bool ownWords = false;
         QString error;
     };
     void readAll(ListKey key, const QString &text, int firstRows, int moreRows);
