@@ -5,6 +5,7 @@
 #include "common/role_gate.h"
 #include "common/sms.h"
 #include "common/ui.h"
+#include "data/read_fault.h"
 #include "data/db.h"
 #include "data/settings.h"
 
@@ -107,7 +108,7 @@ void FRMSMS::SEND()
     QString error;
     const sms::Gateway gateway = sms::loadGateway(&error);
     if (!gateway.isSet()) {
-        msg(QStringLiteral("ERROR ") + (error.isEmpty() ? sms::GATEWAY_NOT_SET : error));
+        msg(db::errorMessage(error.isEmpty() ? sms::GATEWAY_NOT_SET : error));
         return;
     }
     MobileList list;

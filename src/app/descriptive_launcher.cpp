@@ -10,6 +10,7 @@
 #include "common/ui.h"
 #include "data/process_values.h"
 #include "settings/signatories.h"
+#include "data/read_fault.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -80,7 +81,7 @@ void FRMRP_D::formLoad()
     QString error;
     setEntries(descriptiveEntries(&error));
     if (!error.isEmpty())
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
     List1->setCurrentRow(0);
     QSignalBlocker block(Text1);
     Text1->setText(pv().CUR_TEST_NAME);
@@ -99,7 +100,7 @@ bool FRMRP_D::hasLines(const QString &name)
     const QVariant found =
         db::scalar(db::File::Data, QStringLiteral("SELECT COUNT(*) FROM TSDT WHERE TEST_NAME = ?"), {name}, &error);
     if (!error.isEmpty()) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return false;
     }
     return found.toInt() > 0;

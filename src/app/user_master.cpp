@@ -9,6 +9,7 @@
 #include "data/process_values.h"
 #include "data/stored_role.h"
 #include "data/user_names.h"
+#include "data/read_fault.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -27,7 +28,7 @@ namespace {
 const QString SADM = QStringLiteral("SADM");
 const QString NEW_USER_ROLE = QStringLiteral("    ");
 
-QString dbError(const QString &error) { return QStringLiteral("ERROR ") + error; }
+QString dbError(const QString &error) { return db::errorMessage(error); }
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "common/dialogs.h"
 #include "common/ui.h"
 #include "data/db.h"
+#include "data/read_fault.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -105,7 +106,7 @@ void FRMBILLD::DELETE_BILL()
         return;
     }
     if (deleted < 0) {
-        msg(QStringLiteral("BILL IS NOT DELETED. ERROR ") + error);
+        msg(QStringLiteral("BILL IS NOT DELETED. ") + db::errorMessage(error));
         return;
     }
     msg(QStringLiteral("BILL IS DELETED"));

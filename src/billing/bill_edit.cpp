@@ -7,6 +7,7 @@
 #include "layouts/report_preview.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "data/read_fault.h"
 
 using namespace billing;
 
@@ -241,7 +242,7 @@ void FRMBILLed::CANCEL()
         return;
     }
     if (changed < 0) {
-        msg(QStringLiteral("BILL IS NOT CANCELLED. ERROR ") + error);
+        msg(QStringLiteral("BILL IS NOT CANCELLED. ") + db::errorMessage(error));
         return;
     }
     if (changed == 0) {

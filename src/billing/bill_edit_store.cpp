@@ -7,6 +7,7 @@
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "data/db.h"
+#include "data/read_fault.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -264,7 +265,7 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
         draft.collectedPaise = shownCollected;
         result.status = SaveStatus::Failed;
         result.error = err;
-        msg(QStringLiteral("BILL IS NOT SAVED. ERROR ") + err);
+        msg(QStringLiteral("BILL IS NOT SAVED. ") + db::errorMessage(err));
         return result;
     }
     draft.txtkot = QString::number(billNo);

@@ -13,6 +13,7 @@
 #include "data/settings.h"
 #include "layouts/output.h"
 #include "layouts/report.h"
+#include "data/read_fault.h"
 
 #include <QFileInfo>
 #include <QSqlRecord>
@@ -37,7 +38,7 @@ std::unique_ptr<rpt::Report> loadLayout(const QString &name)
     QString error;
     auto rep = rpt::Report::load(name, &error);
     if (!rep)
-        msg(QStringLiteral("BILL IS NOT PRINTED. ERROR ") + error);
+        msg(QStringLiteral("BILL IS NOT PRINTED. ") + db::errorMessage(error));
     return rep;
 }
 
@@ -53,7 +54,7 @@ PrintOutcome storedLines(const BillDraft &d, rpt::RowSet *rows)
     *rows = rpt::RowSet::select(db::File::Data, "SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY SL", {billNo},
                                 &error);
     if (!error.isEmpty()) {
-        msg(QStringLiteral("BILL IS NOT PRINTED. ERROR ") + error);
+        msg(QStringLiteral("BILL IS NOT PRINTED. ") + db::errorMessage(error));
         return PrintOutcome::Failed;
     }
     return rows->size() > 0 ? PrintOutcome::Done : PrintOutcome::Nothing;
@@ -311,7 +312,7 @@ PrintOutcome SAVEP(BillDraft &draft)
     if (ok)
         ok = t.commit(&err);
     if (!ok) {
-        msg(QStringLiteral("BILL IS NOT PRINTED. ERROR ") + (err.isEmpty() ? t.error() : err));
+        msg(QStringLiteral("BILL IS NOT PRINTED. ") + db::errorMessage(err.isEmpty() ? t.error() : err));
         return PrintOutcome::Failed;
     }
     return SelectPrinter3(std::move(rows), s.d_kot_printer);
@@ -394,7 +395,7 @@ CommandResult runPrintCommand(PrintCommand command, BillDraft &draft, const Prin
         if (const QString end = db::saveHeldUp(heldUp); !end.isEmpty()) {
             r.save.status = SaveStatus::Failed;
             r.save.error = end;
-            msg(QStringLiteral("BILL IS NOT SAVED. ERROR ") + end);
+            msg(QStringLiteral("BILL IS NOT SAVED. ") + db::errorMessage(end));
             return r;
         }
     }

@@ -10,6 +10,7 @@
 #include "data/db.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "data/read_fault.h"
 
 namespace billing {
 namespace {
@@ -241,7 +242,7 @@ SaveResult SAVE(BillDraft &draft)
     if (!t.ok()) {
         result.error = t.error();
         result.status = SaveStatus::Failed;
-        msg(QStringLiteral("BILL IS NOT SAVED. ERROR ") + result.error);
+        msg(QStringLiteral("BILL IS NOT SAVED. ") + db::errorMessage(result.error));
         return result;
     }
 
@@ -303,7 +304,7 @@ SaveResult SAVE(BillDraft &draft)
         draft.TXTREF = typedRef;
         result.status = SaveStatus::Failed;
         result.error = err;
-        msg(QStringLiteral("BILL IS NOT SAVED. ERROR ") + err);
+        msg(QStringLiteral("BILL IS NOT SAVED. ") + db::errorMessage(err));
         return result;
     }
     const QString typedUhid = draft.TXTUHID;
@@ -358,7 +359,7 @@ SaveResult SAVE(BillDraft &draft)
         draft.txtkot = typedKot;
         result.status = SaveStatus::Failed;
         result.error = err;
-        msg(QStringLiteral("BILL IS NOT SAVED. ERROR ") + err);
+        msg(QStringLiteral("BILL IS NOT SAVED. ") + db::errorMessage(err));
         return result;
     }
 

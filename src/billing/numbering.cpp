@@ -79,7 +79,7 @@ NextNumbers BILLGEON(const QString &billDateText, int D_REF_DT)
     if (err.isEmpty())
         n.refNo = nextFreeRefNo(billDateText, D_REF_DT, &err);
     if (!err.isEmpty())
-        n.error = QStringLiteral("ERROR ") + err;
+        n.error = db::errorMessage(err);
     return n;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "data/settings.h"
+#include "data/read_fault.h"
 
 #include <QDir>
 
@@ -54,7 +55,7 @@ bool PRICE_LIST(QString *path)
     QString error;
     const std::vector<PriceRow> rows = priceListRows(&error);
     if (!error.isEmpty()) {
-        msg("ERROR " + error);
+        msg(db::errorMessage(error));
         return false;
     }
     if (rows.empty()) {

@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/sms.h"
+#include "data/read_fault.h"
 #include "data/settings.h"
 
 #include <QLineEdit>
@@ -26,7 +27,7 @@ bool SMS_SEND(const QString &txtmob, const QString &message)
     QString error;
     const Gateway gateway = loadGateway(&error);
     if (!gateway.isSet()) {
-        msg(QStringLiteral("ERROR ") + (error.isEmpty() ? GATEWAY_NOT_SET : error));
+        msg(db::errorMessage(error.isEmpty() ? GATEWAY_NOT_SET : error));
         return false;
     }
     const Result r = SMS_SEND(gateway, QStringLiteral("91") + mobile, message, settings().DMSDR);

@@ -5,6 +5,7 @@
 #include "common/xlsx_stream.h"
 #include "data/lazy_library.h"
 #include "data/own_files.h"
+#include "data/read_fault.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -561,7 +562,7 @@ bool saveAndOpen(Workbook &book, QString *path)
     QString file, error;
     if (!book.save(&file, &error)) {
         if (!error.isEmpty())
-            msg("ERROR " + error);
+            msg(db::errorMessage(error));
         return false;
     }
     if (path)

@@ -9,6 +9,7 @@
 #include "common/ui.h"
 #include "data/db.h"
 #include "dues/dues_receipt.h"
+#include "data/read_fault.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -54,7 +55,7 @@ CollectResult collectDue(const LoadedBill &b, const QString &amountText, const Q
     QString err;
     auto failed = [&r](const QString &why) {
         r.status = CollectStatus::Failed;
-        r.message = QStringLiteral("THE AMOUNT IS NOT SAVED. ERROR ") + why;
+        r.message = QStringLiteral("THE AMOUNT IS NOT SAVED. ") + db::errorMessage(why);
         return r;
     };
     // The bill is found again under the write lock as it was shown: its
@@ -245,7 +246,7 @@ void FRMDUECOL::PRINT_RECEIPT(bool preview)
     const auto receipt = dues::readReceipt(loaded.BILL_NO, thisOne, &error);
     if (!receipt) {
         msg(error.isEmpty() ? QStringLiteral("NO COLLECTION IS RECORDED FOR THIS BILL: NO RECEIPT TO PRINT")
-                            : QStringLiteral("RECEIPT NOT PRINTED. ERROR ") + error);
+                            : QStringLiteral("RECEIPT NOT PRINTED. ") + db::errorMessage(error));
         return;
     }
     dues::printReceipt(*receipt, preview);

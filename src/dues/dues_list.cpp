@@ -8,6 +8,7 @@
 #include "data/process_values.h"
 #include "dues/dues_list_print.h"
 #include "dues/dues_list_workbooks.h"
+#include "data/read_fault.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -192,7 +193,7 @@ bool FRMDULIST::SLRCAL()
             return false;
     }
     if (!list->ok()) {
-        msg(QStringLiteral("ERROR ") + list->error);
+        msg(db::errorMessage(list->error));
         return false;
     }
     m_listFrom = TXTDT1->text();

@@ -8,6 +8,7 @@
 #include "data/settings.h"
 #include "dues/dues_list_compute.h"
 #include "layouts/output.h"
+#include "data/read_fault.h"
 
 #include <QApplication>
 
@@ -84,7 +85,7 @@ bool printDuesList(const std::vector<QStringList> &gridRows, const QString &from
     QString error;
     auto rep = duesListReport(listPrintRows(gridRows), fromText, toText, &error);
     if (!rep) {
-        msg(QStringLiteral("NOT PRINTED. ERROR ") + error);
+        msg(QStringLiteral("NOT PRINTED. ") + db::errorMessage(error));
         return false;
     }
     return rpt::sendOut(std::move(rep), false, printers::reportPrinter(), QStringLiteral("NOT PRINTED. "), progress)
@@ -150,13 +151,13 @@ bool previewDuesList(const QDate &from, const QDate &to, const QString &fromText
     if (!dbWorkAside(run, [&] { preview = duesPreview(from, to); }))
         return false;
     if (!preview.error.isEmpty()) {
-        msg(QStringLiteral("ERROR ") + preview.error);
+        msg(db::errorMessage(preview.error));
         return false;
     }
     QString error;
     auto rep = duesPreviewReport(preview, fromText, toText, &error);
     if (!rep) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return false;
     }
     return sendOut(std::move(rep), true, run.callback());

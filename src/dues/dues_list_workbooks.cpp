@@ -8,6 +8,7 @@
 #include "data/settings.h"
 #include "dues/dues_list_compute.h"
 #include "dues/dues_list_template.h"
+#include "data/read_fault.h"
 
 #include <QLocale>
 #include <cmath>
@@ -236,7 +237,7 @@ bool runWorkbook(const QDate &from, const QDate &to, LineOrder order,
     QString error;
     const std::vector<DuesLine> lines = readDuesLines(from, to, order, &error);
     if (!error.isEmpty()) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return false;
     }
     if (lines.empty()) {

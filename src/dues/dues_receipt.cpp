@@ -7,6 +7,7 @@
 #include "data/settings.h"
 #include "dues/dues_collection.h"
 #include "layouts/output.h"
+#include "data/read_fault.h"
 
 namespace dues {
 namespace {
@@ -86,7 +87,7 @@ bool printReceipt(const Receipt &r, bool preview)
     QString error;
     auto rep = receiptReport(r, &error);
     if (!rep) {
-        msg(QStringLiteral("RECEIPT NOT PRINTED. ERROR ") + error);
+        msg(QStringLiteral("RECEIPT NOT PRINTED. ") + db::errorMessage(error));
         return false;
     }
     return rpt::sendOut(std::move(rep), preview, printers::reportPrinter(), QStringLiteral("RECEIPT NOT PRINTED. "))

@@ -129,7 +129,7 @@ void FRMDELREC::deleteRecords()
         msg(dues::PURGE_CANCELLED);
         return;
     }
-    msg(QStringLiteral("RECORDS ARE NOT DELETED. ERROR ") + r.error);
+    msg(QStringLiteral("RECORDS ARE NOT DELETED. ") + db::errorMessage(r.error));
 }
 
 bool FRMDELREC::eventFilter(QObject *obj, QEvent *e)

@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/printers.h"
+#include "data/read_fault.h"
 
 #include <QDebug>
 #include <QDir>
@@ -33,7 +34,7 @@ QPointer<QWidget> &lastPreview()
 
 PrintOutcome failed(const QString &heading, const QString &error)
 {
-    msg(heading + QStringLiteral("ERROR ") + error);
+    msg(heading + db::errorMessage(error));
     return PrintOutcome::Failed;
 }
 

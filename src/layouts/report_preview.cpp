@@ -5,6 +5,7 @@
 #include "common/role_gate.h"
 #include "layouts/output.h"
 #include "layouts/report_paint.h"
+#include "data/read_fault.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -327,7 +328,7 @@ void ReportPreview::printReport()
     if (!name.isEmpty()) {
         const QString why = whyNoJob(name);
         if (!why.isEmpty()) {
-            msg(m_failureHeading + QStringLiteral("ERROR ") + why);
+            msg(m_failureHeading + db::errorMessage(why));
             return;
         }
     } else {
@@ -355,13 +356,13 @@ void ReportPreview::printReport()
     if (toQueue) {
         const QString why = whyNoJob(chosen);
         if (!why.isEmpty()) {
-            msg(m_failureHeading + QStringLiteral("ERROR ") + why);
+            msg(m_failureHeading + db::errorMessage(why));
             return;
         }
     }
     QString error;
     if (!m_report->render(printer, &error)) {
-        msg(m_failureHeading + QStringLiteral("ERROR ") + error);
+        msg(m_failureHeading + db::errorMessage(error));
         return;
     }
     if (toQueue && printers::queueState(chosen).stopped)

@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "data/db.h"
 #include "data/settings.h"
+#include "data/read_fault.h"
 
 #include <QLocale>
 #include <QSet>
@@ -365,14 +366,14 @@ Outcome printLabReport(int typeSize, bool methodColumn, rpt::RowSet rows, const 
 
     QString error;
     if (!storeAppendedRows(rows, first, &error)) {
-        msg(NOT_PRINTED + QStringLiteral("ERROR ") + error);
+        msg(NOT_PRINTED + db::errorMessage(error));
         return Outcome::Failed;
     }
 
     const QString name = rpt::labLayoutName(context.testName, typeSize, methodColumn);
     auto rep = rpt::Report::load(name, &error);
     if (!rep) {
-        msg(NOT_PRINTED + QStringLiteral("ERROR ") + error);
+        msg(NOT_PRINTED + db::errorMessage(error));
         return Outcome::Failed;
     }
     rep->bind(std::move(rows));

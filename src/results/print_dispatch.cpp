@@ -8,6 +8,7 @@
 #include "results/result_save.h"
 #include "results/result_tables.h"
 #include "results/visitload/visit_load.h"
+#include "data/read_fault.h"
 
 #include <algorithm>
 
@@ -209,7 +210,7 @@ QString visitBillRefusal(VisitBillNow now, const QString &error, VisitAct act, c
     case VisitBillNow::Failed:
         break;
     }
-    return QStringLiteral("ERROR ") + error;
+    return db::errorMessage(error);
 }
 
 VisitBillNow markPrinted(const QStringList &codes, const LoadedVisit &visit, QString *error, BillChange *change)

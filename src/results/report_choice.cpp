@@ -15,6 +15,7 @@
 #include "results/range_check.h"
 #include "results/result_entry.h"
 #include "results/visitload/visit_load.h"
+#include "data/read_fault.h"
 
 #include <QPointer>
 
@@ -220,7 +221,7 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
 
     QString error;
     if (!results::writePrintTable(built.rows, &error)) {
-        msg(NOT_PRINTED + QStringLiteral("ERROR ") + error);
+        msg(NOT_PRINTED + db::errorMessage(error));
         return rpt::PrintOutcome::Failed;
     }
     TXTINV->setText(built.investigation);

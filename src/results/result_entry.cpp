@@ -12,6 +12,7 @@
 #include "layouts/fonts.h"
 #include "results/range_check.h"
 #include "results/report_doctor_pick.h"
+#include "data/read_fault.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -531,5 +532,5 @@ void FRMRP::datamf2()
     MF2->show();
     QString error;
     if (!results::fillDayBills(MF2, TXTRDT->date(), &error))
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
 }

@@ -13,6 +13,7 @@
 #include "results/range_check.h"
 #include "results/visitload/visit_load.h"
 #include "settings/notes_window.h"
+#include "data/read_fault.h"
 
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -278,7 +279,7 @@ bool FRMRP::loadVisit(bool byCard, bool billsHeader)
 
     if (r.outcome == visitload::Outcome::Failed) {
         // The screen stays as it was.
-        msg(QStringLiteral("ERROR ") + r.error);
+        msg(db::errorMessage(r.error));
         return false;
     }
     FRMNT::fillFor(FRMRP::notesOwner(), NoteLines{});

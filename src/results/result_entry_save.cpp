@@ -16,6 +16,7 @@
 #include "results/visitload/visit_reader.h"
 #include "results/result_save.h"
 #include "settings/notes_window.h"
+#include "data/read_fault.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -78,7 +79,7 @@ bool FRMRP::SAVE()
 {
     QString why;
     if (!results::printTablesReady(&why)) {
-        msg(QStringLiteral("ERROR ") + why);
+        msg(db::errorMessage(why));
         return false;
     }
     // The header tidied as it is written.
@@ -105,7 +106,7 @@ bool FRMRP::SAVE()
     }
     QString error;
     if (!results::writeWorkingRows(built.rows, built.endFound, &error)) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return false;
     }
     workingRows = built.rows;
@@ -116,7 +117,7 @@ bool FRMRP::GP_TR()
 {
     QString error;
     if (!results::applyGroupPrintNames(workingRows, &error)) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return false;
     }
     return true;
@@ -242,7 +243,7 @@ bool FRMRP::SAVEP()
                                  "THE OTHERS: CORRECT THEM AS THEY SHOULD STAND AND SAVE AGAIN."));
             return false;
         }
-        msg(error == results::VISIT_MOVED ? error : QStringLiteral("ERROR ") + error);
+        msg(error == results::VISIT_MOVED ? error : db::errorMessage(error));
         return false;
     }
     // What another counter stored on lines left as read is what the screen
@@ -413,7 +414,7 @@ void FRMRP::NE()
                                                "TS_CODE, T_CODE FROM TSDT WHERE TEST_NAME = ? ORDER BY T_CODE"),
                                 {context.testName}, &error);
     if (!error.isEmpty()) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return;
     }
     {

@@ -5,6 +5,7 @@
 #include "common/ui.h"
 #include "data/process_values.h"
 #include "results/result_tables.h"
+#include "data/read_fault.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -130,7 +131,7 @@ void FRMWI::fillList(bool sorted)
     QString error;
     const QStringList words = results::wordList(m_listName, &error);
     if (!error.isEmpty()) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return;
     }
     LISTWI->addItems(words);
@@ -171,7 +172,7 @@ void FRMWI::addWord()
         return;
     QString error;
     if (!results::addWord(m_listName, word, &error)) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return;
     }
     pv().WORD_PICKED = true;
@@ -187,7 +188,7 @@ void FRMWI::UCL()
     QString error;
     const auto rows = results::wordRows(m_listName, &error);
     if (!error.isEmpty()) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return;
     }
     m_wordsAsRead = rows;
@@ -257,7 +258,7 @@ void FRMWI::saveGrid()
     }
     QString error;
     if (!results::saveWordList(m_listName, m_wordsAsRead, rows, &error)) {
-        msg(error.startsWith(QLatin1String("NOTHING WAS SAVED")) ? error : QStringLiteral("ERROR ") + error);
+        msg(error.startsWith(QLatin1String("NOTHING WAS SAVED")) ? error : db::errorMessage(error));
         return;
     }
     // The grid shows the list as stored now, the base of its next save.

@@ -8,6 +8,7 @@
 #include "data/row_reader.h"
 #include "data/process_values.h"
 #include "data/settings.h"
+#include "data/read_fault.h"
 
 #include <QApplication>
 #include <QHash>
@@ -257,7 +258,7 @@ void ITCAL(const QString &fromBox, const QString &toBox, std::unique_ptr<rpt::Re
     if (!dbWorkAside(run, [&] { read = itemSummaryRows(range->from, range->to, rows, total, catalogueEmpty, &error); }))
         return;
     if (!read) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return;
     }
     if (catalogueEmpty)
@@ -279,7 +280,7 @@ void ITCAL_D(const QString &fromBox, const QString &toBox, const QString &test, 
     if (!dbWorkAside(run, [&] { read = itemDetailRows(range->from, range->to, test, rows, &error); }))
         return;
     if (!read) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return;
     }
     if (rows.empty())

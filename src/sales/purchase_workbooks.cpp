@@ -7,6 +7,7 @@
 #include "data/process_values.h"
 #include "data/settings.h"
 #include "sales/sales_workbooks.h"
+#include "data/read_fault.h"
 
 #include <QSqlQuery>
 
@@ -44,7 +45,7 @@ bool linesOf(const DateRange &range, std::vector<PurchaseLine> &lines)
 {
     QString error;
     if (!fetchPurchaseLines(range.from, range.to, lines, &error)) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return false;
     }
     if (lines.empty()) {
@@ -247,7 +248,7 @@ bool PROFIT_AND_LOSS(const QString &fromBox, const QString &toBox, QString *path
     else if (!aside(sums))
         return false;
     if (!read) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return false;
     }
     definePurchaseTemplates();

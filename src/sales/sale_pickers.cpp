@@ -12,6 +12,7 @@
 #include "data/process_values.h"
 #include "sales/item_reports.h"
 #include "settings/doctor_quick_add.h"
+#include "data/read_fault.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -214,7 +215,7 @@ std::optional<sales::DoctorEntry> doctorNamed(const QString &name, bool *failed)
     QString error;
     auto d = sales::lookUpDoctor(name, &error);
     if (!error.isEmpty()) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         *failed = true;
     }
     return d;
@@ -399,7 +400,7 @@ void FRMSLR::testLookUp(const QString &name, bool tryTyped)
     if (!found && error.isEmpty() && tryTyped)
         found = sales::lookUpTest(st.testTyped, &error);
     if (!error.isEmpty()) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return;
     }
     if (!found)

@@ -19,6 +19,7 @@
 #include "sales/sales_workbooks.h"
 #include "settings/doctor_quick_add.h"
 #include "settings/list_grid.h"
+#include "data/read_fault.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -272,7 +273,7 @@ void FRMSLR::formLoad()
     list3->clear();
     list3->addItems(names(QStringLiteral("SELECT USER_NAME FROM USM ORDER BY USER_NAME")));
     if (!failed.isEmpty())
-        msg(QStringLiteral("ERROR ") + failed);
+        msg(db::errorMessage(failed));
 
     Frame1->hide();
     Frame2->hide();
@@ -336,7 +337,7 @@ void FRMSLR::clearData()
         });
     }
     if (!cleared)
-        msg(whole ? QStringLiteral("ERROR ") + error : QStringLiteral("THE CLEAR IS CANCELLED: NOTHING IS DELETED"));
+        msg(whole ? db::errorMessage(error) : QStringLiteral("THE CLEAR IS CANCELLED: NOTHING IS DELETED"));
 }
 
 void FRMSLR::SLRCAL()
@@ -374,7 +375,7 @@ void FRMSLR::SLRCAL()
     if (!read) {
         if (!error.isEmpty()) {
             run.step(1, 1);
-            msg(QStringLiteral("ERROR ") + error);
+            msg(db::errorMessage(error));
         }
         return;
     }

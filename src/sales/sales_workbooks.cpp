@@ -6,6 +6,7 @@
 #include "data/settings.h"
 #include "dues/bill_dues.h"
 #include "dues/dues_list_template.h"
+#include "data/read_fault.h"
 
 #include <QDir>
 #include <algorithm>
@@ -371,7 +372,7 @@ bool tellBook(const BookMade &made, QString *path, const QString &noData)
     case BookMade::Stopped:
         return false;
     case BookMade::Failed:
-        msg(QStringLiteral("ERROR ") + made.text);
+        msg(db::errorMessage(made.text));
         return false;
     case BookMade::NoData:
         msg(noData);

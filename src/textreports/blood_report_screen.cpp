@@ -13,6 +13,7 @@
 #include "textreports/report_doctor_pick.h"
 #include "textreports/text_report_common.h"
 #include "textreports/text_result_grid.h"
+#include "data/read_fault.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -203,7 +204,7 @@ void FRMRPBR::loadInvestigation()
     const auto rows = db::rows(db::File::Data, QStringLiteral("SELECT DV FROM TNMK WHERE TEST_NAME = ?"),
                                {context.testName}, &error);
     if (!error.isEmpty())
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
     else if (!rows.empty())
         m_investigation = orBlank(rows.front()[0]);
     TXTINV->setText(m_investigation);
@@ -217,7 +218,7 @@ void FRMRPBR::loadLines()
                                               "WHERE TEST_NAME = ? ORDER BY T_CODE"),
                                {context.testName}, &error);
     if (!error.isEmpty()) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return;
     }
     FlexGrid::Batch batch(MF3);
@@ -244,7 +245,7 @@ void FRMRPBR::loadSignatories()
 {
     QString error;
     if (!context.readSignatories(NullField::Empty, &error))
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
 }
 
 std::vector<BloodLine> FRMRPBR::gridLines() const
@@ -261,7 +262,7 @@ bool FRMRPBR::SAVE(std::vector<BloodRow> *written)
     const auto rows = buildBloodRows(TXTSPECI->text(), gridLines());
     QString error;
     if (!saveBloodRows(rows, &error)) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return false;
     }
     if (written)
@@ -280,7 +281,7 @@ void FRMRPBR::print()
         if (rep)
             rpt::sendOut(std::move(rep), true, printers::reportPrinter());
         else
-            msg(QStringLiteral("ERROR ") + error);
+            msg(db::errorMessage(error));
     }
     Command2->setFocus();
 }

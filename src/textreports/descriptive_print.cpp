@@ -9,6 +9,7 @@
 #include "data/settings.h"
 #include "layouts/report_names.h"
 #include "reportprint/lab_report.h"
+#include "data/read_fault.h"
 
 #include <QTime>
 
@@ -104,14 +105,14 @@ rpt::PrintOutcome PRT1(const DescReport &report, const rpt::RowSet &rows, bool p
 {
     QString error;
     if (!takePaperType(&error)) {
-        msg(NOT_PRINTED + QStringLiteral("ERROR ") + error);
+        msg(NOT_PRINTED + db::errorMessage(error));
         return rpt::PrintOutcome::Failed;
     }
     if (rows.size() == 0)
         return rpt::PrintOutcome::Nothing;
     auto rep = dressDescReport(report, rows, &error);
     if (!rep) {
-        msg(NOT_PRINTED + QStringLiteral("ERROR ") + error);
+        msg(NOT_PRINTED + db::errorMessage(error));
         return rpt::PrintOutcome::Failed;
     }
     return rpt::sendOut(std::move(rep), preview, printers::reportPrinter(), NOT_PRINTED);
@@ -124,7 +125,7 @@ rpt::PrintOutcome printThroughPrintDatabase(const DescReport &report, const rpt:
     QString error;
     auto rep = rpt::Report::load(layout, &error);
     if (!rep) {
-        msg(NOT_PRINTED + QStringLiteral("ERROR ") + error);
+        msg(NOT_PRINTED + db::errorMessage(error));
         return rpt::PrintOutcome::Failed;
     }
     rpt::RowSet bound = rows;

@@ -600,7 +600,7 @@ bool FRMGN::saveReport(bool refusalStops, results::VisitAct act)
         takeBillAsItStands();
         return false;
     case DescSaved::Failed:
-        msg(QStringLiteral("ERROR ") + message);
+        msg(db::errorMessage(message));
         return false;
     }
     return false;

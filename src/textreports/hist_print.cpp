@@ -6,6 +6,7 @@
 #include "textreports/text_report_common.h"
 #include "data/settings.h"
 #include "layouts/report.h"
+#include "data/read_fault.h"
 
 namespace textreports {
 
@@ -59,7 +60,7 @@ rpt::PrintOutcome printHistReport(const HistReport &report, const QString &print
     QString error;
     auto rep = dressHistReport(report, printValue, rows, QDate::currentDate(), &error);
     if (!rep) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return rpt::PrintOutcome::Failed;
     }
     return rpt::sendOut(std::move(rep), preview, printers::reportPrinter());

@@ -561,7 +561,7 @@ bool FRMHIST::SAVEP(results::VisitAct act)
         tellRefused(message);
         return false;
     case SaveOutcome::Failed:
-        msg(QStringLiteral("ERROR ") + message);
+        msg(db::errorMessage(message));
         return false;
     }
     return false;

@@ -498,7 +498,7 @@ void FRMRPL::ROWDEL(int gridRow)
     QString error;
     const int removed = deleteListedReport(shown, &error);
     if (removed < 0) {
-        msg(QStringLiteral("ERROR ") + error);
+        msg(db::errorMessage(error));
         return;
     }
     repeatSearch();

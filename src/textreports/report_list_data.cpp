@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "data/db.h"
 #include "data/row_reader.h"
+#include "data/read_fault.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -1136,7 +1137,7 @@ BillDelete deleteBillData(qint64 billNo)
     QString error;
     auto fail = [&](const QString &why) {
         d.outcome = BillDeleteOutcome::Failed;
-        d.message = QStringLiteral("ERROR ") + why;
+        d.message = db::errorMessage(why);
         return d;
     };
     db::Transaction tx(db::File::Data);

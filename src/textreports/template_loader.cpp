@@ -3,6 +3,7 @@
 #include "common/dialogs.h"
 #include "common/ui.h"
 #include "data/db.h"
+#include "data/read_fault.h"
 
 #include <QPushButton>
 
@@ -103,7 +104,7 @@ void FRMAUTOENT::load(const DepartmentTemplate &t)
         msg(QStringLiteral("NO DATA FOUND"));
         return;
     case TemplateLoad::Failed:
-        msg(QStringLiteral("ERROR ") + done.error);
+        msg(db::errorMessage(done.error));
         return;
     }
 }

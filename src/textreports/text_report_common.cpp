@@ -137,9 +137,9 @@ bool billLetsActGo(const LoadedReportVisit &visit, const QString &refText, resul
     if (why.isEmpty() && !failed)
         return true;
     if (whyOut)
-        *whyOut = failed ? QStringLiteral("ERROR ") + why : why;
+        *whyOut = failed ? db::errorMessage(why) : why;
     else
-        msg(failed ? QStringLiteral("ERROR ") + why : why);
+        msg(failed ? db::errorMessage(why) : why);
     return false;
 }
 
@@ -329,7 +329,7 @@ void printPreviewWhileBillStands(rpt::PrintOutcome outcome, qint64 billNo, std::
         const QString why = billRefusal(billNo, ref, billDay, billId, results::VisitAct::Print, &failed, shown, &changed);
         if (why.isEmpty() && !failed)
             return true;
-        msg(failed ? QStringLiteral("ERROR ") + why : why);
+        msg(failed ? db::errorMessage(why) : why);
         if (changed && onChanged)
             onChanged();
         return false;

@@ -96,7 +96,7 @@ const ActAfterBox ACTS[] = {
     {"BillSaveCancelled", typedBill, [](QWidget *s) { static_cast<FRMBILL *>(s)->Command3->click(); },
      End::Cancelled, {"BILL IS NOT SAVED."}},
     {"ReportF10Cancelled", typedResults, [](QWidget *s) { pressF(static_cast<FRMRP *>(s)->MF3, 10); },
-     End::Cancelled, {"ERROR"}},
+     End::Cancelled, {"THE WAIT FOR ANOTHER COUNTER"}},
     {"DuesCollectionTold", typedCollection, [](QWidget *s) { static_cast<FRMDUECOL *>(s)->CMDSAVE->click(); },
      End::OtherDone, {"AMOUNT RECEIVED IS SAVED"}},
     {"ListSaveCancelled", typedDoctor, [](QWidget *s) { static_cast<FRMDRE *>(s)->Command1->click(); },

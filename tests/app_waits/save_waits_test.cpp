@@ -80,7 +80,7 @@ const HeldSave SAVES[] = {
          FRMRP *s = screens().find<FRMRP>();
          return QStringList{s->txtname->text(), s->MF3->textMatrix(resultRow(s->MF3, "NHB"), 3)};
      },
-     QStringLiteral("ERROR"), {}, [] { return screens().find<FRMRP>()->Frame1->isVisible(); }},
+     db::WAIT_STOPPED_TEXT, {}, [] { return screens().find<FRMRP>()->Frame1->isVisible(); }},
 };
 
 // REPORT's F10 also writes the working rows into the print database, which
@@ -209,8 +209,8 @@ TEST_F(SaveWaits, CancelOnTheAmountInWordsReadEndsPrintPreview)
     EXPECT_GE(ender.turns(), 5) << "the read's wait was never shown";
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(responder.messages,
-              QStringList{"BILL IS NOT SAVED. ERROR THE WAIT FOR ANOTHER COUNTER USING THE DATA WAS CANCELLED: NOTHING "
-                          "IS SAVED"});
+              QStringList{"BILL IS NOT SAVED. THE WAIT FOR ANOTHER COUNTER USING THE DATA WAS CANCELLED: NOTHING IS "
+                          "SAVED"});
     EXPECT_TRUE(responder.questions.isEmpty());
     EXPECT_EQ(count(stored), before);
     EXPECT_EQ(s->txtname->text(), "ANIL");
