@@ -21,6 +21,7 @@
 #include "settings/signatories.h"
 #include "settings/super_admin.h"
 #include "stock/raw_material_master.h"
+#include "stock/collection_centre_master.h"
 #include "stock/data_clear.h"
 #include "stock/search_picker.h"
 #include "textreports/descriptive_screen.h"
@@ -437,6 +438,21 @@ const RoadCase ROADS[] = {
          flushEvents();
      },
      [] {}, ""},
+    // A master's code looked up on leaving its box (a click on FIND or Tab).
+    {"RawMaterialCodeOnLeavingTheBox", [](UnreadLookups &) { openScreen<FRMRMA>(); },
+     [] {
+         QLineEdit *code = screens().find<FRMRMA>()->TXTCODE;
+         code->clear();
+         tabOutOf(code, "1");
+     },
+     [] { EXPECT_EQ(screens().find<FRMRMA>()->TXTCODE->text(), "1"); }, ""},
+    {"CollectionCentreCodeOnLeavingTheBox", [](UnreadLookups &) { openScreen<frmuna>(); },
+     [] {
+         QLineEdit *code = screens().find<frmuna>()->TXTCODE;
+         code->clear();
+         tabOutOf(code, "1");
+     },
+     [] { EXPECT_EQ(screens().find<frmuna>()->TXTCODE->text(), "1"); }, ""},
     {"BillQuitTakingTheFocus",
      [](UnreadLookups &f) {
          FRMBILL::showUtilities = [] { screens().show<FRMUT>(); };
@@ -478,7 +494,7 @@ TEST_P(RoadTable, EveryRoadIntoTheDataIsOneActWithOneWait)
                     || (k.triedInShortWaits && told.contains("WAS CANCELLED")))
             << told.toStdString();
         EXPECT_FALSE(told.contains("THE DATABASE FILE")) << told.toStdString();
-        EXPECT_FALSE(told.startsWith("ERROR ")) << told.toStdString();
+        EXPECT_FALSE(told.startsWith("ERROR")) << told.toStdString();
         EXPECT_TRUE(responder.questions.isEmpty());
         k.after();
         EXPECT_EQ(count(stored), before);
