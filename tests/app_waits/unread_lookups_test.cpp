@@ -391,6 +391,20 @@ void tabOutOf(QLineEdit *box, const char *typed)
         flushEvents();
 }
 
+// A look-up on leaving `box` (emptied, `typed` typed, then Tab): what was
+// typed stays in the box.
+RoadCase leavingTheBox(const char *name, std::function<void(UnreadLookups &)> open,
+                       std::function<QLineEdit *()> box, const char *typed)
+{
+    return {name, std::move(open),
+            [box, typed] {
+                QLineEdit *b = box();
+                b->clear();
+                tabOutOf(b, typed);
+            },
+            [box, typed] { EXPECT_EQ(box()->text(), QString::fromLatin1(typed)); }, ""};
+}
+
 const RoadCase ROADS[] = {
     {"MainMenuBill", [](UnreadLookups &) { mainMenu(); },
      [] { pressKey(child<QToolButton>(screens().find<FRMI>(), "Command1"), Qt::Key_Space); },
@@ -422,13 +436,8 @@ const RoadCase ROADS[] = {
     {"BillCancelNumberTab", [](UnreadLookups &) { openScreen<rm>(); },
      [] { tabOutOf(screens().find<rm>()->txtkot, "1"); },
      [] { EXPECT_EQ(screens().find<rm>()->txtkot->text(), "1"); }, ""},
-    {"BillReferenceTab", [](UnreadLookups &f) { f.openBill(); },
-     [] {
-         QLineEdit *ref = screens().find<FRMBILL>()->TXTREF;
-         ref->clear();
-         tabOutOf(ref, "7");
-     },
-     [] { EXPECT_EQ(screens().find<FRMBILL>()->TXTREF->text(), "7"); }, ""},
+    leavingTheBox("BillReferenceTab", [](UnreadLookups &f) { f.openBill(); },
+                  [] { return screens().find<FRMBILL>()->TXTREF; }, "7"),
     {"ReportListRefNoSearch", [](UnreadLookups &) { openScreen<FRMRPL>(); },
      [] {
          QLineEdit *ref = screens().find<FRMRPL>()->TXTREF;
@@ -439,20 +448,10 @@ const RoadCase ROADS[] = {
      },
      [] {}, ""},
     // A master's code looked up on leaving its box (a click on FIND or Tab).
-    {"RawMaterialCodeOnLeavingTheBox", [](UnreadLookups &) { openScreen<FRMRMA>(); },
-     [] {
-         QLineEdit *code = screens().find<FRMRMA>()->TXTCODE;
-         code->clear();
-         tabOutOf(code, "1");
-     },
-     [] { EXPECT_EQ(screens().find<FRMRMA>()->TXTCODE->text(), "1"); }, ""},
-    {"CollectionCentreCodeOnLeavingTheBox", [](UnreadLookups &) { openScreen<frmuna>(); },
-     [] {
-         QLineEdit *code = screens().find<frmuna>()->TXTCODE;
-         code->clear();
-         tabOutOf(code, "1");
-     },
-     [] { EXPECT_EQ(screens().find<frmuna>()->TXTCODE->text(), "1"); }, ""},
+    leavingTheBox("RawMaterialCodeOnLeavingTheBox", [](UnreadLookups &) { openScreen<FRMRMA>(); },
+                  [] { return screens().find<FRMRMA>()->TXTCODE; }, "1"),
+    leavingTheBox("CollectionCentreCodeOnLeavingTheBox", [](UnreadLookups &) { openScreen<frmuna>(); },
+                  [] { return screens().find<frmuna>()->TXTCODE; }, "1"),
     {"BillQuitTakingTheFocus",
      [](UnreadLookups &f) {
          FRMBILL::showUtilities = [] { screens().show<FRMUT>(); };
