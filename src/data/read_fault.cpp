@@ -102,11 +102,11 @@ std::optional<QStringList> tableNames(File f, QString *error)
     return names;
 }
 
-QString errorMessage(const QString &error)
+QString errorMessage(const QString &error, const QString &before)
 {
     // The act's own fault (a file held, unwritable, damaged) is told in its words.
     const ReadWatch *act = ReadWatch::ended();
-    return isBusy(error) || (act && act->error() == error) ? error : QStringLiteral("ERROR ") + error;
+    return isBusy(error) || (act && act->error() == error) ? error : before + error;
 }
 
 } // namespace db

@@ -67,9 +67,10 @@ QString readFailure(File f, const ReadWatch &watch, const QString &error);
 // failed, with `error` saying why: unread is not "no table").
 std::optional<QStringList> tableNames(File f, QString *error);
 
-// A failed statement told as a screen's "ERROR " message: a wait for another
-// counter cancelled or run out is told in its own words alone.
-QString errorMessage(const QString &error);
+// A failed statement told as a screen's "ERROR " message (`before` stands
+// in front of it): a wait for another counter cancelled or run out, or the
+// act's own fault of the file, is told in its own words alone.
+QString errorMessage(const QString &error, const QString &before = QStringLiteral("ERROR "));
 
 // What the operator sees while a read waits for another counter: made as
 // the wait begins, with the notice to show; each step is told how long the

@@ -571,8 +571,9 @@ std::function<WaitStep(const QString &)> &waitShown()
     return show;
 }
 
-// How long one try waits for the lock.
-constexpr int TRY_WAIT_MS = 250;
+// How long one try waits for the lock: short, so the notice between the
+// tries shows and paints within a second of the key.
+constexpr int TRY_WAIT_MS = 100;
 
 bool anyTransactionOpen()
 {

@@ -4,6 +4,7 @@
 #include "common/dialogs.h"
 #include "common/ui.h"
 #include "data/process_values.h"
+#include "data/read_fault.h"
 #include "stock/master_store.h"
 #include "stock/search_picker.h"
 
@@ -170,7 +171,7 @@ void frmuna::lookUpCode()
     QString error;
     const auto centre = findCentre(*code, &error);
     if (!error.isEmpty()) {
-        msg(QStringLiteral("ERROR") + error);
+        msg(db::errorMessage(error, QStringLiteral("ERROR")));
         return;
     }
     m_read = centre;

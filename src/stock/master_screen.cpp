@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/ui.h"
+#include "data/read_fault.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -68,7 +69,7 @@ bool tellOutcome(Outcome o, const QString &error, const QString &doneMessage,
             return false;
         }
     }
-    msg(QStringLiteral("ERROR") + error);
+    msg(db::errorMessage(error, QStringLiteral("ERROR")));
     return false;
 }
 

@@ -31,7 +31,8 @@ std::optional<int> codeInBox(QLineEdit *codeBox, const QString &caption);
 
 // Tells the operator how a store action ended: `doneMessage` when it was done
 // (nothing when empty), the message `replies` holds for the outcome, or else
-// "ERROR" and the reason in `error`. True when the action was done.
+// "ERROR" and the reason in `error` (a wait for another counter in its own
+// words alone). True when the action was done.
 bool tellOutcome(Outcome o, const QString &error, const QString &doneMessage,
                  std::initializer_list<std::pair<Outcome, QString>> replies);
 

@@ -6,6 +6,7 @@
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/process_values.h"
+#include "data/read_fault.h"
 #include "stock/master_store.h"
 #include "stock/search_picker.h"
 
@@ -291,7 +292,7 @@ void FRMRMA::lookUpCode()
     QString error;
     const auto row = findRawMaterial(*code, &error);
     if (!error.isEmpty()) {
-        msg(QStringLiteral("ERROR") + error);
+        msg(db::errorMessage(error, QStringLiteral("ERROR")));
         return;
     }
     if (holdsProposedCode()) {

@@ -21,6 +21,7 @@
 #include "settings/signatories.h"
 #include "settings/super_admin.h"
 #include "stock/raw_material_master.h"
+#include "stock/collection_centre_master.h"
 #include "stock/data_clear.h"
 #include "stock/search_picker.h"
 #include "textreports/descriptive_screen.h"
@@ -390,6 +391,20 @@ void tabOutOf(QLineEdit *box, const char *typed)
         flushEvents();
 }
 
+// A look-up on leaving `box` (emptied, `typed` typed, then Tab): what was
+// typed stays in the box.
+RoadCase leavingTheBox(const char *name, std::function<void(UnreadLookups &)> open,
+                       std::function<QLineEdit *()> box, const char *typed)
+{
+    return {name, std::move(open),
+            [box, typed] {
+                QLineEdit *b = box();
+                b->clear();
+                tabOutOf(b, typed);
+            },
+            [box, typed] { EXPECT_EQ(box()->text(), QString::fromLatin1(typed)); }, ""};
+}
+
 const RoadCase ROADS[] = {
     {"MainMenuBill", [](UnreadLookups &) { mainMenu(); },
      [] { pressKey(child<QToolButton>(screens().find<FRMI>(), "Command1"), Qt::Key_Space); },
@@ -421,13 +436,8 @@ const RoadCase ROADS[] = {
     {"BillCancelNumberTab", [](UnreadLookups &) { openScreen<rm>(); },
      [] { tabOutOf(screens().find<rm>()->txtkot, "1"); },
      [] { EXPECT_EQ(screens().find<rm>()->txtkot->text(), "1"); }, ""},
-    {"BillReferenceTab", [](UnreadLookups &f) { f.openBill(); },
-     [] {
-         QLineEdit *ref = screens().find<FRMBILL>()->TXTREF;
-         ref->clear();
-         tabOutOf(ref, "7");
-     },
-     [] { EXPECT_EQ(screens().find<FRMBILL>()->TXTREF->text(), "7"); }, ""},
+    leavingTheBox("BillReferenceTab", [](UnreadLookups &f) { f.openBill(); },
+                  [] { return screens().find<FRMBILL>()->TXTREF; }, "7"),
     {"ReportListRefNoSearch", [](UnreadLookups &) { openScreen<FRMRPL>(); },
      [] {
          QLineEdit *ref = screens().find<FRMRPL>()->TXTREF;
@@ -437,6 +447,11 @@ const RoadCase ROADS[] = {
          flushEvents();
      },
      [] {}, ""},
+    // A master's code looked up on leaving its box (a click on FIND or Tab).
+    leavingTheBox("RawMaterialCodeOnLeavingTheBox", [](UnreadLookups &) { openScreen<FRMRMA>(); },
+                  [] { return screens().find<FRMRMA>()->TXTCODE; }, "1"),
+    leavingTheBox("CollectionCentreCodeOnLeavingTheBox", [](UnreadLookups &) { openScreen<frmuna>(); },
+                  [] { return screens().find<frmuna>()->TXTCODE; }, "1"),
     {"BillQuitTakingTheFocus",
      [](UnreadLookups &f) {
          FRMBILL::showUtilities = [] { screens().show<FRMUT>(); };
@@ -478,7 +493,7 @@ TEST_P(RoadTable, EveryRoadIntoTheDataIsOneActWithOneWait)
                     || (k.triedInShortWaits && told.contains("WAS CANCELLED")))
             << told.toStdString();
         EXPECT_FALSE(told.contains("THE DATABASE FILE")) << told.toStdString();
-        EXPECT_FALSE(told.startsWith("ERROR ")) << told.toStdString();
+        EXPECT_FALSE(told.startsWith("ERROR")) << told.toStdString();
         EXPECT_TRUE(responder.questions.isEmpty());
         k.after();
         EXPECT_EQ(count(stored), before);
