@@ -32,9 +32,11 @@
 #include "waiting_folder.h"
 
 #include <QAbstractItemModel>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -79,7 +81,30 @@ protected:
         std::unique_ptr<WaitEnder> ender;
         if (hold == Hold::Cancelled)
             ender = std::make_unique<WaitEnder>(other, End::Cancelled, 3);
+        // When the notice first shows, and the longest the loop stood still
+        // while it was up (the windows paint at its turns).
+        noticeFrom = -1;
+        noticeStill = 0;
+        QElapsedTimer since;
+        since.start();
+        qint64 lastTurn = -1;
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!shownNotice()) {
+                lastTurn = -1;
+                return;
+            }
+            const qint64 now = since.elapsed();
+            if (noticeFrom < 0)
+                noticeFrom = now;
+            if (lastTurn >= 0)
+                noticeStill = std::max(noticeStill, now - lastTurn);
+            lastTurn = now;
+        });
+        look.start();
         act();
+        look.stop();
         if (ender)
             ender->stop();
         flushEvents();
@@ -107,6 +132,8 @@ public:
         return s;
     }
     int notices = 0;
+    qint64 noticeFrom = -1;
+    qint64 noticeStill = 0;
 };
 
 struct Screens {
@@ -478,6 +505,10 @@ TEST_P(RoadTable, EveryRoadIntoTheDataIsOneActWithOneWait)
         const int before = count(stored);
         held(hold, k.act);
         EXPECT_EQ(notices, 1);
+        // Shown within a second, the windows painting while it waits.
+        EXPECT_GE(noticeFrom, 0);
+        EXPECT_LT(noticeFrom, 1000);
+        EXPECT_LT(noticeStill, 200);
         ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
         const QString told = responder.messages[0];
         EXPECT_TRUE(told.startsWith(QString::fromLatin1(k.toldFrom))) << told.toStdString();
