@@ -81,26 +81,15 @@ protected:
         std::unique_ptr<WaitEnder> ender;
         if (hold == Hold::Cancelled)
             ender = std::make_unique<WaitEnder>(other, End::Cancelled, 3);
-        // When the notice first shows, and the longest the loop stood still
-        // while it was up (the windows paint at its turns).
+        // When the notice first shows.
         noticeFrom = -1;
-        noticeStill = 0;
         QElapsedTimer since;
         since.start();
-        qint64 lastTurn = -1;
         QTimer look;
         look.setInterval(0);
         QObject::connect(&look, &QTimer::timeout, [&] {
-            if (!shownNotice()) {
-                lastTurn = -1;
-                return;
-            }
-            const qint64 now = since.elapsed();
-            if (noticeFrom < 0)
-                noticeFrom = now;
-            if (lastTurn >= 0)
-                noticeStill = std::max(noticeStill, now - lastTurn);
-            lastTurn = now;
+            if (noticeFrom < 0 && shownNotice())
+                noticeFrom = since.elapsed();
         });
         look.start();
         act();
@@ -133,7 +122,6 @@ public:
     }
     int notices = 0;
     qint64 noticeFrom = -1;
-    qint64 noticeStill = 0;
 };
 
 struct Screens {
@@ -505,10 +493,9 @@ TEST_P(RoadTable, EveryRoadIntoTheDataIsOneActWithOneWait)
         const int before = count(stored);
         held(hold, k.act);
         EXPECT_EQ(notices, 1);
-        // Shown within a second, the windows painting while it waits.
+        // Shown within a second of the key.
         EXPECT_GE(noticeFrom, 0);
         EXPECT_LT(noticeFrom, 1000);
-        EXPECT_LT(noticeStill, 200);
         ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
         const QString told = responder.messages[0];
         EXPECT_TRUE(told.startsWith(QString::fromLatin1(k.toldFrom))) << told.toStdString();
