@@ -94,6 +94,22 @@ WindowWait &windowWait()
     return *w;
 }
 
+// A read tried in short waits (tryWhileHeld): the turn of its notice, taken
+// in every sleep of each try too, so the notice shows and the windows paint
+// as in any other wait; false once the operator stopped it.
+std::function<bool()> *t_tryTurn = nullptr;
+
+bool tryTurnGoes()
+{
+    WindowWait &w = windowWait();
+    if (!t_tryTurn || w.pumping)
+        return true;
+    w.pumping = true;
+    const bool goes = (*t_tryTurn)();
+    w.pumping = false;
+    return goes;
+}
+
 // Only a wait that can pass a second is shown (a read tried in short
 // waits shows its own).
 constexpr int SHOWN_WAIT_FROM_MS = 1000;
@@ -340,7 +356,7 @@ int windowBusy(void *arg, int count)
     const qint64 waited = now - w.since;
     if (waited >= w.limit)
         return 0;
-    if (!windowWaitGoes(waited, [h] { return connectionWriting(h); }))
+    if (!tryTurnGoes() || !windowWaitGoes(waited, [h] { return connectionWriting(h); }))
         return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return 1;
@@ -392,7 +408,7 @@ bool waitGoesOn(bool window, qint64 waited, qint64 limit)
         return !t_own->stopped && steadyMs() - t_own->since < t_own->limit;
     }
     const bool stopped = window ? !windowWait().stopped.isEmpty() : asideStopped();
-    return !stopped && waited < limit && (!window || windowWaitGoes(waited, windowConnectionsWriting));
+    return !stopped && waited < limit && (!window || (tryTurnGoes() && windowWaitGoes(waited, windowConnectionsWriting)));
 }
 
 // SQLite also waits past any busy handler, in sleeps of its own: a reader of
@@ -571,9 +587,10 @@ std::function<WaitStep(const QString &)> &waitShown()
     return show;
 }
 
-// How long one try waits for the lock: short, so the notice between the
-// tries shows and paints within a second of the key.
-constexpr int TRY_WAIT_MS = 100;
+// How long one try waits for the lock.
+constexpr int TRY_WAIT_MS = 250;
+// A read tried in short waits has its notice (shown as any wait's) from here.
+constexpr int TRY_SHOWN_FROM_MS = 100;
 
 bool anyTransactionOpen()
 {
@@ -601,20 +618,15 @@ Fault tryWhileHeld(const std::function<Fault()> &attempt, const QString &purpose
     QElapsedTimer waited;
     waited.start();
     WaitStep shown;
-    Fault kind = Fault::None, watched = Fault::None;
-    QString watchedError;
-    for (;;) {
-        {
-            ReadWatch own(ReadWatch::Own);
-            setBusyWait(TRY_WAIT_MS);
-            kind = attempt();
-            setBusyWait(wait);
-            watched = own.kind();
-            watchedError = own.error();
-        }
-        if (kind != Fault::Busy || waited.elapsed() >= wait)
-            break;
+    bool cancelled = false;
+    // The notice's turn, between the tries and in their sleeps: its wait is
+    // shown as any other (a moment's wait for a lock shows nothing).
+    std::function<bool()> turn = [&] {
+        if (cancelled)
+            return false;
         if (!shown) {
+            if (waited.elapsed() < TRY_SHOWN_FROM_MS)
+                return true;
             // The words of every wait for another counter.
             QString notice = HELD_BY_ANOTHER_COUNTER;
             if (!purpose.isEmpty())
@@ -624,12 +636,26 @@ Fault tryWhileHeld(const std::function<Fault()> &attempt, const QString &purpose
             if (!shown)
                 shown = [](qint64, qint64) { return true; };
         }
-        bool goes = true;
+        const WindowWaitTurns turns;
+        cancelled = !shown(std::min<qint64>(waited.elapsed(), wait - 1), wait);
+        return !cancelled;
+    };
+    Fault kind = Fault::None, watched = Fault::None;
+    QString watchedError;
+    for (;;) {
         {
-            const WindowWaitTurns turns;
-            goes = shown(waited.elapsed(), wait);
+            ReadWatch own(ReadWatch::Own);
+            setBusyWait(TRY_WAIT_MS);
+            std::function<bool()> *outer = std::exchange(t_tryTurn, onWindowThread() ? &turn : nullptr);
+            kind = attempt();
+            t_tryTurn = outer;
+            setBusyWait(wait);
+            watched = own.kind();
+            watchedError = own.error();
         }
-        if (!goes) {
+        if (!cancelled && (kind != Fault::Busy || waited.elapsed() >= wait))
+            break;
+        if (cancelled || !turn()) {
             if (stopped)
                 *stopped = true;
             break;   // stopped by the operator: told as held up at once

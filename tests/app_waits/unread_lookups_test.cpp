@@ -13,6 +13,7 @@
 #include "common/dialogs.h"
 #include "common/pick_lists.h"
 #include "common/web_links.h"
+#include "data/process_values.h"
 #include "data/settings.h"
 #include "results/report_doctor_pick.h"
 #include "results/result_entry.h"
@@ -32,9 +33,11 @@
 #include "waiting_folder.h"
 
 #include <QAbstractItemModel>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -79,7 +82,19 @@ protected:
         std::unique_ptr<WaitEnder> ender;
         if (hold == Hold::Cancelled)
             ender = std::make_unique<WaitEnder>(other, End::Cancelled, 3);
+        // When the notice first shows.
+        noticeFrom = -1;
+        QElapsedTimer since;
+        since.start();
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (noticeFrom < 0 && shownNotice())
+                noticeFrom = since.elapsed();
+        });
+        look.start();
         act();
+        look.stop();
         if (ender)
             ender->stop();
         flushEvents();
@@ -107,6 +122,7 @@ public:
         return s;
     }
     int notices = 0;
+    qint64 noticeFrom = -1;
 };
 
 struct Screens {
@@ -346,9 +362,6 @@ struct RoadCase {
     // The read is tried in short waits (the role gate): a CANCEL may come
     // after they ran out.
     bool triedInShortWaits = false;
-    // Held past the wait it is not yet held here (its load was seen to run
-    // after the hold in the whole program's run).
-    bool cancelOnly = false;
 };
 
 void PrintTo(const RoadCase &c, std::ostream *os) { *os << c.name; }
@@ -378,6 +391,17 @@ void pickerListing(UnreadLookups &)
     ASSERT_NE(picker, nullptr);
     ASSERT_EQ(picker->CmbFindList->model()->rowCount(), 2);
     present(master);
+}
+
+// The histopathology screen as a session opens it: the received date of the
+// day in its box (the main window's load turns that on; a fresh folder of a
+// test does not, and the main window of an earlier test does not load
+// again). With no date the reference loads nothing and nothing is read.
+void histopathologyOfTheDay(UnreadLookups &)
+{
+    pv().RDT_PREFILL = true;
+    auto *hist = openScreen<FRMHIST>();
+    ASSERT_FALSE(hist->TXTRDT->text().trimmed().isEmpty());
 }
 
 // A reference typed, then Tab out of its box.
@@ -431,8 +455,8 @@ const RoadCase ROADS[] = {
      "THE NAMES COULD NOT BE READ: "},
     {"DescriptiveReferenceTab", [](UnreadLookups &) { openScreen<FRMGN>(); },
      [] { tabOutOf(screens().find<FRMGN>()->TXTREF, "1"); }, [] {}, ""},
-    {"HistopathologyReferenceTab", [](UnreadLookups &) { openScreen<FRMHIST>(); },
-     [] { tabOutOf(screens().find<FRMHIST>()->TXTREF, "1"); }, [] {}, "", false, true},
+    {"HistopathologyReferenceTab", histopathologyOfTheDay,
+     [] { tabOutOf(screens().find<FRMHIST>()->TXTREF, "1"); }, [] {}, ""},
     {"BillCancelNumberTab", [](UnreadLookups &) { openScreen<rm>(); },
      [] { tabOutOf(screens().find<rm>()->txtkot, "1"); },
      [] { EXPECT_EQ(screens().find<rm>()->txtkot->text(), "1"); }, ""},
@@ -477,8 +501,6 @@ TEST_P(RoadTable, EveryRoadIntoTheDataIsOneActWithOneWait)
     const Hold hold = GetParam();
     const char *stored = "SELECT COUNT(*) FROM DSALE";
     for (const RoadCase &k : ROADS) {
-        if (hold == Hold::RunOut && k.cancelOnly)
-            continue;
         SCOPED_TRACE(k.name);
         k.before(*this);
         if (HasFatalFailure())
@@ -486,6 +508,9 @@ TEST_P(RoadTable, EveryRoadIntoTheDataIsOneActWithOneWait)
         const int before = count(stored);
         held(hold, k.act);
         EXPECT_EQ(notices, 1);
+        // Shown within a second of the key.
+        EXPECT_GE(noticeFrom, 0);
+        EXPECT_LT(noticeFrom, 1000);
         ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
         const QString told = responder.messages[0];
         EXPECT_TRUE(told.startsWith(QString::fromLatin1(k.toldFrom))) << told.toStdString();
