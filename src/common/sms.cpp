@@ -3,7 +3,6 @@
 #include "common/progress.h"
 #include "data/db.h"
 #include "data/lazy_library.h"
-#include "data/read_fault.h"
 
 #include <QApplication>
 
@@ -235,7 +234,7 @@ QString toldToOperator(const Result &r)
         return QStringLiteral(" MESSAGE SEND SUCCESSFULLY");
     if (r.cancelled || r.postedUnanswered)
         return r.reason;
-    return db::errorMessage(r.reason);
+    return QStringLiteral("ERROR ") + r.reason;
 }
 
 namespace {

@@ -5,7 +5,6 @@
 #include "common/xlsx_stream.h"
 #include "data/lazy_library.h"
 #include "data/own_files.h"
-#include "data/read_fault.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -562,7 +561,7 @@ bool saveAndOpen(Workbook &book, QString *path)
     QString file, error;
     if (!book.save(&file, &error)) {
         if (!error.isEmpty())
-            msg(db::errorMessage(error));
+            msg("ERROR " + error);
         return false;
     }
     if (path)
