@@ -249,7 +249,10 @@ void FRMDUECOL::PRINT_RECEIPT(bool preview)
                             : QStringLiteral("RECEIPT NOT PRINTED. ") + db::errorMessage(error));
         return;
     }
-    dues::printReceipt(*receipt, preview);
+    // Printed: a further Enter must not print the receipt again, so the
+    // focus goes to the date, where the next bill starts.
+    if (dues::printReceipt(*receipt, preview) && !preview)
+        TXTRDT->setFocus(Qt::OtherFocusReason);
 }
 
 bool FRMDUECOL::eventFilter(QObject *obj, QEvent *e)

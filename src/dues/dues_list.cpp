@@ -129,7 +129,12 @@ FRMDULIST::FRMDULIST() : Screen()
             Command2->setFocus();
         }
     });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        // Printed: a further Enter must not print the list again, so the
+        // focus goes to the list, where Enter prints nothing.
+        if (Command1_Click())
+            MF3->setFocus(Qt::OtherFocusReason);
+    });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });

@@ -97,6 +97,21 @@ TEST_F(ReceiptTest, TheReceiptShowsTheBillEveryCollectionThisOneAndTheDueLeft)
     EXPECT_LT(got.indexOf(dmy(first) + " 100.00"), got.indexOf(dmy(second) + " 50.50"));
 }
 
+TEST_F(ReceiptTest, EnterAfterTheReceiptPrintedPrintsNoSecondReceipt)
+{
+    FRMDUECOL *s = billLoaded();
+    collect(s, "100", QDate::currentDate());
+    ASSERT_EQ(focused(), s->CMDPRINT);
+    pressEnter(focused());
+    flushEvents();
+    ASSERT_EQ(rpt::printedPdfFiles().size(), 1);
+    // The next bill starts at the date; Enter there prints nothing.
+    EXPECT_EQ(focused(), s->TXTRDT);
+    pressEnter(focused());
+    flushEvents();
+    EXPECT_EQ(rpt::printedPdfFiles().size(), 1);
+}
+
 TEST_F(ReceiptTest, ARefusedPrintIsToldAndABillWithoutCollectionsHasNoReceipt)
 {
     FRMDUECOL *s = billLoaded();

@@ -96,6 +96,25 @@ TEST_F(DuesListPrintTest, PrintCarriesTheHeadingsAndTheListsRowsOnly)
     EXPECT_EQ(got, expected) << got.join("\n").toStdString();
 }
 
+TEST_F(DuesListPrintTest, EnterAfterThePrintPrintsTheListOnce)
+{
+    const QDate today = QDate::currentDate();
+    addBill(41, today, "1", "RAVI", 600, 0, 600, 300);
+    addLine({41, today, "RAVI", 600, "SELF", 0, {}});
+    FRMDULIST *screen = openScreen<FRMDULIST>();
+    ASSERT_TRUE(screen->SLRCAL());
+    auto *print = child<QPushButton>(screen, "Command1");
+    print->setFocus();
+    pressEnter(focused());
+    flushEvents();
+    ASSERT_EQ(pdfs("RPTSLR").size(), 1);
+    EXPECT_NE(focused(), print);
+    pressEnter(focused());
+    flushEvents();
+    EXPECT_EQ(pdfs("RPTSLR").size(), 1);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+}
+
 TEST_F(DuesListPrintTest, ListRowsStopAtAnEndCell)
 {
     std::vector<QStringList> grid{
