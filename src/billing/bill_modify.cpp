@@ -112,6 +112,10 @@ void FRMBILLE::printCommand(PrintCommand command, bool quietDate)
     const bool preview = command == PrintCommand::Preview;
     const PrintOutcome printed = printOlderBill(draft, preview, preview);
     afterSave(saved, preview && printed == PrintOutcome::Done);
+    // Printed, the bill stays on the screen: a further Enter must not save and
+    // print it again, so the focus waits in the reference box for a look-up.
+    if (!preview && printed == PrintOutcome::Done && hasBill())
+        TXTREF->setFocus(Qt::OtherFocusReason);
 }
 
 QString FRMBILLE::billRefusal() const

@@ -87,6 +87,19 @@ BillFields fieldsOf(const BillDraft &d)
             s.D_COMP_NAME, s.D_COMP_AD1, s.D_COMP_AD2, s.D_COMP_AD3};
 }
 
+// The discount and the net under it when the bill has a discount; without
+// one neither line prints, captions included.
+void dressDiscountLines(rpt::Report &rep, const QString &lbldisamt, const QString &LBLDISTOT)
+{
+    if (num::Val(lbldisamt) > 0) {
+        rep.control(5, "lbldisamt").setCaption(lbldisamt);
+        rep.control(5, "lbldistot").setCaption(LBLDISTOT);
+    } else {
+        for (const char *name : {"lbldis", "lbldist", "lbldisamt", "lbldistot"})
+            rep.control(5, QLatin1String(name)).setCaption(QString());
+    }
+}
+
 // Dresses RPTBILL (letterhead) or RPTBILL2 (image letterhead) as the bill screen does.
 void dressBill(rpt::Report &rep, const BillFields &f, bool imageLetterhead)
 {
@@ -111,13 +124,7 @@ void dressBill(rpt::Report &rep, const BillFields &f, bool imageLetterhead)
                                         + f.txtyfm.trimmed());
     rep.control(2, "lblinv").setCaption(f.TXTINV);
     rep.control(5, "LBLAMT").setCaption(f.LBLTOT);
-    if (num::Val(f.lbldisamt) > 0) {
-        rep.control(5, "lbldisamt").setCaption(f.lbldisamt);
-        rep.control(5, "lbldistot").setCaption(f.LBLDISTOT);
-    } else {
-        for (const char *name : {"lbldis", "lbldist", "lbldisamt", "lbldistot"})
-            rep.control(5, QLatin1String(name)).setCaption(QString());
-    }
+    dressDiscountLines(rep, f.lbldisamt, f.LBLDISTOT);
     rep.control(5, "lblpay").setCaption(f.txtpay);
     if (num::Val(f.lbldue) > 0) {
         rep.control(5, "lbldr").setCaption(QStringLiteral("Amount Due"));
@@ -191,15 +198,7 @@ PrintOutcome printOlder(const BillDraft &d, bool preview, bool numberAndReferenc
     rep->control(2, "lbln").setCaption(d.txtname);
     rep->control(2, "lblinv").setCaption(d.TXTINV);
     rep->control(5, "LBLAMT").setCaption(d.LBLTOT);
-    if (preview) {
-        if (num::Val(d.lbldisamt) > 0) {
-            rep->control(5, "lbldisamt").setCaption(d.lbldisamt);
-            rep->control(5, "lbldistot").setCaption(d.LBLDISTOT);
-        } else {
-            for (const char *name : {"lbldis", "lbldist", "lbldisamt", "lbldistot"})
-                rep->control(5, QLatin1String(name)).setCaption(QString());
-        }
-    }
+    dressDiscountLines(*rep, d.lbldisamt, d.LBLDISTOT);
     // The collection charge counted in the net shows with its figure; a
     // bill without one shows no caption for it.
     if (const double colCh = num::Val(d.TXTCOL_CH); colCh > 0)

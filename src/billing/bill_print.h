@@ -25,10 +25,9 @@ PrintOutcome prt3(const BillDraft &draft);
 // pictures or age): the bill number (with "/" and the reference when
 // `numberAndReference`), the date, name, doctor, total, paid, the due or
 // refund line, the collection charge with its figure (no caption without
-// one) and the remark draft.BILLREM when there is one. `preview`: the
-// preview window, with the discount lines filled, or blanked when there is no
-// discount; else the bill printer, the discount lines as the layout has
-// them.
+// one), the discount and net lines (none without a discount) and the remark
+// draft.BILLREM when there is one. `preview`: the preview window, else the
+// bill printer.
 PrintOutcome printOlderBill(const BillDraft &draft, bool preview, bool numberAndReference);
 
 // Copies the stored bill into the print database's SALES (one transaction:

@@ -243,8 +243,9 @@ TEST_F(OlderBillScreens, ModifyUhidEnterMovesOn)
 
 // PRINT and PRINT PREVIEW of the modify screen dress the bill with the
 // screen's captions alone: no letterhead, age or remark; PRINT shows the bill
-// number alone, PRINT PREVIEW the bill number and reference and, without a
-// discount, no discount lines.
+// number alone, PRINT PREVIEW the bill number and reference; both show the
+// discount and the net (350 less 20 plus a charge of 50), and without a
+// discount no discount lines.
 TEST_F(OlderBillScreens, ModifyPrintCaptions)
 {
     BillDraft d = newBill("CAPTION PATIENT");
@@ -255,10 +256,10 @@ TEST_F(OlderBillScreens, ModifyPrintCaptions)
         const char *discount;
         QStringList shown, absent;
     } cases[] = {
-        {"Command3", "0", {"1", "Disc.", "Amount Due"}, {"1/7"}},
-        {"Command3", "20", {"1", "Disc.", "Amount Due"}, {"1/7", "20.00"}},   // PRINT leaves them alone
+        {"Command3", "0", {"1", "Amount Due"}, {"1/7", "Disc."}},
+        {"Command3", "20", {"1", "Disc.", "20.00", "380.00", "Amount Due"}, {"1/7"}},
         {"Command6", "0", {"1/7", "Amount Due"}, {"Disc."}},
-        {"Command6", "20", {"1/7", "Disc.", "20.00", "Amount Due"}, {}},
+        {"Command6", "20", {"1/7", "Disc.", "20.00", "380.00", "Amount Due"}, {}},
     };
     FRMBILLE *s = openScreen<FRMBILLE>();
     int printed = 0;
@@ -295,6 +296,29 @@ TEST_F(OlderBillScreens, ModifyPrintCaptions)
     s->TXTREF->setText("7");
     pressEnter(s->TXTREF);
     EXPECT_TRUE(s->grid->MF2->isEnabled());
+}
+
+// PRINT keeps the bill on the modify screen: a further Enter saves and prints
+// nothing more.
+TEST_F(OlderBillScreens, ModifyPrintByEnterPrintsOnce)
+{
+    BillDraft d = newBill();
+    d.TXTREF = "7";
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    FRMBILLE *s = openScreen<FRMBILLE>();
+    s->TXTREF->setFocus();
+    s->TXTREF->setText("7");
+    pressEnter(s->TXTREF);
+    ASSERT_TRUE(s->hasBill());
+    child<QPushButton>(s, "Command3")->setFocus();
+    pressEnter(focused());
+    flushEvents();
+    ASSERT_EQ(rpt::printedPdfFiles().size(), 1);
+    EXPECT_TRUE(s->hasBill());
+    pressEnter(focused());
+    flushEvents();
+    EXPECT_EQ(rpt::printedPdfFiles().size(), 1);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
 }
 
 // A test typed on the modify screen is matched at the start of the names, a
