@@ -314,10 +314,10 @@ PrintOutcome SAVEP(BillDraft &draft)
         msg(QStringLiteral("BILL IS NOT PRINTED. ") + db::errorMessage(err.isEmpty() ? t.error() : err));
         return PrintOutcome::Failed;
     }
-    return SelectPrinter3(std::move(rows), s.d_kot_printer);
+    return SelectPrinter3(std::move(rows), s.d_kot_printer, draft.lblrefund);
 }
 
-PrintOutcome SelectPrinter3(rpt::RowSet rows, const QString &d_kot_printer)
+PrintOutcome SelectPrinter3(rpt::RowSet rows, const QString &d_kot_printer, const QString &lblrefund)
 {
     if (rows.size() == 0) {
         msg(QStringLiteral("NO BILL LINES TO PRINT"));
@@ -345,8 +345,8 @@ PrintOutcome SelectPrinter3(rpt::RowSet rows, const QString &d_kot_printer)
     f.txtpay = v("PAYMENT");
     const double due = rows.value(0, "DUE_AMT").toDouble();
     f.lbldue = due > 0 ? amountText(due) : QString();
-    const double refund = rows.value(0, "PAYMENT").toDouble() - rows.value(0, "NET_AMT").toDouble();
-    f.lblrefund = due <= 0 && refund > 0 ? amountText(refund) : QString();
+    // The refund as the screen shows it, after what was collected since billing.
+    f.lblrefund = due <= 0 && num::Val(lblrefund) > 0 ? lblrefund : QString();
     f.TXTCOL_CH = v("D_COL_CH");
     f.compName = v("COMP_NAME");
     f.compAd1 = v("COMP_AD1");

@@ -43,7 +43,8 @@ inline std::function<void()> afterBillPrintRowsWritten;
 // Prints rows of the print database's SALES on the RPTBILL layout, on
 // d_kot_printer when it is set (it becomes the current printer; not
 // installed: reported by name, nothing printed), else on the current printer,
-// with the bill margins D_DG_TOP, D_DG_HT, D_DG_LEFT.
-PrintOutcome SelectPrinter3(rpt::RowSet rows, const QString &d_kot_printer);
+// with the bill margins D_DG_TOP, D_DG_HT, D_DG_LEFT. The copy holds the due
+// after collections but not the refund: `lblrefund` is the screen's.
+PrintOutcome SelectPrinter3(rpt::RowSet rows, const QString &d_kot_printer, const QString &lblrefund);
 
 } // namespace billing

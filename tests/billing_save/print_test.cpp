@@ -1,12 +1,15 @@
 #include "billing_fixture.h"
 
+#include "billing/bill_edit.h"
 #include "billing/bill_print.h"
 #include "common/printers.h"
+#include "support/keys.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace billing;
@@ -252,6 +255,33 @@ TEST_F(BillPrintTest, PrintDatabaseCopy)
     runPrintCommand(PrintCommand::Preview, next);
     EXPECT_EQ(readBack::scalar(db::File::Print, "SELECT COUNT(*) FROM SALES").toInt(), 1);
     EXPECT_EQ(db::text(readBack::scalar(db::File::Print, "SELECT WT_NAME FROM SALES")), "NEXT PATIENT");
+}
+
+// Paid in full, then corrected on bill edit to a larger discount: the refund
+// the screen shows, after what was collected, is the one the print database's
+// copy prints.
+TEST_F(BillPrintTest, PrintDatabaseCopyPrintsTheRefundAfterCollections)
+{
+    setSetting("D_BILL_NETWORK", 1);
+    BillDraft d = newBill();   // net 387.50, 300 paid: 87.50 due
+    ASSERT_EQ(SAVE(d).status, SaveStatus::Saved);
+    ASSERT_TRUE(db::exec(db::File::Data,
+                         "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, NAME, DUES_RECE) VALUES (?,?,?,?,?)",
+                         {d.txtkot.toLongLong(), d.TXTREF, db::isoDate(QDate::currentDate()), d.txtname, 87.5}));
+    FRMBILLed *s = openScreen<FRMBILLed>();
+    s->TXTREF->setFocus();
+    s->TXTREF->setText(d.TXTREF);
+    pressEnter(s->TXTREF);
+    ASSERT_TRUE(s->hasBill());
+    s->txtdisp->setText("62.5");   // net 337.50 against 387.50 paid in all
+    responder.answer({true});
+    s->printCommand(PrintCommand::Preview);
+    flushEvents();
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('\n').toStdString();
+    ASSERT_EQ(files().size(), 1);
+    const QString text = pdfText(files()[0]);
+    EXPECT_TRUE(text.contains("337.50")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("Amount to be Refund\\s+50\\.00"))) << text.toStdString();
 }
 
 TEST_F(BillPrintTest, PrintDatabaseRouteNeedsAPrintDatabase)
