@@ -1,6 +1,7 @@
 #include "sales/item_reports.h"
 
 #include "billing/bill_cancelled.h"
+#include "billing/bill_money.h"
 #include "common/dialogs.h"
 #include "common/printers.h"
 #include "common/progress.h"
@@ -107,8 +108,8 @@ bool itemSummaryRows(const QDate &from, const QDate &to, std::vector<ItemSummary
         } else {
             const double price = db::number(q.value(1));
             r.rate = generalNumber(price);
-            const int64_t amount = int64_t(std::nearbyint(price * qty));
-            r.amount = QString::number(qlonglong(amount));
+            const int64_t amount = billing::paiseOf(price) * int64_t(qty);
+            r.amount = billing::rupeesText(amount);
             grandTotal += amount;
         }
         rows.push_back(r);
@@ -117,7 +118,7 @@ bool itemSummaryRows(const QDate &from, const QDate &to, std::vector<ItemSummary
         rows.push_back({QStringLiteral("------------"), QStringLiteral("-----"), QStringLiteral("----"),
                         QStringLiteral("-----")});
         rows.push_back({QStringLiteral("TOTAL"), QStringLiteral("-----"), QStringLiteral("----"),
-                        QString::number(qlonglong(grandTotal))});
+                        billing::rupeesText(grandTotal)});
     }
     return true;
 }
@@ -183,7 +184,7 @@ std::unique_ptr<rpt::Report> itemSummaryReport(const std::vector<ItemSummaryRow>
     rep->bind(std::move(set));
     rep->control(2, "LBLHD1").setCaption(settings().D_COMP_NAME);
     rep->control(2, "LBLHD2").setCaption(titleLine(range));
-    rep->control(5, "LBLTOT").setCaption(QString::number(qlonglong(grandTotal)));
+    rep->control(5, "LBLTOT").setCaption(billing::rupeesText(grandTotal));
     return rep;
 }
 

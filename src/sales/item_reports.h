@@ -15,8 +15,8 @@ struct ItemSummaryRow {
 
 // Every catalogue test that sold in the range (at its catalogue price, in
 // test-name order), then the dashes and the TOTAL row when the total is above
-// 0. Lines of cancelled bills count nothing. `catalogueEmpty` tells when BNMK
-// holds no test.
+// 0. Lines of cancelled bills count nothing; `grandTotal` is in paise (a
+// price may carry them). `catalogueEmpty` tells when BNMK holds no test.
 bool itemSummaryRows(const QDate &from, const QDate &to, std::vector<ItemSummaryRow> &rows, int64_t &grandTotal,
                      bool &catalogueEmpty, QString *error);
 
@@ -30,7 +30,7 @@ bool itemDetailRows(const QDate &from, const QDate &to, const QString &test, std
                     QString *error);
 
 // The layouts dressed for a run.
-std::unique_ptr<rpt::Report> itemSummaryReport(const std::vector<ItemSummaryRow> &rows, int64_t grandTotal,
+std::unique_ptr<rpt::Report> itemSummaryReport(const std::vector<ItemSummaryRow> &rows, int64_t grandTotalPaise,
                                                const DateRange &range);
 // `progress` is told while its rows are bound; nothing comes back when it
 // asks to stop.

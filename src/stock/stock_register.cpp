@@ -144,7 +144,7 @@ std::optional<StockRegister> stockThroughFormulation(const QDate &from, const QD
         return std::nullopt;
 
     StockRegister reg;
-    long double total = 0;
+    qint64 totalPaise = 0;
     for (const db::Row &m : materials) {
         StockRow row;
         row.code = db::text(m[0]);
@@ -168,10 +168,11 @@ std::optional<StockRegister> stockThroughFormulation(const QDate &from, const QD
         const double units = s.qty0 + s.qty;
         const double rate = units != 0 ? (s.amount0 + s.amount) / units : 0;
         row.value = rate * row.stock;
-        total += row.value;
+        // The total adds the values as the page shows them.
+        totalPaise += billing::paiseOf(row.value);
         reg.rows.push_back(row);
     }
-    reg.total = num::roundHalfEven(double(total));
+    reg.total = billing::fromPaise(totalPaise);
     return reg;
 }
 

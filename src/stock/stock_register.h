@@ -30,7 +30,7 @@ struct StockRow {
 };
 struct StockRegister {
     std::vector<StockRow> rows;  // one per raw material, by name
-    double total = 0;            // the values' sum rounded once to a whole
+    double total = 0;            // the sum of the values as shown, to the paisa
 };
 // Opening figures take the dates before `from`; the range takes `from` to
 // `to`. A test consumes rm_qty / qty of each raw material of its formulation

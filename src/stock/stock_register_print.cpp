@@ -1,5 +1,7 @@
 #include "stock/stock_register.h"
 
+#include "billing/bill_arithmetic.h"
+
 #include "data/settings.h"
 #include "layouts/report.h"
 
@@ -27,21 +29,22 @@ std::unique_ptr<rpt::Report> billWiseReport(const std::vector<BillWiseRow> &rows
         return rep;
     rpt::RowSet set;
     set.columns = {"BILL_NO", "BILL_DT", "NAME", "GROSS", "DISCOUNT", "NET_AMOUNT"};
-    double gross = 0, discount = 0, net = 0;
+    // Each total adds its column's figures as the lines show them.
+    qint64 gross = 0, discount = 0, net = 0;
     set.rows.reserve(rows.size());
     for (const BillWiseRow &r : rows) {
         if (!goOn(progress, 0, 1))
             return nullptr;
         set.addRow({QString::number(r.billNo), db::showDate(r.date), r.name, r.gross, r.discount, r.net});
-        gross += r.gross;
-        discount += r.discount;
-        net += r.net;
+        gross += billing::paiseOf(r.gross);
+        discount += billing::paiseOf(r.discount);
+        net += billing::paiseOf(r.net);
     }
     rep->bind(std::move(set));
     dress(*rep, billWiseHeading(fromText, toText), percent);
-    rep->control(5, QStringLiteral("LBLGROSS")).setCaption(money(gross));
-    rep->control(5, QStringLiteral("LBLDIS")).setCaption(money(discount));
-    rep->control(5, QStringLiteral("LBLNET")).setCaption(money(net));
+    rep->control(5, QStringLiteral("LBLGROSS")).setCaption(money(billing::fromPaise(gross)));
+    rep->control(5, QStringLiteral("LBLDIS")).setCaption(money(billing::fromPaise(discount)));
+    rep->control(5, QStringLiteral("LBLNET")).setCaption(money(billing::fromPaise(net)));
     return rep;
 }
 

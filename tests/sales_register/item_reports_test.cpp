@@ -48,6 +48,19 @@ TEST_F(ItemReportTest, SummaryCountsTestsAtCataloguePriceWithoutCancelledLines)
     EXPECT_EQ(pv().RPT_FROM_DT, "01-Apr-2024");
 }
 
+// A catalogue price may carry paise: each amount is the price times the
+// quantity to the paisa, and the totals add them.
+TEST_F(ItemReportTest, SummaryAmountsArePriceTimesQuantityToThePaisa)
+{
+    ASSERT_TRUE(db::exec(db::File::Data, "UPDATE BNMK SET PRICE = 100.1 WHERE TEST_NAME = 'GLUCOSE'"));
+    std::unique_ptr<rpt::Report> rep;
+    ITCAL("01/04/2024", "03/04/2024", &rep);
+    ASSERT_TRUE(rep);
+    const QString text = squeeze(renderPdfText(*rep, true).all());
+    expectEachInOrder(text, {"GLUCOSE 4.00 100.10 400.40", "HAEMOGRAM 4.00 200.00 800.00",
+                             "LIPID PROFILE 2.00 500.00 1,000.00", "TOTAL ----- ---- 2,200.40", "TOTAL 2200.40"});
+}
+
 TEST_F(ItemReportTest, SummaryAndDetailsMessages)
 {
     struct Case {

@@ -122,16 +122,38 @@ TEST_F(Registers, billsOnTheRangesEndsCountAsTheirMarksSay)
     EXPECT_EQ(listed, (std::vector<std::pair<qint64, double>>{{2, 900}, {3, 200}, {11, 80}}));
 }
 
-TEST_F(Registers, stockTotalIsRoundedOnceAndShownGrouped)
+// The total under the stock values is the sum of the values as the page
+// shows them, to the paisa.
+TEST_F(Registers, stockTotalIsTheSumOfTheShownValuesToThePaisa)
 {
-    ASSERT_TRUE(db::exec(File::Data, "DELETE FROM FRMU"));
-    ASSERT_TRUE(db::exec(File::Data, "DELETE FROM PUR"));
-    // 1 KIT A at 10.5 and 1 ALCOHOL at 11.3: 21.8 gives 22
-    ASSERT_TRUE(db::exec(File::Data, "INSERT INTO PUR (BILL_NO, BILL_DT, ITEM, QTY, AMOUNT) VALUES "
-                                     "(1, '2026-03-02', 'KIT A', 1, 10.5), (1, '2026-03-02', 'ALCOHOL', 1, 11.3)"));
-    const auto reg = stockThroughFormulation(from, to, 100, nullptr);
-    ASSERT_TRUE(reg);
-    EXPECT_EQ(reg->total, 22);
+    struct Case {
+        bool cbcUsesBoth;
+        const char *purchases;
+        double total;
+        const char *shown;
+    };
+    // Nothing used: 10.5 and 11.3 stand as bought. 8 of each bought at 1 in
+    // all, with CBC using half a unit of each (1 before the range, 2 in it):
+    // 5 stay at 0.125, a value of 0.625 shown as 0.63 twice.
+    const Case cases[] = {
+        {false, "(1, '2026-03-02', 'KIT A', 1, 10.5), (1, '2026-03-02', 'ALCOHOL', 1, 11.3)", 21.8, "21.80"},
+        {true, "(1, '2026-03-02', 'KIT A', 8, 1), (1, '2026-03-02', 'ALCOHOL', 8, 1)", 1.26, "1.26"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.purchases);
+        ASSERT_TRUE(db::exec(File::Data, "DELETE FROM FRMU"));
+        ASSERT_TRUE(db::exec(File::Data, "DELETE FROM PUR"));
+        if (c.cbcUsesBoth) {
+            ASSERT_TRUE(db::exec(File::Data, "INSERT INTO FRMU (item, qty, unit, rm_name, rm_qty) VALUES "
+                                             "('CBC', 10, 'NOS', 'KIT A', 5), ('CBC', 10, 'NOS', 'ALCOHOL', 5)"));
+        }
+        ASSERT_TRUE(db::exec(File::Data, QStringLiteral("INSERT INTO PUR (BILL_NO, BILL_DT, ITEM, QTY, AMOUNT) VALUES ")
+                                             + c.purchases));
+        const auto reg = stockThroughFormulation(from, to, 100, nullptr);
+        ASSERT_TRUE(reg);
+        EXPECT_DOUBLE_EQ(reg->total, c.total);
+        EXPECT_EQ(stockTotalText(reg->total), QString(c.shown));
+    }
     EXPECT_EQ(stockTotalText(1200000), "1,200,000.00");
 }
 
@@ -192,4 +214,26 @@ TEST_F(Registers, previewsCarryHeadingPercentageRowsAndTotal)
     EXPECT_TRUE(billPage.contains("DISPLAY 70 %"));
     EXPECT_TRUE(billPage.contains("630.00"));
     EXPECT_FALSE(billPage.contains("P4"));  // the cancelled bill
+}
+
+// The bill-wise register's totals are the sums of the figures its lines
+// show: two bills of 100 with 0.25 off (net 99.75) at 50 % show 0.13 and
+// 49.88 each, so 0.26 and 99.76 under them.
+TEST_F(Registers, billWiseTotalsAreTheSumsOfTheShownLines)
+{
+    ASSERT_TRUE(db::exec(File::Data, "INSERT INTO DSALE (BILL_NO, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT) VALUES "
+                                     "(21, '2026-05-10', 'Q1', 100, 0.25, 99.75), "
+                                     "(22, '2026-05-10', 'Q2', 100, 0.25, 99.75)"));
+    const QDate day{2026, 5, 10};
+    QString why;
+    const auto bills = billWiseSales(day, day, 50, &why);
+    ASSERT_TRUE(bills) << why.toStdString();
+    ASSERT_EQ(bills->size(), 2u);
+    auto rep = billWiseReport(*bills, "10/05/2026", "10/05/2026", 50, &why);
+    ASSERT_TRUE(rep) << why.toStdString();
+    const QString page = renderPdfText(*rep, true).all();
+    EXPECT_EQ(page.count("0.13"), 2) << page.toStdString();
+    EXPECT_EQ(page.count("49.88"), 2) << page.toStdString();
+    for (const char *total : {"100.00", "0.26", "99.76"})
+        EXPECT_TRUE(page.contains(total)) << total << "\n" << page.toStdString();
 }
