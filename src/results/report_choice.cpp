@@ -197,6 +197,19 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     if (s.D_RPT_TY_RNTM > 0)
         s.D_RPT_TY = ask(QStringLiteral("PRINT WITH HEADER")) ? 0 : 1;
     RPT_BLACK = s.D_BL_CL > 0 ? !ask(QStringLiteral("COLOUR PRINT")) : true;
+    // The dues as they stand now: collected at the desk, or raised on the
+    // bill, since the visit was loaded.
+    if (s.D_DUE_RPT <= 0 && visit.loaded()) {
+        const db::Lookup<qint64> due = visitload::duesNow(visit.billNo);
+        if (due.unread()) {
+            msg(NOT_PRINTED + db::unreadText(db::File::Data, due.error));
+            return rpt::PrintOutcome::Failed;
+        }
+        if (due.found()) {
+            visit.dues = due.value;
+            txtdue->setText(QString::number(due.value));
+        }
+    }
     if (s.D_DUE_RPT <= 0 && visit.dues > 0) {
         msg(results::DUES_STOP + QString::number(visit.dues));
         return rpt::PrintOutcome::Nothing;
