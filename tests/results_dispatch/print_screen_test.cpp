@@ -18,6 +18,7 @@
 #include "support/grid_keys.h"
 #include "support/keys.h"
 #include "support/pdf_fixture.h"
+#include "support/print_dialog.h"
 #include "support/render_pdf.h"
 #include "support/result_screen.h"
 
@@ -279,6 +280,38 @@ TEST_F(DirectRoute, DuesStopReadsTheDuesAsTheyStandNow)
                   printed);
         EXPECT_EQ(s->Frame1->isVisible(), !printed);
         EXPECT_EQ(s->txtdue->text(), c.dueBox);
+        s->closeScreen();
+        flushEvents();
+    }
+
+    // Raised while the preview stands open: its PRINT is refused before any
+    // dialog, and no line is marked.
+    {
+        ++bill;
+        FRMRP *s = visitWithHb(QString::number(40 + bill), QDate(2024, 3, 5), bill, 0);
+        rpt::setPrintToPdfFolder({});
+        tick(s, 0);
+        responder.clear();
+        EXPECT_EQ(s->CMDOK_Click(), rpt::PrintOutcome::Done);
+        auto *preview = qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow());
+        ASSERT_TRUE(preview);
+        ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET DUE_AMT = 250 WHERE BILL_NO = ?", {bill}));
+        printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
+        {
+            const NoModalDialog noDialog;
+            preview->findChild<QPushButton *>("PRINT")->click();
+            flushEvents();
+            EXPECT_TRUE(noDialog.opened.isEmpty());
+        }
+        printers::useFixedPrinters(std::nullopt);
+        EXPECT_EQ(responder.messages, QStringList{stop + "250"});
+        EXPECT_EQ(s->txtdue->text(), QString("250"));
+        EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES WHERE BILL_NO = ? AND RPT_REM = ?",
+                                   {bill, results::PRINTED_MARK})
+                      .toInt(),
+                  0);
+        preview->close();
+        rpt::setPrintToPdfFolder(m_pdf.path());
         s->closeScreen();
         flushEvents();
     }
