@@ -118,6 +118,35 @@ bool visitBillStandsUncancelled(const results::LoadedVisit &visit, results::Visi
     return false;
 }
 
+// Whether the visit's dues let its report print: with D_DUE_RPT below 1, the
+// dues of its bill as they stand now (collected at the desk, or raised on the
+// bill, since the load), shown in the dues box of `screen` while it is still
+// on that visit; what is owed is told. A visit not loaded keeps its figure.
+enum class DuesNow { Clear, Owed, Unread };
+DuesNow duesLetPrint(const results::LoadedVisit &visit, FRMRP *screen)
+{
+    if (settings().D_DUE_RPT > 0)
+        return DuesNow::Clear;
+    qint64 dues = visit.dues;
+    if (visit.loaded()) {
+        const db::Lookup<qint64> due = visitload::duesNow(visit.billNo);
+        if (due.unread()) {
+            msg(NOT_PRINTED + db::unreadText(db::File::Data, due.error));
+            return DuesNow::Unread;
+        }
+        if (due.found())
+            dues = due.value;
+        if (screen && screen->visit.billId == visit.billId && screen->visit.billNo == visit.billNo) {
+            screen->visit.dues = dues;
+            screen->txtdue->setText(QString::number(dues));
+        }
+    }
+    if (dues <= 0)
+        return DuesNow::Clear;
+    msg(results::DUES_STOP + QString::number(dues));
+    return DuesNow::Owed;
+}
+
 } // namespace
 
 bool FRMRP::visitBillStandsUncancelled(results::VisitAct act)
@@ -197,9 +226,13 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     if (s.D_RPT_TY_RNTM > 0)
         s.D_RPT_TY = ask(QStringLiteral("PRINT WITH HEADER")) ? 0 : 1;
     RPT_BLACK = s.D_BL_CL > 0 ? !ask(QStringLiteral("COLOUR PRINT")) : true;
-    if (s.D_DUE_RPT <= 0 && visit.dues > 0) {
-        msg(results::DUES_STOP + QString::number(visit.dues));
+    switch (::duesLetPrint(visit, this)) {
+    case DuesNow::Clear:
+        break;
+    case DuesNow::Owed:
         return rpt::PrintOutcome::Nothing;
+    case DuesNow::Unread:
+        return rpt::PrintOutcome::Failed;
     }
     // What prints is what the screen holds, saved first.
     if (!saveForPrint(context.preview))
@@ -293,7 +326,7 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
             preview->addPrintCheck([printed, self] {
                 results::VisitBillNow now = results::VisitBillNow::Stands;
                 if (::visitBillStandsUncancelled(printed, results::VisitAct::Print, &now))
-                    return true;
+                    return ::duesLetPrint(printed, self) == DuesNow::Clear;
                 // The screen still on that visit goes on the bill as it stands.
                 if (now == results::VisitBillNow::Changed && self && self->visit.billId == printed.billId
                     && self->visit.billNo == printed.billNo)

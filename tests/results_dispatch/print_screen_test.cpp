@@ -18,6 +18,7 @@
 #include "support/grid_keys.h"
 #include "support/keys.h"
 #include "support/pdf_fixture.h"
+#include "support/print_dialog.h"
 #include "support/render_pdf.h"
 #include "support/result_screen.h"
 
@@ -239,6 +240,82 @@ TEST_F(DirectRoute, RunTable)
         settings().D_END_RPT = 0;
         closeScreens();
     }
+}
+
+// The dues stop asks the bill's dues as they stand at the print, not as the
+// visit was loaded: collected at the desk since, the report prints; raised
+// or partly collected since, the refusal names what is owed now.
+TEST_F(DirectRoute, DuesStopReadsTheDuesAsTheyStandNow)
+{
+    settings().D_DUE_RPT = 0;
+    struct Case {
+        double loaded, now;
+        QStringList messages;
+        rpt::PrintOutcome outcome;
+        QString dueBox;
+    };
+    const QString stop = "YOUR REPORT IS PENDING CLEAR DUES  Rs./ ";
+    const Case cases[] = {
+        {250, 0, {}, rpt::PrintOutcome::Done, "0"},
+        {0, 250, {stop + "250"}, rpt::PrintOutcome::Nothing, "250"},
+        {250, 100.5, {stop + "100"}, rpt::PrintOutcome::Nothing, "100"},
+    };
+    qint64 bill = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("loaded %1, now %2").arg(c.loaded).arg(c.now).toStdString());
+        ++bill;
+        FRMRP *s = visitWithHb(QString::number(40 + bill), QDate(2024, 3, 5), bill, c.loaded);
+        ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET DUE_AMT = ? WHERE BILL_NO = ?", {c.now, bill}));
+        const int pdfs = rpt::printedPdfFiles().size();
+        responder.clear();
+        tick(s, 0);
+        EXPECT_EQ(s->CMDOK_Click(), c.outcome);
+        EXPECT_EQ(responder.messages, c.messages);
+        const bool printed = c.outcome == rpt::PrintOutcome::Done;
+        EXPECT_EQ(rpt::printedPdfFiles().size(), pdfs + (printed ? 1 : 0));
+        EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT RPT_REM FROM SALES WHERE BILL_NO = ? AND TS_CODE = '1'",
+                                   {bill})
+                          .toString()
+                      == results::PRINTED_MARK,
+                  printed);
+        EXPECT_EQ(s->Frame1->isVisible(), !printed);
+        EXPECT_EQ(s->txtdue->text(), c.dueBox);
+        s->closeScreen();
+        flushEvents();
+    }
+
+    // Raised while the preview stands open: its PRINT is refused before any
+    // dialog, and no line is marked.
+    {
+        ++bill;
+        FRMRP *s = visitWithHb(QString::number(40 + bill), QDate(2024, 3, 5), bill, 0);
+        rpt::setPrintToPdfFolder({});
+        tick(s, 0);
+        responder.clear();
+        EXPECT_EQ(s->CMDOK_Click(), rpt::PrintOutcome::Done);
+        auto *preview = qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow());
+        ASSERT_TRUE(preview);
+        ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET DUE_AMT = 250 WHERE BILL_NO = ?", {bill}));
+        printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
+        {
+            const NoModalDialog noDialog;
+            preview->findChild<QPushButton *>("PRINT")->click();
+            flushEvents();
+            EXPECT_TRUE(noDialog.opened.isEmpty());
+        }
+        printers::useFixedPrinters(std::nullopt);
+        EXPECT_EQ(responder.messages, QStringList{stop + "250"});
+        EXPECT_EQ(s->txtdue->text(), QString("250"));
+        EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES WHERE BILL_NO = ? AND RPT_REM = ?",
+                                   {bill, results::PRINTED_MARK})
+                      .toInt(),
+                  0);
+        preview->close();
+        rpt::setPrintToPdfFolder(m_pdf.path());
+        s->closeScreen();
+        flushEvents();
+    }
+    settings().D_DUE_RPT = 1;
 }
 
 // Another workstation writes the shared print table between this run's write

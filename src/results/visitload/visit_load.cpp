@@ -57,6 +57,17 @@ void fillHeader(const BillLine &first, const Request &request, Visit &visit)
 
 } // namespace
 
+db::Lookup<qint64> duesNow(qint64 billNo)
+{
+    const db::Lookup<QVariant> due =
+        db::firstValue(db::File::Data,
+                       QStringLiteral("SELECT DUE_AMT FROM SALES WHERE BILL_NO = ? ORDER BY TEST_GROUP_CODE, T_CODE, SL"),
+                       {billNo});
+    if (!due.found())
+        return {due.answer, 0, due.error};
+    return {db::Answer::Found, detail::wholeNumber(due.value).value_or(0), {}};
+}
+
 LoadResult readVisit(const Request &request)
 {
     LoadResult result;

@@ -7,6 +7,7 @@
 //
 // Nothing here touches a widget or a process-wide value: a failed read leaves
 // the screen exactly as it was.
+#include "data/db.h"
 #include "results/visit_bill.h"
 
 #include <QDate>
@@ -133,6 +134,11 @@ inline const QString CANCELLED_MESSAGE = QStringLiteral("THIS BILL IS CANCELLED 
 
 // Reads the visit the request names.
 LoadResult readVisit(const Request &request);
+
+// The dues of bill `billNo` as they stand now, read as the load reads them
+// (its first line's DUE_AMT, which the dues collection rewrites, as a whole
+// number): none when the bill has no line; unread when the read failed.
+db::Lookup<qint64> duesNow(qint64 billNo);
 
 // Writes the rows into the result grid in one batch: every row from 1 gets
 // columns 1..14 from `rows` (empty text past them) and the value cell's look
