@@ -131,7 +131,7 @@ DuesNow duesLetPrint(const results::LoadedVisit &visit, FRMRP *screen)
     if (visit.loaded()) {
         const db::Lookup<qint64> due = visitload::duesNow(visit.billNo);
         if (due.unread()) {
-            msg(NOT_PRINTED + db::unreadText(db::File::Data, due.error));
+            msg(NOT_PRINTED + due.error);   // told in its words already
             return DuesNow::Unread;
         }
         if (due.found())

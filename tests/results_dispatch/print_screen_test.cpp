@@ -315,6 +315,27 @@ TEST_F(DirectRoute, DuesStopReadsTheDuesAsTheyStandNow)
         s->closeScreen();
         flushEvents();
     }
+    // Dues that cannot be read: the print ends with one message telling the
+    // file once, nothing printed and nothing marked.
+    {
+        ++bill;
+        FRMRP *s = visitWithHb(QString::number(40 + bill), QDate(2024, 3, 5), bill, 0);
+        ASSERT_TRUE(db::exec(db::File::Data, "ALTER TABLE SALES RENAME COLUMN DUE_AMT TO DUE_AMT_GONE"));
+        const int pdfs = rpt::printedPdfFiles().size();
+        responder.clear();
+        tick(s, 0);
+        EXPECT_EQ(s->CMDOK_Click(), rpt::PrintOutcome::Failed);
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_EQ(responder.messages.front().count("CANNOT BE READ"), 1) << responder.messages.front().toStdString();
+        EXPECT_EQ(rpt::printedPdfFiles().size(), pdfs);
+        ASSERT_TRUE(db::exec(db::File::Data, "ALTER TABLE SALES RENAME COLUMN DUE_AMT_GONE TO DUE_AMT"));
+        EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM SALES WHERE BILL_NO = ? AND RPT_REM = ?",
+                                   {bill, results::PRINTED_MARK})
+                      .toInt(),
+                  0);
+        s->closeScreen();
+        flushEvents();
+    }
     settings().D_DUE_RPT = 1;
 }
 
