@@ -1005,6 +1005,9 @@ void FRMBCP::saveLocation()
         return;
     }
     msg(QStringLiteral("BACK LOCATION IS SAVED SUCCESSFULLY"));
+    // Saved: a further Enter must not save it again, so the focus goes back
+    // to the location box.
+    TXTPI->setFocus(Qt::OtherFocusReason);
 }
 
 FRMRCP::FRMRCP() : BackupScreenBase(QStringLiteral("DATA RESTORATION"), QStringLiteral("RESTORE  FROM"))

@@ -160,19 +160,26 @@ void FRMSLR::buildControls()
     connect(Command5, &QPushButton::clicked, this, act([this] {
         if (!takeDateRange(TXTDT1, TXTDT2))
             return;
-        writeWorkbook(QStringLiteral("WRITING THE BILL WISE WORKBOOK"), [this](const sales::BookAside &aside) {
-            return sales::BILL_WISE_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTUSER->text(), nullptr, {}, aside);
-        });
+        writeWorkbook(QStringLiteral("WRITING THE BILL WISE WORKBOOK"),
+                      [this](const sales::BookAside &aside, QString *path) {
+                          return sales::BILL_WISE_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTUSER->text(), path, {},
+                                                        aside);
+                      });
     }));
     connect(CMD_BL_IT, &QPushButton::clicked, this, act([this] {
         if (!takeDateRange(TXTDT1, TXTDT2))
             return;
-        writeWorkbook(QStringLiteral("WRITING THE BILL AND ITEM WORKBOOK"), [this](const sales::BookAside &aside) {
-            return sales::BILL_ITEM_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(), nullptr,
-                                   {}, aside);
-        });
+        writeWorkbook(QStringLiteral("WRITING THE BILL AND ITEM WORKBOOK"),
+                      [this](const sales::BookAside &aside, QString *path) {
+                          return sales::BILL_ITEM_EXCEL(TXTDT1->text(), TXTDT2->text(), TXTINV->text(),
+                                                        TXT_SALES_PER->text(), path, {}, aside);
+                      });
     }));
-    connect(Command7, &QPushButton::clicked, this, act([] { sales::CLEAR_EXCEL_SHEET(); }));
+    connect(Command7, &QPushButton::clicked, this, act([this] {
+        QString path;
+        sales::CLEAR_EXCEL_SHEET(&path);
+        workbookWritten(path);
+    }));
     connect(Command4, &QPushButton::clicked, this, act([this] { clearData(); }));
     connect(Command8, &QPushButton::clicked, this, act([this] {
         if (takeDateRange(TXTDT1, TXTDT2))
@@ -190,31 +197,41 @@ void FRMSLR::buildControls()
         if (!takeDateRange(TXTDT1, TXTDT2))
             return;
         if (Option4->isChecked()) {
-            writeWorkbook(QStringLiteral("WRITING THE COMPANY WISE WORKBOOK"), [this](const sales::BookAside &aside) {
-                return sales::D_LIC_SALE(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(), nullptr,
-                                  {}, aside);
-            });
+            writeWorkbook(QStringLiteral("WRITING THE COMPANY WISE WORKBOOK"),
+                          [this](const sales::BookAside &aside, QString *path) {
+                              return sales::D_LIC_SALE(TXTDT1->text(), TXTDT2->text(), TXTINV->text(),
+                                                       TXT_SALES_PER->text(), path, {}, aside);
+                          });
         } else {
-            writeWorkbook(QStringLiteral("WRITING THE DOCTOR WISE WORKBOOK"), [this](const sales::BookAside &aside) {
-                return sales::DR_SALE(TXTDT1->text(), TXTDT2->text(), TXTINV->text(), TXT_SALES_PER->text(),
-                               sales::pickState().SLR_CUT_PER, nullptr, {}, aside);
-            });
+            writeWorkbook(QStringLiteral("WRITING THE DOCTOR WISE WORKBOOK"),
+                          [this](const sales::BookAside &aside, QString *path) {
+                              return sales::DR_SALE(TXTDT1->text(), TXTDT2->text(), TXTINV->text(),
+                                                    TXT_SALES_PER->text(), sales::pickState().SLR_CUT_PER, path, {},
+                                                    aside);
+                          });
         }
     }));
     connect(Command1, &QPushButton::clicked, this, act([this] {
-        if (takeDateRange(TXTDT1, TXTDT2))
-            sales::PURCHASE_BY_BILL(TXTDT1->text(), TXTDT2->text());
+        if (!takeDateRange(TXTDT1, TXTDT2))
+            return;
+        QString path;
+        sales::PURCHASE_BY_BILL(TXTDT1->text(), TXTDT2->text(), &path);
+        workbookWritten(path);
     }));
     connect(Command3, &QPushButton::clicked, this, act([this] {
-        if (takeDateRange(TXTDT1, TXTDT2))
-            sales::PURCHASE_BY_ITEM(TXTDT1->text(), TXTDT2->text());
+        if (!takeDateRange(TXTDT1, TXTDT2))
+            return;
+        QString path;
+        sales::PURCHASE_BY_ITEM(TXTDT1->text(), TXTDT2->text(), &path);
+        workbookWritten(path);
     }));
     connect(Command11, &QPushButton::clicked, this, act([this] {
         if (!takeDateRange(TXTDT1, TXTDT2))
             return;
-        writeWorkbook(QStringLiteral("WRITING THE PROFIT AND LOSS WORKBOOK"), [this](const sales::BookAside &aside) {
-            return sales::PROFIT_AND_LOSS(TXTDT1->text(), TXTDT2->text(), nullptr, aside);
-        });
+        writeWorkbook(QStringLiteral("WRITING THE PROFIT AND LOSS WORKBOOK"),
+                      [this](const sales::BookAside &aside, QString *path) {
+                          return sales::PROFIT_AND_LOSS(TXTDT1->text(), TXTDT2->text(), path, aside);
+                      });
     }));
 
     for (QWidget *w : std::initializer_list<QWidget *>{TXTDT1, TXTDT2, TXTINV, TXT_SALES_PER, DLIST, TEXT2, List1,
@@ -293,18 +310,33 @@ void FRMSLR::formLoad()
     TXTDT1->setFocus();
 }
 
-void FRMSLR::writeWorkbook(const QString &label, const std::function<bool(const sales::BookAside &)> &write)
+void FRMSLR::writeWorkbook(const QString &label,
+                           const std::function<bool(const sales::BookAside &, QString *path)> &write)
 {
-    // Years of bills are read and written aside while the windows paint,
-    // under a notice that shows how far it is and can stop them.
-    ProgressRun run(label, this);
-    bool stopped = false;
-    const bool written = write([&](const std::function<void(const ProgressFn &)> &work) {
-        stopped = !dbWorkAsideTold(run, work);
-        return !stopped;
-    });
-    if (!written && (stopped || run.cancelled()))
-        msg(sales::WORKBOOK_STOPPED);
+    QString path;
+    {
+        // Years of bills are read and written aside while the windows paint,
+        // under a notice that shows how far it is and can stop them.
+        ProgressRun run(label, this);
+        bool stopped = false;
+        const bool written = write(
+            [&](const std::function<void(const ProgressFn &)> &work) {
+                stopped = !dbWorkAsideTold(run, work);
+                return !stopped;
+            },
+            &path);
+        if (!written && (stopped || run.cancelled()))
+            msg(sales::WORKBOOK_STOPPED);
+    }
+    workbookWritten(path);
+}
+
+void FRMSLR::workbookWritten(const QString &path)
+{
+    // Written (opened or not): a further Enter must not write it again, so
+    // the focus goes to the first date, where the next range starts.
+    if (!path.isEmpty())
+        TXTDT1->setFocus(Qt::OtherFocusReason);
 }
 
 void FRMSLR::formActivate() { placeScreen(1, 1, 19000, 12000); }

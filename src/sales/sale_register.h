@@ -120,8 +120,12 @@ private:
     void buildControls();
     // Runs `write` under a progress notice (label `label`), its reads and
     // writing aside while the windows paint; `write` gives whether a
-    // workbook was written. A stop by CANCEL is told with WORKBOOK_STOPPED.
-    void writeWorkbook(const QString &label, const std::function<bool(const sales::BookAside &)> &write);
+    // workbook was written and sets `path` to the file once it is saved. A
+    // stop by CANCEL is told with WORKBOOK_STOPPED.
+    void writeWorkbook(const QString &label,
+                       const std::function<bool(const sales::BookAside &, QString *path)> &write);
+    // A workbook saved as `path` (empty: none saved) hands the focus on.
+    void workbookWritten(const QString &path);
     // Pickers.
     bool doctorKey(QKeyEvent *e);
     bool salesKey(QKeyEvent *e);

@@ -273,6 +273,10 @@ bool FRM_CONFO::Command7_Click()
     }
     // Told over what is stored now.
     msg(r.message);
+    // Saved: a further Enter must not save again, so the focus goes back to
+    // the first box, where the screen's work starts.
+    if (r.ok)
+        box("TXT_LINE_4")->setFocus(Qt::OtherFocusReason);
     return r.ok;
 }
 

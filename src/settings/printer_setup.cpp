@@ -193,6 +193,10 @@ bool FRMPRINTER::Command1_Click()
         m_read = saved.now;
     }
     msg(saved.ok ? QStringLiteral("PRINTER SETUP UPDATED") : QStringLiteral("PRINTER SETUP NOT UPDATED: ") + saved.message);
+    // Saved: a further Enter must not save again, so the focus goes back to
+    // the printer list.
+    if (saved.ok)
+        m_list->setFocus(Qt::OtherFocusReason);
     return saved.ok;
 }
 

@@ -415,6 +415,16 @@ bool FRMSADM::Command7_Click()
     msg(r.message);
     if (!r.ok && box(r.badBox) && box(r.badBox)->isVisible())
         box(r.badBox)->setFocus(Qt::OtherFocusReason);
+    // Saved: a further Enter must not save again, so the focus goes to the
+    // first box shown in the tab order.
+    if (r.ok) {
+        const SadmBox *first = nullptr;
+        for (const SadmBox &b : sadmBoxes())
+            if (box(b.name)->isVisible() && (!first || b.tab < first->tab))
+                first = &b;
+        if (first)
+            box(first->name)->setFocus(Qt::OtherFocusReason);
+    }
     return r.ok;
 }
 

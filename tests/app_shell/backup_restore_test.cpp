@@ -490,6 +490,22 @@ TEST_F(BackupRestoreTest, SavedLocationIsTrimmedAndShownNextTime)
     EXPECT_EQ(db::text(readBack::scalar(db::File::Data, "SELECT D_BKP_FL FROM RPTSS")), " ");
 }
 
+TEST_F(BackupRestoreTest, EnterAfterTheLocationIsSavedSavesNothingMore)
+{
+    FRMBCP *s = screens().show<FRMBCP>();
+    flushEvents();
+    child<QLineEdit>(s, "TXTPI")->setText("/backups/VARNODB.db");
+    auto *save = child<QPushButton>(s, "Command2");
+    save->setFocus();
+    pressEnter(focused());
+    flushEvents();
+    ASSERT_EQ(responder.messages, QStringList({"BACK LOCATION IS SAVED SUCCESSFULLY"}));
+    EXPECT_EQ(focused(), child<QLineEdit>(s, "TXTPI"));
+    pressEnter(focused());
+    flushEvents();
+    EXPECT_EQ(responder.messages.size(), 1);
+}
+
 namespace {
 
 // Another program inside the database: an exclusive lock held on the file.

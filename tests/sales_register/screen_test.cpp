@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 
 class SaleRegisterScreenTest : public SalesTest {
 protected:
@@ -442,4 +443,58 @@ TEST_F(SaleRegisterScreenTest, AShorterListingStartsAtItsFirstRow)
     EXPECT_EQ(g->topRow(), 1);
     EXPECT_EQ(g->row(), 1);
     EXPECT_EQ(g->textMatrix(3944, 1), QString());
+}
+
+// Each workbook button pressed by Enter writes one workbook; the focus then
+// waits in the first date, so the Enter that follows writes nothing more.
+// A button that wrote nothing keeps the focus.
+TEST_F(SaleRegisterScreenTest, EnterAfterAWorkbookWritesNoSecondOne)
+{
+    settings().D_SLREG_DR = 1;
+    settings().D_PP_SHOW = 1;
+    insertPurchases();
+    struct Case {
+        const char *button;
+        const char *doctor;   // the doctor/company box
+        bool company;         // SALES PERSON chosen
+    };
+    const Case cases[] = {
+        {"Command5", "", false},  {"CMD_BL_IT", "", false}, {"Command6", "Dr. RAVI", false},
+        {"Command6", "Dr. RAVI", true}, {"Command7", "", false}, {"Command1", "", false},
+        {"Command3", "", false},  {"Command11", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.company ? " company" : ""));
+        opened.clear();
+        responder.clear();
+        FRMSLR *s = openScreen<FRMSLR>();
+        s->TXTDT1->setText("01/04/2024");
+        s->TXTDT2->setText("03/04/2024");
+        s->TXTINV->setText(QString::fromLatin1(c.doctor));
+        (c.company ? s->Option4 : s->Option2)->setChecked(true);
+        auto *button = child<QPushButton>(s, c.button);
+        button->setFocus();
+        pressEnter(focused());
+        flushEvents();
+        ASSERT_EQ(opened.size(), 1) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(focused(), s->TXTDT1);
+        pressEnter(focused());
+        flushEvents();
+        EXPECT_EQ(opened.size(), 1);
+        EXPECT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+        s->closeScreen();
+    }
+
+    // A range without bills writes nothing: the button keeps the focus.
+    opened.clear();
+    responder.clear();
+    FRMSLR *s = openScreen<FRMSLR>();
+    s->TXTDT1->setText("01/01/2020");
+    s->TXTDT2->setText("01/01/2020");
+    s->Command5->setFocus();
+    pressEnter(focused());
+    flushEvents();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(responder.messages, QStringList{"NO DATA FOUND"});
+    EXPECT_EQ(focused(), s->Command5);
 }
