@@ -180,8 +180,10 @@ void FRMHIST::buildControls()
     };
 
     connect(Command2, &QPushButton::clicked, this, [this] {
-        SAVEP();
-        Command3->setFocus();
+        // Only once saved does NEXT take the focus: after a failed save a
+        // further Enter tries the save again, never clears the report.
+        if (SAVEP())
+            Command3->setFocus();
     });
     connect(Command1, &QPushButton::clicked, this, [this] { print(); });
     connect(Command6, &QPushButton::clicked, this, [this] { printPreview(); });

@@ -143,6 +143,26 @@ TEST_F(HistOperator, LoadShowsCatalogueDoctorsAndSignatories)
     EXPECT_EQ(s->MF3->textMatrix(1, 1), "");
 }
 
+// A save that failed keeps the focus on SAVE: a further Enter tries the
+// save again and never reaches NEXT, which would clear the unsaved report.
+TEST_F(HistOperator, AFailedSaveKeepsTheFocusOnSave)
+{
+    FRMHIST *s = writeReport();
+    exec("ALTER TABLE PERH_DT RENAME TO PERH_DT_AWAY");
+    s->Command2->setFocus();
+    pressEnter(s->Command2);
+    EXPECT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(focused(), s->Command2);
+    pressEnter(focused());   // the operator's next Enter
+    EXPECT_EQ(s->TXTREF->text(), "45");
+    EXPECT_EQ(s->txtname->text(), "MEERA D'SOUZA");
+    EXPECT_EQ(s->Text1->text(), "Lump for 2 months");
+    exec("ALTER TABLE PERH_DT_AWAY RENAME TO PERH_DT");
+    pressEnter(focused());
+    EXPECT_EQ(focused(), s->Command3);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM PERH_DT WHERE REF_NO = 45").toInt() > 0, true);
+}
+
 TEST_F(HistOperator, WritesSavesPreviewsAndPrintsThisReportOnly)
 {
     // Another patient's report stored earlier under another number.
