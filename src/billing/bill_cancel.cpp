@@ -88,6 +88,7 @@ void rm::clearShown()
 
 void rm::lookUp()
 {
+    m_lookedUp = txtkot->text();
     // Nothing of an earlier bill stays on the screen.
     clearShown();
     qint64 billNo = 0;
@@ -110,6 +111,14 @@ void rm::lookUp()
 
 void rm::printCommand(PrintCommand command, bool)
 {
+    // The bill-number box typed over and its look-up not yet run: the bill
+    // it names is looked up and shown now, and nothing else is done, so that
+    // CANCEL never marks the bill shown before.
+    if (txtkot->text() != m_lookedUp) {
+        ++m_lookUpTurn;
+        lookUp();
+        return;
+    }
     if (command == PrintCommand::Print)
         CANCEL();
     else if (command == PrintCommand::Preview)
@@ -176,8 +185,10 @@ bool rm::eventFilter(QObject *obj, QEvent *e)
             return false;
         }
         if (e->type() == QEvent::FocusOut) {
-            db::later(this, [this] {
-                if (!m_closing)
+            // A look-up run meanwhile by CANCEL or PRINT PREVIEW stands for this one.
+            const int turn = ++m_lookUpTurn;
+            db::later(this, [this, turn] {
+                if (!m_closing && turn == m_lookUpTurn)
                     lookUp();
             });
             return false;

@@ -31,4 +31,8 @@ protected:
 
 private:
     void clearShown();
+    // The bill-number box's text at the last look-up.
+    QString m_lookedUp;
+    // The latest look-up asked for; a put-off one that is not runs no more.
+    int m_lookUpTurn = 0;
 };

@@ -207,4 +207,57 @@ TEST_F(BillCancelScreen, NumberNotFoundCannotBeCancelled)
     ASSERT_TRUE(db::exec(db::File::Data, "DROP TRIGGER refuse_rm"));
 }
 
+// The bill-number box typed over and CANCEL or PRINT PREVIEW pressed before
+// its look-up ran (a click away from the box): the typed bill is looked up
+// and shown, once, and nothing is cancelled or previewed; the bill shown
+// before is never the one cancelled.
+TEST_F(BillCancelScreen, TypedOverNumberIsLookedUpBeforeAnyCancel)
+{
+    saveBill(1, 2, "FIRST");
+    saveBill(2, 3, "SECOND");
+    rm *s = openScreen<rm>();
+    for (const bool focusMoved : {false, true}) {
+        for (const char *button : {"Command3", "Command6"}) {
+            SCOPED_TRACE(std::string(button) + (focusMoved ? " focus moved" : ""));
+            lookUp(s, "1");
+            ASSERT_EQ(s->txtname->text(), "FIRST");
+            QPushButton *b = s->findChild<QPushButton *>(button);
+            s->txtkot->setFocus();
+            s->txtkot->setText("2");
+            if (focusMoved)
+                b->setFocus();   // the look-up is put off to the loop's next turn
+            responder.clear();
+            responder.answer({true});
+            const qsizetype previews = rpt::printedPdfFiles().size();
+            b->click();
+            flushEvents();
+            EXPECT_TRUE(responder.questions.isEmpty());
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            EXPECT_EQ(s->txtname->text(), "SECOND");
+            EXPECT_EQ(s->grid->MF2->textMatrix(3, 1), "SECOND TEST 1");
+            EXPECT_EQ(rpt::printedPdfFiles().size(), previews);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE RPT_REM = 'CANCELLED'"), 0);
+        }
+    }
+    // A number not found, typed over and clicked away from: said once.
+    s->txtkot->setFocus();
+    s->txtkot->setText("9");
+    s->Command3->setFocus();
+    responder.clear();
+    responder.answer({true});
+    s->Command3->click();
+    flushEvents();
+    EXPECT_EQ(responder.messages, QStringList{"BILL/REG. NO NOT FOUND"});
+    EXPECT_TRUE(responder.questions.isEmpty());
+
+    // The bill looked up is the one CANCEL then marks.
+    lookUp(s, "2");
+    responder.clear();
+    responder.answer({true});
+    s->Command3->click();
+    EXPECT_EQ(responder.messages, QStringList{"BILL IS CANCELLED SUCCESSFULY"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = 2 AND RPT_REM = 'CANCELLED'"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SALES WHERE BILL_NO = 1 AND RPT_REM = 'CANCELLED'"), 0);
+}
+
 } // namespace
