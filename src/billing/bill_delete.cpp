@@ -59,6 +59,8 @@ bool FRMBILLD::referenceChecked()
 
 void FRMBILLD::lookUp()
 {
+    m_lookedUpRef = TXTREF->text();
+    m_lookedUpDate = TXTRDT->text();
     const LoadResult found = BILL_LOAD(TXTREF->text(), TXTRDT->text(), 1);
     if (found.status == LoadStatus::Failed) {
         msg(QStringLiteral("THE BILL CANNOT BE READ: ") + found.error);
@@ -84,6 +86,13 @@ void FRMBILLD::DELETE_BILL()
     if (!TXTRDT->hasValidDate()) {
         msg(QStringLiteral("DATE IS NOT CORRECT"));
         TXTRDT->setFocus();
+        return;
+    }
+    // A reference or date typed over since the look-up: the bill they name is
+    // looked up and shown now, and nothing is deleted, so that DELETE never
+    // takes the bill shown before.
+    if (TXTREF->text() != m_lookedUpRef || TXTRDT->text() != m_lookedUpDate) {
+        lookUp();
         return;
     }
     if (!hasBill()) {

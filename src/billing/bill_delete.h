@@ -21,4 +21,8 @@ protected:
     bool referenceChecked() override;
     void forgetShownBill() override;
     bool eventFilter(QObject *obj, QEvent *e) override;
+
+private:
+    // The reference and date boxes' texts at the last look-up.
+    QString m_lookedUpRef, m_lookedUpDate;
 };

@@ -116,6 +116,51 @@ TEST_F(BillDeleteScreen, NothingFoundNothingDeleted)
     ASSERT_TRUE(db::exec(db::File::Data, "DROP TRIGGER refuse_del"));
 }
 
+// A reference or date typed over after the look-up and DELETE pressed
+// without Enter: the bill they name is looked up and shown, nothing is asked
+// and nothing deleted; the bill shown before is never the one deleted.
+TEST_F(BillDeleteScreen, TypedOverReferenceOrDateIsLookedUpBeforeAnyDelete)
+{
+    const QStringList before = rowsOf(1) + rowsOf(2);
+    FRMBILLD *s = openScreen<FRMBILLD>();
+    const QDate today = QDate::currentDate();
+    struct Case {
+        const char *ref;
+        QDate date;
+        const char *shown;
+        const char *message;
+    };
+    for (const Case &c : {Case{"2", today, "PATIENT 2", nullptr}, Case{"1", today.addDays(-1), nullptr, "REF NO NOT FOUND"}}) {
+        SCOPED_TRACE(c.ref);
+        s->TXTRDT->setDate(today);
+        lookUp(s, "1");
+        ASSERT_EQ(s->txtname->text(), "PATIENT 1");
+        s->TXTREF->setText(c.ref);
+        s->TXTRDT->setDate(c.date);
+        responder.clear();
+        responder.answer({true});
+        s->Command6->click();
+        EXPECT_TRUE(responder.questions.isEmpty());
+        EXPECT_EQ(responder.messages, c.message ? QStringList{c.message} : QStringList{});
+        if (c.message)
+            EXPECT_FALSE(s->hasBill());   // nothing found: nothing left to delete
+        else
+            EXPECT_EQ(s->txtname->text(), c.shown);
+        EXPECT_EQ(rowsOf(1) + rowsOf(2), before);
+    }
+    // Asked again, DELETE takes the bill now shown.
+    s->TXTRDT->setDate(today);
+    lookUp(s, "1");
+    s->TXTREF->setText("2");
+    s->Command6->click();
+    responder.clear();
+    responder.answer({true});
+    s->Command6->click();
+    EXPECT_EQ(responder.messages, QStringList{"BILL IS DELETED"});
+    EXPECT_EQ(rowsOf(2), (QStringList{"0", "0", "1"}));
+    EXPECT_EQ(rowsOf(1), before.mid(0, rowsOf(1).size()));
+}
+
 // References start again each day: two bills of one reference, yesterday's
 // and today's, each with results (saved on its day and today), notes and
 // descriptive and histopathology reports. Deleting either takes its own rows
