@@ -167,9 +167,10 @@ std::optional<StockRegister> stockThroughFormulation(const QDate &from, const QD
         row.stock = row.op + s.qty - c;
         const double units = s.qty0 + s.qty;
         const double rate = units != 0 ? (s.amount0 + s.amount) / units : 0;
-        row.value = rate * row.stock;
-        // The total adds the values as the page shows them.
-        totalPaise += billing::paiseOf(row.value);
+        // The value to the paisa, as the page shows it and the total adds it.
+        const qint64 valuePaise = billing::paiseOf(rate * row.stock);
+        row.value = billing::fromPaise(valuePaise);
+        totalPaise += valuePaise;
         reg.rows.push_back(row);
     }
     reg.total = billing::fromPaise(totalPaise);

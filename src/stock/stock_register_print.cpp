@@ -35,10 +35,13 @@ std::unique_ptr<rpt::Report> billWiseReport(const std::vector<BillWiseRow> &rows
     for (const BillWiseRow &r : rows) {
         if (!goOn(progress, 0, 1))
             return nullptr;
-        set.addRow({QString::number(r.billNo), db::showDate(r.date), r.name, r.gross, r.discount, r.net});
-        gross += billing::paiseOf(r.gross);
-        discount += billing::paiseOf(r.discount);
-        net += billing::paiseOf(r.net);
+        // Each figure to the paisa, as the line shows it and its total adds it.
+        const qint64 g = billing::paiseOf(r.gross), d = billing::paiseOf(r.discount), n = billing::paiseOf(r.net);
+        set.addRow({QString::number(r.billNo), db::showDate(r.date), r.name, billing::fromPaise(g),
+                    billing::fromPaise(d), billing::fromPaise(n)});
+        gross += g;
+        discount += d;
+        net += n;
     }
     rep->bind(std::move(set));
     dress(*rep, billWiseHeading(fromText, toText), percent);
