@@ -667,6 +667,19 @@ bool layOverStoredTest(const SaveRequest &request, TestToWrite &w, SaveResult &r
             r.shown = now;
             return false;
         }
+        // Deleted there and its name given to a new test: that test is not
+        // written over (the save deletes and writes under the name).
+        if (request.read->keep.found && request.read->keep.rowid > 0 && now.keep.rowid != request.read->keep.rowid) {
+            r.status = SaveStatus::ChangedMeanwhile;
+            r.message = givenAgainText(QStringLiteral("TEST CODE %1").arg(request.read->header.TCODE.trimmed()),
+                                       h.TESTDT, QStringLiteral("SINCE THIS SCREEN WAS OPENED"), QStringLiteral("NAME"),
+                                       QStringLiteral("TEST"),
+                                       QStringLiteral("CODE %1").arg(now.header.TCODE.trimmed()),
+                                       QStringLiteral("NOTHING WAS SAVED. THE SCREEN NOW SHOWS THAT TEST"));
+            r.stored = now;
+            r.shown = now;
+            return false;
+        }
         TestOver over = layTestOver(*request.read, request, now);
         if (!over.conflicts.isEmpty()) {
             r.status = SaveStatus::ChangedMeanwhile;

@@ -32,6 +32,40 @@ QString shownAgainText(const QString &button)
         .arg(button);
 }
 
+QString givenAgainText(const QString &record, const QString &name, const QString &since, const QString &key,
+                       const QString &kind, const QString &newName, const QString &nothingDone)
+{
+    return QStringLiteral("%1 (%2) WAS DELETED ON ANOTHER COUNTER %3, AND ITS %4 NOW BELONGS TO ANOTHER %5 (%6): %7")
+        .arg(record, name.trimmed(), since, key, kind, newName.trimmed(), nothingDone);
+}
+
+DeleteAsRead deleteAsRead(const RecordRead &r, bool found, const std::vector<ValueVersions> &values,
+                          const std::optional<QString> &holder)
+{
+    const QString nothing = QStringLiteral("NOTHING IS DELETED");
+    DeleteAsRead out;
+    if (!found) {
+        out.kind = holder ? DeleteAsRead::GivenAgain : DeleteAsRead::Gone;
+        out.message = holder ? givenAgainText(r.record, r.name, r.since, r.key, r.kind, *holder, nothing)
+                             : QStringLiteral("%1 (%2) WAS DELETED ON ANOTHER COUNTER %3: %4")
+                                   .arg(r.record, r.name.trimmed(), r.since, nothing);
+        return out;
+    }
+    QString lines;
+    for (const ValueVersions &v : values)
+        if (v.stored != v.storedAsRead.value_or(v.read))
+            lines += v.caption
+                     + (v.secret ? QStringLiteral(": CHANGED BY ANOTHER COUNTER\n")
+                                 : QStringLiteral(": STORED NOW \"%1\"\n").arg(v.storedText));
+    if (lines.isEmpty())
+        return out;
+    out.kind = DeleteAsRead::Changed;
+    out.message = QStringLiteral("%1 (%2) WAS CHANGED ON ANOTHER COUNTER %3: %4.\n")
+                      .arg(r.record, r.name.trimmed(), r.since, nothing)
+                  + lines + QStringLiteral("IT IS NOW SHOWN AS STORED: DELETE AGAIN TO DELETE IT.");
+    return out;
+}
+
 LinedUp lineUpByKey(const std::vector<KeyedLine> &shown, const std::vector<KeyedLine> &storedAsRead,
                     const std::vector<KeyedLine> &mine, const std::vector<KeyedLine> &stored)
 {

@@ -33,6 +33,14 @@
 //   (catalogue/catalogue_store.cpp, saveTest); ADD TEST NAME, the test list
 //   (catalogue/catalogue_store.cpp, saveTestNames, mergeListRows)
 // Each reads what is stored inside the save's write transaction.
+//
+// A delete of a record read earlier goes through `deleteAsRead` below: RAW
+// MATERIAL MASTER's and COLLECTION CENTER MASTER's DELETE
+// (stock/master_store.cpp), PURCHASE ENTRY SYSTEM's DELETE
+// (stock/purchase_store.cpp, deletePurchaseAsRead) and the report list's
+// row delete (textreports/report_list_data.cpp, deleteListedReport). The
+// bill screens' delete and cancel ask billing/bill_as_loaded.h; the lists
+// delete a line through mergeListRows.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -82,3 +90,35 @@ LinedUp lineUpByKey(const std::vector<KeyedLine> &shown, const std::vector<Keyed
 // The end of a refusal after which the screen shows what is stored now with
 // the operator's other changes; `button` is the screen's save button.
 QString shownAgainText(const QString &button);
+
+// The refusal of a save or delete of a record another counter deleted since
+// it was read and whose number or code went to a new record: `record` names
+// the one read ("PURCHASE BILL NO 2", its `name`), `key` what went
+// ("NUMBER"), `kind` what took it ("BILL", `newName`).
+QString givenAgainText(const QString &record, const QString &name, const QString &since, const QString &key,
+                       const QString &kind, const QString &newName, const QString &nothingDone);
+
+// A record read earlier, as a delete's words name it: `record` and `name`
+// ("RAW MATERIAL CODE 5", "SUGAR"), `since` ("SINCE IT WAS READ"), and what
+// a new record can take of it (`key`, "CODE") and what that record is
+// (`kind`, "RAW MATERIAL").
+struct RecordRead {
+    QString record, name, since, key, kind;
+};
+
+// A delete of a record read earlier acts only on that record as it was
+// read. Asked inside the delete's write transaction with the record found
+// again by its identity (`found`), each of its values as read (`read`, or
+// `storedAsRead`) and as stored now (`stored`, `storedText`), and, when it is
+// not found, the name of the record that holds its code or number now
+// (`holder`). Gone: deleted there (the delete has nothing to do); GivenAgain:
+// deleted there and its key another record's, which is kept; Changed: a value
+// changed there since, so it is not deleted (as a line deleted here and
+// changed there refuses a list's save) and the screen shows it as stored
+// now. `message` says so, "NOTHING IS DELETED".
+struct DeleteAsRead {
+    enum Kind { Stands, Gone, GivenAgain, Changed } kind = Stands;
+    QString message;   // what the operator is told (empty: Stands)
+};
+DeleteAsRead deleteAsRead(const RecordRead &r, bool found, const std::vector<ValueVersions> &values,
+                          const std::optional<QString> &holder);

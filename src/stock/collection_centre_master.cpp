@@ -146,9 +146,22 @@ void frmuna::DELETE_()
     if (!code)
         return;
     QString error;
-    if (tellOutcome(deleteCentre(*code, &error), error, QStringLiteral("DATA DELETED"),
-                    {{Outcome::NoSuchCode,
-                      QStringLiteral("NO COLLECTION CENTER HAS THE CODE %1; NOTHING DELETED").arg(*code)}})) {
+    Centre now;
+    // Only the centre read, as read: changed on another counter since, it is
+    // shown as stored now and DELETE again deletes it.
+    const Outcome o = deleteCentre(*code, m_read, &error, &now);
+    if (o == Outcome::ChangedMeanwhile) {
+        TXTNAME->setText(now.name);
+        m_read = now;
+        msg(error);
+        return;
+    }
+    if (refusedAsGone(o, error))
+        return;
+    const QString none = error.isEmpty()
+                             ? QStringLiteral("NO COLLECTION CENTER HAS THE CODE %1; NOTHING DELETED").arg(*code)
+                             : error;
+    if (tellOutcome(o, error, QStringLiteral("DATA DELETED"), {{Outcome::NoSuchCode, none}})) {
         CLEAR_FIELDS();
         BILLGEON();
     }

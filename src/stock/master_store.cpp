@@ -29,24 +29,6 @@ TableNames names(Master m)
 
 constexpr qint64 LAST_CODE = 2147483647;
 
-// Runs one changing statement in its own transaction; the rows it touched
-// go to `affected`.
-bool runChange(const QString &sql, const QVariantList &binds, int *affected, QString *error)
-{
-    db::Transaction t(File::Data);
-    if (!t.ok()) {
-        if (error)
-            *error = t.error();
-        return false;
-    }
-    QSqlQuery q = db::run(File::Data, sql, binds, error);
-    if (!q.isActive())
-        return false;
-    if (affected)
-        *affected = q.numRowsAffected();
-    return t.commit(error);
-}
-
 bool fail(QString *error, const QString &why)
 {
     if (error)
@@ -136,6 +118,53 @@ std::optional<Row> foundAgain(int code, const std::optional<Row> &read, Find fin
     return std::nullopt;
 }
 
+// Deletes from `table` the record of `code` the screen read, only as read
+// (deleteAsRead): found again by its identity, its values (`values` of the
+// row as read and as stored now) unchanged.
+template <class Row, class Find, class Values>
+Outcome deleteRead(const char *table, int code, const std::optional<Row> &read, Find find, const QString &kind,
+                   Values values, QString *error, Row *storedNow)
+{
+    db::Transaction t(File::Data);
+    if (!t.ok())
+        return refused(Outcome::Failed, error, t.error());
+    const bool asRead = read && read->code == code && read->id > 0;
+    QString why;
+    const std::optional<Row> now = asRead ? find(true, read->id, &why) : std::nullopt;
+    const std::optional<Row> holder = why.isEmpty() && !now ? find(false, code, &why) : std::nullopt;
+    if (!why.isEmpty())
+        return refused(Outcome::Failed, error, why);
+    const QString record = QStringLiteral("%1 CODE %2").arg(kind).arg(code);
+    if (!asRead) {
+        if (!holder)
+            return Outcome::NoSuchCode;
+        // Stored under the code since the screen looked it up: never shown here.
+        if (storedNow)
+            *storedNow = *holder;
+        return refused(Outcome::ChangedMeanwhile, error,
+                       QStringLiteral("%1 (%2) WAS SAVED ON ANOTHER COUNTER SINCE THIS SCREEN LOOKED ITS CODE UP: "
+                                      "NOTHING IS DELETED.\nIT IS NOW SHOWN AS STORED: DELETE AGAIN TO DELETE IT.")
+                           .arg(record, holder->name.trimmed()));
+    }
+    const DeleteAsRead check =
+        deleteAsRead({record, read->name, QStringLiteral("SINCE IT WAS READ"), QStringLiteral("CODE"), kind},
+                     now.has_value(), now ? values(*read, *now) : std::vector<ValueVersions>{},
+                     holder ? std::optional<QString>(holder->name) : std::nullopt);
+    switch (check.kind) {
+    case DeleteAsRead::Stands: break;
+    case DeleteAsRead::Gone: return refused(Outcome::NoSuchCode, error, check.message);
+    case DeleteAsRead::GivenAgain: return refused(Outcome::GivenAgain, error, check.message);
+    case DeleteAsRead::Changed:
+        if (storedNow)
+            *storedNow = *now;
+        return refused(Outcome::ChangedMeanwhile, error, check.message);
+    }
+    if (!db::exec(File::Data, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(QLatin1String(table)), {read->id},
+                  error))
+        return Outcome::Failed;
+    return t.commit(error) ? Outcome::Done : Outcome::Failed;
+}
+
 } // namespace
 
 std::optional<qint64> newRowId(const char *table, QString *error)
@@ -147,13 +176,6 @@ std::optional<qint64> newRowId(const char *table, QString *error)
         return id;
     fail(error, why.isEmpty() ? QStringLiteral("NO ROW ID COULD BE GIVEN") : why);
     return std::nullopt;
-}
-
-QString givenAgainText(const QString &record, const QString &name, const QString &since, const QString &key,
-                       const QString &kind, const QString &newName, const QString &nothingDone)
-{
-    return QStringLiteral("%1 (%2) WAS DELETED ON ANOTHER COUNTER %3, AND ITS %4 NOW BELONGS TO ANOTHER %5 (%6): %7")
-        .arg(record, name.trimmed(), since, key, kind, newName.trimmed(), nothingDone);
 }
 
 QString singleText(double v) { return QString::number(static_cast<double>(static_cast<float>(v)), 'g', 7); }
@@ -300,12 +322,20 @@ Outcome updateRawMaterial(const RawMaterial &r, QString *error, const std::optio
     return t.commit(error) ? Outcome::Done : Outcome::Failed;
 }
 
-Outcome deleteRawMaterial(int code, QString *error)
+Outcome deleteRawMaterial(int code, const std::optional<RawMaterial> &read, QString *error, RawMaterial *storedNow)
 {
-    int affected = 0;
-    if (!runChange("DELETE FROM SCHEEMR WHERE SG_CODE = ?", {code}, &affected, error))
-        return Outcome::Failed;
-    return affected > 0 ? Outcome::Done : Outcome::NoSuchCode;
+    // Each box as read and as stored now, numbers as stored, as UPDATE compares them.
+    const auto values = [](const RawMaterial &asRead, const RawMaterial &now) {
+        const auto number = [](double v) { return QVariant(storedSingle(v)); };
+        return std::vector<ValueVersions>{
+            {QStringLiteral("RAW MATERIAL NAME"), asRead.name, {}, now.name, now.name},
+            {QStringLiteral("UNIT"), asRead.unit, {}, now.unit, now.unit},
+            {QStringLiteral("PRICE"), number(asRead.price), {}, number(now.price), singleText(now.price)},
+            {QStringLiteral("TAX"), number(asRead.tax), {}, number(now.tax), singleText(now.tax)},
+            {QStringLiteral("MINIUM STOCK"), number(asRead.minQty), {}, number(now.minQty), singleText(now.minQty)},
+        };
+    };
+    return deleteRead("SCHEEMR", code, read, rawMaterialBy, QStringLiteral("RAW MATERIAL"), values, error, storedNow);
 }
 
 std::optional<Centre> findCentre(int code, QString *error) { return centreBy(false, code, error); }
@@ -365,12 +395,13 @@ Outcome updateCentre(int code, const QString &name, QString *error, const std::o
     return t.commit(error) ? Outcome::Done : Outcome::Failed;
 }
 
-Outcome deleteCentre(int code, QString *error)
+Outcome deleteCentre(int code, const std::optional<Centre> &read, QString *error, Centre *storedNow)
 {
-    int affected = 0;
-    if (!runChange("DELETE FROM SAMPS WHERE UN_NO = ?", {code}, &affected, error))
-        return Outcome::Failed;
-    return affected > 0 ? Outcome::Done : Outcome::NoSuchCode;
+    const auto values = [](const Centre &asRead, const Centre &now) {
+        return std::vector<ValueVersions>{
+            {QStringLiteral("COLLECTION CENTER"), asRead.name, {}, now.name, now.name}};
+    };
+    return deleteRead("SAMPS", code, read, centreBy, QStringLiteral("COLLECTION CENTER"), values, error, storedNow);
 }
 
 std::vector<QString> masterNames(Master m, QString *error)

@@ -39,13 +39,6 @@ struct RawMaterial {
 // given to a new row, which is left as it is (`error` says so).
 enum class Outcome { Done, NameTaken, CodeTaken, NoSuchCode, ChangedMeanwhile, GivenAgain, Failed };
 
-// The refusal of a save over a record another counter deleted since it was
-// read and whose number or code went to a new record: `record` names the
-// one read ("PURCHASE BILL NO 2", its `name`), `key` what went ("NUMBER"),
-// `kind` what took it ("BILL", `newName`).
-QString givenAgainText(const QString &record, const QString &name, const QString &since, const QString &key,
-                       const QString &kind, const QString &newName, const QString &nothingDone);
-
 // A new row's rowid for `table` (SCHEEMR, SAMPS, DPUR), never given before,
 // inside the caller's write transaction; none with `error` set on failure.
 std::optional<qint64> newRowId(const char *table, QString *error);
@@ -67,7 +60,15 @@ Outcome saveRawMaterial(const RawMaterial &r, QString *error, QString *holder = 
 // or GivenAgain when its code is another row's now.
 Outcome updateRawMaterial(const RawMaterial &r, QString *error, const std::optional<RawMaterial> &read = std::nullopt,
                           RawMaterial *storedNow = nullptr);
-Outcome deleteRawMaterial(int code, QString *error);
+// Deletes the raw material of `code` the screen read (`read`), found again
+// by its identity, and only as read: one changed on another counter since
+// is not deleted (ChangedMeanwhile: `error` names what is stored now,
+// `storedNow` gets it); one deleted there: NoSuchCode (`error` says so), or
+// GivenAgain when its code is another row's now, which is kept. Without a
+// read of that code, a row stored under it is one the screen never showed:
+// ChangedMeanwhile, `storedNow` that row; no row: NoSuchCode.
+Outcome deleteRawMaterial(int code, const std::optional<RawMaterial> &read, QString *error,
+                          RawMaterial *storedNow = nullptr);
 
 // Collection centres.
 struct Centre {
@@ -85,7 +86,9 @@ Outcome saveCentre(int code, const QString &name, QString *error);
 // code holds the name; deleted meanwhile: NoSuchCode or GivenAgain.
 Outcome updateCentre(int code, const QString &name, QString *error, const std::optional<Centre> &read,
                      Centre *storedNow = nullptr);
-Outcome deleteCentre(int code, QString *error);
+// Deletes the centre of `code` as read, by the rule a raw material's
+// DELETE follows.
+Outcome deleteCentre(int code, const std::optional<Centre> &read, QString *error, Centre *storedNow = nullptr);
 
 // Names of a master in name order, as the search picker lists them (rows
 // without a name left out).

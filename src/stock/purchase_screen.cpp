@@ -339,27 +339,40 @@ void FRMPUR::reload()
     const auto number = typedNumber();
     if (!number || number == m_lookedUp)
         return;
+    lookUp(*number);
+}
+
+bool FRMPUR::lookUp(qint32 number)
+{
     m_lookedUp = number;
     QString why;
-    const auto bill = loadPurchase(*number, &why);
+    const auto bill = loadPurchase(number, &why);
     if (!bill) {
-        if (!why.isEmpty())
+        if (!why.isEmpty()) {
             msg(QStringLiteral("THE PURCHASE BILL COULD NOT BE READ. ") + why);
-        else if (m_stored != 0)
-            newBillUnder(*number);   // a stored bill is not carried to a free number
-        return;
+            return false;
+        }
+        if (m_stored != 0)
+            newBillUnder(number);   // a stored bill is not carried to a free number
+        return true;
     }
-    TXTTBL->setText(QString::number(bill->counter));
-    TM = bill->time;
+    showStored(*bill);
+    return true;
+}
+
+void FRMPUR::showStored(const StoredPurchase &bill)
+{
+    TXTTBL->setText(QString::number(bill.counter));
+    TM = bill.time;
     PurchaseBill shown;
-    shown.date = bill->date;
-    shown.party = bill->party;
-    shown.lines = bill->lines;
-    shown.discountPercent = bill->discountPercent;
-    shown.amounts.vatp = bill->gstPercent;
+    shown.date = bill.date;
+    shown.party = bill.party;
+    shown.lines = bill.lines;
+    shown.discountPercent = bill.discountPercent;
+    shown.amounts.vatp = bill.gstPercent;
     showBill(shown);
-    m_stored = *number;
-    m_read = *bill;
+    m_stored = bill.number;
+    m_read = bill;
 }
 
 void FRMPUR::newBillUnder(qint32 number)
@@ -376,34 +389,48 @@ void FRMPUR::DELETE_()
 {
     if (!(num::Val(txtkot->text()) > 0))
         return;
-    // The bill of a number typed but not yet looked up is shown first.
-    reload();
     const auto number = typedNumber();
     if (!number) {
         msg(QStringLiteral("BILL NO IS NOT CORRECT"));
         return;
     }
-    QString why;
-    const auto party = purchaseParty(*number, &why);
-    if (!party) {
-        msg(why.isEmpty() ? QStringLiteral("PURCHASE BILL NO %1 IS NOT FOUND").arg(*number)
-                          : QStringLiteral("THE PURCHASE BILL COULD NOT BE READ. ") + why);
-        return;
+    // Unless the screen shows the bill it brought back under this number,
+    // the number is looked up now, typed over or not: the bill stored under
+    // it comes onto the screen first, and the question names the bill shown.
+    if (!m_read || m_stored != *number) {
+        if (!lookUp(*number))
+            return;
+        if (!m_read || m_stored != *number) {
+            msg(QStringLiteral("PURCHASE BILL NO %1 IS NOT FOUND").arg(*number));
+            return;
+        }
     }
-    if (!askDefaultNo(QStringLiteral("DELETE PURCHASE BILL NO %1 OF %2 ?").arg(*number).arg(party->trimmed())))
+    if (!askDefaultNo(QStringLiteral("DELETE PURCHASE BILL NO %1 OF %2 ?").arg(*number).arg(m_read->party.trimmed())))
         return;
-    bool found = false;
-    if (!deletePurchase(*number, &found, &why)) {
-        msg(QStringLiteral("THE PURCHASE BILL IS NOT DELETED. ") + why);
+    // Only that bill, as read: refused with words where another counter
+    // changed or deleted it since, or gave its number to another bill.
+    const PurchaseDelete r = deletePurchaseAsRead(*m_read);
+    switch (r.kind) {
+    case PurchaseDelete::Deleted:
+        m_stored = 0;
+        m_read.reset();
+        msg(QStringLiteral("PURCHASE BILL HASBEEN DELETED SUCCESSFULLY"));
         return;
+    case PurchaseDelete::Changed:
+        showStored(r.now);
+        msg(r.message);
+        return;
+    case PurchaseDelete::Gone:
+    case PurchaseDelete::GivenAgain:
+        // The bill read is stored no more: what the screen shows is a new
+        // bill, and DELETE again asks about the bill its number holds now.
+        m_stored = 0;
+        m_read.reset();
+        msg(r.message);
+        return;
+    case PurchaseDelete::Failed: break;
     }
-    if (!found) {
-        msg(QStringLiteral("PURCHASE BILL NO %1 IS NOT FOUND").arg(*number));
-        return;
-    }
-    m_stored = 0;
-    m_read.reset();
-    msg(QStringLiteral("PURCHASE BILL HASBEEN DELETED SUCCESSFULLY"));
+    msg(QStringLiteral("THE PURCHASE BILL IS NOT DELETED. ") + r.message);
 }
 
 void FRMPUR::EXIT() { closeScreen(); }

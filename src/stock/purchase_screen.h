@@ -1,7 +1,8 @@
 #pragma once
 // FRMPUR "PURCHASE ENTRY SYSTEM": a raw-material purchase bill (number,
 // date, party, lines, discount and GST), saved by Enter in the GST box,
-// reloaded by leaving the number box, deleted after a question.
+// reloaded by leaving the number box, deleted after a question naming the
+// bill shown, and only as it was brought back.
 #include "common/screens.h"
 #include "stock/purchase_store.h"
 
@@ -94,6 +95,12 @@ private:
     bool saveAgain(const stock::PurchaseBill &bill, const QString &time);
     // The bill's boxes and lines filled from `bill`, its percents worked.
     void showBill(const stock::PurchaseBill &bill);
+    // The stored bill of `number` brought onto the screen (a free number
+    // after a stored bill: an empty new bill); false (told) when the read
+    // failed.
+    bool lookUp(qint32 number);
+    // A stored bill shown, and what the screen counts as read.
+    void showStored(const stock::StoredPurchase &bill);
 
     QString m_gstPercent;          // RPT.VATP as the load read it
     std::optional<qint32> m_lookedUp;   // the number last reloaded or proposed

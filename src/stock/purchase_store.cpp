@@ -401,42 +401,62 @@ PurchaseResave resavePurchase(const PurchaseBill &bill, const StoredPurchase &re
     return out;
 }
 
-std::optional<QString> purchaseParty(qint32 number, QString *error)
+PurchaseDelete deletePurchaseAsRead(const StoredPurchase &read)
 {
-    QString why;
-    const auto rows = db::rows(File::Data,
-                               "SELECT WT_NAME FROM DPUR WHERE BILL_NO = ? UNION ALL "
-                               "SELECT WT_NAME FROM PUR WHERE BILL_NO = ?",
-                               {number, number}, &why);
-    if (!why.isEmpty()) {
-        fail(error, why);
-        return std::nullopt;
-    }
-    if (rows.empty())
-        return std::nullopt;
-    return db::text(rows.front()[0]);
-}
-
-bool deletePurchase(qint32 number, bool *found, QString *error)
-{
-    if (found)
-        *found = false;
+    PurchaseDelete out;
     db::Transaction t(File::Data);
-    if (!t.ok())
-        return fail(error, t.error());
+    if (!t.ok()) {
+        out.message = t.error();
+        return out;
+    }
     QString why;
-    QSqlQuery lines = db::run(File::Data, "DELETE FROM PUR WHERE BILL_NO = ?", {number}, &why);
-    if (!lines.isActive())
-        return fail(error, why);
-    const int removed = lines.numRowsAffected();
-    QSqlQuery head = db::run(File::Data, "DELETE FROM DPUR WHERE BILL_NO = ?", {number}, &why);
-    if (!head.isActive())
-        return fail(error, why);
-    if (!t.commit(error))
-        return false;
-    if (found)
-        *found = removed + head.numRowsAffected() > 0;
-    return true;
+    const auto now = loadPurchase(read.number, &why);
+    if (!why.isEmpty()) {
+        out.message = why;
+        return out;
+    }
+    // The bill read is the one stored under its number only by its identity
+    // (a bill kept without a header: by what it holds).
+    const bool found = now && (now->id == read.id || read.id == 0);
+    std::vector<ValueVersions> values;
+    if (found) {
+        const auto lines = [](const std::vector<PurchaseLine> &ls) {
+            QStringList words;
+            for (const PurchaseLine &l : ls)
+                words << quantityLineWords(lineValues(l)) + QLatin1Char(' ') + l.unit.trimmed();
+            return words.join(QStringLiteral("; "));
+        };
+        values = {
+            {QStringLiteral("Date"), db::isoDate(read.date), {}, db::isoDate(now->date), purchaseDateText(now->date)},
+            {QStringLiteral("Party Name"), txt::orBlank(read.party), {}, txt::orBlank(now->party),
+             now->party.trimmed()},
+            {QStringLiteral("Disc %"), storedSingle(read.discountPercent), {}, storedSingle(now->discountPercent),
+             singleText(now->discountPercent)},
+            {QStringLiteral("GST %"), storedSingle(read.gstPercent), {}, storedSingle(now->gstPercent),
+             singleText(now->gstPercent)},
+            {QStringLiteral("LINES"), lines(read.lines), {}, lines(now->lines), lines(now->lines)},
+        };
+    }
+    const DeleteAsRead check = deleteAsRead(
+        {QStringLiteral("PURCHASE BILL NO %1").arg(read.number), read.party, QStringLiteral("SINCE IT WAS BROUGHT BACK"),
+         QStringLiteral("NUMBER"), QStringLiteral("BILL")},
+        found, values, now && !found ? std::optional<QString>(now->party) : std::nullopt);
+    out.message = check.message;
+    switch (check.kind) {
+    case DeleteAsRead::Stands: break;
+    case DeleteAsRead::Gone: out.kind = PurchaseDelete::Gone; return out;
+    case DeleteAsRead::GivenAgain: out.kind = PurchaseDelete::GivenAgain; return out;
+    case DeleteAsRead::Changed:
+        out.kind = PurchaseDelete::Changed;
+        out.now = *now;
+        return out;
+    }
+    if (!db::exec(File::Data, "DELETE FROM PUR WHERE BILL_NO = ?", {read.number}, &out.message)
+        || !db::exec(File::Data, "DELETE FROM DPUR WHERE BILL_NO = ?", {read.number}, &out.message)
+        || !t.commit(&out.message))
+        return out;
+    out.kind = PurchaseDelete::Deleted;
+    return out;
 }
 
 namespace {

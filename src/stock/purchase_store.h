@@ -121,11 +121,17 @@ struct PurchaseResave {
 };
 PurchaseResave resavePurchase(const PurchaseBill &bill, const StoredPurchase &read, const QString &time);
 
-// Party of a stored bill, for the delete question; none when no bill.
-std::optional<QString> purchaseParty(qint32 number, QString *error);
-// Deletes the bill's rows in one transaction. `found` says whether any row
-// had the number. False with `error` set on failure.
-bool deletePurchase(qint32 number, bool *found, QString *error);
+// Deletes the bill brought back (`read`, as loadPurchase gave it), in one
+// transaction, only as read: found again by its identity, its date, party,
+// percents and lines unchanged. Changed on another counter since: not
+// deleted (`now` the bill as stored now); deleted there: Gone, or GivenAgain
+// when its number is another bill's now, which is kept. `message` says so.
+struct PurchaseDelete {
+    enum Kind { Deleted, Gone, GivenAgain, Changed, Failed } kind = Failed;
+    QString message;      // all but Deleted: what the operator is told
+    StoredPurchase now;   // Changed: the bill as stored now
+};
+PurchaseDelete deletePurchaseAsRead(const StoredPurchase &read);
 
 // What the purchase screen lists when it loads: raw-material names in name
 // order (SCHEEMR), counters (TBL) and parties (WTM), and the GST percent

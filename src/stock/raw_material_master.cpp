@@ -264,10 +264,21 @@ void FRMRMA::DELETE_()
     if (!code)
         return;
     QString error;
-    const Outcome o = deleteRawMaterial(*code, &error);
-    if (tellOutcome(o, error, QStringLiteral("DATA DELETED"),
-                    {{Outcome::NoSuchCode,
-                      QStringLiteral("NO RAW MATERIAL HAS THE CODE %1; NOTHING DELETED").arg(*code)}})) {
+    RawMaterial now;
+    // Only the raw material read, as read: changed on another counter since,
+    // it is shown as stored now and DELETE again deletes it.
+    const Outcome o = deleteRawMaterial(*code, m_read, &error, &now);
+    if (o == Outcome::ChangedMeanwhile) {
+        m_proposed = 0;
+        showRow(now);
+        msg(error);
+        return;
+    }
+    if (refusedAsGone(o, error))
+        return;
+    const QString none =
+        error.isEmpty() ? QStringLiteral("NO RAW MATERIAL HAS THE CODE %1; NOTHING DELETED").arg(*code) : error;
+    if (tellOutcome(o, error, QStringLiteral("DATA DELETED"), {{Outcome::NoSuchCode, none}})) {
         CLEAR_FIELDS();
         BILLGEON();
     }
@@ -306,14 +317,20 @@ void FRMRMA::lookUpCode()
                     .arg(row->name.trimmed(), TXTCODE->text()));
         return;
     }
-    m_read = row;
     if (!row) {
+        m_read.reset();
         CLEAR_FIELDS1();
         return;
     }
-    TXTNAME->setText(row->name);
-    TXTUN->setText(row->unit);
-    txtpr->setText(singleText(row->price));
-    txttx->setText(singleText(row->tax));
-    TXTOD->setText(singleText(row->minQty));
+    showRow(*row);
+}
+
+void FRMRMA::showRow(const RawMaterial &row)
+{
+    m_read = row;
+    TXTNAME->setText(row.name);
+    TXTUN->setText(row.unit);
+    txtpr->setText(singleText(row.price));
+    txttx->setText(singleText(row.tax));
+    TXTOD->setText(singleText(row.minQty));
 }

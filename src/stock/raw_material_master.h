@@ -42,6 +42,8 @@ private:
     // The boxes refused by another counter's update: each shows the row as
     // stored now, but for a box changed only here.
     void showStoredOver(const stock::RawMaterial &mine, const stock::RawMaterial &now);
+    // The row in every box, and what the screen counts as read.
+    void showRow(const stock::RawMaterial &row);
 
     std::optional<stock::RawMaterial> m_read;   // the row the boxes were filled from
     int m_proposed = 0;                         // the code BILLGEON proposed

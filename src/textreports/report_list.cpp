@@ -495,12 +495,15 @@ void FRMRPL::ROWDEL(int gridRow)
     const ListRow shown = *row;
     if (!askThenRoleLetsThrough(DELETE_DOOR, QStringLiteral("ARE YOU SURE TO DELETE ")))
         return;
-    QString error;
-    const int removed = deleteListedReport(shown, &error);
-    if (removed < 0) {
-        msg(db::errorMessage(error));
+    const ListedDelete done = deleteListedReport(shown);
+    if (done.kind == ListedDelete::Failed) {
+        msg(db::errorMessage(done.message));
         return;
     }
+    // Changed or deleted on another counter since it was listed: nothing is
+    // deleted, and the list shows what is stored now.
+    if (done.kind == ListedDelete::Refused)
+        msg(done.message);
     repeatSearch();
     MF3->setFocus();
     MF3->setCurrentCell(std::min(gridRow, MF3->rows() - 1), 1);

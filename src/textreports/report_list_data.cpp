@@ -1,5 +1,6 @@
 #include "textreports/report_list_data.h"
 
+#include "common/changed_meanwhile.h"
 #include "common/numbers.h"
 #include "data/db.h"
 #include "data/row_reader.h"
@@ -611,6 +612,7 @@ bool readResults(const QString &where, const QVariantList &values, std::map<Repo
         ListRow row;
         row.source = ListSource::Results;
         row.testKey = key;
+        row.name = texts.orBlank(r, 2);
         takeLineCells(row, r, texts, time);
         row.cells[5] = texts.orBlank(r, 4);
         row.billNo = wholeNumber(r, 7);
@@ -624,7 +626,7 @@ QString textReportsSql(ListSource source, const QString &where)
 {
     const bool hist = source == ListSource::Histopathology;
     return QStringLiteral("SELECT REF_NO, REC_DT, COALESCE(d.NAME, P_NAME), PAD, INV, %1, d.BILL_NO, "
-                          "P_NAME FROM %2 LEFT JOIN DSALE d ON d.rowid = %2.BILL_ID ")
+                          "P_NAME, %2.BILL_ID FROM %2 LEFT JOIN DSALE d ON d.rowid = %2.BILL_ID ")
                .arg(hist ? QStringLiteral("USER_NAME, S_TIME") : QStringLiteral("NULL, NULL"),
                     hist ? QStringLiteral("PERH_DT") : QStringLiteral("PERG_DT"))
            + where + QStringLiteral(" ORDER BY REC_DT DESC, S_CODE");
@@ -649,6 +651,8 @@ bool readTextReports(ListSource source, const QString &where, const QVariantList
         ListRow row;
         row.source = source;
         row.kind = kind;
+        row.name = texts.orBlank(r, 2);
+        row.billId = wholeNumber(r, 9);
         row.cells[4] = row.kind;
         row.cells[5] = texts.orBlank(r, 4);
         row.cells[6] = hist ? texts.orBlank(r, 5) : QStringLiteral(" ");
@@ -1055,13 +1059,36 @@ ListSearch::Step ListSearch::next(int wanted)
     return step;
 }
 
-int deleteListedReport(const ListRow &row, QString *error)
+namespace {
+
+// The report of a listed row as the list reads it now, under the same
+// reference and day (none: not stored there now).
+std::optional<ListRow> listedRowNow(const ListRow &row, QString *error)
 {
+    std::map<ReportVisitKey, ReportVisit> visits;
+    const QString where = QStringLiteral("WHERE REF_NO = ? AND REC_DT = ?");
+    const QVariantList values{row.refStored, row.dateStored};
+    const bool results = row.source == ListSource::Results;
+    if (!(results ? readResults(where, values, visits, error)
+                  : readTextReports(row.source, where, values, visits, error)))
+        return std::nullopt;
+    for (const auto &[key, visit] : visits)
+        for (const ListRow &r : results ? visit.tests : visit.texts)
+            if (results ? r.testKey == row.testKey && r.billNo == row.billNo : r.kind == row.kind)
+                return r;
+    return std::nullopt;
+}
+
+} // namespace
+
+ListedDelete deleteListedReport(const ListRow &row)
+{
+    ListedDelete out;
     QString sql;
     QVariantList values{row.refStored, row.dateStored};
     switch (row.source) {
     case ListSource::Heading:
-    case ListSource::Bill: return 0;
+    case ListSource::Bill: out.kind = ListedDelete::Deleted; return out;
     case ListSource::Descriptive:
         sql = QStringLiteral("DELETE FROM PERG_DT WHERE REF_NO = ? AND REC_DT = ? AND PAD = ?");
         values << row.kind;
@@ -1074,12 +1101,42 @@ int deleteListedReport(const ListRow &row, QString *error)
     }
     db::Transaction tx(db::File::Data);
     if (!tx.ok()) {
-        *error = tx.error();
-        return -1;
+        out.message = tx.error();
+        return out;
+    }
+    // The report as listed, or nothing is deleted: a text report is found
+    // again by the bill it keeps, and its cells are as the list showed them.
+    QString why;
+    const std::optional<ListRow> now = listedRowNow(row, &why);
+    if (!why.isEmpty()) {
+        out.message = why;
+        return out;
+    }
+    const bool found = now && (row.billId == 0 || now->billId == row.billId);
+    std::vector<ValueVersions> shown;
+    if (found)
+        shown = {{QStringLiteral("NAME"), row.name.trimmed(), {}, now->name.trimmed(), now->name.trimmed()},
+                 {QStringLiteral("DESCRIPTION"), row.cells[5].trimmed(), {}, now->cells[5].trimmed(),
+                  now->cells[5].trimmed()},
+                 {QStringLiteral("USER NAME"), row.cells[6].trimmed(), {}, now->cells[6].trimmed(),
+                  now->cells[6].trimmed()},
+                 {QStringLiteral("TIME"), row.cells[7].trimmed(), {}, now->cells[7].trimmed(),
+                  now->cells[7].trimmed()}};
+    const QString record = QStringLiteral("THE REPORT %1 OF REF NO %2 OF %3")
+                               .arg(row.kind.trimmed(), row.refNo,
+                                    row.date.isValid() ? shownDay(row.date) : db::text(row.dateStored));
+    const DeleteAsRead check =
+        deleteAsRead({record, row.name, QStringLiteral("SINCE IT WAS LISTED"), QStringLiteral("REF NO"),
+                      QStringLiteral("REPORT")},
+                     found, shown, now && !found ? std::optional<QString>(now->name) : std::nullopt);
+    if (check.kind != DeleteAsRead::Stands) {
+        out.kind = ListedDelete::Refused;
+        out.message = check.message;
+        return out;
     }
     int removed = 0;
     auto run = [&](const QString &statement, const QVariantList &binds) {
-        QSqlQuery q = db::run(db::File::Data, statement, binds, error);
+        QSqlQuery q = db::run(db::File::Data, statement, binds, &out.message);
         if (!q.isActive())
             return false;
         removed += std::max(0, q.numRowsAffected());
@@ -1087,14 +1144,13 @@ int deleteListedReport(const ListRow &row, QString *error)
     };
     if (row.source == ListSource::Results) {
         // The test's lines: those of the visit whose TS_CODE gives its key.
-        QString why;
         const auto codes = db::rows(db::File::Data,
                                     QStringLiteral("SELECT DISTINCT TS_CODE FROM PER_DT WHERE REF_NO = ? AND "
                                                    "REC_DT = ? AND BILL_NO = ?"),
                                     {row.refStored, row.dateStored, row.billNo}, &why);
         if (!why.isEmpty()) {
-            *error = why;
-            return -1;
+            out.message = why;
+            return out;
         }
         for (const db::Row &c : codes) {
             if (testKey(c[0]) != row.testKey)
@@ -1107,14 +1163,16 @@ int deleteListedReport(const ListRow &row, QString *error)
                                                      "BILL_NO = ? AND TS_CODE = ?"),
                                       {row.refStored, row.dateStored, row.billNo, c[0]});
             if (!ok)
-                return -1;
+                return out;
         }
     } else if (!run(sql, values)) {
-        return -1;
+        return out;
     }
-    if (!tx.commit(error))
-        return -1;
-    return removed;
+    if (!tx.commit(&out.message))
+        return out;
+    out.kind = ListedDelete::Deleted;
+    out.removed = removed;
+    return out;
 }
 
 BillDelete checkBillNo(const QString &typed, qint64 *billNo)

@@ -31,6 +31,11 @@ struct ListRow {
     qint64 billNo = 0; // 0: none (descriptive and histopathology reports)
     QString kind;      // billed test (ITEM) or report kind (PAD)
     int testKey = 0;   // results: the test key (TS_CODE's number)
+    // A report's own: the name its first line shows (its bill's patient,
+    // else the name saved) and the identity of the bill a descriptive or
+    // histopathology report keeps (0: none known).
+    QString name;
+    qint64 billId = 0;
 };
 
 enum class ListKey { Reference, BillNo, Name, Mobile };
@@ -116,9 +121,17 @@ inline const QString REPORT_DETAILS = QStringLiteral("REPORT DETAILS");
 
 // Deletes exactly the report a listed row shows from its own table, in one
 // transaction: results of its visit and test key, or the descriptive or
-// histopathology report of its reference number, date and kind. Returns the
-// rows removed, or -1 with `error` set. Other rows (bills, headings): 0.
-int deleteListedReport(const ListRow &row, QString *error);
+// histopathology report of its reference number, date and kind, and only as
+// it was listed: read again inside the transaction, the report deleted or
+// changed on another counter since (its name, description, user or time), or
+// a text report now of another bill, is not deleted (Refused, `message`
+// says why). Other rows (bills, headings): Deleted, nothing removed.
+struct ListedDelete {
+    enum Kind { Deleted, Refused, Failed } kind = Failed;
+    int removed = 0;   // Deleted: the rows removed
+    QString message;   // Refused: what the operator is told; Failed: why
+};
+ListedDelete deleteListedReport(const ListRow &row);
 
 // The bill delete: the bill number must be a whole number above 0.
 enum class BillDeleteOutcome { Deleted, NotFound, Refused, Failed };

@@ -225,6 +225,48 @@ TEST_F(MeanwhileTest, NewTestNeverTakesANameOrCodeStoredMeanwhile)
     EXPECT_TRUE(dump("ZINC").isEmpty());
 }
 
+// A test deleted on another counter since the editor read it, and its name
+// given to a new test there: the editor's save (which writes under the
+// name) leaves that test as its counter stored it.
+TEST_F(MeanwhileTest, ATestWhoseNameWentToANewTestIsNotSavedOver)
+{
+    const auto newTest = [](const QString &code, const char *price) {
+        SaveRequest r;
+        r.header = {code, "FERRITIN", "Single", price, "0", "0", "1", "REPORT1", "Value Based", "IN SIDE",
+                    "BIOCHEMISTRY", "2", "FERRITIN"};
+        r.rows = {LineRow{" 1", "", "FERRITIN", "CLIA", "", "30-400", " ", "ng/ml", "N"}, LineRow{" 2", "", "END"}};
+        r.read = loadTest("FERRITIN");
+        return r;
+    };
+    ASSERT_EQ(saveTest(newTest("70", "400")).status, SaveStatus::Saved);
+    const LoadedTest read = loadTest("FERRITIN");
+    ASSERT_TRUE(read.keep.found);
+    // The other counter deletes FERRITIN from the test list and adds it anew
+    // under code 75.
+    QString error;
+    std::vector<StoredTest> stored = loadTestNames(&error);
+    std::vector<NameLine> lines;
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (stored[i].name() != "FERRITIN")
+            lines.push_back({stored[i].code(), stored[i].name(), db::text(stored[i].values[2]),
+                             db::text(stored[i].values[3]), db::text(stored[i].values[4]), int(i)});
+    const NameSaveResult gone = saveTestNames(lines, stored, "OTHER", "ADMIN", QTime(9, 0));
+    ASSERT_TRUE(gone.ok) << (gone.error + gone.refusal).toStdString();
+    ASSERT_EQ(saveTest(newTest("75", "400")).status, SaveStatus::Saved);
+    const QStringList theirs = dump("FERRITIN");
+
+    SaveRequest mine = requestFrom(read);
+    mine.header.txtpr = "500";
+    const SaveResult res = saveTest(mine);
+    EXPECT_EQ(res.status, SaveStatus::ChangedMeanwhile);
+    EXPECT_EQ(res.message, "TEST CODE 70 (FERRITIN) WAS DELETED ON ANOTHER COUNTER SINCE THIS SCREEN WAS OPENED, AND "
+                           "ITS NAME NOW BELONGS TO ANOTHER TEST (CODE 75): NOTHING WAS SAVED. THE SCREEN NOW SHOWS "
+                           "THAT TEST");
+    EXPECT_EQ(dump("FERRITIN"), theirs);
+    EXPECT_EQ(text("SELECT T_CODE || '|' || CAST(PRICE AS INTEGER) FROM TNMK WHERE TEST_NAME = 'FERRITIN'"), "75|400");
+    EXPECT_EQ(res.shown.header.TCODE, "75");
+}
+
 // ---------------------------------------------------------------- the test-name list
 
 // The other counter's save of the list: its lines as loaded, changed.

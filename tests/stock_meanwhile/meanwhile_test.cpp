@@ -70,7 +70,7 @@ TEST_F(Meanwhile, RawMaterialUpdateKeepsWhatTheOtherCounterStored)
         }
     }
     // A row deleted meanwhile is not put back.
-    ASSERT_EQ(deleteRawMaterial(1, nullptr), Outcome::Done);
+    ASSERT_EQ(deleteRawMaterial(1, findRawMaterial(1, nullptr), nullptr), Outcome::Done);
     EXPECT_EQ(updateRawMaterial(read, nullptr, read), Outcome::NoSuchCode);
     EXPECT_TRUE(storedRows("SELECT SG_NAME FROM SCHEEMR").isEmpty());
 }
@@ -122,7 +122,7 @@ TEST_F(Meanwhile, CollectionCentreUpdateKeepsTheOtherCountersRename)
     }
     // Deleted meanwhile: not put back.
     const auto read = findCentre(1, nullptr);
-    ASSERT_EQ(deleteCentre(1, nullptr), Outcome::Done);
+    ASSERT_EQ(deleteCentre(1, read, nullptr), Outcome::Done);
     EXPECT_EQ(updateCentre(1, "CITY SOUTH", nullptr, read), Outcome::NoSuchCode);
     EXPECT_EQ(storedRows("SELECT UN_NO FROM SAMPS"), QStringList{"2"});
 }
@@ -304,8 +304,7 @@ TEST_F(PurchaseMeanwhile, ABillDeletedMeanwhileDoesNotComeBackAndALineLeftAsRead
               QStringList({"REAGENT KIT|700", "SWAB|8"}));
 
     read = loadPurchase(2, nullptr);
-    bool found = false;
-    ASSERT_TRUE(deletePurchase(2, &found, nullptr));
+    ASSERT_EQ(deletePurchaseAsRead(*read).kind, PurchaseDelete::Deleted);
     EXPECT_EQ(resavePurchase(first, *read, "10:03:00").kind, PurchaseResave::Deleted);
     EXPECT_TRUE(storedRows("SELECT BILL_NO FROM PUR UNION ALL SELECT BILL_NO FROM DPUR").isEmpty());
 }
@@ -383,8 +382,7 @@ TEST_F(PurchaseMeanwhile, ARecordWhoseNumberWentToANewOneIsNotSavedOver)
         REQUIRE(savePurchase(supplier(1, "SUPPLIER ONE"), false, "10:00:00", nullptr));
         REQUIRE(savePurchase(supplier(2, "SUPPLIER TWO"), false, "10:00:00", nullptr));
         const auto read = loadPurchase(2, nullptr);
-        bool found = false;
-        REQUIRE(read && deletePurchase(2, &found, nullptr) && found);
+        REQUIRE(read && deletePurchaseAsRead(*read).kind == PurchaseDelete::Deleted);
         // The other counter's next bill takes the number: the highest plus one.
         REQUIRE(nextPurchaseNumber(nullptr) == 2);
         REQUIRE(savePurchase(supplier(2, "SUPPLIER THREE"), false, "10:05:00", nullptr) == 2);
@@ -395,7 +393,7 @@ TEST_F(PurchaseMeanwhile, ARecordWhoseNumberWentToANewOneIsNotSavedOver)
     const auto rawMaterial = [] {
         REQUIRE(saveRawMaterial({5, "SUGAR", "KG", 100, 5, 2}, nullptr) == Outcome::Done);
         const auto read = findRawMaterial(5, nullptr);
-        REQUIRE(read && deleteRawMaterial(5, nullptr) == Outcome::Done);
+        REQUIRE(read && deleteRawMaterial(5, read, nullptr) == Outcome::Done);
         REQUIRE(saveRawMaterial({5, "SALT", "KG", 20, 0, 0}, nullptr) == Outcome::Done);
         RawMaterial mine = *read;
         mine.unit = "BOX";
@@ -406,7 +404,7 @@ TEST_F(PurchaseMeanwhile, ARecordWhoseNumberWentToANewOneIsNotSavedOver)
     const auto centre = [] {
         REQUIRE(saveCentre(3, "CITY CENTRE", nullptr) == Outcome::Done);
         const auto read = findCentre(3, nullptr);
-        REQUIRE(read && deleteCentre(3, nullptr) == Outcome::Done);
+        REQUIRE(read && deleteCentre(3, read, nullptr) == Outcome::Done);
         REQUIRE(saveCentre(3, "EAST WING", nullptr) == Outcome::Done);
         QString words;
         EXPECT_EQ(updateCentre(3, "CITY CENTRE", &words, read), Outcome::GivenAgain);

@@ -213,8 +213,7 @@ TEST_F(MeanwhileScreens, PurchaseBillBroughtBack)
     responder.clear();
     ASSERT_TRUE(savePurchase(first, true, "09:00:00", nullptr));
     bringBack();
-    bool found = false;
-    ASSERT_TRUE(deletePurchase(2, &found, nullptr));
+    ASSERT_EQ(deletePurchaseAsRead(*loadPurchase(2, nullptr)).kind, PurchaseDelete::Deleted);
     save("10");
     EXPECT_EQ(responder.messages,
               QStringList{"PURCHASE BILL NO 2 WAS DELETED FROM ANOTHER COUNTER SINCE IT WAS BROUGHT BACK: NOTHING IS "
@@ -227,7 +226,7 @@ TEST_F(MeanwhileScreens, PurchaseBillBroughtBack)
     responder.clear();
     ASSERT_TRUE(savePurchase(first, false, "09:00:00", nullptr));
     bringBack();
-    ASSERT_TRUE(deletePurchase(2, &found, nullptr));
+    ASSERT_EQ(deletePurchaseAsRead(*loadPurchase(2, nullptr)).kind, PurchaseDelete::Deleted);
     PurchaseBill three = withLines(1, 0);
     three.number = 2;
     three.party = "SUPPLIER THREE";
@@ -286,7 +285,7 @@ TEST_F(MeanwhileScreens, CollectionCentreUpdateByKeys)
     // code box then brings that centre in.
     responder.clear();
     bringBack("EAST WING");
-    ASSERT_EQ(deleteCentre(1, nullptr), Outcome::Done);
+    ASSERT_EQ(deleteCentre(1, findCentre(1, nullptr), nullptr), Outcome::Done);
     ASSERT_EQ(saveCentre(1, "WEST GATE", nullptr), Outcome::Done);
     retype(s->TXTNAME, "EAST CENTRE");
     click(s->Command2);
@@ -297,4 +296,113 @@ TEST_F(MeanwhileScreens, CollectionCentreUpdateByKeys)
     EXPECT_EQ(focused(), s->TXTCODE);
     enterOnFocus();
     EXPECT_EQ(s->TXTNAME->text(), "WEST GATE");
+}
+
+// DELETE on both masters by keys: NORTH POINT and SUGAR brought back, the
+// other counter deleting them and saving SOUTH POINT and SALT under their
+// codes, or changing them, before this screen's DELETE.
+TEST_F(MeanwhileScreens, MasterDeleteTakesOnlyTheRecordShown)
+{
+    ASSERT_EQ(saveCentre(2, "NORTH POINT", nullptr), Outcome::Done);
+    auto *c = openScreen<frmuna>();
+    retype(c->TXTCODE, "2");
+    enterOnFocus();
+    ASSERT_EQ(c->TXTNAME->text(), "NORTH POINT");
+    ASSERT_EQ(deleteCentre(2, findCentre(2, nullptr), nullptr), Outcome::Done);
+    ASSERT_EQ(saveCentre(2, "SOUTH POINT", nullptr), Outcome::Done);
+    click(c->Command3);
+    EXPECT_EQ(responder.messages,
+              QStringList{"COLLECTION CENTER CODE 2 (NORTH POINT) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS READ, "
+                          "AND ITS CODE NOW BELONGS TO ANOTHER COLLECTION CENTER (SOUTH POINT): NOTHING IS DELETED"});
+    EXPECT_EQ(storedRows("SELECT UN_NO, UN_NAME FROM SAMPS"), QStringList{"2|SOUTH POINT"});
+    EXPECT_EQ(focused(), c->TXTCODE);
+    // Leaving the code box brings SOUTH POINT in; DELETE then deletes it.
+    enterOnFocus();
+    EXPECT_EQ(c->TXTNAME->text(), "SOUTH POINT");
+    responder.clear();
+    click(c->Command3);
+    EXPECT_EQ(responder.messages, QStringList{"DATA DELETED"});
+    EXPECT_TRUE(storedRows("SELECT UN_NO FROM SAMPS").isEmpty());
+    closeScreens();
+
+    // Changed there: refused, the boxes show it as stored now, and DELETE
+    // again deletes it so.
+    responder.clear();
+    ASSERT_EQ(saveRawMaterial({1, "SUGAR", "KG", 100, 0, 0}, nullptr), Outcome::Done);
+    auto *r = openScreen<FRMRMA>();
+    retype(r->TXTCODE, "1");
+    enterOnFocus();
+    ASSERT_EQ(r->txtpr->text(), "100");
+    ASSERT_EQ(updateRawMaterial({1, "SUGAR", "KG", 150, 0, 0}, nullptr, findRawMaterial(1, nullptr)), Outcome::Done);
+    retype(r->txtpr, "90");   // typed over: a delete takes no box typed
+    click(r->Command3);
+    EXPECT_EQ(responder.messages,
+              QStringList{"RAW MATERIAL CODE 1 (SUGAR) WAS CHANGED ON ANOTHER COUNTER SINCE IT WAS READ: NOTHING IS "
+                          "DELETED.\nPRICE: STORED NOW \"150\"\nIT IS NOW SHOWN AS STORED: DELETE AGAIN TO DELETE IT."});
+    EXPECT_EQ(storedRows("SELECT SG_NAME, PRICE FROM SCHEEMR"), QStringList{"SUGAR|150"});
+    EXPECT_EQ(r->txtpr->text(), "150");
+    responder.clear();
+    click(r->Command3);
+    EXPECT_EQ(responder.messages, QStringList{"DATA DELETED"});
+    EXPECT_TRUE(storedRows("SELECT SG_NAME FROM SCHEEMR").isEmpty());
+}
+
+// PURCHASE ENTRY SYSTEM's DELETE: bill 2 of D'SOUZA TRADERS brought back,
+// deleted on another counter and its number given to SUPPLIER THREE's bill.
+TEST_F(MeanwhileScreens, PurchaseDeleteAsksAboutAndDeletesOnlyTheBillShown)
+{
+    ASSERT_TRUE(db::exec(File::Data, "UPDATE RPT SET VATP = 0"));
+    const auto bill = [](qint32 number, const char *party, float qty) {
+        PurchaseBill b;
+        b.number = number;
+        b.date = QDate::currentDate();
+        b.party = party;
+        b.lines = {{"SWAB", qty, 50, purchaseAmount(qty, 50), "PCS"}};
+        b.amounts = SUNCAL(purchaseGross(b.lines), "0", "0");
+        return b;
+    };
+    ASSERT_TRUE(savePurchase(bill(1, "SUPPLIER ONE", 4), false, "09:00:00", nullptr));
+    ASSERT_TRUE(savePurchase(bill(2, "D'SOUZA TRADERS", 10), false, "09:00:00", nullptr));
+    auto *s = openScreen<FRMPUR>();
+    retype(s->txtkot, "2");
+    enterOnFocus();
+    ASSERT_EQ(s->TXTNAME->text(), "D'SOUZA TRADERS");
+    ASSERT_EQ(deletePurchaseAsRead(*loadPurchase(2, nullptr)).kind, PurchaseDelete::Deleted);
+    ASSERT_EQ(savePurchase(bill(2, "SUPPLIER THREE", 1), false, "09:40:00", nullptr), 2);
+    const auto dpur = [] { return storedRows("SELECT BILL_NO, WT_NAME, GROSS FROM DPUR ORDER BY BILL_NO"); };
+
+    // The number is not typed over: the question names the bill shown, and
+    // a Yes deletes nothing of the bill that took its number.
+    responder.answer({true});
+    click(s->Command5);
+    EXPECT_EQ(responder.questions, QStringList{"DELETE PURCHASE BILL NO 2 OF D'SOUZA TRADERS ?"});
+    EXPECT_EQ(responder.messages,
+              QStringList{"PURCHASE BILL NO 2 (D'SOUZA TRADERS) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS BROUGHT "
+                          "BACK, AND ITS NUMBER NOW BELONGS TO ANOTHER BILL (SUPPLIER THREE): NOTHING IS DELETED"});
+    EXPECT_EQ(dpur(), QStringList({"1|SUPPLIER ONE|200", "2|SUPPLIER THREE|50"}));
+    EXPECT_EQ(storedRows("SELECT WT_NAME, QTY FROM PUR WHERE BILL_NO = 2"), QStringList{"SUPPLIER THREE|1"});
+
+    // DELETE again looks the number up: SUPPLIER THREE's bill comes onto the
+    // screen and the question names it.
+    responder.clear();
+    responder.answer({false});
+    click(s->Command5);
+    EXPECT_EQ(responder.questions, QStringList{"DELETE PURCHASE BILL NO 2 OF SUPPLIER THREE ?"});
+    EXPECT_EQ(s->TXTNAME->text(), "SUPPLIER THREE");
+    EXPECT_EQ(s->MF2->rowTexts(1).mid(1, 2), QStringList({"SWAB", "1"}));
+    EXPECT_EQ(dpur(), QStringList({"1|SUPPLIER ONE|200", "2|SUPPLIER THREE|50"}));
+
+    // A new bill under the number proposed, which another counter took
+    // since: DELETE shows that bill before it asks.
+    closeScreens();
+    responder.clear();
+    s = openScreen<FRMPUR>();
+    ASSERT_EQ(s->txtkot->text(), "3");
+    ASSERT_EQ(savePurchase(bill(3, "LAB MART", 2), false, "09:50:00", nullptr), 3);
+    responder.answer({true});
+    click(s->Command5);
+    EXPECT_EQ(responder.questions, QStringList{"DELETE PURCHASE BILL NO 3 OF LAB MART ?"});
+    EXPECT_EQ(s->TXTNAME->text(), "LAB MART");
+    EXPECT_EQ(responder.messages, QStringList{"PURCHASE BILL HASBEEN DELETED SUCCESSFULLY"});
+    EXPECT_EQ(dpur(), QStringList({"1|SUPPLIER ONE|200", "2|SUPPLIER THREE|50"}));
 }

@@ -218,16 +218,18 @@ TEST_F(PurchaseStore, aFailingInsertRollsBackTheWholeSave)
     EXPECT_EQ(storedRows("SELECT COUNT(*) FROM DPUR"), QStringList{"1"});
 }
 
-TEST_F(PurchaseStore, deleteSaysWhetherABillWasThere)
+TEST_F(PurchaseStore, deleteRemovesTheBillBroughtBackAndSaysWhenItWasGone)
 {
     ASSERT_TRUE(savePurchase(bill(1, threeLines, "", ""), false, "10:15:00", nullptr));
-    EXPECT_EQ(purchaseParty(1, nullptr), QString("D'SOUZA TRADERS"));
-    EXPECT_FALSE(purchaseParty(7, nullptr));
-    bool found = false;
-    ASSERT_TRUE(deletePurchase(1, &found, nullptr));
-    EXPECT_TRUE(found);
+    const auto read = loadPurchase(1, nullptr);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->party, "D'SOUZA TRADERS");
+    EXPECT_FALSE(loadPurchase(7, nullptr));
+    ASSERT_EQ(deletePurchaseAsRead(*read).kind, PurchaseDelete::Deleted);
     EXPECT_EQ(storedRows("SELECT COUNT(*) FROM PUR UNION ALL SELECT COUNT(*) FROM DPUR"), (QStringList{"0", "0"}));
-    ASSERT_TRUE(deletePurchase(1, &found, nullptr));
-    EXPECT_FALSE(found);
+    const PurchaseDelete again = deletePurchaseAsRead(*read);
+    EXPECT_EQ(again.kind, PurchaseDelete::Gone);
+    EXPECT_EQ(again.message, "PURCHASE BILL NO 1 (D'SOUZA TRADERS) WAS DELETED ON ANOTHER COUNTER SINCE IT WAS "
+                             "BROUGHT BACK: NOTHING IS DELETED");
     EXPECT_FALSE(loadPurchase(1, nullptr));
 }
