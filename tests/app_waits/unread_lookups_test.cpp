@@ -37,6 +37,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -352,7 +355,8 @@ namespace {
 
 // A road into the data that does not start at a look-up of its own: a
 // screen an act opens, a window coming back to the front, work put off on
-// leaving a box. The act (its key, click or activation) meets the hold.
+// leaving a box, and more work put off by an act whose read met the hold.
+// The act (its key, click or activation) meets the hold.
 struct RoadCase {
     const char *name;
     std::function<void(UnreadLookups &)> before;
@@ -413,6 +417,29 @@ void tabOutOf(QLineEdit *box, const char *typed)
     // The look-up put off on leaving the box runs at the loop's next turns.
     for (int i = 0; i < 3; ++i)
         flushEvents();
+}
+
+// A left click on `button` as the window system gives it: its press moves
+// the focus there, in the press's act, and what that act puts off runs
+// before the release comes.
+void clickByMouse(QPushButton *button)
+{
+    const QPointF at = QRectF(button->rect()).center();
+    QPointer<QPushButton> alive(button);
+    {
+        const ActGuard press;
+        button->setFocus(Qt::MouseFocusReason);
+        QMouseEvent e(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &e);
+    }
+    flushEvents();
+    if (alive) {
+        QMouseEvent e(QEvent::MouseButtonRelease, at, alive->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(alive, &e);
+    }
+    flushEvents();
 }
 
 // A look-up on leaving `box` (emptied, `typed` typed, then Tab): what was
@@ -476,6 +503,26 @@ const RoadCase ROADS[] = {
                   [] { return screens().find<FRMRMA>()->TXTCODE; }, "1"),
     leavingTheBox("CollectionCentreCodeOnLeavingTheBox", [](UnreadLookups &) { openScreen<frmuna>(); },
                   [] { return screens().find<frmuna>()->TXTCODE; }, "1"),
+    // A reference typed, then a click on QUIT: the click's act reads (the
+    // reference checked on leaving its box) and meets the hold, and QUIT,
+    // reached by the click's focus, puts off the leaving for the utilities
+    // list, which reads again: still that act, and the act is over.
+    {"BillReferenceLeftByAClickOnQuit",
+     [](UnreadLookups &f) {
+         FRMBILL::showUtilities = [] { screens().show<FRMUT>(); };
+         f.openBill();
+         QLineEdit *ref = screens().find<FRMBILL>()->TXTREF;
+         ref->setFocus();
+         ref->clear();
+         typeText(ref, "7");
+         flushEvents();
+     },
+     [] { clickByMouse(screens().find<FRMBILL>()->Command2); },
+     [] {
+         EXPECT_FALSE(screens().isOpen<FRMUT>());
+         FRMBILL::showUtilities = nullptr;
+     },
+     ""},
     {"BillQuitTakingTheFocus",
      [](UnreadLookups &f) {
          FRMBILL::showUtilities = [] { screens().show<FRMUT>(); };

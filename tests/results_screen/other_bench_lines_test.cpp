@@ -2,7 +2,8 @@
 // found by its own identity, never by a heading row the save writes before a
 // test's first valued line (it carries that line's code less one) nor by a
 // plain line of the test; the header boxes every row carries go through the
-// same rule, and the page names the doctor as stored.
+// same rule, and the page names the doctor as stored. What was typed here,
+// over a blank line or a stored value, stays through the bill-changed reload.
 #include "result_keys.h"
 #include "results/report_doctor_pick.h"
 #include "results/result_save.h"
@@ -27,6 +28,7 @@ struct LineCase {
     bool theirsFirst;     // their save lands before this F10; else after it, by the same rule
     bool billChanged;     // the bill's mobile corrected meanwhile: F10 told, the screen reloaded
     const char *refused;  // the one line named (nullptr: both kept)
+    Typed before = {};    // stored here by F10 and the visit loaded again before the rest
 };
 
 const LineCase LINE_CASES[] = {
@@ -56,6 +58,9 @@ const LineCase LINE_CASES[] = {
      {"NEUTROPHILS", "60"}, {}, true, true, nullptr},
     {"bill changed: both the first line", false, {"NEUTROPHILS", "60"}, {"NEUTROPHILS", "55"},
      {"LYMPHOCYTES", "30"}, true, true, "NEUTROPHILS"},
+    // No other bench: mine a correction typed over a stored value.
+    {"bill changed: mine typed over the stored first line", false, {}, {"NEUTROPHILS", "55"}, {}, true, true,
+     nullptr, {"NEUTROPHILS", "60"}},
 };
 
 class OtherBench : public ResultKeys {
@@ -84,7 +89,8 @@ protected:
         for (results::GridLine &g : grid)
             g[3] = QString();
         for (const Typed &t : typed)
-            grid[size_t(rowOf(s, t.line) - 1)][3] = t.value;
+            if (t.line)
+                grid[size_t(rowOf(s, t.line) - 1)][3] = t.value;
         results::SavedHeader h = s->savedHeader();
         if (header)
             header(h);
@@ -142,10 +148,21 @@ TEST_F(OtherBench, EachLineIsFoundByItsOwnIdentity)
         const QString ref = billVisit({COUNT});
         FRMRP *s = loadByKeys(ref);
         ASSERT_GT(rowOf(s, "NEUTROPHILS"), 0);
+        if (c.before.line) {
+            typeValue(s->MF3, rowOf(s, c.before.line), c.before.value);
+            responder.clear();
+            printed(s);
+            ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            ASSERT_EQ(stored(ref, c.before.line), c.before.value);
+            closeScreens();
+            s = loadByKeys(ref);
+            ASSERT_EQ(s->MF3->textMatrix(rowOf(s, c.before.line), 3).trimmed(), c.before.value);
+        }
         const std::vector<QVariantList> shownAtLoad = s->visit.linesShown, storedAtLoad = s->visit.linesStored;
         const std::vector<QVariantList> theirs = theirRows(s, {c.theirs});
         if (c.theirsFirst) {
-            storeThere(s, theirs);
+            if (c.theirs.line)
+                storeThere(s, theirs);
             if (c.billChanged)
                 ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET DMBN = '9123456780' WHERE BILL_NO = ?",
                                      {s->visit.billNo}));
@@ -160,7 +177,7 @@ TEST_F(OtherBench, EachLineIsFoundByItsOwnIdentity)
             ASSERT_EQ(responder.messages.size(), 1);
             EXPECT_TRUE(responder.messages[0].startsWith(results::BILL_CHANGED_START)) << responder.messages[0].toStdString();
             EXPECT_EQ(s->MF3->textMatrix(rowOf(s, c.mine.line), 3), c.mine.value) << "what was typed stays";
-            if (!c.refused)
+            if (!c.refused && c.theirs.line)
                 EXPECT_EQ(s->MF3->textMatrix(rowOf(s, c.theirs.line), 3), c.theirs.value) << "what is stored shows";
             responder.clear();
         }
@@ -189,9 +206,11 @@ TEST_F(OtherBench, EachLineIsFoundByItsOwnIdentity)
         const QString page = printed(s);
         EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
         if (c.theirsFirst) {
-            EXPECT_EQ(stored(ref, c.theirs.line), c.theirs.value);
+            if (c.theirs.line) {
+                EXPECT_EQ(stored(ref, c.theirs.line), c.theirs.value);
+                EXPECT_TRUE(printsLine(page, c.theirs.line, c.theirs.value)) << page.toStdString();
+            }
             EXPECT_EQ(stored(ref, c.mine.line), c.mine.value);
-            EXPECT_TRUE(printsLine(page, c.theirs.line, c.theirs.value)) << page.toStdString();
             EXPECT_TRUE(printsLine(page, c.mine.line, c.mine.value)) << page.toStdString();
         } else {
             // Their save, read before this one, lands after it by the same rule.
@@ -220,9 +239,10 @@ TEST_F(OtherBench, EachLineIsFoundByItsOwnIdentity)
         closeScreens();
         s = loadByKeys(ref);
         for (const char *line : {"NEUTROPHILS", "LYMPHOCYTES", "EOSINOPHILS"}) {
-            const QString want = line == QString(c.theirs.line)  ? c.theirs.value
-                                 : line == QString(c.mine.line) ? c.mine.value
-                                                                : "";
+            const QString want = line == QString(c.theirs.line)    ? c.theirs.value
+                                 : line == QString(c.mine.line)   ? c.mine.value
+                                 : line == QString(c.before.line) ? c.before.value
+                                                                  : "";
             EXPECT_EQ(s->MF3->textMatrix(rowOf(s, line), 3).trimmed(), want) << line;
         }
         closeScreens();
@@ -240,7 +260,10 @@ struct HeaderCase {
     Box mine;
     const char *myValue;
     const char *refused;      // the box named (nullptr: both kept)
-    const char *printed;      // on the page printed after
+    const char *printed;      // on the page printed after (nullptr: the box prints nowhere)
+    // My box stored by an F10 before their save, and then left as that
+    // save read it: theirs is kept, nothing refused.
+    bool mineSavedFirst = false;
 };
 
 const HeaderCase HEADER_CASES[] = {
@@ -250,6 +273,8 @@ const HeaderCase HEADER_CASES[] = {
     {"their age, my specimen", results::AT_AGE, "50", Box::Specimen, "SERUM", nullptr, "50 Yrs"},
     {"their doctor, my doctor", results::AT_DR_NAME, "DR. M. JOSHI", Box::Doctor, "DR. A. K. SHARMA",
      "DOCTOR (TO)", "DR. A. K. SHARMA"},
+    {"my specimen saved, then theirs", results::AT_SPECI, "EDTA BLOOD", Box::Specimen, "SERUM", nullptr, nullptr,
+     true},
 };
 
 TEST_F(OtherBench, HeaderBoxesKeepWhatTheOtherBenchStored)
@@ -261,6 +286,36 @@ TEST_F(OtherBench, HeaderBoxesKeepWhatTheOtherBenchStored)
         responder.clear();
         const QString ref = billVisit({COUNT});
         FRMRP *s = loadByKeys(ref);
+        QString column;
+        auto typeMine = [&] {
+            switch (c.mine) {
+            case Box::Investigation:
+                s->TXTINV->setText(c.myValue);
+                column = "INV";
+                break;
+            case Box::Age:
+                s->txtage->setText(c.myValue);
+                column = "AGE";
+                break;
+            case Box::Specimen:
+                s->TXTSPECI->setText(c.myValue);
+                column = "SPECI";
+                break;
+            case Box::Doctor:
+                s->doctorPick->DR_TEXT = c.myValue;
+                s->doctorPick->showDoctorText();
+                column = "DR_NAME";
+                break;
+            }
+        };
+        if (c.mineSavedFirst) {
+            // Saved with the line their save then reads.
+            typeMine();
+            typeValue(s->MF3, rowOf(s, "NEUTROPHILS"), "60");
+            printed(s);
+            ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            responder.clear();
+        }
         storeThere(s, theirRows(s, {{"NEUTROPHILS", "60"}}, [&c](results::SavedHeader &h) {
                        switch (c.theirAt) {
                        case results::AT_DR_NAME: h.doctor = c.theirValue; break;
@@ -270,26 +325,8 @@ TEST_F(OtherBench, HeaderBoxesKeepWhatTheOtherBenchStored)
                        }
                    }));
         typeValue(s->MF3, rowOf(s, "LYMPHOCYTES"), "30");
-        QString column;
-        switch (c.mine) {
-        case Box::Investigation:
-            s->TXTINV->setText(c.myValue);
-            column = "INV";
-            break;
-        case Box::Age:
-            s->txtage->setText(c.myValue);
-            column = "AGE";
-            break;
-        case Box::Specimen:
-            s->TXTSPECI->setText(c.myValue);
-            column = "SPECI";
-            break;
-        case Box::Doctor:
-            s->doctorPick->DR_TEXT = c.myValue;
-            s->doctorPick->showDoctorText();
-            column = "DR_NAME";
-            break;
-        }
+        if (!c.mineSavedFirst)
+            typeMine();
         const QString theirColumn = results::PER_DT_COLUMNS()[c.theirAt];
         auto storedOnEveryRow = [&ref](const QString &col) {
             QStringList out;
@@ -320,10 +357,13 @@ TEST_F(OtherBench, HeaderBoxesKeepWhatTheOtherBenchStored)
             const QString page = printed(s);
             EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
             EXPECT_EQ(storedOnEveryRow(theirColumn), QStringList{c.theirValue});
-            EXPECT_EQ(storedOnEveryRow(column), QStringList{c.myValue});
+            EXPECT_EQ(storedOnEveryRow(column), QStringList{c.mineSavedFirst ? c.theirValue : c.myValue});
             EXPECT_EQ(stored(ref, "NEUTROPHILS"), "60");
             EXPECT_EQ(stored(ref, "LYMPHOCYTES"), "30");
-            EXPECT_TRUE(page.contains(c.printed)) << page.toStdString();
+            if (c.printed)
+                EXPECT_TRUE(page.contains(c.printed)) << page.toStdString();
+            if (c.mineSavedFirst)
+                EXPECT_EQ(s->TXTSPECI->text().trimmed(), c.theirValue) << "the screen shows what is stored";
             EXPECT_EQ(s->TXTDR->text().trimmed() == "DR. M. JOSHI", c.theirAt == results::AT_DR_NAME)
                 << "the screen shows the doctor as stored";
         }

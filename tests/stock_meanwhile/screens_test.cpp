@@ -142,6 +142,22 @@ TEST_F(MeanwhileScreens, RawMaterialUpdateKeepsTheOtherCountersBox)
     click(s->Command2);
     EXPECT_EQ(responder.messages, QStringList{"DATA UPDATED"});
     EXPECT_EQ(storedRows("SELECT GR_NAME, PRICE FROM SCHEEMR"), QStringList{"CAN|160"});
+
+    // Refused, the price typed again over what is stored now: that is what
+    // the screen read, and UPDATE stores it, the first time.
+    responder.clear();
+    bringBack();
+    ASSERT_EQ(updateRawMaterial({1, "SUGAR", "CAN", 170, 0, 0}, nullptr), Outcome::Done);
+    retype(s->txtpr, "130");
+    click(s->Command2);
+    EXPECT_EQ(responder.messages,
+              QStringList{BOTH + "PRICE: STORED NOW \"170\"\n" + shownAgainText("UPDATE")});
+    EXPECT_EQ(s->txtpr->text(), "170");
+    responder.clear();
+    retype(s->txtpr, "130");
+    click(s->Command2);
+    EXPECT_EQ(responder.messages, QStringList{"DATA UPDATED"});
+    EXPECT_EQ(storedRows("SELECT GR_NAME, PRICE FROM SCHEEMR"), QStringList{"CAN|130"});
 }
 
 // Bill 2, REAGENT KIT 9 x 677, brought back on the purchase screen.
@@ -208,6 +224,12 @@ TEST_F(MeanwhileScreens, PurchaseBillBroughtBack)
     EXPECT_EQ(dpur(), QStringList{"6093|5|304.65|5788"});
     EXPECT_EQ(s->TXTDISP->text(), "5");
     EXPECT_EQ(s->txtkot->text(), "2");
+    // The discount typed again over what is stored now: that is what the
+    // screen read, and the save stores it, the first time.
+    responder.clear();
+    save("10");
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(dpur(), QStringList{"6093|10|609.3|5484"});
 
     // Deleted meanwhile: it does not come back; the typing stays as a new bill.
     responder.clear();
@@ -259,7 +281,8 @@ TEST_F(MeanwhileScreens, CollectionCentreUpdateByKeys)
     const auto stored = [] { return storedRows("SELECT UN_NO, UN_NAME FROM SAMPS"); };
 
     // Renamed on both: the later refused naming what is stored now, which
-    // the screen then shows; UPDATE again keeps it.
+    // the screen then shows and counts as read: the name typed again is
+    // stored by the next UPDATE.
     bringBack("CITY CENTRE");
     theirs("CITY NORTH");
     retype(s->TXTNAME, "CITY SOUTH");
@@ -267,6 +290,21 @@ TEST_F(MeanwhileScreens, CollectionCentreUpdateByKeys)
     EXPECT_EQ(responder.messages,
               QStringList{BOTH + "COLLECTION CENTER: STORED NOW \"CITY NORTH\"\n" + shownAgainText("UPDATE")});
     EXPECT_EQ(stored(), QStringList{"1|CITY NORTH"});
+    EXPECT_EQ(s->TXTNAME->text(), "CITY NORTH");
+    responder.clear();
+    retype(s->TXTNAME, "CITY SOUTH");
+    click(s->Command2);
+    EXPECT_EQ(responder.messages, QStringList{"DATA UPDATED"});
+    EXPECT_EQ(stored(), QStringList{"1|CITY SOUTH"});
+
+    // Refused, UPDATE again with the name shown keeps what is stored.
+    responder.clear();
+    bringBack("CITY SOUTH");
+    theirs("CITY NORTH");
+    retype(s->TXTNAME, "CITY CENTRE");
+    click(s->Command2);
+    EXPECT_EQ(responder.messages,
+              QStringList{BOTH + "COLLECTION CENTER: STORED NOW \"CITY NORTH\"\n" + shownAgainText("UPDATE")});
     EXPECT_EQ(s->TXTNAME->text(), "CITY NORTH");
     responder.clear();
     click(s->Command2);
