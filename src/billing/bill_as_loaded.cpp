@@ -454,7 +454,9 @@ AsLoaded findMoneyAsLoaded(const LoadedBill &loaded, const QString &nothingDone)
     // A collection is stored under the bill's number, reference, date and
     // name as shown: any of them corrected meanwhile is a change.
     const bool named = now.BILL_NO == loaded.BILL_NO && sameReference(now, loaded) && now.WT_NAME == loaded.WT_NAME;
-    if (now.storedCollections != loaded.storedCollections)
+    // A bill given another number carries its collections with it: that is
+    // a change of the bill, not a collection.
+    if (named && now.storedCollections != loaded.storedCollections)
         r.why = QStringLiteral("THIS BILL WAS COLLECTED ON ANOTHER COUNTER MEANWHILE: %1. IT IS SHOWN AGAIN AS NOW "
                                "STORED (DUE NOW %2)")
                     .arg(nothingDone, dueNow);

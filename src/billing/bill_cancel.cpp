@@ -1,5 +1,6 @@
 #include "billing/bill_cancel.h"
 
+#include "billing/bill_as_loaded.h"
 #include "billing/bill_cancelled.h"
 #include "billing/bill_print.h"
 #include "billing/numbering.h"
@@ -123,6 +124,9 @@ void rm::printCommand(PrintCommand command, bool)
         CANCEL();
     else if (command == PrintCommand::Preview)
         PRT();
+    // A bill shown again as stored now (another counter gave it a new
+    // number) is the bill looked up.
+    m_lookedUp = txtkot->text();
 }
 
 void rm::PRT()
@@ -133,25 +137,63 @@ void rm::PRT()
     const rpt::PreviewsAskRole previews(profile.formName);
     if (!hasBill())
         return;   // nothing found: nothing to show
-    // The remark and the cancelled check both answer, or nothing is shown.
-    const db::Lookup<QVariant> remark = db::firstValue(
-        db::File::Data, "SELECT RPT_REM FROM SALES WHERE BILL_NO = ? ORDER BY SL LIMIT 1", {loaded.BILL_NO});
-    if (remark.unread()) {
-        msg(remark.error);
-        return;
-    }
+    // One state of the bill: found as it was loaded (by its identity), shown
+    // as it stands, its remark and the lines the page binds.
+    AsLoaded found;
+    LoadResult shown;
+    db::Lookup<QVariant> remark;
+    rpt::RowSet lines;
     QString unread;
-    const std::optional<bool> cancelled = billCancelled(loaded.BILL_NO, &unread);
-    if (!cancelled) {
-        msg(db::unreadText(db::File::Data, unread));
+    {
+        db::ReadTransaction one(db::File::Data);
+        if (!one.ok())
+            unread = one.error();
+        if (unread.isEmpty()) {
+            found = findAsLoaded(loaded, QStringLiteral("NOTHING IS PRINTED"));
+            if (found.failed)
+                unread = found.why;
+        }
+        if (unread.isEmpty() && found.why.isEmpty()) {
+            shown = loadSameBill(loaded, m_linesByTestCode);
+            if (shown.status == LoadStatus::Failed)
+                unread = shown.error;
+        }
+        if (unread.isEmpty() && found.why.isEmpty() && shown.status == LoadStatus::Found) {
+            remark = db::firstValue(db::File::Data, "SELECT RPT_REM FROM SALES WHERE BILL_NO = ? ORDER BY SL LIMIT 1",
+                                    {shown.bill.BILL_NO});
+            if (remark.unread())
+                unread = remark.error;
+            else
+                lines = billPageLines(shown.bill.BILL_NO, &unread);
+        }
+    }
+    if (!unread.isEmpty()) {
+        msg(QStringLiteral("BILL IS NOT PRINTED. ") + db::unreadText(db::File::Data, unread));
         return;
     }
+    // Changed on another counter since the look-up: nothing of the copy
+    // loaded is printed; the screen shows the bill as stored now.
+    if (!found.why.isEmpty() || shown.status != LoadStatus::Found) {
+        if (!found.why.isEmpty())
+            msg(found.why);
+        // Shown again as a look-up shows it: Enter on PRINT PREVIEW next
+        // previews the bill as stored.
+        if (showStoredAgain())
+            Command6->setFocus();
+        return;
+    }
+    // The page is the bill as stored, and so is the screen: its header and
+    // amounts by the screen's own arithmetic, over the lines the page lists
+    // (this screen saves nothing, so nothing typed over here is the bill).
+    m_quietLoad = true;
+    showBill(shown, false);
+    m_quietLoad = false;
     fillDraft();
     draft.txtkot = QString::number(loaded.BILL_NO);
     draft.TXTREF = draft.txtkot;   // the bill is known here by its number
     // A cancelled bill shows the mark whatever its first line carries.
-    draft.BILLREM = *cancelled ? CANCELLED_MARK : db::text(remark.value);
-    printOlderBill(draft, true, false);
+    draft.BILLREM = loaded.cancelled ? CANCELLED_MARK : db::text(remark.value);
+    printOlderBill(draft, std::move(lines), true, false);
     // Enter goes on from the preview to CANCEL.
     if (Command3->isVisibleTo(this) && Command3->isEnabled())
         Command3->setFocus();

@@ -235,7 +235,8 @@ void FRMBILLed::CANCEL()
         return;
     QString error;
     bool elsewhere = false;
-    const int changed = cancelBill(loaded, &error, cancelKeepsAmounts, &elsewhere);
+    LoadResult cancelled;
+    const int changed = cancelBill(loaded, &error, cancelKeepsAmounts, &elsewhere, &cancelled, m_linesByTestCode);
     if (changed < 0 && elsewhere) {
         msg(error);
         showStoredAgain();
@@ -250,6 +251,10 @@ void FRMBILLed::CANCEL()
         return;
     }
     msg(cancelDone);
+    // Held as this cancellation left it: what is checked against the bill
+    // stored from now on.
+    if (cancelled.status == LoadStatus::Found)
+        loaded = cancelled.bill;
     loaded.cancelled = true;
     if (!cancelKeepsAmounts) {
         for (int r = 1; r <= static_cast<int>(loaded.lines.size()); ++r)

@@ -294,7 +294,8 @@ bool stillAsLoaded(const LoadedBill &loaded, const QString &nothingDone, QString
 
 } // namespace
 
-int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts, bool *changedElsewhere)
+int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts, bool *changedElsewhere,
+               LoadResult *cancelled, bool byTestCode)
 {
     QString err;
     db::Transaction t(db::File::Data);
@@ -310,7 +311,13 @@ int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts, bool 
                                       : "UPDATE SALES SET AMOUNT = 0, RPT_REM = ? WHERE BILL_NO = ? AND DREF = ?",
                           {CANCELLED_MARK, loaded.BILL_NO, loaded.DREF}, &err);
     const int changed = q.isActive() ? q.numRowsAffected() : -1;
-    if (changed < 0 || !t.commit(&err)) {
+    // The bill as this cancellation leaves it, for the screen to hold as loaded.
+    if (changed >= 0 && cancelled) {
+        *cancelled = loadSameBill(loaded, byTestCode);
+        if (cancelled->status == LoadStatus::Failed)
+            err = cancelled->error;
+    }
+    if (changed < 0 || !err.isEmpty() || !t.commit(&err)) {
         t.rollback();
         if (error)
             *error = err;

@@ -89,8 +89,11 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded);
 // Marks the loaded bill's lines "CANCELLED" (with amount 0 unless
 // `keepAmounts`), in one transaction. The number of lines changed, or -1 when
 // it failed (`error`); -1 too, with `changedElsewhere` set and `error` saying
-// what changed, when the bill is not found as it was loaded.
-int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts = false, bool *changedElsewhere = nullptr);
+// what changed, when the bill is not found as it was loaded. With
+// `cancelled`, the bill as the cancellation left it, read in its transaction
+// (its lines in T_CODE order with `byTestCode`).
+int cancelBill(const LoadedBill &loaded, QString *error, bool keepAmounts = false, bool *changedElsewhere = nullptr,
+               LoadResult *cancelled = nullptr, bool byTestCode = false);
 
 // Deletes the loaded bill in one transaction: its saved results and notes
 // (PER_DT, DNOTE_PER by reference and bill number), its SALES lines and its

@@ -51,8 +51,7 @@ PrintOutcome storedLines(const BillDraft &d, rpt::RowSet *rows)
     if (!parseBillNo(d.txtkot, &billNo))
         return PrintOutcome::Nothing;
     QString error;
-    *rows = rpt::RowSet::select(db::File::Data, "SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY SL", {billNo},
-                                &error);
+    *rows = billPageLines(billNo, &error);
     if (!error.isEmpty()) {
         msg(QStringLiteral("BILL IS NOT PRINTED. ") + db::errorMessage(error));
         return PrintOutcome::Failed;
@@ -141,10 +140,14 @@ void dressBill(rpt::Report &rep, const BillFields &f, bool imageLetterhead)
 
 // Layout `name` bound to the stored lines of the bill on the screen; nothing
 // (and `outcome` says why, the operator was told) without lines or layout.
-std::unique_ptr<rpt::Report> billLayout(const BillDraft &d, const QString &name, PrintOutcome *outcome)
+std::unique_ptr<rpt::Report> billLayout(const BillDraft &d, const QString &name, PrintOutcome *outcome,
+                                        const rpt::RowSet *given = nullptr)
 {
     rpt::RowSet rows;
-    const PrintOutcome read = storedLines(d, &rows);
+    const PrintOutcome read = given ? (given->size() > 0 ? PrintOutcome::Done : PrintOutcome::Nothing)
+                                    : storedLines(d, &rows);
+    if (given)
+        rows = *given;
     if (read != PrintOutcome::Done) {
         if (read == PrintOutcome::Nothing)
             msg(QStringLiteral("NO BILL LINES TO PRINT"));
@@ -178,10 +181,11 @@ PrintOutcome printBill(const BillDraft &d, bool imageLetterhead)
     return sendBill(std::move(rep), s.D_BILL_PP >= 1, printers::billPrinter());
 }
 
-PrintOutcome printOlder(const BillDraft &d, bool preview, bool numberAndReference)
+PrintOutcome printOlder(const BillDraft &d, bool preview, bool numberAndReference,
+                        const rpt::RowSet *lines = nullptr)
 {
     PrintOutcome outcome = PrintOutcome::Failed;
-    auto rep = billLayout(d, QStringLiteral("RPTBILL"), &outcome);
+    auto rep = billLayout(d, QStringLiteral("RPTBILL"), &outcome, lines);
     if (!rep)
         return outcome;
     // No margin setting is read here: the layout's own default margins, an inch
@@ -266,6 +270,14 @@ PrintOutcome PRTBL(const BillDraft &draft) { return printBill(draft, true); }
 PrintOutcome printOlderBill(const BillDraft &draft, bool preview, bool numberAndReference)
 {
     return printOlder(draft, preview, numberAndReference);
+}
+PrintOutcome printOlderBill(const BillDraft &draft, rpt::RowSet lines, bool preview, bool numberAndReference)
+{
+    return printOlder(draft, preview, numberAndReference, &lines);
+}
+rpt::RowSet billPageLines(qint64 billNo, QString *error)
+{
+    return rpt::RowSet::select(db::File::Data, "SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY SL", {billNo}, error);
 }
 PrintOutcome prt2(const BillDraft &draft) { return printSlip(draft, true); }
 PrintOutcome prt3(const BillDraft &draft) { return printSlip(draft, false); }

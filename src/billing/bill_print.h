@@ -29,6 +29,12 @@ PrintOutcome prt3(const BillDraft &draft);
 // draft.BILLREM when there is one. `preview`: the preview window, else the
 // bill printer.
 PrintOutcome printOlderBill(const BillDraft &draft, bool preview, bool numberAndReference);
+// The same on `lines`, the bill's lines read in one state with what the page
+// shows of it (billPageLines).
+PrintOutcome printOlderBill(const BillDraft &draft, rpt::RowSet lines, bool preview, bool numberAndReference);
+// The stored lines of bill `billNo` as a bill's page binds them, in SL order;
+// `error` set when the read failed.
+rpt::RowSet billPageLines(qint64 billNo, QString *error);
 
 // Copies the stored bill into the print database's SALES (one transaction:
 // emptied, then one row per line with letterhead, net amount and words, read

@@ -242,8 +242,31 @@ void FRMDUECOL::PRINT_RECEIPT(bool preview)
     std::optional<dues::Collection> thisOne;
     if (m_saved && m_saved->first == loaded.BILL_NO)
         thisOne = m_saved->second;
+    // One state of the bill: found as it was shown (its number, patient,
+    // net, paid at billing and collections), and its receipt of the rows
+    // stored.
     QString error;
-    const auto receipt = dues::readReceipt(loaded.BILL_NO, thisOne, &error);
+    AsLoaded found;
+    std::optional<dues::Receipt> receipt;
+    {
+        db::ReadTransaction one(db::File::Data);
+        if (!one.ok()) {
+            error = one.error();
+        } else {
+            found = findMoneyAsLoaded(loaded, QStringLiteral("NOTHING IS PRINTED"));
+            if (found.failed)
+                error = found.why;
+            else if (found.why.isEmpty())
+                receipt = dues::readReceipt(loaded.BILL_NO, thisOne, &error);
+        }
+    }
+    // Changed on another counter since it was shown: no receipt of the copy
+    // shown is printed; the screen shows the bill as stored now.
+    if (error.isEmpty() && !found.why.isEmpty()) {
+        msg(found.why);
+        showStoredAgain();
+        return;
+    }
     if (!receipt) {
         msg(error.isEmpty() ? QStringLiteral("NO COLLECTION IS RECORDED FOR THIS BILL: NO RECEIPT TO PRINT")
                             : QStringLiteral("RECEIPT NOT PRINTED. ") + db::errorMessage(error));

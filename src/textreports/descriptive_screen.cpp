@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 
 using namespace textreports;
@@ -629,14 +628,7 @@ void FRMGN::printPreview()
     const DescReport report = currentReport();
     const rpt::RowSet rows = buildPrintRows(report, settings().D_END_RPT);
     if (previewsOnLayout(settings().D_PRINT_MOD)) {
-        const auto outcome = PRT1(report, rows, true);
-        QPointer<FRMGN> self(this);
-        const qint64 billId = report.billId;
-        printPreviewWhileBillStands(outcome, report.billNo, descRefNumber(report.refNo), report.billDay,
-                                    report.billId, report.billShown, [self, billId] {
-                                        if (self && self->currentReport().billId == billId)
-                                            self->takeBillAsItStands();
-                                    });
+        previewPrintsWhileBillStands(this, PRT1(report, rows, true), report, &FRMGN::takeBillAsItStands);
         Command1->setFocus();
     } else {
         printThroughPrintDatabase(report, rows);

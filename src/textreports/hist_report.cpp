@@ -72,20 +72,17 @@ void takeHistLine(HistLine &to, const HistLine &from)
     to.value = from.value;
 }
 
-// Replaces the rows of the report's key in table 0 (PERH_DT) or 1 (TEMPH_DT).
-// With `read` (every save of PERH_DT), the report is first laid over what is
-// stored now.
-bool replaceRows(int table, const HistReport &given, const std::vector<HistRow> &givenRows, const QString &givenTime,
-                 QString *error, bool *refused, results::VisitAct act, const HistAsRead *read = nullptr,
-                 HistLaid *laid = nullptr)
+// Replaces the saved rows of the report's key (PERH_DT) with the report laid
+// over what is stored now as `read` says, and with `printRows` the print rows
+// of that key (TEMPH_DT) with the same rows, in one transaction: the page
+// PRINT prints is the report as stored.
+bool replaceRows(const HistReport &given, const QString &givenTime, QString *error, bool *refused,
+                 results::VisitAct act, const HistAsRead &read, HistLaid *laid, bool printRows)
 {
-    HistReport report = given;
-    std::vector<HistRow> rows = givenRows;
-    QString time = givenTime;
     if (refused)
         *refused = false;
-    const auto ref = refNumber(report.refNo);
-    const QDate date = reportDate(report.recDate);
+    const auto ref = refNumber(given.refNo);
+    const QDate date = reportDate(given.recDate);
     if (!ref || !date.isValid()) {
         if (error)
             *error = QStringLiteral("REFERENCE NO AND DATE  IS MUST FOR SAVE DATA");
@@ -100,11 +97,10 @@ bool replaceRows(int table, const HistReport &given, const std::vector<HistRow> 
     }
     // Nothing is filed or printed under a reference its bill gave up
     // meanwhile, nor for a bill cancelled.
-    if (report.billNo > 0) {
+    if (given.billNo > 0) {
         bool failed = false;
-        const QString why = billRefusal(report.billNo, *ref, report.billDay, report.billId,
-                                        act, &failed,
-                                        report.billShown);
+        const QString why = billRefusal(given.billNo, *ref, given.billDay, given.billId, act, &failed,
+                                        given.billShown);
         if (failed || !why.isEmpty()) {
             if (error)
                 *error = why;
@@ -116,7 +112,7 @@ bool replaceRows(int table, const HistReport &given, const std::vector<HistRow> 
     // One report of a test per bill, and never over another bill's.
     QString readError;
     const QString taken =
-        reportKeyRefusal(QStringLiteral("PERH_DT"), report.keptBillId, *ref, date, report.testName, act, &readError);
+        reportKeyRefusal(QStringLiteral("PERH_DT"), given.keptBillId, *ref, date, given.testName, act, &readError);
     if (!readError.isEmpty() || !taken.isEmpty()) {
         if (error)
             *error = readError.isEmpty() ? taken : readError;
@@ -124,48 +120,57 @@ bool replaceRows(int table, const HistReport &given, const std::vector<HistRow> 
             *refused = readError.isEmpty();
         return false;
     }
-    if (read) {
-        // What another counter stored since the load stays where this
-        // screen left it as read.
-        QString why;
-        const std::optional<StoredHistReport> now = loadHistReport(*ref, date, report.testName, &why);
-        if (!why.isEmpty()) {
-            if (error)
-                *error = why;
-            return false;
-        }
-        const HistReport nowShown = withStored(read->shown, now);
-        QString conflict;
-        report = layReportOver(read->shown, withStored(read->shown, read->stored), given, nowShown, histLaidBoxes(),
-                               takeHistLine, &conflict);
-        if (!conflict.isEmpty()) {
-            if (error)
-                *error = conflict;
-            if (laid)
-                *laid = {report, now, nowShown, true};
-            return false;
-        }
-        rows = buildHistRows(report);
-        if (trimRight(report.narratives[0]).isEmpty())
-            time.clear();
-        else if (time.isEmpty())
-            time = db::isoTime(QTime::currentTime());
-    }
-    if (!db::exec(db::File::Data, QString::fromLatin1(DELETE_SQL[table]), {*ref, iso, report.testName}, error))
+    // What another counter stored since the load stays where this screen
+    // left it as read.
+    QString why;
+    const std::optional<StoredHistReport> now = loadHistReport(*ref, date, given.testName, &why);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
         return false;
+    }
+    const HistReport nowShown = withStored(read.shown, now);
+    QString conflict;
+    const HistReport report = layReportOver(read.shown, withStored(read.shown, read.stored), given, nowShown,
+                                            histLaidBoxes(), takeHistLine, &conflict);
+    if (!conflict.isEmpty()) {
+        if (error)
+            *error = conflict;
+        if (laid)
+            *laid = {report, now, nowShown, true};
+        return false;
+    }
+    const std::vector<HistRow> rows = buildHistRows(report);
+    QString time = givenTime;
+    if (trimRight(report.narratives[0]).isEmpty())
+        time.clear();
+    else if (time.isEmpty())
+        time = db::isoTime(QTime::currentTime());
     const ProcessValues &p = pv();
     const QString inv = report.inv.trimmed().isEmpty() ? QStringLiteral(" ") : report.inv;
-    for (const HistRow &row : rows) {
-        const QVariantList values{*ref,         iso,          report.name,        report.specimen,
-                                  inv,          report.doctor, row.text,          row.code,
-                                  report.testName, report.pickedDoctor, report.age, p.ADM_USER_NAME,
-                                  QString(),    p.ADM_USER_TYPE, time,
-                                  report.keptBillId > 0 ? QVariant(report.keptBillId) : QVariant()};
-        if (!db::exec(db::File::Data, QString::fromLatin1(INSERT_SQL[table]), values, error))
+    // The report laid over is the report stored (nothing of this screen's
+    // to write, as for a print of a report left as read): its rows are not
+    // written again, and keep who wrote them and when.
+    const bool asStored = now && now->rows == rows && now->header.name == report.name
+                          && now->header.specimen == report.specimen && now->header.inv == inv
+                          && now->header.doctor == report.doctor && now->header.pickedDoctor == report.pickedDoctor
+                          && now->header.age == report.age && now->header.keptBillId == report.keptBillId;
+    if (asStored)
+        time = now->time;
+    for (int table = asStored ? 1 : 0; table < (printRows ? 2 : 1); ++table) {
+        if (!db::exec(db::File::Data, QString::fromLatin1(DELETE_SQL[table]), {*ref, iso, report.testName}, error))
             return false;
+        for (const HistRow &row : rows) {
+            const QVariantList values{*ref,         iso,          report.name,        report.specimen,
+                                      inv,          report.doctor, row.text,          row.code,
+                                      report.testName, report.pickedDoctor, report.age, p.ADM_USER_NAME,
+                                      QString(),    p.ADM_USER_TYPE, time,
+                                      report.keptBillId > 0 ? QVariant(report.keptBillId) : QVariant()};
+            if (!db::exec(db::File::Data, QString::fromLatin1(INSERT_SQL[table]), values, error))
+                return false;
+        }
     }
     if (laid) {
-        QString why;
         laid->report = report;
         laid->storedNow = loadHistReport(*ref, date, report.testName, &why);
         if (!why.isEmpty()) {
@@ -237,14 +242,8 @@ QString refusalOf(const HistReport &report)
     return {};
 }
 
-bool writePrintRows(const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
-                    QString *error, bool *refused)
-{
-    return replaceRows(1, report, rows, time, error, refused, results::VisitAct::Print);
-}
-
 SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message, results::VisitAct act,
-                  const HistAsRead &read, HistLaid *laid)
+                  const HistAsRead &read, HistLaid *laid, bool printRows)
 {
     const QString refusal = refusalOf(report);
     if (!refusal.isEmpty()) {
@@ -257,7 +256,7 @@ SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message, 
     HistLaid own;
     HistLaid *out = laid ? laid : &own;
     out->changedThere = false;
-    if (replaceRows(0, report, buildHistRows(report), time, message, &refused, act, &read, out))
+    if (replaceRows(report, time, message, &refused, act, read, out, printRows))
         return SaveOutcome::Saved;
     if (out->changedThere)
         return SaveOutcome::ChangedThere;

@@ -73,15 +73,6 @@ QString refusalOf(const HistReport &report);
 std::optional<qint64> refNumber(const QString &refNo);
 QDate reportDate(const QString &text);   // dd/MM/yyyy or yyyy-MM-dd
 
-// The rows of the report's key in TEMPH_DT replaced with `rows`, in one
-// transaction, for a print. `time` goes into S_TIME (empty when the first
-// narrative box has no text). On failure nothing changed and `error` says
-// why; `refused` is set when the visit's bill does not let the report be
-// printed (moved or cancelled since the load: `error` holds what the
-// operator is told, in the print's words).
-bool writePrintRows(const HistReport &report, const std::vector<HistRow> &rows, const QString &time,
-                    QString *error, bool *refused = nullptr);
-
 // The save of a report: refused with the refusal's message (nothing
 // deleted), or its lines built and stored in place of the report's earlier
 // rows, all or nothing (`message` then holds the database's reason). The
@@ -92,11 +83,14 @@ bool writePrintRows(const HistReport &report, const std::vector<HistRow> &rows, 
 // Every box written on the rows (name, age, specimen, investigation, the
 // doctor with his list name), every narrative box and every line is laid
 // over what is stored now as `read` says (HistAsRead).
+// With `printRows` (PRINT), the report's rows in TEMPH_DT are replaced in the
+// same transaction with the rows saved: what PRINT prints is the report as
+// stored, never the screen's copy of it.
 enum class SaveOutcome { Saved, Refused, Failed, ChangedThere };
 struct HistAsRead;
 struct HistLaid;
 SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message, results::VisitAct act,
-                  const HistAsRead &read, HistLaid *laid = nullptr);
+                  const HistAsRead &read, HistLaid *laid = nullptr, bool printRows = false);
 
 // A stored report read back: header, narrative boxes and lines in S_CODE
 // order. Nothing when no row is stored under that key; `error` set when the

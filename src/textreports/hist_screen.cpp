@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QTime>
 
@@ -376,11 +375,6 @@ void FRMHIST::loadVisit(VisitRoad road, const QDate &billDay)
                   held.keptBillId);
     if (held.testDropped)
         m_loaded.markTestDropped();
-    // The report as stored, while the screen shows its header, under the
-    // bill just taken.
-    m_shown.reset();
-    if (stored && txtname->text() == stored->header.name && txtage->text() == stored->header.age)
-        m_shown = currentReport();
     // The visit this screen holds is handed to the report screens opened next.
     pv().handOverVisit(TXTREF->text(), m_loaded.billDay());
     markUntouched();
@@ -394,14 +388,6 @@ void FRMHIST::showHeader(const results::BillHeader &header)
 
 void FRMHIST::followBill(bool untouched)
 {
-    // The report as stored no longer stands for a header the bill changed.
-    if (m_shown && (m_shown->name != txtname->text() || m_shown->age != txtage->text()))
-        m_shown.reset();
-    if (m_shown) {
-        m_shown->billNo = m_loaded.billNo();
-        m_shown->billDay = m_loaded.billDay();
-        m_shown->billShown = m_loaded.shown();
-    }
     if (untouched) {
         markUntouched();
         return;
@@ -425,7 +411,6 @@ void FRMHIST::takeBillAsItStands()
         return;
     // Its bill no longer carries the department: nothing of it is saved or printed.
     m_loaded.clear();
-    m_shown.reset();
     pv().handOverVisit(QString(), QDate());
 }
 
@@ -452,11 +437,8 @@ QString FRMHIST::followElsewhere()
             return std::pair{TXTREF->text(), TXTRDT->text()};
         },
         [this](const BillLine &bill) { showHeader(histHeader(bill.header())); });
-    if (!where.isEmpty()) {
-        // What the screen holds is what was typed, not the report stored there.
-        m_shown.reset();
+    if (!where.isEmpty())
         followBill(untouched);
-    }
     return where;
 }
 
@@ -524,7 +506,7 @@ HistReport FRMHIST::currentReport() const
     return h;
 }
 
-bool FRMHIST::SAVEP(results::VisitAct act)
+bool FRMHIST::SAVEP(results::VisitAct act, bool printRows)
 {
     if (const QString why = refusal(); !why.isEmpty()) {
         msg(why);
@@ -537,13 +519,12 @@ bool FRMHIST::SAVEP(results::VisitAct act)
     QString message;
     HistLaid laid;
     switch (textreports::SAVEP(report, QTime::currentTime(), &message, act, HistAsRead{m_untouched, m_storedAsRead},
-                               &laid)) {
+                               &laid, printRows)) {
     case SaveOutcome::Saved:
         // What another counter stored on what was left here as read is
         // what the screen shows and prints.
         if (!(laid.report == report))
             showReport(laid.report);
-        m_shown = currentReport();
         m_storedAsRead = laid.storedNow;
         markUntouched();
         return true;
@@ -554,7 +535,6 @@ bool FRMHIST::SAVEP(results::VisitAct act)
         showReport(laid.report);
         m_storedAsRead = laid.storedNow;
         m_untouched = laid.storedShown;
-        m_shown.reset();
         msg(message
             + QStringLiteral("THE SCREEN SHOWS WHAT YOU TYPED THERE, NOT SAVED, AND WHAT IS STORED NOW ELSEWHERE: "
                              "CORRECT IT AS IT SHOULD STAND AND SAVE AGAIN."));
@@ -571,59 +551,24 @@ bool FRMHIST::SAVEP(results::VisitAct act)
 
 void FRMHIST::printPreview()
 {
-    // A reopened report that was not changed is already stored as it stands,
-    // while its bill stands as loaded.
-    const bool unchanged = m_shown && *m_shown == currentReport();
-    if (unchanged) {
-        bool changed = false;
-        QString why;
-        if (!billLetsActGo(m_loaded, TXTREF->text(), results::VisitAct::Print, &changed, &why)) {
-            if (changed) {
-                msg(why);
-                takeBillAsItStands();
-            } else {
-                tellRefused(why);
-            }
-            Command1->setFocus();
-            return;
-        }
-    }
-    if (unchanged || SAVEP(results::VisitAct::Print)) {
+    // Saved first through the lay-over, as every print: the page is the
+    // report as stored now, another counter's boxes and lines in it.
+    if (SAVEP(results::VisitAct::Print)) {
         const HistReport report = currentReport();
-        const auto outcome = printHistReport(report, TXTRP->text(), buildHistRows(report), true);
-        QPointer<FRMHIST> self(this);
-        const qint64 billId = report.billId;
-        printPreviewWhileBillStands(outcome, report.billNo, typedRefNumber(report.refNo), report.billDay,
-                                    report.billId, report.billShown, [self, billId] {
-                                        if (self && self->currentReport().billId == billId)
-                                            self->takeBillAsItStands();
-                                    });
+        previewPrintsWhileBillStands(this, printHistReport(report, TXTRP->text(), buildHistRows(report), true), report,
+                                     &FRMHIST::takeBillAsItStands);
     }
     Command1->setFocus();
 }
 
 void FRMHIST::print()
 {
-    if (const QString why = refusal(); !why.isEmpty()) {
-        msg(why);
-        Command2->setFocus();
-        return;
+    // Saved first through the lay-over, its print rows with it: the page is
+    // the report as stored now.
+    if (SAVEP(results::VisitAct::Print, true)) {
+        const HistReport report = currentReport();
+        printHistReport(report, TXTRP->text(), buildHistRows(report), false);
     }
-    if (TXTINV->text().trimmed().isEmpty())
-        TXTINV->setText(QStringLiteral(" "));
-    const HistReport report = currentReport();
-    const auto rows = buildHistRows(report);
-    const QString time =
-        report.narratives[0].trimmed().isEmpty() ? QString() : db::isoTime(QTime::currentTime());
-    QString error;
-    bool refused = false;
-    if (!writePrintRows(report, rows, time, &error, &refused)) {
-        if (refused)
-            tellRefused(error);
-        else
-            msg(db::errorMessage(error));
-    } else
-        printHistReport(report, TXTRP->text(), rows, false);
     Command2->setFocus();
 }
 
@@ -632,7 +577,6 @@ void FRMHIST::next()
     txtname->clear();
     // The next patient's save must not replace this report.
     TXTREF->clear();
-    m_shown.reset();
     m_storedAsRead.reset();
     m_loaded.clear();
     // The visit is no longer held: none is handed on.

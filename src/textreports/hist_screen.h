@@ -62,8 +62,11 @@ public:
     // reference's bill found for the reporting date loads only when it is
     // that visit.
     void loadVisit(textreports::VisitRoad road = textreports::VisitRoad::Typed, const QDate &billDay = {});
-    // SAVE: true when the report was stored.
-    bool SAVEP(results::VisitAct act = results::VisitAct::Save);
+    // SAVE: true when the report was stored. For a print (`act` Print), with
+    // `printRows` its print rows too (TEMPH_DT), in the same transaction.
+    bool SAVEP(results::VisitAct act = results::VisitAct::Save, bool printRows = false);
+    // PRINT and PRINT PREVIEW save first, through the lay-over over what
+    // another counter stored, and print the report as stored.
     void print();          // PRINT
     void printPreview();   // PRINT PREVIEW
     void next();           // NEXT
@@ -131,7 +134,6 @@ private:
     // was typed kept (followVisitElsewhere): the words telling it, or empty.
     QString followElsewhere();
 
-    std::optional<textreports::HistReport> m_shown;   // a reopened report as loaded
     textreports::LoadedReportVisit m_loaded;
     textreports::HistReport m_untouched;   // as opened, loaded or saved last
     // The report as stored when the visit was loaded or saved last (none:

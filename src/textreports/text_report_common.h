@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QFont>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
@@ -286,5 +287,22 @@ bool receivedDateKey(QKeyEvent *k, QLineEdit *ref, QLineEdit *date, QuickDateBox
 // SAVE and prints nothing (Space or a click prints); Enter on any other button presses it. True
 // when the key was used.
 bool reportButtonKey(QPushButton *button, QKeyEvent *k, QPushButton *print, QPushButton *save, QPushButton *quit);
+
+// printPreviewWhileBillStands for the preview a text screen (`screen`) opened
+// of `report`, the report as it saved it: a bill changed since puts the
+// screen, while it still holds that bill, on the bill as it stands
+// (`takeBill`).
+template <class Screen, class Report>
+void previewPrintsWhileBillStands(Screen *screen, rpt::PrintOutcome outcome, const Report &report,
+                                  void (Screen::*takeBill)())
+{
+    QPointer<Screen> self(screen);
+    const qint64 billId = report.billId;
+    printPreviewWhileBillStands(outcome, report.billNo, typedRefNumber(report.refNo), report.billDay, report.billId,
+                                report.billShown, [self, billId, takeBill] {
+                                    if (self && self->currentReport().billId == billId)
+                                        (self.data()->*takeBill)();
+                                });
+}
 
 } // namespace textreports

@@ -4,6 +4,7 @@
 #include "common/printers.h"
 #include "dues/dues_collection.h"
 #include "support/keys.h"
+#include "support/other_connection.h"
 #include "support/render_pdf.h"
 
 #include <QDir>
@@ -127,4 +128,76 @@ TEST_F(ReceiptTest, ARefusedPrintIsToldAndABillWithoutCollectionsHasNoReceipt)
     s->CMDPRINT->click();
     flushEvents();
     EXPECT_EQ(responder.messages, QStringList{"NO PRINTER IS INSTALLED"});
+}
+
+// A collection saved here, then the bill changed on another counter before
+// PRINT RECEIPT: no receipt of the bill as shown is printed; the change is
+// told, the bill shown again as stored, and the receipt printed next is of
+// the bill as stored, found by its identity: never another patient's bill
+// that took its number.
+TEST_F(ReceiptTest, AReceiptOfABillChangedMeanwhileIsOfTheBillAsStored)
+{
+    const QDate day = QDate::currentDate();
+    const struct {
+        const char *name;
+        QStringList there;
+        const char *told;
+        QStringList receipt;
+    } cases[] = {
+        {"the name corrected",
+         {"UPDATE SALES SET WT_NAME = 'RAVI KUMAR SINGH' WHERE BILL_NO = 7",
+          "UPDATE DSALE SET NAME = 'RAVI KUMAR SINGH' WHERE BILL_NO = 7"},
+         "THIS BILL WAS CHANGED ON ANOTHER COUNTER MEANWHILE: NOTHING IS PRINTED. IT IS SHOWN AGAIN AS NOW STORED "
+         "(DUE NOW 190.00)",
+         {"Name RAVI KUMAR SINGH", "Due Left 190.00"}},
+        {"collected there",
+         {"INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) SELECT BILL_NO, DREF, BILL_DT, "
+          "BILL_DT, WT_NAME, 50 FROM SALES WHERE BILL_NO = 7 LIMIT 1",
+          "UPDATE SALES SET DUE_AMT = 140 WHERE BILL_NO = 7"},
+         "THIS BILL WAS COLLECTED ON ANOTHER COUNTER MEANWHILE: NOTHING IS PRINTED. IT IS SHOWN AGAIN AS NOW STORED "
+         "(DUE NOW 140.00)",
+         {"Name RAVI KUMAR", "Collected in All 150.00", "This Collection 100.00 " + dmy(day), "Due Left 140.00"}},
+        {"renumbered, its number another patient's",
+         {"UPDATE SALES SET BILL_NO = 70 WHERE BILL_NO = 7", "UPDATE DSALE SET BILL_NO = 70 WHERE BILL_NO = 7",
+          "UPDATE RECEIVE SET DREC_NO = 70 WHERE DREC_NO = 7",
+          "INSERT INTO SALES (BILL_NO, BILL_DT, DREF, WT_NAME, ITEM, AMOUNT, TOT_AMT) VALUES (7, '2026-01-05', '9', "
+          "'SITA DEVI', 'CBC', 250, 250)",
+          "INSERT INTO DSALE (BILL_NO, BILL_DT, NAME, GROSS, DISCOUNT, NET_AMOUNT, PAYMENT, DREF) VALUES (7, "
+          "'2026-01-05', 'SITA DEVI', 250, 0, 250, 0, '9')",
+          "INSERT INTO RECEIVE (DREC_NO, DREF, REC_DT, BL_DT, NAME, DUES_RECE) VALUES (7, '9', '2026-01-06', "
+          "'2026-01-05', 'SITA DEVI', 250)"},
+         "THIS BILL WAS CHANGED ON ANOTHER COUNTER MEANWHILE: NOTHING IS PRINTED. IT IS SHOWN AGAIN AS NOW STORED "
+         "(DUE NOW 190.00)",
+         {"Bill No. 70 Ref No. 7 Bill Date " + dmy(m_billDay), "Name RAVI KUMAR", "Due Left 190.00"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FRMDUECOL *s = billLoaded();
+        collect(s, "100", day);
+        ASSERT_EQ(responder.messages.last(), "AMOUNT RECEIVED IS SAVED. DUE NOW 190.00");
+        {
+            OtherConnection o(db::dataPath(), 5000);
+            for (const QString &sql : c.there)
+                ASSERT_TRUE(o.exec(sql)) << sql.toStdString();
+        }
+        responder.clear();
+        s->CMDPRINT->click();
+        flushEvents();
+        EXPECT_EQ(responder.messages, QStringList{c.told});
+        EXPECT_TRUE(rpt::printedPdfFiles().isEmpty()) << "no receipt of the bill as shown";
+        responder.clear();
+        s->CMDPRINT->click();
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        const QStringList got = printedLines();
+        for (const QString &line : c.receipt)
+            EXPECT_TRUE(got.contains(line)) << line.toStdString() << "\n" << got.join('\n').toStdString();
+        EXPECT_FALSE(got.join('\n').contains("SITA DEVI"));
+        closeScreens();
+        for (const char *table : {"SALES", "DSALE", "RECEIVE"})
+            ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
+        for (const QString &file : rpt::printedPdfFiles())
+            QFile::remove(file);
+        rpt::setPrintToPdfFolder(m_pdf.path());
+    }
 }

@@ -201,4 +201,51 @@ TEST_F(OtherCounterResults, ALineLeftAsReadKeepsWhatTheOtherCounterStored)
     }
 }
 
+// This screen printed the visit (its results saved); another counter then
+// stored a correction of a line and a line this screen left empty; this
+// screen, nothing typed since, prints by F10 or previews by F11: the page
+// carries what is stored, and so does the screen.
+TEST_F(OtherCounterResults, APrintOfResultsLeftAsReadCarriesWhatIsStoredNow)
+{
+    descriptiveToPdf();
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "F11" : "F10");
+        const QString ref = billByKeys(responder, {.title = "Mr. ",
+                                                   .name = "RAVI KUMAR",
+                                                   .age = "45",
+                                                   .unit = "Yrs./M",
+                                                   .mobile = "9876543210",
+                                                   .tests = {"HAEMOGLOBIN", "BLOOD SUGAR FASTING"}});
+        responder.clear();
+        FRMRP *s = loadByKeys(ref);
+        const int hb = resultRow(s->MF3, "NHB");
+        const int sugar = resultRow(s->MF3, "N");
+        ASSERT_GT(hb, 0);
+        ASSERT_GT(sugar, 0);
+        typeValue(s->MF3, hb, "12.0");
+        printed(s);
+        ASSERT_EQ(stored(ref, "NHB"), "12.0");
+        storeThere(s, hb, "HAEMOGLOBIN", "NHB", {"", "", There::Stores, "14.2"});
+        storeThere(s, sugar, "BLOOD SUGAR (FASTING)", "N", {"", "", There::Stores, "95"});
+        responder.clear();
+        QString page;
+        if (preview) {
+            const int before = int(rpt::printedPdfFiles().size());
+            previewByF11(s, everyTest);
+            ASSERT_EQ(int(rpt::printedPdfFiles().size()), before + 1);
+            page = pdfText(rpt::printedPdfFiles().last(), true).all();
+        } else {
+            page = printed(s);
+        }
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(printedLine(page, "HAEMOGLOBIN"), "HAEMOGLOBIN 14.2 gm/dl 13-17") << page.toStdString();
+        EXPECT_TRUE(page.contains(QRegularExpression("BLOOD SUGAR \\(FASTING\\)\\s+95\\s"))) << page.toStdString();
+        EXPECT_EQ(stored(ref, "NHB"), "14.2");
+        EXPECT_EQ(stored(ref, "N"), "95");
+        EXPECT_EQ(s->MF3->textMatrix(hb, 3), "14.2") << "the screen shows what is stored";
+        EXPECT_EQ(s->MF3->textMatrix(sugar, 3), "95");
+        closeScreens();
+    }
+}
+
 } // namespace

@@ -21,7 +21,8 @@ inline textreports::DescSaved saveDescAsTyped(const textreports::DescReport &r, 
 }
 
 inline textreports::SaveOutcome saveHistAsTyped(const textreports::HistReport &r, const QTime &now,
-                                                QString *message, results::VisitAct act = results::VisitAct::Save)
+                                                QString *message, results::VisitAct act = results::VisitAct::Save,
+                                                bool printRows = false)
 {
     using namespace textreports;
     std::optional<StoredHistReport> stored;
@@ -30,5 +31,5 @@ inline textreports::SaveOutcome saveHistAsTyped(const textreports::HistReport &r
     if (ref && day.isValid())
         stored = loadHistReport(*ref, day, r.testName, message);
     const HistReport shown = withStored(r, stored);
-    return SAVEP(r, now, message, act, HistAsRead{shown, stored});
+    return SAVEP(r, now, message, act, HistAsRead{shown, stored}, nullptr, printRows);
 }

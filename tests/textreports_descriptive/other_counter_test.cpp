@@ -232,4 +232,63 @@ TEST_F(DescBoxesOtherCounter, ABoxChangedOnBothRefusesNamingWhatIsStoredNow)
     }
 }
 
+// What another counter stores on the report this screen saved and left as
+// read, and where the page and the print rows show it.
+struct StoredCase {
+    const char *name;
+    const char *there;    // the other counter's statement on reference 45
+    const char *column;   // the print row's column that carries it
+    const char *value;    // as stored there
+};
+
+const StoredCase STORED[] = {
+    {"the doctor", "UPDATE PERG_DT SET DR_NAME = 'Dr. SUNIL', DR_PICK = 'SUNIL' WHERE REF_NO = 45", "DR_NAME",
+     "Dr. SUNIL"},
+    {"the specimen", "UPDATE PERG_DT SET SPECI = 'LEFT BREAST LUMP' WHERE REF_NO = 45", "SPECI", "LEFT BREAST LUMP"},
+    {"a line", "UPDATE PERG_DT SET TEST_V = 'SITE: LEFT BREAST' WHERE REF_NO = 45 AND S_CODE = 1", "TEST_V",
+     "SITE: LEFT BREAST"},
+};
+
+// This screen saved the report; another counter then stored the doctor, a
+// box or a line on it; this screen, nothing typed since, prints or previews:
+// the page and the print rows carry what is stored, and the screen shows it.
+TEST_F(DescOtherCounter, APrintOfTheReportLeftAsReadCarriesWhatIsStoredNow)
+{
+    for (const StoredCase &c : STORED) {
+        for (const bool preview : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (preview ? ", PRINT PREVIEW" : ", PRINT"));
+            exec("DELETE FROM PERG_DT");
+            FRMGN *s = openOnVisit();
+            s->MF3->setTextMatrix(4, 2, "GREY WHITE");
+            s->MF3->setTextMatrix(5, 1, "END");
+            ASSERT_TRUE(s->saveReport(true)) << responder.messages.join('|').toStdString();
+            {
+                OtherConnection o(db::dataPath(), 5000);
+                ASSERT_TRUE(o.exec(c.there));
+            }
+            const QStringList before = pdfs();
+            responder.clear();
+            (preview ? s->Command6 : s->Command1)->click();
+            flushEvents();
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            ASSERT_EQ(pdfs().size(), before.size() + 1);
+            const QString page = pdfText(pdfs().last(), true).all();
+            EXPECT_TRUE(page.contains(c.value)) << page.toStdString();
+            EXPECT_TRUE(page.contains("GREY WHITE")) << page.toStdString();
+            EXPECT_EQ(storedColumn("PERG_DT", c.column).filter(c.value).size(), 1) << "stored as they stored it";
+            QStringList printed;
+            for (const db::Row &r : rows(QStringLiteral("SELECT DISTINCT TRIM(%1) FROM TEMPG_DT WHERE TRIM(%1) <> ''")
+                                             .arg(QLatin1String(c.column))
+                                             .toUtf8()
+                                             .constData(),
+                                         db::File::Print))
+                printed << db::text(r[0]);
+            EXPECT_TRUE(printed.contains(c.value)) << printed.join('|').toStdString();
+            EXPECT_TRUE(QStringList({s->TXTDR->text(), s->TXTSPECI->text(), s->MF3->textMatrix(1, 2)}).contains(c.value))
+                << "the screen shows what is stored";
+            closeScreens();
+        }
+    }
+}
+
 } // namespace

@@ -218,4 +218,107 @@ TEST_F(HistBoxesOtherCounter, ABoxChangedOnBothRefusesNamingWhatIsStoredNow)
     }
 }
 
+// What another counter stores on the report this screen saved and left as
+// read, and where the page and the stored rows show it.
+struct StoredCase {
+    const char *name;
+    QStringList there;       // the other counter's statements on reference 45
+    const char *column;      // the print row's column that carries it
+    int code;                // on the print row of this S_CODE (0: every row)
+    const char *value;       // as stored there
+    const char *pageText;    // on the page
+};
+
+const StoredCase STORED[] = {
+    {"the doctor",
+     {"UPDATE PERH_DT SET DR_NAME = 'Dr. A. K. SHARMA', DR_LIST_NAME = 'A. K. SHARMA' WHERE REF_NO = 45"}, "DR_NAME",
+     0, "Dr. A. K. SHARMA", "Dr. A. K. SHARMA"},
+    {"the gross appearance box", {"UPDATE PERH_DT SET TEST_V = 'GROSS B' WHERE REF_NO = 45 AND S_CODE = 3"},
+     "TEST_V", 3, "GROSS B", "GROSS B"},
+    {"a line and its heading",
+     {"INSERT INTO PERH_DT (REF_NO, REC_DT, P_NAME, SPECI, INV, DR_NAME, TEST_V, S_CODE, PAD, DR_LIST_NAME, L_AGE) "
+      "SELECT REF_NO, REC_DT, P_NAME, SPECI, INV, DR_NAME, 'LYMPH NODES', 7, PAD, DR_LIST_NAME, L_AGE FROM PERH_DT "
+      "WHERE REF_NO = 45 AND S_CODE = 1",
+      "INSERT INTO PERH_DT (REF_NO, REC_DT, P_NAME, SPECI, INV, DR_NAME, TEST_V, S_CODE, PAD, DR_LIST_NAME, L_AGE) "
+      "SELECT REF_NO, REC_DT, P_NAME, SPECI, INV, DR_NAME, '3 OF 12', 8, PAD, DR_LIST_NAME, L_AGE FROM PERH_DT "
+      "WHERE REF_NO = 45 AND S_CODE = 1"},
+     "TEST_V", 8, "3 OF 12", "3 OF 12"},
+};
+
+class HistStoredPage : public HistOtherCounter {
+protected:
+    void SetUp() override
+    {
+        HistOtherCounter::SetUp();
+        exec("UPDATE SALES SET DR_NAME = ' SELF'");   // the visit billed to SELF
+    }
+    static QStringList rowsOf(const char *table)
+    {
+        QStringList out;
+        for (const db::Row &r : readBack::rows(
+                 db::File::Data, QStringLiteral("SELECT S_CODE, TEST_V, DR_NAME, USER_NAME, S_TIME FROM %1 WHERE "
+                                                "REF_NO = 45 ORDER BY S_CODE")
+                                     .arg(QLatin1String(table))))
+            out << QStringList{db::text(r[0]), db::text(r[1]), db::text(r[2]), db::text(r[3]), db::text(r[4])}.join('|');
+        return out;
+    }
+};
+
+// This screen saved the report; another counter then stored a box, the
+// doctor or a line on it; this screen, nothing typed since, prints or
+// previews: the page and the print rows carry what is stored, the saved rows
+// stay as the other counter stored them (nothing written again), and the
+// screen shows it.
+TEST_F(HistStoredPage, APrintOfTheReportLeftAsReadCarriesWhatIsStoredNow)
+{
+    for (const StoredCase &c : STORED) {
+        for (const bool preview : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (preview ? ", PRINT PREVIEW" : ", PRINT"));
+            exec("DELETE FROM PERH_DT");
+            exec("DELETE FROM TEMPH_DT");
+            FRMHIST *s = loadVisit();
+            s->Text1->setText("HISTORY A");
+            ASSERT_TRUE(s->SAVEP()) << responder.messages.join('|').toStdString();
+            {
+                OtherConnection o(db::dataPath(), 5000);
+                for (const QString &sql : c.there)
+                    ASSERT_TRUE(o.exec(sql)) << sql.toStdString();
+            }
+            const QStringList stored = rowsOf("PERH_DT");
+            const QStringList before = pdfs();
+            responder.clear();
+            (preview ? s->Command6 : s->Command1)->click();
+            flushEvents();
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            ASSERT_EQ(pdfs().size(), before.size() + 1);
+            const QString page = pdfText(pdfs().last(), true).all();
+            EXPECT_TRUE(page.contains(c.pageText)) << page.toStdString();
+            EXPECT_TRUE(page.contains("HISTORY A")) << page.toStdString();
+            if (QLatin1String(c.column) == QLatin1String("DR_NAME"))
+                EXPECT_FALSE(page.contains("SELF")) << page.toStdString();
+            if (c.code == 3)
+                EXPECT_FALSE(page.contains("GROSS APPEARANCE")) << page.toStdString();
+            EXPECT_EQ(rowsOf("PERH_DT"), stored) << "the stored report is not written again";
+            if (!preview) {
+                EXPECT_EQ(storedColumn("TEMPH_DT", "S_CODE").size(), stored.size());
+                const QString where = c.code ? QStringLiteral(" AND S_CODE = %1").arg(c.code) : QString();
+                EXPECT_EQ(readBack::rows(db::File::Data, QStringLiteral("SELECT DISTINCT %1 FROM TEMPH_DT WHERE "
+                                                                        "REF_NO = 45%2")
+                                                             .arg(QLatin1String(c.column), where))
+                              .size(),
+                          1u);
+                EXPECT_EQ(db::text(readBack::scalar(db::File::Data,
+                                                    QStringLiteral("SELECT %1 FROM TEMPH_DT WHERE REF_NO = 45%2")
+                                                        .arg(QLatin1String(c.column), where)))
+                              .trimmed(),
+                          c.value);
+            }
+            EXPECT_TRUE(QStringList({s->TXTDR->text(), s->Text5->text(), s->MF3->textMatrix(2, 2)})
+                            .contains(c.value))
+                << "the screen shows what is stored";
+            closeScreens();
+        }
+    }
+}
+
 } // namespace

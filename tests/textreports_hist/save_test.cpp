@@ -115,17 +115,22 @@ TEST_F(HistSave, RefusedInsertKeepsTheStoredReport)
     EXPECT_EQ(rows[0][2].toString(), "kept");
 }
 
+// PRINT's save writes the print rows with the saved rows, of its own key
+// only; a save without a print leaves them.
 TEST_F(HistSave, PrintRowsReplaceTheirOwnKeyOnly)
 {
     HistReport a = make("07/03/2026", "a");
     HistReport b = make("07/03/2026", "b");
     b.refNo = "8";
     QString error;
-    ASSERT_TRUE(writePrintRows(a, buildHistRows(a), "", &error));
-    ASSERT_TRUE(writePrintRows(b, buildHistRows(b), "", &error));
-    ASSERT_TRUE(writePrintRows(a, buildHistRows(a), "", &error));
+    for (const HistReport &r : {a, b, a})
+        ASSERT_EQ(saveHistAsTyped(r, QTime(10, 0), &error, results::VisitAct::Print, true), SaveOutcome::Saved)
+            << error.toStdString();
     EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM TEMPH_DT").toInt(), 2);
-    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM PERH_DT").toInt(), 0);
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM PERH_DT").toInt(), 2);
+    a.narratives[0] = "a again";
+    ASSERT_EQ(saveHistAsTyped(a, QTime(10, 0), &error), SaveOutcome::Saved) << error.toStdString();
+    EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT TEST_V FROM TEMPH_DT WHERE REF_NO = 7").toString(), "a");
 }
 
 TEST_F(HistSave, SavepRefusesOrStoresWithTheFirstBoxTime)
