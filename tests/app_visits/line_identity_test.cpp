@@ -180,6 +180,28 @@ TEST_F(LineIdentity, EachLineKeepsItsOwnValue)
         EXPECT_EQ(printed(s, line), both);
         EXPECT_EQ(everyRow(ref), before);
 
+        // A folder saved before rows kept their bill line: a row stands for
+        // the line at the grid row it was saved from, here the second line
+        // alone, and takes that line with the next F10.
+        {
+            SCOPED_TRACE("rows saved before they kept their line");
+            const QString older = billOf(c.tests);
+            FRMRP *o = load(older);
+            const std::vector<int> at = rowsOf(o, line);
+            typeOn(o, at[size_t(c.second)], c.b);
+            printed(o, line);
+            const QString lineOfSecond = stored(older, line).value(0).section('@', 1);
+            ASSERT_FALSE(lineOfSecond.isEmpty());
+            ASSERT_TRUE(db::exec(db::File::Data, "UPDATE PER_DT SET LINE_ID = NULL WHERE REF_NO = ?",
+                                 {older.toLongLong()}));
+            o = load(older);
+            EXPECT_EQ(shownOn(o, line), onLines("", c.b, int(at.size())));
+            EXPECT_EQ(printed(o, line), QStringList{c.b});
+            EXPECT_EQ(stored(older, line), QStringList{QString(c.b) + " @" + lineOfSecond});
+            EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ? AND LINE_ID IS NULL", {older.toLongLong()}),
+                      0);
+        }
+
         // Two benches, each typing one of the lines, in both orders.
         for (const bool theirsFirst : {true, false}) {
             SCOPED_TRACE(theirsFirst ? "the other bench first" : "this bench first");
