@@ -249,7 +249,8 @@ int main(int argc, char **argv)
         // transaction with full sync, as the save does.
         const billing::NextNumbers probe = billing::BILLGEON(today);
         const billing::BillDraft sample = sixLineBill(today, probe.billNo, probe.refNo);
-        const QVariantList line = billing::salesLineValues(sample, probe.billNo, QTime::currentTime()).front();
+        const QVariantList line = billing::salesLineValues(sample, probe.billNo, QTime::currentTime()).front()
+                                  << qint64(1);   // the line's identity
         QString marks;
         for (int i = 0; i < line.size(); ++i)
             marks += i ? ",?" : "?";

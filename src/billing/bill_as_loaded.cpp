@@ -7,6 +7,7 @@
 #include "billing/visit_of_test.h"
 #include "data/db.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -334,6 +335,57 @@ bool moveVisitRows(const LoadedBill &loaded, qint64 billId, QString *error, QStr
            && (sameVisit || oldRef.isNull() || moveTextReports(loaded, billId, billNo, newRef, day, error, refusal));
 }
 
+// The saved results of the visit follow its lines: a line the save keeps
+// (the same test on it, wherever it moved) keeps its results, a line it drops
+// takes its own with it. A result saved before results kept their line takes
+// the line of its test where the bill as loaded carries that test on one line
+// only (else it stays as it is, found by its grid row as it loads).
+bool resultsFollowTheirLines(const BillDraft &draft, const LoadedBill &loaded, QString *error)
+{
+    const QVariant ref = refNumber(loaded.DREF);
+    if (ref.isNull())
+        return true;
+    auto codeOf = [](const BillLine &l) { return l[COL_TS_CODE].trimmed().toUpper(); };
+    QHash<QString, QList<qint64>> loadedOfCode;
+    for (const BillLine &l : loaded.lines)
+        loadedOfCode[codeOf(l)] << l[COL_LINE_ID].trimmed().toLongLong();
+    for (auto it = loadedOfCode.cbegin(); it != loadedOfCode.cend(); ++it)
+        if (it.value().size() == 1 && it.value().front() > 0
+            && !db::exec(db::File::Data,
+                         "UPDATE PER_DT SET LINE_ID = ? WHERE REF_NO = ? AND BILL_NO = ? AND LINE_ID IS NULL "
+                         "AND UPPER(TRIM(TS_CODE)) = ?",
+                         {it.value().front(), ref, loaded.BILL_NO, it.key()}, error))
+            return false;
+    // The lines kept, by the identity they were loaded with, and their tests.
+    QList<qint64> kept;
+    for (const BillLine *line : storedLinesOf(draft)) {
+        const BillLine &l = *line;
+        const qint64 id = l[COL_LINE_ID].trimmed().toLongLong();
+        if (id <= 0 || kept.contains(id))
+            continue;
+        const bool wasLoaded = std::any_of(loaded.lines.begin(), loaded.lines.end(), [&](const BillLine &o) {
+            return o[COL_LINE_ID].trimmed().toLongLong() == id && codeOf(o) == codeOf(l);
+        });
+        if (!wasLoaded)
+            continue;
+        kept << id;
+        if (!db::exec(db::File::Data,
+                      "DELETE FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ? AND LINE_ID = ? AND "
+                      "UPPER(TRIM(TS_CODE)) <> ?",
+                      {ref, loaded.BILL_NO, id, codeOf(l)}, error))
+            return false;
+    }
+    QString sql = QStringLiteral("DELETE FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ? AND LINE_ID IS NOT NULL");
+    QVariantList binds{ref, loaded.BILL_NO};
+    if (!kept.isEmpty()) {
+        sql += QStringLiteral(" AND LINE_ID NOT IN (?") + QStringLiteral(", ?").repeated(kept.size() - 1)
+               + QLatin1Char(')');
+        for (const qint64 id : kept)
+            binds << id;
+    }
+    return db::exec(db::File::Data, sql, binds, error);
+}
+
 QString collectedMessage(const LoadedBill &loaded, const LoadedBill &now, const QString &nothingDone,
                          const QString &since)
 {
@@ -521,11 +573,15 @@ SavedOver saveOverStored(BillDraft &draft, const LoadedBill &loaded, qint64 bill
     draft.collectedPaise = paiseOf(loaded.collected);
     qint64 billId = 0;
     QString refusal;
+    qint64 loadedIds = 0;
+    for (const BillLine &l : loaded.lines)
+        loadedIds = std::max(loadedIds, l[COL_LINE_ID].trimmed().toLongLong());
     const bool ok = db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?",
                              {loaded.BILL_NO, loaded.DREF}, &err)
                     && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ? AND DREF = ?",
                                 {loaded.BILL_NO, loaded.DREF}, &err)
-                    && writeBill(draft, billNo, QTime::currentTime(), &r.linesWritten, &err)
+                    && writeBill(draft, billNo, QTime::currentTime(), &r.linesWritten, &err, loadedIds)
+                    && resultsFollowTheirLines(draft, loaded, &err)
                     && (billId = giveBillId(loaded.billId, &err)) > 0 && moveVisitRows(loaded, billId, &err, &refusal);
     if (!ok) {
         draft.collectedPaise = shownCollected;

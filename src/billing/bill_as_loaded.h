@@ -75,8 +75,10 @@ struct SavedOver {
 // collections as stored (SALES the due after them, DSALE the due at
 // billing), in place of the old rows, keeping the bill's identity. A new
 // number must be free of other bills and kept collections; the bill's
-// collections, saved results and notes move to it. Nothing is told: the
-// caller tells `why` and rolls back unless Saved.
+// collections, saved results and notes move to it. Each line keeps its
+// identity (SALES.LINE_ID) and its saved results wherever it moves; a line
+// dropped takes its results with it. Nothing is told: the caller tells `why`
+// and rolls back unless Saved.
 SavedOver saveOverStored(BillDraft &draft, const LoadedBill &loaded, qint64 billNo,
                          const QString &since = QStringLiteral("SINCE IT WAS LOADED"));
 

@@ -35,7 +35,11 @@ enum BillCol {
     COL_T_G_CODE = 13,
     COL_SHORT_DES = 14,
     COL_TEST_PLACE = 15,
-    BILL_COLS = 16
+    // The identity of the stored line the row holds (SALES.LINE_ID, or its SL
+    // where it has none); empty: a line added on this screen. Never shown: it
+    // moves with its line and is kept while the same test stays on it.
+    COL_LINE_ID = 16,
+    BILL_COLS = 17
 };
 
 // One grid row (rows 1 .. Rows-1 of MF2), cells by column number as the grid

@@ -105,6 +105,9 @@ LoadResult loadBillByNumber(qint64 billNo, bool byTestCode)
             else
                 line[col] = db::text(v);
         }
+        // A line written before its identity was kept is known by its SL.
+        const QVariant id = at("LINE_ID").isNull() ? at("SL") : at("LINE_ID");
+        line[COL_LINE_ID] = id.isNull() ? QString() : QString::number(id.toLongLong());
         b.lines.push_back(line);
         b.storedLines << storedRowText(q, QStringLiteral("SALES"));
     }

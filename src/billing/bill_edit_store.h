@@ -37,7 +37,7 @@ struct LoadedBill {
     // The bill's identity (billing/bill_as_loaded.h): the row id of its
     // DSALE row, kept by every rewrite; 0 when it has none.
     qint64 billId = 0;
-    std::vector<BillLine> lines; // columns 1 to 15 of the grid, in SL order
+    std::vector<BillLine> lines; // columns 1 to 16 of the grid (16: the line's identity), in SL order
     // Every row that named its number when it was read, as read
     // (billing/bill_as_loaded.h): SALES and DSALE rows, RECEIVE and DUES_REC rows.
     QStringList storedLines, storedCollections;

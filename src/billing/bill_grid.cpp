@@ -272,12 +272,23 @@ bool BILL_GRID::ADD_TEST_LINE(const BillableTest &t)
     WORK_RATE = lr.rate;
     typedText() = lr.line[COL_TEST_NAME];
     SHORT_DES_TEXT = db::text(t.DSHORT_DES);
+    // The same test typed again over a stored line is still that line (its
+    // saved results stay with it); another test is a line of its own.
+    BillLine line = lr.line;
+    if (GRID_ROW >= 1 && MF2->cols() < BILL_COLS && GRID_ROW < static_cast<int>(m_unseen.size())) {
+        auto held = [this](int c) {
+            return (c < MF2->cols() ? MF2->textMatrix(GRID_ROW, c) : m_unseen[GRID_ROW][c]).trimmed();
+        };
+        if (held(COL_TS_CODE).compare(line[COL_TS_CODE].trimmed(), Qt::CaseInsensitive) == 0
+            && held(COL_T_CODE) == line[COL_T_CODE].trimmed())
+            line[COL_LINE_ID] = m_unseen[GRID_ROW][COL_LINE_ID];
+    }
     {
         FlexGrid::Batch batch(MF2);
         for (int c = 1; c < std::min<int>(BILL_COLS, MF2->cols()); ++c)
-            MF2->setTextMatrix(GRID_ROW, c, lr.line[c]);
+            MF2->setTextMatrix(GRID_ROW, c, line[c]);
     }
-    keepUnseen(GRID_ROW, lr.line);
+    keepUnseen(GRID_ROW, line);
     GRID_COL = 15;
     emit testAdded(GRID_ROW, SHORT_DES_TEXT);
     MF2->closeEditor(false);
@@ -455,6 +466,20 @@ void BILL_GRID::setLines(const std::vector<BillLine> &lines)
     m_unseen.clear();
     for (size_t i = 0; i < lines.size(); ++i)
         keepUnseen(static_cast<int>(i) + 1, lines[i]);
+}
+
+void BILL_GRID::takeLineIds(const std::vector<BillLine> &stored)
+{
+    if (MF2->cols() >= BILL_COLS)
+        return;
+    size_t k = 0;
+    for (int r = 1; r <= lastRow() && k < stored.size(); ++r) {
+        const QString name = MF2->textMatrix(r, COL_TEST_NAME);
+        if (name == QLatin1String("END") || name == QLatin1String("end"))
+            break;
+        if (holdsTest(name))
+            unseen(r)[COL_LINE_ID] = stored[k++][COL_LINE_ID];
+    }
 }
 
 void BILL_GRID::totalShownLines()

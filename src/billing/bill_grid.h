@@ -147,6 +147,9 @@ public:
     // Shows a saved bill's lines from line 1, every other cell emptied; the
     // grid grows when the bill has more lines than it has rows.
     void setLines(const std::vector<BillLine> &lines);
+    // The rows that hold a test, in order, take the identities of the lines
+    // a save just stored from them (`stored`, in SL order).
+    void takeLineIds(const std::vector<BillLine> &stored);
     // TOTCAL over lines just shown by setLines: the total and the
     // investigation list, no cell painted.
     void totalShownLines();

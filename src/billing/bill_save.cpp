@@ -12,6 +12,8 @@
 #include "data/settings.h"
 #include "data/read_fault.h"
 
+#include <algorithm>
+
 namespace billing {
 namespace {
 
@@ -165,7 +167,35 @@ std::vector<QVariantList> salesLineValues(const BillDraft &d, qint64 billNo, con
     return out;
 }
 
-bool writeBill(BillDraft &draft, qint64 billNo, const QTime &now, int *linesWritten, QString *error)
+std::vector<const BillLine *> storedLinesOf(const BillDraft &d)
+{
+    std::vector<const BillLine *> out;
+    for (const BillLine &l : d.lines) {
+        if (isEndRow(l))
+            break;
+        if (holdsTest(l))
+            out.push_back(&l);
+    }
+    return out;
+}
+
+std::vector<qint64> salesLineIds(const BillDraft &d, qint64 above)
+{
+    const std::vector<const BillLine *> written = storedLinesOf(d);
+    qint64 top = std::max<qint64>(above, 0);
+    for (const BillLine *l : written)
+        top = std::max<qint64>(top, l->cell[COL_LINE_ID].trimmed().toLongLong());
+    std::vector<qint64> out;
+    for (const BillLine *l : written) {
+        const qint64 held = l->cell[COL_LINE_ID].trimmed().toLongLong();
+        const bool taken = std::find(out.begin(), out.end(), held) != out.end();
+        out.push_back(held > 0 && !taken ? held : ++top);
+    }
+    return out;
+}
+
+bool writeBill(BillDraft &draft, qint64 billNo, const QTime &now, int *linesWritten, QString *error,
+               qint64 idsAbove)
 {
     const SavedMoney m = savedMoney(draft);
     draft.NET_AMT = fromPaise(m.net);
@@ -173,14 +203,15 @@ bool writeBill(BillDraft &draft, qint64 billNo, const QTime &now, int *linesWrit
     bool ok = true;
     const QString billDt = storedDate(draft.TXTRDT);
     const std::vector<QVariantList> lines = salesLineValues(draft, billNo, now);
+    const std::vector<qint64> ids = salesLineIds(draft, idsAbove);
     QString marks = QStringLiteral("?");
-    for (int i = 1; i < 42; ++i)
+    for (int i = 1; i < 43; ++i)
         marks += QStringLiteral(",?");
     const QString insertLine = QStringLiteral("INSERT INTO SALES VALUES(") + marks + QStringLiteral(")");
-    for (const QVariantList &v : lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
         if (!ok)
             break;
-        ok = db::exec(db::File::Data, insertLine, v, &err);
+        ok = db::exec(db::File::Data, insertLine, QVariantList(lines[i]) << ids[i], &err);
     }
 
     // The summary takes the group of the last grid row read (an "END" row ends the reading).

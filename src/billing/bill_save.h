@@ -61,13 +61,24 @@ void blankEmptyBoxes(BillDraft &draft);
 // caller's transaction, their money by savedMoney() (the net to the paisa,
 // DSALE the due and refund at billing, SALES the due after the draft's
 // collections); sets draft.NET_AMT to the stored net.
-bool writeBill(BillDraft &draft, qint64 billNo, const QTime &now, int *linesWritten, QString *error);
+// Each line takes its identity by salesLineIds (a line added: above `idsAbove`
+// too, the identities of the bill it is saved over).
+bool writeBill(BillDraft &draft, qint64 billNo, const QTime &now, int *linesWritten, QString *error,
+               qint64 idsAbove = 0);
 
 // The 42 SALES values of each line SAVE stores (every row that holds a test,
 // at its amount, 0 included) from the draft as it stands
 // (after SAVE: with its blanks and numbers), in table order. The print-
 // database copy appends its six columns to these.
 std::vector<QVariantList> salesLineValues(const BillDraft &draft, qint64 billNo, const QTime &time);
+// The grid rows those lines come from (every row that holds a test, up to an
+// "END" row), in order.
+std::vector<const BillLine *> storedLinesOf(const BillDraft &draft);
+// The identity (SALES.LINE_ID) of each of those lines, in the same order: the
+// one the line held when it was loaded (its grid row's COL_LINE_ID), else the
+// next above every identity the draft's lines hold and `above`, so a line
+// added never takes the identity, nor the saved results, of another line.
+std::vector<qint64> salesLineIds(const BillDraft &draft, qint64 above = 0);
 
 // The print commands of the new-bill screen, run after the screen has checked
 // the bill date ("DATE IS NOT CORRECT" is the screen's) and, for Preview and

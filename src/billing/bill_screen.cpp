@@ -714,6 +714,10 @@ void BillScreen::keepBillShown(const SaveResult &saved)
     }
     if (draft.savedBill && draft.savedBill->cancelled)
         return;   // stays shown as cancelled
+    // Its lines are the stored lines now: a save again keeps each one's
+    // identity, and the results saved on it.
+    if (saved.status == SaveStatus::Saved && draft.savedBill)
+        grid->takeLineIds(draft.savedBill->lines);
     txtkot->setText(draft.txtkot);
     TXTREF->setText(draft.TXTREF);
     grid->MF2->setEnabled(true);

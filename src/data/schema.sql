@@ -376,6 +376,11 @@ INSERT INTO LIST_ID (LIST_TABLE, LAST_ID) SELECT 'GN_MAST', TOP_ID FROM (SELECT 
 
 -- ===== billing =====
 -- Bill lines: one row per billed test, the bill header repeated on each line.
+-- LINE_ID: the line's identity on its bill, given as the line is first
+-- written (its SL then, or the next above every line of the bill) and kept by
+-- every save of the bill that keeps the line, whatever place it moves to; the
+-- saved results of the line (PER_DT) carry it. Empty on a line written before
+-- it was kept: such a line's identity is its SL.
 CREATE TABLE IF NOT EXISTS SALES (
   BILL_NO INTEGER,
   BILL_DT TEXT,
@@ -418,8 +423,10 @@ CREATE TABLE IF NOT EXISTS SALES (
   D_SALES_PER TEXT COLLATE NOCASE,
   M_DT TEXT,
   TEST_PLACE TEXT COLLATE NOCASE,
-  D_QR_IMG TEXT
+  D_QR_IMG TEXT,
+  LINE_ID INTEGER
 );
+ALTER TABLE SALES ADD COLUMN LINE_ID INTEGER;
 CREATE INDEX IF NOT EXISTS SALES_BILL_NO ON SALES (BILL_NO);
 CREATE INDEX IF NOT EXISTS SALES_DREF_BILL_DT ON SALES (DREF, BILL_DT);
 CREATE INDEX IF NOT EXISTS SALES_BILL_DT ON SALES (BILL_DT);
@@ -487,8 +494,9 @@ CREATE TABLE IF NOT EXISTS ONLINE_REPORT (
 INSERT INTO ONLINE_REPORT (BASE_URL) SELECT '' WHERE NOT EXISTS (SELECT 1 FROM ONLINE_REPORT);
 
 -- ===== visit loading =====
--- A day's copy of the bill lines, with the columns of SALES. Kept for stored
--- files; the result screen reads the day's lines from SALES itself.
+-- A day's copy of the bill lines, with the columns SALES had before its
+-- LINE_ID. Kept for stored files; the result screen reads the day's lines
+-- from SALES itself.
 CREATE TABLE IF NOT EXISTS TEMP_BILL (
   BILL_NO INTEGER,
   BILL_DT TEXT,
@@ -574,6 +582,11 @@ CREATE INDEX IF NOT EXISTS DUES_REC_BILL_NO ON DUES_REC (BILL_NO);
 -- ===== results =====
 -- Saved results: one row per saved result line of a visit (and per sub-heading
 -- saved before its first valued line).
+-- LINE_ID: the bill line the result is of (SALES.LINE_ID, or its SL where it
+-- has none): a test billed on two lines has a result on each. Empty on a row
+-- saved before it was kept: such a row stands for the line of its test and
+-- line number at the grid row it was saved from, else the first such line no
+-- other row stands for, and takes that line with its next save.
 CREATE TABLE IF NOT EXISTS PER_DT (
   REF_NO INTEGER,
   REC_DT TEXT,
@@ -605,8 +618,10 @@ CREATE TABLE IF NOT EXISTS PER_DT (
   COL_DT TEXT,
   DMETHOD TEXT,
   BILL_NO INTEGER,
-  D_BL_YN TEXT
+  D_BL_YN TEXT,
+  LINE_ID INTEGER
 );
+ALTER TABLE PER_DT ADD COLUMN LINE_ID INTEGER;
 CREATE INDEX IF NOT EXISTS PER_DT_REF_NO_REC_DT ON PER_DT (REF_NO, REC_DT);
 CREATE INDEX IF NOT EXISTS PER_DT_BILL_NO ON PER_DT (BILL_NO);
 

@@ -101,9 +101,11 @@ rpt::PrintOutcome printNamedReport(const QString &reportName, bool plainPaper, c
 }
 
 // Whether the visit's bill still stands as loaded and is not cancelled;
-// told why in the words of `act` when not.
+// told why in the words of `act` when not. A bill changed since: `onIt`, the
+// screen when it is still on that visit, goes on the bill as it stands
+// first, and the words say what it kept of what was typed.
 bool visitBillStandsUncancelled(const results::LoadedVisit &visit, results::VisitAct act,
-                                results::VisitBillNow *answer = nullptr)
+                                results::VisitBillNow *answer = nullptr, FRMRP *onIt = nullptr)
 {
     QString error;
     results::BillChange change;
@@ -112,8 +114,11 @@ bool visitBillStandsUncancelled(const results::LoadedVisit &visit, results::Visi
         *answer = now;
     if (now == results::VisitBillNow::Stands)
         return true;
-    const QString why = results::visitBillRefusal(now, error, act, change);
+    QString why = results::visitBillRefusal(now, error, act, change);
     const bool printing = act == results::VisitAct::Print || act == results::VisitAct::MarkPrinted;
+    if (now == results::VisitBillNow::Changed && onIt && onIt->visit.billId == visit.billId
+        && onIt->visit.billNo == visit.billNo)
+        why += onIt->takeBillAsItStands();
     msg(now == results::VisitBillNow::Failed && printing ? NOT_PRINTED + why : why);
     return false;
 }
@@ -151,12 +156,9 @@ DuesNow duesLetPrint(const results::LoadedVisit &visit, FRMRP *screen)
 
 bool FRMRP::visitBillStandsUncancelled(results::VisitAct act)
 {
-    results::VisitBillNow now = results::VisitBillNow::Stands;
-    if (::visitBillStandsUncancelled(visit, act, &now))
-        return true;
-    if (now == results::VisitBillNow::Changed)
-        takeBillAsItStands();
-    return false;
+    // The screen's own visit is copied: the bill taken as it stands replaces it.
+    const results::LoadedVisit held = visit;
+    return ::visitBillStandsUncancelled(held, act, nullptr, this);
 }
 
 void FRMRP::wirePrintDispatch()
@@ -313,24 +315,21 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
             const results::VisitBillNow now = results::markPrinted(codes, printed, &why, &change);
             if (now == results::VisitBillNow::Stands)
                 return;
-            msg(results::visitBillRefusal(now, why, results::VisitAct::MarkPrinted, change));
             // The page went out of the bill as loaded: the screen still on
             // that visit goes on the bill as it stands, as its words say.
+            QString told = results::visitBillRefusal(now, why, results::VisitAct::MarkPrinted, change);
             if (now == results::VisitBillNow::Changed && self && self->visit.billId == printed.billId
                 && self->visit.billNo == printed.billNo)
-                self->takeBillAsItStands();
+                told += self->takeBillAsItStands();
+            msg(told);
         };
         if (preview) {
             // A bill moved, deleted or cancelled while the preview is open is
             // not printed from it.
             preview->addPrintCheck([printed, self] {
-                results::VisitBillNow now = results::VisitBillNow::Stands;
-                if (::visitBillStandsUncancelled(printed, results::VisitAct::Print, &now))
-                    return ::duesLetPrint(printed, self) == DuesNow::Clear;
                 // The screen still on that visit goes on the bill as it stands.
-                if (now == results::VisitBillNow::Changed && self && self->visit.billId == printed.billId
-                    && self->visit.billNo == printed.billNo)
-                    self->takeBillAsItStands();
+                if (::visitBillStandsUncancelled(printed, results::VisitAct::Print, nullptr, self.data()))
+                    return ::duesLetPrint(printed, self) == DuesNow::Clear;
                 return false;
             });
             connect(preview, &rpt::ReportPreview::printed, preview, mark);

@@ -489,6 +489,10 @@ results::GridLine FRMRP::gridLine(int r) const
     results::GridLine line;
     for (int c = 0; c < 15; ++c)
         line[size_t(c)] = MF3->textMatrix(r, c);
+    // The bill line the row was loaded for, kept beside the grid.
+    const qint64 id = r >= 1 && size_t(r) <= visit.lineIds.size() ? visit.lineIds[size_t(r - 1)] : 0;
+    if (id > 0)
+        line[results::GRID_LINE_ID] = QString::number(id);
     return line;
 }
 
@@ -497,12 +501,8 @@ std::vector<results::GridLine> FRMRP::gridLines() const
     std::vector<results::GridLine> out;
     const int last = lastGridRow();
     out.reserve(last);
-    for (int r = 1; r <= last; ++r) {
-        results::GridLine line;
-        for (int c = 0; c < 15; ++c)
-            line[c] = MF3->textMatrix(r, c);
-        out.push_back(line);
-    }
+    for (int r = 1; r <= last; ++r)
+        out.push_back(gridLine(r));
     return out;
 }
 

@@ -67,13 +67,17 @@ public:
     // The header boxes a save laid over what another counter stored shown as
     // laid (the doctor's pick with him); true when a box changed.
     bool showStoredHeader(const QVariantList &header);
+    // One header box (its place in a saved row) shows `text`; the doctor's
+    // with his pick `pick`.
+    void showHeaderBox(int at, const QString &text, const QString &pick);
     // Result lines another counter stored since the load, which this screen
     // left as read, shown as stored: value, method and out-of-range mark.
     void showStoredLines(const std::vector<std::pair<results::ResultLineKey, std::optional<QVariantList>>> &lines);
     // The visit's ten note lines shown (the notes window's and the page's).
     void showNotes(const QStringList &notes);
-    // The grid row of a saved line (0: none shows it).
-    int gridRowOf(const results::ResultLineKey &key) const;
+    // The grid row of a saved line (0: none shows it), by its identity among
+    // the grid's lines (`lines`: as visitLinesOf read them, none: read now).
+    int gridRowOf(const results::ResultLineKey &key, const std::vector<results::VisitLine> *lines = nullptr) const;
     // Why the results cannot be saved now (no visit, no name); empty: they can.
     QString saveRefusal() const;
     // PRINT (preview off) and PRINT PREVIEW (on): date check, the saves,
@@ -152,8 +156,11 @@ public:
     bool loadVisit(bool byCard, bool billsHeader = false);
     // The visit's bill changed since the load: the screen is put on the bill
     // as it stands (its header, its tests, the ranges by its sex), the values
-    // typed for the lines it still carries kept.
-    void takeBillAsItStands();
+    // typed for the lines it still carries kept, and every header box typed
+    // here that the correction does not change itself (each laid over at the
+    // next save by the rule of the lines). The words that say what was kept,
+    // and what the bill now reads instead, to follow the refusal's.
+    QString takeBillAsItStands();
     // The grid takes the focus; the reference box it leaves loads nothing.
     void cursorOnGridHeld();
     // No visit shown: the patient header, bill, notes, print choices and grid

@@ -12,6 +12,7 @@
 #include "data/settings.h"
 #include "results/range_check.h"
 #include "results/visitload/visit_load.h"
+#include "results/visitload/visit_reader.h"
 #include "settings/notes_window.h"
 #include "data/read_fault.h"
 
@@ -142,6 +143,11 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
     s.visit.CTM = h.CTM;
     s.visit.refText = v.identity.refText;
     s.visit.shown = v.billShown;
+    const results::BillHeader &bill = v.billShown.header;
+    s.visit.billBoxes = {{results::AT_S_NAME, bill.title},    {results::AT_P_NAME, bill.name},
+                         {results::AT_AGE, bill.age},         {results::AT_L_AGE, bill.unitSex},
+                         {results::AT_DR_NAME, bill.doctor},  {results::AT_INV, h.TXTINV},
+                         {results::AT_DCARD, h.TXTCARD}};
 
     s.TXT_QR_IMG->setText(h.TXT_QR_IMG);
     s.TXTRDT->setDate(v.identity.billDate);
@@ -182,6 +188,9 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
     s.MF3->closeEditor(false);   // what another visit's editor held is not this visit's
     s.FCLEAN();
     visitload::fillResultGrid(*s.MF3, v.rows);
+    s.visit.lineIds.clear();
+    for (const visitload::GridRow &g : v.rows)
+        s.visit.lineIds.push_back(g.lineId);
     // The cursor on the first line that takes a value, ready for it.
     const int first = s.valueRowFrom(1);
     s.EDIT_ROW = first > 0 ? first : 1;
@@ -323,22 +332,42 @@ bool FRMRP::loadVisit(bool byCard, bool billsHeader)
     return true;
 }
 
-void FRMRP::takeBillAsItStands()
+QString FRMRP::takeBillAsItStands()
 {
     if (!visit.loaded())
-        return;
+        return {};
     // What was typed on the lines, by each line's identity: only the lines
     // changed here, so that a line left as read shows what is stored now.
-    std::vector<std::pair<results::ResultLineKey, std::pair<QString, QString>>> typed;
+    struct TypedLine {
+        results::ResultLineKey key;
+        QString value, method, description;
+    };
+    std::vector<TypedLine> typed;
     std::vector<results::ResultLineKey> typedKeys;
+    const std::vector<results::VisitLine> before = results::visitLinesOf(gridLines());
     for (const results::ResultLineKey &k : results::changedResultLines(visit.linesShown, linesAsSaved()))
-        if (const int r = gridRowOf(k); r > 0) {
-            typed.push_back({k, {MF3->textMatrix(r, visitload::COL_VALUE), MF3->textMatrix(r, visitload::COL_METHOD)}});
+        if (const int r = gridRowOf(k, &before); r > 0) {
+            typed.push_back({k, MF3->textMatrix(r, visitload::COL_VALUE), MF3->textMatrix(r, visitload::COL_METHOD),
+                             MF3->textMatrix(r, visitload::COL_DESCRIPTION).trimmed()});
             typedKeys.push_back(k);
         }
-    // Those lines stay changed here against what was read of them: one
-    // another counter changed meanwhile too refuses the next save.
+    // The header boxes typed here, by the same rule: those not as read.
+    struct TypedBox {
+        int at;
+        QString text, pick;
+    };
+    std::vector<TypedBox> typedBoxes;
+    const QVariantList mine = results::savedHeaderRow(savedHeader());
+    auto boxText = [](const QVariantList &row, int at) { return visitload::detail::cellText(row.value(at)); };
+    if (!visit.headerShown.isEmpty())
+        for (const int at : results::savedHeaderPlaces())
+            if (boxText(mine, at).trimmed() != boxText(visit.headerShown, at).trimmed())
+                typedBoxes.push_back({at, boxText(mine, at), boxText(mine, results::AT_DR_PICK)});
+    // Those lines and boxes stay changed here against what was read of them:
+    // one another counter changed meanwhile too refuses the next save.
     const std::vector<QVariantList> shownBefore = visit.linesShown, storedBefore = visit.linesStored;
+    const QVariantList headerBefore = visit.headerShown;
+    const std::map<int, QString> billBefore = visit.billBoxes;
     // A mobile number the operator typed over the bill's is his own.
     const QString typedMobile = txtmob->text();
     const bool ownMobile = typedMobile.trimmed() != visit.shown.mobile.trimmed();
@@ -353,26 +382,70 @@ void FRMRP::takeBillAsItStands()
     const bool loaded = loadVisit(false, true);
     CARD_LOADED = cardLoaded && loaded;
     if (!loaded)
-        return;
+        return {};
     if (ownMobile)
         txtmob->setText(typedMobile);
     visit.linesShown = results::withLinesOf(visit.linesShown, shownBefore, typedKeys);
     visit.linesStored = results::withLinesOf(visit.linesStored, storedBefore, typedKeys);
+    QStringList kept, billsNow, dropped;
+    // A box the bill's correction changed shows the bill's; any other box
+    // typed here keeps what was typed.
+    for (const TypedBox &b : typedBoxes) {
+        // The investigation is the screen's own: every print writes there
+        // the tests ticked, so it goes without a word.
+        QStringList none;
+        const QString caption = results::savedHeaderCaption(b.at);
+        const auto was = billBefore.find(b.at);
+        const auto is = std::as_const(visit.billBoxes).find(b.at);
+        if (was != billBefore.end() && is != visit.billBoxes.end() && was->second.trimmed() != is->second.trimmed()) {
+            (b.at == results::AT_INV ? none : billsNow) << caption;
+            continue;
+        }
+        showHeaderBox(b.at, b.text, b.pick);
+        // As read before, shown and stored: a box another counter stored
+        // since is both changed, and the next save says so.
+        std::vector<int> places{b.at};
+        if (b.at == results::AT_DR_NAME)
+            places.push_back(results::AT_DR_PICK);
+        for (const int at : places) {
+            if (at < visit.headerShown.size())
+                visit.headerShown[at] = headerBefore.value(at);
+            const QVariant storedThen = storedBefore.empty() ? headerBefore.value(at) : storedBefore.front().value(at);
+            for (QVariantList &row : visit.linesStored)
+                if (at < row.size())
+                    row[at] = storedThen;
+        }
+        (b.at == results::AT_INV ? none : kept) << caption;
+    }
     {
         FlexGrid::Batch batch(MF3);
-        for (const auto &[k, line] : typed) {
-            const int r = gridRowOf(k);
-            if (r == 0)
+        const std::vector<results::VisitLine> now = results::visitLinesOf(gridLines());
+        for (const TypedLine &line : typed) {
+            const int r = gridRowOf(line.key, &now);
+            if (r == 0) {
+                // The bill no longer carries the line it was typed on.
+                dropped << line.description;
                 continue;
-            MF3->setTextMatrix(r, visitload::COL_VALUE, line.first);
-            MF3->setTextMatrix(r, visitload::COL_METHOD, line.second);
+            }
+            MF3->setTextMatrix(r, visitload::COL_VALUE, line.value);
+            MF3->setTextMatrix(r, visitload::COL_METHOD, line.method);
             // Its range as the bill's sex reads it.
-            if (!line.first.trimmed().isEmpty())
+            if (!line.value.trimmed().isEmpty())
                 N_V_P_CALL(r);
+            kept << line.description;
         }
     }
     keepWorkedCalculations();
     cursorOnGridHeld();
+    QString told;
+    if (!kept.isEmpty())
+        told += QStringLiteral("\nKEPT AS TYPED HERE: ") + kept.join(QStringLiteral(", "));
+    if (!billsNow.isEmpty())
+        told += QStringLiteral("\nAS THE BILL NOW READS, NOT AS TYPED HERE: ") + billsNow.join(QStringLiteral(", "));
+    if (!dropped.isEmpty())
+        told += QStringLiteral("\nTYPED ON A LINE THE BILL NO LONGER CARRIES, NOT KEPT: ")
+                + dropped.join(QStringLiteral(", "));
+    return told;
 }
 
 void FRMRP::cursorOnGridHeld()

@@ -158,6 +158,26 @@ results::SavedHeader FRMRP::savedHeader() const
     return h;
 }
 
+void FRMRP::showHeaderBox(int at, const QString &text, const QString &pick)
+{
+    switch (at) {
+    case results::AT_P_NAME: txtname->setText(text); break;
+    case results::AT_SPECI: TXTSPECI->setText(text); break;
+    case results::AT_INV: TXTINV->setText(text); break;
+    case results::AT_DR_NAME:
+        // The doctor and his pick, the list standing on him.
+        doctorPick->takeLoadedDoctor(text);
+        doctorPick->PICK_DR_NAME = pick;
+        break;
+    case results::AT_AGE: txtage->setText(text); break;
+    case results::AT_S_NAME: txtmr->setText(text); break;
+    case results::AT_L_AGE: txtyfm->setText(text); break;
+    case results::AT_DCARD: TXTCARD->setText(text); break;
+    case results::AT_COL_DT: txtcdt->setText(text); break;
+    default: break;
+    }
+}
+
 bool FRMRP::showStoredHeader(const QVariantList &header)
 {
     if (header.isEmpty())
@@ -169,22 +189,7 @@ bool FRMRP::showStoredHeader(const QVariantList &header)
         if (text.trimmed() == visitload::detail::cellText(now.value(at)).trimmed())
             continue;
         changed = true;
-        switch (at) {
-        case results::AT_P_NAME: txtname->setText(text); break;
-        case results::AT_SPECI: TXTSPECI->setText(text); break;
-        case results::AT_INV: TXTINV->setText(text); break;
-        case results::AT_DR_NAME:
-            // The stored doctor and his pick, the list standing on him.
-            doctorPick->takeLoadedDoctor(text);
-            doctorPick->PICK_DR_NAME = visitload::detail::cellText(header.value(results::AT_DR_PICK));
-            break;
-        case results::AT_AGE: txtage->setText(text); break;
-        case results::AT_S_NAME: txtmr->setText(text); break;
-        case results::AT_L_AGE: txtyfm->setText(text); break;
-        case results::AT_DCARD: TXTCARD->setText(text); break;
-        case results::AT_COL_DT: txtcdt->setText(text); break;
-        default: break;
-        }
+        showHeaderBox(at, text, visitload::detail::cellText(header.value(results::AT_DR_PICK)));
     }
     return changed;
 }
@@ -211,15 +216,16 @@ bool FRMRP::SAVEP()
     QString error;
     results::ResultLinesLaid laid;
     const QVariantList headerMine = results::savedHeaderRow(h);
+    const std::vector<results::VisitLine> lines = results::visitLinesOf(gridLines());
     const results::ResultLinesRead read{&visit.linesShown, &visit.linesStored, &laid,
                                         &visit.notesShown, &visit.notesStored, &visit.headerShown,
-                                        &headerMine};
+                                        &headerMine, &lines};
     if (!results::replaceSavedResults(visit.refNo, visit.billNo, rows, notes, &error, visit.billDate,
                                       visit.billId, visit.shown, read)) {
         // A bill changed meanwhile: told, and the screen put on it as it stands.
         if (error.startsWith(results::BILL_CHANGED_START)) {
-            msg(error);
-            takeBillAsItStands();
+            const QString kept = takeBillAsItStands();
+            msg(error + kept);
             return false;
         }
         if (!laid.message.isEmpty()) {
@@ -287,8 +293,9 @@ void FRMRP::showStoredLines(
     if (lines.empty())
         return;
     FlexGrid::Batch batch(MF3);
+    const std::vector<results::VisitLine> onGrid = results::visitLinesOf(gridLines());
     for (const auto &[key, row] : lines) {
-        const int r = gridRowOf(key);
+        const int r = gridRowOf(key, &onGrid);
         if (r == 0)
             continue;
         auto text = [&row](int at) { return row ? visitload::detail::cellText(row->value(at)) : QString(); };
@@ -302,24 +309,11 @@ void FRMRP::showStoredLines(
     }
 }
 
-int FRMRP::gridRowOf(const results::ResultLineKey &key) const
+int FRMRP::gridRowOf(const results::ResultLineKey &key, const std::vector<results::VisitLine> *lines) const
 {
-    const int last = lastGridRow();
-    auto isLine = [&](int r) {
-        const results::GridLine g = gridLine(r);
-        return results::takesValue(g) && g[8].trimmed().toUpper() == key.testCode && num::Val(g[10]) == key.tCode;
-    };
-    // Its own row where the grid still has the line there; else by its order.
-    if (key.sl > 0 && key.sl <= last && isLine(key.sl))
-        return key.sl;
-    int nth = 0;
-    for (int r = 1; r <= last; ++r) {
-        if (results::isEndRow(gridLine(r)))
-            break;
-        if (isLine(r) && nth++ == key.nth)
-            return r;
-    }
-    return 0;
+    // The row of the line of that identity, whichever row it stands on.
+    const int r = lines ? results::rowOfLine(*lines, key) : results::rowOfLine(results::visitLinesOf(gridLines()), key);
+    return r > 0 && results::takesValue(gridLine(r)) ? r : 0;
 }
 
 bool FRMRP::saveForPrint(bool preview)

@@ -169,7 +169,8 @@ QVariantList savedRow(const SavedHeader &h, int sl, const QString &desc, const Q
                         tCode,             txt::orBlank(g[6]), txt::orBlank(g[7]), txt::orBlank(g[8]),
                         txt::orBlank(g[9]), txt::orBlank(g[11]), h.userName,    QString(),
                         h.userType,        h.time,            h.card,          h.collectionDate,
-                        method,            h.billNo,          QString::number(markOf(g[13]))};
+                        method,            h.billNo,          QString::number(markOf(g[13])),
+                        g[GRID_LINE_ID].trimmed().isEmpty() ? QVariant() : QVariant(g[GRID_LINE_ID].trimmed().toLongLong())};
 }
 
 } // namespace

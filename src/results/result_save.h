@@ -12,8 +12,11 @@
 
 namespace results {
 
-// One grid row: the texts of columns 0..14.
-using GridLine = std::array<QString, 15>;
+// One grid row: the texts of columns 0..14, and at GRID_LINE_ID the bill
+// line the row was loaded for (its identity on the bill, as text; empty:
+// none), which the screen keeps beside its grid.
+using GridLine = std::array<QString, 16>;
+constexpr int GRID_LINE_ID = 15;
 
 // The header as the working save writes it (after its tidying).
 struct WorkingHeader {
@@ -52,7 +55,8 @@ QVariantList savedHeaderRow(const SavedHeader &header);
 // line and what a counter changes of it.
 enum SavedAt { AT_P_NAME = 2, AT_SPECI = 3, AT_INV = 4, AT_DR_NAME = 5, AT_DESCRIPTION = 6, AT_TEST_V = 7,
                AT_SL = 8, AT_DR_PICK = 10, AT_AGE = 11, AT_S_NAME = 12, AT_L_AGE = 13, AT_T_CODE = 16,
-               AT_S_TYPE = 18, AT_TS_CODE = 19, AT_DCARD = 26, AT_COL_DT = 27, AT_DMETHOD = 28, AT_D_BL_YN = 30 };
+               AT_S_TYPE = 18, AT_TS_CODE = 19, AT_DCARD = 26, AT_COL_DT = 27, AT_DMETHOD = 28, AT_D_BL_YN = 30,
+               AT_LINE_ID = 31 };
 // The heading row saved before a test's first valued line below a heading
 // ("Y"): the line's row with the heading's place and description, a single
 // blank for value and method, and the line's code less one (which another

@@ -54,23 +54,27 @@ struct RowLines {
         return -1;
     }
 };
+QString keyText(const ResultLineKey &k)
+{
+    return k.testCode + QLatin1Char('|') + QString::number(k.tCode, 'g', 15) + QLatin1Char('#')
+           + QString::number(k.lineId);
+}
+
 RowLines resultLines(const std::vector<QVariantList> &rows)
 {
     RowLines out;
-    QHash<QString, int> seen;
     for (size_t i = 0; i < rows.size(); ++i) {
         const QVariantList &r = rows[i];
         if (isSavedHeading(r))
             continue;
-        ResultLineKey k;
-        k.testCode = storedText(r.value(AT_TS_CODE)).toUpper();
-        k.tCode = num::Val(storedText(r.value(AT_T_CODE)));
-        k.sl = int(num::Val(storedText(r.value(AT_SL))));
-        const QString base = k.testCode + QLatin1Char('|') + QString::number(k.tCode, 'g', 15);
-        k.nth = seen[base]++;
+        const ResultLineKey k = resultLineKey(r);
+        // One row stands for a line: a second row of it (a file written by
+        // hand) is not the line's.
+        if (out.find(keyText(k)) >= 0)
+            continue;
         const QString value = storedText(r.value(AT_TEST_V));
         const QString mark = num::Val(storedText(r.value(AT_D_BL_YN))) == 1 ? QStringLiteral("1") : QStringLiteral("0");
-        out.lines.push_back({base + QLatin1Char('#') + QString::number(k.nth), storedText(r.value(AT_DESCRIPTION)),
+        out.lines.push_back({keyText(k), storedText(r.value(AT_DESCRIPTION)),
                              QStringList{value, storedText(r.value(AT_DMETHOD)), mark}, value});
         out.keys.push_back(k);
         out.rowAt.push_back(i);
@@ -126,6 +130,99 @@ constexpr HeaderBox HEADER_BOXES[] = {
     {AT_DCARD, "UHID NO"},       {AT_COL_DT, "REPORTING DATE"}};
 
 } // namespace
+
+ResultLineKey resultLineKey(const QVariantList &row)
+{
+    ResultLineKey k;
+    k.testCode = storedText(row.value(AT_TS_CODE)).toUpper();
+    k.tCode = num::Val(storedText(row.value(AT_T_CODE)));
+    k.lineId = qint64(num::Val(storedText(row.value(AT_LINE_ID))));
+    k.sl = int(num::Val(storedText(row.value(AT_SL))));
+    return k;
+}
+
+std::vector<VisitLine> visitLinesOf(const std::vector<GridLine> &grid)
+{
+    std::vector<VisitLine> out;
+    for (size_t i = 0; i < grid.size(); ++i) {
+        const GridLine &g = grid[i];
+        if (isEndRow(g))
+            break;
+        const qint64 lineId = g[GRID_LINE_ID].trimmed().toLongLong();
+        const QString code = g[8].trimmed().toUpper();
+        if (lineId <= 0 || code.isEmpty())
+            continue;
+        out.push_back({ResultLineKey{code, g[10].isEmpty() ? 0 : double(qint64(num::Val(g[10]))), lineId,
+                                     int(i) + 1}});
+    }
+    return out;
+}
+
+int rowOfLine(const std::vector<VisitLine> &lines, const ResultLineKey &key)
+{
+    for (const VisitLine &l : lines)
+        if (l.key.sameLine(key))
+            return l.key.sl;
+    return 0;
+}
+
+void giveRowsTheirLines(std::vector<QVariantList> &rows, const std::vector<VisitLine> &lines)
+{
+    std::vector<bool> taken(lines.size(), false);
+    auto sameNumber = [](const VisitLine &l, const ResultLineKey &k) {
+        return l.key.testCode == k.testCode && l.key.tCode == k.tCode;
+    };
+    std::vector<size_t> without;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (isSavedHeading(rows[i]))
+            continue;
+        const ResultLineKey k = resultLineKey(rows[i]);
+        if (k.lineId <= 0) {
+            without.push_back(i);
+            continue;
+        }
+        for (size_t j = 0; j < lines.size(); ++j)
+            if (lines[j].key.sameLine(k))
+                taken[j] = true;
+    }
+    for (const size_t i : without) {
+        const ResultLineKey k = resultLineKey(rows[i]);
+        std::optional<size_t> at;
+        for (size_t j = 0; j < lines.size() && !at; ++j)
+            if (!taken[j] && sameNumber(lines[j], k) && lines[j].key.sl == k.sl)
+                at = j;
+        for (size_t j = 0; j < lines.size() && !at; ++j)
+            if (!taken[j] && sameNumber(lines[j], k))
+                at = j;
+        if (!at)
+            continue;
+        taken[*at] = true;
+        while (rows[i].size() <= AT_LINE_ID)
+            rows[i] << QVariant();
+        rows[i][AT_LINE_ID] = lines[*at].key.lineId;
+    }
+    // A heading saved before such a line goes with it.
+    for (size_t i = 0; i + 1 < rows.size(); ++i) {
+        if (!isSavedHeading(rows[i]) || resultLineKey(rows[i]).lineId > 0)
+            continue;
+        for (size_t j = i + 1; j < rows.size(); ++j) {
+            if (isSavedHeading(rows[j]))
+                continue;
+            while (rows[i].size() <= AT_LINE_ID)
+                rows[i] << QVariant();
+            rows[i][AT_LINE_ID] = rows[j].value(AT_LINE_ID);
+            break;
+        }
+    }
+}
+
+QString savedHeaderCaption(int at)
+{
+    for (const HeaderBox &b : HEADER_BOXES)
+        if (b.at == at)
+            return QString::fromLatin1(b.caption);
+    return {};
+}
 
 std::vector<int> savedHeaderPlaces()
 {
@@ -262,9 +359,7 @@ std::vector<QVariantList> withLinesOf(const std::vector<QVariantList> &rows, con
                                       const std::vector<ResultLineKey> &keys)
 {
     auto listed = [&keys](const ResultLineKey &k) {
-        return std::any_of(keys.begin(), keys.end(), [&k](const ResultLineKey &o) {
-            return o.testCode == k.testCode && o.tCode == k.tCode && o.nth == k.nth;
-        });
+        return std::any_of(keys.begin(), keys.end(), [&k](const ResultLineKey &o) { return o.sameLine(k); });
     };
     std::vector<QVariantList> out = rows;
     const RowLines now = resultLines(rows), before = resultLines(earlier);
@@ -315,7 +410,7 @@ const QStringList &PER_DT_COLUMNS()
         "TEST_V",   "SL",       "PAD",      "DR_PICK",   "AGE",      "S_NAME",   "L_AGE",
         "NORMAL_R", "T_TYPE",   "T_CODE",   "F_TYPE",    "S_TYPE",   "TS_CODE",  "TEST_GROUP_CODE",
         "TS_TYPE",  "USER_NAME", "USER_PASS", "USER_TYPE", "TIME",   "DCARD",    "COL_DT",
-        "DMETHOD",  "BILL_NO",  "D_BL_YN"};
+        "DMETHOD",  "BILL_NO",  "D_BL_YN",  "LINE_ID"};
     return cols;
 }
 
@@ -481,6 +576,8 @@ bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariant
         std::vector<QVariantList> now;
         if (!readSavedRows(refNo, billNo, &now, error))
             return false;
+        if (read.lines)
+            giveRowsTheirLines(now, *read.lines);
         ResultLinesLaid laid = layResultLinesOverStored(
             *read.shown, *read.storedAsRead, perRows, now, read.headerShown ? *read.headerShown : QVariantList(),
             read.headerMine ? *read.headerMine : QVariantList());
@@ -512,7 +609,7 @@ bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariant
         || !db::exec(db::File::Data, QStringLiteral("DELETE FROM DNOTE_PER WHERE DREF = ? AND BILL_NO = ?"),
                      {QString::number(refNo), billNo}, error))
         return false;
-    const QString insert = QStringLiteral("INSERT INTO PER_DT VALUES(%1)").arg(placeholders(31));
+    const QString insert = QStringLiteral("INSERT INTO PER_DT VALUES(%1)").arg(placeholders(32));
     for (const QVariantList &row : *toWrite)
         if (!db::exec(db::File::Data, insert, row, error))
             return false;

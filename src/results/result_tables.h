@@ -3,12 +3,14 @@
 // the saved results PER_DT and their notes DNOTE_PER (data database), and the
 // word lists MWI. Every change of several rows is one transaction.
 #include "layouts/report.h"
+#include "results/result_save.h"
 #include "results/visit_bill.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,7 +19,7 @@ namespace results {
 
 // Column names in table order.
 const QStringList &TEMP_DT_COLUMNS();     // 40
-const QStringList &PER_DT_COLUMNS();      // 31
+const QStringList &PER_DT_COLUMNS();      // 32
 const QStringList &DNOTE_PER_COLUMNS();   // 12
 
 // The print database is set, opens and holds the working table.
@@ -61,20 +63,49 @@ struct LoadedVisit {
     // shown); after a save both are what it stored.
     QStringList notesShown;
     std::optional<QStringList> notesStored;
+    // The bill line (its identity on the bill) each grid row was loaded for:
+    // [row - 1]; 0 (or past the end): none.
+    std::vector<qint64> lineIds;
+    // The header boxes the load took from the bill, by their place in a
+    // saved row (name, title, age, unit and sex, doctor, investigation,
+    // card), as the bill gave them: what a correction of the bill changes.
+    std::map<int, QString> billBoxes;
     bool loaded() const { return refNo > 0 && billNo > 0 && billDate.isValid(); }
 };
 
-// A saved result line (a PER_DT row, 31 values) is found in its visit by
-// its test code and line number (and, where several rows share them, by
-// their order); a heading row is never a line, whatever code it carries.
-// What a counter changes of a line is its value, its method and its
-// out-of-range mark. A line missing is one not saved (no value).
+// A saved result line (a PER_DT row, 32 values) is found in its visit by
+// one identity: its test code, its line number and the bill line it is of
+// (LINE_ID: a test billed on two lines has a line on each), never by its
+// place among the rows present; a heading row is never a line, whatever code
+// it carries. What a counter changes of a line is its value, its method and
+// its out-of-range mark. A line missing is one not saved (no value).
 struct ResultLineKey {
     QString testCode;   // TS_CODE, letter case aside
     double tCode = 0;   // T_CODE
-    int nth = 0;        // among lines of the same code and number
+    qint64 lineId = 0;  // LINE_ID: the bill line
     int sl = 0;         // its row on the grid of the screen that saved it
+    bool sameLine(const ResultLineKey &o) const
+    {
+        return testCode == o.testCode && tCode == o.tCode && lineId == o.lineId;
+    }
 };
+// The key of a saved row (or of a row a save writes).
+ResultLineKey resultLineKey(const QVariantList &row);
+// A result line of the visit on the result grid: its identity and its row.
+struct VisitLine {
+    ResultLineKey key;   // its `sl`: the grid row
+};
+// The result lines a grid holds (rows up to "END" that carry a test code and
+// a bill line), in row order.
+std::vector<VisitLine> visitLinesOf(const std::vector<GridLine> &grid);
+// The grid row of a line (0: the grid has none).
+int rowOfLine(const std::vector<VisitLine> &lines, const ResultLineKey &key);
+// Saved rows without a bill line (saved before rows kept it) take the line
+// of their test code and line number that `lines` shows at the grid row they
+// were saved from, else the first such line no other row stands for (by
+// their order); rows that keep their line come first. A row no line takes
+// keeps none.
+void giveRowsTheirLines(std::vector<QVariantList> &rows, const std::vector<VisitLine> &lines);
 // How the grid's lines lie over the visit's lines stored now: a line left as
 // read keeps what is stored (another counter's value, or its clearing); a
 // line changed only here is the grid's; one both changed (to different
@@ -104,8 +135,10 @@ ResultLinesLaid layResultLinesOverStored(const std::vector<QVariantList> &shown,
                                          const std::vector<QVariantList> &mine,
                                          const std::vector<QVariantList> &stored,
                                          const QVariantList &headerShown = {}, const QVariantList &headerMine = {});
-// The places in a saved row of the header boxes laid over.
+// The places in a saved row of the header boxes laid over, and what the
+// operator calls each.
 std::vector<int> savedHeaderPlaces();
+QString savedHeaderCaption(int at);
 // The lines of `mine` (rows a save writes) not as in `shown`: those the
 // operator changed, a line gone from `mine` among them.
 std::vector<ResultLineKey> changedResultLines(const std::vector<QVariantList> &shown,
@@ -133,6 +166,9 @@ struct ResultLinesRead {
     // screen holds them now; none: each row written as given.
     const QVariantList *headerShown = nullptr;
     const QVariantList *headerMine = nullptr;
+    // The visit's result lines on the screen: rows stored now that do not
+    // carry their line take it by them (giveRowsTheirLines).
+    const std::vector<VisitLine> *lines = nullptr;
 };
 // The ten note lines laid over DNOTE_PER's as stored now (none: no row): a
 // line left as read keeps what is stored, one changed only here is `mine`'s,
@@ -143,7 +179,7 @@ QStringList layNoteLinesOverStored(const QStringList &shown, const std::optional
                                    QString *message);
 
 // Replaces the saved results of the visit (reference number and bill number):
-// its PER_DT and DNOTE_PER rows are deleted and `perRows` (31 values each) and
+// its PER_DT and DNOTE_PER rows are deleted and `perRows` (32 values each) and
 // the notes row (12 values; none when empty) inserted. All or nothing. With
 // `billDay`, the visit's bill must still stand under that number, reference
 // and day (and, with `billId`, be that bill; else VISIT_MOVED, nothing

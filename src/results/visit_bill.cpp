@@ -18,8 +18,9 @@ std::optional<BillAsShown> billAsItStands(qint64 billNo, QString *error, const Q
 {
     QString err;
     const auto rows = db::rows(db::File::Data,
-                               QStringLiteral("SELECT S_NAME, WT_NAME, AGE, SEX, DR_NAME, TS_CODE, T_CODE, ITEM, DMBN "
-                                              "FROM SALES WHERE BILL_NO = ? ORDER BY TEST_GROUP_CODE, T_CODE, SL"),
+                               QStringLiteral("SELECT S_NAME, WT_NAME, AGE, SEX, DR_NAME, TS_CODE, T_CODE, ITEM, DMBN, "
+                                              "COALESCE(LINE_ID, SL) FROM SALES WHERE BILL_NO = ? "
+                                              "ORDER BY TEST_GROUP_CODE, T_CODE, SL"),
                                {billNo}, &err);
     if (!err.isEmpty()) {
         if (error)
@@ -38,23 +39,31 @@ std::optional<BillAsShown> billAsItStands(qint64 billNo, QString *error, const Q
         const QString code = db::text(r[5]).trimmed();
         if (!onlyCode.isEmpty() && code != onlyCode.trimmed())
             continue;
-        out.items.push_back({code + QLatin1Char('/') + db::text(r[6]).trimmed(), code, db::text(r[7]).trimmed()});
+        out.items.push_back({code + QLatin1Char('/') + db::text(r[6]).trimmed(), code, db::text(r[7]).trimmed(),
+                             r[9].toLongLong()});
     }
-    std::stable_sort(out.items.begin(), out.items.end(),
-                     [](const BillItem &a, const BillItem &b) { return a.key < b.key; });
+    std::stable_sort(out.items.begin(), out.items.end(), [](const BillItem &a, const BillItem &b) {
+        return a.key < b.key || (a.key == b.key && a.line < b.line);
+    });
     return out;
 }
 
 namespace {
 
-// The names of the tests of `from` none of whose lines `in` carries, once each.
+// The names of the tests of `from` whose line `in` does not carry, once each
+// (a line of a test `in` still carries on another line: "ONE LINE OF" it).
 QStringList testsMissing(const std::vector<BillItem> &from, const std::vector<BillItem> &in)
 {
     QStringList names;
     for (const BillItem &i : from) {
-        const bool kept = std::any_of(in.begin(), in.end(), [&i](const BillItem &o) { return o.key == i.key; });
-        const QString name = i.name.isEmpty() ? i.code : i.name;
-        if (!kept && !names.contains(name))
+        const bool kept = std::any_of(in.begin(), in.end(),
+                                      [&i](const BillItem &o) { return o.key == i.key && o.line == i.line; });
+        if (kept)
+            continue;
+        const bool another = std::any_of(in.begin(), in.end(), [&i](const BillItem &o) { return o.key == i.key; });
+        const QString name = (another ? QStringLiteral("ONE LINE OF ") : QString())
+                             + (i.name.isEmpty() ? i.code : i.name);
+        if (!names.contains(name))
             names << name;
     }
     return names;

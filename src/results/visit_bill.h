@@ -20,11 +20,13 @@ struct BillHeader {
     QString patientText() const;
 };
 
-// One bill line: its test and line number, and the test's name.
+// One bill line: its test and line number, the test's name, and the line's
+// identity on the bill (a test billed on two lines is two lines).
 struct BillItem {
     QString key;    // TS_CODE "/" T_CODE
     QString code;   // TS_CODE
     QString name;   // ITEM
+    qint64 line = 0;   // SALES.LINE_ID, or its SL where none is stored
     bool operator==(const BillItem &) const = default;
 };
 
@@ -37,7 +39,7 @@ struct BillAsShown {
     // The patient's mobile number (DMBN, leading blanks aside): compared
     // only for the whole bill (REPORT sends to it), not for a text screen's.
     QString mobile;
-    std::vector<BillItem> items;   // in key order
+    std::vector<BillItem> items;   // in key order, then line order
     bool operator==(const BillAsShown &) const = default;
 };
 

@@ -127,8 +127,15 @@ QString toldOf(Kind k, Change c, Act a)
         what << "THE PATIENT NOW: Mr. SUNIL DAS 45 Yrs./F";
     if (c == Change::Doctor)
         what << "THE PATIENT NOW: Mr. SUNIL DAS 45 Yrs./M, REFERRED BY DR. R. MEHTA";
+    // REPORT names what it kept of what was typed since its last save (PRINT
+    // saved it at F10, before the desk's change).
+    QString kept;
+    if (k == Kind::Report && a != Act::Print)
+        kept = c == Change::TestRemoved || c == Change::TestReplaced
+                   ? "\nKEPT AS TYPED HERE: HAEMOGLOBIN\nTYPED ON A LINE THE BILL NO LONGER CARRIES, NOT KEPT: SGPT (ALT)"
+                   : "\nKEPT AS TYPED HERE: HAEMOGLOBIN, SGPT (ALT)";
     return CHANGED + " (" + what.join("; ") + "): " + (a == Act::Save ? "NOTHING IS SAVED. " : "NOTHING IS PRINTED. ")
-           + KEPT;
+           + KEPT + kept;
 }
 
 } // namespace
@@ -221,11 +228,12 @@ TEST_F(BillAsItStands, FirstActStoresNothingAndTakesTheBillTheNextStoresIt)
                         flushEvents();
                     };
                 }
-                const int storedBefore = stored();
                 const int printedMarks =
                     count("SELECT COUNT(*) FROM SALES WHERE DREF = ? AND RPT_REM LIKE '%PRINTED%'", {ref});
 
+                // A result saved on a line the desk removes goes with it.
                 ASSERT_NO_FATAL_FAILURE(applyChange(ref, k, c));
+                const int storedBefore = stored();
                 const int pagesBefore = printedPages();
                 present(screen);
                 responder.clear();

@@ -499,7 +499,8 @@ TEST_F(EveryRoadAsksTheBill, AMobileCorrectedOnlyIsAChangeOfTheBillForASave)
     pressF(r->MF3, 10);
     flushEvents();
     EXPECT_EQ(responder.messages,
-              QStringList{CHANGED + " (THE MOBILE NO. NOW: 9876509999): NOTHING IS SAVED. " + KEPT});
+              QStringList{CHANGED + " (THE MOBILE NO. NOW: 9876509999): NOTHING IS SAVED. " + KEPT
+                          + "\nKEPT AS TYPED HERE: HAEMOGLOBIN"});
     EXPECT_EQ(stored(), 0);
     EXPECT_EQ(r->txtmob->text(), "9876509999");
     EXPECT_EQ(r->MF3->textMatrix(resultRow(r->MF3, "NHB"), 3), "12.5");

@@ -209,9 +209,9 @@ TEST_F(BillingTest, SavedLineEveryColumnInOrder)
         {"DLINE", 3.0}, {"TEST_HEADING", "HAEMATOLOGY"}, {"TEST_GROUP", " "}, {"TEST_GROUP_CODE", 0},
         {"DINV", "CBC,ESR,"}, {"DSH_DES", "ESR"}, {"DUHID", "UH1"}, {"DMBN", "9876543210"}, {"D_COL_CH", 50.0},
         {"D_SALES_PER", "CITY CENTRE"}, {"M_DT", db::isoDate(med)}, {"TEST_PLACE", "OUTSIDE"},
-        {"D_QR_IMG", "/qr/1.jpg"}};
-    ASSERT_EQ(rec.count(), 42);
-    for (int i = 0; i < 42; ++i) {
+        {"D_QR_IMG", "/qr/1.jpg"}, {"LINE_ID", 2}};
+    ASSERT_EQ(rec.count(), 43);
+    for (int i = 0; i < 43; ++i) {
         const auto &[name, value] = expected[i];
         EXPECT_EQ(rec.fieldName(i), QString::fromLatin1(name)) << "column " << i + 1;
         if (QString::fromLatin1(name) == "TIME") {

@@ -124,7 +124,7 @@ TEST_F(BlankCatalogueLines, ValueStoredOnABlankLineIsNotPrintedAfterReload)
     ASSERT_TRUE(db::exec(db::File::Data,
                          "INSERT INTO PER_DT SELECT REF_NO, REC_DT, P_NAME, SPECI, INV, DR_NAME, ' ', '77', SL + 1, "
                          "PAD, DR_PICK, AGE, S_NAME, L_AGE, ' ', ' ', 2, ' ', ' ', TS_CODE, TEST_GROUP_CODE, TS_TYPE, "
-                         "USER_NAME, USER_PASS, USER_TYPE, TIME, DCARD, COL_DT, ' ', BILL_NO, '0' FROM PER_DT "
+                         "USER_NAME, USER_PASS, USER_TYPE, TIME, DCARD, COL_DT, ' ', BILL_NO, '0', LINE_ID FROM PER_DT "
                          "WHERE REF_NO = ? AND T_CODE = 1",
                          {ref}));
     ASSERT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ? AND TEST_V = '77'", {ref})

@@ -158,7 +158,7 @@ TEST(SavedRows, LinesWithValuesAndTheirHeadings)
     EXPECT_EQ(rows[3][16].toInt(), 0);
     EXPECT_EQ(rows[4][6].toString(), "Other test line");
     for (const auto &r : rows) {
-        ASSERT_EQ(r.size(), 31);
+        ASSERT_EQ(r.size(), 32);
         EXPECT_EQ(r[0].toLongLong(), 145);
         EXPECT_EQ(r[29].toLongLong(), 7);
         EXPECT_EQ(r[2].toString(), "RAVI D'SOUZA");

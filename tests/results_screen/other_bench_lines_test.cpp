@@ -107,7 +107,7 @@ protected:
         q.addBindValue(s->visit.billNo);
         ASSERT_TRUE(q.exec());
         for (const QVariantList &r : rows) {
-            q.prepare("INSERT INTO PER_DT VALUES (" + QString("?, ").repeated(30) + "?)");
+            q.prepare("INSERT INTO PER_DT VALUES (" + QString("?, ").repeated(int(r.size()) - 1) + "?)");
             for (const QVariant &v : r)
                 q.addBindValue(v);
             ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();

@@ -44,7 +44,8 @@ TEST_F(ResultTables, ColumnsInTheirOrder)
     const QStringList perDt{"REF_NO", "REC_DT", "P_NAME", "SPECI", "INV", "DR_NAME", "DESCRIPTION", "TEST_V",
                             "SL", "PAD", "DR_PICK", "AGE", "S_NAME", "L_AGE", "NORMAL_R", "T_TYPE", "T_CODE",
                             "F_TYPE", "S_TYPE", "TS_CODE", "TEST_GROUP_CODE", "TS_TYPE", "USER_NAME",
-                            "USER_PASS", "USER_TYPE", "TIME", "DCARD", "COL_DT", "DMETHOD", "BILL_NO", "D_BL_YN"};
+                            "USER_PASS", "USER_TYPE", "TIME", "DCARD", "COL_DT", "DMETHOD", "BILL_NO", "D_BL_YN",
+                            "LINE_ID"};
     EXPECT_EQ(columnsOf(db::File::Data, "PER_DT"), perDt);
     const QStringList notes{"DNT1", "DNT2", "DNT3", "DNT4", "DNT5", "DNT6", "DNT7", "DNT8", "DNT9", "DNT10",
                             "DREF", "BILL_NO"};
@@ -78,7 +79,7 @@ TEST_F(ResultTables, SavedResultsReplaceAllOrNothing)
 {
     auto perRow = [](qint64 ref, qint64 bill, const QString &value) {
         QVariantList v;
-        for (int i = 0; i < 31; ++i)
+        for (int i = 0; i < 32; ++i)
             v << QString(" ");
         v[0] = ref;
         v[1] = "2026-12-10";
@@ -122,7 +123,7 @@ TEST_F(ResultTables, SavingAVisitKeepsAnotherDaysVisitOfTheSameReference)
 {
     auto perRow = [](qint64 bill, const QString &day, const QString &value) {
         QVariantList v;
-        for (int i = 0; i < 31; ++i)
+        for (int i = 0; i < 32; ++i)
             v << QString(" ");
         v[0] = 1;
         v[1] = day;

@@ -57,6 +57,7 @@ enum GridColumn {
 struct GridRow {
     std::array<QString, GRID_COLS> cells;   // [0] unused
     bool outOfRange = false;                // saved out of range: value cell red and bold
+    qint64 lineId = 0;                      // the bill line the row was loaded for (0: none)
 };
 
 // One entry of the print-choice list RLIST.

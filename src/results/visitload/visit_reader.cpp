@@ -35,7 +35,8 @@ std::optional<qint64> wholeNumber(const QVariant &v)
 
 const QString SALES_COLUMNS = QStringLiteral(
     "ITEM, RPT_REM, TS_CODE, TS_TYPE, T_CODE, GS_CODE, DLINE, TEST_GROUP_CODE, DUE_AMT, D_QR_IMG, BILL_DT, "
-    "TIME, S_NAME, WT_NAME, AGE, SEX, DR_NAME, DINV, DUHID, DMBN, BILL_NO, D_SALES_PER, DREF");
+    "TIME, S_NAME, WT_NAME, AGE, SEX, DR_NAME, DINV, DUHID, DMBN, BILL_NO, D_SALES_PER, DREF, "
+    "COALESCE(LINE_ID, SL)");
 const QString TSDT_COLUMNS = QStringLiteral(
     "TEST_NAME, DESCRIPTION, TEST_V, NORMAL_R, T_TYPE, F_TYPE, S_TYPE, TS_CODE, TEST_GROUP_CODE, T_CODE, "
     "TS_TYPE, DMETHOD, RPT_NM, GS_CODE");
@@ -84,7 +85,7 @@ std::vector<BillLine> Reader::billLines(const QString &sql, const QVariantList &
         for (QVariant *v : {&l.ITEM, &l.RPT_REM, &l.TS_CODE, &l.TS_TYPE, &l.T_CODE, &l.GS_CODE, &l.DLINE,
                             &l.TEST_GROUP_CODE, &l.DUE_AMT, &l.D_QR_IMG, &l.BILL_DT, &l.TIME, &l.S_NAME,
                             &l.WT_NAME, &l.AGE, &l.SEX, &l.DR_NAME, &l.DINV, &l.DUHID, &l.DMBN, &l.BILL_NO,
-                            &l.D_SALES_PER, &l.DREF})
+                            &l.D_SALES_PER, &l.DREF, &l.LINE_ID})
             *v = r.value(i++);
         out.push_back(std::move(l));
     }
@@ -201,9 +202,10 @@ std::optional<NoteLines> Reader::savedNotes(qint64 billNo)
 
 void Reader::readSavedResults(std::optional<qint64> refNo, const QDate &day, qint64 billNo)
 {
-    m_savedLines.clear();
     m_savedHeaders.clear();
     m_savedRows.clear();
+    m_savedLines.clear();
+    m_day.clear();
     if (!refNo || !day.isValid())
         return;
     // One read: the rows the grid puts back are those a save lays over.
@@ -213,28 +215,41 @@ void Reader::readSavedResults(std::optional<qint64> refNo, const QDate &day, qin
                          {*refNo, billNo});
     const int recDt = int(cols.indexOf(QStringLiteral("REC_DT")));
     const int tsCode = int(cols.indexOf(QStringLiteral("TS_CODE")));
-    const int tCodeAt = int(cols.indexOf(QStringLiteral("T_CODE")));
     auto at = [&cols](const QVariantList &r, const char *name) { return r.value(int(cols.indexOf(QLatin1String(name)))); };
-    const QString iso = db::isoDate(day);
-    // The first row of each key stands, as a look-up of its own would find it.
+    m_day = db::isoDate(day);
+    // The first row of a test stands for its header.
     for (const QVariantList &r : m_savedRows) {
-        if (cellText(r.value(recDt)) != iso)
+        if (cellText(r.value(recDt)) != m_day)
             continue;
         const QString code = cellText(r.value(tsCode)).toUpper();
         if (!m_savedHeaders.contains(code))
             m_savedHeaders.insert(code, SavedHeader{at(r, "SPECI"), at(r, "S_NAME"), at(r, "AGE"), at(r, "L_AGE")});
-        // A heading row carries a line's code less one: it is no line.
-        if (results::isSavedHeading(r))
-            continue;
-        if (const auto t = storedNumber(r.value(tCodeAt)))
-            m_savedLines.try_emplace({code, *t}, SavedLine{at(r, "TEST_V"), at(r, "DMETHOD"), at(r, "D_BL_YN")});
     }
 }
 
-const SavedLine *Reader::savedLine(const QString &testCode, double tCode) const
+void Reader::giveSavedRowsTheirLines(const std::vector<results::VisitLine> &lines)
 {
-    const auto it = m_savedLines.find({testCode.toUpper(), tCode});
-    return it == m_savedLines.end() ? nullptr : &it->second;
+    results::giveRowsTheirLines(m_savedRows, lines);
+    // A heading row carries a line's code less one: it is no line. Each line
+    // finds its own row, never another line's of the same test and number.
+    m_savedLines.clear();
+    static const int recDt = int(results::PER_DT_COLUMNS().indexOf(QStringLiteral("REC_DT")));
+    for (size_t i = 0; i < m_savedRows.size(); ++i) {
+        const QVariantList &r = m_savedRows[i];
+        if (cellText(r.value(recDt)) != m_day || results::isSavedHeading(r))
+            continue;
+        const results::ResultLineKey k = results::resultLineKey(r);
+        m_savedLines.try_emplace(std::tuple{k.testCode, k.tCode, k.lineId}, i);
+    }
+}
+
+std::optional<SavedLine> Reader::savedLine(const results::ResultLineKey &key) const
+{
+    const auto it = m_savedLines.find(std::tuple{key.testCode, key.tCode, key.lineId});
+    if (it == m_savedLines.end())
+        return std::nullopt;
+    const QVariantList &r = m_savedRows[it->second];
+    return SavedLine{r.value(results::AT_TEST_V), r.value(results::AT_DMETHOD), r.value(results::AT_D_BL_YN)};
 }
 
 const SavedHeader *Reader::savedHeader(const QString &testCode) const

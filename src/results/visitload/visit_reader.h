@@ -2,12 +2,14 @@
 // The reads behind one visit load: the bill lines, the catalogue, the saved
 // results and notes. Each read binds its values; each catalogue read is made
 // once per load. The first failed read stops the load (failed() and error()).
+#include "results/result_tables.h"
 #include "results/visitload/visit_load.h"
 
 #include <QHash>
 #include <QVariant>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,7 @@ struct BillLine {
     QVariant ITEM, RPT_REM, TS_CODE, TS_TYPE, T_CODE, GS_CODE, DLINE, TEST_GROUP_CODE;
     QVariant DUE_AMT, D_QR_IMG, BILL_DT, TIME, S_NAME, WT_NAME, AGE, SEX, DR_NAME, DINV, DUHID, DMBN,
         BILL_NO, D_SALES_PER, DREF;
+    QVariant LINE_ID;   // the line's identity on the bill (its SL where none is stored)
 };
 
 // One TSDT result line.
@@ -76,14 +79,17 @@ public:
 
     // Every saved row of the visit (PER_DT by reference number and date,
     // of its own bill only: rows another bill left under the reference are
-    // not its), read once; then found by test code and line number.
+    // not its), read once; the header by test code.
     void readSavedResults(std::optional<qint64> refNo, const QDate &day, qint64 billNo);
-    const SavedLine *savedLine(const QString &testCode, double tCode) const;
     const SavedHeader *savedHeader(const QString &testCode) const;
     // Every PER_DT row of the visit's reference and bill, whatever its date,
     // as that one read found them (columns as PER_DT_COLUMNS): what a save
-    // of the visit lays its lines over.
+    // of the visit lays its lines over. Rows saved before rows kept their
+    // bill line take it from `lines` (results::giveRowsTheirLines).
     const std::vector<QVariantList> &savedRows() const { return m_savedRows; }
+    void giveSavedRowsTheirLines(const std::vector<results::VisitLine> &lines);
+    // The saved line of the visit's date with that identity; none: not saved.
+    std::optional<SavedLine> savedLine(const results::ResultLineKey &key) const;
 
 private:
     std::vector<QVariantList> select(const QString &sql, const QVariantList &binds);
@@ -95,9 +101,11 @@ private:
     QHash<QString, std::vector<CatalogueRow>> m_byName;
     QHash<QString, PrintValue> m_printValues;
     QHash<QString, std::optional<NoteLines>> m_defaultNotes;
-    std::map<std::pair<QString, double>, SavedLine> m_savedLines;
     QHash<QString, SavedHeader> m_savedHeaders;
     std::vector<QVariantList> m_savedRows;
+    QString m_day;   // the visit's date, as stored
+    // The visit date's saved lines by identity: their place in m_savedRows.
+    std::map<std::tuple<QString, double, qint64>, size_t> m_savedLines;
 };
 
 } // namespace visitload::detail

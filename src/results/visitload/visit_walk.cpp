@@ -2,6 +2,8 @@
 
 #include "common/numbers.h"
 #include "common/text.h"
+#include "results/result_save.h"
+#include "results/result_tables.h"
 #include "results/visitload/catalogue_lines.h"
 
 namespace visitload::detail {
@@ -43,6 +45,7 @@ private:
         QString groupCode;
         qint64 dline = 0;
         QString type;   // TS_TYPE as the walk reads it
+        qint64 id = 0;  // the line's identity on the bill
     };
     Line take(const BillLine &l) const;
     QString typeOf(const BillLine &l) const;
@@ -60,8 +63,8 @@ private:
     void headingPlain();
 
     RowBuffer fill(const CatalogueRow &c) const;
-    void restore(RowBuffer &b, const QString &testCode) const;
     void writeRow(const RowBuffer &b, const Line &line, bool singleTest);
+    void putSavedLinesBack();
 
     GridRow &row(int r);
     void put(int r, int c, const QString &text) { row(r).cells[size_t(c)] = text; }
@@ -96,6 +99,7 @@ Walk::Line Walk::take(const BillLine &l) const
     line.groupCode = cellText(l.TEST_GROUP_CODE);
     line.dline = wholeNumber(l.DLINE).value_or(0);
     line.type = typeOf(l);
+    line.id = wholeNumber(l.LINE_ID).value_or(0);
     return line;
 }
 
@@ -114,7 +118,6 @@ void Walk::run(const std::vector<BillLine> &lines, const QString &curTestName)
     m_savedNotes = m_reader.savedNotes(m_visit.identity.billNo);
     m_visit.savedNotes = m_savedNotes;
     m_reader.readSavedResults(m_visit.identity.refNo, m_visit.identity.billDate, m_visit.identity.billNo);
-    m_visit.savedRows = m_reader.savedRows();
 
     for (size_t i = 0; i < lines.size() && !m_reader.failed(); ++i) {
         const Line line = take(lines[i]);
@@ -149,6 +152,9 @@ void Walk::run(const std::vector<BillLine> &lines, const QString &curTestName)
             headingBlock(line, next);
     }
     endRow();
+    if (!m_reader.failed())
+        putSavedLinesBack();
+    m_visit.savedRows = m_reader.savedRows();
     m_visit.curTestName = m_curTestName;
 }
 
@@ -224,19 +230,38 @@ RowBuffer Walk::fill(const CatalogueRow &c) const
     return b;
 }
 
-// The saved value, method and out-of-range flag of the line, when saved.
-void Walk::restore(RowBuffer &b, const QString &testCode) const
+// The saved value, method and out-of-range flag of each line, when saved:
+// found by the line's one identity (its test code, line number and bill
+// line), so a test on two lines of the visit shows each line's own.
+void Walk::putSavedLinesBack()
 {
-    if (!b.tCode)
-        return;
-    const SavedLine *s = m_reader.savedLine(testCode, *b.tCode);
-    if (!s)
-        return;
-    if (!s->TEST_V.isNull())
-        b.slot[2] = cellText(s->TEST_V);
-    if (!s->DMETHOD.isNull())
-        b.slot[11] = cellText(s->DMETHOD);
-    b.flag = s->D_BL_YN.isNull() ? 0 : int(num::roundHalfEven(num::Val(cellText(s->D_BL_YN))));
+    std::vector<results::GridLine> grid;
+    grid.reserve(m_visit.rows.size());
+    for (const GridRow &g : m_visit.rows) {
+        results::GridLine l;
+        for (int c = 1; c < GRID_COLS; ++c)
+            l[size_t(c)] = g.cells[size_t(c)];
+        l[results::GRID_LINE_ID] = g.lineId > 0 ? QString::number(g.lineId) : QString();
+        grid.push_back(l);
+    }
+    const std::vector<results::VisitLine> lines = results::visitLinesOf(grid);
+    m_reader.giveSavedRowsTheirLines(lines);
+    for (const results::VisitLine &l : lines) {
+        GridRow &g = row(l.key.sl);
+        // A catalogue line without a number has no saved line.
+        if (g.cells[COL_T_CODE].trimmed().isEmpty())
+            continue;
+        const auto s = m_reader.savedLine(l.key);
+        if (!s)
+            continue;
+        if (!s->TEST_V.isNull())
+            g.cells[COL_VALUE] = cellText(s->TEST_V);
+        if (!s->DMETHOD.isNull())
+            g.cells[COL_METHOD] = cellText(s->DMETHOD);
+        const int flag = s->D_BL_YN.isNull() ? 0 : int(num::roundHalfEven(num::Val(cellText(s->D_BL_YN))));
+        g.cells[COL_FLAG] = QString::number(flag);
+        g.outOfRange = flag > 0;
+    }
 }
 
 void Walk::writeRow(const RowBuffer &b, const Line &line, bool singleTest)
@@ -253,6 +278,7 @@ void Walk::writeRow(const RowBuffer &b, const Line &line, bool singleTest)
     put(r, COL_FLAG, b.flag ? QString::number(*b.flag) : QString());
     put(r, COL_RPT_NM, b.reportName);
     row(r).outOfRange = b.flag && *b.flag > 0;
+    row(r).lineId = line.id;
     ++m_counter;
 }
 
@@ -293,7 +319,6 @@ void Walk::singleTest(const Line &line)
         for (std::size_t i = 0; i < lines; ++i) {
             const CatalogueRow &c = rows[i];
             RowBuffer b = fill(c);
-            restore(b, line.testCode);
             m_keptReportName = b.reportName;
             writeRow(b, line, true);
         }
@@ -327,7 +352,6 @@ void Walk::multiTest(const Line &line)
             m_headerDescription = cellText(c.DESCRIPTION);
         first = false;
         RowBuffer b = fill(c);
-        restore(b, line.testCode);
         m_keptReportName = b.reportName;
         writeRow(b, line, false);
     }
@@ -341,7 +365,6 @@ void Walk::multiTest(const Line &line)
             || cellText(c.DESCRIPTION).compare(m_headerDescription, Qt::CaseInsensitive) == 0)
             continue;
         RowBuffer b = fill(c);
-        restore(b, line.testCode);
         m_keptReportName = b.reportName;
         writeRow(b, line, false);
     }

@@ -1,0 +1,346 @@
+// A test on two lines of one visit keeps each line's value: a line of the
+// result grid is known by the bill line it is of, on the load, the save, the
+// other bench's save laid over it, bill modify and the page. And the bench's
+// F10 on a bill corrected meanwhile keeps every box typed that the
+// correction does not change, and says so.
+#include "support/visit_counters.h"
+
+#include "results/result_tables.h"
+#include "support/other_connection.h"
+
+namespace {
+
+// One shape of a visit's lines: the tests billed (in order), the result line
+// both values go on (its description), which of the grid's lines of that
+// description each value is typed on, and the modify grid's row of the bill
+// line whose line holds the first value.
+struct Shape {
+    const char *name;
+    QStringList tests;
+    const char *line;
+    int first, second;   // among the grid rows of `line`, from 0
+    const char *a, *b;   // the values
+    int billRowOfFirst;
+};
+
+const Shape SHAPES[] = {
+    {"a test billed twice", {"HAEMOGLOBIN", "HAEMOGLOBIN"}, "HAEMOGLOBIN", 0, 1, "14", "15", 1},
+    {"a group and one of its tests billed alone", {"SERUM SODIUM", "SERUM POTASSIUM"}, "SERUM POTASSIUM", 0, 1,
+     "4.1", "4.6", 1},
+    {"a test with its heading billed twice", {"TOTAL AND DIFFERENTIAL COUNT", "TOTAL AND DIFFERENTIAL COUNT"},
+     "NEUTROPHILS", 0, 1, "60", "65", 1},
+    {"a blank line between the valued lines", {"HAEMOGLOBIN", "HAEMOGLOBIN", "HAEMOGLOBIN"}, "HAEMOGLOBIN", 0, 2,
+     "14", "15", 1},
+};
+
+class LineIdentity : public VisitCounters {
+protected:
+    void SetUp() override
+    {
+        VisitCounters::SetUp();
+        if (HasFatalFailure())
+            return;
+        printReportsStraight();
+        // SERUM SODIUM billed is a group: its line brings the potassium and
+        // chloride lines of SERUM ELECTROLYTES with it.
+        ASSERT_TRUE(db::exec(db::File::Data, "UPDATE TSDT SET GS_CODE = '1' WHERE TS_CODE = '11' AND T_CODE IN (2, 3)"));
+        ASSERT_TRUE(db::exec(db::File::Data, "UPDATE BNMK SET GS_CODE = '1' WHERE TEST_NAME = 'SERUM SODIUM'"));
+    }
+
+    QString billOf(const QStringList &tests)
+    {
+        responder.clear();
+        return billByKeys(responder, {"Mr. ", "RAVI KUMAR", "45", "Yrs./M", "9876543210", {}, "GENERAL", tests});
+    }
+    FRMRP *load(const QString &ref)
+    {
+        closeScreens();
+        rpt::setPrintToPdfFolder(m_pdf.path());
+        responder.clear();
+        return loadVisitByRef(responder, ref, QDate::currentDate());
+    }
+    // The grid rows of a description, in row order.
+    static std::vector<int> rowsOf(FRMRP *s, const QString &description)
+    {
+        std::vector<int> out;
+        for (int r = 1; r < s->MF3->rows(); ++r)
+            if (s->MF3->textMatrix(r, 1).trimmed() == description && results::takesValue(s->gridLine(r)))
+                out.push_back(r);
+        return out;
+    }
+    static QStringList shownOn(FRMRP *s, const QString &description)
+    {
+        QStringList out;
+        for (const int r : rowsOf(s, description))
+            out << s->MF3->textMatrix(r, 3).trimmed();
+        return out;
+    }
+    static void typeOn(FRMRP *s, int row, const QString &value)
+    {
+        s->MF3->setFocus();
+        s->MF3->setCurrentCell(row, 3);
+        typeIntoFocus(value);
+        enterOnFocus();
+    }
+    // The values stored on the line's rows, each with its bill line, in
+    // bill line order.
+    QStringList stored(const QString &ref, const QString &description)
+    {
+        return storedRows(QStringLiteral("SELECT TRIM(TEST_V) || ' @' || LINE_ID FROM PER_DT WHERE REF_NO = %1 AND "
+                                         "DESCRIPTION = '%2' AND TEST_V <> ' ' ORDER BY LINE_ID")
+                              .arg(ref, description));
+    }
+    QStringList everyRow(const QString &ref)
+    {
+        return storedRows(QStringLiteral("SELECT DESCRIPTION || '|' || TEST_V || '|' || T_CODE || '|' || "
+                                         "COALESCE(LINE_ID, '-') FROM PER_DT WHERE REF_NO = %1 ORDER BY LINE_ID, SL")
+                              .arg(ref));
+    }
+    // F10, every test ticked: the page's values of the line, top to bottom.
+    QStringList printed(FRMRP *s, const QString &description)
+    {
+        const int before = printedPages();
+        responder.clear();
+        printEveryTestByF10(responder, s);
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(printedPages(), before + 1);
+        QStringList values;
+        for (const QString &line : lastPrinted().split('\n')) {
+            const QString l = line.simplified();
+            if (l.startsWith(description + ' '))
+                values << l.mid(description.size() + 1).section(' ', 0, 0);
+        }
+        return values;
+    }
+    // The other bench's F10 on the visit it loaded when `s` did (its grid
+    // and what was stored then): `value` typed on grid row `row` alone.
+    struct OtherBench {
+        std::vector<results::GridLine> grid;
+        std::vector<QVariantList> shown, stored;
+        results::SavedHeader header;
+        results::LoadedVisit visit;
+    };
+    static OtherBench benchBeside(FRMRP *s)
+    {
+        return {s->gridLines(), s->visit.linesShown, s->visit.linesStored, s->savedHeader(), s->visit};
+    }
+    static QString theirSave(const OtherBench &o, int row, const QString &value)
+    {
+        std::vector<results::GridLine> grid = o.grid;
+        grid[size_t(row - 1)][3] = value;
+        const std::vector<QVariantList> rows = results::buildSavedRows(grid, o.header);
+        const std::vector<results::VisitLine> lines = results::visitLinesOf(grid);
+        results::ResultLinesLaid laid;
+        results::ResultLinesRead read{&o.shown, &o.stored, &laid};
+        read.lines = &lines;
+        QString error;
+        results::replaceSavedResults(o.visit.refNo, o.visit.billNo, rows, {}, &error, o.visit.billDate,
+                                     o.visit.billId, {}, read);
+        return error;
+    }
+};
+
+// (a test billed twice, a group and one of its tests billed alone, a test
+// with its heading billed twice, a blank line between the valued lines) x
+// (stored, loaded again, F10 with nothing typed, two benches in both orders,
+// bill modify dropping the first line, the page).
+TEST_F(LineIdentity, EachLineKeepsItsOwnValue)
+{
+    ASSERT_TRUE(m_pdf.isValid());
+    for (const Shape &c : SHAPES) {
+        SCOPED_TRACE(c.name);
+        const QString line = c.line;
+        const QStringList both{c.a, c.b};
+        auto onLines = [&c](const QString &first, const QString &second, int count) {
+            QStringList out;
+            for (int i = 0; i < count; ++i)
+                out << (i == c.first ? first : i == c.second ? second : QString());
+            return out;
+        };
+
+        // Typed on one bench, stored on each line and printed under each.
+        const QString ref = billOf(c.tests);
+        FRMRP *s = load(ref);
+        const std::vector<int> rows = rowsOf(s, line);
+        ASSERT_GT(int(rows.size()), c.second);
+        typeOn(s, rows[size_t(c.first)], c.a);
+        typeOn(s, rows[size_t(c.second)], c.b);
+        EXPECT_EQ(printed(s, line), both);
+        const QStringList storedBoth = stored(ref, line);
+        ASSERT_EQ(storedBoth.size(), 2) << storedBoth.join('|').toStdString();
+        EXPECT_TRUE(storedBoth[0].startsWith(QString(c.a) + " @")) << storedBoth.join('|').toStdString();
+        EXPECT_TRUE(storedBoth[1].startsWith(QString(c.b) + " @")) << storedBoth.join('|').toStdString();
+        EXPECT_NE(storedBoth[0].section('@', 1), storedBoth[1].section('@', 1));
+
+        // Loaded again: each line its own value; F10 with nothing typed
+        // leaves every row as it is and prints each under its own line.
+        s = load(ref);
+        EXPECT_EQ(shownOn(s, line), onLines(c.a, c.b, int(rows.size())));
+        const QStringList before = everyRow(ref);
+        EXPECT_EQ(printed(s, line), both);
+        EXPECT_EQ(everyRow(ref), before);
+
+        // A folder saved before rows kept their bill line: a row stands for
+        // the line at the grid row it was saved from, here the second line
+        // alone, and takes that line with the next F10.
+        {
+            SCOPED_TRACE("rows saved before they kept their line");
+            const QString older = billOf(c.tests);
+            FRMRP *o = load(older);
+            const std::vector<int> at = rowsOf(o, line);
+            typeOn(o, at[size_t(c.second)], c.b);
+            printed(o, line);
+            const QString lineOfSecond = stored(older, line).value(0).section('@', 1);
+            ASSERT_FALSE(lineOfSecond.isEmpty());
+            ASSERT_TRUE(db::exec(db::File::Data, "UPDATE PER_DT SET LINE_ID = NULL WHERE REF_NO = ?",
+                                 {older.toLongLong()}));
+            o = load(older);
+            EXPECT_EQ(shownOn(o, line), onLines("", c.b, int(at.size())));
+            EXPECT_EQ(printed(o, line), QStringList{c.b});
+            EXPECT_EQ(stored(older, line), QStringList{QString(c.b) + " @" + lineOfSecond});
+            EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ? AND LINE_ID IS NULL", {older.toLongLong()}),
+                      0);
+        }
+
+        // Two benches, each typing one of the lines, in both orders.
+        for (const bool theirsFirst : {true, false}) {
+            SCOPED_TRACE(theirsFirst ? "the other bench first" : "this bench first");
+            const QString visit = billOf(c.tests);
+            FRMRP *mine = load(visit);
+            const OtherBench o = benchBeside(mine);
+            const std::vector<int> at = rowsOf(mine, line);
+            ASSERT_GT(int(at.size()), c.second);
+            if (theirsFirst) {
+                EXPECT_EQ(theirSave(o, at[size_t(c.first)], c.a), "");
+                typeOn(mine, at[size_t(c.second)], c.b);
+                EXPECT_EQ(printed(mine, line), both);
+            } else {
+                typeOn(mine, at[size_t(c.second)], c.b);
+                EXPECT_EQ(printed(mine, line), QStringList{c.b});
+                EXPECT_EQ(theirSave(o, at[size_t(c.first)], c.a), "");
+            }
+            const QStringList kept = stored(visit, line);
+            ASSERT_EQ(kept.size(), 2) << kept.join('|').toStdString();
+            EXPECT_TRUE(kept[0].startsWith(QString(c.a) + " @")) << kept.join('|').toStdString();
+            EXPECT_TRUE(kept[1].startsWith(QString(c.b) + " @")) << kept.join('|').toStdString();
+            mine = load(visit);
+            EXPECT_EQ(shownOn(mine, line), onLines(c.a, c.b, int(at.size())));
+        }
+
+        // Bill modify drops the first line's bill line: its result goes with
+        // it, the other line keeps its own.
+        closeScreens();
+        onBillModify(ref, [&c](FRMBILLE *m) {
+            FlexGrid *g = m->grid->MF2;
+            ASSERT_EQ(g->textMatrix(c.billRowOfFirst, 1).trimmed(), c.tests[c.billRowOfFirst - 1]);
+            g->setFocus();
+            g->setCurrentCell(c.billRowOfFirst, 1);
+            pressKey(g, Qt::Key_F7);
+        });
+        const QStringList left = stored(ref, line);
+        ASSERT_EQ(left.size(), 1) << left.join('|').toStdString();
+        EXPECT_TRUE(left[0].startsWith(QString(c.b) + " @")) << left.join('|').toStdString();
+        s = load(ref);
+        const QStringList shown = shownOn(s, line);
+        EXPECT_EQ(shown.count(c.b), 1) << shown.join('|').toStdString();
+        EXPECT_FALSE(shown.contains(c.a)) << shown.join('|').toStdString();
+        const QStringList afterModify = everyRow(ref);
+        EXPECT_EQ(printed(s, line), QStringList{c.b});
+        EXPECT_EQ(everyRow(ref), afterModify);
+        closeScreens();
+    }
+}
+
+// A box typed on REPORT while the desk corrected the visit's bill: the F10
+// told of the correction keeps it unless the correction changed that very
+// box, and says which; one another counter stored meanwhile is refused by
+// the lines' rule at the next F10, and the one after stores what was typed.
+struct BoxCase {
+    const char *name;
+    const char *column;        // PER_DT's column of the box typed
+    const char *typed;
+    const char *billColumn;    // the bill's correction: SALES's column and value
+    const char *billValue;
+    const char *theirs;        // stored meanwhile on the box by another bench (nullptr: nothing)
+    const char *line;          // typed on HAEMOGLOBIN too (nullptr: left as read)
+    const char *told;          // what the refusal ends with
+    const char *storedAfter;   // the box as stored after the next F10s
+};
+
+const BoxCase BOXES[] = {
+    {"specimen typed, mobile corrected", "SPECI", "URINE", "DMBN", "9123456780", nullptr, "13.5",
+     "\nKEPT AS TYPED HERE: SPECIMEN, HAEMOGLOBIN", "URINE"},
+    {"age typed, doctor corrected", "AGE", "46", "DR_NAME", "DR. R. MEHTA", nullptr, "13.5",
+     "\nKEPT AS TYPED HERE: AGE, HAEMOGLOBIN", "46"},
+    {"age typed, age corrected", "AGE", "46", "AGE", "50", nullptr, "13.5",
+     "\nKEPT AS TYPED HERE: HAEMOGLOBIN\nAS THE BILL NOW READS, NOT AS TYPED HERE: AGE", "50"},
+    {"specimen typed, stored meanwhile, mobile corrected", "SPECI", "URINE", "DMBN", "9123456780", "SERUM", nullptr,
+     "\nKEPT AS TYPED HERE: SPECIMEN", "URINE"},
+    {"specimen and a line typed, stored meanwhile, mobile corrected", "SPECI", "URINE", "DMBN", "9123456780",
+     "SERUM", "13.5", "\nKEPT AS TYPED HERE: SPECIMEN, HAEMOGLOBIN", "URINE"},
+};
+
+TEST_F(LineIdentity, TheBillChangedKeepsEveryBoxTypedThatItsCorrectionLeaves)
+{
+    ASSERT_TRUE(m_pdf.isValid());
+    for (const BoxCase &c : BOXES) {
+        SCOPED_TRACE(c.name);
+        const QString ref = billOf({"HAEMOGLOBIN"});
+        FRMRP *s = load(ref);
+        typeOn(s, rowsOf(s, "HAEMOGLOBIN").front(), "14");
+        printed(s, "HAEMOGLOBIN");
+        s = load(ref);
+        if (c.line)
+            typeOn(s, rowsOf(s, "HAEMOGLOBIN").front(), c.line);
+        const QString hb = c.line ? c.line : "14";
+        QLineEdit *box = QString(c.column) == "SPECI" ? s->TXTSPECI : s->txtage;
+        box->setText(c.typed);
+        {
+            OtherConnection desk = other();
+            QSqlQuery q(desk.db());
+            if (c.theirs) {
+                q.prepare(QStringLiteral("UPDATE PER_DT SET %1 = ? WHERE REF_NO = ?").arg(c.column));
+                q.addBindValue(QString(c.theirs));
+                q.addBindValue(ref.toLongLong());
+                ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            }
+            q.prepare(QStringLiteral("UPDATE SALES SET %1 = ? WHERE DREF = ? AND BILL_DT = ?").arg(c.billColumn));
+            q.addBindValue(QString(c.billValue));
+            q.addBindValue(ref);
+            q.addBindValue(db::isoDate(QDate::currentDate()));
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        auto storedBox = [&] {
+            return storedRows(QStringLiteral("SELECT DISTINCT TRIM(%1) FROM PER_DT WHERE REF_NO = %2").arg(c.column, ref));
+        };
+        const QStringList storedBefore = storedBox();
+        responder.clear();
+        s->MF3->setFocus();
+        pressF(s->MF3, 10);
+        flushEvents();
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages[0].startsWith(CHANGED)) << responder.messages[0].toStdString();
+        EXPECT_TRUE(responder.messages[0].endsWith(KEPT + c.told)) << responder.messages[0].toStdString();
+        EXPECT_EQ(storedBox(), storedBefore) << "nothing stored";
+        EXPECT_EQ(box->text(), c.storedAfter);
+        EXPECT_EQ(s->MF3->textMatrix(rowsOf(s, "HAEMOGLOBIN").front(), 3), hb);
+        if (c.theirs) {
+            // Both changed: the lines' rule refuses, naming the box.
+            responder.clear();
+            s->MF3->setFocus();
+            pressF(s->MF3, 10);
+            flushEvents();
+            ASSERT_EQ(responder.messages.size(), 1);
+            EXPECT_TRUE(responder.messages[0].contains(QString("\nSPECIMEN: STORED NOW \"%1\"\n").arg(c.theirs)))
+                << responder.messages[0].toStdString();
+            EXPECT_EQ(storedBox(), QStringList{c.theirs});
+            EXPECT_EQ(box->text(), c.typed);
+        }
+        printed(s, "HAEMOGLOBIN");
+        EXPECT_EQ(storedBox(), QStringList{c.storedAfter});
+        EXPECT_EQ(stored(ref, "HAEMOGLOBIN").value(0).section(' ', 0, 0), hb);
+        closeScreens();
+    }
+}
+
+} // namespace
