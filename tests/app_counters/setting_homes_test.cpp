@@ -344,3 +344,68 @@ TEST_F(SettingHomes, TwoFoldersKeepTheLaboratorysInTheDataFileAndEachCountersOwn
     walk({{"A", folder(), "321", QDir(folder()).filePath("./VARNODB.db")},
           {"B", m_b.path(), "432", QDir(share()).filePath("./VARNODB.db")}});
 }
+
+// SETTINGS open on B while A's counter stores the laboratory's sender in the
+// data file and another program of B stores B's browser: a save of B's own
+// DATA FILE keeps both; a SENDER changed on both refuses the whole save,
+// nothing written in either file, naming what the data file holds now.
+TEST_F(SettingHomes, SettingsKeepsWhatOthersStoredMeanwhileInEachHome)
+{
+    const QString bFile = m_b.filePath("VARNODB.db");
+    {
+        OtherConnection b(bFile);
+        QSqlQuery q(b.db());
+        ASSERT_TRUE(q.prepare("UPDATE RPTSS SET D_DATA_FL = ?"));
+        q.addBindValue(QDir(share()).filePath("VARNODB.db"));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    const Counter b{"B", m_b.path(), "432", QDir(share()).filePath("./VARNODB.db")};
+    startOn(b);
+    const auto unlockedScreen = [this] {
+        auto *s = openScreen<FRMSADM>();
+        typeText(s->box("TXTPASS"), SADM_PASSWORD);
+        pressEnter(s->box("TXTPASS"));
+        EXPECT_TRUE(s->unlocked());
+        return s;
+    };
+    const auto othersStore = [&](const QString &sender, const QString &browser) {
+        OtherConnection a(dataFile());
+        QSqlQuery qa(a.db());
+        ASSERT_TRUE(qa.prepare("UPDATE RPTSS SET DMSDR = ?"));
+        qa.addBindValue(sender);
+        ASSERT_TRUE(qa.exec()) << qa.lastError().text().toStdString();
+        OtherConnection own(bFile);
+        QSqlQuery qb(own.db());
+        ASSERT_TRUE(qb.prepare("UPDATE RPTSS SET D_CROM_FL = ?"));
+        qb.addBindValue(browser);
+        ASSERT_TRUE(qb.exec()) << qb.lastError().text().toStdString();
+    };
+
+    auto *s = unlockedScreen();
+    EXPECT_EQ(s->box("TXT_SENDER")->text(), "VARNOL");
+    othersStore("CITYCR", "/usr/bin/firefox");
+    s->box("TXT_D_FL")->setText(b.dataFile);
+    s->findChild<QPushButton *>("Command7")->click();
+    EXPECT_EQ(responder.messages, QStringList{"DATA UPDATED SUCESSFULLY"});
+    EXPECT_EQ(rowsInFile(dataFile(), "SELECT DMSDR FROM RPTSS"), QStringList{"CITYCR"});
+    EXPECT_EQ(rowsInFile(dataFile(), "SELECT D_DATA_FL FROM RPTSS"), QStringList{dataFile()});
+    EXPECT_EQ(rowsInFile(bFile, "SELECT D_CROM_FL || '|' || D_DATA_FL FROM RPTSS"),
+              QStringList{"/usr/bin/firefox|" + b.dataFile});
+    EXPECT_EQ(s->box("TXT_SENDER")->text(), "CITYCR");
+    EXPECT_EQ(s->box("TXT_CROM")->text(), "/usr/bin/firefox");
+    closeScreens();
+
+    responder.clear();
+    s = unlockedScreen();
+    othersStore("CITYC2", "/usr/bin/firefox");
+    s->box("TXT_SENDER")->setText("BSEND");
+    s->box("TXT_D_FL")->setText(QDir(share()).filePath("VARNODB.db"));
+    s->findChild<QPushButton *>("Command7")->click();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("NOTHING WAS SAVED: ANOTHER COUNTER CHANGED WHAT YOU CHANGED SINCE "
+                                                 "THIS SCREEN WAS OPENED:\nSENDER: STORED NOW \"CITYC2\"\n"))
+        << responder.messages[0].toStdString();
+    EXPECT_EQ(rowsInFile(dataFile(), "SELECT DMSDR FROM RPTSS"), QStringList{"CITYC2"});
+    EXPECT_EQ(rowsInFile(bFile, "SELECT D_DATA_FL FROM RPTSS"), QStringList{b.dataFile});
+    EXPECT_EQ(s->box("TXT_SENDER")->text(), "CITYC2");
+}
