@@ -891,7 +891,8 @@ void tellDamageWithTheBackup() { db::setDamageMet(&damageMetMessage); }
 
 QString savedBackupLocation(bool *found, QString *error)
 {
-    const auto rows = db::rows(db::File::Data, "SELECT D_BKP_FL FROM RPTSS", {}, error);
+    // This counter's own: the copies it takes are of its own application database.
+    const auto rows = db::rows(homeFile(QStringLiteral("D_BKP_FL")), "SELECT D_BKP_FL FROM RPTSS", {}, error);
     const bool have = !rows.empty() && !rows.front()[0].isNull();
     if (found)
         *found = have;
@@ -904,7 +905,7 @@ bool saveBackupLocation(const QString &path, QString *error)
     if (value.isEmpty())
         value = QStringLiteral(" ");
     QString err;
-    QSqlQuery q = db::run(db::File::Data, "UPDATE RPTSS SET D_BKP_FL = ?", {value}, &err);
+    QSqlQuery q = db::run(homeFile(QStringLiteral("D_BKP_FL")), "UPDATE RPTSS SET D_BKP_FL = ?", {value}, &err);
     if (!q.isActive()) {
         if (error)
             *error = err;

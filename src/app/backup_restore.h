@@ -102,7 +102,8 @@ void tellDamageWithTheBackup();
 // The question asked before a restore replaces the data with `source`.
 QString restoreQuestion(const QString &source);
 
-// D_BKP_FL of the data database's RPTSS row; `found` is false when there is
+// D_BKP_FL of this counter's own RPTSS row (the application database's, which
+// is the file a backup copies); `found` is false when there is
 // no row or the value is Null.
 QString savedBackupLocation(bool *found, QString *error = nullptr);
 // Saves the path trimmed (an empty path as one blank).

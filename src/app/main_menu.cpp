@@ -130,8 +130,9 @@ void FRMI::formLoad()
     const QString problem = settingsLoadMessage(r);
     if (!problem.isEmpty())
         msg(problem);
+    // A data file the load could not read is told once, by the load's message.
     QString error;
-    if (!settings().D_DATA_FL.trimmed().isEmpty() && !db::conn(db::File::Data, &error).isOpen())
+    if (r.error.isEmpty() && !settings().D_DATA_FL.trimmed().isEmpty() && !db::conn(db::File::Data, &error).isOpen())
         msg(error);
 }
 

@@ -13,6 +13,7 @@
 #include "data/log_files.h"
 #include "data/read_fault.h"
 #include "data/damaged_file.h"
+#include "data/settings.h"
 #include "dues/dues_list_template.h"
 #include "settings/super_admin.h"
 
@@ -76,6 +77,9 @@ void startUpChecks()
     if (found && !backup.isEmpty())
         removeLeftoverCopies(QFileInfo(backup).absolutePath());
     checkFolderPaths();
+    // The data file this counter's own setting names holds the laboratory's
+    // settings (and the print database a blank setting of its own falls back to).
+    pointDataAtCountersFile();
     // A link at the print database's journal or log is named now, not at
     // the first print.
     if (db::usePrintDatabaseFromSettings())
@@ -158,9 +162,14 @@ void openStartScreen(const QStringList &arguments)
         return true;
     };
     if (superAdminSettingsAsked(arguments)) {
-        // A screen that could not read the data has said so: nothing is left open.
-        if (checkAppDatabase() && !screens().show<FRMSADM>())
-            endProgram(1);
+        // A screen that could not read the data has said so: nothing is left
+        // open. It shows the laboratory's settings of the data file this
+        // counter's own setting names.
+        if (checkAppDatabase()) {
+            pointDataAtCountersFile();
+            if (!screens().show<FRMSADM>())
+                endProgram(1);
+        }
     } else {
         frmlogin *login = screens().get<frmlogin>();
         login->holdKeys(true);

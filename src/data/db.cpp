@@ -3,6 +3,7 @@
 #include "data/own_files.h"
 #include "data/damaged_file.h"
 #include "data/read_fault.h"
+#include "data/settings.h"
 #include "data/wait.h"
 
 #include <QDir>
@@ -80,6 +81,8 @@ struct State {
     QString appFolder;
     QString dataPath;
     QString printPath;
+    // The print path is the data file's setting: this counter's own is blank.
+    bool printFellBack = false;
     // Guards the two below: work aside opens files too.
     QMutex shared;
     // This program's mark on each database file it has open, by path.
@@ -518,14 +521,20 @@ QString appDatabasePath() { return QDir(state().appFolder).filePath("VARNODB.db"
 QString oldCatalogPath() { return QDir(state().appFolder).filePath("VARNODBF.db"); }
 
 void setDataPath(const QString &path) { state().dataPath = path; }
-void setPrintPath(const QString &path) { state().printPath = path; }
+void setPrintPath(const QString &path)
+{
+    state().printPath = path;
+    state().printFellBack = false;
+}
 QString dataPath() { return state().dataPath.trimmed().isEmpty() ? appDatabasePath() : state().dataPath; }
 QString printPath() { return state().printPath; }
+bool dataIsAppDatabase() { return effectiveFile(File::Data) == File::App; }
 
 namespace {
 
-// Where this counter's print database is set again, and to what.
-QString printSettingFix()
+// Where this counter's print database is set again, and to what. When this
+// counter's own setting is blank, the data file's is used: said so.
+QString printSettingFix(bool fellBack)
 {
     const QString own = QDir(state().appFolder).filePath(QStringLiteral("VARNOPRN.db"));
     const QString to = QFileInfo::exists(own)
@@ -533,10 +542,14 @@ QString printSettingFix()
                                  .arg(QDir::toNativeSeparators(own))
                            : QStringLiteral("A PRINT DATABASE ON THIS COMPUTER'S DISK (THE VARNOPRN.db OF A NEW "
                                             "APPLICATION FOLDER MADE WITH varnolab-initdb)");
-    return QStringLiteral("\nIT IS NAMED BY THE SETTING D_PRINT_FL OF THIS COUNTER (\"PRINT FILE LOCATION\" ON THE "
-                          "SUPER-ADMINISTRATOR SETTINGS SCREEN, varnolab --super-admin-settings): SET IT THERE TO %1, "
-                          "UPDATE, AND START THE PROGRAM AGAIN")
-        .arg(to);
+    const QString setting = QStringLiteral("THE SETTING D_PRINT_FL OF THIS COUNTER (\"PRINT FILE LOCATION\" ON THE "
+                                           "SUPER-ADMINISTRATOR SETTINGS SCREEN, varnolab --super-admin-settings)");
+    if (fellBack)
+        return QStringLiteral("\n%1 IS BLANK, SO THIS COUNTER FALLS BACK TO THE PRINT DATABASE THAT THE DATA FILE %2 "
+                              "NAMES FOR ITS OWN COMPUTER: THE FILE ABOVE. SET THIS COUNTER'S SETTING THERE TO %3, "
+                              "UPDATE, AND START THE PROGRAM AGAIN")
+            .arg(setting, QDir::toNativeSeparators(dataPath()), to);
+    return QStringLiteral("\nIT IS NAMED BY %1: SET IT THERE TO %2, UPDATE, AND START THE PROGRAM AGAIN").arg(setting, to);
 }
 
 // The file a connection of `f` opens is named and there.
@@ -557,7 +570,7 @@ bool fileNamed(File f, const QString &path, QString *error)
             *error += QStringLiteral("\nIT IS NAMED BY THE SETTING D_DATA_FL (\"DATA FILE\" ON THE "
                                      "SUPER-ADMINISTRATOR SETTINGS SCREEN)");
         else if (f == File::Print)
-            *error += printSettingFix();
+            *error += printSettingFix(state().printFellBack);
     }
     return false;
 }
@@ -1007,14 +1020,18 @@ bool checkReadable(File f, const QStringList &tables, QString *error, Fault *kin
     return true;
 }
 
-QString printDatabaseSetting(QString *error)
+QString printDatabaseSetting(QString *error, bool *fellBack)
 {
-    // The counter's own row: counters sharing a data file each print
-    // through their own print database.
+    // This counter's own setting: counters sharing a data file each print
+    // through their own print database. Blank, the data file's is used.
     QString err;
-    QString path = text(scalar(File::App, "SELECT D_PRINT_FL FROM RPTSS", {}, &err)).trimmed();
-    if (path.isEmpty() && err.isEmpty())
+    QString path = text(scalar(homeFile(QStringLiteral("D_PRINT_FL")), "SELECT D_PRINT_FL FROM RPTSS", {}, &err))
+                       .trimmed();
+    const bool blank = path.isEmpty() && err.isEmpty();
+    if (blank)
         path = text(scalar(File::Data, "SELECT D_PRINT_FL FROM RPTSS", {}, &err)).trimmed();
+    if (fellBack)
+        *fellBack = blank;
     if (error)
         *error = err;
     return path;
@@ -1023,13 +1040,18 @@ QString printDatabaseSetting(QString *error)
 bool usePrintDatabaseFromSettings(QString *error)
 {
     QString err;
-    const QString path = printDatabaseSetting(&err);
+    bool fellBack = false;
+    const QString path = printDatabaseSetting(&err, &fellBack);
     if (path.isEmpty()) {
         if (error)
-            *error = err.isEmpty() ? QStringLiteral("NO PRINT DATABASE IS SET") + printSettingFix() : err;
+            *error = err.isEmpty() ? QStringLiteral("NO PRINT DATABASE IS SET: NEITHER THIS COUNTER'S SETTING "
+                                                    "D_PRINT_FL NOR THE DATA FILE'S NAMES ONE")
+                                         + printSettingFix(false)
+                                   : err;
         return false;
     }
     setPrintPath(path);
+    state().printFellBack = fellBack;
     return true;
 }
 

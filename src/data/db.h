@@ -4,7 +4,8 @@
 //   App   - VARNODB.db in the application folder
 //   Data  - the file named by D_DATA_FL (the application database when empty
 //           or when it names the same file)
-//   Print - the file named by D_PRINT_FL of the data database's RPTSS row
+//   Print - the file named by D_PRINT_FL of this counter's own RPTSS row (the
+//           data file's when this counter's is blank)
 //   Old   - the older catalogue VARNODBF.db in the application folder
 //
 // Every statement is prepared with bound values. A file that cannot be opened
@@ -39,6 +40,8 @@ void setDataPath(const QString &path);
 void setPrintPath(const QString &path);
 QString dataPath();
 QString printPath();
+// Whether Data is the application database itself (one application folder).
+bool dataIsAppDatabase();
 
 // The shared connection of a file, opened on first use (or reopened when its
 // path changed). Returns an invalid/closed database when it cannot be opened;
@@ -55,9 +58,9 @@ bool checkReadable(File f, const QStringList &tables, QString *error = nullptr);
 
 // This counter's print database as set: D_PRINT_FL of the application
 // database's RPTSS row (the counter's own, written by its settings screen),
-// or of the data file's row when the counter's own is blank. Blank with
-// `error` set when neither could be read.
-QString printDatabaseSetting(QString *error = nullptr);
+// or of the data file's row when the counter's own is blank (`fellBack`).
+// Blank with `error` set when neither could be read.
+QString printDatabaseSetting(QString *error = nullptr, bool *fellBack = nullptr);
 // Points Print at printDatabaseSetting(). Returns false (with a message in
 // error) when none is configured.
 bool usePrintDatabaseFromSettings(QString *error = nullptr);

@@ -266,34 +266,133 @@ bool setSettingValue(Settings &s, const SettingColumn &c, const QVariant &value)
     return true;
 }
 
+namespace {
+
+// The columns of `rec` into `s`, by the load's rules; a column missing,
+// Null without a Null entry or not converting takes 0 or the empty text and
+// is named in `failed`.
+void takeColumns(const QSqlRecord &rec, Settings &s, QStringList &failed)
+{
+    for (const SettingColumn &c : settingColumns()) {
+        const int i = rec.indexOf(QLatin1String(c.name));
+        const bool ok = i >= 0 && setSettingValue(s, c, rec.value(i));
+        if (!ok) {
+            clearSetting(s, c);
+            failed << QLatin1String(c.name);
+        }
+    }
+}
+
+// The first row of RPTSS in `f`, with its values.
+bool firstRow(db::File f, QSqlRecord &row, QString *error)
+{
+    QString err;
+    QSqlQuery q = db::run(f, "SELECT * FROM RPTSS", {}, &err);
+    if (!q.isActive()) {
+        *error = err.isEmpty() ? QStringLiteral("RPTSS CANNOT BE READ") : err;
+        return false;
+    }
+    if (!q.next())
+        return false;
+    row = q.record();
+    return true;
+}
+
+// The columns of this computer: its files, folders, programs and printers.
+const QStringList COUNTERS_OWN = {
+    QStringLiteral("D_DATA_FL"),     QStringLiteral("D_PRINT_FL"),     QStringLiteral("DRV"),
+    QStringLiteral("D_BKP_FL"),      QStringLiteral("d_kot_printer"),  QStringLiteral("d_bill_printer"),
+    QStringLiteral("D_CROM_FL"),     QStringLiteral("D_QR_LO"),
+};
+
+} // namespace
+
+SettingHome settingHome(const QString &column)
+{
+    return COUNTERS_OWN.contains(column, Qt::CaseInsensitive) ? SettingHome::Counter : SettingHome::Laboratory;
+}
+
+db::File homeFile(SettingHome home) { return home == SettingHome::Counter ? db::File::App : db::File::Data; }
+db::File homeFile(const QString &column) { return homeFile(settingHome(column)); }
+const QStringList &countersOwnColumns() { return COUNTERS_OWN; }
+
+const QSqlRecord *HomeRows::rowOf(const QString &column) const
+{
+    if (settingHome(column) == SettingHome::Counter)
+        return counterFound ? &counter : nullptr;
+    return laboratoryFound ? &laboratory : nullptr;
+}
+
+QString HomeRows::error() const
+{
+    if (!counterError.isEmpty())
+        return db::unreadText(db::File::App, counterError);
+    if (!laboratoryError.isEmpty())
+        return db::unreadText(db::File::Data, laboratoryError);
+    return {};
+}
+
+HomeRows readHomeRows()
+{
+    HomeRows r;
+    r.counterFound = firstRow(db::File::App, r.counter, &r.counterError);
+    r.laboratoryFound = firstRow(db::File::Data, r.laboratory, &r.laboratoryError);
+    return r;
+}
+
+bool pointDataAtCountersFile(QString *error)
+{
+    QSqlRecord own;
+    QString err;
+    if (!firstRow(db::File::App, own, &err)) {
+        if (error)
+            *error = err;
+        return err.isEmpty();
+    }
+    db::setDataPath(db::text(own.value(QStringLiteral("D_DATA_FL"))));
+    return true;
+}
+
 SettingsReadResult readSettingsRow(db::File f, Settings &s)
 {
     SettingsReadResult r;
-    QSqlQuery q = db::run(f, "SELECT * FROM RPTSS", {}, &r.error);
-    if (!q.isActive()) {
-        if (r.error.isEmpty())
-            r.error = QStringLiteral("RPTSS CANNOT BE READ");
-        return r;
-    }
-    if (!q.next())
-        return r;
-    r.rowFound = true;
-    const QSqlRecord rec = q.record();
-    for (const SettingColumn &c : settingColumns()) {
-        const int i = rec.indexOf(QLatin1String(c.name));
-        const bool ok = i >= 0 && setSettingValue(s, c, q.value(i));
-        if (!ok) {
-            clearSetting(s, c);
-            r.failedColumns << QLatin1String(c.name);
-        }
-    }
+    QSqlRecord row;
+    r.rowFound = firstRow(f, row, &r.error);
+    if (r.rowFound)
+        takeColumns(row, s, r.failedColumns);
     return r;
 }
 
 SettingsReadResult loadSettings()
 {
-    const SettingsReadResult r = readSettingsRow(db::File::App, settings());
-    if (r.rowFound)
+    SettingsReadResult r;
+    // This counter's own row: its own settings, and the data file that holds
+    // the laboratory's.
+    QSqlRecord own;
+    r.rowFound = firstRow(db::File::App, own, &r.error);
+    if (!r.rowFound)
+        return r;
+    db::setDataPath(db::text(own.value(QStringLiteral("D_DATA_FL"))));
+    QSqlRecord laboratory;
+    QString error;
+    const bool laboratoryFound = firstRow(db::File::Data, laboratory, &error);
+    // Each setting from its home, in load order.
+    QStringList failed;
+    for (const SettingColumn &c : settingColumns()) {
+        const bool counters = settingHome(QLatin1String(c.name)) == SettingHome::Counter;
+        if (!counters && !laboratoryFound)
+            continue;   // not read: as they were
+        const QSqlRecord &row = counters ? own : laboratory;
+        const int i = row.indexOf(QLatin1String(c.name));
+        if (i < 0 || !setSettingValue(settings(), c, row.value(i))) {
+            clearSetting(settings(), c);
+            failed << QLatin1String(c.name);
+        }
+    }
+    r.failedColumns = failed;
+    if (!error.isEmpty())
+        r.error = db::unreadText(db::File::Data, error);
+    else
         rowRead() = true;
     return r;
 }

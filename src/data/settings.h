@@ -4,8 +4,12 @@
 // One member per loaded column, named exactly as the column, typed as the
 // record's kinds: 16-bit, 32-bit, single and text. Before the first load every
 // member is 0 or the empty text. Screens read settings(), never the table.
+//
+// Every setting has one home (settingHome below): this counter's own, kept
+// in the application database, or the laboratory's, kept in the data file.
 #include "data/db.h"
 
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -181,6 +185,48 @@ QVariant settingValue(const Settings &s, const SettingColumn &c);
 // convert (the setting is then left unchanged).
 bool setSettingValue(Settings &s, const SettingColumn &c, const QVariant &value);
 
+// ---- Where each setting is kept.
+//
+//   Counter    - this computer's own, in the RPTSS row of its application
+//                database (VARNODB.db beside the program): the files,
+//                folders, programs and printers of this computer (the data
+//                file, the print database, the backup location, the printers,
+//                the browser, the QR picture folder).
+//   Laboratory - the laboratory's, in the RPTSS row of the data file that
+//                D_DATA_FL names: every other column (letterhead, footers,
+//                report, paper and bill rules, switches, the SMS sender, the
+//                online-report folder), and the data file's COMPD,
+//                SMS_GATEWAY, ONLINE_REPORT and REPORT_LINKS.
+//
+// With one application folder the two are one file and one row. The start-up
+// load, every screen that shows or writes a setting and every read of the
+// table take it from its home.
+enum class SettingHome { Counter, Laboratory };
+SettingHome settingHome(const QString &column);
+// The file that holds a home: App for the counter's own, Data for the laboratory's.
+db::File homeFile(SettingHome home);
+db::File homeFile(const QString &column);
+// The RPTSS columns that are the counter's own, in the table's order.
+const QStringList &countersOwnColumns();
+
+// The two RPTSS rows as they stand now: the counter's own (the application
+// database's) and the laboratory's (the data file's, as Data points now).
+// A row not read has its error; one not there is not found.
+struct HomeRows {
+    QSqlRecord counter, laboratory;   // the first row of each, with its values
+    bool counterFound = false, laboratoryFound = false;
+    QString counterError, laboratoryError;
+    // The row of the column's home; nullptr when it was not read or not found.
+    const QSqlRecord *rowOf(const QString &column) const;
+    // The first error of the two, told as its file's.
+    QString error() const;
+};
+HomeRows readHomeRows();
+
+// Points Data at the file this counter's own D_DATA_FL names, as the
+// start-up load does. False with `error` when the row could not be read.
+bool pointDataAtCountersFile(QString *error = nullptr);
+
 struct SettingsReadResult {
     bool rowFound = false;     // false: the table had no row or could not be read
     QString error;             // the table could not be read at all
@@ -193,7 +239,11 @@ struct SettingsReadResult {
 // empty text, and the read goes on with the rest.
 SettingsReadResult readSettingsRow(db::File f, Settings &s);
 
-// The load of the main menu: the application database's row into settings().
+// The load of the main menu: each setting from its home into settings(). The
+// application database's row gives the counter's own, D_DATA_FL among them,
+// at which Data is then pointed; the data file's row gives the laboratory's.
+// A data file's row that cannot be read leaves the laboratory's settings as
+// they were (an earlier load's, or 0 and blank), with `error` saying why.
 SettingsReadResult loadSettings();
 
 // A load held up by another counter (its wait ran out or was cancelled)

@@ -10,7 +10,9 @@
 #include <QCryptographicHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -389,20 +391,21 @@ ConfigLoadResult loadConfiguration(Settings &loaded)
     }
 
     BoxTexts screenOnly;
-    error.clear();
-    QSqlQuery q = db::run(db::File::Data, "SELECT * FROM RPTSS", {}, &error);
-    if (!error.isEmpty()) {
-        r.error = error;
-    } else if (q.next()) {
+    // Each box from its setting's home: the laboratory's row of the data
+    // file, or this counter's own.
+    const HomeRows rows = readHomeRows();
+    if (const QString unread = rows.error(); !unread.isEmpty()) {
+        r.error = unread;
+    } else if (rows.laboratoryFound && rows.counterFound) {
         r.rowFound = true;
-        const QSqlRecord rec = q.record();
         for (const ConfigBox &b : configBoxes()) {
             if (!b.column || b.load == L::P || b.load == L::Empty)
                 continue;
+            const QSqlRecord &rec = *rows.rowOf(QString::fromLatin1(b.column));
             const int i = rec.indexOf(QString::fromLatin1(b.column));
             if (i < 0)
                 continue;
-            const QVariant v = q.value(i);
+            const QVariant v = rec.value(i);
             const bool null = v.isNull() || !v.isValid();
             if (b.load == L::S) {
                 screenOnly.insert(b.name, null ? QString() : db::text(v));
@@ -422,11 +425,12 @@ ConfigLoadResult loadConfiguration(Settings &loaded)
         }
         // Loaded-only settings that have no box.
         for (const char *name : {"D_COMP_AD5", "d_bill_print_network"}) {
+            const QSqlRecord &rec = *rows.rowOf(QString::fromLatin1(name));
             const int i = rec.indexOf(QString::fromLatin1(name));
             const SettingColumn *c = settingColumn(QString::fromLatin1(name));
             if (i < 0 || !c)
                 continue;
-            const QVariant v = q.value(i);
+            const QVariant v = rec.value(i);
             if (v.isNull() && c->kind == SettingKind::Text)
                 loaded.*c->text = QStringLiteral(" ");
             else if (!v.isNull())
@@ -593,10 +597,24 @@ ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, cons
         return result;
     }
 
+    // Every box is written to its setting's home: the laboratory's in the
+    // data file (with COMPD, the gateway and the links), this counter's own
+    // in its application database. With one folder the two are one file.
+    const bool countersOwnWritten = std::any_of(written.begin(), written.end(), [](const ConfigBox *b) {
+        return settingHome(QLatin1String(b->column)) == SettingHome::Counter;
+    });
     db::Transaction tx(db::File::Data);
     if (!tx.ok()) {
         result.message = QStringLiteral("DATA NOT UPDATED: ") + tx.error();
         return result;
+    }
+    std::optional<db::Transaction> txOwn;
+    if (countersOwnWritten) {
+        txOwn.emplace(db::File::App);
+        if (!txOwn->ok()) {
+            result.message = QStringLiteral("DATA NOT UPDATED: ") + txOwn->error();
+            return result;
+        }
     }
     const auto failed = [&](const QString &why) {
         result.message = QStringLiteral("DATA NOT UPDATED: ") + why;
@@ -665,23 +683,29 @@ ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, cons
         keepStoredKey = newSmsKey.isEmpty() || values[written.size() + 1] != QVariant(keyMark(newSmsKey));
     }
 
-    QStringList assignments;
-    QVariantList binds;
     QVariant paperType;
-    for (size_t i = 0; i < written.size(); ++i) {
-        // Column names come from the fixed box table; every value is bound.
-        assignments << QStringLiteral("%1 = ?").arg(QLatin1String(written[i]->column));
-        binds << values[i];
-        if (QLatin1String(written[i]->name) == QLatin1String("TXT_RPT"))
-            paperType = values[i];
-    }
     QString error;
-    QSqlQuery q = db::run(db::File::Data, "UPDATE RPTSS SET " + assignments.join(", "), binds, &error);
-    if (!error.isEmpty())
-        return failed(error);
-    if (q.numRowsAffected() < 1)
-        return failed(QStringLiteral("THE CONFIGURATION RECORD (RPTSS) HAS NO ROW"));
-    q = db::run(db::File::Data, "UPDATE COMPD SET RPT_TYPE = ?",
+    for (const SettingHome home : {SettingHome::Laboratory, SettingHome::Counter}) {
+        QStringList assignments;
+        QVariantList binds;
+        for (size_t i = 0; i < written.size(); ++i) {
+            if (settingHome(QLatin1String(written[i]->column)) != home)
+                continue;
+            // Column names come from the fixed box table; every value is bound.
+            assignments << QStringLiteral("%1 = ?").arg(QLatin1String(written[i]->column));
+            binds << values[i];
+            if (QLatin1String(written[i]->name) == QLatin1String("TXT_RPT"))
+                paperType = values[i];
+        }
+        if (assignments.isEmpty())
+            continue;
+        QSqlQuery q = db::run(homeFile(home), "UPDATE RPTSS SET " + assignments.join(", "), binds, &error);
+        if (!error.isEmpty())
+            return failed(error);
+        if (q.numRowsAffected() < 1)
+            return failed(QStringLiteral("THE CONFIGURATION RECORD (RPTSS) HAS NO ROW"));
+    }
+    QSqlQuery q = db::run(db::File::Data, "UPDATE COMPD SET RPT_TYPE = ?",
                 {paperType.isValid() ? paperType : QVariant(int(next.D_RPT_TY))}, &error);
     if (!error.isEmpty())
         return failed(error);
@@ -710,6 +734,8 @@ ConfigSaveResult saveConfiguration(const BoxTexts &texts, Settings &loaded, cons
     const ConfigLoadResult stored = loadConfiguration(after);
     if (!stored.error.isEmpty())
         return failed(stored.error);
+    if (txOwn && !txOwn->commit(&error))
+        return failed(error);
     if (!tx.commit(&error))
         return failed(error);
     loaded = after;

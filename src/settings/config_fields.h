@@ -1,7 +1,9 @@
 #pragma once
 // The configuration screen's boxes: where each stands, the Enter chain, how
-// the load fills it and how UPDATE reads it, and the load and save of the data
-// database's RPTSS row, COMPD.RPT_TYPE and the SMS gateway row.
+// the load fills it and how UPDATE reads it, and the load and save of each
+// box's setting in its home (settingHome: the data file's RPTSS row for the
+// laboratory's, this counter's own row for its own), COMPD.RPT_TYPE and the
+// SMS gateway row of the data file.
 // No widgets here: the screen hands box texts in and out by box name.
 #include "data/settings.h"
 
@@ -88,7 +90,7 @@ struct ConfigLoadResult {
     LinkTexts links;
 };
 
-// The screen's load: COMPD.RPT_TYPE and the RPTSS row of the data database
+// The screen's load: COMPD.RPT_TYPE and each box's setting from its home
 // into `loaded` by the load rules, the texts of every box, the SMS gateway
 // and the report links.
 ConfigLoadResult loadConfiguration(Settings &loaded);
@@ -119,9 +121,10 @@ LinkTexts loadLinkTexts(QString *error);
 // ---- end of report links
 
 // UPDATE of a screen that read `asRead`: reads every box by its rule into a
-// copy of `loaded`, refuses a bad number with a message, and writes RPTSS,
-// COMPD.RPT_TYPE, the SMS gateway row and the report links of the data
-// database in one transaction, only then putting the new values into
+// copy of `loaded`, refuses a bad number with a message, and writes each
+// setting in its home's RPTSS row, and COMPD.RPT_TYPE, the SMS gateway row
+// and the report links of the data file, in one transaction (one on each
+// file when the homes are two files), only then putting the new values into
 // `loaded`. An empty `newSmsKey` keeps the stored key. What another counter
 // stored since stays where the screen left the box as read; a box both
 // changed refuses the save, nothing written, naming it and what is stored

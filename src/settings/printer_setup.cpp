@@ -19,10 +19,17 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace {
+
+// The printers are this counter's own: their home's file.
+db::File printersFile() { return homeFile(QStringLiteral("d_kot_printer")); }
+
+} // namespace
+
 PrinterNames readPrinterNames()
 {
     PrinterNames n;
-    QSqlQuery q = db::run(db::File::Data, "SELECT D_KOT_PRINTER, D_BILL_PRINTER FROM RPTSS", {}, &n.error);
+    QSqlQuery q = db::run(printersFile(), "SELECT D_KOT_PRINTER, D_BILL_PRINTER FROM RPTSS", {}, &n.error);
     if (!n.error.isEmpty() || !q.next())
         return n;
     n.rowFound = true;
@@ -46,7 +53,7 @@ PrinterSave savePrinterNames(const QString &kotBox, const QString &billBox, cons
     PrinterSave out;
     const auto w = [](const QString &box) { return box.isEmpty() ? QStringLiteral(" ") : box; };
     // What is read from here on holds until the commit.
-    db::Transaction tx(db::File::Data);
+    db::Transaction tx(printersFile());
     if (!tx.ok()) {
         out.message = tx.error();
         return out;
@@ -68,7 +75,7 @@ PrinterSave savePrinterNames(const QString &kotBox, const QString &billBox, cons
     }
     const QString kot = laid.values[0].toString(), bill = laid.values[1].toString();
     QString err;
-    QSqlQuery q = db::run(db::File::Data, "UPDATE RPTSS SET D_KOT_PRINTER = ?, D_BILL_PRINTER = ?", {kot, bill}, &err);
+    QSqlQuery q = db::run(printersFile(), "UPDATE RPTSS SET D_KOT_PRINTER = ?, D_BILL_PRINTER = ?", {kot, bill}, &err);
     if (err.isEmpty() && q.numRowsAffected() < 1)
         err = QStringLiteral("THE CONFIGURATION RECORD (RPTSS) HAS NO ROW");
     if (err.isEmpty())

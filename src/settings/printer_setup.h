@@ -1,6 +1,7 @@
 #pragma once
 // Printer setup: the report and bill printers by device name, chosen from the
-// installed printers or typed, stored in the data database's RPTSS row.
+// installed printers or typed, stored in this counter's own RPTSS row (the
+// application database's: each computer prints on its own printers).
 #include "common/screens.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ struct PrinterNames {
     QString error;
 };
 
-// The two printer columns of the data database's RPTSS row.
+// The two printer columns of this counter's own RPTSS row.
 PrinterNames readPrinterNames();
 // The opening's effect on the loaded settings: the stored name, or one blank
 // for a Null column.

@@ -7,6 +7,7 @@
 #include "data/db.h"
 #include "data/passwords.h"
 #include "data/process_values.h"
+#include "data/settings.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -114,29 +116,54 @@ bool setSuperAdminPassword(const QString &password, QString *error)
            && tx.commit(error);
 }
 
-SadmTexts loadSuperAdmin(QString *error)
+bool sadmBoxIsLaboratorys(const SadmBox &b)
+{
+    return b.column && settingHome(QString::fromLatin1(b.column)) == SettingHome::Laboratory;
+}
+
+namespace {
+
+// The captions of this counter's own boxes.
+QString countersOwnCaptions()
+{
+    QStringList captions;
+    for (const SadmBox &b : sadmBoxes())
+        if (b.column && !sadmBoxIsLaboratorys(b))
+            captions << QString::fromLatin1(b.caption);
+    return captions.join(", ");
+}
+
+} // namespace
+
+SadmTexts loadSuperAdmin(QString *error, QString *laboratoryError)
 {
     SadmTexts texts;
     for (const SadmBox &b : sadmBoxes())
         texts.insert(b.name, QString::fromLatin1(b.initial));
-    QString err;
-    QSqlQuery q = db::run(db::File::App, "SELECT * FROM RPTSS", {}, &err);
-    if (!err.isEmpty()) {
+    // Each box from its setting's home: this counter's own row, or the
+    // laboratory's row of the data file.
+    const HomeRows rows = readHomeRows();
+    if (!rows.counterError.isEmpty()) {
         if (error)
-            *error = err;
+            *error = rows.counterError;
         return texts;
     }
-    if (!q.next())
-        return texts;
-    const QSqlRecord rec = q.record();
+    if (!rows.laboratoryError.isEmpty()) {
+        const QString unread = db::unreadText(db::File::Data, rows.laboratoryError);
+        if (laboratoryError)
+            *laboratoryError = unread;
+        else if (error)
+            *error = unread;
+    }
     for (const SadmBox &b : sadmBoxes()) {
         if (!b.column)
             continue;
-        const int i = rec.indexOf(QString::fromLatin1(b.column));
+        const QString col = QString::fromLatin1(b.column);
+        const QSqlRecord *rec = rows.rowOf(col);
+        const int i = rec ? rec->indexOf(col) : -1;
         if (i < 0)
             continue;
-        const QVariant v = q.value(i);
-        const QString col = QString::fromLatin1(b.column);
+        const QVariant v = rec->value(i);
         if (v.isNull()) {
             if (col == "D_QR_FL" || col == "D_QR_LO")
                 texts.insert(b.name, QString());
@@ -178,12 +205,16 @@ std::pair<QString, QVariant> written(const SadmBox &b, QString t)
 
 } // namespace
 
-SadmSaveResult saveSuperAdmin(SadmTexts &texts, const SadmTexts *asRead)
+SadmSaveResult saveSuperAdmin(SadmTexts &texts, const SadmTexts *asRead, bool laboratoryUnread)
 {
     SadmSaveResult r;
+    // The boxes this save writes: the laboratory's only when they were read.
+    const auto writes = [laboratoryUnread](const SadmBox &b) {
+        return b.column && !(laboratoryUnread && sadmBoxIsLaboratorys(b));
+    };
     // Check every number before anything changes.
     for (const SadmBox &b : sadmBoxes()) {
-        if (!b.column || b.kind == SadmKind::Text)
+        if (!writes(b) || b.kind == SadmKind::Text)
             continue;
         const QString t = texts.value(b.name).trimmed();
         if (t.isEmpty())
@@ -203,24 +234,37 @@ SadmSaveResult saveSuperAdmin(SadmTexts &texts, const SadmTexts *asRead)
         r.message = QStringLiteral("DATA NOT UPDATED: ") + error;
         return r;
     };
-    // What is read from here on holds until the commit.
-    db::Transaction tx(db::File::App);
-    if (!tx.ok())
-        return failed(tx.error());
+    // What is read from here on holds until the commit: this counter's own
+    // row, and the data file's row for the laboratory's settings (one file,
+    // one transaction, with one folder).
+    db::Transaction own(db::File::App);
+    if (!own.ok())
+        return failed(own.error());
+    std::optional<db::Transaction> laboratory;
+    if (!laboratoryUnread) {
+        laboratory.emplace(db::File::Data);
+        if (!laboratory->ok())
+            return failed(laboratory->error());
+    }
     QString error;
-    const QVariant rows = db::scalar(db::File::App, "SELECT COUNT(*) FROM RPTSS", {}, &error);
-    if (!error.isEmpty())
-        return failed(error);
-    if (rows.toInt() < 1)
-        return failed(QStringLiteral("THE CONFIGURATION RECORD (RPTSS) HAS NO ROW"));
-    const SadmTexts now = loadSuperAdmin(&error);
+    for (const db::File f : {db::File::App, db::File::Data}) {
+        if (f == db::File::Data && laboratoryUnread)
+            continue;
+        const QVariant rows = db::scalar(f, "SELECT COUNT(*) FROM RPTSS", {}, &error);
+        if (!error.isEmpty())
+            return failed(error);
+        if (rows.toInt() < 1)
+            return failed(QStringLiteral("THE CONFIGURATION RECORD (RPTSS) HAS NO ROW"));
+    }
+    QString notWritten;   // the laboratory's row this save leaves alone
+    const SadmTexts now = loadSuperAdmin(&error, laboratoryUnread ? &notWritten : nullptr);
     if (!error.isEmpty())
         return failed(error);
 
     std::vector<const SadmBox *> boxes;
     std::vector<ValueVersions> versions;
     for (const SadmBox &b : sadmBoxes()) {
-        if (!b.column)
+        if (!writes(b))
             continue;
         const QString name = QString::fromLatin1(b.name);
         const QVariant mine = written(b, texts.value(name)).second;
@@ -233,40 +277,54 @@ SadmSaveResult saveSuperAdmin(SadmTexts &texts, const SadmTexts *asRead)
     if (!laid.conflicts.empty()) {
         r.changedMeanwhile = true;
         r.message = laid.message + shownAgainText(QStringLiteral("UPDATE"));
-        r.stored = now;
         for (size_t i = 0; i < versions.size(); ++i) {
+            const QString name = QString::fromLatin1(boxes[i]->name);
+            r.stored.insert(name, now.value(name));
             const bool conflict =
                 std::find(laid.conflicts.begin(), laid.conflicts.end(), i) != laid.conflicts.end();
             if (conflict || versions[i].mine == versions[i].read)
-                r.showStored << QString::fromLatin1(boxes[i]->name);
+                r.showStored << name;
         }
         return r;   // rolled back: nothing written
     }
-    QStringList assignments;
-    QVariantList binds;
-    for (size_t i = 0; i < versions.size(); ++i) {
-        const QString name = QString::fromLatin1(boxes[i]->name);
-        if (laid.values[i] == versions[i].stored) {
-            // Left as read or as stored: the box shows what is stored now.
-            texts.insert(name, now.value(name));
+    // Each changed box into its setting's home.
+    for (const SettingHome home : {SettingHome::Counter, SettingHome::Laboratory}) {
+        QStringList assignments;
+        QVariantList binds;
+        for (size_t i = 0; i < versions.size(); ++i) {
+            if (sadmBoxIsLaboratorys(*boxes[i]) != (home == SettingHome::Laboratory))
+                continue;
+            const QString name = QString::fromLatin1(boxes[i]->name);
+            if (laid.values[i] == versions[i].stored) {
+                // Left as read or as stored: the box shows what is stored now.
+                texts.insert(name, now.value(name));
+                continue;
+            }
+            texts.insert(name, written(*boxes[i], texts.value(name)).first);
+            for (const QString &col : columnsOf(*boxes[i])) {
+                assignments << col + QStringLiteral(" = ?");
+                binds << laid.values[i];
+            }
+        }
+        if (assignments.isEmpty())
             continue;
-        }
-        texts.insert(name, written(*boxes[i], texts.value(name)).first);
-        for (const QString &col : columnsOf(*boxes[i])) {
-            assignments << col + QStringLiteral(" = ?");
-            binds << laid.values[i];
-        }
-    }
-    if (!assignments.isEmpty()) {
         // Column names come from the fixed box table; every value is bound.
-        QSqlQuery q = db::run(db::File::App, "UPDATE RPTSS SET " + assignments.join(", "), binds, &error);
+        QSqlQuery q = db::run(homeFile(home), "UPDATE RPTSS SET " + assignments.join(", "), binds, &error);
         if (error.isEmpty() && q.numRowsAffected() < 1)
             error = QStringLiteral("THE CONFIGURATION RECORD (RPTSS) HAS NO ROW");
+        if (!error.isEmpty())
+            return failed(error);
     }
-    if (error.isEmpty())
-        tx.commit(&error);
-    if (!error.isEmpty())
+    // The shared data file first: refused there, nothing is kept anywhere.
+    if (laboratory && !laboratory->commit(&error))
         return failed(error);
+    if (!own.commit(&error)) {
+        if (!laboratory || db::dataIsAppDatabase())
+            return failed(error);
+        r.message = QStringLiteral("THE LABORATORY'S SETTINGS ARE UPDATED, BUT THIS COUNTER'S OWN (%1) ARE NOT: %2")
+                        .arg(countersOwnCaptions(), error);
+        return r;
+    }
     r.ok = true;
     r.message = QStringLiteral("DATA UPDATED SUCESSFULLY");
     return r;
@@ -331,18 +389,29 @@ void showBox(QLineEdit *e, bool visible)
 
 void FRMSADM::formLoad()
 {
-    QString error;
-    const SadmTexts texts = loadSuperAdmin(&error);
+    QString error, laboratory;
+    const SadmTexts texts = loadSuperAdmin(&error, &laboratory);
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         box(it.key())->setText(it.value());
     m_read = texts;
     m_readError = error;
-    for (const SadmBox &b : sadmBoxes())
+    m_laboratoryUnread = error.isEmpty() ? laboratory : QString();
+    for (const SadmBox &b : sadmBoxes()) {
         showBox(box(b.name), b.visibleBefore);
+        // A laboratory's setting not read is not shown as if it were, nor saved.
+        if (!m_laboratoryUnread.isEmpty() && sadmBoxIsLaboratorys(b)) {
+            box(b.name)->clear();
+            box(b.name)->setEnabled(false);
+        }
+    }
     m_update->hide();
     m_unlocked = false;
     if (!error.isEmpty())
         msg(QStringLiteral("SETTINGS COULD NOT BE READ: ") + error);
+    else if (!m_laboratoryUnread.isEmpty())
+        msg(QStringLiteral("THE LABORATORY'S SETTINGS OF THIS SCREEN COULD NOT BE READ FROM THE DATA FILE: %1\n"
+                           "THIS COUNTER'S OWN (%2) CAN BE CHANGED AND SAVED; THE OTHERS ARE NOT SAVED")
+                .arg(m_laboratoryUnread, countersOwnCaptions()));
 }
 
 void FRMSADM::formActivate() { placeWindowTwips(this, 2000, 100, 19500, 10000); }
@@ -398,7 +467,7 @@ bool FRMSADM::Command7_Click()
         if (b.column)
             texts.insert(b.name, box(b.name)->text());
     }
-    const SadmSaveResult r = saveSuperAdmin(texts, &m_read);
+    const SadmSaveResult r = saveSuperAdmin(texts, &m_read, !m_laboratoryUnread.isEmpty());
     if (r.ok) {
         for (auto it = texts.cbegin(); it != texts.cend(); ++it)
             box(it.key())->setText(it.value());

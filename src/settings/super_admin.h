@@ -1,7 +1,9 @@
 #pragma once
 // Super-administrator settings: file locations and switches of the
-// application database's configuration record, unlocked by a password whose
-// Argon2id hash is kept in SADM_PASS of the application database.
+// configuration record, each shown from and written to its home (this
+// counter's own row for its files, folders and programs; the data file's row
+// for the laboratory's switches), unlocked by a password whose Argon2id hash
+// is kept in SADM_PASS of the application database.
 #include "common/screens.h"
 
 #include <QHash>
@@ -37,8 +39,13 @@ bool setSuperAdminPassword(const QString &password, QString *error = nullptr);
 
 using SadmTexts = QHash<QString, QString>;
 
-// The load: each box's text from the application database's RPTSS row.
-SadmTexts loadSuperAdmin(QString *error = nullptr);
+// Whether the box's setting is the laboratory's (kept in the data file).
+bool sadmBoxIsLaboratorys(const SadmBox &b);
+
+// The load: each box's text from its setting's home. This counter's own row
+// not read: `error`. The data file's row not read: `laboratoryError` (or
+// `error` when null), and the laboratory's boxes keep their initial texts.
+SadmTexts loadSuperAdmin(QString *error = nullptr, QString *laboratoryError = nullptr);
 // UPDATE: empty text boxes become " ", empty number boxes "0" (and a negative
 // BR too) in `texts`; a number box that does not hold a number is refused
 // with a message and nothing is stored. The loaded settings are not changed.
@@ -47,7 +54,8 @@ SadmTexts loadSuperAdmin(QString *error = nullptr);
 // changed too refuses the save: nothing is written, `stored` holds the
 // boxes as stored now and `showStored` the boxes that show them now (those
 // left as read and those both changed). Only the columns whose value changes
-// are written.
+// are written. With `laboratoryUnread` (the data file's row could not be
+// read as the screen opened) only this counter's own boxes are saved.
 struct SadmSaveResult {
     bool ok = false;
     QString message;
@@ -56,7 +64,7 @@ struct SadmSaveResult {
     SadmTexts stored;
     QStringList showStored;
 };
-SadmSaveResult saveSuperAdmin(SadmTexts &texts, const SadmTexts *asRead = nullptr);
+SadmSaveResult saveSuperAdmin(SadmTexts &texts, const SadmTexts *asRead = nullptr, bool laboratoryUnread = false);
 
 class FRMSADM : public Screen {
     Q_OBJECT
@@ -80,6 +88,7 @@ private:
     QHash<QString, QLineEdit *> m_boxes;
     SadmTexts m_read;        // the boxes as read: what UPDATE lays its changes over
     QString m_readError;     // the read failed: nothing is saved
+    QString m_laboratoryUnread;   // the data file's row failed: only this counter's own boxes are saved
     QPushButton *m_update = nullptr;
     bool m_unlocked = false;
 };

@@ -206,6 +206,50 @@ TEST_F(OwnPrintDatabase, AMissingPrintDatabaseIsSetAgainAsToldOnThatCounterAlone
     EXPECT_EQ(rowsInFile(printOfA(), "SELECT COUNT(*) FROM TEMP_DT"), QStringList{"0"});
 }
 
+// B's own PRINT FILE LOCATION blank: B falls back to the print database the
+// data file's setting names, a path of A's computer B does not have. The
+// refusal says that B's setting is blank and what it fell back to, never
+// that B's setting names that file; set as told, B prints through its own.
+TEST_F(OwnPrintDatabase, ABlankPrintSettingIsToldAsBlankWithTheFileItFellBackTo)
+{
+    {
+        OtherConnection a(QDir(folder()).filePath("VARNODB.db"));
+        ASSERT_TRUE(a.exec("UPDATE RPTSS SET D_PRINT_FL = '/gone/a/VARNOPRN.db'"));
+    }
+    setInB("D_PRINT_FL", "");
+    startOn(m_b.path());
+    ASSERT_TRUE(setSuperAdminPassword(SADM_PASSWORD));
+    billAndPrint("BALU NAIR");
+    ASSERT_EQ(responder.messages.size(), 1);
+    const QString refusal = responder.messages[0];
+    EXPECT_EQ(refusal,
+              "BILL IS NOT PRINTED. DATABASE FILE NOT FOUND: /gone/a/VARNOPRN.db\n"
+              "THE SETTING D_PRINT_FL OF THIS COUNTER (\"PRINT FILE LOCATION\" ON THE SUPER-ADMINISTRATOR SETTINGS "
+              "SCREEN, varnolab --super-admin-settings) IS BLANK, SO THIS COUNTER FALLS BACK TO THE PRINT DATABASE "
+              "THAT THE DATA FILE "
+                  + shared() + "/VARNODB.db NAMES FOR ITS OWN COMPUTER: THE FILE ABOVE. SET THIS COUNTER'S SETTING "
+                               "THERE TO "
+                  + printOfB() + " (THE PRINT DATABASE OF THIS APPLICATION FOLDER), UPDATE, AND START THE PROGRAM AGAIN");
+    EXPECT_FALSE(refusal.contains("IT IS NAMED BY")) << refusal.toStdString();
+
+    closeScreens();
+    responder.clear();
+    FRMSADM *s = openScreen<FRMSADM>();
+    EXPECT_EQ(s->box("TXT_PRINT_FL")->text(), "");
+    typeText(s->box("TXTPASS"), SADM_PASSWORD);
+    pressEnter(s->box("TXTPASS"));
+    ASSERT_TRUE(s->unlocked());
+    s->box("TXT_PRINT_FL")->setText(printOfB());
+    s->findChild<QPushButton *>("Command7")->click();
+    ASSERT_EQ(responder.messages, QStringList{"DATA UPDATED SUCESSFULLY"});
+    startOn(m_b.path());
+    billAndPrint("CHITRA DAS");
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(rowsInFile(printOfB(), "SELECT DISTINCT WT_NAME FROM SALES"), QStringList{"CHITRA DAS"});
+    EXPECT_EQ(rowsInFile(QDir(folder()).filePath("VARNODB.db"), "SELECT D_PRINT_FL FROM RPTSS"),
+              QStringList{"/gone/a/VARNOPRN.db"});
+}
+
 // Two counters on one application folder print bills at the same moment:
 // the other counter's print rows, tried between this print's write and its
 // read, do not reach this page; written once this print is done, they are

@@ -192,20 +192,48 @@ TEST_F(SettingsLoad, MissingColumnsAndMissingTable)
     EXPECT_FALSE(r.failedColumns.contains("D_FT_SZ"));
 }
 
-TEST_F(SettingsLoad, ReadsTheRowOfAnotherFile)
+// With D_DATA_FL naming another application folder's file, the load takes
+// the counter's own settings from this folder's row and the laboratory's
+// from that file's row; a data file that cannot be read leaves the
+// laboratory's as the last load read them and says so.
+TEST_F(SettingsLoad, EachSettingComesFromItsHome)
 {
-    // A separate data database with its own row.
     const QString other = QDir(folder()).filePath("other/VARNODB.db");
     QString error;
     ASSERT_TRUE(initApplicationFolder(QFileInfo(other).absolutePath(), "pw", {}, &error)) << error.toStdString();
+    store("D_DATA_FL", other);
+    store("d_kot_printer", "OWN LASER");
+    store("D_FT_SZ", 11);
+    store("D_COMP_NAME", "OWN ROW NAME");
     db::setDataPath(other);
-    ASSERT_TRUE(db::exec(db::File::Data, "UPDATE RPTSS SET D_FT_SZ = 12"));
+    ASSERT_TRUE(db::exec(db::File::Data, "UPDATE RPTSS SET D_FT_SZ = 12, D_COMP_NAME = 'CITY CARE DIAGNOSTICS', "
+                                         "d_kot_printer = 'THEIR LASER', D_DATA_FL = 'their/VARNODB.db'"));
+    db::setDataPath({});
     Settings s;
-    const SettingsReadResult r = readSettingsRow(db::File::Data, s);
+    SettingsReadResult r = readSettingsRow(db::File::App, s);
     EXPECT_TRUE(r.rowFound);
-    EXPECT_EQ(s.D_FT_SZ, 12);
-    loadSettings();
-    EXPECT_EQ(settings().D_FT_SZ, 10);
+    EXPECT_EQ(s.D_FT_SZ, 11);   // a row read whole, as it stands
+
+    r = loadSettings();
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(db::dataPath(), other);
+    EXPECT_EQ(settings().D_DATA_FL, other);
+    EXPECT_EQ(settings().d_kot_printer, "OWN LASER");
+    EXPECT_EQ(settings().D_FT_SZ, 12);
+    EXPECT_EQ(settings().D_COMP_NAME, "CITY CARE DIAGNOSTICS");
+    EXPECT_FALSE(settingsUnread(r));
+
+    // The data file gone: the counter's own settings are read, the
+    // laboratory's stay as read before, and the load says why.
+    store("d_kot_printer", "NEW LASER");
+    store("D_DATA_FL", QDir(folder()).filePath("gone/VARNODB.db"));
+    r = loadSettings();
+    EXPECT_TRUE(r.rowFound);
+    EXPECT_TRUE(settingsLoadMessage(r).startsWith("SETTINGS COULD NOT BE READ: DATABASE FILE NOT FOUND: "))
+        << settingsLoadMessage(r).toStdString();
+    EXPECT_EQ(settings().d_kot_printer, "NEW LASER");
+    EXPECT_EQ(settings().D_FT_SZ, 12);
+    EXPECT_EQ(settings().D_COMP_NAME, "CITY CARE DIAGNOSTICS");
 }
 
 TEST(AppFolder, InitMakesEveryFileAndRefusesAnExistingOne)

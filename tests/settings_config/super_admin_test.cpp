@@ -7,6 +7,7 @@
 #include "settings/super_admin.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -234,4 +235,34 @@ TEST_F(SuperAdminTest, NumbersBeyondTheirColumnAreRefused)
         EXPECT_EQ(column("D_BARCODE_EN"), barcode);
         closeScreens();
     }
+}
+
+// DATA FILE naming a file that is not there: the laboratory's boxes are not
+// read and are neither shown nor saved, and this counter's own, DATA FILE
+// among them, are mended and saved.
+TEST_F(SuperAdminTest, AnUnreadableDataFileStillLetsTheCountersOwnBeSaved)
+{
+    const QString gone = QDir(folder()).filePath("gone/VARNODB.db");
+    ASSERT_TRUE(db::exec(db::File::App, "UPDATE RPTSS SET D_DATA_FL = ?", {gone}));
+    db::setDataPath(gone);
+    FRMSADM *s = unlocked();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].startsWith("THE LABORATORY'S SETTINGS OF THIS SCREEN COULD NOT BE READ FROM "
+                                                 "THE DATA FILE: DATABASE FILE NOT FOUND: "
+                                                 + gone))
+        << responder.messages[0].toStdString();
+    EXPECT_TRUE(responder.messages[0].endsWith("THIS COUNTER'S OWN (CROME FILE LOCATION, PRINT FILE LOCATION, DATA "
+                                               "FILE, QR LOCATION) CAN BE CHANGED AND SAVED; THE OTHERS ARE NOT SAVED"))
+        << responder.messages[0].toStdString();
+    EXPECT_FALSE(s->box("TXT_SENDER")->isEnabled());
+    EXPECT_EQ(s->box("TXT_SENDER")->text(), "");
+    EXPECT_TRUE(s->box("TXT_D_FL")->isEnabled());
+    EXPECT_EQ(s->box("TXT_D_FL")->text(), gone);
+
+    responder.clear();
+    s->box("TXT_D_FL")->setText(db::appDatabasePath());
+    ASSERT_TRUE(s->Command7_Click()) << responder.messages.join('|').toStdString();
+    EXPECT_EQ(responder.messages, QStringList{"DATA UPDATED SUCESSFULLY"});
+    EXPECT_EQ(column("D_DATA_FL").toString(), db::appDatabasePath());
+    EXPECT_EQ(column("DMSDR").toString(), "VARNOL");
 }
