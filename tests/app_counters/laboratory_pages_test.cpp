@@ -3,31 +3,25 @@
 // prints every page on the laboratory's letterhead, footers and paper rules,
 // as A's configuration stores them, never on those its own application
 // database was made with.
-#include "results_screen/result_keys.h"
+#include "second_counter.h"
 
 #include "dues/dues_receipt.h"
-#include "data/app_folder.h"
 #include "support/other_connection.h"
-#include "support/render_pdf.h"
 #include "textreports/descriptive_print.h"
 #include "textreports/descriptive_report.h"
 
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
 
-class LaboratoryPages : public ResultKeys {
+class LaboratoryPages : public SecondCounter {
 protected:
     void SetUp() override
     {
-        ResultKeys::SetUp();
-        ASSERT_TRUE(m_b.isValid());
-        ASSERT_TRUE(m_share.isValid());
-        QString error;
-        ASSERT_TRUE(initApplicationFolder(m_b.path(), PASSWORD, {}, &error)) << error.toStdString();
-        ASSERT_TRUE(QFile::link(folder(), m_share.filePath("lab")));
+        SecondCounter::SetUp();
+        if (HasFatalFailure())
+            return;
         // A's configuration, as its CONFIGURATION stored it: plain paper.
         set(QDir(folder()).filePath("VARNODB.db"),
             "UPDATE RPTSS SET D_COMP_NAME = 'CITY CARE DIAGNOSTICS', D_COMP_AD1 = '7 MARKET ROAD', "
@@ -37,7 +31,7 @@ protected:
         // B's own row keeps the sample letterhead it was made with, on
         // pre-printed paper; its DATA FILE names A's file.
         set(m_b.filePath("VARNODB.db"), "UPDATE RPTSS SET D_RPT_TY = 1, D_DATA_FL = '"
-                                            + m_share.filePath("lab/VARNODB.db") + "'");
+                                            + QDir(share()).filePath("VARNODB.db") + "'");
         set(m_b.filePath("VARNODB.db"), "UPDATE COMPD SET RPT_TYPE = 1");
     }
 
@@ -46,30 +40,6 @@ protected:
         OtherConnection c(file);
         QSqlQuery q(c.db());
         ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-    }
-
-    // B started: its own row read, then the data file it names.
-    void startOnB()
-    {
-        closeScreens();
-        db::setAppFolder(m_b.path());
-        resetSettings();
-        loadSettings();
-        db::setDataPath(settings().D_DATA_FL);
-        logInAs("SADM", "ADMIN");
-        adminAtResults();
-        Settings &s = settings();
-        s.D_RPT_TY_RNTM = 0;
-        s.D_BL_CL = 0;
-        s.D_DUE_RPT = 1;
-        descriptiveToPdf();
-        s.D_BILL_NETWORK = 1;   // PRINT PREVIEW prints the bill through the print database
-    }
-
-    static QString lastPage()
-    {
-        const QStringList pdfs = rpt::printedPdfFiles();
-        return pdfs.isEmpty() ? QString() : pdfText(pdfs.last()).all();
     }
 
     // A's letterhead (`lines` of it), and nothing of B's own.
@@ -87,7 +57,6 @@ protected:
         EXPECT_FALSE(page.contains("Results relate only")) << page.toStdString();
     }
 
-    QTemporaryDir m_b, m_share;
 };
 
 } // namespace
@@ -96,7 +65,7 @@ protected:
 // keys (F10, PRINT), a descriptive report and a dues receipt.
 TEST_F(LaboratoryPages, EveryPageBPrintsCarriesTheLaboratorysLetterheadAndFooter)
 {
-    startOnB();
+    startOn(m_b.path());
     EXPECT_EQ(settings().D_COMP_NAME, "CITY CARE DIAGNOSTICS");
 
     FRMBILL *bill = openScreen<FRMBILL>();

@@ -3,15 +3,12 @@
 // each saves results and prints through the print database its own settings
 // name, never through the other's. Counters sharing one print database print
 // each bill from the rows that print wrote.
-#include "results_screen/result_keys.h"
+#include "second_counter.h"
 
 #include "billing/bill_print.h"
-#include "data/app_folder.h"
 #include "settings/super_admin.h"
 #include "support/other_connection.h"
-#include "support/render_pdf.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,18 +17,15 @@ namespace {
 
 const QString SADM_PASSWORD = QStringLiteral("K7Q2M9X4T1B8V5N3R6Z");
 
-class OwnPrintDatabase : public ResultKeys {
+class OwnPrintDatabase : public SecondCounter {
 protected:
     void SetUp() override
     {
-        ResultKeys::SetUp();
-        ASSERT_TRUE(m_b.isValid());
-        ASSERT_TRUE(m_share.isValid());
-        QString error;
-        ASSERT_TRUE(initApplicationFolder(m_b.path(), PASSWORD, {}, &error)) << error.toStdString();
-        // B reaches A's folder as a share of its own; its DATA FILE names the file there.
-        ASSERT_TRUE(QFile::link(folder(), shared()));
-        setInB("D_DATA_FL", shared() + "/VARNODB.db");
+        SecondCounter::SetUp();
+        if (HasFatalFailure())
+            return;
+        // B's DATA FILE names A's file through the share.
+        setInB("D_DATA_FL", share() + "/VARNODB.db");
         startOn(folder());
     }
     void TearDown() override
@@ -50,29 +44,8 @@ protected:
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
 
-    QString shared() const { return m_share.filePath("lab"); }
     QString printOfA() const { return QDir(folder()).filePath("VARNOPRN.db"); }
     QString printOfB() const { return m_b.filePath("VARNOPRN.db"); }
-
-    // The program started from application folder `app`: its own settings
-    // row read, its data file the one that row names.
-    void startOn(const QString &app)
-    {
-        closeScreens();
-        db::setAppFolder(app);
-        resetSettings();
-        loadSettings();
-        db::setDataPath(settings().D_DATA_FL);
-        logInAs("SADM", "ADMIN");
-        adminAtResults();
-        // The fixture's result-screen settings, set again over the row just read.
-        Settings &s = settings();
-        s.D_RPT_TY_RNTM = 0;
-        s.D_BL_CL = 0;
-        s.D_DUE_RPT = 1;
-        descriptiveToPdf();
-        s.D_BILL_NETWORK = 1;   // PRINT PREVIEW prints the bill through the print database
-    }
 
     // The patient billed HAEMOGLOBIN by keys; PRINT PREVIEW, PRINT BILL Yes.
     // Returns the reference; what was told is left in the responder.
@@ -102,13 +75,6 @@ protected:
         closeScreens();
     }
 
-    static QString lastPage()
-    {
-        const QStringList pdfs = rpt::printedPdfFiles();
-        return pdfs.isEmpty() ? QString() : pdfText(pdfs.last()).all();
-    }
-
-    QTemporaryDir m_b, m_share;
 };
 
 } // namespace
@@ -227,7 +193,7 @@ TEST_F(OwnPrintDatabase, ABlankPrintSettingIsToldAsBlankWithTheFileItFellBackTo)
               "THE SETTING D_PRINT_FL OF THIS COUNTER (\"PRINT FILE LOCATION\" ON THE SUPER-ADMINISTRATOR SETTINGS "
               "SCREEN, varnolab --super-admin-settings) IS BLANK, SO THIS COUNTER FALLS BACK TO THE PRINT DATABASE "
               "THAT THE DATA FILE "
-                  + shared() + "/VARNODB.db NAMES FOR ITS OWN COMPUTER: THE FILE ABOVE. SET THIS COUNTER'S SETTING "
+                  + share() + "/VARNODB.db NAMES FOR ITS OWN COMPUTER: THE FILE ABOVE. SET THIS COUNTER'S SETTING "
                                "THERE TO "
                   + printOfB() + " (THE PRINT DATABASE OF THIS APPLICATION FOLDER), UPDATE, AND START THE PROGRAM AGAIN");
     EXPECT_FALSE(refusal.contains("IT IS NAMED BY")) << refusal.toStdString();
