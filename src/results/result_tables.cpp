@@ -410,12 +410,14 @@ QStringList resultsChangedSince(const std::vector<QVariantList> &paged, const st
     for (size_t i = 0; i < is.lines.size(); ++i)
         if (onPage(is.keys[i]) && was.find(is.lines[i].key) < 0)
             out << is.lines[i].caption;
-    // The header boxes every row carries, as the first row has them.
+    // The header boxes every row carries, as the first row has them; not
+    // the investigation, which every print writes as the tests it ticked
+    // and a page prints as its own ticked tests.
     auto box = [](const std::vector<QVariantList> &rows, int at) {
         return rows.empty() ? QString() : storedText(rows.front().value(at));
     };
     for (const HeaderBox &b : HEADER_BOXES)
-        if (box(paged, b.at) != box(now, b.at))
+        if (b.at != AT_INV && box(paged, b.at) != box(now, b.at))
             out << QString::fromLatin1(b.caption);
     out.removeDuplicates();
     return out;

@@ -154,7 +154,8 @@ bool readSavedNotes(qint64 refNo, qint64 billNo, std::optional<QStringList> *not
 // What of a visit's saved results `paged` (rows as stored when a page was
 // made) reads otherwise in `now`, as the operator calls it: each result line
 // of the tests `testCodes` whose value, method or mark changed (a line
-// added or gone among them) and each header box the rows carry.
+// added or gone among them) and each header box the rows carry but the
+// investigation (a page prints its own ticked tests there).
 QStringList resultsChangedSince(const std::vector<QVariantList> &paged, const std::vector<QVariantList> &now,
                                 const QStringList &testCodes);
 // A save's result lines over those another counter stored since the load:

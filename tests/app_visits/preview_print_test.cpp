@@ -76,7 +76,7 @@ struct PreviewRow {
     // Makes the page, the preview left open (the screen that made it in `screen`).
     std::function<QPointer<rpt::ReportPreview>()> preview;
     std::function<void()> changeThere;   // another counter's change since
-    QString told;                        // what Print then says
+    QString told;                        // what Print then says (none: it prints, the page still as stored)
     std::function<void()> shown;         // what the screen shows then
 };
 
@@ -117,6 +117,21 @@ TEST_F(PreviewAtPrint, APreviewPrintsItsRecordOnlyAsStoredWhenItsPageWasMade)
          "THE RESULTS OF THIS VISIT WERE CHANGED SINCE THIS PREVIEW WAS MADE (HAEMOGLOBIN): NOTHING IS PRINTED. "
          "THE SCREEN NOW SHOWS THEM AS STORED: PREVIEW IT AGAIN",
          [&] { EXPECT_EQ(report->MF3->textMatrix(resultRow(report->MF3, "NHB"), 3).trimmed(), "13.1"); }},
+        {"REPORT's F11 preview, another bench's print of the same results",
+         [&] {
+             ref = meenaBilled({"HAEMOGLOBIN"});
+             report = loadVisitByRef(responder, ref, QDate::currentDate());
+             typeResult(report, "NHB", "12.5");
+             report->MF3->setFocus();
+             pressF(report->MF3, 11);
+             pressEnter(focused());
+             flushEvents();
+             printEveryTestTicked(responder, report);
+             return previewOpened();
+         },
+         // Its print writes the tests it ticked as the investigation.
+         [&] { storeThere("UPDATE PER_DT SET INV = 'HAEMOGLOBIN,' WHERE REF_NO = ?", {ref.toLongLong()}); }, {},
+         [] {}},
         {"the descriptive preview",
          [&] {
              ref = meenaBilled({"FNAC"});
@@ -241,10 +256,11 @@ TEST_F(PreviewAtPrint, APreviewPrintsItsRecordOnlyAsStoredWhenItsPageWasMade)
                 present(preview.data());
                 preview->findChild<QPushButton *>("PRINT")->click();
                 flushEvents();
-                EXPECT_EQ(printing.dialogs(), changed ? 0 : 1);
+                EXPECT_EQ(printing.dialogs(), changed && !row.told.isEmpty() ? 0 : 1);
             }
-            EXPECT_EQ(QFile::exists(file), !changed) << "printed";
-            if (changed) {
+            const bool refused = changed && !row.told.isEmpty();
+            EXPECT_EQ(QFile::exists(file), !refused) << "printed";
+            if (refused) {
                 EXPECT_EQ(responder.messages, QStringList{row.told});
                 row.shown();
             } else {
