@@ -6,6 +6,7 @@
 #include "billing/numbering.h"
 #include "billing/visit_of_test.h"
 #include "data/db.h"
+#include "layouts/report_preview.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -387,11 +388,11 @@ bool resultsFollowTheirLines(const BillDraft &draft, const LoadedBill &loaded, Q
 }
 
 QString collectedMessage(const LoadedBill &loaded, const LoadedBill &now, const QString &nothingDone,
-                         const QString &since)
+                         const QString &since, const QString &shown)
 {
     return QStringLiteral("WHAT WAS COLLECTED ON THIS BILL CHANGED ON ANOTHER COUNTER %1 (COLLECTED "
-                          "THEN %2, NOW %3): %4. THE BILL IS SHOWN AS NOW STORED")
-        .arg(since, collectedText(loaded), collectedText(now), nothingDone);
+                          "THEN %2, NOW %3): %4%5")
+        .arg(since, collectedText(loaded), collectedText(now), nothingDone, shown);
 }
 
 } // namespace
@@ -467,14 +468,15 @@ LoadResult loadSameBill(const LoadedBill &loaded, bool byTestCode)
     return r;
 }
 
-AsLoaded findAsLoaded(const LoadedBill &loaded, const QString &nothingDone, const QString &since)
+AsLoaded findAsLoaded(const LoadedBill &loaded, const QString &nothingDone, const QString &since,
+                      const QString &shown)
 {
     AsLoaded r;
     if (!foundAgain(loaded, nothingDone, since, r))
         return r;
     const LoadedBill &now = r.now.bill;
     if (now.storedCollections != loaded.storedCollections) {
-        r.why = collectedMessage(loaded, now, nothingDone, since);
+        r.why = collectedMessage(loaded, now, nothingDone, since, shown);
         return r;
     }
     if (now.storedLines == loaded.storedLines)
@@ -490,17 +492,20 @@ AsLoaded findAsLoaded(const LoadedBill &loaded, const QString &nothingDone, cons
         what << QStringLiteral("ITS REF NO OR DATE");
     if (!sameDetails(now, loaded) || what.isEmpty())
         what << QStringLiteral("ITS PATIENT OR DOCTOR DETAILS");
-    r.why = QStringLiteral("THIS BILL WAS CHANGED ON ANOTHER COUNTER %1 (%2): %3. THE BILL IS "
-                           "SHOWN AS NOW STORED")
-                .arg(since, what.join(QStringLiteral(", ")), nothingDone);
+    r.why = QStringLiteral("THIS BILL WAS CHANGED ON ANOTHER COUNTER %1 (%2): %3%4")
+                .arg(since, what.join(QStringLiteral(", ")), nothingDone, shown);
     return r;
 }
 
-AsLoaded findMoneyAsLoaded(const LoadedBill &loaded, const QString &nothingDone)
+AsLoaded findMoneyAsLoaded(const LoadedBill &loaded, const QString &nothingDone, const QString &since,
+                           const QString &shown)
 {
     AsLoaded r;
-    if (!foundAgain(loaded, nothingDone, QStringLiteral("SINCE IT WAS LOADED"), r))
+    // Deleted since it was loaded, collected or changed meanwhile, unless
+    // `since` says since when.
+    if (!foundAgain(loaded, nothingDone, since.isEmpty() ? QStringLiteral("SINCE IT WAS LOADED") : since, r))
         return r;
+    const QString when = since.isEmpty() ? QStringLiteral("MEANWHILE") : since;
     const LoadedBill &now = r.now.bill;
     const QString dueNow = amountText(fromPaise(now.figures().due()));
     // A collection is stored under the bill's number, reference, date and
@@ -508,14 +513,14 @@ AsLoaded findMoneyAsLoaded(const LoadedBill &loaded, const QString &nothingDone)
     const bool named = now.BILL_NO == loaded.BILL_NO && sameReference(now, loaded) && now.WT_NAME == loaded.WT_NAME;
     // A bill given another number carries its collections with it: that is
     // a change of the bill, not a collection.
+    // The due now ends the words, or, with nothing after what was not done,
+    // stands before it.
+    const QString tail = shown.isEmpty() ? QStringLiteral(" (DUE NOW %1): %2").arg(dueNow, nothingDone)
+                                         : QStringLiteral(": %1%2 (DUE NOW %3)").arg(nothingDone, shown, dueNow);
     if (named && now.storedCollections != loaded.storedCollections)
-        r.why = QStringLiteral("THIS BILL WAS COLLECTED ON ANOTHER COUNTER MEANWHILE: %1. IT IS SHOWN AGAIN AS NOW "
-                               "STORED (DUE NOW %2)")
-                    .arg(nothingDone, dueNow);
+        r.why = QStringLiteral("THIS BILL WAS COLLECTED ON ANOTHER COUNTER ") + when + tail;
     else if (!named || now.figures().net != loaded.figures().net || now.figures().paid != loaded.figures().paid)
-        r.why = QStringLiteral("THIS BILL WAS CHANGED ON ANOTHER COUNTER MEANWHILE: %1. IT IS SHOWN AGAIN AS NOW "
-                               "STORED (DUE NOW %2)")
-                    .arg(nothingDone, dueNow);
+        r.why = QStringLiteral("THIS BILL WAS CHANGED ON ANOTHER COUNTER ") + when + tail;
     return r;
 }
 
@@ -589,6 +594,37 @@ SavedOver saveOverStored(BillDraft &draft, const LoadedBill &loaded, qint64 bill
     }
     r.status = SaveStatus::Saved;
     return r;
+}
+
+bool sameBill(const LoadedBill &held, const LoadedBill &paged)
+{
+    if (held.BILL_NO <= 0 || paged.BILL_NO <= 0)
+        return false;
+    return held.billId > 0 || paged.billId > 0 ? held.billId == paged.billId : held.BILL_NO == paged.BILL_NO;
+}
+
+void printWhileBillAsPaged(QWidget *preview, const LoadedBill &paged,
+                           std::function<bool(const LoadedBill &)> showStored, bool moneyOnly)
+{
+    rpt::printWhileAsPaged(
+        preview,
+        [paged, moneyOnly] {
+            const QString nothing = QStringLiteral("NOTHING IS PRINTED");
+            const AsLoaded found = moneyOnly ? findMoneyAsLoaded(paged, nothing, rpt::SINCE_PREVIEW, {})
+                                             : findAsLoaded(paged, nothing, rpt::SINCE_PREVIEW, {});
+            if (found.failed)
+                return rpt::RecordNow{rpt::RecordNow::Unread, found.why};
+            if (found.why.isEmpty())
+                return rpt::RecordNow{};
+            return rpt::RecordNow{found.now.status == LoadStatus::Found ? rpt::RecordNow::Changed
+                                                                         : rpt::RecordNow::Gone,
+                                  found.why};
+        },
+        [paged, showStored]() -> std::optional<rpt::ShownAsStored> {
+            if (showStored && showStored(paged))
+                return rpt::ShownAsStored{QStringLiteral("THE BILL IS SHOWN AS NOW STORED"), {}};
+            return std::nullopt;
+        });
 }
 
 } // namespace billing

@@ -15,7 +15,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace billing {
 
@@ -47,16 +50,35 @@ struct AsLoaded {
     LoadResult now;        // the bill as stored now (nothing when it was deleted)
 };
 
+// The words that end a refusal whose screen then shows the bill as stored.
+inline const QString SHOWN_AS_STORED = QStringLiteral(". THE BILL IS SHOWN AS NOW STORED");
+
 // The whole bill (lines, summary, collections, patient and doctor, number,
 // reference and date) as it was loaded; read inside the caller's transaction.
-// `nothingDone` ends the message ("NOTHING IS SAVED"); `since` says since
-// when ("SINCE IT WAS LOADED").
+// `nothingDone` ends the message ("NOTHING IS SAVED"), with `shown` after it
+// where the bill changed; `since` says since when ("SINCE IT WAS LOADED").
 AsLoaded findAsLoaded(const LoadedBill &loaded, const QString &nothingDone,
-                      const QString &since = QStringLiteral("SINCE IT WAS LOADED"));
+                      const QString &since = QStringLiteral("SINCE IT WAS LOADED"),
+                      const QString &shown = SHOWN_AS_STORED);
 
 // Its number, reference, date, patient name, net, paid at billing and
 // collections as loaded (what a collection on it relies on and writes).
-AsLoaded findMoneyAsLoaded(const LoadedBill &loaded, const QString &nothingDone);
+// `since` says since when (none: deleted "SINCE IT WAS LOADED", collected or
+// changed "MEANWHILE").
+AsLoaded findMoneyAsLoaded(const LoadedBill &loaded, const QString &nothingDone, const QString &since = {},
+                           const QString &shown = QStringLiteral(". IT IS SHOWN AGAIN AS NOW STORED"));
+
+// The preview window `preview` (none: nothing to do) of a page made of the
+// bill `paged`, as stored when the page was made, prints only while the bill
+// is stored so (findAsLoaded; `moneyOnly`, a receipt: findMoneyAsLoaded),
+// asked at its Print (rpt::printWhileAsPaged). Otherwise nothing is printed,
+// what changed is told, and `showStored` (the screen that made the page)
+// shows the bill as stored now, true while it still holds that bill.
+void printWhileBillAsPaged(QWidget *preview, const LoadedBill &paged,
+                           std::function<bool(const LoadedBill &)> showStored, bool moneyOnly = false);
+// Whether `held` and `paged` are the same bill: by its identity, else (a
+// bill saved before bills kept one) by its number.
+bool sameBill(const LoadedBill &held, const LoadedBill &paged);
 
 // What a save over a stored bill found and did.
 struct SavedOver {

@@ -193,7 +193,9 @@ void rm::PRT()
     draft.TXTREF = draft.txtkot;   // the bill is known here by its number
     // A cancelled bill shows the mark whatever its first line carries.
     draft.BILLREM = loaded.cancelled ? CANCELLED_MARK : db::text(remark.value);
-    printOlderBill(draft, std::move(lines), true, false);
+    // Its window prints only while the bill stands as this page shows it.
+    if (printOlderBill(draft, std::move(lines), true, false) == PrintOutcome::Done)
+        printWhileBillAsPaged(rpt::lastPreviewWindow(), shown.bill, storedShownHere());
     // Enter goes on from the preview to CANCEL.
     if (Command3->isVisibleTo(this) && Command3->isEnabled())
         Command3->setFocus();

@@ -173,6 +173,7 @@ void FRMBILLed::printCommand(PrintCommand command, bool quietDate)
     options.imageLetterhead = false;
     options.offerSlips = false;
     options.door = profile.formName;
+    options.showStored = storedShownHere();
     grid->MF2->setEnabled(false);
     const CommandResult r = runPrintCommand(command, draft, options);
     afterSave(r.save, r.clearScreen);
@@ -204,6 +205,11 @@ void FRMBILLed::keepBillShown(const SaveResult &saved)
     // Saved, but the print failed: the screen shows the bill as stored.
     if (saved.status == SaveStatus::Saved)
         showStored(saved.billNo);
+}
+
+bool FRMBILLed::showBillAsStoredNow(const LoadedBill &paged)
+{
+    return hasBill() && sameBill(loaded, paged) && showStoredAgain();
 }
 
 void FRMBILLed::showStored(qint64 billNo)

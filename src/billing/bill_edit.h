@@ -41,6 +41,7 @@ protected:
     QString billRefusal() const override;
     void clearForNextBill() override;
     void keepBillShown(const billing::SaveResult &saved) override;
+    bool showBillAsStoredNow(const billing::LoadedBill &paged) override;
     // The saved bill as stored, shown under its number.
     void showStored(qint64 billNo);
     // After a refusal because another counter changed the loaded bill: the

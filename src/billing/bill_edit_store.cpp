@@ -258,10 +258,21 @@ SaveResult replaceBill(BillDraft &draft, const LoadedBill &loaded)
             result.storedNow = over.storedNow;
             return refuse(over.why);
         }
-        if (over.status == SaveStatus::Saved && t.commit(&err))
+        // The bill as this save leaves it, of the save's own state: what a
+        // page printed after it is of.
+        LoadResult stored;
+        if (over.status == SaveStatus::Saved) {
+            stored = loadBillByNumber(billNo);
+            if (stored.status == LoadStatus::Failed)
+                err = stored.error;
+        }
+        if (over.status == SaveStatus::Saved && err.isEmpty() && t.commit(&err)) {
             result.linesWritten = over.linesWritten;
-        else if (over.status == SaveStatus::Failed)
+            if (stored.status == LoadStatus::Found)
+                result.savedNow = std::make_shared<const LoadedBill>(stored.bill);
+        } else if (over.status == SaveStatus::Failed) {
             err = over.why;
+        }
     }
     if (!err.isEmpty()) {
         t.rollback();

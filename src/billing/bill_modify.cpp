@@ -1,5 +1,6 @@
 #include "billing/bill_modify.h"
 
+#include "billing/bill_as_loaded.h"
 #include "billing/bill_print.h"
 #include "billing/numbering.h"
 #include "common/dialogs.h"
@@ -111,6 +112,9 @@ void FRMBILLE::printCommand(PrintCommand command, bool quietDate)
     grid->MF2->setEnabled(false);
     const bool preview = command == PrintCommand::Preview;
     const PrintOutcome printed = printOlderBill(draft, preview, preview);
+    // Its preview prints only while the bill stands as saved.
+    if (printed == PrintOutcome::Done && saved.savedNow)
+        printWhileBillAsPaged(rpt::lastPreviewWindow(), *saved.savedNow, storedShownHere());
     afterSave(saved, preview && printed == PrintOutcome::Done);
     // Printed, the bill stays on the screen: a further Enter must not save and
     // print it again, so the focus waits in the reference box for a look-up.

@@ -1,6 +1,7 @@
 #include "billing/bill_print.h"
 
 #include "billing/amount_words.h"
+#include "billing/bill_as_loaded.h"
 #include "billing/bill_arithmetic.h"
 #include "billing/bill_save.h"
 #include "billing/online_report.h"
@@ -424,11 +425,15 @@ CommandResult runPrintCommand(PrintCommand command, BillDraft &draft, const Prin
         }
     }
 
-    auto note = [&r](PrintOutcome o) {
-        if (o == PrintOutcome::Done)
+    auto note = [&r, &options](PrintOutcome o) {
+        if (o == PrintOutcome::Done) {
             r.printed = true;
-        else if (o == PrintOutcome::Failed)
+            // A preview of it prints only while the bill stands as saved.
+            if (r.save.savedNow)
+                printWhileBillAsPaged(rpt::lastPreviewWindow(), *r.save.savedNow, options.showStored);
+        } else if (o == PrintOutcome::Failed) {
             r.printFailed = true;
+        }
     };
     // The Yes is the print: the role is asked as stored then. A print refused
     // keeps the saved bill on the screen, as a failed one does.

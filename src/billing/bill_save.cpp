@@ -397,6 +397,7 @@ SaveResult SAVE(BillDraft &draft)
     draft.txtkot = QString::number(billNo);
     draft.savedBillNo = billNo;
     draft.savedBill = std::make_shared<const LoadedBill>(stored.bill);
+    result.savedNow = draft.savedBill;
 
     result.status = SaveStatus::Saved;
     result.billNo = billNo;

@@ -35,6 +35,9 @@ struct SaveResult {
     std::shared_ptr<const LoadedBill> storedNow;
     // Refused: the bill number typed after the unlock belongs to another bill.
     bool billNoTaken = false;
+    // Saved: the bill as the save stored it, read inside its transaction
+    // (what a page of it printed after the save is of).
+    std::shared_ptr<const LoadedBill> savedNow;
 };
 
 // SAVE: one transaction that replaces the bill's SALES lines and its DSALE
@@ -101,6 +104,10 @@ struct CommandResult {
 // How a bill screen's print commands differ from the new-bill screen's.
 struct PrintOptions {
     std::function<SaveResult(BillDraft &)> save;   // empty: SAVE
+    // A preview of the bill (or its slip) whose bill changed before its
+    // Print: the screen shows the bill as stored now, true while it still
+    // holds that bill (printWhileBillAsPaged).
+    std::function<bool(const LoadedBill &)> showStored;
     bool onlineReport = true;     // QR_GEN after the save
     bool imageLetterhead = true;  // PRINT: RPTBILL2 when D_BILL_IMG is 1 or more
     bool offerSlips = true;       // PRINT: the requisition slips by D_REQ_P

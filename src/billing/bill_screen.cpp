@@ -15,6 +15,7 @@
 #include "layouts/report.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QTime>
 
 using namespace billing;
@@ -723,6 +724,30 @@ void BillScreen::keepBillShown(const SaveResult &saved)
     grid->MF2->setEnabled(true);
 }
 
+bool BillScreen::showBillAsStoredNow(const LoadedBill &paged)
+{
+    if (!draft.savedBill || !sameBill(*draft.savedBill, paged))
+        return false;
+    // As a save refused for a change there shows it: the bill as stored
+    // now is the bill saved here; gone, the next bill starts.
+    const LoadResult now = loadSameBill(*draft.savedBill);
+    if (now.status == LoadStatus::Failed)
+        return false;
+    SaveResult stored;
+    stored.status = SaveStatus::Refused;
+    stored.changedElsewhere = true;
+    if (now.status == LoadStatus::Found)
+        stored.storedNow = std::make_shared<const LoadedBill>(now.bill);
+    keepBillShown(stored);
+    return now.status == LoadStatus::Found;
+}
+
+std::function<bool(const LoadedBill &)> BillScreen::storedShownHere()
+{
+    QPointer<BillScreen> self(this);
+    return [self](const LoadedBill &paged) { return self && self->showBillAsStoredNow(paged); };
+}
+
 void BillScreen::showCancelled()
 {
     // As the bill edit screen shows a bill it cancelled: its lines count
@@ -743,6 +768,8 @@ void BillScreen::printCommand(PrintCommand command, bool quietDate)
     if (!openPrintCommand(quietDate))
         return;
     grid->MF2->setEnabled(false);
-    const CommandResult r = runPrintCommand(command, draft);
+    PrintOptions options;
+    options.showStored = storedShownHere();
+    const CommandResult r = runPrintCommand(command, draft, options);
     afterSave(r.save, r.clearScreen);
 }

@@ -163,6 +163,11 @@ protected:
     virtual void clearForNextBill();
     // The bill stays on the screen (not saved, or saved and its print failed).
     virtual void keepBillShown(const billing::SaveResult &saved);
+    // A preview's bill `paged` changed since the page was made: while the
+    // screen still holds that bill it shows it as stored now (true).
+    virtual bool showBillAsStoredNow(const billing::LoadedBill &paged);
+    // That, for a preview this screen opens (PrintOptions::showStored).
+    std::function<bool(const billing::LoadedBill &)> storedShownHere();
     // The bill saved here, cancelled on another counter since, shown so:
     // its amounts 0 and its grid closed.
     void showCancelled();

@@ -4,6 +4,7 @@
 #include "billing/bill_as_loaded.h"
 #include "common/dialogs.h"
 #include "common/role_gate.h"
+#include "layouts/output.h"
 #include "layouts/report_preview.h"
 #include "common/numbers.h"
 #include "common/ui.h"
@@ -274,8 +275,13 @@ void FRMDUECOL::PRINT_RECEIPT(bool preview)
     }
     // Printed: a further Enter must not print the receipt again, so the
     // focus goes to the date, where the next bill starts.
-    if (dues::printReceipt(*receipt, preview) && !preview)
+    const bool printed = dues::printReceipt(*receipt, preview);
+    if (printed && !preview)
         TXTRDT->setFocus(Qt::OtherFocusReason);
+    // Its preview prints only while the bill's money stands as the receipt
+    // shows it.
+    if (printed)
+        printWhileBillAsPaged(rpt::lastPreviewWindow(), found.now.bill, storedShownHere(), true);
 }
 
 bool FRMDUECOL::eventFilter(QObject *obj, QEvent *e)

@@ -4,15 +4,38 @@
 // dialog, starting from the chosen printer) and Close.
 #include "layouts/report.h"
 
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class QLabel;
 
 namespace rpt {
+
+// What a preview's page of a stored record (a visit's results, a report, a
+// bill, a receipt) finds of that record read again at its Print.
+struct RecordNow {
+    enum Kind {
+        AsPaged,   // stored as the page shows it: it prints
+        Changed,   // stored otherwise now
+        Gone,      // no longer stored
+        Unread     // the read failed
+    } kind = AsPaged;
+    // Changed and Gone: what happened, ending "NOTHING IS PRINTED"; Unread:
+    // why the read failed.
+    QString words;
+};
+
+// What the screen that made the page shows once the record changed: the
+// words that say so (before "PREVIEW IT AGAIN") and what follows them.
+struct ShownAsStored {
+    QString sentence;
+    QString more;
+};
 
 class ReportPreview : public QWidget {
     Q_OBJECT
@@ -34,6 +57,10 @@ public:
     // window and again once its print dialog is answered: the first false
     // prints nothing (that check told the operator why).
     void addPrintCheck(std::function<bool()> check) { m_printChecks.push_back(std::move(check)); }
+    // A print check of the stored record this window's page was made of
+    // (printWhileAsPaged).
+    void addRecordCheck(std::function<RecordNow()> readAgain,
+                        std::function<std::optional<ShownAsStored>()> showStored);
 
 public slots:
     void printReport();
@@ -59,6 +86,24 @@ private:
     std::vector<std::function<bool()>> m_printChecks;
     bool m_stopped = false;
 };
+
+// The words of a record changed since its preview was made: `happened`
+// ("THIS REPORT WAS CHANGED") and what changed of it (none named: nothing in
+// brackets), ending "NOTHING IS PRINTED".
+QString changedSincePreview(const QString &happened, const QStringList &changes = {});
+inline const QString SINCE_PREVIEW = QStringLiteral("SINCE THIS PREVIEW WAS MADE");
+
+// The preview window `preview` (a ReportPreview; none: nothing to do) of a
+// page made of a stored record prints only while the record stands as the
+// page shows it: `readAgain` compares what the page was made of with the
+// record as stored now, inside one read of the data file, before the
+// window's Print and again once its print dialog is answered. Otherwise
+// nothing is printed and one message says so: `readAgain`'s words, then,
+// where `showStored` (the screen that made the page, while it still holds
+// that record) shows the record as stored now, its sentence, and that the
+// page is to be previewed again.
+void printWhileAsPaged(QWidget *preview, std::function<RecordNow()> readAgain,
+                       std::function<std::optional<ShownAsStored>()> showStored = {});
 
 // While one lives, every preview window opened gets `check` among its print
 // checks: the act that opened the window is asked again at the window's Print.

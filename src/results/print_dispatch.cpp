@@ -25,6 +25,29 @@ qint64 wholeNumber(const QVariant &v)
 
 } // namespace
 
+rpt::RecordNow resultsAtPrint(const LoadedVisit &paged, const QStringList &testCodes)
+{
+    std::vector<QVariantList> rows;
+    std::optional<QStringList> notes;
+    QString error;
+    if (!readSavedRows(paged.refNo, paged.billNo, &rows, &error)
+        || !readSavedNotes(paged.refNo, paged.billNo, &notes, &error))
+        return {rpt::RecordNow::Unread, error};
+    QStringList changed = resultsChangedSince(paged.linesStored, rows, testCodes);
+    auto trimmed = [](const std::optional<QStringList> &lines) {
+        QStringList out;
+        for (int k = 0; k < 10; ++k)
+            out << (lines ? lines->value(k).trimmed() : QString());
+        return out;
+    };
+    if (trimmed(paged.notesStored) != trimmed(notes))
+        changed << QStringLiteral("NOTE LINES");
+    if (changed.isEmpty())
+        return {};
+    return {rpt::RecordNow::Changed,
+            rpt::changedSincePreview(QStringLiteral("THE RESULTS OF THIS VISIT WERE CHANGED"), changed)};
+}
+
 QString choiceName(const QString &entryText)
 {
     const int colon = entryText.indexOf(QLatin1Char(':'));

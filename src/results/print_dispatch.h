@@ -5,6 +5,7 @@
 // print-database route is chosen, and the printed tests' bill lines are
 // marked once the output went out.
 #include "layouts/report.h"
+#include "layouts/report_preview.h"
 #include "results/result_tables.h"
 
 #include <QDate>
@@ -91,6 +92,13 @@ QString visitBillRefusal(VisitBillNow now, const QString &error, VisitAct act, c
 // when a read or a write failed). No code: nothing is asked or written.
 VisitBillNow markPrinted(const QStringList &codes, const LoadedVisit &visit, QString *error,
                          BillChange *change = nullptr);
+
+// The visit's saved results as a page of them shows them, read again at its
+// preview's Print: `paged` the visit as its print saved it (its lines and
+// notes as stored then), `testCodes` the tests the page prints. Their lines,
+// the header boxes and the note lines as the page has them, else what
+// changed (rpt::printWhileAsPaged).
+rpt::RecordNow resultsAtPrint(const LoadedVisit &paged, const QStringList &testCodes);
 
 // ---- the print-database route
 struct RouteSettings {

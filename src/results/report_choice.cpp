@@ -239,6 +239,8 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     // What prints is what the screen holds, saved first.
     if (!saveForPrint(context.preview))
         return rpt::PrintOutcome::Failed;
+    // The visit as this save stored it: what a preview's page is of.
+    const results::LoadedVisit paged = visit;
 
     results::PrintRowsInput in;
     for (int i = 0; i < RLIST->count(); ++i) {
@@ -332,6 +334,19 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
                     return ::duesLetPrint(printed, self) == DuesNow::Clear;
                 return false;
             });
+            // Nor are results, header boxes or note lines stored otherwise
+            // since the page was made: the screen still on that visit shows
+            // them as stored, what was typed since kept.
+            rpt::printWhileAsPaged(
+                preview, [paged, codes] { return results::resultsAtPrint(paged, codes); },
+                [self, paged]() -> std::optional<rpt::ShownAsStored> {
+                    if (!self || self->visit.billId != paged.billId || self->visit.billNo != paged.billNo)
+                        return std::nullopt;
+                    const QString kept = self->takeBillAsItStands();
+                    if (!self->visit.loaded())
+                        return std::nullopt;
+                    return rpt::ShownAsStored{QStringLiteral("THE SCREEN NOW SHOWS THEM AS STORED"), kept};
+                });
             connect(preview, &rpt::ReportPreview::printed, preview, mark);
         }
         else if (outcome == rpt::PrintOutcome::Done)

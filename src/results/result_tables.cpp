@@ -372,6 +372,57 @@ std::vector<QVariantList> withLinesOf(const std::vector<QVariantList> &rows, con
     return out;
 }
 
+bool readSavedNotes(qint64 refNo, qint64 billNo, std::optional<QStringList> *notes, QString *error)
+{
+    error->clear();
+    const auto found = db::rows(db::File::Data,
+                                QStringLiteral("SELECT DNT1, DNT2, DNT3, DNT4, DNT5, DNT6, DNT7, DNT8, DNT9, "
+                                               "DNT10 FROM DNOTE_PER WHERE DREF = ? AND BILL_NO = ? "
+                                               "ORDER BY rowid LIMIT 1"),
+                                {QString::number(refNo), billNo}, error);
+    if (!error->isEmpty())
+        return false;
+    notes->reset();
+    if (!found.empty()) {
+        *notes = QStringList();
+        for (const QVariant &v : found.front())
+            **notes << db::text(v);
+    }
+    return true;
+}
+
+QStringList resultsChangedSince(const std::vector<QVariantList> &paged, const std::vector<QVariantList> &now,
+                                const QStringList &testCodes)
+{
+    QStringList out;
+    QStringList codes;
+    for (const QString &c : testCodes)
+        codes << c.trimmed().toUpper();
+    const RowLines was = resultLines(paged), is = resultLines(now);
+    auto onPage = [&codes](const ResultLineKey &k) { return codes.contains(k.testCode); };
+    for (size_t i = 0; i < was.lines.size(); ++i) {
+        if (!onPage(was.keys[i]))
+            continue;
+        const int at = is.find(was.lines[i].key);
+        if (at < 0 || is.lines[size_t(at)].content != was.lines[i].content)
+            out << was.lines[i].caption;
+    }
+    for (size_t i = 0; i < is.lines.size(); ++i)
+        if (onPage(is.keys[i]) && was.find(is.lines[i].key) < 0)
+            out << is.lines[i].caption;
+    // The header boxes every row carries, as the first row has them; not
+    // the investigation, which every print writes as the tests it ticked
+    // and a page prints as its own ticked tests.
+    auto box = [](const std::vector<QVariantList> &rows, int at) {
+        return rows.empty() ? QString() : storedText(rows.front().value(at));
+    };
+    for (const HeaderBox &b : HEADER_BOXES)
+        if (b.at != AT_INV && box(paged, b.at) != box(now, b.at))
+            out << QString::fromLatin1(b.caption);
+    out.removeDuplicates();
+    return out;
+}
+
 bool readSavedRows(qint64 refNo, qint64 billNo, std::vector<QVariantList> *rows, QString *error)
 {
     error->clear();
@@ -540,22 +591,9 @@ bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariant
     QString notesRefused;
     if (read.notesShown && read.notesStoredAsRead && notesRow.size() == 12) {
         // The note lines another counter stored since the load stay too.
-        QString err;
-        const auto found = db::rows(db::File::Data,
-                                    QStringLiteral("SELECT DNT1, DNT2, DNT3, DNT4, DNT5, DNT6, DNT7, DNT8, DNT9, "
-                                                   "DNT10 FROM DNOTE_PER WHERE DREF = ? AND BILL_NO = ? "
-                                                   "ORDER BY rowid LIMIT 1"),
-                                    {QString::number(refNo), billNo}, &err);
-        if (!err.isEmpty()) {
-            *error = err;
-            return false;
-        }
         std::optional<QStringList> now;
-        if (!found.empty()) {
-            now = QStringList();
-            for (const QVariant &v : found.front())
-                *now << db::text(v);
-        }
+        if (!readSavedNotes(refNo, billNo, &now, error))
+            return false;
         QStringList mine;
         for (int k = 0; k < 10; ++k)
             mine << notesRow.value(k).toString();

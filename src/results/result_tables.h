@@ -149,6 +149,15 @@ std::vector<QVariantList> withLinesOf(const std::vector<QVariantList> &rows, con
                                       const std::vector<ResultLineKey> &keys);
 // The visit's saved rows (reference and bill) as stored now, in row order.
 bool readSavedRows(qint64 refNo, qint64 billNo, std::vector<QVariantList> *rows, QString *error);
+// Its ten note lines (DNOTE_PER) as stored now; none when no row is stored.
+bool readSavedNotes(qint64 refNo, qint64 billNo, std::optional<QStringList> *notes, QString *error);
+// What of a visit's saved results `paged` (rows as stored when a page was
+// made) reads otherwise in `now`, as the operator calls it: each result line
+// of the tests `testCodes` whose value, method or mark changed (a line
+// added or gone among them) and each header box the rows carry but the
+// investigation (a page prints its own ticked tests there).
+QStringList resultsChangedSince(const std::vector<QVariantList> &paged, const std::vector<QVariantList> &now,
+                                const QStringList &testCodes);
 // A save's result lines over those another counter stored since the load:
 // `shown` and `storedAsRead` as the visit holds them (linesShown,
 // linesStored). The save then stores the lines laid over what is stored

@@ -218,6 +218,30 @@ DescReport withSaved(const DescReport &shape, const std::optional<SavedDescRepor
     return out;
 }
 
+rpt::RecordNow descReportAtPrint(const DescReport &paged)
+{
+    const std::optional<qint64> ref = descRefNumber(paged.refNo);
+    if (!ref)
+        return {};
+    QString why;
+    const std::optional<SavedDescReport> now = loadDescReport(*ref, paged.testName, descDate(paged.recDate), &why);
+    if (!why.isEmpty())
+        return {rpt::RecordNow::Unread, why};
+    if (!now)
+        return {rpt::RecordNow::Gone, rpt::changedSincePreview(QStringLiteral("THIS REPORT WAS DELETED"))};
+    const QStringList changes = reportChanges(paged, withSaved(paged, now), descBoxes());
+    if (changes.isEmpty())
+        return {};
+    return {rpt::RecordNow::Changed, rpt::changedSincePreview(QStringLiteral("THIS REPORT WAS CHANGED"), changes)};
+}
+
+DescReport withStoredLaidOver(const DescReport &mine, const DescAsRead &read,
+                              const std::optional<SavedDescReport> &now)
+{
+    return layReportOver(read.shown, withSaved(read.shown, read.stored), mine, withSaved(read.shown, now),
+                         descBoxes(), takeDescLine, nullptr);
+}
+
 DescSaved SAVEP(const DescReport &given, QString *message, results::VisitAct act, const DescAsRead &read,
                 DescLaid *laid)
 {

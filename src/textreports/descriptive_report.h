@@ -7,6 +7,7 @@
 // the test (PAD) and the reporting date. Saving replaces exactly that key's
 // rows, all or nothing.
 #include "layouts/report.h"
+#include "layouts/report_preview.h"
 #include "results/result_tables.h"
 
 #include <QDate>
@@ -172,6 +173,16 @@ struct DescAsRead {
     const DescReport &shown;
     const std::optional<SavedDescReport> &stored;
 };
+// The report a page of `paged` (the report as its print saved it) shows,
+// read again at its preview's Print: stored as the page shows it, or what
+// changed or that it is gone (rpt::printWhileAsPaged).
+rpt::RecordNow descReportAtPrint(const DescReport &paged);
+// `mine` (the screen's report) with `now` (the report stored now) laid over
+// it as a save lays it over (`read`), nothing stored: a box or line left as
+// read shows what is stored, one typed since stays as typed.
+DescReport withStoredLaidOver(const DescReport &mine, const DescAsRead &read,
+                              const std::optional<SavedDescReport> &now);
+
 struct DescLaid {
     DescReport report;                          // as stored (refused: the screen's, lines left as read as stored)
     std::optional<SavedDescReport> storedNow;   // as stored after the save (refused: now)

@@ -410,6 +410,29 @@ void FRMGN::followBill(bool untouched)
     m_untouched.billShown = m_loaded.shown();
 }
 
+bool FRMGN::takeReportAsStored(const DescReport &paged)
+{
+    const DescReport mine = currentReport();
+    const std::optional<qint64> ref = descRefNumber(mine.refNo);
+    if (!ref || ref != descRefNumber(paged.refNo) || descDate(mine.recDate) != descDate(paged.recDate)
+        || mine.testName != paged.testName || mine.billId != paged.billId)
+        return false;
+    QString why;
+    const auto now = loadDescReport(*ref, mine.testName, descDate(mine.recDate), &why);
+    if (!why.isEmpty() || !now)
+        return false;
+    // Laid over as a save lays it: a box or line left as read shows what is
+    // stored; one typed since stays, and the next save lays it over by the
+    // same rule.
+    const bool untouched = mine == m_untouched;
+    showReport(withStoredLaidOver(mine, DescAsRead{m_untouched, m_storedAsRead}, now));
+    if (untouched) {
+        m_storedAsRead = now;
+        markUntouched();
+    }
+    return true;
+}
+
 void FRMGN::takeBillAsItStands()
 {
     const bool untouched = currentReport() == m_untouched;
@@ -628,7 +651,8 @@ void FRMGN::printPreview()
     const DescReport report = currentReport();
     const rpt::RowSet rows = buildPrintRows(report, settings().D_END_RPT);
     if (previewsOnLayout(settings().D_PRINT_MOD)) {
-        previewPrintsWhileBillStands(this, PRT1(report, rows, true), report, &FRMGN::takeBillAsItStands);
+        previewPrintsWhileStored(this, PRT1(report, rows, true), report, &FRMGN::takeBillAsItStands,
+                                 &descReportAtPrint, &FRMGN::takeReportAsStored);
         Command1->setFocus();
     } else {
         printThroughPrintDatabase(report, rows);

@@ -124,6 +124,10 @@ private:
     // stands (its header, its doctor), what was typed kept; a bill that no
     // longer carries the test leaves the screen holding no visit.
     void takeBillAsItStands();
+    // The report `paged` (a preview's) was changed since the page was made:
+    // the screen still on that report shows it as stored now, what was
+    // typed since kept (true).
+    bool takeReportAsStored(const textreports::DescReport &paged);
     // The visit taken where another counter moved its bill or report, what
     // was typed kept (followVisitElsewhere): the words telling it, or empty.
     QString followElsewhere();

@@ -330,4 +330,28 @@ HistReport withStored(const HistReport &shape, const std::optional<StoredHistRep
     return out;
 }
 
+rpt::RecordNow histReportAtPrint(const HistReport &paged)
+{
+    const std::optional<qint64> ref = refNumber(paged.refNo);
+    if (!ref)
+        return {};
+    QString why;
+    const std::optional<StoredHistReport> now = loadHistReport(*ref, reportDate(paged.recDate), paged.testName, &why);
+    if (!why.isEmpty())
+        return {rpt::RecordNow::Unread, why};
+    if (!now)
+        return {rpt::RecordNow::Gone, rpt::changedSincePreview(QStringLiteral("THIS REPORT WAS DELETED"))};
+    const QStringList changes = reportChanges(paged, withStored(paged, now), histLaidBoxes());
+    if (changes.isEmpty())
+        return {};
+    return {rpt::RecordNow::Changed, rpt::changedSincePreview(QStringLiteral("THIS REPORT WAS CHANGED"), changes)};
+}
+
+HistReport withStoredLaidOver(const HistReport &mine, const HistAsRead &read,
+                              const std::optional<StoredHistReport> &now)
+{
+    return layReportOver(read.shown, withStored(read.shown, read.stored), mine, withStored(read.shown, now),
+                         histLaidBoxes(), takeHistLine, nullptr);
+}
+
 } // namespace textreports

@@ -5,6 +5,7 @@
 //
 // A report is the rows of one reference number, reporting date and
 // department. Saving replaces exactly those rows, all or nothing.
+#include "layouts/report_preview.h"
 #include "results/result_tables.h"
 #include "results/visit_bill.h"
 
@@ -118,6 +119,16 @@ struct HistAsRead {
     const HistReport &shown;
     const std::optional<StoredHistReport> &stored;
 };
+// The report a page of `paged` (the report as its print saved it) shows,
+// read again at its preview's Print: stored as the page shows it, or what
+// changed or that it is gone (rpt::printWhileAsPaged).
+rpt::RecordNow histReportAtPrint(const HistReport &paged);
+// `mine` (the screen's report) with `now` (the report stored now) laid over
+// it as a save lays it over (`read`), nothing stored: a box or line left as
+// read shows what is stored, one typed since stays as typed.
+HistReport withStoredLaidOver(const HistReport &mine, const HistAsRead &read,
+                              const std::optional<StoredHistReport> &now);
+
 struct HistLaid {
     HistReport report;                           // as stored (refused: the screen's, the rest as stored)
     std::optional<StoredHistReport> storedNow;   // as stored after the save (refused: now)

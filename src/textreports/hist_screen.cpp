@@ -397,6 +397,29 @@ void FRMHIST::followBill(bool untouched)
     m_untouched.billShown = m_loaded.shown();
 }
 
+bool FRMHIST::takeReportAsStored(const HistReport &paged)
+{
+    const HistReport mine = currentReport();
+    const std::optional<qint64> ref = refNumber(mine.refNo);
+    if (!ref || ref != refNumber(paged.refNo) || reportDate(mine.recDate) != reportDate(paged.recDate)
+        || mine.testName != paged.testName || mine.billId != paged.billId)
+        return false;
+    QString why;
+    const auto now = loadHistReport(*ref, reportDate(mine.recDate), mine.testName, &why);
+    if (!why.isEmpty() || !now)
+        return false;
+    // Laid over as a save lays it: a box or line left as read shows what is
+    // stored; one typed since stays, and the next save lays it over by the
+    // same rule.
+    const bool untouched = mine == m_untouched;
+    showReport(withStoredLaidOver(mine, HistAsRead{m_untouched, m_storedAsRead}, now));
+    if (untouched) {
+        m_storedAsRead = now;
+        markUntouched();
+    }
+    return true;
+}
+
 void FRMHIST::takeBillAsItStands()
 {
     const bool untouched = currentReport() == m_untouched;
@@ -555,8 +578,8 @@ void FRMHIST::printPreview()
     // report as stored now, another counter's boxes and lines in it.
     if (SAVEP(results::VisitAct::Print)) {
         const HistReport report = currentReport();
-        previewPrintsWhileBillStands(this, printHistReport(report, TXTRP->text(), buildHistRows(report), true), report,
-                                     &FRMHIST::takeBillAsItStands);
+        previewPrintsWhileStored(this, printHistReport(report, TXTRP->text(), buildHistRows(report), true), report,
+                                 &FRMHIST::takeBillAsItStands, &histReportAtPrint, &FRMHIST::takeReportAsStored);
     }
     Command1->setFocus();
 }

@@ -126,6 +126,10 @@ private:
     // stands (its header, its doctor), what was typed kept; a bill that no
     // longer carries the department leaves the screen holding no visit.
     void takeBillAsItStands();
+    // The report `paged` (a preview's) was changed since the page was made:
+    // the screen still on that report shows it as stored now, what was
+    // typed since kept (true).
+    bool takeReportAsStored(const textreports::HistReport &paged);
     void followBill(bool untouched);
     // A refused save or print told: a bill changed since the load is taken
     // as it stands; one moved elsewhere is followed there (followElsewhere).

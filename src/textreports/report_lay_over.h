@@ -96,4 +96,27 @@ Report layReportOver(const Report &shown, const Report &storedAsRead, const Repo
     return out;
 }
 
+// What of the report `paged` (the report a page was made of) reads
+// otherwise in `now` (the report as stored now, on the same shape), as the
+// operator calls it: its boxes, then its lines (by their description),
+// compared as the save stores them, blanks at their ends aside.
+template <class Report>
+QStringList reportChanges(const Report &paged, const Report &now, const std::vector<ReportBox<Report>> &boxes)
+{
+    QStringList out;
+    for (const ReportBox<Report> &b : boxes)
+        if (b.text(paged).trimmed() != b.text(now).trimmed())
+            out << b.caption;
+    const size_t n = std::max(paged.lines.size(), now.lines.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto was = i < paged.lines.size() ? paged.lines[i] : typename decltype(paged.lines)::value_type{};
+        const auto is = i < now.lines.size() ? now.lines[i] : typename decltype(now.lines)::value_type{};
+        if (was.description.trimmed() == is.description.trimmed() && was.value.trimmed() == is.value.trimmed())
+            continue;
+        const QString description = (was.description.trimmed().isEmpty() ? is.description : was.description).trimmed();
+        out << (description.isEmpty() ? QStringLiteral("LINE %1").arg(i + 1) : description);
+    }
+    return out;
+}
+
 } // namespace textreports

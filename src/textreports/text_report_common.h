@@ -2,6 +2,8 @@
 // Pieces the descriptive, histopathology and blood report screens share.
 
 #include "results/visit_bill.h"
+#include "layouts/output.h"
+#include "layouts/report_preview.h"
 #include "textreports/descriptive_report.h"
 
 #include <QDate>
@@ -288,13 +290,17 @@ bool receivedDateKey(QKeyEvent *k, QLineEdit *ref, QLineEdit *date, QuickDateBox
 // when the key was used.
 bool reportButtonKey(QPushButton *button, QKeyEvent *k, QPushButton *print, QPushButton *save, QPushButton *quit);
 
-// printPreviewWhileBillStands for the preview a text screen (`screen`) opened
-// of `report`, the report as it saved it: a bill changed since puts the
-// screen, while it still holds that bill, on the bill as it stands
-// (`takeBill`).
+// The preview a text screen (`screen`) opened of `report`, the report as it
+// saved it, prints only while the visit's bill stands
+// (printPreviewWhileBillStands: a bill changed since puts the screen, while
+// it still holds that bill, on the bill as it stands, `takeBill`) and the
+// report is stored as the page shows it (`reportNow`, rpt::printWhileAsPaged:
+// a report changed since is shown as stored by the screen still on it,
+// `takeStored`).
 template <class Screen, class Report>
-void previewPrintsWhileBillStands(Screen *screen, rpt::PrintOutcome outcome, const Report &report,
-                                  void (Screen::*takeBill)())
+void previewPrintsWhileStored(Screen *screen, rpt::PrintOutcome outcome, const Report &report,
+                              void (Screen::*takeBill)(), rpt::RecordNow (*reportNow)(const Report &),
+                              bool (Screen::*takeStored)(const Report &))
 {
     QPointer<Screen> self(screen);
     const qint64 billId = report.billId;
@@ -303,6 +309,15 @@ void previewPrintsWhileBillStands(Screen *screen, rpt::PrintOutcome outcome, con
                                     if (self && self->currentReport().billId == billId)
                                         (self.data()->*takeBill)();
                                 });
+    if (outcome != rpt::PrintOutcome::Done)
+        return;
+    rpt::printWhileAsPaged(
+        rpt::lastPreviewWindow(), [report, reportNow] { return reportNow(report); },
+        [self, report, takeStored]() -> std::optional<rpt::ShownAsStored> {
+            if (self && (self.data()->*takeStored)(report))
+                return rpt::ShownAsStored{QStringLiteral("THE SCREEN NOW SHOWS THE REPORT AS STORED"), {}};
+            return std::nullopt;
+        });
 }
 
 } // namespace textreports
