@@ -336,11 +336,23 @@ bool moveVisitRows(const LoadedBill &loaded, qint64 billId, QString *error, QStr
            && (sameVisit || oldRef.isNull() || moveTextReports(loaded, billId, billNo, newRef, day, error, refusal));
 }
 
+// Results saved before results kept their line take the line each stands
+// for on the result grid of the bill as loaded (and as stored: found so),
+// before its lines change.
+bool olderResultsTakeTheirLines(const LoadedBill &loaded, QString *error)
+{
+    const QVariant ref = refNumber(loaded.DREF);
+    if (ref.isNull() || !olderResultLines())
+        return true;
+    return olderResultLines()(ref.toLongLong(), loaded.BILL_NO, loaded.BILL_DT, error);
+}
+
 // The saved results of the visit follow its lines: a line the save keeps
 // (the same test on it, wherever it moved) keeps its results, a line it drops
-// takes its own with it. A result saved before results kept their line takes
-// the line of its test where the bill as loaded carries that test on one line
-// only (else it stays as it is, found by its grid row as it loads).
+// takes its own with it. A result saved before results kept their line has
+// taken its line from the result grid (olderResultsTakeTheirLines); where the
+// grid's rule is not at hand it takes the line of its test when the bill as
+// loaded carries that test on one line only.
 bool resultsFollowTheirLines(const BillDraft &draft, const LoadedBill &loaded, QString *error)
 {
     const QVariant ref = refNumber(loaded.DREF);
@@ -524,6 +536,12 @@ AsLoaded findMoneyAsLoaded(const LoadedBill &loaded, const QString &nothingDone,
     return r;
 }
 
+OlderResultLines &olderResultLines()
+{
+    static OlderResultLines ask;
+    return ask;
+}
+
 SavedOver saveOverStored(BillDraft &draft, const LoadedBill &loaded, qint64 billNo, const QString &since)
 {
     SavedOver r;
@@ -581,8 +599,9 @@ SavedOver saveOverStored(BillDraft &draft, const LoadedBill &loaded, qint64 bill
     qint64 loadedIds = 0;
     for (const BillLine &l : loaded.lines)
         loadedIds = std::max(loadedIds, l[COL_LINE_ID].trimmed().toLongLong());
-    const bool ok = db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?",
-                             {loaded.BILL_NO, loaded.DREF}, &err)
+    const bool ok = olderResultsTakeTheirLines(loaded, &err)
+                    && db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?",
+                                {loaded.BILL_NO, loaded.DREF}, &err)
                     && db::exec(db::File::Data, "DELETE FROM DSALE WHERE BILL_NO = ? AND DREF = ?",
                                 {loaded.BILL_NO, loaded.DREF}, &err)
                     && writeBill(draft, billNo, QTime::currentTime(), &r.linesWritten, &err, loadedIds)

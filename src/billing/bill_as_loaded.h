@@ -10,6 +10,7 @@
 // another counter is a change of this bill, not another bill.
 #include "billing/bill_edit_store.h"
 
+#include <QDate>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -103,5 +104,15 @@ struct SavedOver {
 // and rolls back unless Saved.
 SavedOver saveOverStored(BillDraft &draft, const LoadedBill &loaded, qint64 billNo,
                          const QString &since = QStringLiteral("SINCE IT WAS LOADED"));
+
+// Gives the results of visit `refNo` saved before results kept their bill
+// line (PER_DT.LINE_ID blank) the line each stands for on the result grid of
+// bill `billNo` of `billDay` as stored now, inside the caller's write
+// transaction; false with `error` when it failed. The result grid is the
+// result screen's: its area sets this (unset, a test on one line alone gives
+// its results that line). saveOverStored asks it before the bill's lines
+// change, so that a line dropped takes its own results with it.
+using OlderResultLines = std::function<bool(qint64 refNo, qint64 billNo, const QDate &billDay, QString *error)>;
+OlderResultLines &olderResultLines();
 
 } // namespace billing

@@ -213,6 +213,11 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     // A value refused in the open editor stops the run: nothing prints.
     if (!commitEditor())
         return rpt::PrintOutcome::Nothing;
+    // No visit loaded: refused for it, as the save before the print is.
+    if (!visit.loaded()) {
+        msg(saveRefusal());
+        return rpt::PrintOutcome::Nothing;
+    }
     if (!visitBillStandsUncancelled(results::VisitAct::Print))
         return rpt::PrintOutcome::Nothing;
     if (descriptive)

@@ -251,6 +251,50 @@ TEST_F(LineIdentity, EachLineKeepsItsOwnValue)
     }
 }
 
+// A folder of the program before bill lines and results kept their line
+// (LINE_ID blank in SALES and PER_DT): bill modify dropping the first of a
+// test's lines takes that line's result with it, as the result grid finds
+// it, and the other line keeps its own, loaded and printed under it.
+TEST_F(LineIdentity, AnOlderFoldersResultsFollowTheirLinesThroughBillModify)
+{
+    ASSERT_TRUE(m_pdf.isValid());
+    for (const Shape &c : SHAPES) {
+        SCOPED_TRACE(c.name);
+        const QString line = c.line;
+        const QString ref = billOf(c.tests);
+        FRMRP *s = load(ref);
+        const std::vector<int> rows = rowsOf(s, line);
+        ASSERT_GT(int(rows.size()), c.second);
+        typeOn(s, rows[size_t(c.first)], c.a);
+        typeOn(s, rows[size_t(c.second)], c.b);
+        EXPECT_EQ(printed(s, line), (QStringList{c.a, c.b}));
+        closeScreens();
+        // The bill line the second value is on, by its place on the bill.
+        const QString lineOfSecond = stored(ref, line).value(1).section('@', 1);
+        const QString slOfSecond =
+            storedRows(QStringLiteral("SELECT SL FROM SALES WHERE DREF = '%1' AND LINE_ID = %2").arg(ref, lineOfSecond))
+                .value(0);
+        ASSERT_FALSE(slOfSecond.isEmpty());
+        ASSERT_TRUE(db::exec(db::File::Data, "UPDATE PER_DT SET LINE_ID = NULL WHERE REF_NO = ?", {ref.toLongLong()}));
+        ASSERT_TRUE(db::exec(db::File::Data, "UPDATE SALES SET LINE_ID = NULL WHERE DREF = ?", {ref}));
+
+        onBillModify(ref, [&c](FRMBILLE *m) {
+            FlexGrid *g = m->grid->MF2;
+            ASSERT_EQ(g->textMatrix(c.billRowOfFirst, 1).trimmed(), c.tests[c.billRowOfFirst - 1]);
+            g->setFocus();
+            g->setCurrentCell(c.billRowOfFirst, 1);
+            pressKey(g, Qt::Key_F7);
+        });
+        EXPECT_EQ(stored(ref, line), QStringList{QString(c.b) + " @" + slOfSecond});
+        s = load(ref);
+        const QStringList shown = shownOn(s, line);
+        EXPECT_EQ(shown.count(c.b), 1) << shown.join('|').toStdString();
+        EXPECT_FALSE(shown.contains(c.a)) << shown.join('|').toStdString();
+        EXPECT_EQ(printed(s, line), QStringList{c.b});
+        closeScreens();
+    }
+}
+
 // A box typed on REPORT while the desk corrected the visit's bill: the F10
 // told of the correction keeps it unless the correction changed that very
 // box, and says which; one another counter stored meanwhile is refused by

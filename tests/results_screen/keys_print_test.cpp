@@ -58,6 +58,23 @@ TEST_F(ResultKeys, RefusedPreviewWritesNothing)
     EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM PER_DT").toInt(), 0);
 }
 
+// The print choice's buttons with no visit loaded are refused as PRINT
+// PREVIEW is, for what is missing: no other counter changed anything.
+TEST_F(ResultKeys, ThePrintChoiceWithNoVisitAsksForTheVisit)
+{
+    FRMRP *s = openScreen<FRMRP>();
+    ASSERT_TRUE(m_pdf.isValid());
+    rpt::setPrintToPdfFolder(m_pdf.path());
+    for (QPushButton *button : {s->CMD_R_C, s->CMDOK}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        responder.clear();
+        button->click();
+        flushEvents();
+        EXPECT_EQ(responder.messages, QStringList{"REFERENCE NO AND DATE  IS MUST FOR SAVE DATA"});
+        EXPECT_TRUE(rpt::printedPdfFiles().empty());
+    }
+}
+
 // By keys only: F11, the tests ticked in the print choice, DESCRIPTIVE. The
 // report on paper marks its lines; a preview closed unprinted marks nothing;
 // the focus is back in the result screen after each run.

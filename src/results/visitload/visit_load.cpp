@@ -1,11 +1,13 @@
 #include "results/visitload/visit_load.h"
 
+#include "billing/bill_as_loaded.h"
 #include "billing/bill_cancelled.h"
 #include "common/flex_grid.h"
 #include "common/numbers.h"
 #include "common/quick_date.h"
 #include "common/text.h"
 #include "data/db.h"
+#include "results/result_tables.h"
 #include "results/visitload/visit_walk.h"
 
 #include <QColor>
@@ -119,6 +121,58 @@ LoadResult readVisit(const Request &request)
     result.outcome = Outcome::Loaded;
     return result;
 }
+
+bool writeOlderResultLines(qint64 refNo, qint64 billNo, const QDate &billDay, QString *error)
+{
+    const QVariantList visit{refNo, billNo};
+    const db::Lookup<QVariant> older = db::firstValue(
+        db::File::Data, QStringLiteral("SELECT 1 FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ? AND LINE_ID IS NULL LIMIT 1"),
+        visit);
+    if (older.unread()) {
+        *error = older.error;
+        return false;
+    }
+    if (older.none())
+        return true;
+    // The rows as the load reads them (by rowid), each with its row id and
+    // whether it keeps a line of its own.
+    const auto stored = db::rows(db::File::Data,
+                                 QStringLiteral("SELECT rowid, LINE_ID IS NULL FROM PER_DT WHERE REF_NO = ? AND "
+                                                "BILL_NO = ? ORDER BY rowid"),
+                                 visit, error);
+    if (!error->isEmpty())
+        return false;
+    Request request;
+    request.refText = QString::number(refNo);
+    request.reportDate = db::showDate(billDay);
+    const LoadResult loaded = readVisit(request);
+    if (loaded.outcome == Outcome::Failed) {
+        *error = loaded.error;
+        return false;
+    }
+    // Rows of a bill the reference and day no longer name keep what they have.
+    if (loaded.outcome != Outcome::Loaded || loaded.visit.identity.billNo != billNo
+        || loaded.visit.savedRows.size() != stored.size())
+        return true;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const qint64 line = results::resultLineKey(loaded.visit.savedRows[i]).lineId;
+        if (!stored[i][1].toBool() || line <= 0)
+            continue;
+        if (!db::exec(db::File::Data, QStringLiteral("UPDATE PER_DT SET LINE_ID = ? WHERE rowid = ?"),
+                      {line, stored[i][0]}, error))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+// Every save over a stored bill asks the result grid's rule where this is
+// linked (the program's result screen is).
+const bool olderLinesAsked = [] {
+    billing::olderResultLines() = writeOlderResultLines;
+    return true;
+}();
+} // namespace
 
 void fillResultGrid(FlexGrid &grid, const std::vector<GridRow> &rows)
 {

@@ -141,6 +141,15 @@ LoadResult readVisit(const Request &request);
 // number): none when the bill has no line; unread when the read failed.
 db::Lookup<qint64> duesNow(qint64 billNo);
 
+// Results of visit `refNo` saved before results kept their bill line
+// (PER_DT.LINE_ID blank) take in PER_DT the line each stands for on the
+// result grid of bill `billNo` of `billDay` as stored now, by the rule every
+// load follows (results::giveRowsTheirLines); read and written inside the
+// caller's write transaction, false with `error` when it failed. A save over
+// a stored bill asks it before the bill's lines change
+// (billing::olderResultLines(), set to it where this is linked).
+bool writeOlderResultLines(qint64 refNo, qint64 billNo, const QDate &billDay, QString *error);
+
 // Writes the rows into the result grid in one batch: every row from 1 gets
 // columns 1..14 from `rows` (empty text past them) and the value cell's look
 // from its own flag; the grid grows when the rows need more than it has. The
