@@ -25,7 +25,7 @@ qint64 wholeNumber(const QVariant &v)
 
 } // namespace
 
-rpt::RecordNow resultsAtPrint(const LoadedVisit &paged, const QStringList &testCodes)
+rpt::RecordNow resultsAtPrint(const LoadedVisit &paged, const std::vector<PrintLine> &lines)
 {
     std::vector<QVariantList> rows;
     std::optional<QStringList> notes;
@@ -33,7 +33,7 @@ rpt::RecordNow resultsAtPrint(const LoadedVisit &paged, const QStringList &testC
     if (!readSavedRows(paged.refNo, paged.billNo, &rows, &error)
         || !readSavedNotes(paged.refNo, paged.billNo, &notes, &error))
         return {rpt::RecordNow::Unread, error};
-    QStringList changed = resultsChangedSince(paged.linesStored, rows, testCodes);
+    QStringList changed = resultsChangedSince(paged.linesStored, rows, lines);
     auto trimmed = [](const std::optional<QStringList> &lines) {
         QStringList out;
         for (int k = 0; k < 10; ++k)
@@ -86,16 +86,18 @@ PrintRows buildPrintRows(const PrintRowsInput &in)
 
     const int range = out.rows.column(QStringLiteral("n_v"));
     QStringList names;
-    QStringList copied;
+    std::vector<PrintLine> copied;
     for (const PrintChoice &choice : in.ticked) {
         names << choice.name;
-        const QString wanted = choice.code.trimmed();
-        if (wanted.isEmpty() || copied.contains(wanted))
+        const PrintLine wanted = choice.line();
+        if (wanted.code.trimmed().isEmpty() || std::find(copied.begin(), copied.end(), wanted) != copied.end())
             continue;
-        copied << wanted;
+        copied.push_back(wanted);
         bool any = false;
-        for (const auto &row : w.rows) {
-            if (code < 0 || row[code].toString().trimmed() != wanted)
+        for (size_t at = 0; at < w.rows.size(); ++at) {
+            const auto &row = w.rows[at];
+            const qint64 lineId = at < in.workingLineIds.size() ? in.workingLineIds[at] : 0;
+            if (code < 0 || !ofPrintLine(wanted, row[code].toString(), lineId))
                 continue;
             if (dref >= 0 && row[dref].toString() != in.DREF)
                 continue;
@@ -109,7 +111,7 @@ PrintRows buildPrintRows(const PrintRowsInput &in)
             any = true;
         }
         if (any)
-            out.printedCodes << wanted;
+            out.printedLines.push_back(wanted);
     }
     out.investigation = names.join(QLatin1Char(','));
 
@@ -236,9 +238,10 @@ QString visitBillRefusal(VisitBillNow now, const QString &error, VisitAct act, c
     return db::errorMessage(error);
 }
 
-VisitBillNow markPrinted(const QStringList &codes, const LoadedVisit &visit, QString *error, BillChange *change)
+VisitBillNow markPrinted(const std::vector<PrintLine> &lines, const LoadedVisit &visit, QString *error,
+                         BillChange *change)
 {
-    if (codes.isEmpty())
+    if (lines.empty())
         return VisitBillNow::Stands;
     db::Transaction t(db::File::Data);
     if (!t.ok()) {
@@ -251,10 +254,23 @@ VisitBillNow markPrinted(const QStringList &codes, const LoadedVisit &visit, QSt
     const VisitBillNow now = visitBillNow(visit, error, change);
     if (now != VisitBillNow::Stands)
         return now;
-    for (const QString &code : codes)
-        if (!db::exec(db::File::Data, QStringLiteral("UPDATE SALES SET RPT_REM = ? WHERE BILL_NO = ? AND TS_CODE = ?"),
-                      {PRINTED_MARK, visit.billNo, code}, error))
+    // The bill's lines by their identity, as the visit load reads them.
+    QString err;
+    const auto billLines = db::rows(
+        db::File::Data, QStringLiteral("SELECT rowid, TS_CODE, COALESCE(LINE_ID, SL) FROM SALES WHERE BILL_NO = ?"),
+        {visit.billNo}, &err);
+    if (!err.isEmpty()) {
+        *error = err;
+        return VisitBillNow::Failed;
+    }
+    for (const db::Row &l : billLines) {
+        const bool printed = std::any_of(lines.begin(), lines.end(), [&l](const PrintLine &p) {
+            return ofPrintLine(p, db::text(l[1]), l[2].toLongLong());
+        });
+        if (printed && !db::exec(db::File::Data, QStringLiteral("UPDATE SALES SET RPT_REM = ? WHERE rowid = ?"),
+                                 {PRINTED_MARK, l[0]}, error))
             return VisitBillNow::Failed;
+    }
     return t.commit(error) ? VisitBillNow::Stands : VisitBillNow::Failed;
 }
 

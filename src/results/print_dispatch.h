@@ -1,9 +1,9 @@
 #pragma once
 // The print run of the result screen's print choice, as plain functions: the
-// ticked tests' working rows become the print rows (with the end row and the
-// investigation text), the print table is rewritten, the report name of the
-// print-database route is chosen, and the printed tests' bill lines are
-// marked once the output went out.
+// ticked bill lines' working rows become the print rows (with the end row and
+// the investigation text), the print table is rewritten, the report name of
+// the print-database route is chosen, and the printed bill lines are marked
+// once the output went out.
 #include "layouts/report.h"
 #include "layouts/report_preview.h"
 #include "results/result_tables.h"
@@ -17,17 +17,20 @@
 
 namespace results {
 
-// The mark a printed test's bill lines carry in RPT_REM.
+// The mark a printed bill line carries in RPT_REM.
 inline const QString PRINTED_MARK = QStringLiteral(" (------ PRINTED ------) ");
 inline const QString END_ROW_TEXT = QStringLiteral("------End of Report------");
 inline const QString DUES_STOP = QStringLiteral("YOUR REPORT IS PENDING CLEAR DUES  Rs./ ");
 
-// A ticked entry of the print list: the name is the entry's text before its
-// first ":" (the blank before the colon kept); the code is the test code the
-// entry carries as item data.
+// A ticked entry of the print list, one bill line of the visit: the name is
+// the entry's text before its first ":" (the blank before the colon kept);
+// the code and the line are the test code and the bill line (its identity
+// on the bill) the entry carries as item data.
 struct PrintChoice {
     QString name;
     QString code;
+    qint64 lineId = 0;
+    PrintLine line() const { return {code, lineId}; }
 };
 QString choiceName(const QString &entryText);
 
@@ -49,6 +52,7 @@ EndRowHeader endRowHeader(const WorkingHeader &working);
 struct PrintRowsInput {
     std::vector<PrintChoice> ticked;
     rpt::RowSet working;   // the rows SAVE left (TEMP_DT's columns)
+    std::vector<qint64> workingLineIds;   // the bill line of each working row ([i]: row i)
     QString DREF;          // the reference number the working rows carry
     bool endRow = false;   // OK run with D_END_RPT above 0
     bool female = false;   // a range written for both sexes prints the patient's
@@ -58,13 +62,14 @@ struct PrintRowsInput {
 struct PrintRows {
     rpt::RowSet rows;           // TEMP_DT's columns, in S_CODE order
     QString investigation;      // the ticked names joined by ","
-    QStringList printedCodes;   // codes that gave rows, in ticking order
+    std::vector<PrintLine> printedLines;   // bill lines that gave rows, in ticking order
 };
 
-// The print rows of one run. A code ticked twice gives its rows once; a range
-// written for both sexes becomes the patient's (printedRange); the end
-// row's order is the sum of the copied SL plus 1 (64-bit), its group order
-// the highest copied group order plus 1.
+// The print rows of one run: the working rows of each ticked bill line
+// (ofPrintLine), never those of another line of its test. A line ticked
+// twice gives its rows once; a range written for both sexes becomes the
+// patient's (printedRange); the end row's order is the sum of the copied SL
+// plus 1 (64-bit), its group order the highest copied group order plus 1.
 PrintRows buildPrintRows(const PrintRowsInput &in);
 
 // Empties TEMP_DT_PRINT of the print database and writes `rows`, in one
@@ -85,20 +90,21 @@ VisitBillNow visitBillNow(const LoadedVisit &visit, QString *error, BillChange *
 // or "ERROR " and `error`.
 QString visitBillRefusal(VisitBillNow now, const QString &error, VisitAct act, const BillChange &change = {});
 
-// Marks printed the lines of the visit's bill (by its number) whose test
-// code is one of `codes`, in one transaction that first finds the bill still
-// standing as loaded and not cancelled (visitBillNow under the write lock).
-// Anything else writes nothing and returns its state (Failed, with `error`,
-// when a read or a write failed). No code: nothing is asked or written.
-VisitBillNow markPrinted(const QStringList &codes, const LoadedVisit &visit, QString *error,
+// Marks printed the lines of the visit's bill (by its number) that are one
+// of `lines` (ofPrintLine: by their identity, never another line of the same
+// test), in one transaction that first finds the bill still standing as
+// loaded and not cancelled (visitBillNow under the write lock). Anything
+// else writes nothing and returns its state (Failed, with `error`, when a
+// read or a write failed). No line: nothing is asked or written.
+VisitBillNow markPrinted(const std::vector<PrintLine> &lines, const LoadedVisit &visit, QString *error,
                          BillChange *change = nullptr);
 
 // The visit's saved results as a page of them shows them, read again at its
 // preview's Print: `paged` the visit as its print saved it (its lines and
-// notes as stored then), `testCodes` the tests the page prints. Their lines,
-// the header boxes and the note lines as the page has them, else what
-// changed (rpt::printWhileAsPaged).
-rpt::RecordNow resultsAtPrint(const LoadedVisit &paged, const QStringList &testCodes);
+// notes as stored then), `lines` the bill lines the page prints. Their
+// result lines, the header boxes and the note lines as the page has them,
+// else what changed (rpt::printWhileAsPaged).
+rpt::RecordNow resultsAtPrint(const LoadedVisit &paged, const std::vector<PrintLine> &lines);
 
 // ---- the print-database route
 struct RouteSettings {

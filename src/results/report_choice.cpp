@@ -1,7 +1,7 @@
 // The result screen's print choice: OK and DESCRIPTIVE (and Enter in the
-// list, as the button that shows) print the ticked tests
+// list, as the button that shows) print the ticked bill lines
 // (header and colour questions, dues stop, print table, direct or
-// print-database route), then mark the printed tests' bill lines. F10 in the
+// print-database route), then mark those bill lines printed. F10 in the
 // entry boxes runs the PRINT preparation.
 #include "common/dialogs.h"
 #include "common/flex_grid.h"
@@ -252,9 +252,11 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
         QListWidgetItem *item = RLIST->item(i);
         RLIST->setCurrentItem(item);
         if (item->checkState() == Qt::Checked)
-            in.ticked.push_back({results::choiceName(item->text()), item->data(TEST_CODE_ROLE).toString()});
+            in.ticked.push_back({results::choiceName(item->text()), item->data(TEST_CODE_ROLE).toString(),
+                                 item->data(LINE_ID_ROLE).toLongLong()});
     }
     in.working = workingRows;
+    in.workingLineIds = workingLineIds;
     in.DREF = TXTREF->text();
     in.endRow = !descriptive && s.D_END_RPT > 0;
     in.female = results::femaleFromSexBox(txtyfm->text());
@@ -274,7 +276,7 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     const reportprint::PrintContext printing = printContext();
 
     rpt::PrintOutcome outcome = rpt::PrintOutcome::Nothing;
-    if (built.printedCodes.isEmpty()) {
+    if (built.printedLines.empty()) {
         // Nothing ticked (or nothing saved for it): no report, on either route.
     } else if (s.D_PRINT_MOD == QLatin1String("D")) {
         outcome = reportprint::printLabReportAsSet(built.rows, header, printing);
@@ -306,20 +308,21 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     if (outcome == rpt::PrintOutcome::Failed)
         return outcome;   // the operator was told; the choice stays open
 
-    // The bill lines are marked printed when the report went out: at once
-    // when it was printed (or written), from the preview window when it is
-    // printed there; a preview closed unprinted marks nothing.
+    // The ticked bill lines that printed are marked printed (by their
+    // identity, never another line of their test) when the report went out:
+    // at once when it was printed (or written), from the preview window when
+    // it is printed there; a preview closed unprinted marks nothing.
     auto *preview = outcome == rpt::PrintOutcome::Done
                         ? qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow())
                         : nullptr;
     if (visit.loaded()) {
-        const QStringList codes = built.printedCodes;
+        const std::vector<results::PrintLine> lines = built.printedLines;
         const results::LoadedVisit printed = visit;
         QPointer<FRMRP> self(this);
-        auto mark = [codes, printed, self] {
+        auto mark = [lines, printed, self] {
             QString why;
             results::BillChange change;
-            const results::VisitBillNow now = results::markPrinted(codes, printed, &why, &change);
+            const results::VisitBillNow now = results::markPrinted(lines, printed, &why, &change);
             if (now == results::VisitBillNow::Stands)
                 return;
             // The page went out of the bill as loaded: the screen still on
@@ -343,7 +346,7 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
             // since the page was made: the screen still on that visit shows
             // them as stored, what was typed since kept.
             rpt::printWhileAsPaged(
-                preview, [paged, codes] { return results::resultsAtPrint(paged, codes); },
+                preview, [paged, lines] { return results::resultsAtPrint(paged, lines); },
                 [self, paged]() -> std::optional<rpt::ShownAsStored> {
                     if (!self || self->visit.billId != paged.billId || self->visit.billNo != paged.billNo)
                         return std::nullopt;

@@ -169,9 +169,11 @@ public:
     void clearVisit();
     bool CARD_LOADED = false;      // the card load put its number into TXTREF
     bool VISIT_LOADING = false;    // a load is running
-    // RLIST entries carry their line's test code and group code.
+    // RLIST entries carry their line's test code, group code and identity
+    // on the bill: each entry is one bill line.
     static constexpr int TEST_CODE_ROLE = Qt::UserRole;
     static constexpr int GROUP_CODE_ROLE = Qt::UserRole + 1;
+    static constexpr int LINE_ID_ROLE = Qt::UserRole + 2;
 
     // ---- end of Visit load
 
@@ -214,8 +216,10 @@ public:
     TypeAheadState speci;            // SPECI_TEXT / SPECI_MATCH_TEXT
     bool SPECI_LIST_OPEN = false;
     QString unitPicked, sexPicked;
-    // The rows the last SAVE wrote (TEMP_DT's columns), for the print step.
+    // The rows the last SAVE wrote (TEMP_DT's columns), for the print step,
+    // and the bill line each is of ([i] for row i).
     rpt::RowSet workingRows;
+    std::vector<qint64> workingLineIds;
     // The last SAVEP showed lines another counter stored meanwhile.
     bool m_linesTakenOver = false;
 

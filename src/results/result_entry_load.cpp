@@ -183,6 +183,7 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
         item->setCheckState(Qt::Unchecked);
         item->setData(FRMRP::TEST_CODE_ROLE, c.testCode);
         item->setData(FRMRP::GROUP_CODE_ROLE, c.groupCode);
+        item->setData(FRMRP::LINE_ID_ROLE, c.lineId);
     }
 
     s.MF3->closeEditor(false);   // what another visit's editor held is not this visit's
@@ -221,6 +222,7 @@ void FRMRP::clearVisit()
 {
     visit = {};
     workingRows = {};
+    workingLineIds.clear();
     // The doctor box always shows the pick's doctor text.
     doctorPick->DR_TEXT.clear();
     for (QLineEdit *box : {txtmr, txtname, txtage, txtyfm, TXTDR, TXTINV, TXTSPECI, txtmob, TXTBILL, txtdue,

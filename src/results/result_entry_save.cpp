@@ -110,6 +110,7 @@ bool FRMRP::SAVE()
         return false;
     }
     workingRows = built.rows;
+    workingLineIds = built.lineIds;
     return true;
 }
 
@@ -467,6 +468,7 @@ void FRMRP::nextVisit()
     visit = {};
     pv().handOverVisit(QString(), QDate());
     workingRows = {};
+    workingLineIds.clear();
     RLIST->clear();
     TXTREF->clear();
     TXTBILL->clear();

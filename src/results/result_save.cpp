@@ -81,6 +81,7 @@ WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHea
     int lineNo = 1;
     bool pending = false;
     QString pendingDesc, pendingCode;
+    qint64 lineId = 0;   // the bill line of the grid row being read
 
     // One row; the line columns given, the header ones filled here.
     auto add = [&](const QString &desc, const QString &value, const QString &range, const QString &unit,
@@ -94,6 +95,7 @@ WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHea
             txt::trimSpaceLeft(h.company[0]), h.company[1], h.company[2], h.company[3], h.company[4], h.company[5],
             QStringLiteral(" "), group, h.mobile, reportName, h.qrImage, h.salesPerson};
         out.rows.addRow(v);
+        out.lineIds.push_back(lineId);
         ++lineNo;
     };
 
@@ -102,6 +104,7 @@ WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHea
             out.endFound = true;
             break;
         }
+        lineId = g[GRID_LINE_ID].trimmed().toLongLong();
         const QString desc = printedDescription(g[1], h.DTCU);
         const QString method = txt::orBlank(g[2]);
         const QString value = txt::orBlank(g[3]);

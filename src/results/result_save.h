@@ -35,6 +35,9 @@ QString ageLine(const QString &age, const QString &unitSex);   // "25 Yrs./M"
 
 struct WorkingRows {
     rpt::RowSet rows;        // TEMP_DT's columns
+    // The bill line each row is of ([i] for row i): its grid row's, a
+    // heading written before a valued line that line's (0: none).
+    std::vector<qint64> lineIds;
     bool endFound = false;   // the walk met the "END" row
 };
 WorkingRows buildWorkingRows(const std::vector<GridLine> &grid, const WorkingHeader &header);

@@ -141,6 +141,11 @@ ResultLineKey resultLineKey(const QVariantList &row)
     return k;
 }
 
+bool ofPrintLine(const PrintLine &line, const QString &rowCode, qint64 rowLineId)
+{
+    return rowLineId == line.lineId && rowCode.trimmed().compare(line.code.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 std::vector<VisitLine> visitLinesOf(const std::vector<GridLine> &grid)
 {
     std::vector<VisitLine> out;
@@ -392,14 +397,14 @@ bool readSavedNotes(qint64 refNo, qint64 billNo, std::optional<QStringList> *not
 }
 
 QStringList resultsChangedSince(const std::vector<QVariantList> &paged, const std::vector<QVariantList> &now,
-                                const QStringList &testCodes)
+                                const std::vector<PrintLine> &lines)
 {
     QStringList out;
-    QStringList codes;
-    for (const QString &c : testCodes)
-        codes << c.trimmed().toUpper();
     const RowLines was = resultLines(paged), is = resultLines(now);
-    auto onPage = [&codes](const ResultLineKey &k) { return codes.contains(k.testCode); };
+    auto onPage = [&lines](const ResultLineKey &k) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&k](const PrintLine &l) { return ofPrintLine(l, k.testCode, k.lineId); });
+    };
     for (size_t i = 0; i < was.lines.size(); ++i) {
         if (!onPage(was.keys[i]))
             continue;

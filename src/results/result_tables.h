@@ -91,6 +91,20 @@ struct ResultLineKey {
 };
 // The key of a saved row (or of a row a save writes).
 ResultLineKey resultLineKey(const QVariantList &row);
+// A bill line of the visit as a print takes it (an entry of the print
+// choice): its test code and its identity on the bill (SALES.LINE_ID, or its
+// SL where none is stored; the line the grid rows it brings were loaded
+// for). Which rows a print copies and checks and which bill lines it marks
+// is answered by `ofPrintLine` alone: a row or bill line is of it when it
+// carries its test code and that bill line. So a test billed on two lines
+// is two lines, each printed and marked only when ticked, and a group's line
+// takes only the rows it brings, not those of its test billed alone.
+struct PrintLine {
+    QString code;
+    qint64 lineId = 0;
+    bool operator==(const PrintLine &) const = default;
+};
+bool ofPrintLine(const PrintLine &line, const QString &rowCode, qint64 rowLineId);
 // A result line of the visit on the result grid: its identity and its row.
 struct VisitLine {
     ResultLineKey key;   // its `sl`: the grid row
@@ -153,11 +167,11 @@ bool readSavedRows(qint64 refNo, qint64 billNo, std::vector<QVariantList> *rows,
 bool readSavedNotes(qint64 refNo, qint64 billNo, std::optional<QStringList> *notes, QString *error);
 // What of a visit's saved results `paged` (rows as stored when a page was
 // made) reads otherwise in `now`, as the operator calls it: each result line
-// of the tests `testCodes` whose value, method or mark changed (a line
+// of the bill lines `onPage` whose value, method or mark changed (a line
 // added or gone among them) and each header box the rows carry but the
 // investigation (a page prints its own ticked tests there).
 QStringList resultsChangedSince(const std::vector<QVariantList> &paged, const std::vector<QVariantList> &now,
-                                const QStringList &testCodes);
+                                const std::vector<PrintLine> &onPage);
 // A save's result lines over those another counter stored since the load:
 // `shown` and `storedAsRead` as the visit holds them (linesShown,
 // linesStored). The save then stores the lines laid over what is stored

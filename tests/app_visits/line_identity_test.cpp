@@ -2,11 +2,19 @@
 // result grid is known by the bill line it is of, on the load, the save, the
 // other bench's save laid over it, bill modify and the page. And the bench's
 // F10 on a bill corrected meanwhile keeps every box typed that the
-// correction does not change, and says so.
+// correction does not change, and says so. The print choice prints and marks
+// the bill lines ticked, never another line of their test.
 #include "support/visit_counters.h"
 
+#include "common/printers.h"
+#include "results/print_dispatch.h"
 #include "results/result_tables.h"
 #include "support/other_connection.h"
+#include "support/previews.h"
+#include "support/print_dialog.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -385,6 +393,179 @@ TEST_F(LineIdentity, TheBillChangedKeepsEveryBoxTypedThatItsCorrectionLeaves)
         EXPECT_EQ(stored(ref, "HAEMOGLOBIN").value(0).section(' ', 0, 0), hb);
         closeScreens();
     }
+}
+
+// The print choice: each entry is one bill line. A value typed on grid row
+// `index` (from 0) of the lines of `description`.
+struct Typed {
+    const char *description;
+    int index;
+    const char *value;
+};
+enum class Road { Ok, Descriptive, PreviewPrint };
+struct TickCase {
+    const char *name;
+    QStringList tests;
+    std::vector<Typed> typed;
+    std::vector<int> ticked;   // the entries ticked
+    Road road;
+    QStringList rows;          // the print rows ("DESCRIPTION VALUE"), in page order
+    QString investigation;
+    QStringList marks;         // the bill's lines, a printed one with " printed"
+    // A value another counter stores on a line not ticked while the
+    // preview is open (description, index, value); the page still prints.
+    std::optional<Typed> changedThere = std::nullopt;
+};
+
+const TickCase TICKS[] = {
+    {"a test billed twice, its first line ticked",
+     {"HAEMOGLOBIN", "HAEMOGLOBIN"}, {{"HAEMOGLOBIN", 0, "14"}, {"HAEMOGLOBIN", 1, "15"}}, {0}, Road::Ok,
+     {"HAEMOGLOBIN 14"}, "HAEMOGLOBIN ", {"HAEMOGLOBIN printed", "HAEMOGLOBIN"}},
+    {"a test billed twice, its second line ticked (DESCRIPTIVE)",
+     {"HAEMOGLOBIN", "HAEMOGLOBIN"}, {{"HAEMOGLOBIN", 0, "14"}, {"HAEMOGLOBIN", 1, "15"}}, {1}, Road::Descriptive,
+     {"HAEMOGLOBIN 15"}, "HAEMOGLOBIN ", {"HAEMOGLOBIN", "HAEMOGLOBIN printed"}},
+    {"a test billed twice, its first line ticked, printed from the preview while the other line changed there",
+     {"HAEMOGLOBIN", "HAEMOGLOBIN"}, {{"HAEMOGLOBIN", 0, "14"}, {"HAEMOGLOBIN", 1, "15"}}, {0}, Road::PreviewPrint,
+     {"HAEMOGLOBIN 14"}, "HAEMOGLOBIN ", {"HAEMOGLOBIN printed", "HAEMOGLOBIN"}, Typed{"HAEMOGLOBIN", 1, "16"}},
+    {"a test billed twice, both lines ticked",
+     {"HAEMOGLOBIN", "HAEMOGLOBIN"}, {{"HAEMOGLOBIN", 0, "14"}, {"HAEMOGLOBIN", 1, "15"}}, {0, 1}, Road::Ok,
+     {"HAEMOGLOBIN 14", "HAEMOGLOBIN 15"}, "HAEMOGLOBIN ,HAEMOGLOBIN ",
+     {"HAEMOGLOBIN printed", "HAEMOGLOBIN printed"}},
+    {"a group ticked, one of its tests billed alone",
+     {"SERUM SODIUM", "SERUM POTASSIUM"},
+     {{"SERUM SODIUM", 0, "140"}, {"SERUM POTASSIUM", 0, "4.1"}, {"SERUM POTASSIUM", 1, "4.6"}}, {0}, Road::Ok,
+     {"SERUM SODIUM 140", "SERUM POTASSIUM 4.1"}, "SERUM SODIUM ", {"SERUM SODIUM printed", "SERUM POTASSIUM"}},
+    {"the test billed alone ticked, its group not (preview)",
+     {"SERUM SODIUM", "SERUM POTASSIUM"},
+     {{"SERUM SODIUM", 0, "140"}, {"SERUM POTASSIUM", 0, "4.1"}, {"SERUM POTASSIUM", 1, "4.6"}}, {1},
+     Road::PreviewPrint, {"SERUM POTASSIUM 4.6"}, "SERUM POTASSIUM ", {"SERUM SODIUM", "SERUM POTASSIUM printed"}},
+    {"a test on one line ticked beside another",
+     {"HAEMOGLOBIN", "SERUM POTASSIUM"}, {{"HAEMOGLOBIN", 0, "14"}, {"SERUM POTASSIUM", 0, "4.6"}}, {0}, Road::Ok,
+     {"HAEMOGLOBIN 14"}, "HAEMOGLOBIN ", {"HAEMOGLOBIN printed", "SERUM POTASSIUM"}},
+    {"a test with its heading billed twice, its second line ticked",
+     {"TOTAL AND DIFFERENTIAL COUNT", "TOTAL AND DIFFERENTIAL COUNT"},
+     {{"NEUTROPHILS", 0, "60"}, {"NEUTROPHILS", 1, "65"}}, {1}, Road::Ok, {"DIFFERENTIAL COUNT", "NEUTROPHILS 65"},
+     "TOTAL AND DIFFERENTIAL COUNT ", {"TOTAL AND DIFFERENTIAL COUNT", "TOTAL AND DIFFERENTIAL COUNT printed"}},
+    {"two tests each on one line, both ticked (DESCRIPTIVE)",
+     {"HAEMOGLOBIN", "SERUM POTASSIUM"}, {{"HAEMOGLOBIN", 0, "14"}, {"SERUM POTASSIUM", 0, "4.6"}}, {0, 1},
+     Road::Descriptive, {"HAEMOGLOBIN 14", "SERUM POTASSIUM 4.6"}, "HAEMOGLOBIN ,SERUM POTASSIUM ",
+     {"HAEMOGLOBIN printed", "SERUM POTASSIUM printed"}},
+};
+
+// (a test billed twice: one line ticked, the other, both; a group and one of
+// its tests billed alone: each ticked; a test on one line) x (OK, DESCRIPTIVE,
+// the preview's Print): the print rows, the page, the investigation and the
+// bill lines marked printed, as the list shows them when loaded again.
+TEST_F(LineIdentity, ThePrintChoicePrintsAndMarksOnlyTheLinesTicked)
+{
+    ASSERT_TRUE(m_pdf.isValid());
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const QStringList described{"HAEMOGLOBIN", "SERUM SODIUM", "SERUM POTASSIUM", "SERUM CHLORIDE", "NEUTROPHILS"};
+    // The page's lines of those descriptions with their value.
+    auto valuesOn = [&described](const QString &page) {
+        QStringList values;
+        for (const QString &line : page.split('\n')) {
+            const QString l = line.simplified();
+            for (const QString &d : described)
+                if (l.startsWith(d + ' '))
+                    values << d + ' ' + l.mid(d.size() + 1).section(' ', 0, 0);
+        }
+        return values;
+    };
+    for (const TickCase &c : TICKS) {
+        SCOPED_TRACE(c.name);
+        const QString ref = billOf(c.tests);
+        FRMRP *s = load(ref);
+        ASSERT_EQ(s->RLIST->count(), c.tests.size());
+        for (const Typed &t : c.typed) {
+            const std::vector<int> at = rowsOf(s, t.description);
+            ASSERT_GT(int(at.size()), t.index) << t.description;
+            typeOn(s, at[size_t(t.index)], t.value);
+        }
+        const bool preview = c.road == Road::PreviewPrint;
+        rpt::setPrintToPdfFolder(preview ? QString() : m_pdf.path());
+        responder.clear();
+        s->MF3->setFocus();
+        if (preview) {
+            pressF(s->MF3, 11);
+            pressEnter(focused());
+        } else {
+            pressF(s->MF3, 10);
+        }
+        flushEvents();
+        ASSERT_TRUE(s->Frame1->isVisible()) << responder.messages.join('|').toStdString();
+        for (const int i : c.ticked)
+            s->RLIST->item(i)->setCheckState(Qt::Checked);
+        EXPECT_EQ(c.road == Road::Descriptive ? s->CMD_R_C_Click() : s->CMDOK_Click(), rpt::PrintOutcome::Done);
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+
+        QStringList rows;   // the rows copied, each value without its unit
+        for (const auto &r : readBack::rows(db::File::Print,
+                                            "SELECT TRIM(DESCRIPTION), TRIM(TEST_V) FROM TEMP_DT_PRINT WHERE "
+                                            "TRIM(COALESCE(TS_CODE, '')) <> '' ORDER BY CAST(S_CODE AS INTEGER)"))
+            rows << (r[0].toString() + ' ' + r[1].toString().section(' ', 0, 0)).trimmed();
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(storedRows("SELECT DISTINCT D_INVESTI FROM TEMP_DT_PRINT WHERE TRIM(COALESCE(TS_CODE, '')) <> ''",
+                             db::File::Print),
+                  QStringList{c.investigation});
+        EXPECT_EQ(s->TXTINV->text(), c.investigation);
+        const QString marked = QStringLiteral("SELECT ITEM || CASE WHEN RPT_REM = '%1' THEN ' printed' ELSE '' END "
+                                              "FROM SALES WHERE DREF = '%2' ORDER BY SL")
+                                   .arg(results::PRINTED_MARK, ref);
+        QString page;
+        if (preview) {
+            auto *window = qobject_cast<rpt::ReportPreview *>(rpt::lastPreviewWindow());
+            ASSERT_NE(window, nullptr);
+            EXPECT_FALSE(storedRows(marked).join('|').contains("printed")) << "nothing marked before its Print";
+            if (c.changedThere) {
+                const int row = rowsOf(s, c.changedThere->description)[size_t(c.changedThere->index)];
+                OtherConnection there = other();
+                QSqlQuery q(there.db());
+                q.prepare("UPDATE PER_DT SET TEST_V = ? WHERE REF_NO = ? AND SL = ?");
+                q.addBindValue(QString(c.changedThere->value));
+                q.addBindValue(ref.toLongLong());
+                q.addBindValue(row);
+                ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+                ASSERT_EQ(q.numRowsAffected(), 1);
+            }
+            printers::useFixedPrinters(QStringList{"Front Desk"}, "Front Desk");
+            const QString file = out.filePath(QStringLiteral("%1.pdf").arg(ref));
+            {
+                const PrintDialogAnswer printing([&](int) { return file; });
+                responder.clear();
+                present(window);
+                window->findChild<QPushButton *>("PRINT")->click();
+                flushEvents();
+                EXPECT_EQ(printing.dialogs(), 1);
+            }
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+            printers::useFixedPrinters(std::nullopt);
+            EXPECT_TRUE(QFile::exists(file)) << "printed";
+            if (QFile::exists(file))
+                page = pdfText(file);
+            closePreviews();
+        } else {
+            page = lastPrinted();
+        }
+        QStringList valued;
+        for (const QString &r : c.rows)
+            if (r.contains(' ') && described.contains(r.section(' ', 0, -2)))
+                valued << r;
+        EXPECT_EQ(valuesOn(page), valued);
+        EXPECT_EQ(storedRows(marked), c.marks);
+
+        // Loaded again, the list shows the mark on the lines printed only.
+        s = load(ref);
+        QStringList listed;
+        for (int i = 0; i < s->RLIST->count(); ++i)
+            listed << s->RLIST->item(i)->text().section(':', 0, 0).trimmed()
+                          + (s->RLIST->item(i)->text().contains(results::PRINTED_MARK) ? " printed" : "");
+        EXPECT_EQ(listed, c.marks);
+        closeScreens();
+    }
+    rpt::setPrintToPdfFolder(m_pdf.path());
 }
 
 } // namespace

@@ -50,7 +50,7 @@ TEST(PrintRows, TickedTestsGiveTheirRowsOnceInPrintOrderWithTheirNames)
     EXPECT_EQ(descriptions(out.rows),
               (QStringList{"HAEMOGLOBIN", "LIPID PROFILE", "TOTAL CHOLESTEROL", "LONG CODE"}));
     EXPECT_EQ(out.investigation, "LIPID PROFILE ,HAEMOGLOBIN ,LIPID PROFILE ,ESR ,LONG ");
-    EXPECT_EQ(out.printedCodes, (QStringList{"6", "1", "1234"}));   // ESR gave no rows
+    EXPECT_EQ(out.printedLines, (std::vector<PrintLine>{{"6", 0}, {"1", 0}, {"1234", 0}}));   // ESR gave no rows
     for (int i = 0; i < out.rows.size(); ++i)
         EXPECT_EQ(out.rows.value(i, "D_INVESTI").toString(), out.investigation);
     EXPECT_EQ(out.rows.columns, TEMP_DT_COLUMNS());
@@ -193,12 +193,14 @@ protected:
         resetSettings();
         AppFolderTest::TearDown();
     }
+    // A bill line, numbered after the bill's lines before it.
     void line(qint64 bill, const QString &day, const QString &ref, const QString &code)
     {
         QString err;
         ASSERT_TRUE(db::exec(db::File::Data,
-                             "INSERT INTO SALES (BILL_NO, BILL_DT, TS_CODE, DREF, RPT_REM) VALUES (?,?,?,?,' ')",
-                             {bill, day, code, ref}, &err))
+                             "INSERT INTO SALES (BILL_NO, BILL_DT, TS_CODE, DREF, RPT_REM, SL) VALUES (?,?,?,?,' ',"
+                             "(SELECT COUNT(*) + 1 FROM SALES WHERE BILL_NO = ?))",
+                             {bill, day, code, ref, bill}, &err))
             << err.toStdString();
     }
     // The visit of bill `billNo` as its load found it.
@@ -230,7 +232,7 @@ TEST_F(PrintedMarks, OnlyTheVisitsOwnLinesOfThePrintedCodesAreMarked)
     line(2, "2024-03-06", "12", "1234");
     line(4, "2024-03-06", "12", "1");      // another bill under the reference that day
     QString err;
-    ASSERT_EQ(markPrinted({"1", "1234"}, visit(2, 12, QDate(2024, 3, 6)), &err), VisitBillNow::Stands)
+    ASSERT_EQ(markPrinted({{"1", 1}, {"1234", 2}}, visit(2, 12, QDate(2024, 3, 6)), &err), VisitBillNow::Stands)
         << err.toStdString();
     EXPECT_EQ(marks(), (QStringList{"1/1", "1/6", "1/234", "2/1 printed", "3/1234", "2/1234 printed", "4/1"}));
     ASSERT_EQ(markPrinted({}, visit(1, 12, QDate(2024, 3, 5)), &err), VisitBillNow::Stands);
@@ -281,7 +283,7 @@ TEST_F(PrintedMarks, MarkedOnlyWhileTheVisitsBillStandsAsLoaded)
             ASSERT_TRUE(db::exec(db::File::Data, sql)) << sql.toStdString();
         const QStringList before = marks();
         QString err;
-        const VisitBillNow now = markPrinted({"1"}, visit(1, 12, QDate(2024, 3, 5), 7), &err);
+        const VisitBillNow now = markPrinted({{"1", 1}}, visit(1, 12, QDate(2024, 3, 5), 7), &err);
         EXPECT_EQ(now, c.now) << err.toStdString();
         EXPECT_EQ(visitBillRefusal(now, err, VisitAct::MarkPrinted), QString::fromLatin1(c.told));
         if (c.now == VisitBillNow::Stands)
@@ -318,12 +320,12 @@ TEST_F(PrintedMarks, ACancelledBillsLinesAreNeverMarked)
             ASSERT_TRUE(db::exec(db::File::Data, sql));
         const QStringList before = storedRows("SELECT BILL_NO, TS_CODE, RPT_REM FROM SALES ORDER BY rowid");
         QString err;
-        EXPECT_EQ(markPrinted({"1", "6"}, visit(1, 12, QDate(2024, 3, 5)), &err), VisitBillNow::Cancelled);
+        EXPECT_EQ(markPrinted({{"1", 1}, {"6", 2}}, visit(1, 12, QDate(2024, 3, 5)), &err), VisitBillNow::Cancelled);
         EXPECT_EQ(storedRows("SELECT BILL_NO, TS_CODE, RPT_REM FROM SALES ORDER BY rowid"), before);
         EXPECT_EQ(visitBillNow(visit(1, 12, QDate(2024, 3, 5)), &err), VisitBillNow::Cancelled);
         // The other visit's bill still stands and is marked.
         EXPECT_EQ(visitBillNow(visit(2, 13, QDate(2024, 3, 5)), &err), VisitBillNow::Stands);
-        EXPECT_EQ(markPrinted({"1"}, visit(2, 13, QDate(2024, 3, 5)), &err), VisitBillNow::Stands)
+        EXPECT_EQ(markPrinted({{"1", 1}}, visit(2, 13, QDate(2024, 3, 5)), &err), VisitBillNow::Stands)
             << err.toStdString();
         EXPECT_EQ(marks().last(), "2/1 printed");
     }

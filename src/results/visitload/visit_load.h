@@ -65,6 +65,7 @@ struct PrintChoice {
     QString text;        // ITEM + " : " + RPT_REM + " " + group code + " " + test code
     QString testCode;    // the line's TS_CODE
     QString groupCode;   // the line's TEST_GROUP_CODE
+    qint64 lineId = 0;   // the line's identity on the bill (0: none)
 };
 
 // Who the loaded visit is: the saves and the print key their rows by it.

@@ -181,6 +181,7 @@ void Walk::addPrintChoice(const Line &line)
              + BLANK + line.testCode;
     c.testCode = line.testCode;
     c.groupCode = line.groupCode;
+    c.lineId = line.id;
     m_visit.printChoices.push_back(c);
 }
 
