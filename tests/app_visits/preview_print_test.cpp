@@ -100,35 +100,28 @@ TEST_F(PreviewAtPrint, APreviewPrintsItsRecordOnlyAsStoredWhenItsPageWasMade)
     const QString billRenamed = "THIS BILL WAS CHANGED ON ANOTHER COUNTER SINCE THIS PREVIEW WAS MADE (ITS PATIENT OR "
                                 "DOCTOR DETAILS): NOTHING IS PRINTED. ";
 
+    // REPORT: HAEMOGLOBIN 12.5 typed, F11, every test ticked: its preview.
+    auto haemoglobinPreviewed = [&] {
+        ref = meenaBilled({"HAEMOGLOBIN"});
+        report = loadVisitByRef(responder, ref, QDate::currentDate());
+        typeResult(report, "NHB", "12.5");
+        report->MF3->setFocus();
+        pressF(report->MF3, 11);
+        pressEnter(focused());
+        flushEvents();
+        printEveryTestTicked(responder, report);
+        return previewOpened();
+    };
+
     const PreviewRow rows[] = {
         {"REPORT's F11 preview",
-         [&] {
-             ref = meenaBilled({"HAEMOGLOBIN"});
-             report = loadVisitByRef(responder, ref, QDate::currentDate());
-             typeResult(report, "NHB", "12.5");
-             report->MF3->setFocus();
-             pressF(report->MF3, 11);
-             pressEnter(focused());
-             flushEvents();
-             printEveryTestTicked(responder, report);
-             return previewOpened();
-         },
+         haemoglobinPreviewed,
          [&] { storeThere("UPDATE PER_DT SET TEST_V = '13.1' WHERE TEST_V = '12.5'"); },
          "THE RESULTS OF THIS VISIT WERE CHANGED SINCE THIS PREVIEW WAS MADE (HAEMOGLOBIN): NOTHING IS PRINTED. "
          "THE SCREEN NOW SHOWS THEM AS STORED: PREVIEW IT AGAIN",
          [&] { EXPECT_EQ(report->MF3->textMatrix(resultRow(report->MF3, "NHB"), 3).trimmed(), "13.1"); }},
         {"REPORT's F11 preview, another bench's print of the same results",
-         [&] {
-             ref = meenaBilled({"HAEMOGLOBIN"});
-             report = loadVisitByRef(responder, ref, QDate::currentDate());
-             typeResult(report, "NHB", "12.5");
-             report->MF3->setFocus();
-             pressF(report->MF3, 11);
-             pressEnter(focused());
-             flushEvents();
-             printEveryTestTicked(responder, report);
-             return previewOpened();
-         },
+         haemoglobinPreviewed,
          // Its print writes the tests it ticked as the investigation.
          [&] { storeThere("UPDATE PER_DT SET INV = 'HAEMOGLOBIN,' WHERE REF_NO = ?", {ref.toLongLong()}); }, {},
          [] {}},
