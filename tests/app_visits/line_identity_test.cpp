@@ -150,8 +150,9 @@ protected:
 
 // (a test billed twice, a group and one of its tests billed alone, a test
 // with its heading billed twice, a blank line between the valued lines) x
-// (stored, loaded again, F10 with nothing typed, two benches in both orders,
-// bill modify dropping the first line, the page).
+// (stored, loaded again, F10 with nothing typed, rows saved before they kept
+// their line, two benches in both orders on either line, bill modify
+// dropping the first line, the page).
 TEST_F(LineIdentity, EachLineKeepsItsOwnValue)
 {
     ASSERT_TRUE(m_pdf.isValid());
@@ -210,22 +211,53 @@ TEST_F(LineIdentity, EachLineKeepsItsOwnValue)
                       0);
         }
 
-        // Two benches, each typing one of the lines, in both orders.
-        for (const bool theirsFirst : {true, false}) {
-            SCOPED_TRACE(theirsFirst ? "the other bench first" : "this bench first");
+        // Rows saved before they kept their line from grid rows that have
+        // since moved (no grid row of their test at their SL): each takes
+        // the first line of its test and number no other row took, in
+        // their order, and keeps it with the next F10.
+        {
+            SCOPED_TRACE("rows saved before they kept their line, from grid rows since moved");
+            const QString older = billOf(c.tests);
+            FRMRP *o = load(older);
+            const std::vector<int> at = rowsOf(o, line);
+            typeOn(o, at[size_t(c.first)], c.a);
+            typeOn(o, at[size_t(c.second)], c.b);
+            printed(o, line);
+            const QStringList expected{QString(c.a) + " @" + QString::number(o->visit.lineIds[size_t(at[0] - 1)]),
+                                       QString(c.b) + " @" + QString::number(o->visit.lineIds[size_t(at[1] - 1)])};
+            ASSERT_TRUE(db::exec(db::File::Data, "UPDATE PER_DT SET LINE_ID = NULL, SL = SL + 100 WHERE REF_NO = ?",
+                                 {older.toLongLong()}));
+            o = load(older);
+            QStringList shown(int(at.size()));
+            shown[0] = c.a;
+            shown[1] = c.b;
+            EXPECT_EQ(shownOn(o, line), shown);
+            EXPECT_EQ(printed(o, line), both);
+            EXPECT_EQ(stored(older, line), expected);
+        }
+
+        // Two benches, each typing one of the lines, in both orders, the
+        // other bench on either line.
+        for (const auto &[theirsFirst, theirsOnFirst] :
+             {std::pair{true, true}, std::pair{false, true}, std::pair{true, false}, std::pair{false, false}}) {
+            SCOPED_TRACE(std::string(theirsFirst ? "the other bench first" : "this bench first")
+                         + (theirsOnFirst ? ", theirs the first line" : ", theirs the second line"));
             const QString visit = billOf(c.tests);
             FRMRP *mine = load(visit);
             const OtherBench o = benchBeside(mine);
             const std::vector<int> at = rowsOf(mine, line);
             ASSERT_GT(int(at.size()), c.second);
+            const int theirRow = at[size_t(theirsOnFirst ? c.first : c.second)];
+            const int myRow = at[size_t(theirsOnFirst ? c.second : c.first)];
+            const QString theirs = theirsOnFirst ? c.a : c.b, typed = theirsOnFirst ? c.b : c.a;
             if (theirsFirst) {
-                EXPECT_EQ(theirSave(o, at[size_t(c.first)], c.a), "");
-                typeOn(mine, at[size_t(c.second)], c.b);
+                EXPECT_EQ(theirSave(o, theirRow, theirs), "");
+                typeOn(mine, myRow, typed);
                 EXPECT_EQ(printed(mine, line), both);
             } else {
-                typeOn(mine, at[size_t(c.second)], c.b);
-                EXPECT_EQ(printed(mine, line), QStringList{c.b});
-                EXPECT_EQ(theirSave(o, at[size_t(c.first)], c.a), "");
+                typeOn(mine, myRow, typed);
+                EXPECT_EQ(printed(mine, line), QStringList{typed});
+                EXPECT_EQ(theirSave(o, theirRow, theirs), "");
             }
             const QStringList kept = stored(visit, line);
             ASSERT_EQ(kept.size(), 2) << kept.join('|').toStdString();
@@ -301,6 +333,53 @@ TEST_F(LineIdentity, AnOlderFoldersResultsFollowTheirLinesThroughBillModify)
         EXPECT_EQ(printed(s, line), QStringList{c.b});
         closeScreens();
     }
+}
+
+// The desk removes one of a test's two lines while REPORT holds the visit:
+// F10 stores and prints nothing, says which line went, and the screen shows
+// the bill as it stands; the next F10 stores the line kept alone.
+TEST_F(LineIdentity, OneOfTwoLinesRemovedMeanwhileRefusesTheF10)
+{
+    ASSERT_TRUE(m_pdf.isValid());
+    const QString ref = billOf({"HAEMOGLOBIN", "HAEMOGLOBIN"});
+    const QString linesBilled = QStringLiteral("SELECT LINE_ID FROM SALES WHERE DREF = '%1' ORDER BY SL").arg(ref);
+    const QStringList billed = storedRows(linesBilled);
+    ASSERT_EQ(billed.size(), 2);
+    FRMRP *s = load(ref);
+    const std::vector<int> at = rowsOf(s, "HAEMOGLOBIN");
+    ASSERT_EQ(int(at.size()), 2);
+    typeOn(s, at[0], "14");
+    typeOn(s, at[1], "15");
+
+    onBillModify(ref, [](FRMBILLE *m) {
+        FlexGrid *g = m->grid->MF2;
+        g->setFocus();
+        g->setCurrentCell(2, 1);
+        pressKey(g, Qt::Key_F7);
+    });
+    const QStringList left = storedRows(linesBilled);
+    ASSERT_EQ(left.size(), 1);
+    const QString gone = billed[0] == left[0] ? billed[1] : billed[0];
+
+    const int pages = printedPages();
+    responder.clear();
+    s->MF3->setFocus();
+    pressF(s->MF3, 10);
+    flushEvents();
+    ASSERT_EQ(responder.messages.size(), 1) << responder.messages.join('|').toStdString();
+    EXPECT_TRUE(responder.messages[0].startsWith(CHANGED + " (TESTS REMOVED: ONE LINE OF HAEMOGLOBIN): "))
+        << responder.messages[0].toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ?", {ref.toLongLong()}), 0) << "nothing stored";
+    EXPECT_EQ(printedPages(), pages);
+    EXPECT_EQ(int(rowsOf(s, "HAEMOGLOBIN").size()), 1);
+
+    printed(s, "HAEMOGLOBIN");
+    const QVariantList onGone{ref.toLongLong(), gone.toLongLong()};
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PER_DT WHERE REF_NO = ? AND LINE_ID = ?", onGone), 0);
+    const QStringList kept = stored(ref, "HAEMOGLOBIN");
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0], "14 @" + left[0]);
+    closeScreens();
 }
 
 // A box typed on REPORT while the desk corrected the visit's bill: the F10

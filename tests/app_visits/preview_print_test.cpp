@@ -13,6 +13,7 @@
 #include "dues/dues_collection.h"
 #include "layouts/report_preview.h"
 #include "results/result_entry.h"
+#include "settings/notes_window.h"
 #include "support/previews.h"
 #include "support/print_dialog.h"
 #include "textreports/descriptive_screen.h"
@@ -125,6 +126,12 @@ TEST_F(PreviewAtPrint, APreviewPrintsItsRecordOnlyAsStoredWhenItsPageWasMade)
          // Its print writes the tests it ticked as the investigation.
          [&] { storeThere("UPDATE PER_DT SET INV = 'HAEMOGLOBIN,' WHERE REF_NO = ?", {ref.toLongLong()}); }, {},
          [] {}},
+        {"REPORT's F11 preview, note lines changed there",
+         haemoglobinPreviewed,
+         [&] { storeThere("UPDATE DNOTE_PER SET DNT1 = 'FASTING 12 HOURS' WHERE DREF = ?", {ref}); },
+         "THE RESULTS OF THIS VISIT WERE CHANGED SINCE THIS PREVIEW WAS MADE (NOTE LINES): NOTHING IS PRINTED. "
+         "THE SCREEN NOW SHOWS THEM AS STORED: PREVIEW IT AGAIN",
+         [] { EXPECT_EQ(FRMNT::readFor(FRMRP::notesOwner())[0].trimmed(), "FASTING 12 HOURS"); }},
         {"the descriptive preview",
          [&] {
              ref = meenaBilled({"FNAC"});

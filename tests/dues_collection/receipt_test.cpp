@@ -98,6 +98,41 @@ TEST_F(ReceiptTest, TheReceiptShowsTheBillEveryCollectionThisOneAndTheDueLeft)
     EXPECT_LT(got.indexOf(dmy(first) + " 100.00"), got.indexOf(dmy(second) + " 50.50"));
 }
 
+// PRINT RECEIPT on a bill loaded fresh, its collections saved earlier: the
+// receipt's own collection is the latest stored.
+TEST_F(ReceiptTest, ABillLoadedFreshPrintsItsLatestCollection)
+{
+    for (const int daysBetween : {4, 0}) {
+        SCOPED_TRACE(daysBetween ? "on two days" : "on one day");
+        const QDate first = m_billDay.addDays(3), second = first.addDays(daysBetween);
+        FRMDUECOL *s = billLoaded();
+        collect(s, "100", first);
+        collect(s, "50.50", second);
+        ASSERT_EQ(responder.messages.last(), "AMOUNT RECEIVED IS SAVED. DUE NOW 139.50");
+        closeScreens();
+        s = openScreen<FRMDUECOL>();
+        s->TXTREF->setFocus();
+        s->TXTREF->setText("7");
+        pressEnter(s->TXTREF);
+        flushEvents();
+        ASSERT_TRUE(s->hasBill());
+        responder.clear();
+        s->CMDPRINT->click();
+        flushEvents();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        const QStringList got = printedLines();
+        for (const QString &line : {"This Collection 50.50 " + dmy(second), QStringLiteral("Collected in All 150.50"),
+                                    QStringLiteral("Due Left 139.50")})
+            EXPECT_TRUE(got.contains(line)) << line.toStdString() << "\n" << got.join('\n').toStdString();
+        closeScreens();
+        for (const char *table : {"SALES", "DSALE", "RECEIVE"})
+            ASSERT_TRUE(db::exec(db::File::Data, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
+        for (const QString &file : rpt::printedPdfFiles())
+            QFile::remove(file);
+        rpt::setPrintToPdfFolder(m_pdf.path());
+    }
+}
+
 TEST_F(ReceiptTest, EnterAfterTheReceiptPrintedPrintsNoSecondReceipt)
 {
     FRMDUECOL *s = billLoaded();
