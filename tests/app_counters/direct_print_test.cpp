@@ -8,6 +8,7 @@
 #include "billing/bill_edit.h"
 #include "billing/bill_modify.h"
 #include "billing/bill_print.h"
+#include "dues/dues_collection.h"
 #include "support/other_connection.h"
 #include "support/render_pdf.h"
 
@@ -40,6 +41,8 @@ private:
 
 const QString BILL_CHANGED = "THIS BILL WAS CHANGED ON ANOTHER COUNTER SINCE IT WAS SAVED (ITS AMOUNTS, ITS PATIENT OR "
                              "DOCTOR DETAILS): NOTHING IS PRINTED. THE BILL IS SHOWN AS NOW STORED: PRINT IT AGAIN";
+const QString RECEIPT_REFUSED = "THIS BILL WAS CHANGED ON ANOTHER COUNTER MEANWHILE: NOTHING IS PRINTED. IT IS SHOWN "
+                                "AGAIN AS NOW STORED (DUE NOW 50.00)";
 const QString RESULTS_CHANGED = "THE RESULTS OF THIS VISIT WERE CHANGED SINCE THEY WERE SAVED FOR THIS PRINT ";
 
 class DirectPrint : public ResultKeys {
@@ -95,7 +98,7 @@ protected:
 
 TEST_F(DirectPrint, EveryPagePrintedAtOnceIsOfTheRecordAsStoredAtItsPrint)
 {
-    enum Road { NewBill, Slip, BillEdit, BillModify, ReportOk, ReportDescriptive };
+    enum Road { NewBill, Slip, BillEdit, BillModify, DuesReceipt, ReportOk, ReportDescriptive };
     const struct {
         const char *what;
         Road road;
@@ -104,6 +107,7 @@ TEST_F(DirectPrint, EveryPagePrintedAtOnceIsOfTheRecordAsStoredAtItsPrint)
         {"new bill, PRINT, the long requisition slip", Slip},
         {"bill edit, PRINT", BillEdit},
         {"bill modify, PRINT", BillModify},
+        {"dues collection, 40 collected, PRINT RECEIPT", DuesReceipt},
         {"REPORT, F10, OK", ReportOk},
         {"REPORT, F10, DESCRIPTIVE", ReportDescriptive},
     };
@@ -159,6 +163,28 @@ TEST_F(DirectPrint, EveryPagePrintedAtOnceIsOfTheRecordAsStoredAtItsPrint)
                 billing::beforeBillPrintRead = nullptr;
                 break;
             }
+            case DuesReceipt: {
+                ref = billByKeys(responder, ECHO);
+                FRMDUECOL *s = openScreen<FRMDUECOL>();
+                name = s->txtname;
+                s->TXTREF->setFocus();
+                s->TXTREF->setText(ref);
+                pressEnter(s->TXTREF);
+                flushEvents();
+                s->TXTAMT->setFocus();
+                typeText(s->TXTAMT, "40");
+                pressEnter(s->TXTAMT);
+                pressEnter(s->TXTRECDT);
+                pressKey(focused(), Qt::Key_Space);   // SAVE
+                flushEvents();
+                ASSERT_EQ(responder.messages, QStringList{"AMOUNT RECEIVED IS SAVED. DUE NOW 60.00"});
+                responder.clear();
+                ASSERT_EQ(focused(), s->CMDPRINT);
+                bSaves();   // while the receipt waits to be printed
+                pressKey(focused(), Qt::Key_Space);
+                flushEvents();
+                break;
+            }
             case ReportOk:
             case ReportDescriptive: {
                 ref = billByKeys(responder, ECHO);
@@ -186,6 +212,8 @@ TEST_F(DirectPrint, EveryPagePrintedAtOnceIsOfTheRecordAsStoredAtItsPrint)
                 EXPECT_FALSE(page.contains("SINGH")) << page.toStdString();
                 if (report)
                     EXPECT_TRUE(page.contains("12.5")) << page.toStdString();
+                else if (road.road == DuesReceipt)
+                    EXPECT_TRUE(page.contains("60.00")) << page.toStdString();
                 else if (road.road != Slip)
                     EXPECT_TRUE(page.contains("100.00")) << page.toStdString();
             } else if (report) {
@@ -201,7 +229,7 @@ TEST_F(DirectPrint, EveryPagePrintedAtOnceIsOfTheRecordAsStoredAtItsPrint)
                 // The bill printed before the change (the slip road) went out;
                 // nothing after it.
                 EXPECT_EQ(printed, road.road == Slip ? 1 : 0);
-                EXPECT_EQ(responder.messages, QStringList{BILL_CHANGED});
+                EXPECT_EQ(responder.messages, QStringList{road.road == DuesReceipt ? RECEIPT_REFUSED : BILL_CHANGED});
                 ASSERT_TRUE(name);
                 EXPECT_EQ(name->text(), "ECHO ONE SINGH");
             }
