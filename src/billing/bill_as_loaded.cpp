@@ -622,26 +622,32 @@ bool sameBill(const LoadedBill &held, const LoadedBill &paged)
     return held.billId > 0 || paged.billId > 0 ? held.billId == paged.billId : held.BILL_NO == paged.BILL_NO;
 }
 
+rpt::RecordNow billAtPrint(const LoadedBill &paged, const QString &since, bool moneyOnly, LoadResult *now)
+{
+    const QString nothing = QStringLiteral("NOTHING IS PRINTED");
+    const AsLoaded found = moneyOnly ? findMoneyAsLoaded(paged, nothing, since, {})
+                                     : findAsLoaded(paged, nothing, since, {});
+    if (now) {
+        *now = found.now;
+        if (found.failed)
+            now->status = LoadStatus::Failed;
+    }
+    if (found.failed)
+        return rpt::RecordNow{rpt::RecordNow::Unread, found.why};
+    if (found.why.isEmpty())
+        return rpt::RecordNow{};
+    return rpt::RecordNow{found.now.status == LoadStatus::Found ? rpt::RecordNow::Changed : rpt::RecordNow::Gone,
+                          found.why};
+}
+
 void printWhileBillAsPaged(QWidget *preview, const LoadedBill &paged,
                            std::function<bool(const LoadedBill &)> showStored, bool moneyOnly)
 {
     rpt::printWhileAsPaged(
-        preview,
-        [paged, moneyOnly] {
-            const QString nothing = QStringLiteral("NOTHING IS PRINTED");
-            const AsLoaded found = moneyOnly ? findMoneyAsLoaded(paged, nothing, rpt::SINCE_PREVIEW, {})
-                                             : findAsLoaded(paged, nothing, rpt::SINCE_PREVIEW, {});
-            if (found.failed)
-                return rpt::RecordNow{rpt::RecordNow::Unread, found.why};
-            if (found.why.isEmpty())
-                return rpt::RecordNow{};
-            return rpt::RecordNow{found.now.status == LoadStatus::Found ? rpt::RecordNow::Changed
-                                                                         : rpt::RecordNow::Gone,
-                                  found.why};
-        },
+        preview, [paged, moneyOnly] { return billAtPrint(paged, rpt::SINCE_PREVIEW, moneyOnly); },
         [paged, showStored]() -> std::optional<rpt::ShownAsStored> {
             if (showStored && showStored(paged))
-                return rpt::ShownAsStored{QStringLiteral("THE BILL IS SHOWN AS NOW STORED"), {}};
+                return rpt::ShownAsStored{BILL_SHOWN_AS_STORED, {}};
             return std::nullopt;
         });
 }

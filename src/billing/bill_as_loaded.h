@@ -9,6 +9,7 @@
 // other bill is ever given: a name, reference, date or number corrected on
 // another counter is a change of this bill, not another bill.
 #include "billing/bill_edit_store.h"
+#include "layouts/report_preview.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -68,6 +69,15 @@ AsLoaded findAsLoaded(const LoadedBill &loaded, const QString &nothingDone,
 // changed "MEANWHILE").
 AsLoaded findMoneyAsLoaded(const LoadedBill &loaded, const QString &nothingDone, const QString &since = {},
                            const QString &shown = QStringLiteral(". IT IS SHOWN AGAIN AS NOW STORED"));
+
+// What a page of the bill `paged` (as stored when the page was made, or
+// when it was saved) finds of it at its print, asked inside the print's one
+// read (rpt::printsAsPaged): stored so, else changed (what, since `since`,
+// ending "NOTHING IS PRINTED"), deleted or unread; findAsLoaded (`moneyOnly`,
+// a receipt: findMoneyAsLoaded). `now`: the bill as stored now.
+rpt::RecordNow billAtPrint(const LoadedBill &paged, const QString &since, bool moneyOnly = false,
+                           LoadResult *now = nullptr);
+inline const QString BILL_SHOWN_AS_STORED = QStringLiteral("THE BILL IS SHOWN AS NOW STORED");
 
 // The preview window `preview` (none: nothing to do) of a page made of the
 // bill `paged`, as stored when the page was made, prints only while the bill

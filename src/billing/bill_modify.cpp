@@ -111,7 +111,23 @@ void FRMBILLE::printCommand(PrintCommand command, bool quietDate)
     // The printed bill is not changed further until it is looked up again.
     grid->MF2->setEnabled(false);
     const bool preview = command == PrintCommand::Preview;
-    const PrintOutcome printed = printOlderBill(draft, preview, preview);
+    PrintOutcome printed = PrintOutcome::Failed;
+    if (preview || !saved.savedNow) {
+        printed = printOlderBill(draft, preview, preview);
+    } else {
+        // Printed at once, of the bill as stored now: found as saved in one
+        // read with its lines; changed or deleted since, nothing prints and
+        // the screen shows the bill as stored now.
+        rpt::RowSet lines;
+        LoadResult now;
+        if (billPrintsAsSaved(*saved.savedNow, &lines, &now)) {
+            printed = printOlderBill(draft, std::move(lines), false, false);
+        } else if (now.status != LoadStatus::Failed) {
+            if (!showStoredAgain())
+                clearForNextBill();
+            return;
+        }
+    }
     // Its preview prints only while the bill stands as saved.
     if (printed == PrintOutcome::Done && saved.savedNow)
         printWhileBillAsPaged(rpt::lastPreviewWindow(), *saved.savedNow, storedShownHere());

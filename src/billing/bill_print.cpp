@@ -164,10 +164,11 @@ std::unique_ptr<rpt::Report> billLayout(const BillDraft &d, const QString &name,
     return rep;
 }
 
-PrintOutcome printBill(const BillDraft &d, bool imageLetterhead)
+PrintOutcome printBill(const BillDraft &d, bool imageLetterhead, const rpt::RowSet *lines)
 {
     PrintOutcome outcome = PrintOutcome::Failed;
-    auto rep = billLayout(d, imageLetterhead ? QStringLiteral("RPTBILL2") : QStringLiteral("RPTBILL"), &outcome);
+    auto rep = billLayout(d, imageLetterhead ? QStringLiteral("RPTBILL2") : QStringLiteral("RPTBILL"), &outcome,
+                          lines);
     if (!rep)
         return outcome;
     const Settings &s = settings();
@@ -221,10 +222,10 @@ PrintOutcome printOlder(const BillDraft &d, bool preview, bool numberAndReferenc
     return sendBill(std::move(rep), preview, printers::billPrinter());
 }
 
-PrintOutcome printSlip(const BillDraft &d, bool longSlip)
+PrintOutcome printSlip(const BillDraft &d, bool longSlip, const rpt::RowSet *lines)
 {
     PrintOutcome outcome = PrintOutcome::Failed;
-    auto rep = billLayout(d, longSlip ? QStringLiteral("RPTSALES") : QStringLiteral("RPTSALES2"), &outcome);
+    auto rep = billLayout(d, longSlip ? QStringLiteral("RPTSALES") : QStringLiteral("RPTSALES2"), &outcome, lines);
     if (!rep)
         return outcome;
     rep->setDocumentTitle(rpt::jobTitle(SLIP_TITLE, d.txtname));
@@ -266,8 +267,8 @@ bool printDatabaseReady(QString *why)
 
 } // namespace
 
-PrintOutcome PRT(const BillDraft &draft) { return printBill(draft, false); }
-PrintOutcome PRTBL(const BillDraft &draft) { return printBill(draft, true); }
+PrintOutcome PRT(const BillDraft &draft, const rpt::RowSet *lines) { return printBill(draft, false, lines); }
+PrintOutcome PRTBL(const BillDraft &draft, const rpt::RowSet *lines) { return printBill(draft, true, lines); }
 PrintOutcome printOlderBill(const BillDraft &draft, bool preview, bool numberAndReference)
 {
     return printOlder(draft, preview, numberAndReference);
@@ -280,8 +281,35 @@ rpt::RowSet billPageLines(qint64 billNo, QString *error)
 {
     return rpt::RowSet::select(db::File::Data, "SELECT * FROM SALES WHERE BILL_NO = ? ORDER BY SL", {billNo}, error);
 }
-PrintOutcome prt2(const BillDraft &draft) { return printSlip(draft, true); }
-PrintOutcome prt3(const BillDraft &draft) { return printSlip(draft, false); }
+PrintOutcome prt2(const BillDraft &draft, const rpt::RowSet *lines) { return printSlip(draft, true, lines); }
+PrintOutcome prt3(const BillDraft &draft, const rpt::RowSet *lines) { return printSlip(draft, false, lines); }
+
+bool billPrintsAsSaved(const LoadedBill &saved, rpt::RowSet *lines, LoadResult *now)
+{
+    if (beforeBillPrintRead)
+        beforeBillPrintRead();
+    *now = {};
+    now->status = LoadStatus::Failed;   // until the read answers
+    return rpt::printsAsPaged(
+        [&saved, lines, now] {
+            const rpt::RecordNow found = billAtPrint(saved, QStringLiteral("SINCE IT WAS SAVED"), false, now);
+            if (found.kind != rpt::RecordNow::AsPaged)
+                return found;
+            QString error;
+            *lines = billPageLines(saved.BILL_NO, &error);
+            if (!error.isEmpty()) {
+                now->status = LoadStatus::Failed;
+                return rpt::RecordNow{rpt::RecordNow::Unread, error};
+            }
+            return found;
+        },
+        [now]() -> std::optional<rpt::ShownAsStored> {
+            if (now->status != LoadStatus::Found)
+                return std::nullopt;
+            return rpt::ShownAsStored{BILL_SHOWN_AS_STORED, {}};
+        },
+        NOT_PRINTED, rpt::PRINT_IT_AGAIN);
+}
 
 PrintOutcome SAVEP(BillDraft &draft)
 {
@@ -435,21 +463,45 @@ CommandResult runPrintCommand(PrintCommand command, BillDraft &draft, const Prin
             r.printFailed = true;
         }
     };
+    // Each page is of the bill as stored at its Yes: found as saved in one
+    // read with the lines it lists. Changed or deleted since, nothing more
+    // prints and the screen shows the bill as stored now.
+    bool changed = false;
+    auto page = [&r, &changed](const std::function<PrintOutcome(const rpt::RowSet *)> &print) {
+        if (changed)
+            return PrintOutcome::Failed;
+        if (!r.save.savedNow)
+            return print(nullptr);   // no stored copy to hold it to: its lines are read as it prints
+        rpt::RowSet lines;
+        LoadResult now;
+        if (billPrintsAsSaved(*r.save.savedNow, &lines, &now))
+            return print(&lines);
+        if (now.status != LoadStatus::Failed) {
+            changed = true;
+            r.save.changedElsewhere = true;
+            r.save.storedNow =
+                now.status == LoadStatus::Found ? std::make_shared<const LoadedBill>(now.bill) : nullptr;
+        }
+        return PrintOutcome::Failed;
+    };
     // The Yes is the print: the role is asked as stored then. A print refused
     // keeps the saved bill on the screen, as a failed one does.
     const bool printBill = ask(QStringLiteral("PRINT BILL"));
     if (printBill && !roleLetsThrough(options.door))
         r.printFailed = true;
     else if (printBill) {
-        if (command == PrintCommand::Print)
-            note(s.D_BILL_IMG < 1 || !options.imageLetterhead ? PRT(draft) : PRTBL(draft));
+        if (command == PrintCommand::Print && !(s.D_BILL_IMG < 1 || !options.imageLetterhead))
+            note(page([&draft](const rpt::RowSet *l) { return PRTBL(draft, l); }));
         else if (command == PrintCommand::Preview && s.D_BILL_NETWORK >= 1)
-            note(SAVEP(draft));
+            note(page([&draft](const rpt::RowSet *) { return SAVEP(draft); }));
         else
-            note(PRT(draft));
+            note(page([&draft](const rpt::RowSet *l) { return PRT(draft, l); }));
     }
-    if (command == PrintCommand::Print && options.offerSlips && s.D_REQ_P > 0 && ask(QStringLiteral("PRINT Requisition Slip")))
-        note(ask(QStringLiteral("LONG REQUISITION")) ? prt2(draft) : prt3(draft));
+    if (!changed && command == PrintCommand::Print && options.offerSlips && s.D_REQ_P > 0
+        && ask(QStringLiteral("PRINT Requisition Slip"))) {
+        const bool longSlip = ask(QStringLiteral("LONG REQUISITION"));
+        note(page([&draft, longSlip](const rpt::RowSet *l) { return longSlip ? prt2(draft, l) : prt3(draft, l); }));
+    }
     r.clearScreen = !r.printFailed;
     return r;
 }

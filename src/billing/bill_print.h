@@ -4,6 +4,7 @@
 // the print-database route (SAVEP, SelectPrinter3). The print commands that
 // call these are declared in bill_save.h.
 #include "billing/bill_draft.h"
+#include "billing/bill_edit_store.h"
 #include "layouts/output.h"
 #include <QString>
 
@@ -15,10 +16,23 @@ namespace billing {
 // lines for the bill number (told); Failed: refused or failed (told why).
 using PrintOutcome = rpt::PrintOutcome;
 
-PrintOutcome PRT(const BillDraft &draft);
-PrintOutcome PRTBL(const BillDraft &draft);
-PrintOutcome prt2(const BillDraft &draft);
-PrintOutcome prt3(const BillDraft &draft);
+// `lines`: the bill's lines as read with the check of the bill at the print
+// (billPrintsAsSaved); none: read now.
+PrintOutcome PRT(const BillDraft &draft, const rpt::RowSet *lines = nullptr);
+PrintOutcome PRTBL(const BillDraft &draft, const rpt::RowSet *lines = nullptr);
+PrintOutcome prt2(const BillDraft &draft, const rpt::RowSet *lines = nullptr);
+PrintOutcome prt3(const BillDraft &draft, const rpt::RowSet *lines = nullptr);
+
+// A page of the bill `saved` (as its save stored it) about to be made, with
+// or without a preview: in one read, the bill found as saved and its lines
+// (`lines`) read for the page. Otherwise nothing is printed and the operator
+// is told what changed "SINCE IT WAS SAVED"; `now` says what is stored now
+// (Found: the bill, which the screen then shows; NotFound: deleted; Failed:
+// unread, the screen keeps what it shows).
+bool billPrintsAsSaved(const LoadedBill &saved, rpt::RowSet *lines, LoadResult *now);
+// Run by billPrintsAsSaved before its read (tests stand another counter's
+// change there, where no question stands before the print).
+inline std::function<void()> beforeBillPrintRead;
 
 // The older bill screens' print of the stored bill on RPTBILL (bill modify,
 // bill cancel), dressed with the screen's captions alone (no letterhead,

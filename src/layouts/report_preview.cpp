@@ -379,35 +379,7 @@ void ReportPreview::addRecordCheck(std::function<RecordNow()> readAgain,
 {
     const QString heading = m_failureHeading;
     addPrintCheck([readAgain = std::move(readAgain), showStored = std::move(showStored), heading] {
-        RecordNow now;
-        {
-            // What the page shows and what is stored now, of one state.
-            db::ReadTransaction one(db::File::Data);
-            now = one.ok() ? readAgain() : RecordNow{RecordNow::Unread, one.error()};
-        }
-        switch (now.kind) {
-        case RecordNow::AsPaged:
-            return true;
-        case RecordNow::Unread:
-            msg(heading + db::unreadText(db::File::Data, now.words));
-            return false;
-        case RecordNow::Changed:
-        case RecordNow::Gone:
-            break;
-        }
-        // The screen still on that record shows it as stored now.
-        const std::optional<ShownAsStored> shown = showStored ? showStored() : std::nullopt;
-        QString told = now.words + QStringLiteral(". ");
-        if (shown)
-            told += shown->sentence + QStringLiteral(": ");
-        if (now.kind == RecordNow::Changed || shown)
-            told += QStringLiteral("PREVIEW IT AGAIN");
-        else
-            told.chop(2);
-        if (shown)
-            told += shown->more;
-        msg(told);
-        return false;
+        return printsAsPaged(readAgain, showStored, heading, PREVIEW_IT_AGAIN);
     });
 }
 
@@ -416,12 +388,47 @@ bool ReportPreview::printChecksPass() const
     return std::all_of(m_printChecks.begin(), m_printChecks.end(), [](const auto &check) { return check(); });
 }
 
-QString changedSincePreview(const QString &happened, const QStringList &changes)
+QString changedSincePreview(const QString &happened, const QStringList &changes, const QString &since)
 {
-    QString words = happened + QLatin1Char(' ') + SINCE_PREVIEW;
+    QString words = happened + QLatin1Char(' ') + since;
     if (!changes.isEmpty())
         words += QStringLiteral(" (") + changes.join(QStringLiteral(", ")) + QLatin1Char(')');
     return words + QStringLiteral(": NOTHING IS PRINTED");
+}
+
+bool printsAsPaged(const std::function<RecordNow()> &readAgain,
+                   const std::function<std::optional<ShownAsStored>()> &showStored, const QString &failureHeading,
+                   const QString &again)
+{
+    RecordNow now;
+    {
+        // What the page shows and what is stored now, of one state.
+        db::ReadTransaction one(db::File::Data);
+        now = one.ok() ? readAgain() : RecordNow{RecordNow::Unread, one.error()};
+    }
+    switch (now.kind) {
+    case RecordNow::AsPaged:
+        return true;
+    case RecordNow::Unread:
+        msg(failureHeading + db::unreadText(db::File::Data, now.words));
+        return false;
+    case RecordNow::Changed:
+    case RecordNow::Gone:
+        break;
+    }
+    // The screen still on that record shows it as stored now.
+    const std::optional<ShownAsStored> shown = showStored ? showStored() : std::nullopt;
+    QString told = now.words + QStringLiteral(". ");
+    if (shown)
+        told += shown->sentence + QStringLiteral(": ");
+    if (now.kind == RecordNow::Changed || shown)
+        told += again;
+    else
+        told.chop(2);
+    if (shown)
+        told += shown->more;
+    msg(told);
+    return false;
 }
 
 void printWhileAsPaged(QWidget *preview, std::function<RecordNow()> readAgain,

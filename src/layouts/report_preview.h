@@ -87,11 +87,27 @@ private:
     bool m_stopped = false;
 };
 
-// The words of a record changed since its preview was made: `happened`
-// ("THIS REPORT WAS CHANGED") and what changed of it (none named: nothing in
-// brackets), ending "NOTHING IS PRINTED".
-QString changedSincePreview(const QString &happened, const QStringList &changes = {});
 inline const QString SINCE_PREVIEW = QStringLiteral("SINCE THIS PREVIEW WAS MADE");
+// The words of a record changed since its page was made (`since`, a
+// preview's by default): `happened` ("THIS REPORT WAS CHANGED") and what
+// changed of it (none named: nothing in brackets), ending "NOTHING IS PRINTED".
+QString changedSincePreview(const QString &happened, const QStringList &changes = {},
+                            const QString &since = SINCE_PREVIEW);
+
+inline const QString PREVIEW_IT_AGAIN = QStringLiteral("PREVIEW IT AGAIN");
+inline const QString PRINT_IT_AGAIN = QStringLiteral("PRINT IT AGAIN");
+
+// The one check of a page of a stored record at its print, with or without a
+// preview: inside one read of the data file, `readAgain` compares what the
+// page is (or is to be) made of with the record as stored now, and a page
+// still to be made reads its rows in that same read. As paged: true.
+// Otherwise nothing is printed and one message says so: `readAgain`'s words,
+// then, where `showStored` shows the record as stored now, its sentence, and
+// `again` (what to do: preview or print it again); unread, `failureHeading`
+// and why.
+bool printsAsPaged(const std::function<RecordNow()> &readAgain,
+                   const std::function<std::optional<ShownAsStored>()> &showStored, const QString &failureHeading,
+                   const QString &again);
 
 // The preview window `preview` (a ReportPreview; none: nothing to do) of a
 // page made of a stored record prints only while the record stands as the

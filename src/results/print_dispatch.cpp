@@ -25,7 +25,7 @@ qint64 wholeNumber(const QVariant &v)
 
 } // namespace
 
-rpt::RecordNow resultsAtPrint(const LoadedVisit &paged, const std::vector<PrintLine> &lines)
+rpt::RecordNow resultsAtPrint(const LoadedVisit &paged, const std::vector<PrintLine> &lines, const QString &since)
 {
     std::vector<QVariantList> rows;
     std::optional<QStringList> notes;
@@ -45,7 +45,7 @@ rpt::RecordNow resultsAtPrint(const LoadedVisit &paged, const std::vector<PrintL
     if (changed.isEmpty())
         return {};
     return {rpt::RecordNow::Changed,
-            rpt::changedSincePreview(QStringLiteral("THE RESULTS OF THIS VISIT WERE CHANGED"), changed)};
+            rpt::changedSincePreview(QStringLiteral("THE RESULTS OF THIS VISIT WERE CHANGED"), changed, since)};
 }
 
 QString choiceName(const QString &entryText)

@@ -103,8 +103,10 @@ VisitBillNow markPrinted(const std::vector<PrintLine> &lines, const LoadedVisit 
 // preview's Print: `paged` the visit as its print saved it (its lines and
 // notes as stored then), `lines` the bill lines the page prints. Their
 // result lines, the header boxes and the note lines as the page has them,
-// else what changed (rpt::printWhileAsPaged).
-rpt::RecordNow resultsAtPrint(const LoadedVisit &paged, const std::vector<PrintLine> &lines);
+// else what changed since `since` (rpt::printsAsPaged).
+rpt::RecordNow resultsAtPrint(const LoadedVisit &paged, const std::vector<PrintLine> &lines,
+                              const QString &since = rpt::SINCE_PREVIEW);
+inline const QString SINCE_SAVED_FOR_PRINT = QStringLiteral("SINCE THEY WERE SAVED FOR THIS PRINT");
 
 // ---- the print-database route
 struct RouteSettings {

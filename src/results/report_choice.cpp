@@ -152,6 +152,23 @@ DuesNow duesLetPrint(const results::LoadedVisit &visit, FRMRP *screen)
     return DuesNow::Owed;
 }
 
+// What shows the visit's results as stored now once a page of them was
+// refused for a change: the screen, while still on that visit, takes the
+// visit as it stands, what was typed since kept.
+std::function<std::optional<rpt::ShownAsStored>()> resultsShownAsStored(FRMRP *screen,
+                                                                         const results::LoadedVisit &paged)
+{
+    QPointer<FRMRP> self(screen);
+    return [self, paged]() -> std::optional<rpt::ShownAsStored> {
+        if (!self || self->visit.billId != paged.billId || self->visit.billNo != paged.billNo)
+            return std::nullopt;
+        const QString kept = self->takeBillAsItStands();
+        if (!self->visit.loaded())
+            return std::nullopt;
+        return rpt::ShownAsStored{QStringLiteral("THE SCREEN NOW SHOWS THEM AS STORED"), kept};
+    };
+}
+
 } // namespace
 
 bool FRMRP::visitBillStandsUncancelled(results::VisitAct act)
@@ -246,6 +263,8 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
         return rpt::PrintOutcome::Failed;
     // The visit as this save stored it: what a preview's page is of.
     const results::LoadedVisit paged = visit;
+    if (afterSavedForPrint)
+        afterSavedForPrint();
 
     results::PrintRowsInput in;
     for (int i = 0; i < RLIST->count(); ++i) {
@@ -262,6 +281,19 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
     in.female = results::femaleFromSexBox(txtyfm->text());
     in.header = results::endRowHeader(workingHeader());
     const results::PrintRows built = results::buildPrintRows(in);
+
+    // The page goes out of the visit as stored now, asked as a preview's
+    // Print asks it: its bill standing, and its results as this save stored
+    // them. Otherwise nothing prints and the screen shows what is stored.
+    if (!built.printedLines.empty()) {
+        if (!::visitBillStandsUncancelled(paged, results::VisitAct::Print, nullptr, this))
+            return rpt::PrintOutcome::Failed;
+        const std::vector<results::PrintLine> lines = built.printedLines;
+        if (!rpt::printsAsPaged(
+                [paged, lines] { return results::resultsAtPrint(paged, lines, results::SINCE_SAVED_FOR_PRINT); },
+                resultsShownAsStored(this, paged), NOT_PRINTED, rpt::PRINT_IT_AGAIN))
+            return rpt::PrintOutcome::Failed;
+    }
 
     QString error;
     if (!results::writePrintTable(built.rows, &error)) {
@@ -347,14 +379,7 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
             // them as stored, what was typed since kept.
             rpt::printWhileAsPaged(
                 preview, [paged, lines] { return results::resultsAtPrint(paged, lines); },
-                [self, paged]() -> std::optional<rpt::ShownAsStored> {
-                    if (!self || self->visit.billId != paged.billId || self->visit.billNo != paged.billNo)
-                        return std::nullopt;
-                    const QString kept = self->takeBillAsItStands();
-                    if (!self->visit.loaded())
-                        return std::nullopt;
-                    return rpt::ShownAsStored{QStringLiteral("THE SCREEN NOW SHOWS THEM AS STORED"), kept};
-                });
+                resultsShownAsStored(this, paged));
             connect(preview, &rpt::ReportPreview::printed, preview, mark);
         }
         else if (outcome == rpt::PrintOutcome::Done)

@@ -192,6 +192,8 @@ public:
     bool RPT_DES_P = false;        // a DESCRIPTIVE run happened on this screen
     // Tests: runs between the print table's write and the output.
     static inline std::function<void()> afterPrintTableWritten;
+    // Tests: runs between the save before a print and the check of what it stored.
+    static inline std::function<void()> afterSavedForPrint;
     void SEND_Click();
     void CMDEXTR_Click();
     void CMDNT_Click();
