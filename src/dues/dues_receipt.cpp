@@ -29,7 +29,7 @@ std::optional<Receipt> readReceipt(qint64 billNo, const std::optional<Collection
     const billing::LoadedBill &b = found.bill;
     QString err;
     const auto rows = db::rows(db::File::Data,
-                               "SELECT REC_DT, DUES_RECE FROM RECEIVE WHERE DREC_NO = ? ORDER BY REC_DT",
+                               "SELECT REC_DT, DUES_RECE FROM RECEIVE WHERE DREC_NO = ? ORDER BY REC_DT, rowid",
                                {billNo}, &err);
     if (!err.isEmpty()) {
         if (error)
