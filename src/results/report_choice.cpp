@@ -301,6 +301,7 @@ rpt::PrintOutcome FRMRP::printRun(bool descriptive)
         return rpt::PrintOutcome::Failed;
     }
     TXTINV->setText(built.investigation);
+    printBoxesAsPut();
     if (afterPrintTableWritten)
         afterPrintTableWritten();
 

@@ -70,6 +70,17 @@ public:
     // One header box (its place in a saved row) shows `text`; the doctor's
     // with his pick `pick`.
     void showHeaderBox(int at, const QString &text, const QString &pick);
+    // Every header box but those at `keep` shows what the saved row `stored`
+    // carries (a box it stores none for keeps what it shows).
+    void showHeaderAsStored(const QVariantList &stored, const std::vector<int> &keep);
+    // A header box (its place in a saved row) was typed here: one every
+    // print writes when it holds other than the program put there, any other
+    // when it is not as the screen read it.
+    bool typedHere(int at) const;
+    std::vector<int> printBoxesTyped() const;
+    // The boxes every print writes (but those at `except`) are taken as the
+    // program put them: as they show now.
+    void printBoxesAsPut(const std::vector<int> &except = {});
     // Result lines another counter stored since the load, which this screen
     // left as read, shown as stored: value, method and out-of-range mark.
     void showStoredLines(const std::vector<std::pair<results::ResultLineKey, std::optional<QVariantList>>> &lines);

@@ -17,6 +17,7 @@
 #include "data/read_fault.h"
 
 #include <QFocusEvent>
+#include <algorithm>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -202,6 +203,7 @@ void showVisit(FRMRP &s, const visitload::Visit &v, bool byCard)
     p.CUR_TEST_NAME = v.curTestName;
     p.handOverVisit(s.TXTREF->text(), v.identity.billDate);
     s.keepWorkedCalculations();   // saved derived lines follow their inputs and the header
+    s.printBoxesAsPut();
     s.doctorPick->DR_MATCH_TEXT.clear();
     s.txtname->setEnabled(settings().D_NM_ED >= 1);
 }
@@ -353,7 +355,8 @@ QString FRMRP::takeBillAsItStands()
                              MF3->textMatrix(r, visitload::COL_DESCRIPTION).trimmed()});
             typedKeys.push_back(k);
         }
-    // The header boxes typed here, by the same rule: those not as read.
+    // The header boxes typed here, by the same rule: those not as read (a
+    // box every print writes: not as the program put it).
     struct TypedBox {
         int at;
         QString text, pick;
@@ -361,10 +364,9 @@ QString FRMRP::takeBillAsItStands()
     std::vector<TypedBox> typedBoxes;
     const QVariantList mine = results::savedHeaderRow(savedHeader());
     auto boxText = [](const QVariantList &row, int at) { return visitload::detail::cellText(row.value(at)); };
-    if (!visit.headerShown.isEmpty())
-        for (const int at : results::savedHeaderPlaces())
-            if (boxText(mine, at).trimmed() != boxText(visit.headerShown, at).trimmed())
-                typedBoxes.push_back({at, boxText(mine, at), boxText(mine, results::AT_DR_PICK)});
+    for (const int at : results::savedHeaderPlaces())
+        if (typedHere(at))
+            typedBoxes.push_back({at, boxText(mine, at), boxText(mine, results::AT_DR_PICK)});
     // Those lines and boxes stay changed here against what was read of them:
     // one another counter changed meanwhile too refuses the next save.
     const std::vector<QVariantList> shownBefore = visit.linesShown, storedBefore = visit.linesStored;
@@ -387,20 +389,34 @@ QString FRMRP::takeBillAsItStands()
         return {};
     if (ownMobile)
         txtmob->setText(typedMobile);
+    auto billChanged = [&](int at) {
+        const auto was = billBefore.find(at);
+        const auto is = std::as_const(visit.billBoxes).find(at);
+        return was != billBefore.end() && is != visit.billBoxes.end() && was->second.trimmed() != is->second.trimmed();
+    };
+    // Every box neither typed here nor changed by the bill's correction
+    // shows what this read stored, and is read so; one the correction
+    // changed shows the bill's, which the next save stores.
+    std::vector<int> keep;
+    for (const int at : results::savedHeaderPlaces())
+        if (billChanged(at) || std::any_of(typedBoxes.begin(), typedBoxes.end(), [at](const TypedBox &b) {
+                return b.at == at;
+            }))
+            keep.push_back(at);
+    if (!visit.linesStored.empty()) {
+        showHeaderAsStored(visit.linesStored.front(), keep);
+        visit.headerShown = results::savedHeaderRow(savedHeader());
+        printBoxesAsPut();
+    }
     visit.linesShown = results::withLinesOf(visit.linesShown, shownBefore, typedKeys);
     visit.linesStored = results::withLinesOf(visit.linesStored, storedBefore, typedKeys);
     QStringList kept, billsNow, dropped;
     // A box the bill's correction changed shows the bill's; any other box
     // typed here keeps what was typed.
     for (const TypedBox &b : typedBoxes) {
-        // The investigation is the screen's own: every print writes there
-        // the tests ticked, so it goes without a word.
-        QStringList none;
         const QString caption = results::savedHeaderCaption(b.at);
-        const auto was = billBefore.find(b.at);
-        const auto is = std::as_const(visit.billBoxes).find(b.at);
-        if (was != billBefore.end() && is != visit.billBoxes.end() && was->second.trimmed() != is->second.trimmed()) {
-            (b.at == results::AT_INV ? none : billsNow) << caption;
+        if (billChanged(b.at)) {
+            billsNow << caption;
             continue;
         }
         showHeaderBox(b.at, b.text, b.pick);
@@ -417,7 +433,7 @@ QString FRMRP::takeBillAsItStands()
                 if (at < row.size())
                     row[at] = storedThen;
         }
-        (b.at == results::AT_INV ? none : kept) << caption;
+        kept << caption;
     }
     {
         FlexGrid::Batch batch(MF3);

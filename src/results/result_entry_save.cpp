@@ -19,6 +19,7 @@
 #include "data/read_fault.h"
 
 #include <QGroupBox>
+#include <algorithm>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -179,6 +180,48 @@ void FRMRP::showHeaderBox(int at, const QString &text, const QString &pick)
     }
 }
 
+void FRMRP::showHeaderAsStored(const QVariantList &stored, const std::vector<int> &keep)
+{
+    const QVariantList now = results::savedHeaderRow(savedHeader());
+    for (const int at : results::savedHeaderPlaces()) {
+        if (std::find(keep.begin(), keep.end(), at) != keep.end() || stored.value(at).isNull())
+            continue;
+        const QString text = visitload::detail::cellText(stored.value(at));
+        if (text.trimmed() != visitload::detail::cellText(now.value(at)).trimmed()
+            || (at == results::AT_DR_NAME
+                && visitload::detail::cellText(stored.value(results::AT_DR_PICK)).trimmed()
+                       != visitload::detail::cellText(now.value(results::AT_DR_PICK)).trimmed()))
+            showHeaderBox(at, text, visitload::detail::cellText(stored.value(results::AT_DR_PICK)));
+    }
+}
+
+bool FRMRP::typedHere(int at) const
+{
+    const QString now = visitload::detail::cellText(results::savedHeaderRow(savedHeader()).value(at)).trimmed();
+    if (results::writtenAtPrint(at)) {
+        const auto put = visit.printBoxesPut.find(at);
+        return put == visit.printBoxesPut.end() ? !now.isEmpty() : now != put->second.trimmed();
+    }
+    return !visit.headerShown.isEmpty() && now != visitload::detail::cellText(visit.headerShown.value(at)).trimmed();
+}
+
+std::vector<int> FRMRP::printBoxesTyped() const
+{
+    std::vector<int> out;
+    for (const int at : results::savedHeaderPlaces())
+        if (results::writtenAtPrint(at) && typedHere(at))
+            out.push_back(at);
+    return out;
+}
+
+void FRMRP::printBoxesAsPut(const std::vector<int> &except)
+{
+    const QVariantList now = results::savedHeaderRow(savedHeader());
+    for (const int at : results::savedHeaderPlaces())
+        if (results::writtenAtPrint(at) && std::find(except.begin(), except.end(), at) == except.end())
+            visit.printBoxesPut[at] = visitload::detail::cellText(now.value(at));
+}
+
 bool FRMRP::showStoredHeader(const QVariantList &header)
 {
     if (header.isEmpty())
@@ -218,9 +261,10 @@ bool FRMRP::SAVEP()
     results::ResultLinesLaid laid;
     const QVariantList headerMine = results::savedHeaderRow(h);
     const std::vector<results::VisitLine> lines = results::visitLinesOf(gridLines());
+    const std::vector<int> printTyped = printBoxesTyped();
     const results::ResultLinesRead read{&visit.linesShown, &visit.linesStored, &laid,
                                         &visit.notesShown, &visit.notesStored, &visit.headerShown,
-                                        &headerMine, &lines};
+                                        &headerMine, &printTyped, &lines};
     if (!results::replaceSavedResults(visit.refNo, visit.billNo, rows, notes, &error, visit.billDate,
                                       visit.billId, visit.shown, read)) {
         // A bill changed meanwhile: told, and the screen put on it as it stands.
@@ -235,7 +279,15 @@ bool FRMRP::SAVEP()
             // the refused ones keep what was typed, and a save again
             // stores them over what the message named.
             showStoredLines(laid.takenOver);
-            showStoredHeader(laid.header);
+            // Every box not typed here shows what is stored now, and is
+            // read so; those typed keep what was typed.
+            std::vector<int> typed;
+            for (const int at : results::savedHeaderPlaces())
+                if (typedHere(at))
+                    typed.push_back(at);
+            if (!laid.storedNow.empty())
+                showHeaderAsStored(laid.storedNow.front(), typed);
+            printBoxesAsPut(typed);
             visit.linesStored = laid.storedNow;
             visit.linesShown = laid.storedNow;
             visit.headerShown =
@@ -260,6 +312,7 @@ bool FRMRP::SAVEP()
     visit.linesStored = laid.rows;
     visit.linesShown = laid.rows;
     visit.headerShown = results::savedHeaderRow(savedHeader());
+    printBoxesAsPut();
     showNotes(laid.notes);
     visit.notesShown = laid.notes;
     visit.notesStored = laid.notes;
@@ -343,8 +396,10 @@ bool FRMRP::saveForPrint(bool preview)
     reworkCalculations();
     if (!differentialsAddUp())
         return false;
-    if (preview)
+    if (preview) {
         TXTINV->clear();
+        printBoxesAsPut();
+    }
     if (!SAVE())
         return false;
     if (preview)

@@ -119,14 +119,17 @@ std::vector<QVariantList> withHeadings(const std::vector<QVariantList> &lines,
 }
 
 // The header boxes every saved row carries, by their place; the doctor's
-// pick goes with his name.
+// pick goes with his name. The one list a save lays over, a preview's Print
+// compares and a reload shows as stored; a box every print writes itself
+// (the investigation: the tests ticked) is compared only when typed here.
 struct HeaderBox {
     int at;
     const char *caption;
+    bool writtenAtPrint = false;
 };
 constexpr HeaderBox HEADER_BOXES[] = {
     {AT_S_NAME, "TITLE"},        {AT_P_NAME, "NAME"},  {AT_AGE, "AGE"},     {AT_L_AGE, "AGE UNIT / SEX"},
-    {AT_SPECI, "SPECIMEN"},      {AT_INV, "INVESTIGATION"}, {AT_DR_NAME, "DOCTOR (TO)"},
+    {AT_SPECI, "SPECIMEN"},      {AT_INV, "INVESTIGATION", true}, {AT_DR_NAME, "DOCTOR (TO)"},
     {AT_DCARD, "UHID NO"},       {AT_COL_DT, "REPORTING DATE"}};
 
 } // namespace
@@ -229,6 +232,12 @@ QString savedHeaderCaption(int at)
     return {};
 }
 
+bool writtenAtPrint(int at)
+{
+    return std::any_of(std::begin(HEADER_BOXES), std::end(HEADER_BOXES),
+                       [at](const HeaderBox &b) { return b.at == at && b.writtenAtPrint; });
+}
+
 std::vector<int> savedHeaderPlaces()
 {
     std::vector<int> out;
@@ -241,7 +250,7 @@ ResultLinesLaid layResultLinesOverStored(const std::vector<QVariantList> &shown,
                                          const std::vector<QVariantList> &storedAsRead,
                                          const std::vector<QVariantList> &mine,
                                          const std::vector<QVariantList> &stored, const QVariantList &headerShown,
-                                         const QVariantList &headerMine)
+                                         const QVariantList &headerMine, const std::vector<int> *printBoxesTyped)
 {
     ResultLinesLaid out;
     const RowLines mineLines = resultLines(mine);
@@ -251,14 +260,22 @@ ResultLinesLaid layResultLinesOverStored(const std::vector<QVariantList> &shown,
     // The header's boxes go through the same rule, after the lines: each as
     // the first row stored carries it. No row stored at the load: as the
     // screen showed it; none stored now, or a Null: as it was read.
-    const size_t lineCount = lined.values.size();
     const bool header = !headerShown.isEmpty() && !headerMine.isEmpty();
     auto boxOf = [](const std::vector<QVariantList> &rows, int at) {
         return rows.empty() || rows.front().value(at).isNull() ? QVariant()
                                                                : QVariant(storedText(rows.front().value(at)));
     };
+    // Each box laid over: its place in lined.values (none: a box the print
+    // writes, not typed here, written as the screen holds it).
+    std::vector<std::optional<size_t>> laidAt;
     if (header) {
         for (const HeaderBox &b : HEADER_BOXES) {
+            if (b.writtenAtPrint && printBoxesTyped
+                && std::find(printBoxesTyped->begin(), printBoxesTyped->end(), b.at) == printBoxesTyped->end()) {
+                laidAt.push_back(std::nullopt);
+                continue;
+            }
+            laidAt.push_back(lined.values.size());
             ValueVersions v;
             v.caption = QString::fromLatin1(b.caption);
             v.read = storedText(headerShown.value(b.at));
@@ -308,8 +325,10 @@ ResultLinesLaid layResultLinesOverStored(const std::vector<QVariantList> &shown,
         out.header = headerMine;
         for (size_t j = 0; j < std::size(HEADER_BOXES); ++j) {
             const int at = HEADER_BOXES[j].at;
-            const QVariant &kept = laid.values[lineCount + j];
-            if (kept == lined.values[lineCount + j].mine || !kept.isValid())
+            if (!laidAt[j])
+                continue;
+            const QVariant &kept = laid.values[*laidAt[j]];
+            if (kept == lined.values[*laidAt[j]].mine || !kept.isValid())
                 continue;
             out.header[at] = stored.front().value(at);
             if (at == AT_DR_NAME)
@@ -416,13 +435,12 @@ QStringList resultsChangedSince(const std::vector<QVariantList> &paged, const st
         if (onPage(is.keys[i]) && was.find(is.lines[i].key) < 0)
             out << is.lines[i].caption;
     // The header boxes every row carries, as the first row has them; not
-    // the investigation, which every print writes as the tests it ticked
-    // and a page prints as its own ticked tests.
+    // a box every print writes (a page prints its own ticked tests there).
     auto box = [](const std::vector<QVariantList> &rows, int at) {
         return rows.empty() ? QString() : storedText(rows.front().value(at));
     };
     for (const HeaderBox &b : HEADER_BOXES)
-        if (b.at != AT_INV && box(paged, b.at) != box(now, b.at))
+        if (!b.writtenAtPrint && box(paged, b.at) != box(now, b.at))
             out << QString::fromLatin1(b.caption);
     out.removeDuplicates();
     return out;
@@ -623,7 +641,7 @@ bool replaceSavedResults(qint64 refNo, qint64 billNo, const std::vector<QVariant
             giveRowsTheirLines(now, *read.lines);
         ResultLinesLaid laid = layResultLinesOverStored(
             *read.shown, *read.storedAsRead, perRows, now, read.headerShown ? *read.headerShown : QVariantList(),
-            read.headerMine ? *read.headerMine : QVariantList());
+            read.headerMine ? *read.headerMine : QVariantList(), read.printBoxesTyped);
         if (read.laid) {
             laid.notes = read.laid->notes;
             laid.notesStoredNow = read.laid->notesStoredNow;

@@ -70,6 +70,10 @@ struct LoadedVisit {
     // saved row (name, title, age, unit and sex, doctor, investigation,
     // card), as the bill gave them: what a correction of the bill changes.
     std::map<int, QString> billBoxes;
+    // The boxes every print writes (`writtenAtPrint`) as the program itself
+    // last put them there (the load, a print's ticked tests, a preview's
+    // clearing, a save, a reload): one holding another text was typed here.
+    std::map<int, QString> printBoxesPut;
     bool loaded() const { return refNo > 0 && billNo > 0 && billDate.isValid(); }
 };
 
@@ -148,11 +152,16 @@ ResultLinesLaid layResultLinesOverStored(const std::vector<QVariantList> &shown,
                                          const std::vector<QVariantList> &storedAsRead,
                                          const std::vector<QVariantList> &mine,
                                          const std::vector<QVariantList> &stored,
-                                         const QVariantList &headerShown = {}, const QVariantList &headerMine = {});
+                                         const QVariantList &headerShown = {}, const QVariantList &headerMine = {},
+                                         const std::vector<int> *printBoxesTyped = nullptr);
 // The places in a saved row of the header boxes laid over, and what the
-// operator calls each.
+// operator calls each. Those every print writes itself (the investigation:
+// the tests it ticked) are never another counter's change on a page, and a
+// save compares them only where typed here (`printBoxesTyped`; none given:
+// each compared as any box); one not typed is written as the screen holds it.
 std::vector<int> savedHeaderPlaces();
 QString savedHeaderCaption(int at);
+bool writtenAtPrint(int at);
 // The lines of `mine` (rows a save writes) not as in `shown`: those the
 // operator changed, a line gone from `mine` among them.
 std::vector<ResultLineKey> changedResultLines(const std::vector<QVariantList> &shown,
@@ -168,8 +177,8 @@ bool readSavedNotes(qint64 refNo, qint64 billNo, std::optional<QStringList> *not
 // What of a visit's saved results `paged` (rows as stored when a page was
 // made) reads otherwise in `now`, as the operator calls it: each result line
 // of the bill lines `onPage` whose value, method or mark changed (a line
-// added or gone among them) and each header box the rows carry but the
-// investigation (a page prints its own ticked tests there).
+// added or gone among them) and each header box the rows carry but those
+// every print writes (a page prints its own ticked tests there).
 QStringList resultsChangedSince(const std::vector<QVariantList> &paged, const std::vector<QVariantList> &now,
                                 const std::vector<PrintLine> &onPage);
 // A save's result lines over those another counter stored since the load:
@@ -189,6 +198,8 @@ struct ResultLinesRead {
     // screen holds them now; none: each row written as given.
     const QVariantList *headerShown = nullptr;
     const QVariantList *headerMine = nullptr;
+    // Of the boxes every print writes, those typed here (none: each as any box).
+    const std::vector<int> *printBoxesTyped = nullptr;
     // The visit's result lines on the screen: rows stored now that do not
     // carry their line take it by them (giveRowsTheirLines).
     const std::vector<VisitLine> *lines = nullptr;
