@@ -874,6 +874,8 @@ CREATE INDEX IF NOT EXISTS PERH_DT_NAME_DT ON PERH_DT (P_NAME COLLATE NOCASE, RE
 CREATE INDEX IF NOT EXISTS PERH_DT_DT ON PERH_DT (REC_DT);
 CREATE INDEX IF NOT EXISTS PERG_DT_NAME_DT ON PERG_DT (P_NAME COLLATE NOCASE, REC_DT);
 CREATE INDEX IF NOT EXISTS PERG_DT_DT ON PERG_DT (REC_DT);
+-- A saved report is found by its bill's name too (NAME compares case aside).
+CREATE INDEX IF NOT EXISTS DSALE_NAME ON DSALE (NAME);
 
 -- ===== blood report =====
 -- The blood-report screen's print rows (application database): it writes

@@ -289,6 +289,14 @@ DescSaved SAVEP(const DescReport &given, QString *message, results::VisitAct act
                 *message = why;
             return DescSaved::Failed;
         }
+        // Read as stored and deleted since: never written back whole.
+        if (read.stored && !now) {
+            if (message)
+                *message = reportDeletedThereMessage(act);
+            if (laid)
+                *laid = {given, std::nullopt, read.shown};
+            return DescSaved::DeletedThere;
+        }
         const DescReport nowShown = withSaved(read.shown, now);
         QString conflict;
         r = layReportOver(read.shown, withSaved(read.shown, read.stored), given, nowShown, descBoxes(), takeDescLine,

@@ -101,10 +101,13 @@ bool SAVE(const rpt::RowSet &rows, QString *error);
 // ChangedThere: a box or line changed here was changed on another counter
 // since the load (`message` names them and what is stored now); nothing is
 // stored.
+// DeletedThere: the report stored when the screen read it (`read.stored`)
+// was deleted on another counter since; nothing is stored (a report none
+// stored when read is saved as new).
 // Every box written on the rows (title, name, age, unit and sex, specimen,
 // investigation, the doctor with his list name) and every line is laid over
 // what is stored now as `read` says (DescAsRead).
-enum class DescSaved { Saved, Refused, VisitMoved, Failed, BillChanged, ChangedThere };
+enum class DescSaved { Saved, Refused, VisitMoved, Failed, BillChanged, ChangedThere, DeletedThere };
 struct DescAsRead;
 struct DescLaid;
 DescSaved SAVEP(const DescReport &report, QString *message, results::VisitAct act, const DescAsRead &read,

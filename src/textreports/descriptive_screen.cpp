@@ -610,6 +610,12 @@ bool FRMGN::saveReport(bool refusalStops, results::VisitAct act)
             + QStringLiteral("THE SCREEN SHOWS WHAT YOU TYPED THERE, NOT SAVED, AND WHAT IS STORED NOW ELSEWHERE: "
                              "CORRECT IT AS IT SHOULD STAND AND SAVE AGAIN."));
         return false;
+    case DescSaved::DeletedThere:
+        // Nothing stored, what was typed stays: nothing is stored now, so a
+        // save again stores it as a new report.
+        msg(message);
+        m_storedAsRead.reset();
+        return false;
     case DescSaved::Refused:
         // The report on the screen still prints; nothing is stored.
         msg(message);

@@ -129,6 +129,14 @@ bool replaceRows(const HistReport &given, const QString &givenTime, QString *err
             *error = why;
         return false;
     }
+    // Read as stored and deleted since: never written back whole.
+    if (read.stored && !now) {
+        if (error)
+            *error = reportDeletedThereMessage(act);
+        if (laid)
+            *laid = {given, std::nullopt, read.shown, false, true};
+        return false;
+    }
     const HistReport nowShown = withStored(read.shown, now);
     QString conflict;
     const HistReport report = layReportOver(read.shown, withStored(read.shown, read.stored), given, nowShown,
@@ -256,10 +264,13 @@ SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message, 
     HistLaid own;
     HistLaid *out = laid ? laid : &own;
     out->changedThere = false;
+    out->deletedThere = false;
     if (replaceRows(report, time, message, &refused, act, read, out, printRows))
         return SaveOutcome::Saved;
     if (out->changedThere)
         return SaveOutcome::ChangedThere;
+    if (out->deletedThere)
+        return SaveOutcome::DeletedThere;
     return refused ? SaveOutcome::Refused : SaveOutcome::Failed;
 }
 

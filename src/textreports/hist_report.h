@@ -81,13 +81,16 @@ QDate reportDate(const QString &text);   // dd/MM/yyyy or yyyy-MM-dd
 // ChangedThere: a box or line changed here was changed on another counter
 // since the load (`message` names them and what is stored now); nothing is
 // stored.
+// DeletedThere: the report stored when the screen read it (`read.stored`)
+// was deleted on another counter since; nothing is stored (a report none
+// stored when read is saved as new).
 // Every box written on the rows (name, age, specimen, investigation, the
 // doctor with his list name), every narrative box and every line is laid
 // over what is stored now as `read` says (HistAsRead).
 // With `printRows` (PRINT), the report's rows in TEMPH_DT are replaced in the
 // same transaction with the rows saved: what PRINT prints is the report as
 // stored, never the screen's copy of it.
-enum class SaveOutcome { Saved, Refused, Failed, ChangedThere };
+enum class SaveOutcome { Saved, Refused, Failed, ChangedThere, DeletedThere };
 struct HistAsRead;
 struct HistLaid;
 SaveOutcome SAVEP(const HistReport &report, const QTime &now, QString *message, results::VisitAct act,
@@ -134,6 +137,7 @@ struct HistLaid {
     std::optional<StoredHistReport> storedNow;   // as stored after the save (refused: now)
     HistReport storedShown;                      // refused: what is stored now, as the screen shows it
     bool changedThere = false;                   // refused for that
+    bool deletedThere = false;                   // refused: deleted on another counter since it was read
 };
 
 } // namespace textreports

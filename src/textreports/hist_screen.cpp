@@ -562,6 +562,12 @@ bool FRMHIST::SAVEP(results::VisitAct act, bool printRows)
             + QStringLiteral("THE SCREEN SHOWS WHAT YOU TYPED THERE, NOT SAVED, AND WHAT IS STORED NOW ELSEWHERE: "
                              "CORRECT IT AS IT SHOULD STAND AND SAVE AGAIN."));
         return false;
+    case SaveOutcome::DeletedThere:
+        // Nothing stored, what was typed stays: nothing is stored now, so a
+        // save again stores it as a new report.
+        msg(message);
+        m_storedAsRead.reset();
+        return false;
     case SaveOutcome::Refused:
         tellRefused(message);
         return false;

@@ -6,6 +6,7 @@
 #include "data/row_reader.h"
 #include "data/read_fault.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -625,10 +626,21 @@ bool readResults(const QString &where, const QVariantList &values, std::map<Repo
 QString textReportsSql(ListSource source, const QString &where)
 {
     const bool hist = source == ListSource::Histopathology;
+    const QString table = hist ? QStringLiteral("PERH_DT") : QStringLiteral("PERG_DT");
+    // Every column a save writes on a row but its key, as one text.
+    static const char *const descColumns[] = {"P_NAME", "SPECI", "INV",      "DR_NAME", "TEST_V",
+                                              "S_CODE", "DR_PICK", "TEST_NAME", "AGE",   "S_NAME",
+                                              "L_AGE",  "S_TYPE", "BILL_ID"};
+    static const char *const histColumns[] = {"P_NAME",       "SPECI", "INV",       "DR_NAME",   "TEST_V",
+                                              "S_CODE",       "DR_LIST_NAME", "L_AGE", "USER_NAME", "USER_PASS",
+                                              "USER_TYPE",    "S_TIME", "BILL_ID"};
+    QStringList content;
+    for (const char *c : hist ? histColumns : descColumns)
+        content << QStringLiteral("quote(%1.%2)").arg(table, QLatin1String(c));
     return QStringLiteral("SELECT REF_NO, REC_DT, COALESCE(d.NAME, P_NAME), PAD, INV, %1, d.BILL_NO, "
-                          "P_NAME, %2.BILL_ID FROM %2 LEFT JOIN DSALE d ON d.rowid = %2.BILL_ID ")
-               .arg(hist ? QStringLiteral("USER_NAME, S_TIME") : QStringLiteral("NULL, NULL"),
-                    hist ? QStringLiteral("PERH_DT") : QStringLiteral("PERG_DT"))
+                          "P_NAME, %2.BILL_ID, %3 FROM %2 LEFT JOIN DSALE d ON d.rowid = %2.BILL_ID ")
+               .arg(hist ? QStringLiteral("USER_NAME, S_TIME") : QStringLiteral("NULL, NULL"), table,
+                    content.join(QStringLiteral(" || char(31) || ")))
            + where + QStringLiteral(" ORDER BY REC_DT DESC, S_CODE");
 }
 
@@ -640,14 +652,23 @@ bool readTextReports(ListSource source, const QString &where, const QVariantList
     const bool hist = source == ListSource::Histopathology;
     ReportVisits visitOf(visits, 7, 8);
     SharedTexts texts;
-    std::set<std::tuple<QString, QString, QString>> seen;
-    return eachRow(textReportsSql(source, where), values, error, [&](const db::RowReader &r) {
+    // Each report listed, and the content of every row of it read.
+    struct Listed {
+        ReportVisit *visit = nullptr;
+        size_t row = 0;
+        std::vector<QByteArray> rows;
+    };
+    std::map<std::tuple<QString, QString, QString>, Listed> seen;
+    const bool read = eachRow(textReportsSql(source, where), values, error, [&](const db::RowReader &r) {
         const QString kind = texts.orBlank(r, 3);
-        if (!seen.insert({refText(storedValue(r, 0)), db::text(storedValue(r, 1)),
-                          r.isNull(3) ? QString() : kind})
-                 .second)
+        const auto [at, added] =
+            seen.try_emplace({refText(storedValue(r, 0)), db::text(storedValue(r, 1)), r.isNull(3) ? QString() : kind});
+        at->second.rows.push_back(r.utf8View(10).toByteArray());
+        if (!added)
             return;
         ReportVisit &v = visitOf.of(r);
+        at->second.visit = &v;
+        at->second.row = v.texts.size();
         ListRow row;
         row.source = source;
         row.kind = kind;
@@ -659,6 +680,18 @@ bool readTextReports(ListSource source, const QString &where, const QVariantList
         row.cells[7] = hist ? texts.orBlank(r, 6) : QStringLiteral(" ");
         v.texts.push_back(std::move(row));
     });
+    if (!read)
+        return false;
+    for (auto &[key, listed] : seen) {
+        std::sort(listed.rows.begin(), listed.rows.end());
+        QCryptographicHash all(QCryptographicHash::Sha256);
+        for (const QByteArray &row : listed.rows) {
+            all.addData(QByteArray::number(row.size()) + ':');
+            all.addData(row);
+        }
+        listed.visit->texts[listed.row].content = all.result();
+    }
+    return true;
 }
 
 // The report section of the visits read: one row per test key, then the
@@ -747,7 +780,21 @@ KeyValue keyValue(ListKey key, const QString &text)
     return k;
 }
 
-const char *const NAME_REPORTS = "WHERE P_NAME = ? COLLATE NOCASE";
+// The reports of a name: those listed under it, their bill's patient's name
+// or, of no bill known, the name saved, matched whole, case aside. Found
+// through the index of each (the saved name, the bills' names), then kept
+// only when the name shown is the one. Its binds: nameBinds.
+QString nameWhere(ListSource source)
+{
+    if (source == ListSource::Results)
+        return QStringLiteral("WHERE (P_NAME = ? COLLATE NOCASE OR BILL_NO IN (SELECT BILL_NO FROM DSALE WHERE NAME = "
+                              "?)) AND COALESCE((SELECT d.NAME FROM DSALE d WHERE d.BILL_NO = PER_DT.BILL_NO LIMIT 1), "
+                              "P_NAME) = ? COLLATE NOCASE");
+    return QStringLiteral("WHERE (P_NAME = ? COLLATE NOCASE OR BILL_ID IN (SELECT rowid FROM DSALE WHERE NAME = ?)) "
+                          "AND COALESCE(d.NAME, P_NAME) = ? COLLATE NOCASE");
+}
+
+QVariantList nameBinds(const QVariant &name) { return {name, name, name}; }
 
 } // namespace
 
@@ -773,9 +820,10 @@ std::vector<std::pair<QString, QVariantList>> reportListStatements(ListKey key, 
         out.emplace_back(resultsSql(QStringLiteral("WHERE BILL_NO = ?")), QVariantList{*k.number});
         return out;
     case ListKey::Name:
-        where = QString::fromLatin1(NAME_REPORTS);
-        values = {k.value};
-        break;
+        out.emplace_back(resultsSql(nameWhere(ListSource::Results)), nameBinds(k.value));
+        for (ListSource text : {ListSource::Descriptive, ListSource::Histopathology})
+            out.emplace_back(textReportsSql(text, nameWhere(text)), nameBinds(k.value));
+        return out;
     case ListKey::Mobile: return out;
     }
     out.emplace_back(resultsSql(where), values);
@@ -853,11 +901,11 @@ ListFill fillReportList(ListKey key, const QString &text)
         }
         break;
     case ListKey::Name: {
-        const QVariantList v{value};
-        const QString where = QString::fromLatin1(NAME_REPORTS);
-        ok = readResults(where, v, reports, &fill.error)
-             && readTextReports(ListSource::Descriptive, where, v, reports, &fill.error)
-             && readTextReports(ListSource::Histopathology, where, v, reports, &fill.error);
+        const QVariantList v = nameBinds(value);
+        ok = readResults(nameWhere(ListSource::Results), v, reports, &fill.error)
+             && readTextReports(ListSource::Descriptive, nameWhere(ListSource::Descriptive), v, reports, &fill.error)
+             && readTextReports(ListSource::Histopathology, nameWhere(ListSource::Histopathology), v, reports,
+                                &fill.error);
         break;
     }
     case ListKey::Mobile: break;
@@ -903,10 +951,11 @@ QString daysSql(const char *column, const std::optional<QString> &from, const st
 // day of the row `rows` places below the newest one still to read (the
 // index on the key and the date gives it without reading the rows). None:
 // fewer rows are left, read them all.
-std::optional<QString> firstDay(const char *table, const char *column, const QString &where, const QVariant &value,
-                                const std::optional<QString> &before, int rows, QString *error)
+std::optional<QString> firstDay(const char *table, const char *column, const QString &where,
+                                const QVariantList &keyBinds, const std::optional<QString> &before, int rows,
+                                QString *error)
 {
-    QVariantList binds{value};
+    QVariantList binds = keyBinds;
     QString sql = QStringLiteral("SELECT %1 FROM %2 %3 AND %1 IS NOT NULL")
                       .arg(QLatin1String(column), QLatin1String(table), where);
     if (before) {
@@ -971,7 +1020,7 @@ bool ListSearch::readDays(int wanted, std::vector<ListRow> &out)
     };
     if (m_part == Part::Bills) {
         const QString where = billWhere(m_key);
-        const auto from = firstDay("SALES", "BILL_DT", where, m_value, m_before, rows, &m_error);
+        const auto from = firstDay("SALES", "BILL_DT", where, {m_value}, m_before, rows, &m_error);
         if (!m_error.isEmpty())
             return false;
         QVariantList binds{m_value};
@@ -995,17 +1044,21 @@ bool ListSearch::readDays(int wanted, std::vector<ListRow> &out)
         }
         return true;
     }
-    const QString where = m_key == ListKey::Reference ? QStringLiteral("WHERE REF_NO = ?")
-                                                      : QString::fromLatin1(NAME_REPORTS);
-    const auto from = firstDay("PER_DT", "REC_DT", where, m_reportValue, m_before, rows, &m_error);
+    const bool byRef = m_key == ListKey::Reference;
+    auto where = [byRef](ListSource source) {
+        return byRef ? QStringLiteral("WHERE REF_NO = ?") : nameWhere(source);
+    };
+    const QVariantList keyBinds = byRef ? QVariantList{m_reportValue} : nameBinds(m_reportValue);
+    const auto from = firstDay("PER_DT", "REC_DT", where(ListSource::Results), keyBinds, m_before, rows, &m_error);
     if (!m_error.isEmpty())
         return false;
-    QVariantList binds{m_reportValue};
+    QVariantList binds = keyBinds;
     const QString days = daysSql("REC_DT", from, m_before, binds);
     std::map<ReportVisitKey, ReportVisit> reports;
-    if (!readResults(where + days, binds, reports, &m_error)
-        || !readTextReports(ListSource::Descriptive, where + days, binds, reports, &m_error)
-        || !readTextReports(ListSource::Histopathology, where + days, binds, reports, &m_error))
+    if (!readResults(where(ListSource::Results) + days, binds, reports, &m_error)
+        || !readTextReports(ListSource::Descriptive, where(ListSource::Descriptive) + days, binds, reports, &m_error)
+        || !readTextReports(ListSource::Histopathology, where(ListSource::Histopathology) + days, binds, reports,
+                            &m_error))
         return false;
     Section section = reportSection(reports);
     if (!section.rows.empty()) {
@@ -1122,6 +1175,11 @@ ListedDelete deleteListedReport(const ListRow &row)
                   now->cells[6].trimmed()},
                  {QStringLiteral("TIME"), row.cells[7].trimmed(), {}, now->cells[7].trimmed(),
                   now->cells[7].trimmed()}};
+    // A text report is compared whole: a box or line changed since that the
+    // row does not show is named as such.
+    if (found && row.source != ListSource::Results && now->content != row.content
+        && std::all_of(shown.begin(), shown.end(), [](const ValueVersions &v) { return v.stored == v.read; }))
+        shown.push_back({QStringLiteral("ITS BOXES AND LINES"), row.content, {}, now->content, {}, true});
     const QString record = QStringLiteral("THE REPORT %1 OF REF NO %2 OF %3")
                                .arg(row.kind.trimmed(), row.refNo,
                                     row.date.isValid() ? shownDay(row.date) : db::text(row.dateStored));

@@ -6,6 +6,7 @@
 // own visit, so reopening and deleting act on exactly that visit.
 //
 // Also the two deletes of the list: one listed report, and a whole bill.
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -36,6 +37,9 @@ struct ListRow {
     // histopathology report keeps (0: none known).
     QString name;
     qint64 billId = 0;
+    // A descriptive or histopathology report's every stored row as listed
+    // (a digest of them): what its delete compares with what is stored then.
+    QByteArray content;
 };
 
 enum class ListKey { Reference, BillNo, Name, Mobile };
@@ -123,7 +127,8 @@ inline const QString REPORT_DETAILS = QStringLiteral("REPORT DETAILS");
 // transaction: results of its visit and test key, or the descriptive or
 // histopathology report of its reference number, date and kind, and only as
 // it was listed: read again inside the transaction, the report deleted or
-// changed on another counter since (its name, description, user or time), or
+// changed on another counter since (its name, description, user or time; a
+// descriptive or histopathology report also any box or line it stores), or
 // a text report now of another bill, is not deleted (Refused, `message`
 // says why). Other rows (bills, headings): Deleted, nothing removed.
 struct ListedDelete {

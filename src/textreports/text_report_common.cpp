@@ -351,6 +351,13 @@ std::optional<qint64> typedRefNumber(const QString &refNo)
 
 QDate typedReportDate(const QString &text) { return dateFromBox(text); }
 
+QString reportDeletedThereMessage(results::VisitAct act)
+{
+    return QStringLiteral("THIS REPORT WAS DELETED ON ANOTHER COUNTER SINCE IT WAS READ: NOTHING IS %1. THE SCREEN "
+                          "KEEPS WHAT YOU TYPED: SAVE AGAIN TO STORE IT AS A NEW REPORT.")
+        .arg(act == results::VisitAct::Save ? QStringLiteral("SAVED") : QStringLiteral("SAVED OR PRINTED"));
+}
+
 QString refDateNameRefusal(const QString &refNo, const QString &recDate, const QString &name)
 {
     if (refNo.trimmed().isEmpty() || recDate.trimmed().isEmpty() || !typedRefNumber(refNo)

@@ -251,6 +251,10 @@ std::optional<qint64> typedRefNumber(const QString &refNo);
 QDate typedReportDate(const QString &text);
 // Why a report with this reference, date and name may not be saved; empty when it may.
 QString refDateNameRefusal(const QString &refNo, const QString &recDate, const QString &name);
+// The refusal of a save (or the save before a print, `act`) of a report
+// another counter deleted since the screen read it: nothing is written, and
+// the screen keeps what was typed for a save again to store it anew.
+QString reportDeletedThereMessage(results::VisitAct act);
 
 // Leaves a report screen once: when it was opened from the report list (`fromReportList`), closes
 // the list and the utilities too; then closes the screen and shows the main menu.

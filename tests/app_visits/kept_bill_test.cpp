@@ -319,8 +319,11 @@ void KeptBill::runTable(Kind k)
                 responder.answer({true});   // the bill's name as it stands
             if (road == 1 && billNo > 0)
                 reopenFromList(&FRMRPL::TXTKOT, QString::number(billNo), ref, test);
-            else if (road == 2)
-                reopenFromList(&FRMRPL::TXTN, NAME.toLower(), ref, test);
+            else if (road == 2)   // by the name it is listed under, its bill's
+                reopenFromList(&FRMRPL::TXTN,
+                               (c.change == Change::Renamed || c.change == Change::RenamedReplaced ? RENAMED : NAME)
+                                   .toLower(),
+                               ref, test);
             else
                 reopenFromList(&FRMRPL::TXTREF, ref, ref, test);
             FRMGN *d = screens().find<FRMGN>();

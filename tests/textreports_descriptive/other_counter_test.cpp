@@ -291,4 +291,43 @@ TEST_F(DescOtherCounter, APrintOfTheReportLeftAsReadCarriesWhatIsStoredNow)
     }
 }
 
+// The report this screen saved was deleted on another counter since: SAVE,
+// and PRINT that saves first, is refused, nothing written or printed, what was
+// typed kept; SAVE again stores it as a new report.
+TEST_F(DescOtherCounter, ASaveOfAReportDeletedThereIsRefusedAndWritesNothing)
+{
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print ? "PRINT" : "SAVE");
+        exec("DELETE FROM PERG_DT");
+        FRMGN *s = openOnVisit();
+        s->MF3->setTextMatrix(1, 2, "LEFT BREAST");
+        s->MF3->setTextMatrix(5, 1, "END");
+        ASSERT_TRUE(s->saveReport(true)) << responder.messages.join('|').toStdString();
+        {
+            OtherConnection o(db::dataPath(), 5000);
+            ASSERT_TRUE(o.exec("DELETE FROM PERG_DT WHERE REF_NO = 45"));
+        }
+        s->MF3->setTextMatrix(4, 2, "BENIGN");
+        const QStringList before = pdfs();
+        responder.clear();
+        (print ? s->Command1 : s->Command2)->click();
+        flushEvents();
+        EXPECT_EQ(responder.messages,
+                  QStringList{QStringLiteral("THIS REPORT WAS DELETED ON ANOTHER COUNTER SINCE IT WAS READ: NOTHING IS "
+                                             "%1. THE SCREEN KEEPS WHAT YOU TYPED: SAVE AGAIN TO STORE IT AS A NEW "
+                                             "REPORT.")
+                                  .arg(print ? "SAVED OR PRINTED" : "SAVED")});
+        EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM PERG_DT").toInt(), 0) << "nothing written";
+        EXPECT_EQ(pdfs(), before) << "nothing printed";
+        EXPECT_EQ(s->MF3->textMatrix(1, 2), "LEFT BREAST") << "what was typed stays";
+        EXPECT_EQ(s->MF3->textMatrix(4, 2), "BENIGN");
+        responder.clear();
+        s->Command2->click();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(storedLine(1), "LEFT BREAST");
+        EXPECT_EQ(storedLine(4), "BENIGN");
+        closeScreens();
+    }
+}
+
 } // namespace

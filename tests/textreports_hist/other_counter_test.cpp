@@ -321,4 +321,39 @@ TEST_F(HistStoredPage, APrintOfTheReportLeftAsReadCarriesWhatIsStoredNow)
     }
 }
 
+// The report this screen saved was deleted on another counter since: SAVE,
+// PRINT and PRINT PREVIEW, which save first, are refused, nothing written,
+// what was typed kept; SAVE again stores it as a new report.
+TEST_F(HistOtherCounter, ASaveOfAReportDeletedThereIsRefusedAndWritesNothing)
+{
+    const results::VisitAct acts[] = {results::VisitAct::Save, results::VisitAct::Print};
+    for (const results::VisitAct act : acts) {
+        SCOPED_TRACE(act == results::VisitAct::Save ? "SAVE" : "PRINT");
+        exec("DELETE FROM PERH_DT");
+        FRMHIST *s = loadVisit();
+        s->Text5->setText("GROSS B");
+        ASSERT_TRUE(s->SAVEP()) << responder.messages.join('|').toStdString();
+        {
+            OtherConnection o(db::dataPath(), 5000);
+            ASSERT_TRUE(o.exec("DELETE FROM PERH_DT WHERE REF_NO = 45"));
+        }
+        s->Text3->setText("MICRO B");
+        responder.clear();
+        EXPECT_FALSE(s->SAVEP(act, act == results::VisitAct::Print));
+        EXPECT_EQ(responder.messages,
+                  QStringList{QStringLiteral("THIS REPORT WAS DELETED ON ANOTHER COUNTER SINCE IT WAS READ: NOTHING IS "
+                                             "%1. THE SCREEN KEEPS WHAT YOU TYPED: SAVE AGAIN TO STORE IT AS A NEW "
+                                             "REPORT.")
+                                  .arg(act == results::VisitAct::Save ? "SAVED" : "SAVED OR PRINTED")});
+        EXPECT_EQ(readBack::scalar(db::File::Data, "SELECT COUNT(*) FROM PERH_DT").toInt(), 0) << "nothing written";
+        EXPECT_EQ(s->Text5->text(), "GROSS B") << "what was typed stays";
+        EXPECT_EQ(s->Text3->text(), "MICRO B");
+        responder.clear();
+        EXPECT_TRUE(s->SAVEP()) << responder.messages.join('|').toStdString();
+        EXPECT_EQ(stored(3), "GROSS B");
+        EXPECT_EQ(stored(5), "MICRO B");
+        closeScreens();
+    }
+}
+
 } // namespace

@@ -224,3 +224,51 @@ TEST_F(ReportListTest, ReportsOfTwoVisitsOfOneReferenceAndDayStandUnderTheirOwnB
               (QStringList{byRef[0], byRef[1], byRef[2], "||REPORT DETAILS|||||", gitaReports[0], gitaReports[1]}));
     EXPECT_EQ(listing(fillReportList(ListKey::Name, "RAJU")), (QStringList{"||REPORT DETAILS|||||", raju}));
 }
+
+// A report is found by the name the list shows it under, its bill's: bill 205
+// renamed, its results and the text reports it keeps are listed under the new
+// name alone, by the whole listing and by the listing in steps alike.
+TEST_F(ReportListTest, ANameFindsTheReportsOfABillUnderTheBillsNameAfterItWasRenamed)
+{
+    descriptive("5", DAY2, RAVI, "FNAC", 1);
+    for (const char *table : {"PERG_DT", "PERH_DT"})
+        exec(qPrintable(QStringLiteral("UPDATE %1 SET BILL_ID = (SELECT rowid FROM DSALE WHERE BILL_NO = 205) "
+                                       "WHERE REC_DT = ?")
+                            .arg(QLatin1String(table))),
+             {iso(DAY2)});
+    exec("UPDATE SALES SET WT_NAME = 'RAVI KUMAR' WHERE BILL_NO = 205");
+    exec("UPDATE DSALE SET NAME = 'RAVI KUMAR' WHERE BILL_NO = 205");
+    auto stepped = [](const QString &name) {
+        ListSearch search(ListKey::Name, name);
+        ListFill f;
+        while (!search.done()) {
+            ListSearch::Step step = search.next(2);
+            if (step.replace)
+                f.rows.clear();
+            for (ListRow &r : step.rows)
+                f.rows.push_back(std::move(r));
+        }
+        EXPECT_TRUE(search.error().isEmpty()) << search.error().toStdString();
+        return f;
+    };
+    const QStringList renamed{
+        "||BILL DETAILS|||||",
+        "5|08/03/2024|RAVI KUMAR|HAEMOGLOBIN|150|DESK|10:15:00|205",
+        "|||HISTOPATH|900|DESK|10:15:00|205",
+        "||REPORT DETAILS|||||",
+        "5|08/03/2024|RAVI KUMAR|HAEMOGLOBIN|CBC|LAB|11:00:00|205",
+        "|||FNAC|ULTRASOUND| | |205",
+        "|||HISTOPATH|HISTOPATHOLOGICAL EXAMINATION|PATH|12:30:00|205",
+    };
+    const QStringList kept{RAVI_LISTING[0], RAVI_LISTING[3], RAVI_LISTING[4], RAVI_LISTING[5],
+                           RAVI_LISTING[8], RAVI_LISTING[9], RAVI_LISTING[10]};
+    for (const char *typed : {"ravi kumar", " RAVI KUMAR "}) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(listing(fillReportList(ListKey::Name, typed)), renamed);
+        EXPECT_EQ(listing(stepped(typed)), renamed);
+    }
+    EXPECT_EQ(listing(fillReportList(ListKey::Name, RAVI)), kept);
+    EXPECT_EQ(listing(stepped(RAVI)), kept);
+    // Matched whole: a part of the name finds nothing.
+    EXPECT_TRUE(fillReportList(ListKey::Name, "RAVI").rows.empty());
+}
