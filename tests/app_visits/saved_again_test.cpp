@@ -183,9 +183,11 @@ protected:
         return loadVisitByRef(responder, ref, QDate::currentDate());
     }
     // F10 on REPORT, every test ticked; a first F10 told that the bill
-    // changed stores nothing and shows the bill as it stands.
-    void f10(FRMRP *s, const QString &ref)
+    // changed stores nothing and shows the bill as it stands. What that
+    // first F10 told.
+    QStringList f10(FRMRP *s, const QString &ref)
     {
+        QStringList told;
         rpt::setPrintToPdfFolder(m_pdf.path());
         const QStringList before = linesWithValues(ref);
         responder.clear();
@@ -195,6 +197,7 @@ protected:
         if (!s->Frame1->isVisible()) {
             EXPECT_FALSE(responder.messages.isEmpty());
             EXPECT_EQ(linesWithValues(ref), before) << "stored at the F10 told of the change";
+            told = responder.messages;
             responder.clear();
             s->MF3->setFocus();
             pressF(s->MF3, 10);
@@ -202,6 +205,7 @@ protected:
         }
         if (s->Frame1->isVisible())
             printEveryTestTicked(responder, s);
+        return told;
     }
 
     // The bill of TESTS on `desk`, its results typed on REPORT: the screen
@@ -288,8 +292,13 @@ TEST_F(SavedAgain, EveryLineKeepsItsResultsThroughEveryEditAndSave)
                 } else {
                     EXPECT_EQ(lineIds(ref), ids);
                 }
-                f10(bench, ref);
+                const QStringList told = f10(bench, ref);
                 EXPECT_EQ(linesWithValues(ref), expected) << "the bench's F10 with nothing typed";
+                if (e.after == AS_BILLED) {
+                    // Every line kept: the bench is told of no test removed or added.
+                    EXPECT_FALSE(told.join('|').contains("TESTS REMOVED")) << told.join('|').toStdString();
+                    EXPECT_FALSE(told.join('|').contains("TESTS ADDED")) << told.join('|').toStdString();
+                }
                 const int sgpt = int(expected.indexOf("SGPT:"));
                 if (n == 1 && sgpt >= 0) {
                     // A value stored on the line the save added.
