@@ -347,6 +347,25 @@ bool olderResultsTakeTheirLines(const LoadedBill &loaded, QString *error)
     return olderResultLines()(ref.toLongLong(), loaded.BILL_NO, loaded.BILL_DT, error);
 }
 
+// The test a bill line is of, as its saved results name it.
+QString testOf(const BillLine &l) { return l[COL_TS_CODE].trimmed().toUpper(); }
+
+// What each row is, judged once at the save from the stored line it came
+// from and its last test: the same test is that line still, its results
+// kept; another test, or a line the bill as loaded does not hold, is a new
+// line.
+void judgeLinesAtSave(BillDraft &draft, const LoadedBill &loaded)
+{
+    for (BillLine &l : draft.lines) {
+        const qint64 id = l[COL_LINE_ID].trimmed().toLongLong();
+        const bool same = id > 0 && std::any_of(loaded.lines.begin(), loaded.lines.end(), [&](const BillLine &o) {
+            return o[COL_LINE_ID].trimmed().toLongLong() == id && testOf(o) == testOf(l);
+        });
+        if (!same)
+            l[COL_LINE_ID].clear();
+    }
+}
+
 // The saved results of the visit follow its lines: a line the save keeps
 // (the same test on it, wherever it moved) keeps its results, a line it drops
 // takes its own with it. A result saved before results kept their line has
@@ -358,10 +377,9 @@ bool resultsFollowTheirLines(const BillDraft &draft, const LoadedBill &loaded, Q
     const QVariant ref = refNumber(loaded.DREF);
     if (ref.isNull())
         return true;
-    auto codeOf = [](const BillLine &l) { return l[COL_TS_CODE].trimmed().toUpper(); };
     QHash<QString, QList<qint64>> loadedOfCode;
     for (const BillLine &l : loaded.lines)
-        loadedOfCode[codeOf(l)] << l[COL_LINE_ID].trimmed().toLongLong();
+        loadedOfCode[testOf(l)] << l[COL_LINE_ID].trimmed().toLongLong();
     for (auto it = loadedOfCode.cbegin(); it != loadedOfCode.cend(); ++it)
         if (it.value().size() == 1 && it.value().front() > 0
             && !db::exec(db::File::Data,
@@ -377,7 +395,7 @@ bool resultsFollowTheirLines(const BillDraft &draft, const LoadedBill &loaded, Q
         if (id <= 0 || kept.contains(id))
             continue;
         const bool wasLoaded = std::any_of(loaded.lines.begin(), loaded.lines.end(), [&](const BillLine &o) {
-            return o[COL_LINE_ID].trimmed().toLongLong() == id && codeOf(o) == codeOf(l);
+            return o[COL_LINE_ID].trimmed().toLongLong() == id && testOf(o) == testOf(l);
         });
         if (!wasLoaded)
             continue;
@@ -385,7 +403,7 @@ bool resultsFollowTheirLines(const BillDraft &draft, const LoadedBill &loaded, Q
         if (!db::exec(db::File::Data,
                       "DELETE FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ? AND LINE_ID = ? AND "
                       "UPPER(TRIM(TS_CODE)) <> ?",
-                      {ref, loaded.BILL_NO, id, codeOf(l)}, error))
+                      {ref, loaded.BILL_NO, id, testOf(l)}, error))
             return false;
     }
     QString sql = QStringLiteral("DELETE FROM PER_DT WHERE REF_NO = ? AND BILL_NO = ? AND LINE_ID IS NOT NULL");
@@ -599,6 +617,7 @@ SavedOver saveOverStored(BillDraft &draft, const LoadedBill &loaded, qint64 bill
     qint64 loadedIds = 0;
     for (const BillLine &l : loaded.lines)
         loadedIds = std::max(loadedIds, l[COL_LINE_ID].trimmed().toLongLong());
+    judgeLinesAtSave(draft, loaded);
     const bool ok = olderResultsTakeTheirLines(loaded, &err)
                     && db::exec(db::File::Data, "DELETE FROM SALES WHERE BILL_NO = ? AND DREF = ?",
                                 {loaded.BILL_NO, loaded.DREF}, &err)

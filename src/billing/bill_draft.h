@@ -37,7 +37,8 @@ enum BillCol {
     COL_TEST_PLACE = 15,
     // The identity of the stored line the row holds (SALES.LINE_ID, or its SL
     // where it has none); empty: a line added on this screen. Never shown: it
-    // moves with its line and is kept while the same test stays on it.
+    // moves with its row until the row is removed, whatever test is typed
+    // over it; the save keeps the line only while the row holds its test.
     COL_LINE_ID = 16,
     BILL_COLS = 17
 };

@@ -204,7 +204,7 @@ void FRMBILLed::keepBillShown(const SaveResult &saved)
     }
     // Saved, but the print failed: the screen shows the bill as stored.
     if (saved.status == SaveStatus::Saved)
-        showStored(saved.billNo);
+        showStored(saved);
 }
 
 bool FRMBILLed::showBillAsStoredNow(const LoadedBill &paged)
@@ -212,17 +212,27 @@ bool FRMBILLed::showBillAsStoredNow(const LoadedBill &paged)
     return hasBill() && sameBill(loaded, paged) && showStoredAgain();
 }
 
-void FRMBILLed::showStored(qint64 billNo)
+void FRMBILLed::showStored(const SaveResult &saved)
 {
-    const LoadResult again = loadBillByNumber(billNo);
+    // The bill as the save's own read found it stored; its rows take the
+    // identities of the lines stored from them, so a save again keeps each
+    // line and the results saved on it.
+    LoadResult again;
+    if (saved.savedNow) {
+        again.status = LoadStatus::Found;
+        again.bill = *saved.savedNow;
+    } else {
+        again = loadBillByNumber(saved.billNo);
+    }
     if (again.status == LoadStatus::Found) {
         loaded = again.bill;
+        grid->takeLineIds(loaded.lines);
         // The due as the save stored it, after what was collected by then.
         collectedAfterBilling = loaded.collected;
         lbldue->setText(draft.lbldue);
         lblrefund->setText(draft.lblrefund);
     }
-    txtkot->setText(QString::number(billNo));
+    txtkot->setText(QString::number(saved.billNo));
 }
 
 void FRMBILLed::CANCEL()

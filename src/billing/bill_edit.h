@@ -42,8 +42,9 @@ protected:
     void clearForNextBill() override;
     void keepBillShown(const billing::SaveResult &saved) override;
     bool showBillAsStoredNow(const billing::LoadedBill &paged) override;
-    // The saved bill as stored, shown under its number.
-    void showStored(qint64 billNo);
+    // The bill a save just stored, held as the save read it (its lines'
+    // identities on the grid's rows), shown under its number.
+    void showStored(const billing::SaveResult &saved);
     // After a refusal because another counter changed the loaded bill: the
     // bill as stored now is shown (true), or, when it is gone or its number
     // now holds another bill, the screen forgets it (false).

@@ -272,17 +272,12 @@ bool BILL_GRID::ADD_TEST_LINE(const BillableTest &t)
     WORK_RATE = lr.rate;
     typedText() = lr.line[COL_TEST_NAME];
     SHORT_DES_TEXT = db::text(t.DSHORT_DES);
-    // The same test typed again over a stored line is still that line (its
-    // saved results stay with it); another test is a line of its own.
+    // The row keeps the identity of the stored line it came from, whatever
+    // test is typed over it; the save judges by the row's last test whether
+    // it is still that line.
     BillLine line = lr.line;
-    if (GRID_ROW >= 1 && MF2->cols() < BILL_COLS && GRID_ROW < static_cast<int>(m_unseen.size())) {
-        auto held = [this](int c) {
-            return (c < MF2->cols() ? MF2->textMatrix(GRID_ROW, c) : m_unseen[GRID_ROW][c]).trimmed();
-        };
-        if (held(COL_TS_CODE).compare(line[COL_TS_CODE].trimmed(), Qt::CaseInsensitive) == 0
-            && held(COL_T_CODE) == line[COL_T_CODE].trimmed())
-            line[COL_LINE_ID] = m_unseen[GRID_ROW][COL_LINE_ID];
-    }
+    if (GRID_ROW >= 1 && MF2->cols() < BILL_COLS && GRID_ROW < static_cast<int>(m_unseen.size()))
+        line[COL_LINE_ID] = m_unseen[GRID_ROW][COL_LINE_ID];
     {
         FlexGrid::Batch batch(MF2);
         for (int c = 1; c < std::min<int>(BILL_COLS, MF2->cols()); ++c)
@@ -472,13 +467,18 @@ void BILL_GRID::takeLineIds(const std::vector<BillLine> &stored)
 {
     if (MF2->cols() >= BILL_COLS)
         return;
+    // A row the save did not store (the end-of-tests mark, a row after an
+    // "END" row) holds no stored line any more.
     size_t k = 0;
-    for (int r = 1; r <= lastRow() && k < stored.size(); ++r) {
+    bool ended = false;
+    for (int r = 1; r <= lastRow(); ++r) {
         const QString name = MF2->textMatrix(r, COL_TEST_NAME);
-        if (name == QLatin1String("END") || name == QLatin1String("end"))
-            break;
-        if (holdsTest(name))
-            unseen(r)[COL_LINE_ID] = stored[k++][COL_LINE_ID];
+        ended = ended || name == QLatin1String("END") || name == QLatin1String("end");
+        QString &id = unseen(r)[COL_LINE_ID];
+        if (!ended && holdsTest(name) && k < stored.size())
+            id = stored[k++][COL_LINE_ID];
+        else
+            id.clear();
     }
 }
 

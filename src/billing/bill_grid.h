@@ -148,7 +148,8 @@ public:
     // grid grows when the bill has more lines than it has rows.
     void setLines(const std::vector<BillLine> &lines);
     // The rows that hold a test, in order, take the identities of the lines
-    // a save just stored from them (`stored`, in SL order).
+    // a save just stored from them (`stored`, in SL order); every other row
+    // holds none.
     void takeLineIds(const std::vector<BillLine> &stored);
     // TOTCAL over lines just shown by setLines: the total and the
     // investigation list, no cell painted.

@@ -152,7 +152,7 @@ void FRMBILLE::clearForNextBill()
 void FRMBILLE::keepBillShown(const SaveResult &saved)
 {
     // The bill stays on the screen as stored; the grid waits for a look-up.
-    showStored(saved.billNo);
+    showStored(saved);
 }
 
 bool FRMBILLE::referenceChecked()
