@@ -134,6 +134,9 @@ void FRMI::formLoad()
     QString error;
     if (r.error.isEmpty() && !settings().D_DATA_FL.trimmed().isEmpty() && !db::conn(db::File::Data, &error).isOpen())
         msg(error);
+    // Tables brought up to this version, or of a newer one: told once a run.
+    if (const QString notice = db::takeVersionNotice(); !notice.isEmpty())
+        msg(notice);
 }
 
 void FRMI::formActivate()

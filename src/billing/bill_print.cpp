@@ -60,8 +60,8 @@ PrintOutcome storedLines(const BillDraft &d, rpt::RowSet *rows)
     return rows->size() > 0 ? PrintOutcome::Done : PrintOutcome::Nothing;
 }
 
-void placePicture(rpt::Report &rep, const char *control, const QString &file, int top, int left, int width,
-                  int height)
+void placePicture(rpt::Report &rep, const char *control, const QString &what, const QString &file, int top,
+                  int left, int width, int height)
 {
     rpt::ControlRef c = rep.control(2, QLatin1String(control));
     if (file.trimmed().isEmpty()) {
@@ -70,7 +70,8 @@ void placePicture(rpt::Report &rep, const char *control, const QString &file, in
     }
     c.setVisible(true);
     c.setTop(top).setLeft(left).setWidth(width).setHeight(height);
-    c.setPicture(file);
+    if (!c.setPicture(file))
+        msg(rpt::pictureNotLoadedText(what, file, QStringLiteral("BILL")));
 }
 
 struct BillFields {
@@ -104,9 +105,11 @@ void dressDiscountLines(rpt::Report &rep, const QString &lbldisamt, const QStrin
 void dressBill(rpt::Report &rep, const BillFields &f, bool imageLetterhead)
 {
     const Settings &s = settings();
-    placePicture(rep, "IMG1", s.D_LOGO_FL, s.D_LOGO_TOP, s.D_LOGO_LEFT, s.D_LOGO_WD, s.D_LOGO_HT);
+    placePicture(rep, "IMG1", QStringLiteral("LOGO"), s.D_LOGO_FL, s.D_LOGO_TOP, s.D_LOGO_LEFT, s.D_LOGO_WD,
+                 s.D_LOGO_HT);
     if (!imageLetterhead) {
-        placePicture(rep, "IMG2", s.D_DIGIT_SIG_FL, s.D_DG_TOP, s.D_DG_LEFT, s.D_DG_WD, s.D_DG_HT);
+        placePicture(rep, "IMG2", QStringLiteral("SIGNATURE"), s.D_DIGIT_SIG_FL, s.D_DG_TOP, s.D_DG_LEFT,
+                     s.D_DG_WD, s.D_DG_HT);
         rep.control(2, "LBLHD1").setCaption(f.compName).setFontSize(s.D_HD_FNT_SZ).setTop(s.D_BL_HD_TOP)
             .setHeight(s.D_BL_HD_H);
         rep.control(2, "LBLHD2").setCaption(f.compAd1).setFontSize(s.D_HD2_FNT_SZ);

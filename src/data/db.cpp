@@ -26,6 +26,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -91,6 +92,12 @@ struct State {
     QSet<QString> damaged;
     // The files brought up to date as the window's thread opened them.
     QSet<QString> upToDate;
+    // The files whose tables a newer version of the program holds, with
+    // that version: nothing is written to them.
+    QHash<QString, int> newer;
+    // What an open of the window's thread found of the tables' version
+    // (a file brought up to it, or one newer), told once.
+    QString versionNotice;
     // The file at each path as the program first opened it there: every
     // later connection is judged against it.
     QHash<QString, FileIdentity> opened;
@@ -279,6 +286,11 @@ QString statementFault(File f, const QSqlError &e)
             ReadWatch::met(Fault::CannotWrite, link);
             return link;
         }
+    }
+    // A write met the tables of a newer program.
+    if (code == SQLITE_READONLY) {
+        if (const QString newer = newerTablesRefusal(f); !newer.isEmpty())
+            return newer;
     }
     const QString text = errorText(e);
     // A write refused on a read-only file is the write's own fault: the file
@@ -678,6 +690,14 @@ bool isTheFileOpenedFirst(QSqlDatabase &database, const QString &path, QString *
     return false;
 }
 
+// The version of the tables a newer program left in the file at `path`;
+// 0 when this program may write it.
+int newerTablesVersion(const QString &path)
+{
+    QMutexLocker lock(&state().shared);
+    return state().newer.value(path, 0);
+}
+
 // How the connection waits and stores: a save told done is stored across a
 // power cut, in either journal (in the log, FULL syncs the log at every commit).
 void setUpConnection(QSqlDatabase &database)
@@ -874,6 +894,10 @@ QSqlDatabase conn(File f, QString *error)
     if (!soundAndUpToDate(database, f, path, error)
         || !keepsItsJournal(database, path, alone != nullptr, dataFile, place != Mount::Local, error))
         return {};
+    if (newerTablesVersion(path) > 0) {
+        QSqlQuery readOnly(database);
+        readOnly.exec(QStringLiteral("PRAGMA query_only=1"));
+    }
     keepLog(database, path);
     adoptAsideHandle(name, handleOf(database));
     return database;
@@ -906,6 +930,8 @@ void closeAll()
     state().inUse.clear();
     state().damaged.clear();
     state().upToDate.clear();
+    state().newer.clear();
+    state().versionNotice.clear();
     // The next opening is a new start (a restore put its file in place).
     state().opened.clear();
 }
@@ -1080,6 +1106,38 @@ QString writeProblem(File f)
     return QStringLiteral("THE DATA FOLDER %1 CANNOT BE WRITTEN: %2").arg(QDir::toNativeSeparators(refusing), consequence);
 }
 
+QString newerTablesText(const QString &path, int version)
+{
+    return QStringLiteral("THIS COUNTER MUST BE UPDATED: THE DATA FILE %1 WAS BROUGHT UP TO DATE BY A NEWER VERSION OF "
+                          "THE PROGRAM (ITS TABLES ARE OF VERSION %2, THIS PROGRAM'S OF VERSION %3). NOTHING IS SAVED "
+                          "INTO IT FROM THIS COUNTER UNTIL THE PROGRAM HERE IS UPDATED TO THAT VERSION")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(version)
+        .arg(TABLES_VERSION);
+}
+
+QString upgradedTablesText(const QString &path)
+{
+    return QStringLiteral("THE DATA FILE %1 WAS BROUGHT UP TO DATE FOR THIS VERSION OF THE PROGRAM (ITS TABLES ARE NOW "
+                          "OF VERSION %2). EVERY COUNTER THAT USES THIS DATA FILE MUST NOW RUN THIS VERSION: UPDATE "
+                          "THE PROGRAM ON EACH OF THEM BEFORE IT SAVES AGAIN")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(TABLES_VERSION);
+}
+
+QString newerTablesRefusal(File f)
+{
+    const QString path = pathOf(effectiveFile(f));
+    const int version = newerTablesVersion(path);
+    return version > 0 ? newerTablesText(path, version) : QString();
+}
+
+QString takeVersionNotice()
+{
+    QMutexLocker lock(&state().shared);
+    return std::exchange(state().versionNotice, QString());
+}
+
 QSqlDatabase statementConnection(File f, QString *error)
 {
     // Work aside that was stopped runs nothing more.
@@ -1146,13 +1204,21 @@ QSqlQuery run(File f, const QString &sql, const QVariantList &binds, QString *er
             *error = fault;
         return QSqlQuery();
     }
+    const QVariant statement = q.result() ? q.result()->handle() : QVariant();
+    auto *stmt = qstrcmp(statement.typeName(), "sqlite3_stmt*") == 0
+                     ? *static_cast<sqlite3_stmt *const *>(statement.constData())
+                     : nullptr;
+    // Nothing is written into the tables of a newer program.
+    if (stmt && !sqlite3_stmt_readonly(stmt)) {
+        if (const QString newer = newerTablesRefusal(f); !newer.isEmpty()) {
+            if (error)
+                *error = newer;
+            return QSqlQuery();
+        }
+    }
     // A change made outside a transaction: nothing is written to a file
     // moved or replaced since it was opened.
     if (sqlite3 *h = handleOf(database); h && sqlite3_get_autocommit(h)) {
-        const QVariant statement = q.result() ? q.result()->handle() : QVariant();
-        auto *stmt = qstrcmp(statement.typeName(), "sqlite3_stmt*") == 0
-                         ? *static_cast<sqlite3_stmt *const *>(statement.constData())
-                         : nullptr;
         if (stmt && !sqlite3_stmt_readonly(stmt) && !isTheOpenedFile(h, database.databaseName())) {
             if (error)
                 *error = replacedFileText(database.databaseName());
@@ -1445,8 +1511,10 @@ bool hasColumn(QSqlDatabase &database, const QString &table, const QString &colu
 
 // Every statement in one transaction: all of them or none. `error` gets
 // SQLite's words for the fault (never the statement), `code` its code. A
-// column the file's table has already is not added again.
-bool runSchema(QSqlDatabase database, const QStringList &statements, QString *error, int *code = nullptr)
+// column the file's table has already is not added again. A `version` above
+// 0 is recorded as the file's tables' version in the same transaction.
+bool runSchema(QSqlDatabase database, const QStringList &statements, QString *error, int *code = nullptr,
+               int version = 0)
 {
     QSqlQuery q(database);
     auto fail = [&] {
@@ -1470,6 +1538,8 @@ bool runSchema(QSqlDatabase database, const QStringList &statements, QString *er
             return fail();
         }
     }
+    if (version > 0 && !q.exec(QStringLiteral("PRAGMA user_version=%1").arg(version)))
+        return fail();
     q.finish();
     if (!q.exec("COMMIT"))
         return fail();
@@ -1560,9 +1630,27 @@ QString damageOf(QSqlDatabase &database, const QString &path, int *code)
     return tables == 0 ? QStringLiteral("THE FILE HOLDS NO TABLES") : QString();
 }
 
+int tablesVersionOf(QSqlDatabase &database)
+{
+    QSqlQuery q(database);
+    q.setForwardOnly(true);
+    return q.exec(QStringLiteral("PRAGMA user_version")) && q.next() ? q.value(0).toInt() : 0;
+}
+
 bool bringUpToDate(QSqlDatabase &database, File f, QString *error, int *code)
 {
-    const QStringList &statements = f == File::Print ? printSchemaStatements() : schemaStatements();
+    const bool print = f == File::Print;
+    const QStringList &statements = print ? printSchemaStatements() : schemaStatements();
+    const int version = print ? 0 : TABLES_VERSION;
+    const QString path = database.databaseName();
+    // Tables of a newer version are left as they are: this program writes
+    // nothing into them (conn makes the connection read-only).
+    if (const int found = print ? 0 : tablesVersionOf(database); found > TABLES_VERSION) {
+        QMutexLocker lock(&state().shared);
+        state().newer.insert(path, found);
+        state().versionNotice = newerTablesText(path, found);
+        return true;
+    }
     // The file's tables and indexes, read once; a file whose list cannot be
     // read is brought up to date (and its fault told from there).
     QSet<QString> names;
@@ -1570,7 +1658,7 @@ bool bringUpToDate(QSqlDatabase &database, File f, QString *error, int *code)
         QSqlQuery q(database);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master")))
-            return runSchema(database, statements, error, code);
+            return runSchema(database, statements, error, code, version);
         while (q.next())
             names.insert(q.value(0).toString().toLower());
     }
@@ -1578,7 +1666,19 @@ bool bringUpToDate(QSqlDatabase &database, File f, QString *error, int *code)
     const bool pending = std::any_of(statements.begin(), statements.end(), [&](const QString &s) {
         return changesFile(database, names, s);
     });
-    return !pending || runSchema(database, statements, error, code);
+    if (!pending)
+        return true;
+    const int before = version > 0 ? tablesVersionOf(database) : 0;
+    if (!runSchema(database, statements, error, code, version))
+        return false;
+    // Tables of an earlier version brought up: every counter on the file
+    // must run this version from now on.
+    if (version > before && f != File::Old && names.contains(QStringLiteral("sales"))) {
+        QMutexLocker lock(&state().shared);
+        if (state().versionNotice.isEmpty())
+            state().versionNotice = upgradedTablesText(path);
+    }
+    return true;
 }
 
 } // namespace
@@ -1586,7 +1686,10 @@ bool bringUpToDate(QSqlDatabase &database, File f, QString *error, int *code)
 QString schemaText() { return resourceText(":/data/schema.sql"); }
 QString printSchemaText() { return resourceText(":/data/print_schema.sql"); }
 
-bool createSchema(QSqlDatabase database, QString *error) { return runSchema(database, schemaStatements(), error); }
+bool createSchema(QSqlDatabase database, QString *error)
+{
+    return runSchema(database, schemaStatements(), error, nullptr, TABLES_VERSION);
+}
 bool createPrintSchema(QSqlDatabase database, QString *error)
 {
     return runSchema(database, printSchemaStatements(), error);
@@ -1606,6 +1709,11 @@ Transaction::Transaction(File f) : m_file(f)
     QSqlDatabase database = conn(f, &m_error);
     if (!database.isOpen())
         return;
+    // Nothing is saved into the tables of a newer program.
+    if (const QString newer = newerTablesRefusal(f); !newer.isEmpty()) {
+        m_error = newer;
+        return;
+    }
     const QString name = database.connectionName();
     int depth = savepointDepth().value(name, 0);
     sqlite3 *h = handleOf(database);

@@ -116,6 +116,23 @@ QDate fromIsoDate(const QString &s);
 QString isoTime(const QTime &t);
 QString showDate(const QDate &d);   // dd/MM/yyyy
 
+// The version of the tables this program keeps, recorded in each file it
+// makes or brings up to date (the file's user_version), in the same
+// transaction as the tables. A file whose tables are of a newer version is
+// opened for reading only: every save into it is refused with
+// newerTablesText, and nothing of it is changed.
+inline constexpr int TABLES_VERSION = 1;
+// What a counter is told of a file a newer program brought up to `version`.
+QString newerTablesText(const QString &path, int version);
+// What the operator is told once the tables of a file of an earlier version
+// were brought up to this program's.
+QString upgradedTablesText(const QString &path);
+// The refusal of a save into the file's newer tables; empty when it may be written.
+QString newerTablesRefusal(File f);
+// What the opens of this run found of the tables' version (one brought up,
+// or one newer), once: empty after it was taken.
+QString takeVersionNotice();
+
 // Creates every table of the schema in the given connection (idempotent).
 bool createSchema(QSqlDatabase database, QString *error = nullptr);
 // The text of the schema (all areas).

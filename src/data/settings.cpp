@@ -2,6 +2,8 @@
 
 #include "common/numbers.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlRecord>
 
 namespace {
@@ -310,6 +312,17 @@ const QStringList COUNTERS_OWN = {
 SettingHome settingHome(const QString &column)
 {
     return COUNTERS_OWN.contains(column, Qt::CaseInsensitive) ? SettingHome::Counter : SettingHome::Laboratory;
+}
+
+QString laboratoryFolder() { return QFileInfo(db::dataPath()).absolutePath(); }
+
+QString laboratoryPicturePath(const QString &name)
+{
+    QString file = name.trimmed();
+    file.replace('\\', '/');
+    if (file.isEmpty())
+        return {};
+    return QFileInfo(file).isAbsolute() ? file : QDir(laboratoryFolder()).filePath(file);
 }
 
 db::File homeFile(SettingHome home) { return home == SettingHome::Counter ? db::File::App : db::File::Data; }

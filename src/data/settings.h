@@ -206,6 +206,12 @@ SettingHome settingHome(const QString &column);
 // The file that holds a home: App for the counter's own, Data for the laboratory's.
 db::File homeFile(SettingHome home);
 db::File homeFile(const QString &column);
+// The laboratory's pictures (the logo and signature its settings name) lie
+// in the folder of the laboratory's data file, which every counter reaches;
+// with one application folder, that folder. A name with a full path stands
+// as it is. Every page that prints a picture finds it here.
+QString laboratoryFolder();
+QString laboratoryPicturePath(const QString &name);
 // The RPTSS columns that are the counter's own, in the table's order.
 const QStringList &countersOwnColumns();
 

@@ -1,6 +1,7 @@
 #include "layouts/report.h"
 
 #include "common/printers.h"
+#include "data/settings.h"
 
 #include <QDebug>
 #include <cmath>
@@ -155,13 +156,10 @@ bool ControlRef::setPicture(const QString &relativeFile)
 {
     if (!m_control)
         return false;
-    QString name = relativeFile;
-    name.replace('\\', '/');
-    const QString path = QFileInfo(name).isAbsolute() ? name : QDir(db::appFolder()).filePath(name);
-    QImageReader reader(path);
+    const QString path = laboratoryPicturePath(relativeFile);
     QImage image;
-    if (!relativeFile.trimmed().isEmpty() && QFileInfo(path).isFile())
-        image = reader.read();
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        image = QImageReader(path).read();
     if (image.isNull()) {
         qWarning().noquote() << "report picture not loaded:" << path;
         m_control->picture = QImage();
@@ -170,6 +168,17 @@ bool ControlRef::setPicture(const QString &relativeFile)
     }
     m_control->picture = image;
     return true;
+}
+
+QString pictureNotLoadedText(const QString &what, const QString &name, const QString &page)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("THE %1 PICTURE IS SWITCHED ON BUT NO PICTURE FILE IS NAMED; THE %2 PRINTS WITHOUT IT.")
+            .arg(what, page);
+    return QStringLiteral("THE %1 PICTURE \"%2\" COULD NOT BE LOADED FROM %3; THE %4 PRINTS WITHOUT IT. THE "
+                          "LABORATORY'S PICTURES LIE IN %5, THE FOLDER OF ITS DATA FILE.")
+        .arg(what, name.trimmed(), QDir::toNativeSeparators(laboratoryPicturePath(name)), page,
+             QDir::toNativeSeparators(laboratoryFolder()));
 }
 
 // ---- report ----

@@ -140,9 +140,10 @@ public:
     // A text box's rows whose `field` reads 1 print bold in `colour`.
     ControlRef &setRowMark(const QString &field, const QColor &colour);
     ControlRef &setImage(const QImage &image);
-    // Loads a picture file named relative to the application folder ("\" or
-    // "/" separators). A file that is missing or unreadable hides the
-    // control; returns whether the picture loaded.
+    // Loads one of the laboratory's pictures by its name, found where the
+    // laboratory keeps them (laboratoryPicturePath; "\" or "/" separators).
+    // A file that is missing or unreadable hides the control; returns
+    // whether the picture loaded.
     bool setPicture(const QString &relativeFile);
 
     QString caption() const { return m_control ? m_control->caption : QString(); }
@@ -278,6 +279,10 @@ void whenPreviewsClosed(QObject *context, std::function<void()> then);
 // The name a printed report goes out under (preview window, print job, PDF
 // title): the report's kind, then the patient's name when there is one.
 QString jobTitle(const QString &kind, const QString &patient);
+
+// What the screen that printed says of the laboratory's picture `what`
+// ("LOGO", "SIGNATURE") named `name` that did not load on page `page`.
+QString pictureNotLoadedText(const QString &what, const QString &name, const QString &page);
 
 
 } // namespace rpt

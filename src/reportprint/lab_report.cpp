@@ -41,13 +41,16 @@ KindRules rulesOf(rpt::LabKind kind)
 
 bool on(int setting) { return setting >= 1; }
 
-// Shows a picture at its place when it loads; a picture that does not load
-// stays hidden, so no earlier picture can print.
-void placePicture(rpt::ControlRef c, const QString &file, int top, int left, int width, int height)
+// Shows the laboratory's picture `what` at its place when it loads; a
+// picture that does not load stays hidden, so no earlier picture can print,
+// and is told.
+void placePicture(rpt::ControlRef c, const QString &what, const QString &file, int top, int left, int width,
+                  int height)
 {
     c.setVisible(true);
     c.setTop(top).setLeft(left).setWidth(width).setHeight(height);
-    c.setPicture(file);
+    if (!c.setPicture(file))
+        msg(rpt::pictureNotLoadedText(what, file, QStringLiteral("REPORT")));
 }
 
 // The appended rows (from `first`) into TEMP_DT_PRINT, all or nothing.
@@ -230,7 +233,8 @@ void setMarginsLogoAndRules(rpt::Report &rep, const DressOptions &options)
     if (s.D_LOGO_FL.isEmpty() || !on(s.D_LOGO_PRINT))
         logo.setVisible(false);
     else
-        placePicture(logo, s.D_LOGO_FL, s.D_LOGO_TOP, s.D_LOGO_LEFT, s.D_LOGO_WD, s.D_LOGO_HT);
+        placePicture(logo, QStringLiteral("LOGO"), s.D_LOGO_FL, s.D_LOGO_TOP, s.D_LOGO_LEFT, s.D_LOGO_WD,
+                     s.D_LOGO_HT);
     if (!options.settingRules) {
         rep.control(2, QStringLiteral("LINE1")).setVisible(true);
         rep.control(5, QStringLiteral("LINE4")).setVisible(false);
@@ -324,7 +328,8 @@ void setSignatoriesAndFooters(rpt::Report &rep, const ReportHeader &header)
     }
     rpt::ControlRef signature = control(QStringLiteral("image1"));
     if (on(s.D_DIGT_SIG))
-        placePicture(signature, s.D_DIGIT_SIG_FL, s.D_DG_TOP, s.D_DG_LEFT, s.D_DG_WD, s.D_DG_HT);
+        placePicture(signature, QStringLiteral("SIGNATURE"), s.D_DIGIT_SIG_FL, s.D_DG_TOP, s.D_DG_LEFT,
+                     s.D_DG_WD, s.D_DG_HT);
     else
         signature.setVisible(false);
     const std::array<QString, 3> footers{s.D_FT_ST1, s.D_FT_ST2, s.D_FT_ST3};

@@ -18,8 +18,6 @@ namespace {
 
 const QString NOT_PRINTED = QStringLiteral("REPORT IS NOT PRINTED. ");
 
-bool on(int setting) { return setting >= 1; }
-
 // The header boxes the dressing prints; a descriptive report has no bill
 // number, card number or visit time. The dressing prints its TXTRDT on the
 // line "Date of Collection :" and its txtcdt on "Date of Reporting :": the
@@ -44,11 +42,10 @@ reportprint::ReportHeader headerOf(const DescReport &r)
     return h;
 }
 
-// The report routine's dressing with RPTGN's differences; a picture that did
-// not load is told and stays hidden.
+// The report routine's dressing with RPTGN's differences (a picture that did
+// not load is told there and stays hidden).
 void dress(rpt::Report &rep, const DescReport &report)
 {
-    const Settings &s = settings();
     reportprint::dressLabReport(rep, rpt::LabKind::General, headerOf(report), QTime::currentTime(),
                                 descriptiveDressing());
     // The findings have no method, range or UHID: their captions stay off.
@@ -56,12 +53,6 @@ void dress(rpt::Report &rep, const DescReport &report)
     rep.control(2, QStringLiteral("LBLNR")).setVisible(false);
     rep.control(2, QStringLiteral("Label14"))
         .setVisible(!txt::trimBlanks(rep.control(2, QStringLiteral("LBLUHID")).caption()).isEmpty());
-    if (!s.D_LOGO_FL.isEmpty() && on(s.D_LOGO_PRINT) && !rep.control(2, QStringLiteral("IMG3")).visible())
-        msg(QStringLiteral("THE LOGO PICTURE \"%1\" COULD NOT BE LOADED; THE REPORT PRINTS WITHOUT IT.")
-                .arg(s.D_LOGO_FL));
-    if (on(s.D_DIGT_SIG) && !rep.control(5, QStringLiteral("Image1")).visible())
-        msg(QStringLiteral("THE SIGNATURE PICTURE \"%1\" COULD NOT BE LOADED; THE REPORT PRINTS WITHOUT IT.")
-                .arg(s.D_DIGIT_SIG_FL));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // A second counter, set up as the README's "Counters on two computers" says
 // (its own application folder, its DATA FILE naming A's file over a share),
-// prints every page on the laboratory's letterhead, footers and paper rules,
-// as A's configuration stores them, never on those its own application
-// database was made with.
+// prints every page on the laboratory's letterhead, footers, paper rules and
+// pictures, as A's configuration stores them, never on those its own
+// application folder was made with.
 #include "second_counter.h"
 
 #include "dues/dues_receipt.h"
@@ -10,6 +10,9 @@
 #include "textreports/descriptive_print.h"
 #include "textreports/descriptive_report.h"
 
+#include <QImage>
+#include <QProcess>
+#include <QSize>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -33,6 +36,56 @@ protected:
         set(m_b.filePath("VARNODB.db"), "UPDATE RPTSS SET D_RPT_TY = 1, D_DATA_FL = '"
                                             + QDir(share()).filePath("VARNODB.db") + "'");
         set(m_b.filePath("VARNODB.db"), "UPDATE COMPD SET RPT_TYPE = 1");
+        // A's logo and signature, named by its CONFIGURATION, lie in A's
+        // folder; B's folder holds pictures of the same names that are not
+        // the laboratory's.
+        picture(QDir(folder()).filePath("logo.png"), LOGO);
+        picture(QDir(folder()).filePath("sign.png"), SIGNATURE);
+        picture(m_b.filePath("logo.png"), OWN_LOGO);
+        picture(m_b.filePath("sign.png"), OWN_SIGNATURE);
+        set(QDir(folder()).filePath("VARNODB.db"),
+            "UPDATE RPTSS SET D_LOGO_FL = 'logo.png', D_LOGO_PRINT = 1, D_LOGO_TOP = 100, D_LOGO_LEFT = 100, "
+            "D_LOGO_WD = 900, D_LOGO_HT = 600, D_DIGIT_SIG_FL = 'sign.png', D_DIGT_SIG = 1, D_DG_TOP = 100, "
+            "D_DG_LEFT = 100, D_DG_WD = 1200, D_DG_HT = 400");
+    }
+
+    static constexpr QSize LOGO{40, 30}, SIGNATURE{60, 20}, OWN_LOGO{33, 44}, OWN_SIGNATURE{77, 11};
+
+    static void picture(const QString &file, QSize size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        ASSERT_TRUE(image.save(file)) << file.toStdString();
+    }
+
+    // The sizes of the pictures on the last page printed ("40x30", ...).
+    static QStringList lastPictures()
+    {
+        const QStringList pdfs = rpt::printedPdfFiles();
+        if (pdfs.isEmpty())
+            return {};
+        QProcess p;
+        p.start("pdfimages", {"-list", pdfs.last()});
+        p.waitForFinished(30000);
+        QStringList sizes;
+        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        for (const QString &line : lines.mid(2)) {
+            const QStringList cells = line.simplified().split(' ');
+            if (cells.size() > 4)
+                sizes << cells[3] + "x" + cells[4];
+        }
+        return sizes;
+    }
+
+    // The laboratory's logo and (`signature`) signature on the last page,
+    // and none of the pictures of the counter's own folder.
+    static void expectLaboratorysPictures(bool signature = true)
+    {
+        const QStringList on = lastPictures();
+        const auto named = [](QSize s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); };
+        EXPECT_TRUE(on.contains(named(LOGO))) << on.join(' ').toStdString();
+        EXPECT_EQ(on.contains(named(SIGNATURE)), signature) << on.join(' ').toStdString();
+        EXPECT_FALSE(on.contains(named(OWN_LOGO)) || on.contains(named(OWN_SIGNATURE))) << on.join(' ').toStdString();
     }
 
     static void set(const QString &file, const QString &sql)
@@ -84,6 +137,7 @@ TEST_F(LaboratoryPages, EveryPageBPrintsCarriesTheLaboratorysLetterheadAndFooter
         const QString page = lastPage();
         EXPECT_TRUE(page.contains("BALU NAIR")) << page.toStdString();
         expectLaboratorys(page, 3, false);
+        expectLaboratorysPictures();
     }
 
     responder.clear();
@@ -97,6 +151,7 @@ TEST_F(LaboratoryPages, EveryPageBPrintsCarriesTheLaboratorysLetterheadAndFooter
         const QString page = lastPage();
         EXPECT_TRUE(page.contains("BALU NAIR") && page.contains("14.2")) << page.toStdString();
         expectLaboratorys(page, 4, true);
+        expectLaboratorysPictures();
     }
 
     {
@@ -119,6 +174,8 @@ TEST_F(LaboratoryPages, EveryPageBPrintsCarriesTheLaboratorysLetterheadAndFooter
         const QString page = lastPage();
         EXPECT_TRUE(page.contains("Benign")) << page.toStdString();
         expectLaboratorys(page, 4, true);
+        expectLaboratorysPictures();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
     }
 
     {
@@ -137,4 +194,18 @@ TEST_F(LaboratoryPages, EveryPageBPrintsCarriesTheLaboratorysLetterheadAndFooter
         EXPECT_TRUE(page.contains("DUES RECEIPT")) << page.toStdString();
         expectLaboratorys(page, 3, false);
     }
+}
+
+// One application folder: the pictures lie beside its data file, as ever.
+TEST_F(LaboratoryPages, OneFolderPrintsItsOwnPictures)
+{
+    startOn(folder());
+    const QString ref = billVisit({"HAEMOGLOBIN"});
+    FRMRP *r = loadByKeys(ref);
+    typeValue(r->MF3, resultRow(r->MF3, "NHB"), "14.2");
+    printAll(r);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.messages.join('|').toStdString();
+    closeScreens();
+    EXPECT_TRUE(lastPage().contains("14.2"));
+    expectLaboratorysPictures();
 }

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <functional>
 
@@ -123,6 +124,52 @@ TEST_F(StartFaults, AReadOnlyFolderOfThisVersionIsToldOnceInPlainWordsAndTheLogi
     db::closeAll();
     if (!disk.mounted())
         ::chmod(QFile::encodeName(folder).constData(), 0755);
+}
+
+// A folder a newer version of the program brought up: the start says once
+// that this counter must be updated, the login goes through, and the file
+// is left as it was.
+TEST_F(StartFaults, AFolderOfANewerVersionIsToldOnceAndLeftAsItWas)
+{
+    const QString file = db::appDatabasePath();
+    db::closeAll();
+    change(file, {QStringLiteral("PRAGMA user_version = %1").arg(db::TABLES_VERSION + 1)});
+    // What the file holds: every table's rows, and the version of its tables.
+    const auto held = [&file] {
+        QStringList out = rowsInFile(file, "SELECT 'version ' || user_version FROM pragma_user_version");
+        for (const QString &table : rowsInFile(file, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+            const QString name = QStringLiteral("vl_held_start");
+            {
+                QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", name);
+                d.setDatabaseName(file);
+                EXPECT_TRUE(d.open());
+                QSqlQuery q(d);
+                EXPECT_TRUE(q.exec("SELECT * FROM \"" + table + "\" ORDER BY rowid"));
+                QStringList rows;
+                while (q.next()) {
+                    QStringList cells;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        cells << q.value(i).toString();
+                    rows << cells.join('|');
+                }
+                out << table + ": " + rows.join('\n');
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+        return out;
+    };
+    const QStringList before = held();
+    ASSERT_GT(before.size(), 10);
+
+    bool menu = false;
+    const QStringList messages = startAndLogIn(folder(), &menu);
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("THIS COUNTER MUST BE UPDATED: THE DATA FILE " + file)) << messages[0].toStdString();
+    EXPECT_FALSE(showsStatementText(messages[0])) << messages[0].toStdString();
+    EXPECT_TRUE(menu);
+    closeAll();
+    db::closeAll();
+    EXPECT_EQ(held(), before);
 }
 
 // The start-up's failures, each told with the file and the fault in words:

@@ -85,7 +85,8 @@ TEST_F(BillPrintTest, BillWithoutDiscountOrUhid)
 }
 
 // Pictures of the bill: a file name alone decides; a file that cannot be read
-// leaves its place empty. The image letterhead carries only the logo picture.
+// leaves its place empty and is told. The image letterhead carries only the
+// logo picture.
 TEST_F(BillPrintTest, LogoSignatureAndBarcodePictures)
 {
     QImage picture(60, 40, QImage::Format_RGB32);
@@ -110,7 +111,14 @@ TEST_F(BillPrintTest, LogoSignatureAndBarcodePictures)
     for (const auto &c : cases) {
         setSetting("D_LOGO_FL", c.logo);
         setSetting("D_DIGIT_SIG_FL", c.signature);
+        responder.clear();
         ASSERT_EQ(c.imageLetterhead ? PRTBL(d) : PRT(d), PrintOutcome::Done);
+        const bool missing = QLatin1String(c.logo) == QLatin1String("missing.png");
+        EXPECT_EQ(responder.messages.size(), missing ? 1 : 0) << responder.messages.join('|').toStdString();
+        if (missing && !responder.messages.isEmpty())
+            EXPECT_TRUE(responder.messages[0].startsWith("THE LOGO PICTURE \"missing.png\" COULD NOT BE LOADED FROM "
+                                                         + QDir(db::appFolder()).filePath("missing.png")))
+                << responder.messages[0].toStdString();
         const QString file = files().last();
         EXPECT_EQ(pdfImages(file), c.pictures) << c.imageLetterhead << " " << c.logo << " " << c.signature;
         const QString text = pdfText(file);

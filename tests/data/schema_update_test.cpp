@@ -129,6 +129,89 @@ TEST_F(SchemaUpdate, OlderReportsGainTheirBillColumnOnOpen)
     EXPECT_TRUE(objects(app).contains("PERG_DT_BILL_ID"));
 }
 
+// The file records the version of its tables with the update that brings
+// them up, in the same transaction: an older file gains the line identity
+// columns and the version, and the operator is told that every counter on
+// it must now run this version; one the update failed on keeps its own.
+TEST_F(SchemaUpdate, AnUpdateRecordsTheTablesVersionAndSaysEveryCounterMustRunIt)
+{
+    const QString app = db::appDatabasePath();
+    const QString version = QString::number(db::TABLES_VERSION);
+    // A new folder is made at this version.
+    ASSERT_EQ(rowsInFile(app, "PRAGMA user_version"), QStringList{version});
+    const struct {
+        const char *label;
+        const char *extra;   // done to the older file as well
+        bool updated;
+    } cases[] = {
+        {"older file", nullptr, true},
+        {"update failing part way", "ALTER TABLE SALES RENAME COLUMN DUHID TO OLD_UHID", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        db::takeVersionNotice();
+        for (const char *sql : {"ALTER TABLE SALES DROP COLUMN LINE_ID", "ALTER TABLE PER_DT DROP COLUMN LINE_ID",
+                                "PRAGMA user_version = 0"})
+            ASSERT_TRUE(db::exec(db::File::App, sql)) << sql;
+        makeOlder(c.extra);
+        QString error;
+        EXPECT_EQ(db::conn(db::File::App, &error).isOpen(), c.updated) << error.toStdString();
+        EXPECT_EQ(rowsInFile(app, "PRAGMA user_version"), QStringList{c.updated ? version : "0"});
+        EXPECT_EQ(rowsInFile(app, "SELECT COUNT(*) FROM pragma_table_info('SALES') WHERE name = 'LINE_ID'"),
+                  QStringList{c.updated ? "1" : "0"});
+        const QString notice = db::takeVersionNotice();
+        EXPECT_EQ(notice.contains("EVERY COUNTER THAT USES THIS DATA FILE MUST NOW RUN THIS VERSION"), c.updated)
+            << notice.toStdString();
+        EXPECT_EQ(notice.contains(app), c.updated) << notice.toStdString();
+        if (c.updated) {
+            // Opened again: nothing more to say.
+            db::closeAll();
+            db::setAppFolder(folder());
+            ASSERT_TRUE(db::conn(db::File::App, &error).isOpen()) << error.toStdString();
+            EXPECT_TRUE(db::takeVersionNotice().isEmpty());
+        }
+    }
+}
+
+// A file whose tables a newer version of the program brought up opens for
+// reading; every save into it is refused with the words that this counter
+// must be updated, and nothing of it changes.
+TEST_F(SchemaUpdate, TablesOfANewerVersionAreReadAndNeverWritten)
+{
+    const QString app = db::appDatabasePath();
+    const QString newer = QString::number(db::TABLES_VERSION + 1);
+    ASSERT_TRUE(db::exec(db::File::App, "INSERT INTO SALES (BILL_NO, ITEM) VALUES (5, 'CBC')"));
+    ASSERT_TRUE(db::exec(db::File::App, "PRAGMA user_version = " + newer));
+    db::closeAll();
+    db::setAppFolder(folder());
+    const QByteArray before = changeCounter(app);
+
+    QString error;
+    ASSERT_TRUE(db::conn(db::File::App, &error).isOpen()) << error.toStdString();
+    const QString words = "THIS COUNTER MUST BE UPDATED: THE DATA FILE " + app;
+    EXPECT_TRUE(db::takeVersionNotice().startsWith(words));
+    EXPECT_EQ(db::text(readBack::scalar(db::File::App, "SELECT ITEM FROM SALES WHERE BILL_NO = 5")), "CBC");
+    {
+        db::Transaction t(db::File::App);
+        EXPECT_FALSE(t.ok());
+        EXPECT_TRUE(t.error().startsWith(words)) << t.error().toStdString();
+    }
+    for (const char *sql : {"INSERT INTO SALES (BILL_NO, ITEM) VALUES (6, 'ESR')", "UPDATE SALES SET ITEM = 'X'",
+                            "DELETE FROM SALES", "CREATE TABLE EXTRA (A)"}) {
+        error.clear();
+        EXPECT_FALSE(db::exec(db::File::App, sql, {}, &error)) << sql;
+        EXPECT_TRUE(error.startsWith(words)) << sql << ": " << error.toStdString();
+    }
+    // A statement past the program's own roads meets the read-only connection.
+    QSqlQuery raw(db::conn(db::File::App));
+    EXPECT_FALSE(raw.exec("DELETE FROM SALES"));
+    raw.finish();
+    db::closeAll();
+    EXPECT_EQ(rowsInFile(app, "SELECT ITEM FROM SALES"), QStringList{"CBC"});
+    EXPECT_EQ(rowsInFile(app, "PRAGMA user_version"), QStringList{newer});
+    EXPECT_EQ(changeCounter(app), before);
+}
+
 // Opening an up-to-date file writes nothing to it (so that a file or folder
 // that cannot be written still opens): its change counter stays.
 TEST_F(SchemaUpdate, UpToDateFilesAreOnlyRead)

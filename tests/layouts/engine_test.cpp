@@ -149,6 +149,25 @@ TEST_F(PictureTest, LoadsRelativeToTheApplicationFolder)
     EXPECT_TRUE(r->control(5, "image1").setVisible(true).setPicture("pics/logo.png"));
 }
 
+// A counter whose data file lies in another folder takes the laboratory's
+// pictures from there, not a picture of the same name in its own folder.
+TEST_F(PictureTest, LoadsFromTheFolderOfTheDataFile)
+{
+    QTemporaryDir laboratory;
+    QDir(laboratory.path()).mkpath("pics");
+    QImage img(30, 15, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(laboratory.filePath("pics/logo.png")));
+    db::setDataPath(laboratory.filePath("VARNODB.db"));
+    auto r = Report::load("RPTCU");
+    ASSERT_TRUE(r);
+    auto logo = r->control(2, "IMG3");
+    EXPECT_TRUE(logo.setPicture("pics\\logo.png"));
+    EXPECT_EQ(logo.get()->picture.size(), QSize(30, 15));
+    EXPECT_TRUE(r->control(5, "image1").setPicture(laboratory.filePath("pics/logo.png")));
+    db::setDataPath({});
+}
+
 TEST_F(PictureTest, MissingFileHidesThePicture)
 {
     auto r = Report::load("RPTCU");

@@ -284,7 +284,8 @@ TEST_F(LabReportTest, FailuresAreToldOnceAndReturnFailed)
 }
 
 // A logo that went missing after a run prints no logo: every run dresses a
-// fresh layout.
+// fresh layout, and the screen that printed says which picture is missing
+// and where the laboratory's pictures lie.
 TEST_F(LabReportTest, RemovedLogoFilePrintsNoLogo)
 {
     QImage logo(40, 30, QImage::Format_RGB32);
@@ -301,9 +302,16 @@ TEST_F(LabReportTest, RemovedLogoFilePrintsNoLogo)
     EXPECT_EQ(pdfImages(files().last()), 2);
     ASSERT_TRUE(QFile::remove(folder() + "/logo.png"));
     ASSERT_TRUE(QFile::remove(folder() + "/sign.png"));
+    EXPECT_TRUE(responder.messages.isEmpty());
     ASSERT_EQ(PRT1(numberedRows(2), header, context), Outcome::Done);
     EXPECT_EQ(pdfImages(files().last()), 0);
-    EXPECT_TRUE(responder.messages.isEmpty());
+    ASSERT_EQ(responder.messages.size(), 2) << responder.messages.join('|').toStdString();
+    EXPECT_TRUE(responder.messages[0].startsWith("THE LOGO PICTURE \"logo.png\" COULD NOT BE LOADED FROM "
+                                                 + folder() + "/logo.png"))
+        << responder.messages[0].toStdString();
+    EXPECT_TRUE(responder.messages[1].startsWith("THE SIGNATURE PICTURE \"sign.png\""))
+        << responder.messages[1].toStdString();
+    EXPECT_TRUE(responder.messages[1].contains("THE REPORT PRINTS WITHOUT IT")) << responder.messages[1].toStdString();
 }
 
 // An emptied reference caption or a hidden "Signature" never reaches a later report.
