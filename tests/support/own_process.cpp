@@ -1,6 +1,7 @@
 #include "support/own_process.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -10,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <poll.h>
@@ -182,6 +184,49 @@ void HeldElsewhere::release()
         p.waitForFinished();
     }
     m_held = false;
+}
+
+struct ActConversation::Process {
+    QProcess p;
+};
+
+ActConversation::ActConversation(const QString &name, const QStringList &args) : m_process(std::make_unique<Process>())
+{
+    m_process->p.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(ACT_OPTION), name} + args);
+    m_process->p.waitForStarted(10000);
+}
+
+ActConversation::~ActConversation()
+{
+    QProcess &p = m_process->p;
+    if (p.state() != QProcess::NotRunning) {
+        p.closeWriteChannel();
+        if (!p.waitForFinished(10000))
+            p.kill();
+        p.waitForFinished();
+    }
+}
+
+QString ActConversation::ask(const QString &line, int limitMs)
+{
+    QProcess &p = m_process->p;
+    p.write(line.toUtf8() + '\n');
+    p.waitForBytesWritten(limitMs);
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        m_read += p.readAllStandardOutput();
+        int end;
+        while ((end = int(m_read.indexOf('\n'))) >= 0) {
+            const QByteArray l = m_read.left(end);
+            m_read.remove(0, end + 1);
+            if (l.startsWith("> "))
+                return QString::fromUtf8(l.mid(2));
+        }
+        if (p.state() == QProcess::NotRunning || t.elapsed() > limitMs)
+            return {};
+        p.waitForReadyRead(int(std::max<qint64>(1, limitMs - t.elapsed())));
+    }
 }
 
 int runActIfAsked(int argc, char **argv)

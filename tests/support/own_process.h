@@ -58,6 +58,24 @@ private:
     bool m_held = false;
 };
 
+// Another program kept running beside this one for a conversation: the act
+// `name` started in a process of its own, told one line at a time on its
+// input; each answer is the line it writes starting with "> ", given without
+// that mark (empty when it ended or did not answer within `limitMs`).
+class ActConversation {
+public:
+    ActConversation(const QString &name, const QStringList &args);
+    ~ActConversation();
+    ActConversation(const ActConversation &) = delete;
+    ActConversation &operator=(const ActConversation &) = delete;
+    QString ask(const QString &line, int limitMs = 60000);
+
+private:
+    struct Process;
+    std::unique_ptr<Process> m_process;
+    QByteArray m_read;
+};
+
 // Called by main once the application is made: when this run was started
 // for an act, runs it and gives its code; else -1.
 int runActIfAsked(int argc, char **argv);
