@@ -136,7 +136,7 @@ int freeRow(BillScreen *s)
     return r;
 }
 
-void typeOn(BillScreen *s, int row, const QString &test)
+void typeTestOn(BillScreen *s, int row, const QString &test)
 {
     FlexGrid *g = s->grid->MF2;
     g->setFocus();
@@ -211,7 +211,7 @@ TEST_F(ResultsBeside, AResultOnAnAddedLineStaysThroughEverySaveOfTheBillShown)
     for (const Added &a : added) {
         SCOPED_TRACE(a.test);
         BillScreen *s = openDesk(a.desk, ref);
-        typeOn(s, freeRow(s), a.test);
+        typeTestOn(s, freeRow(s), a.test);
         if (HasFatalFailure())
             return;
         const QString line = QStringLiteral("%1:%2").arg(a.lineId, a.test);
@@ -270,8 +270,8 @@ TEST_F(ResultsBeside, ALineTypedOverAndGivenItsTestBackKeepsItsResult)
         ASSERT_EQ(onBench("load " + ref), "loaded");   // the bench's REPORT, loaded before
 
         BillScreen *s = openDesk(t.desk, ref);
-        typeOn(s, t.row, "E.S.R.");
-        typeOn(s, t.row, "HAEMOGLOBIN");
+        typeTestOn(s, t.row, "E.S.R.");
+        typeTestOn(s, t.row, "HAEMOGLOBIN");
         if (HasFatalFailure())
             return;
         printBy([s] { s->Command3->click(); }, true);

@@ -67,28 +67,12 @@ protected:
         responder.clear();
         return loadVisitByRef(responder, ref, QDate::currentDate());
     }
-    // The grid rows of a description, in row order.
-    static std::vector<int> rowsOf(FRMRP *s, const QString &description)
-    {
-        std::vector<int> out;
-        for (int r = 1; r < s->MF3->rows(); ++r)
-            if (s->MF3->textMatrix(r, 1).trimmed() == description && results::takesValue(s->gridLine(r)))
-                out.push_back(r);
-        return out;
-    }
     static QStringList shownOn(FRMRP *s, const QString &description)
     {
         QStringList out;
         for (const int r : rowsOf(s, description))
             out << s->MF3->textMatrix(r, 3).trimmed();
         return out;
-    }
-    static void typeOn(FRMRP *s, int row, const QString &value)
-    {
-        s->MF3->setFocus();
-        s->MF3->setCurrentCell(row, 3);
-        typeIntoFocus(value);
-        enterOnFocus();
     }
     // The values stored on the line's rows, each with its bill line, in
     // bill line order.

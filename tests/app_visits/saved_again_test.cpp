@@ -162,21 +162,6 @@ protected:
             .toInt();
     }
 
-    static std::vector<int> rowsOf(FRMRP *s, const QString &description)
-    {
-        std::vector<int> out;
-        for (int r = 1; r < s->MF3->rows(); ++r)
-            if (s->MF3->textMatrix(r, 1).trimmed() == description && results::takesValue(s->gridLine(r)))
-                out.push_back(r);
-        return out;
-    }
-    static void typeOn(FRMRP *s, int row, const QString &value)
-    {
-        s->MF3->setFocus();
-        s->MF3->setCurrentCell(row, 3);
-        typeIntoFocus(value);
-        enterOnFocus();
-    }
     FRMRP *report(const QString &ref)
     {
         rpt::setPrintToPdfFolder(m_pdf.path());

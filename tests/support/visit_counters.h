@@ -6,6 +6,7 @@
 #include "billing/bill_grid.h"
 #include "billing/bill_modify.h"
 #include "layouts/output.h"
+#include "results/result_save.h"
 #include "support/bill_by_keys.h"
 #include "support/render_pdf.h"
 #include "support/report_visits.h"
@@ -35,6 +36,24 @@ protected:
         addHistopathDepartment();
         ASSERT_TRUE(addListTest({"HISTOPATH", "HP01", 1000, 900, 800, "950", "1", "Single", 950, 2,
                                  "HISTOPATHOLOGY", "HIS", "4", "HP", "IN SIDE"}));
+    }
+
+    // The grid rows of a description that take a value, in row order.
+    static std::vector<int> rowsOf(FRMRP *s, const QString &description)
+    {
+        std::vector<int> out;
+        for (int r = 1; r < s->MF3->rows(); ++r)
+            if (s->MF3->textMatrix(r, 1).trimmed() == description && results::takesValue(s->gridLine(r)))
+                out.push_back(r);
+        return out;
+    }
+    // `value` typed into the value cell of grid row `row`, and Enter.
+    static void typeOn(FRMRP *s, int row, const QString &value)
+    {
+        s->MF3->setFocus();
+        s->MF3->setCurrentCell(row, 3);
+        typeIntoFocus(value);
+        enterOnFocus();
     }
 
     // REPORT prints through the laboratory report routine, a visit owing
