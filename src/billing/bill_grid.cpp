@@ -562,6 +562,13 @@ bool BILL_GRID::enterEndsLine(int col) const
     return col >= limit;
 }
 
+// Name, quantity, rate and amount; the codes beside them come from the
+// catalogue and are stored with the line as picked.
+bool BILL_GRID::cellTakesTyping(int col) const
+{
+    return col >= options.columns.name && col <= options.columns.amount;
+}
+
 void BILL_GRID::nameEditorEnter()
 {
     if (lastLineRefused())

@@ -179,6 +179,7 @@ protected:
     void rowChecked() override;
     bool nameKeyTaken(int code, bool rowOk) override;
     bool enterEndsLine(int col) const override;
+    bool cellTakesTyping(int col) const override;
     void nameEditorEnter() override;
 
 private:

@@ -26,7 +26,8 @@
 //     rowDeleted(), functionKey() (F-keys besides F2 and F7), nameCellKey()
 //     (the first key on a name cell, e.g. a barcode mode without the list),
 //     gridEsc(), rowChecked(), nameKeyTaken() (a key on a name cell the
-//     policy ends there, e.g. an end-of-lines row), enterEndsLine(), typedText() (where the typed
+//     policy ends there, e.g. an end-of-lines row), enterEndsLine(), cellTakesTyping()
+//     (the columns the operator may type into), typedText() (where the typed
 //     name lives), and for a member with its own pick rules listEnter(),
 //     nameEditorEnter(), afterPick(), afterFailedPick().
 //  5. The screen fills List1 with setEntries(), shows stored lines with
@@ -272,6 +273,13 @@ protected:
     }
     // Enter when the name column ends the line (true: the line ends here).
     virtual bool enterEndsLine(int col) const;
+    // A column the operator may type into; the others are the program's own:
+    // keys there open no editor and Enter never moves onto them.
+    virtual bool cellTakesTyping(int col) const
+    {
+        Q_UNUSED(col);
+        return true;
+    }
     // A typed character on a name cell (after ROWCH passed).
     virtual void nameCellKey(int code);
     // Enter in the name editor.

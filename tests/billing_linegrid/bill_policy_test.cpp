@@ -3,6 +3,7 @@
 // differs (the "NO" entry 0, kept unmatched keys of a scanned code, amounts
 // to the paisa, sixteen columns, a full bill refused, not grown).
 #include "billing/bill_grid.h"
+#include "common/flex_grid.h"
 #include "data/db.h"
 #include "data/process_values.h"
 #include "support/fixture.h"
@@ -147,6 +148,37 @@ TEST_F(BillPolicy, PickRowCheckAmountDeleteAndTotal)
     EXPECT_EQ(cells(3, 15), QStringList(15, QString()));
     EXPECT_EQ(grid->BILL_TOTAL, 330);
     EXPECT_DOUBLE_EQ(grid->OUT_AMT, 80);
+}
+
+TEST_F(BillPolicy, CodeColumnsTakeNoKeys)
+{
+    keys("c");
+    grid->List1->setFocus();
+    pressEnter(grid->List1);
+    FlexGrid *g = grid->MF2;
+    // Enter walks the quantity, the rate and the amount, then the next line.
+    g->setFocus();
+    g->setCurrentCell(1, 2);
+    keys("\n\n");
+    EXPECT_EQ(g->col(), 4);
+    keys("\n");
+    EXPECT_EQ(std::pair(g->row(), g->col()), std::pair(2, 1));
+    // An edited amount moves on to the next line, not into the codes.
+    g->setFocus();
+    g->setCurrentCell(1, 4);
+    keys("300\n");
+    EXPECT_EQ(cells(1), (QStringList{"CBC", "1", "250", "300"}));
+    EXPECT_EQ(std::pair(g->row(), g->col()), std::pair(2, 1));
+    // Keys on a code cell (reached by the arrows) open no editor and change nothing.
+    for (int c = 5; c <= 15; ++c) {
+        g->setFocus();
+        g->setCurrentCell(1, c);
+        const QString before = g->textMatrix(1, c);
+        keys("E.S");
+        EXPECT_FALSE(g->editorOpen()) << c;
+        keys("\n");
+        EXPECT_EQ(g->textMatrix(1, c), before) << c;
+    }
 }
 
 namespace {
