@@ -462,7 +462,7 @@ void LineGrid::gridKeyPress(int code, bool *handled)
         return;
     }
     if (code == 13) {
-        if (!enterEndsLine(GRID_COL) && cellTakesTyping(GRID_COL + 1))
+        if (!enterEndsLine(GRID_COL))
             moveRight();
         else
             nextLine();
@@ -560,7 +560,7 @@ void LineGrid::moveOn()
 {
     GRID_ROW = MF2->row();
     GRID_COL = MF2->col();
-    if (GRID_COL < MF2->cols() - 1 && cellTakesTyping(GRID_COL + 1)) {
+    if (GRID_COL < MF2->cols() - 1) {
         ++GRID_COL;
         MF2->setCurrentCell(GRID_ROW, GRID_COL);
         MF2->setCellBackColour(GRID_ROW, GRID_COL, lineOptions.pickedCell);

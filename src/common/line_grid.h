@@ -274,7 +274,7 @@ protected:
     // Enter when the name column ends the line (true: the line ends here).
     virtual bool enterEndsLine(int col) const;
     // A column the operator may type into; the others are the program's own:
-    // keys there open no editor and Enter never moves onto them.
+    // Enter still walks over them, but keys there open no editor.
     virtual bool cellTakesTyping(int col) const
     {
         Q_UNUSED(col);

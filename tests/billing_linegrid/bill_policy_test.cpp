@@ -156,20 +156,17 @@ TEST_F(BillPolicy, CodeColumnsTakeNoKeys)
     grid->List1->setFocus();
     pressEnter(grid->List1);
     FlexGrid *g = grid->MF2;
-    // Enter walks the quantity, the rate and the amount, then the next line.
-    g->setFocus();
-    g->setCurrentCell(1, 2);
-    keys("\n\n");
-    EXPECT_EQ(g->col(), 4);
-    keys("\n");
-    EXPECT_EQ(std::pair(g->row(), g->col()), std::pair(2, 1));
-    // An edited amount moves on to the next line, not into the codes.
+    // An edited amount moves on into the codes, whose keys change nothing.
     g->setFocus();
     g->setCurrentCell(1, 4);
     keys("300\n");
     EXPECT_EQ(cells(1), (QStringList{"CBC", "1", "250", "300"}));
-    EXPECT_EQ(std::pair(g->row(), g->col()), std::pair(2, 1));
-    // Keys on a code cell (reached by the arrows) open no editor and change nothing.
+    EXPECT_EQ(g->col(), 5);
+    const QString code = g->textMatrix(1, 5);
+    keys("E.S\n");
+    EXPECT_FALSE(g->editorOpen());
+    EXPECT_EQ(g->textMatrix(1, 5), code);
+    // Keys on any code cell open no editor and change nothing.
     for (int c = 5; c <= 15; ++c) {
         g->setFocus();
         g->setCurrentCell(1, c);
