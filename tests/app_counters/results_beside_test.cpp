@@ -85,19 +85,7 @@ int benchAct(const QStringList &args)
                 answer = r->MF3->textMatrix(rows[size_t(n)], 3).trimmed();
             }
         } else if (w[0] == "f10" && r) {
-            QStringList said;
-            r->MF3->setFocus();
-            pressF(r->MF3, 10);
-            flushEvents();
-            if (!r->Frame1->isVisible()) {
-                said = told.messages;
-                told.clear();
-                r->MF3->setFocus();
-                pressF(r->MF3, 10);
-                flushEvents();
-            }
-            if (r->Frame1->isVisible())
-                printEveryTestTicked(told, r);
+            const QStringList said = printEveryTestByF10Again(told, r, [] {});
             answer = "told:" + said.join('|');
         } else if (w[0] == "shown" && w.size() >= 2 && r) {
             QStringList values;

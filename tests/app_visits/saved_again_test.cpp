@@ -172,24 +172,13 @@ protected:
     // first F10 told.
     QStringList f10(FRMRP *s, const QString &ref)
     {
-        QStringList told;
         rpt::setPrintToPdfFolder(m_pdf.path());
         const QStringList before = linesWithValues(ref);
         responder.clear();
-        s->MF3->setFocus();
-        pressF(s->MF3, 10);
-        flushEvents();
-        if (!s->Frame1->isVisible()) {
+        const QStringList told = printEveryTestByF10Again(responder, s, [&] {
             EXPECT_FALSE(responder.messages.isEmpty());
             EXPECT_EQ(linesWithValues(ref), before) << "stored at the F10 told of the change";
-            told = responder.messages;
-            responder.clear();
-            s->MF3->setFocus();
-            pressF(s->MF3, 10);
-            flushEvents();
-        }
-        if (s->Frame1->isVisible())
-            printEveryTestTicked(responder, s);
+        });
         return told;
     }
 

@@ -120,6 +120,18 @@ QString programFor(const ActUser *as)
     return copy;
 }
 
+// The other program told there is no more to say, and waited for (ended
+// when it does not finish).
+void endProgram(QProcess &p)
+{
+    if (p.state() != QProcess::NotRunning) {
+        p.closeWriteChannel();
+        if (!p.waitForFinished(10000))
+            p.kill();
+        p.waitForFinished();
+    }
+}
+
 } // namespace
 
 ActRun runAct(const QString &name, const QStringList &args, const ActUser *as)
@@ -176,13 +188,7 @@ HeldElsewhere::~HeldElsewhere() { release(); }
 
 void HeldElsewhere::release()
 {
-    QProcess &p = m_process->p;
-    if (p.state() != QProcess::NotRunning) {
-        p.closeWriteChannel();
-        if (!p.waitForFinished(10000))
-            p.kill();
-        p.waitForFinished();
-    }
+    endProgram(m_process->p);
     m_held = false;
 }
 
@@ -198,13 +204,7 @@ ActConversation::ActConversation(const QString &name, const QStringList &args) :
 
 ActConversation::~ActConversation()
 {
-    QProcess &p = m_process->p;
-    if (p.state() != QProcess::NotRunning) {
-        p.closeWriteChannel();
-        if (!p.waitForFinished(10000))
-            p.kill();
-        p.waitForFinished();
-    }
+    endProgram(m_process->p);
 }
 
 QString ActConversation::ask(const QString &line, int limitMs)

@@ -72,6 +72,29 @@ inline void printEveryTestByF10(const ScriptedResponder &responder, FRMRP *s)
     printEveryTestTicked(responder, s);
 }
 
+// F10 on the grid; an F10 refused with words (the choice not shown) calls
+// `refused` and is pressed again; the choice then prints every test ticked.
+// What the refused F10 said (nothing when the first was not refused).
+template <typename Refused>
+QStringList printEveryTestByF10Again(ScriptedResponder &responder, FRMRP *s, Refused refused)
+{
+    QStringList told;
+    s->MF3->setFocus();
+    pressF(s->MF3, 10);
+    flushEvents();
+    if (!s->Frame1->isVisible()) {
+        refused();
+        told = responder.messages;
+        responder.clear();
+        s->MF3->setFocus();
+        pressF(s->MF3, 10);
+        flushEvents();
+    }
+    if (s->Frame1->isVisible())
+        printEveryTestTicked(responder, s);
+    return told;
+}
+
 // Opens the result screen, puts `billDate` in its date box and types `ref`
 // into REF NO with Enter; a test failure, with the messages shown, when the
 // visit did not load.
