@@ -77,6 +77,8 @@ public:
     // print writes when it holds other than the program put there, any other
     // when it is not as the screen read it.
     bool typedHere(int at) const;
+    // The header boxes typed here; of them, those every print writes.
+    std::vector<int> headerBoxesTyped() const;
     std::vector<int> printBoxesTyped() const;
     // The boxes every print writes (but those at `except`) are taken as the
     // program put them: as they show now.

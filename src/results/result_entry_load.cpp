@@ -364,9 +364,8 @@ QString FRMRP::takeBillAsItStands()
     std::vector<TypedBox> typedBoxes;
     const QVariantList mine = results::savedHeaderRow(savedHeader());
     auto boxText = [](const QVariantList &row, int at) { return visitload::detail::cellText(row.value(at)); };
-    for (const int at : results::savedHeaderPlaces())
-        if (typedHere(at))
-            typedBoxes.push_back({at, boxText(mine, at), boxText(mine, results::AT_DR_PICK)});
+    for (const int at : headerBoxesTyped())
+        typedBoxes.push_back({at, boxText(mine, at), boxText(mine, results::AT_DR_PICK)});
     // Those lines and boxes stay changed here against what was read of them:
     // one another counter changed meanwhile too refuses the next save.
     const std::vector<QVariantList> shownBefore = visit.linesShown, storedBefore = visit.linesStored;

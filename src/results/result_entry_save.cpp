@@ -205,12 +205,19 @@ bool FRMRP::typedHere(int at) const
     return !visit.headerShown.isEmpty() && now != visitload::detail::cellText(visit.headerShown.value(at)).trimmed();
 }
 
-std::vector<int> FRMRP::printBoxesTyped() const
+std::vector<int> FRMRP::headerBoxesTyped() const
 {
     std::vector<int> out;
     for (const int at : results::savedHeaderPlaces())
-        if (results::writtenAtPrint(at) && typedHere(at))
+        if (typedHere(at))
             out.push_back(at);
+    return out;
+}
+
+std::vector<int> FRMRP::printBoxesTyped() const
+{
+    std::vector<int> out = headerBoxesTyped();
+    out.erase(std::remove_if(out.begin(), out.end(), [](int at) { return !results::writtenAtPrint(at); }), out.end());
     return out;
 }
 
@@ -281,10 +288,7 @@ bool FRMRP::SAVEP()
             showStoredLines(laid.takenOver);
             // Every box not typed here shows what is stored now, and is
             // read so; those typed keep what was typed.
-            std::vector<int> typed;
-            for (const int at : results::savedHeaderPlaces())
-                if (typedHere(at))
-                    typed.push_back(at);
+            const std::vector<int> typed = headerBoxesTyped();
             if (!laid.storedNow.empty())
                 showHeaderAsStored(laid.storedNow.front(), typed);
             printBoxesAsPut(typed);

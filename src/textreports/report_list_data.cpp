@@ -579,11 +579,16 @@ void placeReportsOfNoBill(std::map<ReportVisitKey, ReportVisit> &visits)
 // The saved result lines of the key, newest first. A visit's results are
 // those of its bill: rows whose bill now stands under another reference are
 // not listed under this one.
+// The name a report is listed under: its bill's patient's, else the name
+// it was saved with (saved results; a text report, its bill joined as d).
+const char *const RESULTS_SHOWN_NAME =
+    "COALESCE((SELECT d.NAME FROM DSALE d WHERE d.BILL_NO = PER_DT.BILL_NO LIMIT 1), P_NAME)";
+const char *const TEXT_SHOWN_NAME = "COALESCE(d.NAME, P_NAME)";
+
 QString resultsSql(const QString &where)
 {
-    return QStringLiteral("SELECT REF_NO, REC_DT, COALESCE((SELECT d.NAME FROM DSALE d WHERE d.BILL_NO = "
-                          "PER_DT.BILL_NO LIMIT 1), P_NAME), PAD, INV, USER_NAME, TIME, BILL_NO, TS_CODE, "
-                          "P_NAME FROM PER_DT ")
+    return QStringLiteral("SELECT REF_NO, REC_DT, %1, PAD, INV, USER_NAME, TIME, BILL_NO, TS_CODE, P_NAME FROM PER_DT ")
+               .arg(QLatin1String(RESULTS_SHOWN_NAME))
            + where
            + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM DSALE d WHERE d.BILL_NO = PER_DT.BILL_NO AND "
                             "CAST(d.DREF AS INTEGER) IS NOT PER_DT.REF_NO) ORDER BY REC_DT DESC, BILL_NO DESC");
@@ -637,10 +642,10 @@ QString textReportsSql(ListSource source, const QString &where)
     QStringList content;
     for (const char *c : hist ? histColumns : descColumns)
         content << QStringLiteral("quote(%1.%2)").arg(table, QLatin1String(c));
-    return QStringLiteral("SELECT REF_NO, REC_DT, COALESCE(d.NAME, P_NAME), PAD, INV, %1, d.BILL_NO, "
+    return QStringLiteral("SELECT REF_NO, REC_DT, %4, PAD, INV, %1, d.BILL_NO, "
                           "P_NAME, %2.BILL_ID, %3 FROM %2 LEFT JOIN DSALE d ON d.rowid = %2.BILL_ID ")
                .arg(hist ? QStringLiteral("USER_NAME, S_TIME") : QStringLiteral("NULL, NULL"), table,
-                    content.join(QStringLiteral(" || char(31) || ")))
+                    content.join(QStringLiteral(" || char(31) || ")), QLatin1String(TEXT_SHOWN_NAME))
            + where + QStringLiteral(" ORDER BY REC_DT DESC, S_CODE");
 }
 
@@ -788,10 +793,11 @@ QString nameWhere(ListSource source)
 {
     if (source == ListSource::Results)
         return QStringLiteral("WHERE (P_NAME = ? COLLATE NOCASE OR BILL_NO IN (SELECT BILL_NO FROM DSALE WHERE NAME = "
-                              "?)) AND COALESCE((SELECT d.NAME FROM DSALE d WHERE d.BILL_NO = PER_DT.BILL_NO LIMIT 1), "
-                              "P_NAME) = ? COLLATE NOCASE");
+                              "?)) AND %1 = ? COLLATE NOCASE")
+            .arg(QLatin1String(RESULTS_SHOWN_NAME));
     return QStringLiteral("WHERE (P_NAME = ? COLLATE NOCASE OR BILL_ID IN (SELECT rowid FROM DSALE WHERE NAME = ?)) "
-                          "AND COALESCE(d.NAME, P_NAME) = ? COLLATE NOCASE");
+                          "AND %1 = ? COLLATE NOCASE")
+        .arg(QLatin1String(TEXT_SHOWN_NAME));
 }
 
 QVariantList nameBinds(const QVariant &name) { return {name, name, name}; }
